@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: unit and end-to-end tests, the unit
+# tests again under the address and undefined-behaviour sanitizers, every
+# fuzz target for a few seconds on its seed corpus (clang), and a short run
+# of every benchmark.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+
+echo "== build and test (g++)"
+cmake --preset default >/dev/null
+cmake --build --preset default
+ctest --preset default
+
+echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
+
+echo "== fuzz targets (clang)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+fuzzseconds="${FUZZ_SECONDS:-5}"
+shopt -s nullglob
+for f in build/fuzz/fuzzers/*; do
+  name=$(basename "$f")
+  corpus="fuzz/corpus/${name%_fuzz}"
+  work=$(mktemp -d)
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  echo "-- $name (${fuzzseconds}s)"
+  "$f" -max_total_time="$fuzzseconds" -print_final_stats=0 "$work" 2>&1 | tail -n 2
+  rm -rf "$work"
+done
+
+echo "== benchmarks (short run)"
+for b in build/default/bench/*_bench; do
+  [ -x "$b" ] || continue
+  "$b" --benchmark_min_time=0.01 >/dev/null
+  echo "-- $(basename "$b") ok"
+done
+echo "== all tests passed"

@@ -19,15 +19,8 @@ int clamp_level(int level) { return level < -3 || level > 3 ? 0 : level; }
 
 }  // namespace
 
-struct Thread::Os {
-  std::thread t;
-};
-
 Thread::Thread() = default;
-
-Thread::~Thread() {
-  if (os_ && os_->t.joinable()) os_->t.detach();
-}
+Thread::~Thread() = default;
 
 bool Thread::start(std::function<void()> routine, int level) {
   if (ctl_) return false;
@@ -41,9 +34,10 @@ bool Thread::start(std::function<void()> routine, int level) {
     register_new(*ctl);
   }
   g_live++;
-  auto os = std::make_unique<Os>();
   try {
-    os->t = std::thread([ctl, routine = std::move(routine)]() mutable {
+    // Detached at once: an end is awaited through the scheduler (join), so
+    // the system thread itself is never joined.
+    std::thread([ctl, routine = std::move(routine)]() mutable {
       adopt(ctl);
       {
         Sched& s = sched();
@@ -58,7 +52,7 @@ bool Thread::start(std::function<void()> routine, int level) {
       Lock lk(s.m);
       g_live--;
       retire(lk, *ctl);
-    });
+    }).detach();
   } catch (const std::system_error&) {
     Sched& s = sched();
     Lock lk(s.m);
@@ -73,7 +67,6 @@ bool Thread::start(std::function<void()> routine, int level) {
     return false;
   }
   ctl_ = std::move(ctl);
-  os_ = std::move(os);
   return true;
 }
 
@@ -90,7 +83,6 @@ void Thread::join() {
       block(lk, me);
     }
   }
-  if (os_ && os_->t.joinable()) os_->t.join();
 }
 
 bool Thread::finished() const {

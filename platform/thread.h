@@ -61,8 +61,6 @@ class Thread {
 
  private:
   std::shared_ptr<detail::ThreadCtl> ctl_;
-  struct Os;
-  std::unique_ptr<Os> os_;
 };
 
 std::uint64_t thread_current_id();

@@ -1,0 +1,136 @@
+#include "core/hardware.h"
+
+#include <cstring>
+
+#include "core/buildkind.h"
+#include "core/fatal.h"
+#include "core/seams/input_seam.h"
+#include "core/seams/render_seam.h"
+#include "core/seams/sound_seam.h"
+#include "core/seams/swbuild_seam.h"
+#include "platform/clock.h"
+
+std::uint32_t lasttickcount = 0;
+std::uint8_t tickremainder = 0;
+std::uint32_t fixedstepmode = 0;
+std::uint32_t fixedstepunits = 3;
+std::uint32_t frameflag = 1;
+std::uint32_t frameflagperiod = 20;
+std::uint32_t framecounter = 0;
+std::uint8_t renderertype = 3;
+std::int32_t screenwidth = 640;
+std::int32_t screenheight = 480;
+std::uint16_t screendepth = 16;
+DisplaySettings displaysettings = {3};
+
+int SYS_inithardware(DisplaySettings* settings) {
+  frameflag = 1;
+  fixedstepunits = 3;
+  frameflagperiod = 20;
+  fixedstepmode = 0;
+  if (buildkind == BuildKind::Software) {
+    renderertype = settings ? settings->rendererkind : 0;
+    if (!winDDrawStart()) {
+      winFatal("Unable to Initialize Hardware.\n");
+      return 0;
+    }
+    screendepth = 16;
+    screenwidth = 640;
+    screenheight = 480;
+    if (!SWV_setmode(640, 480, 16)) {
+      winFatal("Unable to Initialize Display.\n");
+      return 0;
+    }
+    SWR_starttextures(1);
+  } else {
+    const bool glide = buildkind == BuildKind::Glide3;
+    renderertype = glide ? 1 : 3;
+    if (!REND_init(glide ? 3 : 1)) {
+      winFatal("Unable to Initialize Hardware.\n");
+      return 0;
+    }
+    screendepth = 16;
+    screenwidth = 640;
+    screenheight = 480;
+    if (!REND_setmode(DisplayMode{1, 640, 480, 16})) {
+      winFatal("Unable to Initialize Display.\n");
+      return 0;
+    }
+  }
+  gameclock = 0;
+  controllersready = 0;
+  return 1;
+}
+
+void SYS_shutdownhardware() {
+  if (buildkind != BuildKind::Software) REND_shutdown();
+  INPUT_shutdown();
+}
+
+int SYS_setdisplaymode(int width, int height, int depth) {
+  screendepth = static_cast<std::uint16_t>(depth);
+  screenwidth = width;
+  screenheight = height;
+  if (buildkind == BuildKind::Software) return SWV_setmode(width, height, depth) ? 1 : 0;
+  const DisplayMode mode{1, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                         static_cast<std::uint32_t>(depth)};
+  return REND_setmode(mode) & 0xFF;
+}
+
+int SYS_hasdisplaymode(int width, int height, int depth) {
+  if (buildkind == BuildKind::Software) return SWV_hasdisplaymode(width, height, depth);
+  return REND_modeavailable(width, height, depth);
+}
+
+void SYS_displayguid(std::uint8_t out[16]) {
+  std::memset(out, 0, 16);
+  if (renderertype == 3) D3D_chosendevice(out);
+}
+
+int SYS_isnullguid(const std::uint8_t guid[16]) {
+  for (int i = 0; i < 16; i++)
+    if (guid[i]) return 1;
+  return 0;
+}
+
+int SYS_alwaystrue() { return 1; }
+
+int SYS_waitframe() {
+  if (fixedstepmode) {
+    gameclock += fixedstepunits;
+    lasttickcount = plat::clock_ms();
+  } else {
+    const std::uint32_t start = gameclock;
+    bool first = true;
+    while (gameclock == start) {
+      if (!first) plat::yield();
+      first = false;
+      const std::uint32_t now = plat::clock_ms();
+      const std::uint32_t delta = now - lasttickcount;
+      if (delta == 0) continue;
+      lasttickcount = now;
+      gameclock += delta / GAMECLOCK_MS;
+      tickremainder = static_cast<std::uint8_t>(tickremainder + delta % GAMECLOCK_MS);
+      if (tickremainder >= GAMECLOCK_MS) {
+        tickremainder = static_cast<std::uint8_t>(tickremainder - GAMECLOCK_MS);
+        gameclock++;
+      }
+    }
+  }
+  SPEECH_clipservice();
+  AUD_servicemusic();
+  if (buildkind == BuildKind::Software)
+    winFlip();
+  else
+    REND_endframe();
+  if (fixedstepmode) {
+    framecounter++;
+    frameflag = framecounter % frameflagperiod == 0 ? 1 : 0;
+  } else {
+    frameflag = 1;
+  }
+  return 1;
+}
+
+std::int16_t SYS_screenwidth() { return static_cast<std::int16_t>(screenwidth & 0xFFFF); }
+std::int16_t SYS_screenheight() { return static_cast<std::int16_t>(screenheight & 0xFFFF); }

@@ -1,0 +1,39 @@
+// Hardware start-up for the game thread, display modes, the screen-size
+// globals and the pacing of every frame to the game clock.
+#pragma once
+
+#include <cstdint>
+
+#include "core/gameclock.h"
+
+extern std::uint32_t lasttickcount;   // millisecond count at the last clock advance
+extern std::uint8_t tickremainder;    // milliseconds not yet a clock unit, 0..16
+extern std::uint32_t fixedstepmode;   // non-zero: each frame adds fixedstepunits
+extern std::uint32_t fixedstepunits;
+extern std::uint32_t frameflag;       // 1: present the frame just paced
+extern std::uint32_t frameflagperiod;
+extern std::uint32_t framecounter;
+extern std::uint8_t renderertype;     // 0 software, 1 Glide, 3 Direct3D
+extern std::int32_t screenwidth;
+extern std::int32_t screenheight;
+extern std::uint16_t screendepth;
+
+inline constexpr std::uint32_t GAMECLOCK_MS = 17;
+
+// The display settings record of the game thread; only the software
+// program reads its renderer-kind byte.
+struct DisplaySettings {
+  std::uint8_t rendererkind;
+};
+extern DisplaySettings displaysettings;
+
+int SYS_inithardware(DisplaySettings* settings);
+void SYS_shutdownhardware();
+int SYS_setdisplaymode(int width, int height, int depth);
+int SYS_hasdisplaymode(int width, int height, int depth);
+void SYS_displayguid(std::uint8_t out[16]);
+int SYS_isnullguid(const std::uint8_t guid[16]);
+int SYS_alwaystrue();
+int SYS_waitframe();
+std::int16_t SYS_screenwidth();
+std::int16_t SYS_screenheight();

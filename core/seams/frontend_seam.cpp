@@ -1,0 +1,3 @@
+#include "core/seams/frontend_seam.h"
+
+int LOAD_pause(int flag) { return flag; }

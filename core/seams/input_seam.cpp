@@ -1,0 +1,5 @@
+#include "core/seams/input_seam.h"
+
+std::uint32_t controllersready = 0;
+
+void INPUT_shutdown() {}

@@ -1,0 +1,14 @@
+// Stand-in: the network game layer (no network game).
+#pragma once
+
+#include <cstdint>
+
+struct NetPlayer;
+
+NetPlayer* NETG_localplayer();
+std::uint32_t NETG_playerflags(NetPlayer* player);
+int NETG_countplayers();
+void NETG_enumcontrol(int flag);
+void NETG_setflags(NetPlayer* player, std::uint32_t value, int operation);
+void NETG_pushflags(NetPlayer* player, std::uint32_t mask);
+void NETG_popflags(NetPlayer* player, std::uint32_t mask);

@@ -1,0 +1,31 @@
+// Message boxes. The window back end installs the way they are shown (an
+// SDL message box, or standard error and a scripted answer when headless);
+// until then a box is written to standard error and answered by default.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace plat {
+
+enum class MsgButtons { Ok, OkCancel, RetryCancel, YesNo };
+enum class MsgAnswer { Ok, Cancel, Retry, Yes, No };
+
+struct MsgBox {
+  std::string title;
+  std::string text;
+  MsgButtons buttons = MsgButtons::Ok;
+  bool error = false;    // an error icon
+  bool topmost = false;  // above every other window
+};
+
+MsgAnswer message_box(const MsgBox& box);
+
+// The answer given when nobody can be asked: OK, Cancel, Cancel, No.
+MsgAnswer message_box_default(MsgButtons buttons);
+
+using MsgBoxHandler = std::function<MsgAnswer(const MsgBox&)>;
+// Installs the handler (null: the default) and returns the previous one.
+MsgBoxHandler set_message_box_handler(MsgBoxHandler handler);
+
+}  // namespace plat

@@ -1,0 +1,84 @@
+#include "platform/options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace plat {
+
+RunOptions& options() {
+  static RunOptions* o = new RunOptions;
+  return *o;
+}
+
+namespace {
+
+bool number(const char* text, std::int64_t* out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  const long long v = std::strtoll(text, &end, 10);
+  if (*end != '\0' || v < 0) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+bool parse_options(int argc, const char* const* argv, std::string* error) {
+  RunOptions o;
+  for (int i = 1; i < argc; i++) {
+    const std::string_view a = argv[i];
+    auto value = [&](const char** out) {
+      if (i + 1 >= argc) {
+        if (error) *error = std::string("missing value after ") + std::string(a);
+        return false;
+      }
+      *out = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--window") {
+      o.window = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--root") {
+      if (!value(&v)) return false;
+      o.root = v;
+    } else if (a == "--disc") {
+      if (!value(&v)) return false;
+      o.discs.push_back(v);
+    } else if (a == "--input") {
+      if (!value(&v)) return false;
+      o.input = v;
+    } else if (a == "--frames" || a == "--snapshot-at") {
+      if (!value(&v)) return false;
+      std::int64_t n;
+      if (!number(v, &n)) {
+        if (error) *error = std::string("bad number after ") + std::string(a) + ": " + v;
+        return false;
+      }
+      (a == "--frames" ? o.frames : o.snapshot_at) = n;
+    } else {
+      if (error) *error = std::string("unknown option ") + std::string(a);
+      return false;
+    }
+  }
+  options() = o;
+  return true;
+}
+
+std::string options_help(const char* program) {
+  return std::string("usage: ") + program +
+         " [options]\n"
+         "  --headless        no window and no sound device; input from --input, virtual clock\n"
+         "  --window          a window instead of full screen\n"
+         "  --root DIR        the program folder (where the data files are)\n"
+         "  --disc DIR        a folder that may hold the data disc (may be repeated)\n"
+         "  --frames N        quit after N frames\n"
+         "  --input FILE      a script of input events and answers\n"
+         "  --snapshot-at N   write a screenshot at frame N\n"
+         "  --help            this text\n";
+}
+
+}  // namespace plat

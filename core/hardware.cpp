@@ -21,6 +21,7 @@ std::uint8_t renderertype = 3;
 std::int32_t screenwidth = 640;
 std::int32_t screenheight = 480;
 std::uint16_t screendepth = 16;
+std::uint64_t SYS_framecount = 0;
 DisplaySettings displaysettings = {3};
 
 int SYS_inithardware(DisplaySettings* settings) {
@@ -96,6 +97,7 @@ int SYS_isnullguid(const std::uint8_t guid[16]) {
 int SYS_alwaystrue() { return 1; }
 
 int SYS_waitframe() {
+  SYS_framecount++;
   if (fixedstepmode) {
     gameclock += fixedstepunits;
     lasttickcount = plat::clock_ms();

@@ -17,6 +17,9 @@ extern std::uint8_t renderertype;     // 0 software, 1 Glide, 3 Direct3D
 extern std::int32_t screenwidth;
 extern std::int32_t screenheight;
 extern std::uint16_t screendepth;
+// Frames paced since the program started (counts every SYS_waitframe); the
+// run options --frames and --snapshot-at count these.
+extern std::uint64_t SYS_framecount;
 
 inline constexpr std::uint32_t GAMECLOCK_MS = 17;
 

@@ -138,7 +138,9 @@ void drawspan(const Span& s, int y, int xs, int xe, const float* a0, std::int64_
     int zq = 0;
     if constexpr (kDepth) {
       const float zc = z > 0.0f ? (z < 1.0f ? z : 1.0f) : 0.0f;
-      zq = static_cast<int>(zc * 65535.0f + 0.5f) - st.zbias;
+      // The far end stops one step short of a cleared buffer, so that what
+      // lies at or beyond it still passes a "less" test.
+      zq = static_cast<int>(zc * 65534.0f + 0.5f) - st.zbias;
       if (zq < 0) zq = 0;
       if (!compare(st.zfunc, zq, dp[x])) continue;
     }

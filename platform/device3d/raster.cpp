@@ -10,7 +10,13 @@ namespace {
 // Attributes interpolated across a triangle, in this order.
 enum Attr { kZ, kW, kU, kV, kR, kG, kB, kA, kAttrCount };
 
-inline int fastfloor(float f) {
+// Smallest whole number not below f (f well inside the int range).
+[[gnu::always_inline]] inline int fastceil(float f) {
+  int i = static_cast<int>(f);
+  return i + (f > static_cast<float>(i) ? 1 : 0);
+}
+
+[[gnu::always_inline]] inline int fastfloor(float f) {
   int i = static_cast<int>(f);
   return i - (f < static_cast<float>(i) ? 1 : 0);
 }
@@ -28,7 +34,7 @@ inline bool compare(std::uint32_t func, int a, int b) {
   }
 }
 
-inline int address(int i, int n, std::uint32_t mode) {
+[[gnu::always_inline]] inline int address(int i, int n, std::uint32_t mode) {
   if (mode == kClamp) return i < 0 ? 0 : (i >= n ? n - 1 : i);
   if (mode == kMirror) {
     const int p = 2 * n;
@@ -63,8 +69,28 @@ struct Sampler {
   std::uint32_t au = kWrap, av = kWrap;
   float fw = 0, fh = 0;
 
+  bool wrapfast = false;  // both directions wrap over power-of-two sizes
+  int wmask = 0, hmask = 0;
+
+  // Point sampling at 16.16 texel coordinates (the affine path).
+  [[gnu::always_inline]] inline bool fetchfixed(std::int64_t fu, std::int64_t fv, std::uint32_t* out) const {
+    const int w = level->width;
+    int x, y;
+    if (wrapfast) {
+      x = static_cast<int>(fu >> 16) & wmask;
+      y = static_cast<int>(fv >> 16) & hmask;
+    } else {
+      x = address(static_cast<int>(fu >> 16), w, au);
+      y = address(static_cast<int>(fv >> 16), level->height, av);
+    }
+    const int i = y * w + x;
+    if (key && level->keyed[i]) return false;
+    *out = level->texels[i];
+    return true;
+  }
+
   // Returns false when the texel is keyed out.
-  inline bool fetch(float u, float v, std::uint32_t* out) const {
+  [[gnu::always_inline]] inline bool fetch(float u, float v, std::uint32_t* out) const {
     const int w = level->width, h = level->height;
     // Written so that a NaN also ends up inside the range.
     u = u > -65536.0f ? (u < 65536.0f ? u : 65536.0f) : -65536.0f;
@@ -104,6 +130,14 @@ struct Span {
   std::int64_t dr, dg, db, da;  // 16.16 colour steps
 };
 
+// 16.16 texel coordinate of a float, kept well inside the range.
+inline std::int64_t fixedcoord(float f) {
+  const float c = f > -1.0e7f ? (f < 1.0e7f ? f : 1.0e7f) : -1.0e7f;
+  return static_cast<std::int64_t>(c * 65536.0f);
+}
+
+inline float clampcoord(float f) { return f > -1.0e6f ? (f < 1.0e6f ? f : 1.0e6f) : -1.0e6f; }
+
 inline int channel(std::int64_t v) {
   const std::int64_t c = v >> 16;
   return c < 0 ? 0 : (c > 255 ? 255 : static_cast<int>(c));
@@ -133,8 +167,18 @@ void drawspan(const Span& s, int y, int xs, int xe, const float* a0, std::int64_
   std::uint16_t* dp = kDepth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.dpitch : nullptr;
   float z = a0[kZ], w = a0[kW], u = a0[kU], v = a0[kV];
   const float dz = s.d[kZ], dw = s.d[kW], du = s.d[kU], dv = s.d[kV];
+  // Affine point sampling steps whole texel coordinates in 16.16.
+  const bool fixedtex = kTex && !kPersp && !s.sampler.bilinear;
+  std::int64_t fu = 0, fv = 0, dfu = 0, dfv = 0;
+  if (fixedtex) {
+    fu = fixedcoord(u * s.sampler.fw);
+    fv = fixedcoord(v * s.sampler.fh);
+    dfu = fixedcoord(du * s.sampler.fw);
+    dfv = fixedcoord(dv * s.sampler.fh);
+  }
   const bool a1555 = t.a1r5g5b5;
-  for (int x = xs; x < xe; x++, z += dz, w += dw, u += du, v += dv, r += s.dr, g += s.dg, b += s.db, al += s.da) {
+  for (int x = xs; x < xe;
+       x++, z += dz, w += dw, u += du, v += dv, r += s.dr, g += s.dg, b += s.db, al += s.da, fu += dfu, fv += dfv) {
     int zq = 0;
     if constexpr (kDepth) {
       const float zc = z > 0.0f ? (z < 1.0f ? z : 1.0f) : 0.0f;
@@ -153,7 +197,11 @@ void drawspan(const Span& s, int y, int xs, int xe, const float* a0, std::int64_
         tv = v * inv;
       }
       std::uint32_t texel;
-      if (!s.sampler.fetch(tu, tv, &texel)) continue;
+      if (fixedtex) {
+        if (!s.sampler.fetchfixed(fu, fv, &texel)) continue;
+      } else if (!s.sampler.fetch(tu, tv, &texel)) {
+        continue;
+      }
       const int ta = static_cast<int>(texel >> 24), tr = static_cast<int>((texel >> 16) & 0xFF);
       const int tg = static_cast<int>((texel >> 8) & 0xFF), tb = static_cast<int>(texel & 0xFF);
       if (st.texblend == kDecal) {
@@ -209,6 +257,119 @@ SpanFn pick2(bool depth, bool blend) {
 SpanFn pickspan(bool tex, bool persp, bool depth, bool blend) {
   if (!tex) return pick2<false, false>(depth, blend);
   return persp ? pick2<true, true>(depth, blend) : pick2<true, false>(depth, blend);
+}
+
+
+// The common case, kept free of per-pixel decisions: point-sampled
+// power-of-two wrapped textures without a colour key, modulated with the
+// vertex colour; no alpha test; depth "less" or "less or equal"; blending
+// off or by source alpha; an r5g6b5 target.
+template <bool kTex, bool kPersp, bool kDepth, bool kBlend>
+void fastspan(const Span& s, int y, int xs, int xe, const float* a0, std::int64_t r64, std::int64_t g64,
+              std::int64_t b64, std::int64_t a64) {
+  const RasterTarget& t = *s.target;
+  const RasterState& st = *s.state;
+  std::uint16_t* cp = t.colour + static_cast<std::ptrdiff_t>(y) * t.cpitch;
+  std::uint16_t* dp = kDepth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.dpitch : nullptr;
+  const int zle = st.zfunc == kLessEqual ? 1 : 0;
+  const int zbias = st.zbias;
+  // Depth as 16.16 steps of the 0..65534 range.
+  std::int64_t zf = 0, dzf = 0;
+  if constexpr (kDepth) {
+    zf = fixedcoord(a0[kZ] * 65534.0f);
+    dzf = fixedcoord(s.d[kZ] * 65534.0f);
+  }
+  float w = a0[kW], u = a0[kU], v = a0[kV];
+  const float dw = s.d[kW], du = s.d[kU], dv = s.d[kV];
+  std::int64_t fu = 0, fv = 0, dfu = 0, dfv = 0;
+  const std::uint32_t* texels = nullptr;
+  int tw = 0, wmask = 0, hmask = 0;
+  float fw = 0, fh = 0;
+  if constexpr (kTex) {
+    texels = s.sampler.level->texels;
+    tw = s.sampler.level->width;
+    wmask = s.sampler.wmask;
+    hmask = s.sampler.hmask;
+    fw = s.sampler.fw;
+    fh = s.sampler.fh;
+    if constexpr (!kPersp) {
+      fu = fixedcoord(u * fw);
+      fv = fixedcoord(v * fh);
+      dfu = fixedcoord(du * fw);
+      dfv = fixedcoord(dv * fh);
+    }
+  }
+  std::int64_t r = r64, g = g64, b = b64, a = a64;
+  const std::int64_t dr = s.dr, dg = s.dg, db = s.db, da = s.da;
+  for (int x = xs; x < xe; x++) {
+    int zq = 0;
+    if constexpr (kDepth) {
+      zq = static_cast<int>(zf >> 16) - zbias;
+      zq = zq < 0 ? 0 : (zq > 65534 ? 65534 : zq);
+    }
+    const bool pass = !kDepth || zq < static_cast<int>(dp[x]) + zle;
+    if (pass) {
+      int cr = channel(r), cg = channel(g), cb = channel(b), ca = channel(a);
+      if constexpr (kTex) {
+        int tx, ty;
+        if constexpr (kPersp) {
+          const float inv = 1.0f / w;
+          tx = fastfloor(clampcoord(u * inv * fw));
+          ty = fastfloor(clampcoord(v * inv * fh));
+        } else {
+          tx = static_cast<int>(fu >> 16);
+          ty = static_cast<int>(fv >> 16);
+        }
+        const std::uint32_t texel = texels[(ty & hmask) * tw + (tx & wmask)];
+        cr = mul255(static_cast<int>((texel >> 16) & 0xFF), cr);
+        cg = mul255(static_cast<int>((texel >> 8) & 0xFF), cg);
+        cb = mul255(static_cast<int>(texel & 0xFF), cb);
+        ca = mul255(static_cast<int>(texel >> 24), ca);
+      }
+      const std::uint32_t src = static_cast<std::uint32_t>(((cr >> 3) << 11) | ((cg >> 2) << 5) | (cb >> 3));
+      if constexpr (kBlend) {
+        // Both pixels spread so that each channel has room above it, then
+        // mixed by alpha in 32nds.
+        const std::uint32_t a5 = static_cast<std::uint32_t>(ca + 4) >> 3;
+        const std::uint32_t sx = (src | src << 16) & 0x07E0F81Fu;
+        const std::uint32_t d = cp[x];
+        const std::uint32_t dx = (d | d << 16) & 0x07E0F81Fu;
+        const std::uint32_t m = ((sx * a5 + dx * (32 - a5)) >> 5) & 0x07E0F81Fu;
+        cp[x] = static_cast<std::uint16_t>(m | m >> 16);
+      } else {
+        cp[x] = static_cast<std::uint16_t>(src);
+      }
+      if constexpr (kDepth) {
+        if (st.zwrite) dp[x] = static_cast<std::uint16_t>(zq);
+      }
+    }
+    r += dr;
+    g += dg;
+    b += db;
+    a += da;
+    if constexpr (kDepth) zf += dzf;
+    if constexpr (kTex) {
+      if constexpr (kPersp) {
+        w += dw;
+        u += du;
+        v += dv;
+      } else {
+        fu += dfu;
+        fv += dfv;
+      }
+    }
+  }
+}
+
+template <bool kTex, bool kPersp>
+SpanFn pickfast2(bool depth, bool blend) {
+  if (depth) return blend ? fastspan<kTex, kPersp, true, true> : fastspan<kTex, kPersp, true, false>;
+  return blend ? fastspan<kTex, kPersp, false, true> : fastspan<kTex, kPersp, false, false>;
+}
+
+SpanFn pickfast(bool tex, bool persp, bool depth, bool blend) {
+  if (!tex) return pickfast2<false, false>(depth, blend);
+  return persp ? pickfast2<true, true>(depth, blend) : pickfast2<true, false>(depth, blend);
 }
 
 inline bool finite(const TLVertex& v) {
@@ -289,10 +450,21 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
     s.sampler.av = state.addressv;
     s.sampler.fw = static_cast<float>(s.sampler.level->width);
     s.sampler.fh = static_cast<float>(s.sampler.level->height);
+    const int lw = s.sampler.level->width, lh = s.sampler.level->height;
+    s.sampler.wrapfast = state.addressu == kWrap && state.addressv == kWrap && (lw & (lw - 1)) == 0 &&
+                         (lh & (lh - 1)) == 0;
+    s.sampler.wmask = lw - 1;
+    s.sampler.hmask = lh - 1;
   }
   const bool depth = state.zenable && target.depth;
   const bool blend = state.blend && !(state.srcblend == kBlendOne && state.dstblend == kBlendZero);
-  const SpanFn fn = pickspan(tex, persp, depth, blend);
+  const bool simpleblend = !blend || (state.srcblend == kBlendSrcAlpha && state.dstblend == kBlendInvSrcAlpha);
+  const bool simpletex = !tex || (!s.sampler.bilinear && s.sampler.wrapfast && !s.sampler.key &&
+                                  state.texblend == kModulateAlpha);
+  const bool simpledepth = !depth || state.zfunc == kLess || state.zfunc == kLessEqual;
+  const bool fast = simpleblend && simpletex && simpledepth && !target.a1r5g5b5 &&
+                    (!state.alphatest || state.alphafunc == kAlways);
+  const SpanFn fn = fast ? pickfast(tex, persp, depth, blend) : pickspan(tex, persp, depth, blend);
 
   // Sort by y (then x, so shared edges are walked the same way by both
   // triangles that own them).
@@ -305,8 +477,8 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
   if (above(mid, top)) std::swap(mid, top);
 
   // Pixel row j is covered when top <= j + 0.5 < bottom (top-left rule).
-  int ystart = static_cast<int>(std::ceil(top->sy - 0.5f));
-  int yend = static_cast<int>(std::ceil(bot->sy - 0.5f));
+  int ystart = fastceil(top->sy - 0.5f);
+  int yend = fastceil(bot->sy - 0.5f);
   ystart = std::max(ystart, 0);
   yend = std::min(yend, target.height);
   if (ystart >= yend) return false;
@@ -323,8 +495,8 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
     const float xlong = top->sx + (yc - top->sy) * longslope;
     const float xshort = yc < mid->sy ? top->sx + (yc - top->sy) * topslope : mid->sx + (yc - mid->sy) * botslope;
     const float xl = longleft ? xlong : xshort, xr = longleft ? xshort : xlong;
-    int xs = static_cast<int>(std::ceil(xl - 0.5f));
-    int xe = static_cast<int>(std::ceil(xr - 0.5f));
+    int xs = fastceil(xl - 0.5f);
+    int xe = fastceil(xr - 0.5f);
     xs = std::max(xs, 0);
     xe = std::min(xe, target.width);
     if (xs >= xe) continue;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/gmem.h"
+#include "core/hardware.h"
 #include "core/seams/images_seam.h"
 #include "render/batch.h"
 #include "render/prim.h"
@@ -15,6 +16,7 @@
 class RenderFrontTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    frameflag = 1;  // frame pacing in fixed steps may have left it clear
     GMEM_init(&gmemheap0);
     TEXSEAM_reset();
     ASSERT_EQ(REND_init(2), 1);
@@ -24,6 +26,7 @@ class RenderFrontTest : public ::testing::Test {
     rec().clear();
   }
   void TearDown() override {
+    frameflag = 1;
     VIEW_shutdown();
     REND_shutdown();
     GMEM_shutdown();

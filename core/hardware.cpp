@@ -5,10 +5,12 @@
 #include "core/buildkind.h"
 #include "core/fatal.h"
 #include "core/seams/input_seam.h"
-#include "core/seams/render_seam.h"
+#include "core/seams/images_seam.h"
 #include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
 #include "platform/clock.h"
+#include "render/d3d/d3ddriver.h"
+#include "render/rend.h"
 
 std::uint32_t lasttickcount = 0;
 std::uint8_t tickremainder = 0;

@@ -68,7 +68,7 @@ TEST_F(Pacing, FixedStepPresentsEveryTwentiethFrame) {
 }
 
 TEST(DisplayMode, RequestedSizeIsKeptEvenWhenTheSwitchFails) {
-  EXPECT_EQ(SYS_setdisplaymode(1234, 567, 16), 1);  // the stand-in driver accepts any mode
+  EXPECT_EQ(SYS_setdisplaymode(1234, 567, 16), 0);  // no render front is started: the switch fails
   EXPECT_EQ(SYS_screenwidth(), 1234);
   EXPECT_EQ(SYS_screenheight(), 567);
   SYS_setdisplaymode(640, 480, 16);

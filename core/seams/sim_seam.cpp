@@ -1,0 +1,3 @@
+#include "core/seams/sim_seam.h"
+
+void COLL_clearhead() {}

@@ -1,0 +1,3 @@
+#include "core/seams/ui_seam.h"
+
+ScreenDesc* SCR_current() { return nullptr; }

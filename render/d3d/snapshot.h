@@ -1,0 +1,29 @@
+// Screenshots: Alt+C saves the picture on the screen as an uncompressed
+// 16-bit TGA file, SNAPSHOT/tolvNNNN.tga under the program folder, under
+// the first free number. The driver writes the file at its next present.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "core/seams/images_seam.h"
+
+// The fixed 72-character image-ID text of every screenshot.
+inline constexpr char SNAP_idtext[] =
+    "Tolvar Football screen picture - 16-bit TGA written by the game itself. ";
+static_assert(sizeof(SNAP_idtext) - 1 == 72);
+
+inline constexpr std::size_t SNAP_headersize = 18;
+
+// The Alt+C handler: with the Direct3D renderer, queues the next free name
+// for the driver's next present. Returns the renderer kind.
+int D3D_snapshot();
+// The next free file name (valid until the next call); empty when the
+// folder cannot be made.
+const char* D3D_snapshotname();
+// Writes an image as a TGA file (through a temporary file that is renamed);
+// 1 when the whole file was written.
+int winSnapshotTga(const ImageDesc* image, const char* name);
+// The program folder with a trailing separator: the --root option, else the
+// current directory.
+std::string SNAP_programfolder();

@@ -1,0 +1,308 @@
+#include "platform/device3d/device3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/present.h"
+#include "tests/support/tga.h"
+
+namespace dev = plat::dev3d;
+
+namespace {
+
+constexpr int kSize = 64;
+
+dev::TLVertex vx(float x, float y, float z, std::uint32_t colour, float u = 0, float v = 0, float rhw = 1) {
+  return dev::TLVertex{x, y, z, rhw, colour, 0, u, v};
+}
+
+class Device : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dev::test_reset();
+    guid_.bytes[0] = 0x5A;
+    dev::DriverInfo small;
+    small.guid = guid_;
+    small.name = "small";
+    small.description = "small test display";
+    small.hardware3d = true;
+    small.depthbits = dev::kDepthBits16;
+    small.modes = {{kSize, kSize, 16}};
+    dev::test_add_driver(small);
+    dev::DisplayRequest r;
+    r.driver = &guid_;
+    r.width = r.height = kSize;
+    ASSERT_EQ(dev::open_display(r), dev::kOk);
+    ASSERT_EQ(dev::begin_scene(), dev::kOk);
+    ASSERT_EQ(dev::colour_fill(0x0000), dev::kOk);
+    ASSERT_EQ(dev::depth_fill(0xFFFF), dev::kOk);
+    // Plain drawing: no culling, no blending, no alpha test, depth off.
+    set(dev::kCullMode, dev::kCullNone);
+    set(dev::kZEnable, 0);
+  }
+  void TearDown() override { dev::test_reset(); }
+
+  static void set(dev::State s, std::uint32_t v) { ASSERT_EQ(dev::set_state(s, v), dev::kOk); }
+  static void draw(std::vector<dev::TLVertex> v) {
+    ASSERT_EQ(dev::draw_triangles(v.data(), static_cast<int>(v.size())), dev::kOk);
+  }
+  static tgatest::Image back() {
+    dev::SurfaceDesc s;
+    EXPECT_EQ(dev::lock(dev::Surf::Back, &s), dev::kOk);
+    auto img = tgatest::from_r5g6b5(static_cast<const std::uint16_t*>(s.pixels), s.width, s.height, s.pitch / 2);
+    dev::unlock(dev::Surf::Back);
+    return img;
+  }
+  static std::uint16_t pixel(int x, int y) {
+    dev::SurfaceDesc s;
+    dev::describe(dev::Surf::Back, &s);
+    return static_cast<const std::uint16_t*>(s.pixels)[y * (s.pitch / 2) + x];
+  }
+  // An 8 x 8 texture of 4 x 4 checks in two colours (A1R5G5B5).
+  static dev::TextureId checker(std::uint16_t a, std::uint16_t b, int size = 8) {
+    dev::TextureId t = 0;
+    dev::TextureRequest rq;
+    rq.width = rq.height = size;
+    rq.format = dev::TexFormat::A1R5G5B5;
+    EXPECT_EQ(dev::texture_create(rq, &t), dev::kOk);
+    std::vector<std::uint16_t> px(static_cast<std::size_t>(size * size));
+    for (int y = 0; y < size; y++)
+      for (int x = 0; x < size; x++) px[static_cast<std::size_t>(y * size + x)] = (((x / 4) ^ (y / 4)) & 1) ? b : a;
+    EXPECT_EQ(dev::texture_load_memory(t, 0, px.data(), size * 2), dev::kOk);
+    return t;
+  }
+  static void golden(const char* name) { EXPECT_EQ(tgatest::check_golden(name, back()), "") << name; }
+
+  dev::Guid guid_;
+};
+
+// A quad seen at a slant: the far edge (top) is twice as far as the near one.
+std::vector<dev::TLVertex> slantedquad(float nearz, float farz) {
+  const float rn = 1.0f / nearz, rf = 1.0f / farz;
+  return {vx(20, 8, 0.6f, 0xFFFFFFFFu, 0, 0, rf),  vx(44, 8, 0.6f, 0xFFFFFFFFu, 1, 0, rf),
+          vx(60, 60, 0.3f, 0xFFFFFFFFu, 1, 1, rn), vx(20, 8, 0.6f, 0xFFFFFFFFu, 0, 0, rf),
+          vx(60, 60, 0.3f, 0xFFFFFFFFu, 1, 1, rn), vx(4, 60, 0.3f, 0xFFFFFFFFu, 0, 1, rn)};
+}
+
+TEST_F(Device, FlatTriangle) {
+  draw({vx(5.3f, 4.7f, 0.5f, 0xFF20C040u), vx(58.5f, 20.2f, 0.5f, 0xFF20C040u), vx(17.1f, 60.9f, 0.5f, 0xFF20C040u)});
+  golden("device_flat");
+}
+
+TEST_F(Device, GouraudTriangle) {
+  draw({vx(32, 2, 0.5f, 0xFFFF0000u), vx(62, 60, 0.5f, 0xFF00FF00u), vx(2, 50, 0.5f, 0xFF0000FFu)});
+  golden("device_gouraud");
+}
+
+TEST_F(Device, TexturedPerspectiveAndAffine) {
+  const dev::TextureId t = checker(0xFC00, 0x83FF);
+  set(dev::kTexture, t);
+  set(dev::kTexBlend, dev::kModulateAlpha);
+  set(dev::kPerspective, 1);
+  draw(slantedquad(1, 4));
+  golden("device_textured_perspective");
+  dev::colour_fill(0);
+  set(dev::kPerspective, 0);
+  draw(slantedquad(1, 4));
+  golden("device_textured_affine");
+}
+
+TEST_F(Device, BilinearFilteringWithMirrorAndClamp) {
+  const dev::TextureId t = checker(0xFFFF, 0x8000);
+  set(dev::kTexture, t);
+  set(dev::kMagFilter, dev::kLinear);
+  set(dev::kMinFilter, dev::kLinear);
+  set(dev::kAddressU, dev::kMirror);
+  set(dev::kAddressV, dev::kClamp);
+  draw({vx(0, 0, 0.5f, 0xFFFFFFFFu, -1, -0.5f), vx(64, 0, 0.5f, 0xFFFFFFFFu, 2, -0.5f),
+        vx(64, 64, 0.5f, 0xFFFFFFFFu, 2, 1.5f), vx(0, 0, 0.5f, 0xFFFFFFFFu, -1, -0.5f),
+        vx(64, 64, 0.5f, 0xFFFFFFFFu, 2, 1.5f), vx(0, 64, 0.5f, 0xFFFFFFFFu, -1, 1.5f)});
+  golden("device_bilinear_mirror_clamp");
+}
+
+TEST_F(Device, DepthTestKeepsTheNearerAndDrawsBeyondOne) {
+  set(dev::kZEnable, 1);
+  set(dev::kZFunc, dev::kLess);
+  set(dev::kZWrite, 1);
+  draw({vx(4, 4, 0.25f, 0xFFFF0000u), vx(50, 8, 0.25f, 0xFFFF0000u), vx(10, 50, 0.75f, 0xFFFF0000u)});
+  draw({vx(14, 14, 0.5f, 0xFF00FF00u), vx(60, 20, 0.5f, 0xFF00FF00u), vx(30, 60, 0.5f, 0xFF00FF00u)});
+  // Far past the far plane: still drawn (clamped to 1) into the empty corner.
+  draw({vx(40, 40, 3.0f, 0xFF0000FFu), vx(63, 40, 3.0f, 0xFF0000FFu), vx(63, 63, 3.0f, 0xFF0000FFu)});
+  golden("device_depth");
+  EXPECT_EQ(pixel(62, 45), 0x001F);
+}
+
+TEST_F(Device, AlphaTestDiscardsTransparentTexels) {
+  const dev::TextureId t = checker(0xFFE0, 0x7C00);  // opaque yellow, transparent red
+  set(dev::kTexture, t);
+  set(dev::kAlphaTest, 1);
+  set(dev::kAlphaFunc, dev::kGreater);
+  set(dev::kAlphaRef, 0x7F0000);
+  draw({vx(0, 0, 0.5f, 0xFFFFFFFFu, 0, 0), vx(64, 0, 0.5f, 0xFFFFFFFFu, 2, 0), vx(0, 64, 0.5f, 0xFFFFFFFFu, 0, 2)});
+  golden("device_alphatest");
+  EXPECT_EQ(pixel(20, 1), 0x0000);  // second check of the top row: discarded
+}
+
+TEST_F(Device, SourceAlphaBlending) {
+  dev::colour_fill(0x001F);
+  set(dev::kBlendEnable, 1);
+  set(dev::kSrcBlend, dev::kBlendSrcAlpha);
+  set(dev::kDstBlend, dev::kBlendInvSrcAlpha);
+  draw({vx(0, 0, 0.5f, 0x80FF0000u), vx(64, 0, 0.5f, 0x80FF0000u), vx(0, 64, 0.5f, 0x00FF0000u)});
+  golden("device_blend");
+  EXPECT_EQ(pixel(63, 63), 0x001F);
+}
+
+TEST_F(Device, ColourKeyOnAPalettedTexture) {
+  dev::TextureId t = 0;
+  dev::TextureRequest rq;
+  rq.width = rq.height = 4;
+  rq.format = dev::TexFormat::P8;
+  ASSERT_EQ(dev::texture_create(rq, &t), dev::kOk);
+  const std::uint32_t palette[3] = {0x000000, 0xFF8000, 0x00FF80};
+  ASSERT_EQ(dev::texture_set_palette(t, 0, 3, palette), dev::kOk);
+  const std::uint8_t px[16] = {0, 1, 1, 0, 1, 2, 2, 1, 1, 2, 2, 1, 0, 1, 1, 0};
+  ASSERT_EQ(dev::texture_load_memory(t, 0, px, 4), dev::kOk);
+  ASSERT_EQ(dev::texture_set_colourkey(t, true, 0), dev::kOk);
+  dev::colour_fill(0x4208);
+  set(dev::kTexture, t);
+  set(dev::kColourKey, 1);
+  draw({vx(0, 0, 0.5f, 0xFFFFFFFFu, 0, 0), vx(64, 0, 0.5f, 0xFFFFFFFFu, 1, 0), vx(64, 64, 0.5f, 0xFFFFFFFFu, 1, 1),
+        vx(0, 0, 0.5f, 0xFFFFFFFFu, 0, 0), vx(64, 64, 0.5f, 0xFFFFFFFFu, 1, 1), vx(0, 64, 0.5f, 0xFFFFFFFFu, 0, 1)});
+  golden("device_colourkey");
+  EXPECT_EQ(pixel(2, 2), 0x4208);  // keyed corner shows the background
+}
+
+TEST_F(Device, TrianglesReachingPastTheScreenEdgeAreCutToIt) {
+  draw({vx(-30, -20, 0.5f, 0xFFFFFF00u), vx(100, 10, 0.5f, 0xFF00FFFFu), vx(20, 90, 0.5f, 0xFFFF00FFu)});
+  golden("device_screen_edge");
+  // Absurd and broken coordinates draw nothing and harm nothing.
+  draw({vx(-1e9f, 0, 0.5f, 0xFFFFFFFFu), vx(1e9f, 0, 0.5f, 0xFFFFFFFFu), vx(0, 1e9f, 0.5f, 0xFFFFFFFFu)});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  draw({vx(nan, 0, 0.5f, 0xFFFFFFFFu), vx(10, 0, 0.5f, 0xFFFFFFFFu), vx(0, 10, 0.5f, 0xFFFFFFFFu)});
+  golden("device_screen_edge");
+}
+
+TEST_F(Device, SharedEdgesCoverEveryPixelExactlyOnce) {
+  set(dev::kBlendEnable, 1);
+  set(dev::kSrcBlend, dev::kBlendOne);
+  set(dev::kDstBlend, dev::kBlendOne);
+  const std::uint32_t c = 0xFF080808u;
+  // A fan of triangles about an off-grid centre, and a square split in two
+  // along a diagonal through pixel centres.
+  const float cx = 31.5f, cy = 30.25f;
+  const float ring[][2] = {{8, 8}, {56.5f, 8}, {60, 33}, {55, 57.5f}, {10.25f, 60}, {3, 30}};
+  for (int i = 0; i < 6; i++) {
+    const auto& a = ring[i];
+    const auto& b = ring[(i + 1) % 6];
+    draw({vx(cx, cy, 0.5f, c), vx(a[0], a[1], 0.5f, c), vx(b[0], b[1], 0.5f, c)});
+  }
+  for (int y = 0; y < kSize; y++)
+    for (int x = 0; x < kSize; x++) {
+      const std::uint16_t p = pixel(x, y);
+      ASSERT_TRUE(p == 0 || p == 0x0841) << "pixel (" << x << ", " << y << ") = " << p;
+    }
+}
+
+TEST_F(Device, PixelCentresAreAtHalfPixels) {
+  // A triangle covering exactly the top-left pixel's centre, and one that
+  // stops just short of it.
+  draw({vx(0.5f, 0.5f, 0.5f, 0xFFFFFFFFu), vx(1.5f, 0.5f, 0.5f, 0xFFFFFFFFu), vx(0.5f, 1.5f, 0.5f, 0xFFFFFFFFu)});
+  draw({vx(2.0f, 0.0f, 0.5f, 0xFFFFFFFFu), vx(2.49f, 0.0f, 0.5f, 0xFFFFFFFFu), vx(2.0f, 0.49f, 0.5f, 0xFFFFFFFFu)});
+  EXPECT_EQ(pixel(0, 0), 0xFFFF);
+  EXPECT_EQ(pixel(1, 0), 0x0000);
+  EXPECT_EQ(pixel(2, 0), 0x0000);
+}
+
+TEST_F(Device, CullingFollowsTheWinding) {
+  const std::vector<dev::TLVertex> cw = {vx(2, 2, 0.5f, 0xFFFFFFFFu), vx(20, 2, 0.5f, 0xFFFFFFFFu),
+                                         vx(2, 20, 0.5f, 0xFFFFFFFFu)};
+  set(dev::kCullMode, dev::kCullCW);
+  draw(cw);
+  EXPECT_EQ(pixel(4, 4), 0);
+  set(dev::kCullMode, dev::kCullCCW);
+  draw(cw);
+  EXPECT_EQ(pixel(4, 4), 0xFFFF);
+}
+
+TEST_F(Device, FlipPresentsTheFrameAndLeavesTheOldFrontBehind) {
+  dev::colour_fill(0xF800);
+  ASSERT_EQ(dev::end_scene(), dev::kOk);
+  const std::uint64_t before = dev::test_presents();
+  ASSERT_EQ(dev::flip(), dev::kOk);
+  EXPECT_EQ(dev::test_presents(), before + 1);
+  plat::Frame f;
+  ASSERT_TRUE(plat::last_frame(&f));
+  EXPECT_EQ(f.width, kSize);
+  EXPECT_EQ(f.pixels[100], 0xF800);
+  EXPECT_EQ(pixel(0, 0), 0x0000);  // the back buffer is the old front
+}
+
+TEST_F(Device, LostSurfacesRefuseEveryCallUntilRestoredWithGarbage) {
+  const dev::TextureId t = checker(0xFFFF, 0x8000);
+  dev::test_lose_surfaces();
+  dev::SurfaceDesc s;
+  const dev::TLVertex v[3] = {vx(0, 0, 0.5f, 0xFFFFFFFFu), vx(9, 0, 0.5f, 0xFFFFFFFFu), vx(0, 9, 0.5f, 0xFFFFFFFFu)};
+  EXPECT_EQ(dev::draw_triangles(v, 3), dev::kLost);
+  EXPECT_EQ(dev::colour_fill(0), dev::kLost);
+  EXPECT_EQ(dev::depth_fill(0), dev::kLost);
+  EXPECT_EQ(dev::lock(dev::Surf::Front, &s), dev::kLost);
+  EXPECT_EQ(dev::flip(), dev::kLost);
+  EXPECT_TRUE(dev::texture_is_lost(t));
+  EXPECT_EQ(dev::texture_lock(t, 0, &s), dev::kLost);
+  dev::test_fail_restore(1);
+  EXPECT_EQ(dev::restore(dev::Surf::Front), dev::kFailed);
+  EXPECT_EQ(dev::restore(dev::Surf::Front), dev::kOk);  // brings the chain's back buffer too
+  EXPECT_FALSE(dev::is_lost(dev::Surf::Back));
+  EXPECT_EQ(dev::restore(dev::Surf::Depth), dev::kOk);
+  EXPECT_EQ(dev::texture_restore(t), dev::kOk);
+  EXPECT_NE(pixel(0, 0), 0);  // garbage until drawn again
+  EXPECT_EQ(dev::draw_triangles(v, 3), dev::kOk);
+}
+
+TEST_F(Device, TextureMemoryIsLimitedAndFreedOnRelease) {
+  dev::set_texture_memory(1000);
+  dev::TextureRequest rq;
+  rq.width = rq.height = 16;  // 512 bytes
+  dev::TextureId a = 0, b = 0, c = 0;
+  ASSERT_EQ(dev::texture_create(rq, &a), dev::kOk);
+  EXPECT_EQ(dev::texture_create(rq, &b), dev::kNoMemory);
+  EXPECT_EQ(b, 0u);
+  rq.sysmem = true;
+  EXPECT_EQ(dev::texture_create(rq, &c), dev::kOk);  // system memory is not counted
+  rq.sysmem = false;
+  ASSERT_EQ(dev::texture_release(a), dev::kOk);
+  EXPECT_EQ(dev::texture_create(rq, &b), dev::kOk);
+  rq.levels = 5;  // 512 + 128 + 32 + 8 + 2 bytes
+  dev::set_texture_memory(512 + 682);
+  EXPECT_EQ(dev::texture_create(rq, &a), dev::kOk);
+  EXPECT_EQ(dev::texture_memory_free(), 0u);
+  EXPECT_EQ(dev::texture_release(12345), dev::kInvalid);
+}
+
+TEST_F(Device, OpeningChecksTheDriversModesAndDepth) {
+  dev::close_display();
+  dev::DisplayRequest r;
+  r.width = 640;
+  r.height = 480;
+  EXPECT_EQ(dev::open_display(r), dev::kOk);
+  EXPECT_EQ(dev::open_display(r), dev::kInvalid);  // already open
+  dev::close_display();
+  r.width = 320;
+  EXPECT_EQ(dev::open_display(r), dev::kNoMode);
+  r.width = 64;
+  r.height = 64;
+  EXPECT_EQ(dev::open_display(r), dev::kNoMode);  // the primary driver has no such mode
+  r.driver = &guid_;
+  EXPECT_EQ(dev::open_display(r), dev::kOk);
+  int drivers = 0;
+  dev::enumerate_drivers([&](const dev::DriverInfo&) {
+    drivers++;
+    return true;
+  });
+  EXPECT_EQ(drivers, 2);
+}
+
+}  // namespace

@@ -154,8 +154,9 @@ int FONT_loaddata(std::span<const std::uint8_t> data, std::uint16_t entry) {
   f.height = i16at(data, 6);
   f.cellwidth = i16at(data, 8);
   f.spare = i16at(data, 10);
-  if (f.glyphcount < 0 || f.height < 0 || f.cellwidth < 0) {
-    errorf("FONT_load - ENTRY %u HAS NEGATIVE SIZES\n", entry);
+  if (f.glyphcount < 0 || f.height < 0 || f.cellwidth < 0 || f.height > FONT_MAXCELL ||
+      f.cellwidth > FONT_MAXCELL) {
+    errorf("FONT_load - ENTRY %u HAS CELLS OF %d x %d\n", entry, f.cellwidth, f.height);
     return -1;
   }
   for (int i = 0; i < 96; i++) f.widths[i] = i16at(data, 12 + 2 * static_cast<std::size_t>(i));
@@ -319,6 +320,10 @@ TextBitmap FONT_rendertext(int slot, std::int16_t penx, std::int16_t peny, std::
   if (!f) return bm;
   if (text.empty()) text = " ";
   FONT_rendersize(slot, text, &bm.width, &bm.rows);
+  if (bm.width > FONT_MAXBITMAP || bm.rows > FONT_MAXBITMAP) {
+    errorf("FONT_rendertext - TEXT OF %u x %u PIXELS\n", bm.width, bm.rows);
+    return TextBitmap{};
+  }
   bm.bits.assign(static_cast<std::size_t>(bm.width / 2) * bm.rows, 0);
   drawtext(*f, slot, penx, peny, text, bm.bits.data(), bm.width, bm.rows);
   return bm;

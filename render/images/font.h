@@ -32,6 +32,10 @@
 inline constexpr int FONT_SLOTS = 4;
 inline constexpr std::size_t FONT_COLOURSAT = 224;
 inline constexpr std::size_t FONT_MINSIZE = FONT_COLOURSAT + 512;
+// Fonts with taller rows or wider cells are refused, and so are texts whose
+// bitmap would be wider or taller than this.
+inline constexpr int FONT_MAXCELL = 256;
+inline constexpr int FONT_MAXBITMAP = 4096;
 
 inline constexpr std::uint16_t FONT_INUSE = 0x01;
 inline constexpr std::uint16_t FONT_SHARED = 0x02;       // glyphs of another slot; nothing freed
@@ -71,8 +75,9 @@ struct TextBitmap {
 // does this after taking the archive).
 void FONT_resetslots();
 // Loads font data into the first free slot: the slot, or -1 when all four
-// are in use or the data is refused (too short, negative sizes, a glyph
-// strip past its end). The slot keeps its own copy of the data.
+// are in use or the data is refused (too short, negative sizes or sizes
+// above FONT_MAXCELL, a glyph strip past its end). The slot keeps its own
+// copy of the data.
 int FONT_loaddata(std::span<const std::uint8_t> data, std::uint16_t entry);
 // Frees a slot in use (a shared slot frees nothing of the font data).
 void FONT_free(int slot);
@@ -100,7 +105,8 @@ std::int16_t FONT_kerning(int prevcode, int code, int slot);
 // Draws the text with the pen at (penx, peny); an empty text draws a space.
 // The bitmap is as wide as the text rounded up to 8 and as high as its
 // lines; a '\n' starts the next line at the pen's x. Drawing stops when the
-// pen reaches the screen width.
+// pen reaches the screen width. A text whose bitmap would exceed
+// FONT_MAXBITMAP on a side gives an empty bitmap.
 TextBitmap FONT_rendertext(int slot, std::int16_t penx, std::int16_t peny, std::string_view text);
 // The same into a caller's buffer of width / 2 x rows bytes (the size
 // FONT_rendersize gives); 0 when the buffer is short or the slot is free.

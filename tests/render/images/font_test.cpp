@@ -114,6 +114,10 @@ TEST_F(Fonts, BadFontDataIsRefused) {
   std::vector<std::uint8_t> negative = font_;
   negative[7] = 0x80;
   EXPECT_EQ(FONT_loaddata(negative, 1), -1);
+  std::vector<std::uint8_t> wide = font_;
+  wide[8] = 0x2C;  // cells of 300 pixels
+  wide[9] = 0x01;
+  EXPECT_EQ(FONT_loaddata(wide, 1), -1);
   EXPECT_EQ(FONT_getslot(1), nullptr) << "nothing was loaded";
 }
 
@@ -215,6 +219,14 @@ TEST_F(Fonts, DrawingStopsAtTheScreenEdgeAndClipsToTheBitmap) {
   ASSERT_EQ(moved.width, 8);
   EXPECT_EQ(moved.bits[2 * 4 + 2], 0x07) << "pen (5, 2): A's 7 at x 5 on row 2";
   EXPECT_EQ(moved.bits[2 * 4 + 3], 0x89);
+}
+
+TEST_F(Fonts, TextsTooLargeForABitmapAreRefused) {
+  const TextBitmap ok = FONT_rendertext(slot_, 0, 0, std::string(1000, 'B'));
+  EXPECT_EQ(ok.width, 4000);
+  const TextBitmap wide = FONT_rendertext(slot_, 0, 0, std::string(1100, 'B'));
+  EXPECT_EQ(wide.width, 0);
+  EXPECT_TRUE(wide.bits.empty());
 }
 
 TEST_F(Fonts, DrawingIntoACallersBuffer) {

@@ -4,7 +4,7 @@
 
 #include "core/debug.h"
 #include "core/hardware.h"
-#include "core/seams/render_seam.h"
+#include "core/seams/ddraw_seam.h"
 
 std::array<PalEntry, 256> logicalpalette{};
 std::array<std::uint8_t, 768> palettecolours{};

@@ -1,0 +1,3 @@
+#include "core/seams/textures_seam.h"
+
+void TEX_palettechanged(std::int32_t) {}

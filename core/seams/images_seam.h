@@ -6,30 +6,10 @@
 
 #include <cstdint>
 
-struct PixelFormat {
-  std::uint32_t bits;
-  std::uint32_t flags;  // 0x01 direct colour, 0x02 palettised, 0x04 colour key
-  std::uint32_t key;
-  std::uint32_t rangefirst;
-  std::uint32_t rangecount;
-  std::uint32_t redmask, greenmask, bluemask, alphamask;
-  std::int32_t palette;
-};
+#include "render/images/pixformat.h"
 
-struct ImageDesc {
-  std::uint32_t width;
-  std::uint32_t height;
-  std::uint32_t pitch;  // bytes
-  const PixelFormat* format;
-  void* pixels;
-};
-
-// "a1 r5 g5 b5", "r5 g6 b5", "a8 r8 g8 b8": channels from the top bits down.
-int PIXF_fromname(PixelFormat* format, const char* name);
-// Direct colour of 16 or 32 bits only in this stand-in; 0 otherwise.
-int PIXF_convertimage(const ImageDesc* src, ImageDesc* dst);
-int PIXF_convertpixels(const void* src, const PixelFormat* srcformat, void* dst, const PixelFormat* dstformat,
-                       std::uint32_t count);
+// Marks the pages using a palette as changed.
+void TEX_palettechanged(std::int32_t id);
 
 int TEX_init(std::uint32_t budget);
 void TEX_shutdown();

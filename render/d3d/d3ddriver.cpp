@@ -178,7 +178,9 @@ void pixeloffsetprobe() {
       PixelFormat target{};
       PIXF_fromname(&target, "r5 g6 b5");
       std::uint16_t px[6] = {};
-      PIXF_convertpixels(s.pixels, &d.backformat, px, &target, std::min(6, s.width));
+      const auto n = static_cast<std::uint32_t>(std::min(6, s.width));
+      PIXF_convertpixels({static_cast<const std::uint8_t*>(s.pixels), n * d.backformat.bits / 8}, &d.backformat,
+                         {reinterpret_cast<std::uint8_t*>(px), sizeof px}, &target, n);
       if (px[0]) d3dpixeloffset = 0.5f;
       else if (px[2]) d3dpixeloffset = 0.0f;
       else if (px[4]) d3dpixeloffset = -0.5f;
@@ -392,7 +394,8 @@ void D3D_clear(std::uint32_t colour, std::uint32_t flags) {
     PixelFormat argb{};
     PIXF_fromname(&argb, "a8 r8 g8 b8");
     std::uint32_t raw = 0;
-    PIXF_convertpixels(&colour, &argb, &raw, &d.backformat, 1);
+    PIXF_convertpixels({reinterpret_cast<const std::uint8_t*>(&colour), 4}, &argb, {reinterpret_cast<std::uint8_t*>(&raw), 4},
+                       &d.backformat, 1);
     keep(dev::colour_fill(raw));
   }
 }
@@ -474,7 +477,8 @@ int D3D_snapshotfile(const char* name) {
   if (s.rgb) {
     const PixelFormat f = formatof(s);
     const ImageDesc image{static_cast<std::uint32_t>(s.width), static_cast<std::uint32_t>(s.height),
-                          static_cast<std::uint32_t>(s.pitch), &f, s.pixels};
+                          static_cast<std::uint32_t>(s.pitch), &f,
+                          {static_cast<std::uint8_t*>(s.pixels), static_cast<std::size_t>(s.pitch) * s.height}};
     result = winSnapshotTga(&image, name);
   }
   dev::unlock(dev::Surf::Front);

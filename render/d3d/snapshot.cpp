@@ -70,7 +70,7 @@ int winSnapshotTga(const ImageDesc* image, const char* name) {
   std::vector<std::uint8_t> pixels(count * 2);
   PixelFormat target{};
   PIXF_fromname(&target, "a1 r5 g5 b5");
-  ImageDesc dst{image->width, image->height, image->width * 2, &target, pixels.data()};
+  ImageDesc dst{image->width, image->height, image->width * 2, &target, pixels};
   if (!PIXF_convertimage(image, &dst)) return 0;
 
   std::uint8_t header[SNAP_headersize] = {};

@@ -290,7 +290,7 @@ TEST_F(Snapshots, TheWriterRefusesWhatItCannotWrite) {
   PixelFormat f{};
   PIXF_fromname(&f, "r5 g6 b5");
   std::uint16_t px[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
-  const ImageDesc img{2, 2, 4, &f, px};
+  const ImageDesc img{2, 2, 4, &f, {reinterpret_cast<std::uint8_t*>(px), sizeof px}};
   EXPECT_EQ(winSnapshotTga(&img, (dir_ / "nofolder" / "x.tga").string().c_str()), 0);
   const std::string ok = (dir_ / "x.tga").string();
   EXPECT_EQ(winSnapshotTga(&img, ok.c_str()), 1);
@@ -301,7 +301,7 @@ TEST_F(Snapshots, TheWriterRefusesWhatItCannotWrite) {
   PixelFormat pal{};
   pal.bits = 8;
   pal.flags = 0x02;
-  const ImageDesc bad{2, 2, 2, &pal, px};
+  const ImageDesc bad{2, 2, 2, &pal, {reinterpret_cast<std::uint8_t*>(px), sizeof px}};
   EXPECT_EQ(winSnapshotTga(&bad, ok.c_str()), 0);
 }
 

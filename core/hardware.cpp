@@ -4,11 +4,15 @@
 
 #include "core/buildkind.h"
 #include "core/fatal.h"
+#include "core/safediv.h"
 #include "core/seams/input_seam.h"
 #include "core/seams/render_seam.h"
 #include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
+#include "core/appstate.h"
 #include "platform/clock.h"
+#include "platform/options.h"
+#include "platform/window.h"
 
 std::uint32_t lasttickcount = 0;
 std::uint8_t tickremainder = 0;
@@ -96,6 +100,23 @@ int SYS_isnullguid(const std::uint8_t guid[16]) {
 
 int SYS_alwaystrue() { return 1; }
 
+namespace {
+
+// What the run options ask of a frame: a screenshot at one frame (taken on
+// the window thread, as Alt+C does), and the end of the run after a number
+// of frames through the normal quit.
+void afterframe() {
+  plat::window_frame_paced(SYS_framecount);
+  const plat::RunOptions& o = plat::options();
+  if (o.snapshot_at >= 0 && SYS_framecount == static_cast<std::uint64_t>(o.snapshot_at))
+    plat::window_post(plat::WMSG_SYSKEYDOWN, plat::SCAN_C, plat::KEYMOD_ALT);
+  if (o.frames >= 0 && SYS_framecount >= static_cast<std::uint64_t>(o.frames) &&
+      appstatus.load() != APP_QUITTING)
+    APP_quit();
+}
+
+}  // namespace
+
 int SYS_waitframe() {
   SYS_framecount++;
   if (fixedstepmode) {
@@ -127,10 +148,11 @@ int SYS_waitframe() {
     REND_endframe();
   if (fixedstepmode) {
     framecounter++;
-    frameflag = framecounter % frameflagperiod == 0 ? 1 : 0;
+    frameflag = SAFE_umod(framecounter, frameflagperiod) == 0 ? 1 : 0;
   } else {
     frameflag = 1;
   }
+  afterframe();
   return 1;
 }
 

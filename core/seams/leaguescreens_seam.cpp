@@ -1,0 +1,6 @@
+#include "core/seams/leaguescreens_seam.h"
+
+#include "core/shelllog.h"
+
+void CTEAM_startup() { SHELL_step("CTEAM_startup"); }
+void CTEAM_shutdown() { SHELL_step("CTEAM_shutdown"); }

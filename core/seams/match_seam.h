@@ -1,0 +1,25 @@
+// Stand-in: the match flow and presentation.
+#pragma once
+
+#include <cstdint>
+
+struct DisplayLayer;
+
+// State routines of a match, a saved game and a saved replay. The stand-ins
+// hand straight back to the front end.
+void GAME_start();
+void SVGM_continue();
+void RPLY_load();
+
+// Loads the front end's shared pictures of the open picture bank once.
+void GFX_loadpix();
+// Runs while a close is requested (status 4) once per rendered frame: hands
+// the request to the front end's quit prompt.
+int FRATE_devicepoll();
+
+// Match values the game thread sets before its state loop.
+extern std::uint16_t quarterlength;   // seconds of a quarter (300)
+extern std::uint16_t matchsetup[2];   // two further set-up words (0, 0)
+// The current mode's main display layer, and one further mode word.
+extern DisplayLayer* modelayer;
+extern std::uint32_t modeword;

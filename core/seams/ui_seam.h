@@ -1,0 +1,4 @@
+// Stand-in: the UI toolkit.
+#pragma once
+
+void MENU_setstyle(int bits);

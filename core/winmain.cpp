@@ -158,6 +158,7 @@ int winStart(int) {
     delete t;
     return 0;
   }
+  delete g_gamethread;  // a previous run's, which has ended
   g_gamethread = t;
   g_gamethreadid = t->id();
   plat::thread_set_current_level(THREAD_LOWEST);

@@ -87,11 +87,11 @@ void showsplash(int first) {
   // Eight tiles, four across and two down.
   DisplayObject* tiles[8];
   for (int k = 0; k < 8; k++) {
-    PictureSpec spec{};
-    spec.entry = static_cast<std::uint32_t>(first + k);
-    spec.x = static_cast<std::int16_t>((k % 4) * (SYS_screenwidth() / 4));
-    spec.y = static_cast<std::int16_t>((k / 4) * (SYS_screenheight() / 2));
-    tiles[k] = OBJ_create(layer, 0, &spec);
+    PictureSpec picture{};
+    picture.entry = static_cast<std::uint32_t>(first + k);
+    picture.x = static_cast<std::int16_t>((k % 4) * (SYS_screenwidth() / 4));
+    picture.y = static_cast<std::int16_t>((k / 4) * (SYS_screenheight() / 2));
+    tiles[k] = OBJ_create(layer, 0, &picture);
     PIC_show(tiles[k]);
   }
   for (int f = 0; f < 4; f++) VIEW_renderframe();

@@ -1,5 +1,6 @@
 #include "core/winmain.h"
 
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "core/seams/swbuild_seam.h"
 #include "core/shelllog.h"
 #include "core/threads.h"
+#include "platform/clock.h"
 #include "platform/fault.h"
 #include "platform/launch.h"
 #include "platform/msgbox.h"

@@ -44,6 +44,18 @@ const DisplayConfig* const frontendconfig = &kFrontend;
 DisplayLayer* framelayer = nullptr;
 View* const viewlist = &g_root;
 
+namespace {
+
+// Waits for a request the window thread carries out; false when the window
+// has gone before it did.
+bool waitwindow(plat::Event& done) {
+  while (!done.wait(10))
+    if (plat::window_closed()) return false;
+  return true;
+}
+
+}  // namespace
+
 int REND_init(int backend) {
   SHELL_step("REND_init");
   if (backend == 3) {
@@ -51,13 +63,13 @@ int REND_init(int backend) {
     // window thread.
     plat::Event done(false);
     Glide3InitRequest init{0, &done};
-    if (!plat::window_post(0x402, 0, reinterpret_cast<std::intptr_t>(&init))) return 0;
-    done.wait();
+    if (!plat::window_post(WINMSG_GLIDE3INIT, 0, reinterpret_cast<std::intptr_t>(&init)) || !waitwindow(done))
+      return 0;
     if (!init.result) return 0;
     Glide3OpenRequest open{640, 480, 0, &done};
-    if (!plat::window_post(0x403, 0, reinterpret_cast<std::intptr_t>(&open))) return 0;
-    done.wait();
-    return open.result;
+    if (!plat::window_post(WINMSG_GLIDE3OPEN, 0, reinterpret_cast<std::intptr_t>(&open)) || !waitwindow(done))
+      return 0;
+    return static_cast<int>(open.result);
   }
   return 1;
 }

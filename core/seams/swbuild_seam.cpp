@@ -5,6 +5,7 @@
 #include "core/hardware.h"
 #include "core/shelllog.h"
 #include "core/threads.h"
+#include "core/winmain.h"
 #include "platform/clock.h"
 #include "platform/present.h"
 #include "platform/window.h"
@@ -22,12 +23,12 @@ int SWV_setmode(int width, int height, int depth) {
   swmoderequest.height = height;
   swmoderequest.depth = depth;
   swmoderequest.done = 0;
-  if (!plat::window_post(0x8201, 0, 0)) return 0;
+  if (!plat::window_post(WINMSG_SOFTWAREMODE, 0, 0)) return 0;
   const int level = THREAD_getpriority(THREAD_SELF);
   THREAD_setpriority(THREAD_SELF, THREAD_LOWEST);
-  while (!swmoderequest.done.load()) plat::yield();
+  while (!swmoderequest.done.load() && !plat::window_closed()) plat::yield();
   THREAD_setpriority(THREAD_SELF, level);
-  return 1;
+  return swmoderequest.done.load();
 }
 
 void* SWR_starttextures(int) {

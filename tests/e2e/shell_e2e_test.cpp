@@ -124,11 +124,13 @@ TEST_F(Programs, EachRunsAHundredAndTwentyFramesAndEndsInOrder) {
 
 TEST_F(Programs, ARunRepeatsExactly) {
   const std::string script = write("input", "frame 30 deactivate\nat 9000 activate\nframe 50 key 0x2E down alt\n");
-  EXPECT_EQ(run("tolvd3d", {"--headless", "--frames", "80", "--input", script, "--log", dir + "/a.log"}), 0);
-  EXPECT_EQ(run("tolvd3d", {"--headless", "--frames", "80", "--input", script, "--log", dir + "/b.log"}), 0);
+  for (const char* name : {"a.log", "b.log"})
+    EXPECT_EQ(run("tolvd3d", {"--headless", "--frames", "80", "--snapshot-at", "60", "--input", script, "--log",
+                              dir + "/" + name}),
+              0);
   EXPECT_EQ(read(dir + "/a.log"), read(dir + "/b.log"));
   std::string missing;
-  EXPECT_TRUE(inorder(steps(dir + "/a.log"), {"stateloop", "paused", "resumed", "D3D_snapshot", "shutdown"}, &missing))
+  EXPECT_TRUE(inorder(steps(dir + "/a.log"), {"stateloop", "paused", "resumed", "D3D_snapshot", "D3D_snapshot", "shutdown"}, &missing))
       << missing;
 }
 

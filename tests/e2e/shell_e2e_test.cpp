@@ -37,7 +37,8 @@ class Programs : public ::testing::Test {
 
   // Runs a program of the build with the user's folders inside the test's
   // own folder; returns its exit status (-1 when it did not exit).
-  int run(const std::string& program, const std::vector<std::string>& args) {
+  int run(const std::string& program, const std::vector<std::string>& args,
+          const std::vector<std::string>& extraenv = {}) {
     const std::string path = std::string(TOLVAR_BINARY_DIR) + "/" + program;
     std::vector<std::string> argv{path};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -52,6 +53,7 @@ class Programs : public ::testing::Test {
     }
     env.push_back("XDG_CONFIG_HOME=" + dir + "/config");
     env.push_back("XDG_RUNTIME_DIR=" + dir + "/run");
+    env.insert(env.end(), extraenv.begin(), extraenv.end());
     std::vector<char*> cenv;
     for (std::string& e : env) cenv.push_back(e.data());
     cenv.push_back(nullptr);
@@ -156,6 +158,16 @@ TEST_F(Programs, TheLauncherStartsOnlyWhenItIsAnExecutableFile) {
   EXPECT_EQ(run("tolvd3d", {"--headless", "--frames", "10"}), 0);
   for (int i = 0; i < 500 && !fs::exists(marker); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(fs::exists(marker));
+}
+
+TEST_F(Programs, TheSdlWindowRunsOnSdlsDummyDisplay) {
+  // A real window back end on the display driver that needs no screen; the
+  // clock is the real one, so the two splash pauses take their 6 seconds.
+  const std::string log = dir + "/sdl.log";
+  EXPECT_EQ(run("tolvd3d", {"--window", "--frames", "20", "--log", log}, {"SDL_VIDEODRIVER=dummy"}), 0)
+      << read(dir + "/output");
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(log), kOrder, &missing)) << "missing or out of order: " << missing;
 }
 
 TEST_F(Programs, OptionsAndScriptsAreChecked) {

@@ -1,5 +1,7 @@
 #include "core/appstate.h"
 
+#include <mutex>
+
 #include "core/buildkind.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/net_seam.h"
@@ -14,6 +16,16 @@ std::atomic<FocusHook> appfocushook{nullptr};
 AppMode appmode = {{0, 0, 0, 0}, nullptr, 0, nullptr, 0};
 
 namespace {
+
+// Serialises the status changes of the two threads that depend on the
+// window's state; readers of appstatus take no lock.
+std::mutex& transitionlock() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+bool g_windowinactive = false;
+
+bool pending_request(std::uint32_t s) { return s == APP_QUITTING || s == APP_CLOSEREQUESTED; }
 
 constexpr std::uint32_t kPausedFlag = 0x10000;
 constexpr std::uint32_t kPauseSetFlags = 0x404000;
@@ -47,4 +59,39 @@ void appresume() {
   LOAD_pause(1);
   CINEMA_onfocus(1);
   netpause(false);
+}
+
+std::uint32_t APP_activated(bool active) {
+  std::lock_guard g(transitionlock());
+  g_windowinactive = !active;
+  const std::uint32_t s = appstatus.load();
+  if (pending_request(s)) return s;
+  const std::uint32_t now = active ? APP_RUNNING : APP_INACTIVE;
+  appstatus.store(now);
+  return now;
+}
+
+std::uint32_t APP_setrunning(bool keepclose) {
+  std::lock_guard g(transitionlock());
+  const std::uint32_t s = appstatus.load();
+  if (s == APP_QUITTING || (keepclose && s == APP_CLOSEREQUESTED)) return s;
+  const std::uint32_t now = g_windowinactive ? APP_INACTIVE : APP_RUNNING;
+  appstatus.store(now);
+  return now;
+}
+
+void APP_quit() {
+  std::lock_guard g(transitionlock());
+  appstatus.store(APP_QUITTING);
+}
+
+bool APP_requestclose() {
+  std::lock_guard g(transitionlock());
+  std::uint32_t expect = APP_RUNNING;
+  return appstatus.compare_exchange_strong(expect, APP_CLOSEREQUESTED);
+}
+
+bool APP_windowinactive() {
+  std::lock_guard g(transitionlock());
+  return g_windowinactive;
 }

@@ -43,3 +43,21 @@ extern AppMode appmode;
 // back) the screen.
 void apppause();
 void appresume();
+
+// Status changes that must not lose a pending quit (3) or close request (4).
+// The window thread reports activation changes here: the window's state is
+// kept, and the status becomes 1 or 2 unless a quit or close request is
+// pending. Returns the status after the change.
+std::uint32_t APP_activated(bool active);
+// The status a thread sets when the game goes on (the game thread at start,
+// the quit prompt when the user stays): 2, or 1 while the window is
+// inactive, so that the pause is not skipped; a pending quit stays, and so
+// does a pending close request when keepclose is set.
+std::uint32_t APP_setrunning(bool keepclose = false);
+// Asks the game to quit (status 3).
+void APP_quit();
+// A close request of the window: only while running (2) does the status
+// become 4; returns whether it did.
+bool APP_requestclose();
+// Whether the window is inactive now (as last reported).
+bool APP_windowinactive();

@@ -5,6 +5,15 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "core/appstate.h"
+#include "core/buildkind.h"
+#include "render/rend.h"
+#include "core/shelllog.h"
+#include "core/winmain.h"
+#include "platform/msgbox.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+
 namespace {
 
 char g_fataltext[1024];
@@ -17,6 +26,15 @@ std::mutex& handlerlock() {
 FatalHandler& handler() {
   static FatalHandler* h = new FatalHandler;
   return *h;
+}
+
+void showbox(const char* text) {
+  plat::MsgBox box;
+  box.title = "Fatal Error";
+  box.text = text;
+  box.error = true;
+  box.topmost = true;
+  plat::message_box(box);
 }
 
 }  // namespace
@@ -46,7 +64,37 @@ void winFatal(const char* format, ...) {
     h(g_fataltext);
     return;
   }
-  std::fprintf(stderr, "Fatal Error: %s", g_fataltext);
-  std::fflush(stderr);
-  std::_Exit(1);
+  winfatalhappened = true;
+  SHELL_logline(std::string("fatal ") + g_fataltext);
+  const auto text = reinterpret_cast<std::uintptr_t>(g_fataltext);
+
+  if (!winOnGameThread()) {
+    if (!plat::window_created()) {
+      // No window to end in order.
+      std::fprintf(stderr, "Fatal Error: %s", g_fataltext);
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
+    showbox(g_fataltext);
+    plat::window_send(plat::WMSG_DESTROY, text, 0);
+    return;
+  }
+
+  const bool display = buildkind != BuildKind::Software;
+  if (display) {
+    SHELL_step("REND_suspend");
+    REND_suspend();
+  }
+  plat::Thread box;
+  if (box.start([] { winFatalBoxThread(g_fataltext); }))
+    box.join();
+  else
+    showbox(g_fataltext);
+  if (display) {
+    SHELL_step("REND_resume");
+    REND_resume();
+  }
+  APP_quit();
+  plat::window_send(plat::WMSG_DESTROY, text, 0);
+  throw FatalUnwind{};
 }

@@ -4,11 +4,17 @@
 
 #include "core/buildkind.h"
 #include "core/fatal.h"
+#include "core/safediv.h"
 #include "core/seams/input_seam.h"
 #include "core/seams/images_seam.h"
 #include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
+#include "core/appstate.h"
+#include "core/seams/glide3_seam.h"
+#include "core/shelllog.h"
 #include "platform/clock.h"
+#include "platform/options.h"
+#include "platform/window.h"
 #include "render/d3d/d3ddriver.h"
 #include "render/rend.h"
 
@@ -48,6 +54,8 @@ int SYS_inithardware(DisplaySettings* settings) {
   } else {
     const bool glide = buildkind == BuildKind::Glide3;
     renderertype = glide ? 1 : 3;
+    if (glide) REND_setbackendtable(3, &GLIDE3_backend);
+    SHELL_step("REND_init");
     if (!REND_init(glide ? 3 : 1)) {
       winFatal("Unable to Initialize Hardware.\n");
       return 0;
@@ -55,6 +63,7 @@ int SYS_inithardware(DisplaySettings* settings) {
     screendepth = 16;
     screenwidth = 640;
     screenheight = 480;
+    SHELL_step("REND_setmode");
     if (!REND_setmode(DisplayMode{1, 640, 480, 16})) {
       winFatal("Unable to Initialize Display.\n");
       return 0;
@@ -66,7 +75,10 @@ int SYS_inithardware(DisplaySettings* settings) {
 }
 
 void SYS_shutdownhardware() {
-  if (buildkind != BuildKind::Software) REND_shutdown();
+  if (buildkind != BuildKind::Software) {
+    SHELL_step("REND_shutdown");
+    REND_shutdown();
+  }
   INPUT_shutdown();
 }
 
@@ -97,6 +109,21 @@ int SYS_isnullguid(const std::uint8_t guid[16]) {
 }
 
 int SYS_alwaystrue() { return 1; }
+
+namespace {
+
+// What the run options ask of a frame: the end of the run after a number
+// of frames through the normal quit. (The screenshot of --snapshot-at is
+// taken by the display driver as it presents that frame.)
+void afterframe() {
+  plat::window_frame_paced(SYS_framecount);
+  const plat::RunOptions& o = plat::options();
+  if (o.frames >= 0 && SYS_framecount >= static_cast<std::uint64_t>(o.frames) &&
+      appstatus.load() != APP_QUITTING)
+    APP_quit();
+}
+
+}  // namespace
 
 int SYS_waitframe() {
   SYS_framecount++;
@@ -129,10 +156,11 @@ int SYS_waitframe() {
     REND_endframe();
   if (fixedstepmode) {
     framecounter++;
-    frameflag = framecounter % frameflagperiod == 0 ? 1 : 0;
+    frameflag = SAFE_umod(framecounter, frameflagperiod) == 0 ? 1 : 0;
   } else {
     frameflag = 1;
   }
+  afterframe();
   return 1;
 }
 

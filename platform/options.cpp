@@ -51,6 +51,9 @@ bool parse_options(int argc, const char* const* argv, std::string* error) {
     } else if (a == "--input") {
       if (!value(&v)) return false;
       o.input = v;
+    } else if (a == "--log") {
+      if (!value(&v)) return false;
+      o.log = v;
     } else if (a == "--frames" || a == "--snapshot-at") {
       if (!value(&v)) return false;
       std::int64_t n;
@@ -78,6 +81,7 @@ std::string options_help(const char* program) {
          "  --frames N        quit after N frames\n"
          "  --input FILE      a script of input events and answers\n"
          "  --snapshot-at N   write a screenshot at frame N\n"
+         "  --log FILE        write the start-up and shutdown steps and the diagnostics to FILE\n"
          "  --help            this text\n";
 }
 

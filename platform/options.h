@@ -15,6 +15,7 @@ struct RunOptions {
   std::int64_t frames = -1;       // quit after this many frames; -1: run on
   std::string input;              // input script (headless)
   std::int64_t snapshot_at = -1;  // write a screenshot at this frame; -1: none
+  std::string log;                // write diagnostics and start-up steps here
   bool help = false;
 };
 

@@ -1,6 +1,8 @@
-#include <cstdio>
+// The tolv3dfx program: the shared game with its own display path.
+#include "core/buildkind.h"
+#include "core/shellmain.h"
 
-int main() {
-  std::puts("tolv3dfx: the game shell is not built yet; nothing to run.");
-  return 0;
+int main(int argc, char** argv) {
+  buildkind = BuildKind::Glide3;
+  return SHELL_main(argc, argv);
 }

@@ -1,6 +1,8 @@
-#include <cstdio>
+// The tolvd3d program: the shared game with its own display path.
+#include "core/buildkind.h"
+#include "core/shellmain.h"
 
-int main() {
-  std::puts("tolvd3d: the game shell is not built yet; nothing to run.");
-  return 0;
+int main(int argc, char** argv) {
+  buildkind = BuildKind::Direct3D;
+  return SHELL_main(argc, argv);
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/appstate.h"
+#include "core/buildkind.h"
+#include "core/gamemain.h"
 #include "core/debug.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
@@ -233,18 +235,9 @@ void VIEW_renderframe() {
     }
   }
   SYS_waitframe();
-  if (appstatus.load() == APP_INACTIVE) {
-    REND_suspend();
-    if (FocusHook hook = appfocushook.load()) hook(0);
-    apppause();
-    TEX_syncpages();
-    windowlock.enter();
-    windowlock.leave();
-    if (FocusHook hook = appfocushook.load()) hook(1);
-    REND_resume();
-    appresume();
-    TEX_syncpages();
-  }
+  // The same wait for the window's return as at the game thread's other
+  // check points; the software program's window thread pauses it itself.
+  if (buildkind != BuildKind::Software) appinactivecheck();
   frameticks = (gameclock - prevgameclock) & 0xFFFF;
   prevgameclock = gameclock;
   if (frameticks > 15) frameticks = 15;

@@ -1,6 +1,42 @@
-// Stand-in: the front end, loading screen and lobby.
+// Stand-in: the front end, the save-file kinds, profiles, settings, the
+// loading screen and the network lobby.
 #pragma once
 
+#include <cstdint>
+
+#include "core/seams/files_seam.h"
+
 int LOAD_pause(int flag);
+void LOAD_matchtexts();
+
+// The front-end main task: a stand-in that draws one empty frame per call
+// until the program quits.
+void FE_main();
+extern std::uint16_t FE_gamemode;
+// The two team numbers of the next game, away first.
+extern std::uint16_t gameteams[2];
+
+void PROF_loadall();
+void PAK_loadsettingsfile();
+void PAK_savesettingsfile();
+// The quit prompt, reached while a close is requested (status 4): yes ends
+// the game (3), no goes on (2).
+void PAK_listdevices();
+
+void LOBBY_netbegin();
+void LOBBY_netend();
 // The network receive pump, run once at the start of every rendered frame.
 void LOBBY_pollmessages();
+
+// Save-store slot numbers: season, settings, saved game, replay, custom
+// team, franchise, profile.
+enum StoreSlotIndex { STORE_SEASON, STORE_SETTINGS, STORE_SAVEDGAME, STORE_REPLAY, STORE_CUSTOMTEAM,
+                      STORE_FRANCHISE, STORE_PROFILE };
+extern std::uint16_t storeslots[7];
+
+// The store layouts of the five stores made at start-up.
+extern const BramLayout storelayout_season;
+extern const BramLayout storelayout_settings;
+extern const BramLayout storelayout_savedgame;
+extern const BramLayout storelayout_replay;
+extern const BramLayout storelayout_customteam;

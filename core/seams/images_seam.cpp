@@ -1,6 +1,9 @@
 #include "core/seams/images_seam.h"
 
+#include "core/shelllog.h"
+
 #include <cctype>
+#include <string>
 #include <cstring>
 #include <map>
 
@@ -67,3 +70,15 @@ void TEXSEAM_setpage(std::uint32_t slot, std::uint32_t width, std::uint32_t heig
 void TEXSEAM_reset() { *&S() = Seam{}; }
 void TEXSEAM_failrestore(int n) { S().failrestore = n; }
 const TexSeamCalls& TEXSEAM_calls() { return S().calls; }
+
+int PIC_openbank(int, const char* name, int) {
+  SHELL_step((std::string("PIC_openbank ") + (name ? name : "")).c_str());
+  return 1;
+}
+
+int PIC_closebank() {
+  SHELL_step("PIC_closebank");
+  return 0;
+}
+
+DisplayObject* PIC_show(DisplayObject* object) { return object; }

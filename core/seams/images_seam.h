@@ -1,4 +1,4 @@
-// Stand-in: pixel formats, image conversion and the texture manager.
+// Stand-in: the texture manager and pictures.
 // Direct-colour conversion is real (the display driver's clears, probe and
 // screenshots need it); the texture manager holds no textures: a page slot
 // names no texture (handle 0) unless a test describes one.
@@ -30,3 +30,27 @@ struct TexSeamCalls {
   int init, shutdown, restore, release, syncpages, bindpage;
 };
 const TexSeamCalls& TEXSEAM_calls();
+
+// Pictures.
+struct DisplayObject;
+
+// The creation record of a picture object (class 0).
+struct PictureSpec {
+  std::uint32_t entry;      // bank entry
+  std::int16_t depth;
+  std::int16_t x;
+  std::int16_t y;
+  std::uint32_t flags;
+  std::uint32_t unused;
+  void* source;
+  void* palettedata;
+  const char* text;
+  std::int16_t font;
+  std::uint32_t handedon;
+  std::int32_t scalex;
+  std::int32_t scaley;
+};
+
+int PIC_openbank(int ignored, const char* name, int mode);
+int PIC_closebank();
+DisplayObject* PIC_show(DisplayObject* object);

@@ -3,5 +3,8 @@
 
 #include <cstdint>
 
+int CTRL_init();
+void CTRL_setedgemask(std::uint32_t mask);
+void CTRL_poll();
 void INPUT_shutdown();
 extern std::uint32_t controllersready;

@@ -1,7 +1,12 @@
 #include "core/seams/leaguescreens_seam.h"
 
+#include "core/shelllog.h"
+
 namespace {
 ScreenDesc uniformscreen{0};
 }
 
 ScreenDesc* const REDIT_uniformscreen = &uniformscreen;
+
+void CTEAM_startup() { SHELL_step("CTEAM_startup"); }
+void CTEAM_shutdown() { SHELL_step("CTEAM_shutdown"); }

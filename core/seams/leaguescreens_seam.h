@@ -5,3 +5,6 @@
 
 // The custom-team editor's uniform screen.
 extern ScreenDesc* const REDIT_uniformscreen;
+
+void CTEAM_startup();
+void CTEAM_shutdown();

@@ -1,5 +1,24 @@
 #include "core/seams/match_seam.h"
 
-int FRATE_devicepoll() { return 0; }
+#include "core/appstate.h"
+#include "core/seams/frontend_seam.h"
+#include "core/shelllog.h"
+
+std::uint16_t quarterlength = 0;
+std::uint16_t matchsetup[2] = {0, 0};
+DisplayLayer* modelayer = nullptr;
+std::uint32_t modeword = 0;
+
+void GAME_start() { appmode.current = FE_main; }
+void SVGM_continue() { appmode.current = FE_main; }
+void RPLY_load() { appmode.current = FE_main; }
+
+void GFX_loadpix() { SHELL_step("GFX_loadpix"); }
+
+int FRATE_devicepoll() {
+  PAK_listdevices();
+  return 0;
+}
+
 void RPLY_sendsnapshot() {}
 void RPLY_clientview() {}

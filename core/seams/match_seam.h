@@ -1,8 +1,28 @@
-// Stand-in: match flow and presentation.
+// Stand-in: the match flow and presentation.
 #pragma once
 
-// The save-device check that hands a close request to the quit prompt.
+#include <cstdint>
+
+struct DisplayLayer;
+
+// State routines of a match, a saved game and a saved replay. The stand-ins
+// hand straight back to the front end.
+void GAME_start();
+void SVGM_continue();
+void RPLY_load();
+
+// Loads the front end's shared pictures of the open picture bank once.
+void GFX_loadpix();
+// Runs while a close is requested (status 4) once per rendered frame: hands
+// the request to the front end's quit prompt.
 int FRATE_devicepoll();
 // Network snapshot hooks of a camera view's set-up.
 void RPLY_sendsnapshot();
 void RPLY_clientview();
+
+// Match values the game thread sets before its state loop.
+extern std::uint16_t quarterlength;   // seconds of a quarter (300)
+extern std::uint16_t matchsetup[2];   // two further set-up words (0, 0)
+// The current mode's main display layer, and one further mode word.
+extern DisplayLayer* modelayer;
+extern std::uint32_t modeword;

@@ -1,11 +1,19 @@
 #include "core/seams/sound_seam.h"
 
+#include "core/shelllog.h"
+#include "platform/window.h"
+
 std::int32_t musicstream = -1;
 
-int SND_windowstartstop(unsigned, std::uintptr_t, std::intptr_t) { return 0; }
-void AUD_detect() {}
+// The sound library runs only on the window thread: the stand-in refuses
+// (library not started) anywhere else.
+int SND_windowstartstop(unsigned, std::uintptr_t, std::intptr_t lparam) {
+  SHELL_step(lparam == 0 ? "SND_windowstartstop start" : "SND_windowstartstop stop");
+  return plat::window_on_window_thread() ? 0 : -14;
+}
+void AUD_detect() { SHELL_step("AUD_detect"); }
 int AUD_servicemusic() { return 0; }
 int SPEECH_clipservice() { return 0; }
-void CINEMA_startup() {}
-void CINEMA_playclips(int, int, int, int) {}
+void CINEMA_startup() { SHELL_step("CINEMA_startup"); }
+void CINEMA_playclips(int, int, int, int) { SHELL_step("CINEMA_playclips"); }
 void CINEMA_onfocus(int) {}

@@ -1,4 +1,4 @@
-// Stand-in: the screen framework.
+// Stand-in: the screen framework and the UI toolkit.
 #pragma once
 
 struct ScreenDesc {
@@ -7,3 +7,5 @@ struct ScreenDesc {
 
 // The descriptor of the running screen, null when no screen manager runs.
 ScreenDesc* SCR_current();
+
+void MENU_setstyle(int bits);

@@ -1,0 +1,30 @@
+// The game thread: start-up in a fixed order, the state loop, shutdown in a
+// fixed order, the pause while the window is inactive, the splash pictures,
+// the save-store signature, the search folders and the movie interlude.
+#pragma once
+
+#include <cstdint>
+
+// The game thread's routine; its last act is to send the window its
+// destroy message.
+void gamemain();
+
+// The check the game thread makes at its check points (and the view
+// renderer after every frame): while the window is inactive it releases the
+// display, tells the parts that run on their own, waits for the window to
+// come back and restores everything. In the software-rendering program it
+// only waits while the window is inactive.
+void appinactivecheck();
+
+// The size of the game heap for a machine with this much physical memory:
+// the large heap from GMEM_LARGEMACHINE bytes up, else the stored size.
+std::uintptr_t gameheapsize(std::uint64_t physicalmemory, std::uintptr_t stored);
+
+void showsplash(int first);
+void initsignature();
+void initfolders();
+void moviestate();
+
+// The signature record given to the save stores: "TF98", a zero byte, the
+// 16-bit value 32, then 12 unused bytes.
+inline constexpr int SIGNATURE_BYTES = 19;

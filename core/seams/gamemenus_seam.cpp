@@ -1,0 +1,3 @@
+#include "core/seams/gamemenus_seam.h"
+
+std::uint8_t slotstyles[16] = {};

@@ -1,0 +1,15 @@
+// Stand-in: what only the Glide 3 program has (run on the window thread at
+// the game thread's request), and its display driver row. Until the Glide 3
+// layer exists, the row starts the board through the window thread as the
+// real one does and then draws through the Direct3D driver's routines over
+// the software device, so that tolv3dfx shows its frames.
+#pragma once
+
+struct RenderBackEnd;
+
+int GLIDE3_init();
+int GLIDE3_opendisplay(int width, int height);
+// Loads the Glide 2 library; 0 when it is not there (it never is).
+int GLIDE_load();
+
+extern const RenderBackEnd GLIDE3_backend;

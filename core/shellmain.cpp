@@ -1,0 +1,59 @@
+#include "core/shellmain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/shelllog.h"
+#include "core/winmain.h"
+#include "platform/clock.h"
+#include "platform/options.h"
+#include "platform/script.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+
+int SHELL_main(int argc, char** argv) {
+  const char* program = argc > 0 && argv[0] ? argv[0] : "tolvar";
+  std::string error;
+  if (!plat::parse_options(argc, argv, &error)) {
+    std::fprintf(stderr, "%s: %s\n%s", program, error.c_str(), plat::options_help(program).c_str());
+    return 2;
+  }
+  const plat::RunOptions& o = plat::options();
+  if (o.help) {
+    std::fputs(plat::options_help(program).c_str(), stdout);
+    return 0;
+  }
+  if (!o.input.empty() && !plat::script_load(o.input, &plat::input_script(), &error)) {
+    std::fprintf(stderr, "%s: input script %s\n", program, error.c_str());
+    return 2;
+  }
+  if (!o.log.empty() && !SHELL_openlog(o.log)) {
+    std::fprintf(stderr, "%s: cannot write the log %s\n", program, o.log.c_str());
+    return 2;
+  }
+
+  const plat::WindowBackend* backend = plat::window_backend_headless();
+  if (!o.headless) {
+    if (const plat::WindowBackend* sdl = plat::window_backend_sdl())
+      backend = sdl;
+    else
+      std::fprintf(stderr, "%s: built without SDL; running headless\n", program);
+  }
+  if (!o.input.empty() && backend != plat::window_backend_headless())
+    std::fprintf(stderr, "%s: the input script is played only with --headless\n", program);
+  // A headless run is timed by the virtual clock, so that it repeats exactly.
+  if (o.headless) plat::clock_use_virtual(0);
+  plat::window_use_backend(backend);
+
+  const int code = WinMain();
+
+  SHELL_logline("exit " + std::to_string(code));
+  SHELL_closelog();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Threads of the platform (timers) still ending are given a moment; the
+  // process must not tear its state down under them.
+  if (!plat::thread_wait_all(2000)) std::_Exit(code);
+  return code;
+}

@@ -1,0 +1,65 @@
+// The window shell: program entry and everything that runs on the window
+// thread. The window procedure turns activation changes into the
+// application status and the window lock, a close into a status the game
+// polls, and runs on this thread what must run here at the game thread's
+// request (sound start and stop, the Glide 3 start, the software program's
+// mode switch).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace plat {
+class Event;
+}
+
+// The game's own requests to the window thread.
+enum WindowRequest : unsigned {
+  WINMSG_HOSTLOOKUP = 0x401,    // lparam: high 16 bits the lookup's error code
+  WINMSG_GLIDE3INIT = 0x402,    // lparam: Glide3InitRequest*
+  WINMSG_GLIDE3OPEN = 0x403,    // lparam: Glide3OpenRequest*
+  WINMSG_SOUND = 0x8200,        // lparam 0 start, 1 stop; the result is the sound layer's
+  WINMSG_SOFTWAREMODE = 0x8201, // the software program's display-mode switch
+};
+
+struct Glide3InitRequest {
+  std::uint32_t result;
+  plat::Event* event;  // set when done
+};
+
+struct Glide3OpenRequest {
+  std::uint32_t width;  // read as 16-bit values
+  std::uint32_t height;
+  std::uint32_t result;
+  plat::Event* event;
+};
+
+// The registry key of the product.
+inline constexpr const char* PRODUCT_KEY = "SOFTWARE\\VELMARO\\Tolvar ZGR (TM) 99";
+
+// Program entry on the window thread (options are already parsed); returns
+// the exit code: 0 after a normal end, 1 after a fatal error.
+int WinMain();
+
+int winRegisterClass();
+int winCreateWindow();
+int winStart(int showcommand);
+std::intptr_t winProc(unsigned message, std::uintptr_t wparam, std::intptr_t lparam);
+void winActivate(int active);
+int winRequestClose();
+void winErrorDialog(const char* text);
+int winFatalBoxThread(const char* text);
+int winGameThread();
+void winSignalHostLookup(std::intptr_t lparam);
+void GLIDE3_initonwindow(std::intptr_t lparam);
+void GLIDE3_openonwindow(std::intptr_t lparam);
+
+// Whether the window thread holds windowlock (the window is inactive).
+extern std::atomic<bool> windowlockheld;
+
+// The game thread: winFatal ends it by unwinding to winGameThread.
+bool winOnGameThread();
+// Makes the calling thread count as the game thread (0 forgets; tests).
+void winSetGameThread(std::uint64_t id);
+// Set once a fatal stop has happened; the exit code is then 1.
+extern std::atomic<bool> winfatalhappened;

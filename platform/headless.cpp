@@ -1,0 +1,208 @@
+// The headless window back end: no window, no screen. What a user would do
+// comes from the input script of the run (--input FILE), and message boxes
+// are written to standard error and answered from the same script.
+//
+// Input script format
+// -------------------
+// Plain text, one event a line. '#' starts a comment; blank lines are
+// ignored. Words are separated by blanks; "double quotes" make one word of
+// text that holds blanks.
+//
+//   frame N VERB [ARGS]   happens once the game has paced N frames
+//   at MS VERB [ARGS]     happens MS milliseconds (on the run's clock) after
+//                         the window was created
+//   answer "TITLE" WORD   a standing answer, written without frame or time
+//
+// Numbers are decimal or hexadecimal with 0x. Events fall due in script
+// order among those due at the same poll.
+//
+// Verbs of the window:
+//   deactivate            another program takes the focus
+//   minimise              the window is minimised (loses the focus)
+//   activate              the window gets the focus back
+//   close                 the close button is pressed
+//   key CODE down|up [alt] [shift] [ctrl]
+//                         a key by PC scan code (0xE0nn for extended keys);
+//                         with alt it arrives as a system key (Alt+C, Alt+F4)
+//   answer "TITLE" ok|cancel|retry|yes|no
+//                         the next message box with exactly that title gets
+//                         this answer; each answer line is used once, in
+//                         order; a box without an answer left (or with one
+//                         that its buttons do not offer) gets the default:
+//                         OK, Cancel, Cancel, No
+//
+// While the window is inactive the game paces no frames, so an 'activate'
+// that follows a 'deactivate' must be given by time ('at MS').
+//
+// Further verbs (game pads, joysticks, the mouse, device states per frame)
+// are added to the verb table in platform/script.cpp by the devices that
+// read them; they take the same 'frame N' / 'at MS' prefix and are looked
+// up with script_events(verb).
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/script.h"
+#include "platform/window.h"
+
+namespace plat {
+
+namespace {
+
+struct Headless {
+  std::mutex m;
+  std::vector<const ScriptEvent*> pending;  // frame and time events not yet delivered
+  std::vector<const ScriptEvent*> answers;  // answers not yet used
+};
+
+Headless& H() {
+  static Headless* h = new Headless;
+  return *h;
+}
+
+const char* answer_word(MsgAnswer a) {
+  switch (a) {
+    case MsgAnswer::Ok:
+      return "ok";
+    case MsgAnswer::Cancel:
+      return "cancel";
+    case MsgAnswer::Retry:
+      return "retry";
+    case MsgAnswer::Yes:
+      return "yes";
+    case MsgAnswer::No:
+      return "no";
+  }
+  return "?";
+}
+
+bool offered(MsgButtons buttons, const std::string& word, MsgAnswer* out) {
+  struct Row {
+    MsgButtons b;
+    const char* word;
+    MsgAnswer a;
+  };
+  static const Row rows[] = {
+      {MsgButtons::Ok, "ok", MsgAnswer::Ok},
+      {MsgButtons::OkCancel, "ok", MsgAnswer::Ok},
+      {MsgButtons::OkCancel, "cancel", MsgAnswer::Cancel},
+      {MsgButtons::RetryCancel, "retry", MsgAnswer::Retry},
+      {MsgButtons::RetryCancel, "cancel", MsgAnswer::Cancel},
+      {MsgButtons::YesNo, "yes", MsgAnswer::Yes},
+      {MsgButtons::YesNo, "no", MsgAnswer::No},
+  };
+  for (const Row& r : rows)
+    if (r.b == buttons && word == r.word) {
+      *out = r.a;
+      return true;
+    }
+  return false;
+}
+
+MsgAnswer answer_box(const MsgBox& box) {
+  Headless& h = H();
+  MsgAnswer a = message_box_default(box.buttons);
+  {
+    std::lock_guard g(h.m);
+    for (auto it = h.answers.begin(); it != h.answers.end(); ++it) {
+      if ((*it)->args[0] != box.title) continue;
+      MsgAnswer given;
+      if (offered(box.buttons, (*it)->args[1], &given)) a = given;
+      h.answers.erase(it);
+      break;
+    }
+  }
+  std::fprintf(stderr, "[%s] %s%s-> %s\n", box.title.c_str(), box.text.c_str(),
+               !box.text.empty() && box.text.back() == '\n' ? "" : " ", answer_word(a));
+  std::fflush(stderr);
+  return a;
+}
+
+void deliver(const ScriptEvent& e) {
+  if (e.verb == "deactivate") {
+    window_deliver(WMSG_ACTIVATE, 0, 0);
+    window_deliver(WMSG_ACTIVATEAPP, 0, 0);
+  } else if (e.verb == "minimise") {
+    window_deliver(WMSG_ACTIVATE, 1u << 16, 0);
+    window_deliver(WMSG_ACTIVATEAPP, 0, 0);
+  } else if (e.verb == "activate") {
+    window_deliver(WMSG_ACTIVATEAPP, 1, 0);
+    window_deliver(WMSG_ACTIVATE, 1, 0);
+  } else if (e.verb == "close") {
+    window_deliver(WMSG_CLOSE, 0, 0);
+  } else if (e.verb == "key") {
+    std::uint64_t code = 0;
+    script_number(e.args[0], 0xE0FF, &code);
+    unsigned mods = 0;
+    for (std::size_t i = 2; i < e.args.size(); i++) {
+      if (e.args[i] == "alt") mods |= KEYMOD_ALT;
+      if (e.args[i] == "shift") mods |= KEYMOD_SHIFT;
+      if (e.args[i] == "ctrl") mods |= KEYMOD_CTRL;
+    }
+    const bool down = e.args[1] == "down";
+    const bool alt = mods & KEYMOD_ALT;
+    const unsigned msg = alt ? (down ? WMSG_SYSKEYDOWN : WMSG_SYSKEYUP) : (down ? WMSG_KEYDOWN : WMSG_KEYUP);
+    window_deliver(msg, static_cast<std::uintptr_t>(code), static_cast<std::intptr_t>(mods));
+  }
+}
+
+bool open(const WindowDesc&) {
+  Headless& h = H();
+  {
+    std::lock_guard g(h.m);
+    h.pending.clear();
+    h.answers.clear();
+    for (const ScriptEvent& e : input_script().events) {
+      if (e.when == ScriptEvent::When::Standing) {
+        if (e.verb == "answer") h.answers.push_back(&e);
+      } else if (e.verb == "deactivate" || e.verb == "minimise" || e.verb == "activate" ||
+                 e.verb == "close" || e.verb == "key") {
+        h.pending.push_back(&e);
+      }
+    }
+  }
+  set_message_box_handler(answer_box);
+  return true;
+}
+
+void close() {}
+
+std::uint32_t poll() {
+  Headless& h = H();
+  const std::uint32_t now = clock_ms() - window_start_ms();
+  const std::uint64_t frames = window_frames_paced();
+  std::vector<const ScriptEvent*> due;
+  std::uint32_t wait = kInfinite;
+  {
+    std::lock_guard g(h.m);
+    for (auto it = h.pending.begin(); it != h.pending.end();) {
+      const ScriptEvent& e = **it;
+      const bool isdue = e.when == ScriptEvent::When::Frame ? frames >= e.at : now >= e.at;
+      if (isdue) {
+        due.push_back(&e);
+        it = h.pending.erase(it);
+        continue;
+      }
+      if (e.when == ScriptEvent::When::Time) {
+        const std::uint64_t left = e.at - now;
+        if (left < wait) wait = static_cast<std::uint32_t>(left);
+      }
+      ++it;
+    }
+  }
+  for (const ScriptEvent* e : due) deliver(*e);
+  return wait;
+}
+
+void show(bool) {}
+void set_cursor(bool) {}
+
+const WindowBackend kHeadless = {"headless", open, close, poll, show, set_cursor};
+
+}  // namespace
+
+const WindowBackend* window_backend_headless() { return &kHeadless; }
+
+}  // namespace plat

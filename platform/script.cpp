@@ -1,0 +1,192 @@
+#include "platform/script.h"
+
+#include <fstream>
+
+namespace plat {
+
+namespace {
+
+// Verbs and their argument checks. Devices that read further verbs from the
+// script add them to this table.
+struct VerbRule {
+  const char* verb;
+  bool standing;  // written without a frame or time
+  bool (*check)(const std::vector<std::string>& args, std::string* why);
+};
+
+bool no_args(const std::vector<std::string>& a, std::string* why) {
+  if (a.empty()) return true;
+  *why = "takes no arguments";
+  return false;
+}
+
+bool key_args(const std::vector<std::string>& a, std::string* why) {
+  std::uint64_t code;
+  if (a.size() < 2 || !script_number(a[0], 0xE0FF, &code) || (a[1] != "down" && a[1] != "up")) {
+    *why = "needs a scan code and down or up";
+    return false;
+  }
+  for (std::size_t i = 2; i < a.size(); i++) {
+    if (a[i] != "alt" && a[i] != "shift" && a[i] != "ctrl") {
+      *why = "unknown modifier '" + a[i] + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool answer_args(const std::vector<std::string>& a, std::string* why) {
+  if (a.size() != 2 || a[0].empty()) {
+    *why = "needs a title and an answer";
+    return false;
+  }
+  for (const char* ok : {"ok", "cancel", "retry", "yes", "no"})
+    if (a[1] == ok) return true;
+  *why = "unknown answer '" + a[1] + "'";
+  return false;
+}
+
+const VerbRule kVerbs[] = {
+    {"activate", false, no_args},   {"deactivate", false, no_args}, {"minimise", false, no_args},
+    {"close", false, no_args},      {"key", false, key_args},       {"answer", true, answer_args},
+};
+
+// Splits a line into words; double quotes group blanks into one word.
+bool split(std::string_view line, std::vector<std::string>* words, std::string* why) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == '#') break;
+    if (c == ' ' || c == '\t' || c == '\r') {
+      i++;
+      continue;
+    }
+    std::string w;
+    if (c == '"') {
+      const std::size_t end = line.find('"', i + 1);
+      if (end == std::string_view::npos) {
+        *why = "unterminated quote";
+        return false;
+      }
+      w = std::string(line.substr(i + 1, end - i - 1));
+      i = end + 1;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
+        w.push_back(line[i++]);
+    }
+    words->push_back(std::move(w));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool script_number(std::string_view word, std::uint64_t max, std::uint64_t* out) {
+  if (word.empty()) return false;
+  unsigned base = 10;
+  if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+    base = 16;
+    word.remove_prefix(2);
+  }
+  std::uint64_t v = 0;
+  for (char c : word) {
+    unsigned d;
+    if (c >= '0' && c <= '9')
+      d = static_cast<unsigned>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = static_cast<unsigned>(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = static_cast<unsigned>(c - 'A' + 10);
+    else
+      return false;
+    if (d > max || v > (max - d) / base) return false;
+    v = v * base + d;
+  }
+  *out = v;
+  return true;
+}
+
+bool script_parse(std::string_view text, InputScript* out, std::string* error) {
+  InputScript s;
+  auto fail = [&](int line, const std::string& why) {
+    if (error) *error = "line " + std::to_string(line) + ": " + why;
+    if (out) out->events.clear();
+    return false;
+  };
+  if (text.size() > kScriptMaxBytes) return fail(0, "script too large");
+  int lineno = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    lineno++;
+    if (line.size() > kScriptMaxLine) return fail(lineno, "line too long");
+    std::vector<std::string> words;
+    std::string why;
+    if (!split(line, &words, &why)) return fail(lineno, why);
+    if (words.empty()) continue;
+
+    ScriptEvent ev;
+    ev.line = lineno;
+    std::size_t first = 0;
+    if (words[0] == "frame" || words[0] == "at") {
+      if (words.size() < 3) return fail(lineno, "'" + words[0] + "' needs a number and a verb");
+      if (!script_number(words[1], UINT32_MAX, &ev.at))
+        return fail(lineno, "bad number '" + words[1] + "'");
+      ev.when = words[0] == "frame" ? ScriptEvent::When::Frame : ScriptEvent::When::Time;
+      first = 2;
+    }
+    ev.verb = words[first];
+    ev.args.assign(words.begin() + static_cast<std::ptrdiff_t>(first) + 1, words.end());
+    const VerbRule* rule = nullptr;
+    for (const VerbRule& r : kVerbs)
+      if (ev.verb == r.verb) rule = &r;
+    if (!rule) return fail(lineno, "unknown event '" + ev.verb + "'");
+    if (rule->standing != (ev.when == ScriptEvent::When::Standing))
+      return fail(lineno, rule->standing ? "'" + ev.verb + "' takes no frame or time"
+                                         : "'" + ev.verb + "' needs 'frame N' or 'at MS' before it");
+    if (!rule->check(ev.args, &why)) return fail(lineno, ev.verb + " " + why);
+    s.events.push_back(std::move(ev));
+  }
+  if (out) *out = std::move(s);
+  return true;
+}
+
+bool script_load(const std::string& path, InputScript* out, std::string* error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    if (error) *error = "cannot open " + path;
+    return false;
+  }
+  std::string text;
+  char buffer[65536];
+  while (f.read(buffer, sizeof buffer) || f.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(f.gcount()));
+    if (text.size() > kScriptMaxBytes) {
+      if (error) *error = path + ": script too large";
+      return false;
+    }
+  }
+  std::string why;
+  if (!script_parse(text, out, &why)) {
+    if (error) *error = path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+InputScript& input_script() {
+  static InputScript* s = new InputScript;
+  return *s;
+}
+
+std::vector<const ScriptEvent*> script_events(std::string_view verb) {
+  std::vector<const ScriptEvent*> r;
+  for (const ScriptEvent& e : input_script().events)
+    if (e.verb == verb) r.push_back(&e);
+  return r;
+}
+
+}  // namespace plat

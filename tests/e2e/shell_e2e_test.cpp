@@ -1,0 +1,196 @@
+// The three game programs run headless: exit status, and the start-up and
+// shutdown steps their logs show.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Programs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tolvar-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    fs::create_directories(dir + "/config/tolvar");
+    fs::create_directories(dir + "/run");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // Runs a program of the build with the user's folders inside the test's
+  // own folder; returns its exit status (-1 when it did not exit).
+  int run(const std::string& program, const std::vector<std::string>& args,
+          const std::vector<std::string>& extraenv = {}) {
+    const std::string path = std::string(TOLVAR_BINARY_DIR) + "/" + program;
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; e++) {
+      const std::string v = *e;
+      if (v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0) continue;
+      env.push_back(v);
+    }
+    env.push_back("XDG_CONFIG_HOME=" + dir + "/config");
+    env.push_back("XDG_RUNTIME_DIR=" + dir + "/run");
+    env.insert(env.end(), extraenv.begin(), extraenv.end());
+    std::vector<char*> cenv;
+    for (std::string& e : env) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    const std::string out = dir + "/output";
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    pid_t pid;
+    const int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, cargv.data(), cenv.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string read(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  std::vector<std::string> steps(const std::string& log) {
+    std::vector<std::string> r;
+    std::istringstream in(read(log));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("step ", 0) == 0) r.push_back(line.substr(5));
+    return r;
+  }
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  // Whether `want` appears in `got` in this order (other steps between).
+  static bool inorder(const std::vector<std::string>& got, const std::vector<std::string>& want,
+                      std::string* missing) {
+    std::size_t i = 0;
+    for (const std::string& s : got)
+      if (i < want.size() && s == want[i]) i++;
+    if (i < want.size()) *missing = want[i];
+    return i == want.size();
+  }
+
+  std::string dir;
+};
+
+const std::vector<std::string> kOrder = {
+    "window",           "memorytest",          "GMEM_init",       "PIXF_initpalettes",   "PROC_init",
+    "SYS_inithardware", "TICK_start",          "AUD_detect",      "initfolders",         "CTEAM_startup",
+    "PACK_init",        "showsplash",          "showsplash",      "initsignature",       "PROF_loadall",
+    "MENU_setstyle",    "CTRL_init",           "CTRL_setedgemask", "PACK_init",          "PAK_loadsettingsfile",
+    "LOBBY_netbegin",   "CINEMA_startup",      "CINEMA_playclips", "stateloop",          "shutdown",
+    "LOBBY_netend",     "PAK_savesettingsfile", "CTEAM_shutdown", "IO_shutdown",         "SYS_shutdownhardware",
+    "PIXF_freepalettes", "PROC_shutdown",      "GMEM_flushdeferred", "GMEM_shutdown",   "TICK_stop",
+    "destroy",          "messageloop ended",
+};
+
+TEST_F(Programs, EachRunsAHundredAndTwentyFramesAndEndsInOrder) {
+  for (const char* program : {"tolvd3d", "tolv3dfx", "tolvpcl"}) {
+    SCOPED_TRACE(program);
+    const std::string log = dir + "/" + program + ".log";
+    EXPECT_EQ(run(program, {"--headless", "--frames", "120", "--log", log}), 0) << read(dir + "/output");
+    std::string missing;
+    EXPECT_TRUE(inorder(steps(log), kOrder, &missing)) << "missing or out of order: " << missing;
+    EXPECT_NE(read(log).find("exit 0"), std::string::npos);
+  }
+}
+
+TEST_F(Programs, ARunRepeatsExactly) {
+  const std::string script = write("input", "frame 30 deactivate\nat 9000 activate\nframe 50 key 0x2E down alt\n");
+  // Both runs in the same program folder, moved aside after each.
+  const std::string root = dir + "/root";
+  for (const char* name : {"a", "b"}) {
+    fs::create_directories(root);
+    EXPECT_EQ(run("tolvd3d", {"--headless", "--root", root, "--frames", "80", "--snapshot-at", "60", "--input",
+                              script, "--log", dir + "/" + name + ".log"}),
+              0);
+    // Alt+C at frame 50, then the snapshot of frame 60.
+    EXPECT_TRUE(fs::exists(root + "/SNAPSHOT/tolv0001.tga")) << name;
+    EXPECT_TRUE(fs::exists(root + "/SNAPSHOT/tolv0002.tga")) << name;
+    fs::rename(root, dir + "/" + name);
+  }
+  EXPECT_EQ(read(dir + "/a.log"), read(dir + "/b.log"));
+  EXPECT_EQ(read(dir + "/a/SNAPSHOT/tolv0002.tga"), read(dir + "/b/SNAPSHOT/tolv0002.tga"));
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(dir + "/a.log"), {"stateloop", "paused", "resumed", "D3D_snapshot", "shutdown"}, &missing))
+      << missing;
+}
+
+TEST_F(Programs, ClosingAsksAndConfirmingEnds) {
+  const std::string script = write("input", "frame 40 close\nanswer \"QUIT THE GAME?\" yes\n");
+  EXPECT_EQ(run("tolvd3d", {"--headless", "--input", script, "--log", dir + "/c.log"}), 0);
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(dir + "/c.log"), {"stateloop", "PAK_listdevices", "shutdown", "destroy"}, &missing))
+      << missing;
+  EXPECT_NE(read(dir + "/output").find("[QUIT THE GAME?]"), std::string::npos);
+}
+
+TEST_F(Programs, TheLauncherStartsOnlyWhenItIsAnExecutableFile) {
+  const std::string marker = dir + "/launched";
+  const std::string launcher = write("launcher", "#!/bin/sh\necho yes > '" + marker + "'\n");
+  const std::string key = "[SOFTWARE\\VELMARO\\Tolvar ZGR (TM) 99]\n";
+  // Not executable yet: nothing starts, the game still ends well.
+  write("config/tolvar/registry", key + "LAUNCHER_LOC=" + launcher + "\n");
+  EXPECT_EQ(run("tolvd3d", {"--headless", "--frames", "10"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(fs::exists(marker));
+  chmod(launcher.c_str(), 0700);
+  EXPECT_EQ(run("tolvd3d", {"--headless", "--frames", "10"}), 0);
+  for (int i = 0; i < 500 && !fs::exists(marker); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(marker));
+}
+
+TEST_F(Programs, TheSdlWindowRunsOnSdlsDummyDisplay) {
+  // A real window back end on the display driver that needs no screen; the
+  // clock is the real one, so the two splash pauses take their 6 seconds.
+  const std::string log = dir + "/sdl.log";
+  EXPECT_EQ(run("tolvd3d", {"--window", "--frames", "20", "--log", log}, {"SDL_VIDEODRIVER=dummy"}), 0)
+      << read(dir + "/output");
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(log), kOrder, &missing)) << "missing or out of order: " << missing;
+}
+
+TEST_F(Programs, OptionsAndScriptsAreChecked) {
+  EXPECT_EQ(run("tolvpcl", {"--help"}), 0);
+  const std::string help = read(dir + "/output");
+  for (const char* o : {"--headless", "--window", "--root", "--disc", "--frames", "--input", "--snapshot-at", "--log",
+                        "--help"})
+    EXPECT_NE(help.find(o), std::string::npos) << o;
+  EXPECT_EQ(run("tolvd3d", {"--frames"}), 2);
+  EXPECT_EQ(run("tolvd3d", {"--bogus"}), 2);
+  EXPECT_EQ(run("tolvd3d", {"--headless", "--input", dir + "/missing"}), 2);
+  const std::string bad = write("bad", "frame 3 close\nframe 4 explode\n");
+  EXPECT_EQ(run("tolvd3d", {"--headless", "--input", bad}), 2);
+  EXPECT_NE(read(dir + "/output").find("line 2: unknown event 'explode'"), std::string::npos) << read(dir + "/output");
+}
+
+}  // namespace

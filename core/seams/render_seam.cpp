@@ -13,6 +13,7 @@ int REND_modeavailable(int width, int height, int bpp) {
 }
 void REND_endframe() {}
 void TEX_syncpages() {}
+int prmPackageLoaded() { return 0; }
 bool D3D_chosendevice(std::uint8_t out[16]) {
   std::memset(out, 0, 16);
   return false;

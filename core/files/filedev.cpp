@@ -38,7 +38,6 @@ constexpr std::uint8_t OP_CANCELLED = 0x02;
 constexpr std::uint8_t OP_HASROUTINE = 0x04;
 constexpr std::uint8_t OP_ROUTINECALLED = 0x08;
 
-constexpr std::uint8_t STATE_NOTDONE = 0;
 constexpr std::uint8_t STATE_DONE = 1;
 constexpr std::uint8_t STATE_FAILED = 254;
 
@@ -331,15 +330,11 @@ std::uint32_t queuehandle(std::uint32_t type, std::int32_t handle, std::uint32_t
   return queueop(op);
 }
 
-// Waits a moment for a device: the game thread keeps its system tasks
-// running, other threads wait for the device to finish an operation.
+// Waits a moment for a device to finish an operation; the game thread
+// runs its due system tasks at least every millisecond meanwhile.
 void waitturn(FileDevice* d) {
-  if (THREAD_iscurrent(nullptr)) {
-    runsystemtasks(0);
-    plat::sleep_ms(1);
-  } else {
-    d->done->wait(1);
-  }
+  if (THREAD_iscurrent(nullptr)) runsystemtasks(0);
+  d->done->wait(1);
 }
 
 struct Transfer {

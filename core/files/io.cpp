@@ -399,6 +399,7 @@ void cleanup() { IO_shutdown(); }
 
 int IO_init(int paths, int groups, int files, int requests) {
   g_prompting.store(1);
+  g_boxshowing.store(0);
   // The program folder: the command line up to its last backslash.
   const std::string cmd = plat::command_line();
   g_program[0] = g_data[0] = g_drive[0] = 0;
@@ -433,6 +434,25 @@ int IO_init(int paths, int groups, int files, int requests) {
 
 int IO_shutdown() {
   removecleanup(CLEANUP_FIO);
+  if (g_ready) {
+    // Worker threads finish their requests and end before the tables go;
+    // if one does not end in time the tables are left alone rather than
+    // pulled from under it.
+    const std::uint32_t start = plat::clock_ms();
+    for (;;) {
+      bool busy = false;
+      LOCK_enter(g_workerlock);
+      for (int i = 0; i < g_npaths; i++) busy = busy || g_workers[i];
+      LOCK_leave(g_workerlock);
+      if (!busy) break;
+      if (plat::clock_ms() - start > 5000) {
+        errorf("IO_shutdown - I/O WORKERS DID NOT END\n");
+        g_ready = false;
+        return 0;
+      }
+      plat::sleep_ms(1);
+    }
+  }
   g_ready = false;
   freetables();
   return 0;

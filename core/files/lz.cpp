@@ -29,35 +29,45 @@ DistCode distcode(std::uint64_t produced, std::uint64_t window) {
 }
 
 // Reads bits most significant first from a piece of `bytes` bytes; bits
-// beyond the piece read as zero and are counted in `over`.
+// past the budget read as zero and mark the reader as over.
 class BitReader {
  public:
   BitReader(const std::uint8_t* src, std::size_t bytes, std::uint64_t budget)
       : src_(src), bytes_(bytes), budget_(budget) {}
+  // Up to 32 bits.
   std::uint32_t get(std::uint32_t n) {
-    std::uint32_t v = 0;
-    for (std::uint32_t i = 0; i < n; i++) v = (v << 1) | bit();
-    return v;
-  }
-  std::uint32_t bit() {
-    if (budget_ == 0) {
+    if (n == 0) return 0;
+    if (budget_ < n) {
+      budget_ = 0;
       over_ = true;
       return 0;
     }
-    budget_--;
-    const std::size_t byte = pos_ >> 3;
-    const std::uint32_t b = byte < bytes_ ? (src_[byte] >> (7 - (pos_ & 7))) & 1u : 0u;
-    pos_++;
-    return b;
+    budget_ -= n;
+    if (have_ < static_cast<int>(n)) refill();
+    const auto v = static_cast<std::uint32_t>(buf_ >> (64 - n));
+    buf_ <<= n;
+    have_ -= static_cast<int>(n);
+    return v;
   }
+  std::uint32_t bit() { return get(1); }
   std::uint64_t budget() const { return budget_; }
   bool over() const { return over_; }
 
  private:
+  void refill() {
+    while (have_ <= 56) {
+      const std::uint64_t b = next_ < bytes_ ? src_[next_] : 0;
+      next_++;
+      buf_ |= b << (56 - have_);
+      have_ += 8;
+    }
+  }
   const std::uint8_t* src_;
   std::size_t bytes_;
   std::uint64_t budget_;
-  std::uint64_t pos_ = 0;
+  std::size_t next_ = 0;
+  std::uint64_t buf_ = 0;
+  int have_ = 0;
   bool over_ = false;
 };
 

@@ -241,6 +241,10 @@ bool route(Stream* s) {
       errorf("STREAM - invalid chunk file (chunk of %u bytes does not fit the stream)\n", size);
       return false;
     }
+    if (id == kWrapId || id == kReleasedId) {
+      errorf("STREAM - invalid chunk file (reserved chunk id)\n");
+      return false;
+    }
     if (static_cast<std::uint32_t>(s->write - c) < size) return true;
     int tap = STREAM_TAPABORT;
     for (int i = 0; i < s->nfilters; i++) {

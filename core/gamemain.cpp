@@ -9,6 +9,9 @@
 #include "core/gmem.h"
 #include "core/hardware.h"
 #include "core/proc.h"
+#include "core/files/filedev.h"
+#include "core/files/io.h"
+#include "core/files/pack.h"
 #include "core/seams/files_seam.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/gamemenus_seam.h"
@@ -141,13 +144,19 @@ void initsignature() {
 
 void initfolders() {
   SHELL_step("initfolders");
+  SHELL_step("FILE_init");
   FILE_init(0, 0);
+  SHELL_step("IO_init");
   IO_init(30, 1, 12, 12);
+  SHELL_step("IO_creategroup");
   const int group = IO_creategroup(30);
   static const char* const folders[] = {"", "rosters\\"};
   for (const char* f : folders) {
     const std::string path = std::string(IO_datafolder()) + f;
-    IO_addtogroup(group, IO_addpath(path.c_str()));
+    SHELL_step(("IO_addpath " + path).c_str());
+    const int p = IO_addpath(path.c_str());
+    SHELL_step("IO_addtogroup");
+    IO_addtogroup(group, p);
   }
 }
 
@@ -180,6 +189,7 @@ void gamemain() {
   AUD_detect();
   initfolders();
   CTEAM_startup();
+  SHELL_step("PACK_init");
   PACK_init(32);
   gameclock = 0;
 
@@ -196,6 +206,7 @@ void gamemain() {
   appinactivecheck();
   CTRL_init();
   CTRL_setedgemask(kEdgeMask);
+  SHELL_step("PACK_init");
   PACK_init(32);  // closes whatever start-up left open
 
   frameticks = 1;
@@ -231,6 +242,7 @@ void gamemain() {
   LOBBY_netend();
   PAK_savesettingsfile();
   CTEAM_shutdown();
+  SHELL_step("IO_shutdown");
   IO_shutdown();
   SHELL_step("SYS_shutdownhardware");
   SYS_shutdownhardware();

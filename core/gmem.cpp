@@ -79,6 +79,7 @@ struct MemPoolHeader {
 };
 
 Heap g_heap;
+std::uint32_t g_generation = 0;
 DeferEntry g_banks[2][GMEM_DEFERBANK];
 std::uint16_t g_bankcount[2];
 int g_currentbank;
@@ -392,6 +393,7 @@ void GMEM_defineheap(int heap, HeapDesc* desc) {
 
 void GMEM_init(HeapDesc* desc) {
   Guard g;
+  g_generation++;
   GMEM_defineheap(0, desc);
   std::memset(g_bankcount, 0, sizeof g_bankcount);
   g_currentbank = 0;
@@ -411,6 +413,11 @@ void GMEM_resetheap(int heap) {
   Guard g;
   Heap* h = heapof(heap);
   if (h) resetblocks(*h);
+}
+
+std::uint32_t GMEM_generation() {
+  Guard g;
+  return g_generation;
 }
 
 std::uint32_t GMEM_headersize(int heap) {

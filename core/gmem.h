@@ -81,5 +81,8 @@ void GMEM_flushbank(int bank);
 // same-size chain, the tree is ordered with distinct sizes. False with the
 // reason when one fails. For tests and debugging.
 bool GMEM_verify(int heap, std::string* why = nullptr);
+// Counts the lives of heap 0 (each GMEM_init starts one), so that a module
+// holding blocks across a shutdown and a new start can tell they are gone.
+std::uint32_t GMEM_generation();
 // Size of a block's header for a heap (its alignment, at least 4).
 std::uint32_t GMEM_headersize(int heap);

@@ -1,17 +1,7 @@
-// Stand-in: the file layers, the packed data files and the save stores
-// (what start-up and shutdown call of them).
+// Stand-in: the save stores (what start-up calls of them).
 #pragma once
 
 #include <cstdint>
-
-int FILE_init(int handles, int ops);
-int IO_init(int paths, int groups, int files, int requests);
-int IO_shutdown();
-const char* IO_datafolder();
-int IO_creategroup(int n);
-int IO_addpath(const char* text);
-int IO_addtogroup(int group, int path);
-void PACK_init(int count);
 
 struct BramItem {
   const char* tag;

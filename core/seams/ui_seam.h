@@ -1,6 +1,8 @@
 // Stand-in: the screen framework and the UI toolkit.
 #pragma once
 
+#include <cstdint>
+
 struct ScreenDesc {
   int standin;
 };
@@ -9,3 +11,17 @@ struct ScreenDesc {
 ScreenDesc* SCR_current();
 
 void MENU_setstyle(int bits);
+
+// The toolkit's message-box record.
+struct MessageBox {
+  const char* lines[3];
+  const char* buttons[3];
+  std::uint8_t defaultbutton;
+  std::uint8_t flags;
+};
+
+// Nonzero when a UI control manager exists.
+int CTL_present();
+void MSGBOX_clear(MessageBox* box);
+// The 0-based index of the button chosen, or -1.
+int MSGBOX_show(MessageBox* box);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/gmem.h"
 #include "core/hardware.h"
 #include "core/proc.h"
+#include "core/files/io.h"
 #include "core/seams/files_seam.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/match_seam.h"
@@ -26,6 +28,7 @@
 #include "core/tick.h"
 #include "core/winmain.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/options.h"
 #include "platform/script.h"
@@ -48,6 +51,9 @@ Steps splash(bool software) {
           "GFX_loadpix",   "PIC_closebank", "OBJ_shutdown", "VIEW_shutdown"};
 }
 
+// The program folder as the file layer names it (drive-lettered).
+std::string g_datafolder;
+
 Steps expected(BuildKind kind) {
   const bool software = kind == BuildKind::Software;
   Steps hardware;
@@ -57,8 +63,8 @@ Steps expected(BuildKind kind) {
   return concat({
       {"window", "memorytest", "GMEM_init", "PIXF_initpalettes", "PROC_init", "SYS_inithardware"},
       hardware,
-      {"TICK_start", "AUD_detect", "initfolders", "FILE_init", "IO_init", "IO_creategroup", "IO_addpath /r\\",
-       "IO_addtogroup", "IO_addpath /r\\rosters\\", "IO_addtogroup", "CTEAM_startup", "PACK_init"},
+      {"TICK_start", "AUD_detect", "initfolders", "FILE_init", "IO_init", "IO_creategroup", "IO_addpath " + g_datafolder,
+       "IO_addtogroup", "IO_addpath " + g_datafolder + "rosters\\", "IO_addtogroup", "CTEAM_startup", "PACK_init"},
       splash(software),
       splash(software),
       {"initsignature", "BRAM_init", "BRAM_create", "BRAM_create", "BRAM_create", "BRAM_create", "BRAM_create",
@@ -96,7 +102,14 @@ class Run : public VirtualClockTest {
     plat::window_use_backend(plat::window_backend_headless());
     plat::options() = plat::RunOptions{};
     plat::options().headless = true;
-    plat::options().root = "/r";
+    // A program folder of the test's own with an empty data disc in it: the
+    // file layer finds the disc at start-up.
+    char folder[] = "/tmp/tolvar-run-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    root_ = folder;
+    std::filesystem::create_directories(root_ + "/TOLVAR99");
+    plat::files_reset();
+    plat::options().root = root_;
     plat::options().frames = 30;
     plat::input_script() = plat::InputScript{};
     plat::set_message_box_handler(nullptr);
@@ -134,6 +147,9 @@ class Run : public VirtualClockTest {
     plat::window_reset();
     CRASH_setlogpath("");
     std::remove(logpath.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    plat::files_reset();
     buildkind = BuildKind::Direct3D;
     VirtualClockTest::TearDown();
   }
@@ -148,11 +164,12 @@ class Run : public VirtualClockTest {
   // What the game thread left behind when it ended inside a fatal stop.
   static void cleanupafterfatal() {
     TICK_stop();
+    IO_shutdown();  // its tables live in the game heap
     PROC_shutdown();
     GMEM_shutdown();
-    IO_shutdown();
   }
   std::string logpath;
+  std::string root_;
   HeapDesc savedheap{};
 };
 
@@ -165,6 +182,7 @@ TEST_F(Run, StartsAndShutsDownInOrderInEveryProgram) {
     SYS_framecount = 0;
     buildkind = kind;
     EXPECT_EQ(WinMain(), 0);
+    g_datafolder = IO_datafolder();
     EXPECT_EQ(SHELL_steps(), expected(kind));
     // What start-up leaves for the front end.
     EXPECT_EQ(appmode.current, FE_main);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -71,6 +72,13 @@ class Programs : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // Writes the sample data set into a program folder.
+  int makedata(const std::string& root) {
+    const std::string mkdata = std::string(TOLVAR_BINARY_DIR) + "/tools/mkdata/mkdata";
+    const std::string command = "'" + mkdata + "' '" + root + "' > /dev/null";
+    return std::system(command.c_str());
+  }
+
   std::string read(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;
@@ -129,7 +137,7 @@ TEST_F(Programs, ARunRepeatsExactly) {
   // Both runs in the same program folder, moved aside after each.
   const std::string root = dir + "/root";
   for (const char* name : {"a", "b"}) {
-    fs::create_directories(root);
+    ASSERT_EQ(makedata(root), 0);
     EXPECT_EQ(run("tolvd3d", {"--headless", "--root", root, "--frames", "80", "--snapshot-at", "60", "--input",
                               script, "--log", dir + "/" + name + ".log"}),
               0);

@@ -1,0 +1,539 @@
+#include "core/files/lz.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "core/debug.h"
+
+namespace {
+
+// Distance code parameters for `produced` bytes of output and a window.
+struct DistCode {
+  std::uint32_t a;  // bits of the long form
+  std::uint64_t m;  // largest value coded
+  std::uint64_t u;  // values below it take a - 1 bits
+  bool plain;       // m is 2^a: every value takes a bits
+};
+
+DistCode distcode(std::uint64_t produced, std::uint64_t window) {
+  std::uint32_t a = 1;
+  for (std::uint64_t b = 2; b <= produced; b *= 2)
+    if (b < window) a++;
+  DistCode c;
+  c.a = a;
+  c.m = std::min(produced, window);
+  c.plain = c.m == (std::uint64_t{1} << a);
+  c.u = c.plain ? 0 : (std::uint64_t{1} << a) - (c.m + 1);
+  return c;
+}
+
+// Reads bits most significant first from a piece of `bytes` bytes; bits
+// past the budget read as zero and mark the reader as over.
+class BitReader {
+ public:
+  BitReader(const std::uint8_t* src, std::size_t bytes, std::uint64_t budget)
+      : src_(src), bytes_(bytes), budget_(budget) {}
+  // Up to 32 bits.
+  std::uint32_t get(std::uint32_t n) {
+    if (n == 0) return 0;
+    if (budget_ < n) {
+      budget_ = 0;
+      over_ = true;
+      return 0;
+    }
+    budget_ -= n;
+    if (have_ < static_cast<int>(n)) refill();
+    const auto v = static_cast<std::uint32_t>(buf_ >> (64 - n));
+    buf_ <<= n;
+    have_ -= static_cast<int>(n);
+    return v;
+  }
+  std::uint32_t bit() { return get(1); }
+  std::uint64_t budget() const { return budget_; }
+  bool over() const { return over_; }
+
+ private:
+  void refill() {
+    while (have_ <= 56) {
+      const std::uint64_t b = next_ < bytes_ ? src_[next_] : 0;
+      next_++;
+      buf_ |= b << (56 - have_);
+      have_ += 8;
+    }
+  }
+  const std::uint8_t* src_;
+  std::size_t bytes_;
+  std::uint64_t budget_;
+  std::size_t next_ = 0;
+  std::uint64_t buf_ = 0;
+  int have_ = 0;
+  bool over_ = false;
+};
+
+}  // namespace
+
+std::int32_t LZ_decompress(std::uint8_t* destination, const std::uint8_t* source, std::int32_t position,
+                           std::uint32_t window, std::uint32_t bits, std::int32_t size) {
+  if ((!destination && size > 0) || !source || position < 0 || size < 0 || position > size || window == 0) {
+    errorf("LZ_decompress - BAD ARGUMENTS\n");
+    return -1;
+  }
+  BitReader r(source, (static_cast<std::size_t>(bits) + 7) / 8, bits);
+  if (position == 0) {
+    if (bits < 8) return position;
+    const std::uint32_t type = r.get(8);
+    if (type != LZ_BITFORM && type != LZ_BITBLOCKS) {
+      errorf("LZ_decompress - NOT A BIT-FORM STREAM (TYPE %u)\n", type);
+      return -1;
+    }
+    if (type == LZ_BITBLOCKS) r.get(32);
+    if (r.over()) {
+      errorf("LZ_decompress - STREAM ENDS IN ITS HEADER\n");
+      return -1;
+    }
+  }
+  const auto limit = static_cast<std::uint64_t>(size);
+  auto pos = static_cast<std::uint64_t>(position);
+  while (r.budget() > 7 && pos < limit) {
+    if (r.bit()) {
+      const std::uint32_t n = r.get(7);
+      if (pos + n > limit) {
+        errorf("LZ_decompress - LITERAL RUN PAST THE END OF THE OUTPUT\n");
+        return -1;
+      }
+      for (std::uint32_t i = 0; i < n; i++) destination[pos++] = static_cast<std::uint8_t>(r.get(8));
+    } else {
+      std::uint32_t c = 0;
+      while (c < 8 && r.bit() == 0) c++;
+      // Seven or more zeros after the match bit are the end mark: no match
+      // length is that long.
+      if (c >= 7) break;
+      const std::uint32_t d = c == 0 ? 1u : ((1u << c) | r.get(c));
+      const std::uint32_t len = d + 2;
+      const DistCode dc = distcode(pos, window);
+      std::uint64_t dist;
+      if (dc.plain) {
+        dist = r.get(dc.a);
+      } else {
+        const std::uint64_t v = r.get(dc.a - 1);
+        dist = v >= dc.u ? (2 * v + r.bit()) - dc.u : v;
+      }
+      if (r.over()) break;
+      if (dist == 0 || dist > pos) {
+        errorf("LZ_decompress - MATCH REACHES BEFORE THE START OF THE OUTPUT\n");
+        return -1;
+      }
+      if (pos + len > limit) {
+        errorf("LZ_decompress - MATCH PAST THE END OF THE OUTPUT\n");
+        return -1;
+      }
+      for (std::uint32_t i = 0; i < len; i++, pos++) destination[pos] = destination[pos - dist];
+    }
+    if (r.over()) break;
+  }
+  if (r.over()) {
+    errorf("LZ_decompress - RECORD RUNS PAST THE END OF ITS PIECE\n");
+    return -1;
+  }
+  return static_cast<std::int32_t>(pos);
+}
+
+namespace {
+
+// The compressor's window: the last 256 positions in a binary search tree
+// ordered by the bytes that follow them.
+class MatchTree {
+ public:
+  MatchTree(const std::uint8_t* data, std::uint32_t length) : data_(data), length_(length) {
+    parent_.fill(kNil);
+    left_.fill(kNil);
+    right_.fill(kNil);
+  }
+
+  // Enters position p (taking the ring slot of p - 256) and returns the
+  // longest match for it among the positions already in the tree.
+  std::uint32_t insert(std::uint32_t p, std::uint32_t* matchpos) {
+    const int slot = static_cast<int>(p % kSlots);
+    remove(slot);
+    pos_[slot] = p;
+    left_[slot] = right_[slot] = kNil;
+    const std::uint32_t maxlen = std::min<std::uint32_t>(LZ_MAXMATCH, length_ - p);
+    std::uint32_t best = 0;
+    if (root_ == kNil) {
+      root_ = slot;
+      parent_[slot] = kRoot;
+      return 0;
+    }
+    int node = root_;
+    for (;;) {
+      const std::uint32_t q = pos_[node];
+      std::uint32_t i = 0;
+      while (i < maxlen && data_[p + i] == data_[q + i]) i++;
+      if (i > best) {
+        best = i;
+        *matchpos = q;
+      }
+      if (i >= maxlen) {
+        replace(node, slot);
+        return best;
+      }
+      int* next = data_[p + i] < data_[q + i] ? &left_[node] : &right_[node];
+      if (*next == kNil) {
+        *next = slot;
+        parent_[slot] = node;
+        return best;
+      }
+      node = *next;
+    }
+  }
+
+ private:
+  static constexpr int kSlots = static_cast<int>(LZ_WINDOW);
+  static constexpr int kNil = -1;
+  static constexpr int kRoot = -2;
+
+  int* link_to(int node) {
+    const int p = parent_[node];
+    if (p == kRoot) return &root_;
+    return left_[p] == node ? &left_[p] : &right_[p];
+  }
+
+  // The new slot takes the old node's place; the old node leaves the tree.
+  void replace(int old, int slot) {
+    *link_to(old) = slot;
+    parent_[slot] = parent_[old];
+    left_[slot] = left_[old];
+    right_[slot] = right_[old];
+    if (left_[slot] != kNil) parent_[left_[slot]] = slot;
+    if (right_[slot] != kNil) parent_[right_[slot]] = slot;
+    parent_[old] = kNil;
+  }
+
+  void remove(int node) {
+    if (parent_[node] == kNil) return;
+    int repl;
+    if (right_[node] == kNil) {
+      repl = left_[node];
+    } else if (left_[node] == kNil) {
+      repl = right_[node];
+    } else {
+      repl = left_[node];
+      if (right_[repl] != kNil) {
+        while (right_[repl] != kNil) repl = right_[repl];
+        // Detach the predecessor and give it the node's left subtree.
+        right_[parent_[repl]] = left_[repl];
+        if (left_[repl] != kNil) parent_[left_[repl]] = parent_[repl];
+        left_[repl] = left_[node];
+        parent_[left_[node]] = repl;
+      }
+      right_[repl] = right_[node];
+      parent_[right_[node]] = repl;
+    }
+    int* link = link_to(node);
+    *link = repl;
+    if (repl != kNil) parent_[repl] = parent_[node];
+    parent_[node] = kNil;
+  }
+
+  const std::uint8_t* data_;
+  std::uint32_t length_;
+  int root_ = kNil;
+  std::array<std::uint32_t, LZ_WINDOW> pos_{};
+  std::array<int, LZ_WINDOW> parent_, left_, right_;
+};
+
+// Writes the records of one stream, keeping them inside blocks.
+class Writer {
+ public:
+  Writer(std::span<std::uint8_t> out, int type, std::uint32_t blocksize, std::uint32_t codewindow)
+      : out_(out), codewindow_(codewindow), bitform_(type >= LZ_BITFORM), blocked_(type == LZ_BYTEBLOCKS || type == LZ_BITBLOCKS),
+        blockbits_(static_cast<std::uint64_t>(blocksize) * 8) {
+    put(static_cast<std::uint32_t>(type), 8);
+    if (blocked_) put(blocksize, 32);
+  }
+
+  void literals(const std::uint8_t* bytes, std::uint32_t n) {
+    while (n > 0 && ok_) {
+      std::uint32_t m = std::min(n, LZ_MAXMATCH);
+      if (blocked_) {
+        const std::uint64_t left = leftbits();
+        if (bitform_) {
+          if (left < 16) {
+            fill();
+            continue;
+          }
+          m = static_cast<std::uint32_t>(std::min<std::uint64_t>(m, (left - 8) / 8));
+        } else {
+          const std::uint64_t r = left / 8;
+          if (r < 2) {
+            fill();
+            continue;
+          }
+          if (1 + m <= r) {
+            // Never leave a single free byte at a block's end.
+            if (r - (1 + m) == 1) put(0x80, 8);
+          } else {
+            m = static_cast<std::uint32_t>(r - 1);
+          }
+        }
+      }
+      if (bitform_) {
+        put(1, 1);
+        put(m, 7);
+      } else {
+        put(0x80 | m, 8);
+      }
+      for (std::uint32_t i = 0; i < m; i++) put(bytes[i], 8);
+      bytes += m;
+      n -= m;
+    }
+  }
+
+  void match(std::uint32_t len, std::uint32_t dist, std::uint64_t produced) {
+    if (bitform_) {
+      const std::uint32_t d = len - 2;
+      std::uint32_t k = 0;
+      while ((d >> k) != 0) k++;
+      const DistCode dc = distcode(produced, codewindow_);
+      std::uint32_t dbits;
+      std::uint64_t dval;
+      if (dc.plain) {
+        dbits = dc.a;
+        dval = dist;
+      } else if (dist < dc.u) {
+        dbits = dc.a - 1;
+        dval = dist;
+      } else {
+        dbits = dc.a;
+        dval = dist + dc.u;
+      }
+      if (blocked_) {
+        // A piece ends when fewer than 8 bits are left in it, so no record
+        // may start there, however short.
+        const std::uint64_t left = leftbits();
+        if (left < 8 || 2 * k + dbits > left) fill();
+      }
+      put(0, 1);
+      put(0, k - 1);
+      put(1, 1);
+      put(d & ((1u << (k - 1)) - 1), k - 1);
+      put(static_cast<std::uint32_t>(dval), dbits);
+    } else {
+      if (blocked_ && leftbits() / 8 < 3) fill();
+      put(len, 8);
+      put(dist & 0xFF, 8);
+      put(dist >> 8, 8);
+    }
+  }
+
+  // The end mark, then (bit form) filler to a whole 32-bit word.
+  std::uint32_t finish() {
+    if (bitform_) {
+      if (blocked_ && leftbits() < 8) fill();
+      put(0, 8);
+      std::uint32_t r = static_cast<std::uint32_t>((32 - bitpos_ % 32) % 32);
+      for (; r >= 8; r -= 8) put(0x80, 8);
+      put(0, r);
+    } else {
+      put(0, 8);
+    }
+    return ok_ ? static_cast<std::uint32_t>(bitpos_ / 8) : 0;
+  }
+
+ private:
+  std::uint64_t leftbits() const { return blockbits_ - bitpos_ % blockbits_; }
+
+  // Filler to the end of the block: empty literal runs, then zero bits.
+  void fill() {
+    std::uint64_t left = leftbits();
+    for (; left >= 8; left -= 8) put(0x80, 8);
+    put(0, static_cast<std::uint32_t>(left));
+  }
+
+  void put(std::uint32_t value, std::uint32_t n) {
+    for (std::uint32_t i = n; i-- > 0;) {
+      const std::size_t byte = bitpos_ >> 3;
+      if (byte >= out_.size()) {
+        ok_ = false;
+        return;
+      }
+      if ((bitpos_ & 7) == 0) out_[byte] = 0;
+      if ((value >> i) & 1u) out_[byte] |= static_cast<std::uint8_t>(0x80u >> (bitpos_ & 7));
+      bitpos_++;
+    }
+  }
+
+  std::span<std::uint8_t> out_;
+  std::uint32_t codewindow_;
+  bool bitform_;
+  bool blocked_;
+  std::uint64_t blockbits_;
+  std::uint64_t bitpos_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+std::size_t LZ_worstcase(std::size_t length, int type, std::uint32_t blocksize) {
+  std::size_t n = length + length / LZ_MAXMATCH + 16;
+  if ((type == LZ_BYTEBLOCKS || type == LZ_BITBLOCKS) && blocksize > 0)
+    n += 4 * ((length + length / 8 + 16) / blocksize + 2);
+  return n;
+}
+
+std::uint32_t LZ_compressto(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination, int type,
+                            std::uint32_t blocksize, std::uint32_t codewindow) {
+  if (type < LZ_BYTEFORM || type > LZ_BITBLOCKS) {
+    errorf("LZ_compress - UNKNOWN STREAM TYPE %d\n", type);
+    return 0;
+  }
+  const bool blocked = type == LZ_BYTEBLOCKS || type == LZ_BITBLOCKS;
+  if (blocked && blocksize < LZ_MINBLOCK) {
+    errorf("LZ_compress - BLOCK SIZE %u TOO SMALL\n", blocksize);
+    return 0;
+  }
+  if (source.size() > 0x7FFFFFFFu) {
+    errorf("LZ_compress - INPUT TOO LARGE\n");
+    return 0;
+  }
+  const auto length = static_cast<std::uint32_t>(source.size());
+  if (codewindow < LZ_WINDOW) {
+    errorf("LZ_compress - WINDOW %u SMALLER THAN THE SEARCH WINDOW\n", codewindow);
+    return 0;
+  }
+  Writer w(destination, type, blocked ? blocksize : 0xFFFFFFFFu, codewindow);
+  MatchTree tree(source.data(), length);
+  std::uint32_t runstart = 0, runlen = 0;
+  std::uint32_t pos = 0, matchpos = 0, matchlen = 0;
+  if (length > 0) matchlen = tree.insert(0, &matchpos);
+  while (pos < length) {
+    if (matchlen >= 3) {
+      if (runlen) w.literals(source.data() + runstart, runlen);
+      runlen = 0;
+      w.match(matchlen, pos - matchpos, pos);
+      const std::uint32_t len = matchlen;
+      std::uint32_t nextpos = 0, nextlen = 0;
+      for (std::uint32_t i = 1; i <= len && pos + i < length; i++) nextlen = tree.insert(pos + i, &nextpos);
+      pos += len;
+      matchlen = nextlen;
+      matchpos = nextpos;
+    } else {
+      if (runlen == 0) runstart = pos;
+      if (++runlen == LZ_MAXMATCH) {
+        w.literals(source.data() + runstart, runlen);
+        runlen = 0;
+      }
+      pos++;
+      matchlen = 0;
+      if (pos < length) matchlen = tree.insert(pos, &matchpos);
+    }
+  }
+  if (runlen) w.literals(source.data() + runstart, runlen);
+  return w.finish();
+}
+
+std::uint32_t LZ_compress(const std::uint8_t* source, std::uint8_t* destination, std::uint32_t length,
+                          std::uint32_t, int type, std::uint32_t blocksize) {
+  if ((!source && length) || !destination) return 0;
+  return LZ_compressto(std::span<const std::uint8_t>(source, length),
+                       std::span<std::uint8_t>(destination, LZ_worstcase(length, type, blocksize)), type, blocksize,
+                       LZ_WINDOW);
+}
+
+namespace {
+
+std::int64_t decodebytes(std::span<const std::uint8_t> src, std::span<std::uint8_t> dst, std::size_t start) {
+  std::size_t i = start, pos = 0;
+  for (;;) {
+    if (i >= src.size()) {
+      errorf("LZ_decodeall - STREAM ENDS WITHOUT ITS END BYTE\n");
+      return -1;
+    }
+    const std::uint8_t c = src[i++];
+    if (c == 0) return static_cast<std::int64_t>(pos);
+    if (c & 0x80) {
+      const std::size_t n = c & 0x7Fu;
+      if (n > src.size() - i) {
+        errorf("LZ_decodeall - LITERAL RUN PAST THE END OF THE STREAM\n");
+        return -1;
+      }
+      if (n > dst.size() - pos) {
+        errorf("LZ_decodeall - LITERAL RUN PAST THE END OF THE OUTPUT\n");
+        return -1;
+      }
+      std::copy_n(src.begin() + static_cast<std::ptrdiff_t>(i), n, dst.begin() + static_cast<std::ptrdiff_t>(pos));
+      i += n;
+      pos += n;
+    } else {
+      if (src.size() - i < 2) {
+        errorf("LZ_decodeall - STREAM ENDS IN A MATCH\n");
+        return -1;
+      }
+      const std::size_t dist = src[i] | (static_cast<std::size_t>(src[i + 1]) << 8);
+      i += 2;
+      if (dist == 0 || dist > pos) {
+        errorf("LZ_decodeall - MATCH REACHES BEFORE THE START OF THE OUTPUT\n");
+        return -1;
+      }
+      if (c > dst.size() - pos) {
+        errorf("LZ_decodeall - MATCH PAST THE END OF THE OUTPUT\n");
+        return -1;
+      }
+      for (std::size_t k = 0; k < c; k++, pos++) dst[pos] = dst[pos - dist];
+    }
+  }
+}
+
+}  // namespace
+
+std::int64_t LZ_decodeall(std::span<const std::uint8_t> src, std::span<std::uint8_t> dst, std::uint32_t window) {
+  if (src.empty()) {
+    errorf("LZ_decodeall - EMPTY STREAM\n");
+    return -1;
+  }
+  if (dst.size() > 0x7FFFFFFFu || src.size() > 0x1FFFFFFFu) {
+    errorf("LZ_decodeall - STREAM TOO LARGE\n");
+    return -1;
+  }
+  const int type = src[0];
+  const bool blocked = type == LZ_BYTEBLOCKS || type == LZ_BITBLOCKS;
+  std::uint32_t blocksize = 0;
+  if (blocked) {
+    if (src.size() < 5) {
+      errorf("LZ_decodeall - STREAM ENDS IN ITS HEADER\n");
+      return -1;
+    }
+    blocksize = (std::uint32_t{src[1]} << 24) | (std::uint32_t{src[2]} << 16) | (std::uint32_t{src[3]} << 8) | src[4];
+  }
+  switch (type) {
+    case LZ_BYTEFORM:
+    case LZ_BYTEBLOCKS:
+      return decodebytes(src, dst, blocked ? 5 : 1);
+    case LZ_BITFORM:
+      return LZ_decompress(dst.data(), src.data(), 0, window, static_cast<std::uint32_t>(src.size() * 8),
+                           static_cast<std::int32_t>(dst.size()));
+    case LZ_BITBLOCKS: {
+      if (blocksize < 8) {
+        errorf("LZ_decodeall - BLOCK SIZE %u TOO SMALL\n", blocksize);
+        return -1;
+      }
+      std::int32_t pos = 0;
+      for (std::size_t at = 0; at < src.size(); at += blocksize) {
+        const std::size_t piece = std::min<std::size_t>(blocksize, src.size() - at);
+        if (at > 0 && pos == 0) {
+          errorf("LZ_decodeall - FIRST BLOCK GAVE NO OUTPUT\n");
+          return -1;
+        }
+        pos = LZ_decompress(dst.data(), src.data() + at, pos, window, static_cast<std::uint32_t>(piece * 8),
+                            static_cast<std::int32_t>(dst.size()));
+        if (pos < 0) return -1;
+        if (static_cast<std::size_t>(pos) == dst.size()) break;
+      }
+      return pos;
+    }
+    default:
+      errorf("LZ_decodeall - UNKNOWN STREAM TYPE %d\n", type);
+      return -1;
+  }
+}

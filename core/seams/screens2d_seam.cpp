@@ -1,0 +1,3 @@
+#include "core/seams/screens2d_seam.h"
+
+int prmPackageLoaded() { return 0; }

@@ -1,0 +1,79 @@
+// Packed data files on any bytes: the index, plain, compressed and nested
+// entries, loaded at once and asynchronously.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "core/debug.h"
+#include "core/fatal.h"
+#include "core/files/filedev.h"
+#include "core/files/pack.h"
+#include "core/gmem.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/options.h"
+
+namespace {
+
+struct Stop {};
+
+const std::string& setup() {
+  static const std::string root = [] {
+    char pattern[] = "/tmp/tolvar-packfuzz-XXXXXX";
+    const std::string r = mkdtemp(pattern);
+    plat::options().root = r;
+    static HeapDesc heap = gmemheap0;
+    GMEM_init(&heap);
+    DEBUG_setsink(nullptr);
+    FATAL_sethandler([](std::string_view) { throw Stop{}; });
+    plat::set_message_box_handler([](const plat::MsgBox&) { return plat::MsgAnswer::Cancel; });
+    FILE_init(0, 0);
+    PACK_init(0);
+    std::atexit([] {
+      FILE_shutdown();
+      std::filesystem::remove_all(plat::options().root);
+    });
+    return r;
+  }();
+  return root;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string& root = setup();
+  if (size < 1) return 0;
+  // The first byte gives the index length (1 to 64 entries); the rest is
+  // the file.
+  const std::uint32_t n = 1 + data[0] % 64;
+  {
+    std::ofstream out(root + "/fuzz.dat", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+  }
+  try {
+    const std::uint16_t h = PACK_open("fuzz.dat", n * 12);
+    if (h == PACK_NONE) return 0;
+    for (std::uint32_t i = 0; i < n; i++) {
+      PACK_getentry(h, i);
+      const std::uint16_t nested = PACK_opennested(h, i);
+      if (nested != PACK_NONE) {
+        const std::uint32_t count = PACK_entrycount(nested);
+        for (std::uint32_t k = 0; k < count && k < 64; k++) PACK_getentry(nested, k);
+        PACK_close(nested);
+      }
+      PACK_freeentry(h, i);
+      PACK_getentryasync(h, i);
+    }
+    PACK_waitloads(0);
+    PACK_close(h);
+  } catch (const Stop&) {
+    PACK_init(0);
+  }
+  return 0;
+}

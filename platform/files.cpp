@@ -1,0 +1,655 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+#include "platform/options.h"
+
+namespace plat {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+thread_local int t_error = 0;
+
+struct Drive {
+  std::string host;  // root folder on the host
+  std::string label;
+  DriveKind kind = DriveKind::None;
+};
+
+struct State {
+  std::mutex m;
+  std::map<char, Drive> discs;  // drives found by label (D: onwards)
+  char curdrive = 'C';
+  std::vector<std::string> curparts;  // current directory below the drive root
+};
+
+State& state() {
+  static State* s = new State;
+  return *s;
+}
+
+std::atomic<std::int64_t> g_budget{-1};
+std::atomic<bool> g_failflush{false};
+std::atomic<bool> g_failrename{false};
+
+char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool same_folded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); i++)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
+bool folded_less(const std::string& a, const std::string& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; i++) {
+    const char x = fold(a[i]), y = fold(b[i]);
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+bool issep(char c) { return c == '\\' || c == '/'; }
+
+std::string exe_folder() {
+  std::error_code ec;
+  const fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fs::current_path(ec).string();
+  return p.parent_path().string();
+}
+
+std::string exe_name() {
+  std::error_code ec;
+  const fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "program";
+  return p.filename().string();
+}
+
+// Host root of a drive; empty when the drive does not exist. Caller holds
+// the state lock.
+std::string drive_root_locked(State& s, char letter) {
+  letter = fold(letter);
+  if (letter == 'C') return program_folder();
+  auto it = s.discs.find(letter);
+  return it == s.discs.end() ? std::string() : it->second.host;
+}
+
+// The entry of a host folder that a part names: the exact name when it
+// exists, else the first (in folded order) that equals it with letter case
+// ignored; empty when none.
+std::string match_part(const std::string& folder, const std::string& part) {
+  std::error_code ec;
+  if (fs::exists(fs::path(folder) / part, ec)) return part;
+  std::string best;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (same_folded(n, part) && (best.empty() || folded_less(n, best))) best = n;
+  }
+  return best;
+}
+
+struct Parsed {
+  char drive = 0;
+  std::vector<std::string> parts;
+};
+
+// Splits a name into its drive and the parts below the drive's root, with
+// "." dropped and ".." applied (never above the root). False for names that
+// cannot be taken (empty drive, network names, a zero byte).
+bool parse(std::string_view name, Parsed* out) {
+  if (name.find('\0') != std::string_view::npos) return false;
+  State& s = state();
+  std::vector<std::string> parts;
+  std::string_view rest = name;
+  char drive;
+  if (rest.size() >= 2 && rest[1] == ':' &&
+      ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'))) {
+    drive = fold(rest[0]);
+    rest.remove_prefix(2);
+    if (drive == s.curdrive && !(rest.size() && issep(rest[0]))) parts = s.curparts;
+  } else if (rest.size() >= 2 && issep(rest[0]) && issep(rest[1])) {
+    return false;  // a network path
+  } else if (rest.size() && issep(rest[0])) {
+    drive = s.curdrive;
+  } else {
+    drive = s.curdrive;
+    parts = s.curparts;
+  }
+  std::size_t i = 0;
+  while (i <= rest.size()) {
+    std::size_t j = i;
+    while (j < rest.size() && !issep(rest[j])) j++;
+    const std::string_view p = rest.substr(i, j - i);
+    if (p == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!p.empty() && p != ".") {
+      parts.emplace_back(p);
+    }
+    i = j + 1;
+  }
+  out->drive = drive;
+  out->parts = std::move(parts);
+  return true;
+}
+
+// Host path and on-disk parts of a parsed name. Caller holds the lock.
+bool host_of(State& s, const Parsed& p, std::string* host, std::vector<std::string>* ondisk) {
+  std::string path = drive_root_locked(s, p.drive);
+  if (path.empty()) return false;
+  bool exists = true;
+  for (const std::string& part : p.parts) {
+    std::string use = part;
+    if (exists) {
+      const std::string m = match_part(path, part);
+      if (m.empty())
+        exists = false;
+      else
+        use = m;
+    }
+    path += '/';
+    path += use;
+    if (ondisk) ondisk->push_back(use);
+  }
+  *host = path;
+  return true;
+}
+
+void set_error(int e) { t_error = e; }
+
+}  // namespace
+
+std::string program_folder() {
+  const std::string& root = options().root;
+  if (root.empty()) return exe_folder();
+  std::error_code ec;
+  fs::path p = fs::absolute(root, ec);
+  if (ec) return root;
+  std::string r = p.lexically_normal().string();
+  while (r.size() > 1 && r.back() == '/') r.pop_back();
+  return r;
+}
+
+std::string module_file_name() { return "C:\\" + exe_name(); }
+
+std::string command_line() { return "\"" + module_file_name() + "\""; }
+
+std::uint32_t logical_drives() {
+  State& s = state();
+  std::lock_guard g(s.m);
+  std::uint32_t mask = 1u << ('C' - 'A');
+  for (const auto& [letter, d] : s.discs) mask |= 1u << (letter - 'A');
+  return mask;
+}
+
+DriveKind drive_kind(char letter) {
+  letter = fold(letter);
+  if (letter == 'C') return DriveKind::Fixed;
+  State& s = state();
+  std::lock_guard g(s.m);
+  auto it = s.discs.find(letter);
+  return it == s.discs.end() ? DriveKind::None : it->second.kind;
+}
+
+std::string volume_label(char letter) {
+  letter = fold(letter);
+  State& s = state();
+  std::lock_guard g(s.m);
+  auto it = s.discs.find(letter);
+  return it == s.discs.end() ? std::string() : it->second.label;
+}
+
+char find_volume(std::string_view label) {
+  if (label.empty()) return 0;
+  std::vector<std::string> candidates;
+  for (const std::string& d : options().discs) candidates.push_back(d);
+  std::error_code ec;
+  const std::string want(label);
+  auto add_named = [&](const std::string& folder) {
+    if (!fs::is_directory(folder, ec)) return;
+    const std::string m = match_part(folder, want);
+    if (!m.empty()) candidates.push_back(folder + "/" + m);
+  };
+  add_named(program_folder());
+  add_named("/media");
+  for (const char* base : {"/media", "/run/media"}) {
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_directory(ec)) add_named(it->path().string());
+    ec.clear();
+  }
+  add_named("/mnt");
+  for (const std::string& c : candidates) {
+    if (!fs::is_directory(c, ec)) continue;
+    const std::string host = fs::absolute(c, ec).lexically_normal().string();
+    State& s = state();
+    std::lock_guard g(s.m);
+    for (const auto& [letter, d] : s.discs)
+      if (d.host == host) return letter;
+    for (char letter = 'D'; letter <= 'Z'; letter++) {
+      if (s.discs.count(letter)) continue;
+      s.discs[letter] = Drive{host, want, DriveKind::Removable};
+      return letter;
+    }
+    return 0;
+  }
+  return 0;
+}
+
+void files_reset() {
+  State& s = state();
+  std::lock_guard g(s.m);
+  s.discs.clear();
+  s.curdrive = 'C';
+  s.curparts.clear();
+}
+
+std::optional<std::string> resolve(std::string_view name) {
+  State& s = state();
+  std::lock_guard g(s.m);
+  Parsed p;
+  if (!parse(name, &p)) return std::nullopt;
+  std::string host;
+  if (!host_of(s, p, &host, nullptr)) return std::nullopt;
+  return host;
+}
+
+std::optional<std::string> full_name(std::string_view name) {
+  State& s = state();
+  std::lock_guard g(s.m);
+  Parsed p;
+  if (!parse(name, &p)) return std::nullopt;
+  std::string host;
+  std::vector<std::string> ondisk;
+  if (!host_of(s, p, &host, &ondisk)) return std::nullopt;
+  std::string r(1, p.drive);
+  r += ":\\";
+  for (std::size_t i = 0; i < ondisk.size(); i++) {
+    if (i) r += '\\';
+    r += ondisk[i];
+  }
+  if (!name.empty() && issep(name.back()) && !ondisk.empty()) r += '\\';
+  return r;
+}
+
+std::string current_directory() {
+  State& s = state();
+  std::lock_guard g(s.m);
+  std::string r(1, s.curdrive);
+  r += ":\\";
+  for (const std::string& p : s.curparts) r += p + "\\";
+  return r;
+}
+
+bool set_current_directory(std::string_view name) {
+  State& s = state();
+  std::lock_guard g(s.m);
+  Parsed p;
+  std::string host;
+  std::vector<std::string> ondisk;
+  if (!parse(name, &p) || !host_of(s, p, &host, &ondisk)) {
+    set_error(ENOENT);
+    return false;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(host, ec)) {
+    set_error(ENOTDIR);
+    return false;
+  }
+  s.curdrive = p.drive;
+  s.curparts = std::move(ondisk);
+  set_error(0);
+  return true;
+}
+
+int file_error() { return t_error; }
+
+FileHandle file_open(std::string_view name, unsigned access, Disposition disposition) {
+  const auto host = resolve(name);
+  if (!host) {
+    set_error(ENOENT);
+    return kNoFile;
+  }
+  int flags = O_CLOEXEC;
+  if ((access & kRead) && (access & kWrite))
+    flags |= O_RDWR;
+  else if (access & kWrite)
+    flags |= O_WRONLY;
+  else
+    flags |= O_RDONLY;
+  switch (disposition) {
+    case Disposition::CreateNew: flags |= O_CREAT | O_EXCL; break;
+    case Disposition::CreateAlways: flags |= O_CREAT | O_TRUNC; break;
+    case Disposition::OpenExisting: break;
+    case Disposition::OpenAlways: flags |= O_CREAT; break;
+    case Disposition::TruncateExisting: flags |= O_TRUNC; break;
+  }
+  if ((flags & O_TRUNC) && !(access & kWrite)) {
+    flags &= ~O_ACCMODE;
+    flags |= O_RDWR;
+  }
+  const int fd = ::open(host->c_str(), flags, 0644);
+  if (fd < 0) {
+    set_error(errno);
+    return kNoFile;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    set_error(EISDIR);
+    return kNoFile;
+  }
+  set_error(0);
+  return fd;
+}
+
+bool file_close(FileHandle file) {
+  if (file < 0 || ::close(file) != 0) {
+    set_error(file < 0 ? EBADF : errno);
+    return false;
+  }
+  set_error(0);
+  return true;
+}
+
+bool file_read(FileHandle file, void* buffer, std::size_t count, std::size_t* moved) {
+  std::size_t done = 0;
+  auto* p = static_cast<std::uint8_t*>(buffer);
+  while (done < count) {
+    const ssize_t r = ::read(file, p + done, count - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      set_error(errno);
+      if (moved) *moved = done;
+      return false;
+    }
+    if (r == 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  if (moved) *moved = done;
+  set_error(0);
+  return true;
+}
+
+bool file_write(FileHandle file, const void* buffer, std::size_t count, std::size_t* moved) {
+  std::size_t allowed = count;
+  bool full = false;
+  std::int64_t budget = g_budget.load();
+  while (budget >= 0) {
+    const std::int64_t take = std::min<std::int64_t>(budget, static_cast<std::int64_t>(count));
+    if (g_budget.compare_exchange_weak(budget, budget - take)) {
+      allowed = static_cast<std::size_t>(take);
+      full = allowed < count;
+      break;
+    }
+  }
+  std::size_t done = 0;
+  const auto* p = static_cast<const std::uint8_t*>(buffer);
+  while (done < allowed) {
+    const ssize_t r = ::write(file, p + done, allowed - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      set_error(errno);
+      if (moved) *moved = done;
+      return false;
+    }
+    done += static_cast<std::size_t>(r);
+  }
+  if (moved) *moved = done;
+  if (full) {
+    set_error(ENOSPC);
+    return false;
+  }
+  set_error(0);
+  return true;
+}
+
+std::int64_t file_seek(FileHandle file, std::int64_t offset, SeekFrom from) {
+  const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
+  const off_t r = ::lseek(file, static_cast<off_t>(offset), whence);
+  if (r < 0) {
+    set_error(errno);
+    return -1;
+  }
+  set_error(0);
+  return r;
+}
+
+std::int64_t file_size(FileHandle file) {
+  struct stat st;
+  if (::fstat(file, &st) != 0) {
+    set_error(errno);
+    return -1;
+  }
+  set_error(0);
+  return st.st_size;
+}
+
+bool file_set_end(FileHandle file) {
+  const off_t at = ::lseek(file, 0, SEEK_CUR);
+  if (at < 0 || ::ftruncate(file, at) != 0) {
+    set_error(errno);
+    return false;
+  }
+  set_error(0);
+  return true;
+}
+
+bool file_flush(FileHandle file) {
+  if (g_failflush.load()) {
+    set_error(EIO);
+    return false;
+  }
+  if (::fsync(file) != 0) {
+    set_error(errno);
+    return false;
+  }
+  set_error(0);
+  return true;
+}
+
+void* file_map(FileHandle file, std::size_t size, bool writable) {
+  if (size == 0) {
+    set_error(EINVAL);
+    return nullptr;
+  }
+  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, writable ? MAP_SHARED : MAP_PRIVATE, file, 0);
+  if (p == MAP_FAILED) {
+    set_error(errno);
+    return nullptr;
+  }
+  set_error(0);
+  return p;
+}
+
+void file_unmap(void* address, std::size_t size) {
+  if (address && size) ::munmap(address, size);
+}
+
+bool file_exists(std::string_view name) {
+  const auto host = resolve(name);
+  std::error_code ec;
+  return host && fs::is_regular_file(*host, ec);
+}
+
+bool directory_exists(std::string_view name) {
+  const auto host = resolve(name);
+  std::error_code ec;
+  return host && fs::is_directory(*host, ec);
+}
+
+bool file_delete(std::string_view name) {
+  const auto host = resolve(name);
+  std::error_code ec;
+  if (!host || !fs::is_regular_file(*host, ec)) {
+    set_error(ENOENT);
+    return false;
+  }
+  if (::unlink(host->c_str()) != 0) {
+    set_error(errno);
+    return false;
+  }
+  set_error(0);
+  return true;
+}
+
+bool file_rename(std::string_view from, std::string_view to) {
+  if (g_failrename.load()) {
+    set_error(EIO);
+    return false;
+  }
+  const auto a = resolve(from);
+  const auto b = resolve(to);
+  if (!a || !b) {
+    set_error(ENOENT);
+    return false;
+  }
+  if (::rename(a->c_str(), b->c_str()) != 0) {
+    set_error(errno);
+    return false;
+  }
+  set_error(0);
+  return true;
+}
+
+bool make_directory(std::string_view name) {
+  const auto host = resolve(name);
+  if (!host) {
+    set_error(ENOENT);
+    return false;
+  }
+  if (::mkdir(host->c_str(), 0755) != 0) {
+    set_error(errno);
+    return false;
+  }
+  set_error(0);
+  return true;
+}
+
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+  // "x.*" also matches "x": a trailing ".*" stands for "any extension or none".
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      wildcard_match(pattern.substr(0, pattern.size() - 2), name))
+    return true;
+  std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
+      p++;
+      n++;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') p++;
+  return p == pattern.size();
+}
+
+std::vector<DirEntry> list_directory(std::string_view pattern) {
+  std::vector<DirEntry> out;
+  std::size_t cut = pattern.size();
+  while (cut > 0 && !issep(pattern[cut - 1]) && !(cut == 2 && pattern[1] == ':')) cut--;
+  const std::string_view folder = pattern.substr(0, cut);
+  const std::string_view last = pattern.substr(cut);
+  State& s = state();
+  std::string host;
+  bool root;
+  {
+    std::lock_guard g(s.m);
+    Parsed p;
+    if (!parse(folder.empty() ? std::string_view(".") : folder, &p)) return out;
+    if (!host_of(s, p, &host, nullptr)) return out;
+    root = p.parts.empty();
+  }
+  std::error_code ec;
+  if (!fs::is_directory(host, ec)) return out;
+  for (fs::directory_iterator it(host, ec), end; !ec && it != end; it.increment(ec)) {
+    DirEntry e;
+    e.name = it->path().filename().string();
+    if (!wildcard_match(last, e.name)) continue;
+    e.directory = it->is_directory(ec);
+    if (!e.directory) {
+      const auto sz = it->file_size(ec);
+      e.size = ec ? 0 : sz;
+      ec.clear();
+    }
+    out.push_back(std::move(e));
+  }
+  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return folded_less(a.name, b.name); });
+  if (!root) {
+    std::vector<DirEntry> dots;
+    for (const char* d : {".", ".."})
+      if (wildcard_match(last, d)) dots.push_back(DirEntry{d, 0, true});
+    out.insert(out.begin(), dots.begin(), dots.end());
+  }
+  return out;
+}
+
+namespace {
+
+// The nearest existing folder at or above a host path.
+std::string existing_above(std::string host) {
+  std::error_code ec;
+  fs::path p(host);
+  while (!p.empty() && !fs::exists(p, ec)) {
+    if (p == p.parent_path()) break;
+    p = p.parent_path();
+  }
+  return p.empty() ? std::string("/") : p.string();
+}
+
+}  // namespace
+
+bool free_space(std::string_view name, std::uint64_t* bytes) {
+  const auto host = resolve(name);
+  if (!host) return false;
+  struct statvfs v;
+  if (::statvfs(existing_above(*host).c_str(), &v) != 0) return false;
+  if (bytes) *bytes = static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize;
+  return true;
+}
+
+std::uint32_t sector_size(std::string_view name) {
+  const auto host = resolve(name);
+  if (!host) return 0;
+  struct statvfs v;
+  if (::statvfs(existing_above(*host).c_str(), &v) != 0) return 0;
+  return static_cast<std::uint32_t>(v.f_bsize);
+}
+
+void set_file_faults(const FileFaults& faults) {
+  g_budget.store(faults.write_budget);
+  g_failflush.store(faults.fail_flush);
+  g_failrename.store(faults.fail_rename);
+}
+
+FileFaults file_faults() {
+  FileFaults f;
+  f.write_budget = g_budget.load();
+  f.fail_flush = g_failflush.load();
+  f.fail_rename = g_failrename.load();
+  return f;
+}
+
+}  // namespace plat

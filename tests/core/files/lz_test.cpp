@@ -1,0 +1,230 @@
+#include "core/files/lz.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes compress(const Bytes& in, int type, std::uint32_t block = 4096) {
+  Bytes out(LZ_worstcase(in.size(), type, block));
+  const std::uint32_t n = LZ_compress(in.data(), out.data(), static_cast<std::uint32_t>(in.size()), 0, type, block);
+  out.resize(n);
+  return out;
+}
+
+Bytes compresspack(const Bytes& in) {
+  Bytes out(LZ_worstcase(in.size(), LZ_BITBLOCKS, 4096));
+  out.resize(LZ_compressto(in, out, LZ_BITBLOCKS, 4096, LZ_PACKWINDOW));
+  return out;
+}
+
+Bytes decodeall(const Bytes& stream, std::size_t size, std::uint32_t window = 256) {
+  Bytes out(size, 0xEE);
+  const std::int64_t n = LZ_decodeall(stream, out, window);
+  EXPECT_EQ(n, static_cast<std::int64_t>(size));
+  return out;
+}
+
+// Most-significant-first bit writer for hand-made streams.
+struct Bits {
+  Bytes bytes;
+  std::uint64_t n = 0;
+  void put(std::uint32_t v, int count) {
+    for (int i = count - 1; i >= 0; i--) {
+      if (n % 8 == 0) bytes.push_back(0);
+      if ((v >> i) & 1) bytes.back() |= static_cast<std::uint8_t>(0x80 >> (n % 8));
+      n++;
+    }
+  }
+  void word_pad() {
+    while (n % 32) put(0, 1);
+  }
+};
+
+struct Input {
+  const char* name;
+  Bytes data;
+};
+
+std::vector<Input> inputs() {
+  std::vector<Input> v;
+  v.push_back({"empty", {}});
+  v.push_back({"one", {0x41}});
+  v.push_back({"three", {1, 2, 3}});
+  Bytes rnd(20000);
+  std::mt19937 g(7);
+  for (auto& b : rnd) b = static_cast<std::uint8_t>(g());
+  v.push_back({"incompressible", rnd});
+  Bytes rep(30000);
+  for (std::size_t i = 0; i < rep.size(); i++) rep[i] = static_cast<std::uint8_t>("abcabd"[i % 6]);
+  v.push_back({"repetitive", rep});
+  Bytes same(9000, 0);
+  v.push_back({"zeros", same});
+  Bytes mixed;
+  for (int i = 0; i < 3000; i++) {
+    const std::string s = "player " + std::to_string(i % 53) + " runs " + std::to_string(g() % 7) + ";";
+    mixed.insert(mixed.end(), s.begin(), s.end());
+    mixed.push_back(static_cast<std::uint8_t>(g()));
+  }
+  v.push_back({"mixed", mixed});
+  return v;
+}
+
+TEST(Lz, EveryFormRoundTripsEveryInput) {
+  for (const Input& in : inputs()) {
+    for (int type = 0; type <= 3; type++) {
+      for (std::uint32_t block : {4096u, 64u, 100u}) {
+        if ((type == LZ_BYTEFORM || type == LZ_BITFORM) && block != 4096) continue;
+        SCOPED_TRACE(std::string(in.name) + " type " + std::to_string(type) + " block " + std::to_string(block));
+        const Bytes s = compress(in.data, type, block);
+        ASSERT_GT(s.size(), 0u);
+        EXPECT_LE(s.size(), LZ_worstcase(in.data.size(), type, block));
+        EXPECT_EQ(s[0], type);
+        if (type >= LZ_BITFORM) {
+          EXPECT_EQ(s.size() % 4, 0u);
+        }
+        EXPECT_EQ(decodeall(s, in.data.size()), in.data);
+      }
+    }
+  }
+}
+
+TEST(Lz, WorkedExampleFollowsTheFillerRule) {
+  const Bytes in(127, 0x41);
+  // Type byte, a one-byte literal run, a match of 126 at distance 1, the end
+  // mark, then filler: two empty runs while 8 or more bits remain and a
+  // zero bit, so the last byte is 00.
+  EXPECT_EQ(compress(in, LZ_BITFORM), (Bytes{0x02, 0x81, 0x41, 0x01, 0xF2, 0x01, 0x01, 0x00}));
+}
+
+TEST(Lz, WorkedExampleBytesDecode) {
+  const Bytes s{0x02, 0x81, 0x41, 0x01, 0xF2, 0x01, 0x01, 0x01};
+  Bytes out(127);
+  EXPECT_EQ(LZ_decompress(out.data(), s.data(), 0, 256, 64, 127), 127);
+  EXPECT_EQ(out, Bytes(127, 0x41));
+}
+
+TEST(Lz, BlockedStreamDecodesPieceByPieceAsAtOnce) {
+  for (const Input& in : inputs()) {
+    SCOPED_TRACE(in.name);
+    const Bytes s = compresspack(in.data);
+    ASSERT_EQ(Bytes(s.begin(), s.begin() + 5), (Bytes{3, 0, 0, 0x10, 0}));
+    Bytes pieces(in.data.size());
+    std::int32_t pos = 0;
+    for (std::size_t at = 0; at < s.size(); at += 4096) {
+      const std::size_t piece = std::min<std::size_t>(4096, s.size() - at);
+      pos = LZ_decompress(pieces.data(), s.data() + at, pos, 65536, static_cast<std::uint32_t>(piece * 8),
+                          static_cast<std::int32_t>(in.data.size()));
+      ASSERT_GE(pos, 0);
+    }
+    EXPECT_EQ(pos, static_cast<std::int32_t>(in.data.size()));
+    EXPECT_EQ(pieces, decodeall(s, in.data.size(), 65536));
+    EXPECT_EQ(pieces, in.data);
+  }
+}
+
+TEST(Lz, StreamsDecodeOnlyWithTheWindowTheyWereWrittenFor) {
+  const Bytes in = inputs()[6].data;
+  Bytes out(in.size());
+  EXPECT_EQ(LZ_decodeall(compresspack(in), out, LZ_PACKWINDOW), static_cast<std::int64_t>(in.size()));
+  EXPECT_EQ(out, in);
+  const Bytes small = compress(in, LZ_BITBLOCKS);
+  EXPECT_EQ(LZ_decodeall(small, out, 256), static_cast<std::int64_t>(in.size()));
+  EXPECT_EQ(out, in);
+}
+
+TEST(Lz, FirstMatchAtPositionOneTakesOneDistanceBit) {
+  Bits b;
+  b.put(2, 8);
+  b.put(1, 1), b.put(1, 7), b.put('x', 8);  // literal "x"
+  b.put(0, 1), b.put(1, 1);                 // match, c = 0: length 3
+  b.put(1, 1);                              // A = 1, U = 0: v = 0 (no bits), g = 1: D = 1
+  b.put(0, 8);
+  b.word_pad();
+  Bytes out(4);
+  EXPECT_EQ(LZ_decompress(out.data(), b.bytes.data(), 0, 256, static_cast<std::uint32_t>(b.bytes.size() * 8), 4), 4);
+  EXPECT_EQ(out, Bytes(4, 'x'));
+}
+
+TEST(Lz, LargeWindowReadsPlainSixteenBitDistances) {
+  Bits b;
+  b.put(2, 8);
+  Bytes expect;
+  for (std::uint32_t i = 0; i < 65536; i += 128) {
+    b.put(1, 1), b.put(127, 7);
+    for (std::uint32_t k = 0; k < 127; k++) {
+      const auto v = static_cast<std::uint8_t>((i + k) * 7 + (i >> 7));
+      b.put(v, 8);
+      expect.push_back(v);
+    }
+    b.put(1, 1), b.put(1, 7), b.put(0x55, 8);
+    expect.push_back(0x55);
+  }
+  ASSERT_EQ(expect.size(), 65536u);
+  // Length 4 (c = 1, low bit 0) from 65535 back, as 16 plain bits.
+  b.put(0, 1), b.put(0, 1), b.put(1, 1), b.put(0, 1);
+  b.put(65535, 16);
+  for (int k = 0; k < 4; k++) expect.push_back(expect[expect.size() - 65535]);
+  b.put(0, 8);
+  b.word_pad();
+  Bytes out(expect.size());
+  EXPECT_EQ(LZ_decompress(out.data(), b.bytes.data(), 0, 65536, static_cast<std::uint32_t>(b.bytes.size() * 8),
+                          static_cast<std::int32_t>(out.size())),
+            static_cast<std::int32_t>(out.size()));
+  EXPECT_EQ(out, expect);
+}
+
+TEST(Lz, EmptyInputIsHeaderAndEndMarkOnly) {
+  EXPECT_EQ(compress({}, LZ_BYTEFORM), (Bytes{0, 0}));
+  EXPECT_EQ(compress({}, LZ_BYTEBLOCKS), (Bytes{1, 0, 0, 0x10, 0, 0}));
+  EXPECT_EQ(compress({}, LZ_BITFORM), (Bytes{2, 0, 0x80, 0x80}));
+  EXPECT_EQ(compress({}, LZ_BITBLOCKS), (Bytes{3, 0, 0, 0x10, 0, 0, 0x80, 0x80}));
+}
+
+TEST(Lz, BadStreamsAreRefused) {
+  struct Case {
+    const char* what;
+    Bytes stream;
+    std::size_t size;
+  };
+  Bits before;  // a match at position 1 with distance 0
+  before.put(2, 8), before.put(1, 1), before.put(1, 7), before.put('a', 8);
+  before.put(0, 1), before.put(1, 1), before.put(0, 1);
+  before.word_pad();
+  Bits longrun;  // a run of 20 into 10 bytes
+  longrun.put(2, 8), longrun.put(1, 1), longrun.put(20, 7);
+  for (int i = 0; i < 20; i++) longrun.put(i, 8);
+  longrun.word_pad();
+  Bits cut;  // a run of 100 in a stream of 12 bytes
+  cut.put(2, 8), cut.put(1, 1), cut.put(100, 7), cut.put(1, 8);
+  cut.word_pad();
+  const std::vector<Case> cases = {
+      {"match of distance zero", before.bytes, 10},
+      {"literal past the output", longrun.bytes, 10},
+      {"record past the piece", cut.bytes, 200},
+      {"byte form match before start", {0, 0x81, 'a', 3, 5, 0, 0}, 10},
+      {"byte form run past the stream", {0, 0x85, 'a'}, 10},
+      {"byte form without end", {0, 0x81, 'a'}, 10},
+      {"unknown type", {9, 0, 0, 0}, 10},
+      {"blocked header cut", {3, 0, 0}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes out(c.size);
+    EXPECT_EQ(LZ_decodeall(c.stream, out, 256), -1);
+  }
+}
+
+TEST(Lz, MatchPastTheOutputIsRefused) {
+  const Bytes in(127, 0x41);
+  const Bytes s = compress(in, LZ_BITFORM);
+  Bytes out(100);
+  EXPECT_EQ(LZ_decompress(out.data(), s.data(), 0, 256, static_cast<std::uint32_t>(s.size() * 8), 100), -1);
+}
+
+}  // namespace

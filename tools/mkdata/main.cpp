@@ -1,0 +1,106 @@
+// mkdata DIR: writes the sample data set into DIR, the same bytes on every
+// run: the program folder's packed data files and archives, the empty
+// "rosters" and "save" folders, and the data disc's folder beside them.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/files/io.h"
+#include "tools/mkdata/writers.h"
+
+namespace {
+
+using mkdata::Bytes;
+using mkdata::Section;
+
+// Every packed data file a program opens, with the index length its opener
+// passes (12 bytes per entry) and where it lies: the program folder ("") or
+// a folder of the data disc.
+struct PackSpec {
+  const char* name;
+  std::uint32_t indexbytes;
+  const char* folder;
+};
+
+constexpr PackSpec kPacks[] = {
+    {"ig.dat", 1704, ""},
+    {"pix01.dat", 3384, ""},
+    {"stpix.dat", 12, ""},
+    {"model01.dat", 3528, ""},
+    {"loaddata.dat", 2736, ""},
+    {"holding.dat", 1068, ""},
+    {"mouse1.dat", 48, ""},
+    {"ctpix.dat", 1668, ""},
+    {"fonts01.dat", 48, ""},
+    {"snddata.dat", 204, ""},
+    {"sprites.dat", 780, ""},
+    {"rostdata.dat", 36, ""},
+    {"igt.dat", 50100, "tolvar99/teams"},
+    {"helmets.dat", 4812, "tolvar99/teams"},
+    {"portrait.dat", 22584, "tolvar99/pictures"},
+    {"portr_sr.dat", 22584, "tolvar99/pictures"},
+    {"COMNTARY.DAT", 26736, "tolvar99/sound"},
+};
+
+// The picture bank nested in entry 0 of stpix.dat: one sprite per entry of
+// its 40-entry picture table.
+constexpr std::uint32_t kStpixPictures = 40;
+
+// Entries whose formats are not built yet hold an empty record. Every
+// fourth is stored LZ-compressed so that both load paths are exercised.
+std::vector<Section> emptyentries(std::uint32_t count) {
+  std::vector<Section> s(count);
+  for (std::uint32_t i = 0; i < count; i++) s[i].compress = i % 4 == 3;
+  return s;
+}
+
+std::vector<Section> sectionsof(const PackSpec& p) {
+  const std::uint32_t count = p.indexbytes / 12;
+  if (std::string(p.name) == "stpix.dat") {
+    std::vector<Section> s(1);
+    s[0].data = mkdata::packimage(emptyentries(kStpixPictures));
+    s[0].compress = true;
+    return s;
+  }
+  return emptyentries(count);
+}
+
+Bytes text(const char* t) { return Bytes(t, t + std::char_traits<char>::length(t)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: mkdata DIR\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  const std::filesystem::path disc = dir / IO_DISCLABEL;
+  bool ok = true;
+  for (const PackSpec& p : kPacks) {
+    const std::filesystem::path folder = *p.folder ? disc / p.folder : dir;
+    ok = mkdata::writefile(folder / p.name, mkdata::packimage(sectionsof(p))) && ok;
+  }
+  const std::vector<mkdata::ArchiveEntry> entries = {
+      {"README.TXT", text("Sample archive of the Tolvar Football data set.\r\n")},
+      {"EMPTY.BIN", {}},
+      {"DATA\\NUMBERS.BIN", {0, 1, 2, 3, 4, 5, 6, 7}},
+  };
+  ok = mkdata::writefile(dir / "archive1.big", mkdata::archiveimage(1, entries)) && ok;
+  ok = mkdata::writefile(dir / "archive2.big", mkdata::archiveimage(2, entries)) && ok;
+  std::error_code ec;
+  for (const char* folder : {"rosters", "save"}) std::filesystem::create_directories(dir / folder, ec);
+  for (const char* folder : discfolders) {
+    std::string f = folder;
+    for (char& c : f)
+      if (c == '\\') c = '/';
+    std::filesystem::create_directories(disc / f, ec);
+  }
+  if (ec) {
+    std::fprintf(stderr, "mkdata: cannot create folders in %s: %s\n", dir.string().c_str(), ec.message().c_str());
+    ok = false;
+  }
+  return ok ? 0 : 1;
+}

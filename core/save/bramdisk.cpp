@@ -137,6 +137,18 @@ int BRAM_scan() {
   return g_count;
 }
 
+int BRAM_scankind(const char* prefix, int* indices, int capacity) {
+  const int n = BRAM_scan();
+  const std::size_t len = prefix ? std::strlen(prefix) : 0;
+  int found = 0;
+  for (int i = 0; i < n; i++) {
+    if (std::strncmp(g_entries[i].extension, prefix ? prefix : "", len) != 0) continue;
+    if (indices && found < capacity) indices[found] = i;
+    found++;
+  }
+  return found;
+}
+
 BramDirEntry* BRAM_direntry(int i) { return g_entries && i >= 0 && i < g_count ? &g_entries[i] : nullptr; }
 
 int BRAM_readfile(const BramDirEntry* entry, void* buffer, std::uint32_t n, std::uint32_t* got) {

@@ -57,6 +57,10 @@ std::uint32_t BRAM_sizetoblocks(std::uint32_t bytes);
 std::uint32_t BRAM_blocksfor(int port, int slot);
 int BRAM_scan();
 BramDirEntry* BRAM_direntry(int i);
+// The saves of one kind: scans the folder and returns how many entries have
+// an extension that begins with `prefix` (letter case counts, "SEA" for
+// seasons), their entry numbers written to indices while capacity lasts.
+int BRAM_scankind(const char* prefix, int* indices, int capacity);
 void BRAM_freescan();
 // Reads at most n bytes of the entry's file; 0 or 2. *got (may be null)
 // gets the bytes read.

@@ -341,6 +341,16 @@ TEST_F(SaveFolder, ListingSplitsNamesAtTheFirstDot) {
   EXPECT_EQ(BRAM_direntry(0), nullptr);
 }
 
+TEST_F(SaveFolder, SavesOfOneKind) {
+  for (const char* n : {"TOLV99 WK 1.SEA0", "TOLV99 WK 2.SEA1", "EXHIB, A VS B.SAV0", "TOLV99 SETTINGS", "x.sea0"})
+    put(std::string("save/") + n, {1});
+  int found[4] = {-1, -1, -1, -1};
+  EXPECT_EQ(BRAM_scankind("SEA", found, 1), 2);
+  EXPECT_STREQ(BRAM_direntry(found[0])->fullname, "TOLV99 WK 1.SEA0");
+  EXPECT_EQ(found[1], -1);
+  EXPECT_EQ(BRAM_scankind("SAV", found, 4), 1);
+}
+
 TEST_F(SaveFolder, BlocksAndFreeSpace) {
   EXPECT_EQ(BRAM_sizetoblocks(0), 0u);
   EXPECT_EQ(BRAM_sizetoblocks(1), 1u);

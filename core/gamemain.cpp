@@ -12,7 +12,7 @@
 #include "core/files/filedev.h"
 #include "core/files/io.h"
 #include "core/files/pack.h"
-#include "core/seams/files_seam.h"
+#include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/gamemenus_seam.h"
 #include "core/seams/images_seam.h"
@@ -132,13 +132,17 @@ void initsignature() {
   rec[4] = 0;
   rec[5] = 32;  // the 16-bit value 32, low byte first
   rec[6] = 0;
+  SHELL_step("BRAM_init");
   BRAM_init(rec);  // keeps its own copy
   if (block != GMEM_FAILED) GMEM_free(0, block);
 
   const BramLayout* const layouts[5] = {&storelayout_season, &storelayout_settings, &storelayout_savedgame,
                                         &storelayout_replay, &storelayout_customteam};
   const int slots[5] = {STORE_SEASON, STORE_SETTINGS, STORE_SAVEDGAME, STORE_REPLAY, STORE_CUSTOMTEAM};
-  for (int i = 0; i < 5; i++) storeslots[slots[i]] = static_cast<std::uint16_t>(BRAM_create(layouts[i]));
+  for (int i = 0; i < 5; i++) {
+    SHELL_step("BRAM_create");
+    storeslots[slots[i]] = static_cast<std::uint16_t>(BRAM_create(layouts[i]));
+  }
   appmode.startupflag = 1;
 }
 

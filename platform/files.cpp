@@ -47,6 +47,7 @@ State& state() {
 std::atomic<std::int64_t> g_budget{-1};
 std::atomic<bool> g_failflush{false};
 std::atomic<bool> g_failrename{false};
+std::atomic<std::int64_t> g_freebytes{-1};
 
 char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -624,6 +625,10 @@ std::string existing_above(std::string host) {
 bool free_space(std::string_view name, std::uint64_t* bytes) {
   const auto host = resolve(name);
   if (!host) return false;
+  if (const std::int64_t forced = g_freebytes.load(); forced >= 0) {
+    if (bytes) *bytes = static_cast<std::uint64_t>(forced);
+    return true;
+  }
   struct statvfs v;
   if (::statvfs(existing_above(*host).c_str(), &v) != 0) return false;
   if (bytes) *bytes = static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize;
@@ -642,6 +647,7 @@ void set_file_faults(const FileFaults& faults) {
   g_budget.store(faults.write_budget);
   g_failflush.store(faults.fail_flush);
   g_failrename.store(faults.fail_rename);
+  g_freebytes.store(faults.free_bytes);
 }
 
 FileFaults file_faults() {
@@ -649,6 +655,7 @@ FileFaults file_faults() {
   f.write_budget = g_budget.load();
   f.fail_flush = g_failflush.load();
   f.fail_rename = g_failrename.load();
+  f.free_bytes = g_freebytes.load();
   return f;
 }
 

@@ -132,6 +132,8 @@ struct FileFaults {
   std::int64_t write_budget = -1;
   bool fail_flush = false;
   bool fail_rename = false;
+  // Free bytes every volume reports; -1: the real figure.
+  std::int64_t free_bytes = -1;
 };
 void set_file_faults(const FileFaults& faults);
 FileFaults file_faults();

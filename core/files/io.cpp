@@ -399,6 +399,7 @@ void cleanup() { IO_shutdown(); }
 }  // namespace
 
 int IO_init(int paths, int groups, int files, int requests) {
+  if (g_ready) IO_shutdown();  // a second set-up replaces the first
   g_prompting.store(1);
   g_boxshowing.store(0);
   // The program folder: the command line up to its last backslash.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/seams/files_seam.h"
+#include "core/save/bram.h"
 
 int LOAD_pause(int flag);
 void LOAD_matchtexts();

@@ -21,7 +21,7 @@
 #include "core/hardware.h"
 #include "core/proc.h"
 #include "core/files/io.h"
-#include "core/seams/files_seam.h"
+#include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/shelllog.h"

@@ -1,0 +1,231 @@
+#include "core/save/bramdisk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/debug.h"
+#include "core/gmem.h"
+#include "core/save/bram.h"
+#include "platform/files.h"
+
+namespace {
+
+std::string g_folder;
+bool g_folderset = false;
+std::uint16_t g_port = 0;
+BramDirEntry* g_entries = nullptr;
+int g_count = 0;
+std::uint32_t g_freekb = 0;
+
+void copyfield(char* dst, const std::string& src, std::size_t size) {
+  const std::size_t n = std::min(src.size(), size - 1);
+  std::memcpy(dst, src.data(), n);
+  dst[n] = 0;
+}
+
+// Free kilobytes of the save folder's drive; false when it cannot be asked.
+bool freekb(std::uint32_t* kb) {
+  const std::string root = std::string(BRAM_savefolder()).substr(0, 3);
+  std::uint64_t bytes = 0;
+  if (root.empty() || !plat::free_space(root, &bytes)) return false;
+  const double b = static_cast<double>(bytes);
+  *kb = b < 8.0 ? 0u : static_cast<std::uint32_t>(std::min(b / 1024.0, 4294967295.0));
+  return true;
+}
+
+// The path of an entry's file, or empty when its name is refused.
+std::string pathof(const char* name, const char* extension) {
+  std::string full = name ? name : "";
+  if (extension && extension[0]) full += std::string(".") + extension;
+  char safe[BRAM_NAMESIZE];
+  if (!BRAM_safename(full.c_str(), safe, sizeof safe)) return {};
+  return std::string(BRAM_savefolder()) + safe;
+}
+
+}  // namespace
+
+bool BRAM_safename(const char* name, char* out, int outsize) {
+  if (!name || !out || outsize < 2) return false;
+  std::string s;
+  for (const char* p = name; *p; p++) {
+    const auto c = static_cast<unsigned char>(*p);
+    const bool bad = c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':' || c == '|';
+    s += bad ? '_' : static_cast<char>(c);
+  }
+  if (s.empty() || s[0] == '.' || s.find("..") != std::string::npos ||
+      s.size() >= static_cast<std::size_t>(std::min(outsize, BRAM_NAMESIZE))) {
+    errorf("BRAM_safename - SAVE NAME REFUSED\n");
+    return false;
+  }
+  std::memcpy(out, s.c_str(), s.size() + 1);
+  return true;
+}
+
+const char* BRAM_savefolder() {
+  if (!g_folderset) {
+    const std::string module = plat::module_file_name();
+    const std::size_t cut = module.rfind('\\');
+    g_folder = cut == std::string::npos ? std::string() : module.substr(0, cut + 1) + "save\\";
+    g_folderset = true;
+  }
+  return g_folder.c_str();
+}
+
+int BRAM_devicestate(int) {
+  std::uint32_t kb = 0;
+  if (!freekb(&kb)) return BRAM_FAILED;
+  return kb < BRAM_BLOCKKB ? BRAM_NOSPACE : BRAM_OK;
+}
+
+int BRAM_checkdevice(int port) { return BRAM_devicestate(port); }
+
+std::uint32_t BRAM_freeblocks() {
+  std::uint32_t kb = 0;
+  return freekb(&kb) ? kb / BRAM_BLOCKKB : 0;
+}
+
+std::uint32_t BRAM_blockcount() { return BRAM_BLOCKKB; }
+
+std::uint32_t BRAM_sizetoblocks(std::uint32_t bytes) {
+  return static_cast<std::uint32_t>((std::uint64_t{bytes} + 8191) / 8192);
+}
+
+std::uint32_t BRAM_blocksfor(int, int slot) { return BRAM_sizetoblocks(BRAM_storesize(slot)); }
+
+void BRAM_freescan() {
+  if (g_entries) GMEM_free(0, g_entries);
+  g_entries = nullptr;
+  g_count = 0;
+}
+
+int BRAM_scan() {
+  BRAM_freescan();
+  g_freekb = 0;
+  if (!freekb(&g_freekb)) return 0;
+  if (!plat::directory_exists(BRAM_savefolder())) return 0;
+  // The folder's own entries, sub-folders and unfinished saves (names that
+  // begin with a dot) are not save files.
+  std::vector<plat::DirEntry> files;
+  for (plat::DirEntry& e : plat::list_directory(std::string(BRAM_savefolder()) + "*.*"))
+    if (!e.directory && !e.name.empty() && e.name[0] != '.') files.push_back(std::move(e));
+  if (files.empty()) return 0;
+  void* block = GMEM_alloc(0, sizeof(BramDirEntry) * files.size());
+  if (block == GMEM_FAILED) {
+    errorf("BRAM_scan - OUT OF MEMORY\n");
+    return 0;
+  }
+  g_entries = static_cast<BramDirEntry*>(block);
+  for (std::size_t i = 0; i < files.size(); i++) {
+    BramDirEntry& d = g_entries[i];
+    std::memset(&d, 0, sizeof d);
+    std::memcpy(d.product, BRAM_PRODUCTCODE, 4);
+    std::memcpy(d.maker, BRAM_MAKERCODE, 2);
+    const std::string& n = files[i].name;
+    const std::size_t dot = n.find('.');
+    copyfield(d.name, n.substr(0, dot), sizeof d.name);
+    copyfield(d.extension, dot == std::string::npos ? std::string() : n.substr(dot + 1), sizeof d.extension);
+    std::memcpy(d.deletename, d.name, sizeof d.name);
+    std::memcpy(d.deleteextension, d.extension, sizeof d.extension);
+    d.index = static_cast<std::uint32_t>(i);
+    d.size = static_cast<std::uint32_t>(files[i].size);
+    copyfield(d.fullname, d.extension[0] ? std::string(d.name) + "." + d.extension : std::string(d.name),
+              sizeof d.fullname);
+  }
+  g_count = static_cast<int>(files.size());
+  return g_count;
+}
+
+int BRAM_scankind(const char* prefix, int* indices, int capacity) {
+  const int n = BRAM_scan();
+  const std::size_t len = prefix ? std::strlen(prefix) : 0;
+  int found = 0;
+  for (int i = 0; i < n; i++) {
+    if (std::strncmp(g_entries[i].extension, prefix ? prefix : "", len) != 0) continue;
+    if (indices && found < capacity) indices[found] = i;
+    found++;
+  }
+  return found;
+}
+
+BramDirEntry* BRAM_direntry(int i) { return g_entries && i >= 0 && i < g_count ? &g_entries[i] : nullptr; }
+
+int BRAM_readfile(const BramDirEntry* entry, void* buffer, std::uint32_t n, std::uint32_t* got) {
+  if (got) *got = 0;
+  if (!entry || (!buffer && n)) return BRAM_FAILED;
+  const std::string path = pathof(entry->name, entry->extension);
+  if (path.empty()) return BRAM_FAILED;
+  const plat::FileHandle f = plat::file_open(path, plat::kRead, plat::Disposition::OpenExisting);
+  if (f == plat::kNoFile) return BRAM_FAILED;
+  std::size_t moved = 0;
+  const bool ok = plat::file_read(f, buffer, n, &moved);
+  plat::file_close(f);
+  if (got) *got = static_cast<std::uint32_t>(moved);
+  return ok ? BRAM_OK : BRAM_FAILED;
+}
+
+int BRAM_writefile(const BramFileRec* filerec, const void* buffer) {
+  if (!filerec || (!buffer && filerec->size)) return BRAM_FAILED;
+  char safe[BRAM_NAMESIZE];
+  char name[sizeof filerec->name + 1];
+  std::memcpy(name, filerec->name, sizeof filerec->name);
+  name[sizeof filerec->name] = 0;
+  if (!BRAM_safename(name, safe, sizeof safe)) return BRAM_FAILED;
+  const std::string folder = BRAM_savefolder();
+  if (!plat::directory_exists(folder) && !plat::make_directory(folder)) {
+    errorf("BRAM_writefile - CANNOT CREATE THE SAVE FOLDER\n");
+    return BRAM_FAILED;
+  }
+  // The new save goes to a file of its own first; only a whole, flushed
+  // file replaces the old save, in one rename.
+  const std::string final = folder + safe;
+  const std::string temp = folder + "." + safe + ".new";
+  const plat::FileHandle f = plat::file_open(temp, plat::kWrite, plat::Disposition::CreateAlways);
+  if (f == plat::kNoFile) {
+    errorf("BRAM_writefile - CANNOT CREATE '%s'\n", safe);
+    return BRAM_FAILED;
+  }
+  std::size_t moved = 0;
+  const bool written = plat::file_write(f, buffer, filerec->size, &moved) && moved == filerec->size;
+  const bool flushed = written && plat::file_flush(f);
+  const bool closed = plat::file_close(f);
+  if (!written || !flushed || !closed || !plat::file_rename(temp, final)) {
+    errorf("BRAM_writefile - SAVING '%s' FAILED; THE OLD FILE IS KEPT\n", safe);
+    plat::file_delete(temp);
+    return BRAM_FAILED;
+  }
+  return BRAM_OK;
+}
+
+int BRAM_deletefile(const BramDirEntry* entry) {
+  if (!entry) return BRAM_FAILED;
+  const std::string path = pathof(entry->deletename, entry->deleteextension);
+  return !path.empty() && plat::file_delete(path) ? BRAM_OK : BRAM_FAILED;
+}
+
+void BRAM_initfilerec(BramFileRec* rec, const char* name, int slot) {
+  if (!rec) return;
+  std::memset(rec, 0, sizeof *rec);
+  rec->slot = static_cast<std::uint16_t>(slot);
+  if (name) {
+    const std::size_t n = strnlen(name, sizeof rec->name - 1);
+    std::memcpy(rec->name, name, n);
+  }
+  std::memcpy(rec->maker, BRAM_MAKERCODE, 2);
+  std::memcpy(rec->product, BRAM_PRODUCTCODE, 4);
+}
+
+int BRAM_prevport() {
+  g_port = g_port == 0 ? 1 : static_cast<std::uint16_t>(g_port - 1);
+  return BRAM_devicestate(g_port);
+}
+
+int BRAM_nextport() {
+  g_port = g_port > 0 ? 0 : static_cast<std::uint16_t>(g_port + 1);
+  return BRAM_devicestate(g_port);
+}
+
+int BRAM_closedevice() { return 0; }
+std::uint16_t BRAM_port() { return g_port; }
+void BRAM_setport(std::uint16_t port) { g_port = port; }

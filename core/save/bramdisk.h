@@ -1,0 +1,78 @@
+// The save folder: "save\" under the program folder. Lists the folder into
+// directory entries, reports the free space of its drive in 8-kilobyte
+// blocks, and reads, writes and deletes whole save files. It keeps the
+// vocabulary of a save device with ports and blocks; on disk there is one
+// device and the port changes nothing.
+//
+// A save is written to a temporary file in the same folder, flushed, and
+// renamed over the old one, so a crash or a full disk in the middle of a
+// save leaves the old save whole. Names become file names only inside the
+// save folder: separators, drive colons, '|' and control characters are
+// replaced, and names that are empty, begin with a dot or hold ".." are
+// refused.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int BRAM_OK = 0;
+inline constexpr int BRAM_FAILED = 2;
+inline constexpr int BRAM_NOSPACE = 4;  // device state: fewer than 8 KB free
+inline constexpr std::uint32_t BRAM_BLOCKKB = 8;
+inline constexpr int BRAM_NAMESIZE = 256;
+
+// The product's own codes, written into every directory entry and file
+// record.
+inline constexpr char BRAM_PRODUCTCODE[4] = {'T', 'F', '9', '9'};
+inline constexpr char BRAM_MAKERCODE[2] = {'T', 'V'};
+
+struct BramDirEntry {
+  char product[4];
+  char maker[2];
+  char name[BRAM_NAMESIZE];       // up to the first '.'
+  char extension[BRAM_NAMESIZE];  // after the first '.'; empty when none
+  char deletename[BRAM_NAMESIZE];
+  char deleteextension[BRAM_NAMESIZE];
+  std::uint32_t index;
+  std::uint32_t size;
+  char fullname[BRAM_NAMESIZE];
+};
+
+struct BramFileRec {
+  std::uint32_t cleared;
+  std::uint16_t slot;
+  std::uint32_t size;
+  const char* signaturetail;
+  char name[511];
+  char maker[2];
+  char product[4];
+};
+
+// "C:\save\" in the program's own path form.
+const char* BRAM_savefolder();
+int BRAM_devicestate(int port);
+int BRAM_checkdevice(int port);
+std::uint32_t BRAM_freeblocks();
+std::uint32_t BRAM_blockcount();
+std::uint32_t BRAM_sizetoblocks(std::uint32_t bytes);
+std::uint32_t BRAM_blocksfor(int port, int slot);
+int BRAM_scan();
+BramDirEntry* BRAM_direntry(int i);
+// The saves of one kind: scans the folder and returns how many entries have
+// an extension that begins with `prefix` (letter case counts, "SEA" for
+// seasons), their entry numbers written to indices while capacity lasts.
+int BRAM_scankind(const char* prefix, int* indices, int capacity);
+void BRAM_freescan();
+// Reads at most n bytes of the entry's file; 0 or 2. *got (may be null)
+// gets the bytes read.
+int BRAM_readfile(const BramDirEntry* entry, void* buffer, std::uint32_t n, std::uint32_t* got = nullptr);
+int BRAM_writefile(const BramFileRec* filerec, const void* buffer);
+int BRAM_deletefile(const BramDirEntry* entry);
+void BRAM_initfilerec(BramFileRec* rec, const char* name, int slot);
+int BRAM_prevport();
+int BRAM_nextport();
+int BRAM_closedevice();
+std::uint16_t BRAM_port();
+void BRAM_setport(std::uint16_t port);
+
+// The file name a save name becomes, or false when it is refused.
+bool BRAM_safename(const char* name, char* out, int outsize);

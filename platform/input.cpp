@@ -38,6 +38,7 @@ struct Open {
   std::uint32_t id = 0;
   DeviceType type = DeviceType::Other;
   bool acquired = false;
+  std::uint32_t losses = 0;  // focus losses counted when it was acquired
   std::int32_t min = -32768;
   std::int32_t max = 32767;
   std::uint32_t deadzone = 0;
@@ -55,6 +56,9 @@ Common& C() {
 }
 
 std::atomic<bool> g_focus{true};
+// Focus losses so far: a device acquired before the latest loss has lost
+// its input, even when the focus came back before it was read.
+std::atomic<std::uint32_t> g_losses{0};
 
 Open* handleof(InputHandle h) {
   Common& c = C();
@@ -170,6 +174,7 @@ bool input_acquire(InputHandle h) {
     C().source->take(o->id, &drop);
   }
   o->acquired = true;
+  o->losses = g_losses.load();
   return true;
 }
 
@@ -177,16 +182,27 @@ void input_unacquire(InputHandle h) {
   if (Open* o = handleof(h)) o->acquired = false;
 }
 
+namespace {
+
+// Whether an acquired device still has its input; it is let go when not.
+bool stillheld(Open* o) {
+  if (o->acquired && (!g_focus.load() || o->losses != g_losses.load() || !C().source->attached(o->id)))
+    o->acquired = false;
+  return o->acquired;
+}
+
+}  // namespace
+
 bool input_acquired(InputHandle h) {
   Open* o = handleof(h);
-  return o && o->acquired;
+  return o && stillheld(o);
 }
 
 InputResult input_poll(InputHandle h) {
   Open* o = handleof(h);
   if (!o) return InputResult::Failed;
   refresh();
-  return o->acquired ? InputResult::Ok : InputResult::Lost;
+  return stillheld(o) ? InputResult::Ok : InputResult::Lost;
 }
 
 InputResult input_read(InputHandle h, InputReading* out) {
@@ -194,9 +210,8 @@ InputResult input_read(InputHandle h, InputReading* out) {
   if (!o || !out) return InputResult::Failed;
   const InputSource* s = C().source;
   s->refresh();
-  if (!o->acquired) return InputResult::Lost;
   InputSource::Raw raw;
-  if (!g_focus.load() || !s->attached(o->id) || !s->take(o->id, &raw)) {
+  if (!stillheld(o) || !s->take(o->id, &raw)) {
     o->acquired = false;
     return InputResult::Lost;
   }
@@ -231,7 +246,10 @@ InputResult input_read(InputHandle h, InputReading* out) {
   return InputResult::Ok;
 }
 
-void input_set_focus(bool focused) { g_focus.store(focused); }
+void input_set_focus(bool focused) {
+  if (!focused) g_losses.fetch_add(1);
+  g_focus.store(focused);
+}
 bool input_focused() { return g_focus.load(); }
 
 EffectResult input_effect_create(InputHandle h, const EffectParams& params, std::uint32_t* effect) {
@@ -250,7 +268,7 @@ bool input_effect_update(InputHandle h, std::uint32_t effect, const EffectParams
 
 bool input_effect_start(InputHandle h, std::uint32_t effect, std::uint32_t iterations) {
   Open* o = handleof(h);
-  if (!o || !o->acquired) return false;
+  if (!o || !stillheld(o)) return false;
   refresh();
   return C().source->effect_start(o->id, effect, iterations);
 }

@@ -162,6 +162,14 @@ TEST_F(Headless, LosingTheFocusTakesEveryDeviceAwayUntilItIsAcquiredAgain) {
   EXPECT_EQ(plat::input_read(kb, &r), InputResult::Lost) << "not acquired again by itself";
   EXPECT_TRUE(plat::input_acquire(kb));
   EXPECT_EQ(plat::input_read(kb, &r), InputResult::Ok);
+
+  // A loss that is over before the next read still took the device away.
+  plat::input_set_focus(false);
+  plat::input_set_focus(true);
+  EXPECT_FALSE(plat::input_acquired(kb));
+  EXPECT_EQ(plat::input_read(kb, &r), InputResult::Lost);
+  EXPECT_TRUE(plat::input_acquire(kb));
+  EXPECT_EQ(plat::input_read(kb, &r), InputResult::Ok);
 }
 
 TEST_F(Headless, AxesAreScaledIntoTheRangeAfterTheDeadZone) {

@@ -185,6 +185,16 @@ void input_headless_reset();
 // tests. Taking clears it.
 std::vector<std::string> input_headless_take_effectlog();
 
+// SDL source, for tests on SDL's dummy drivers: one of SDL's virtual
+// joysticks (a game controller when `pad`; else 2 axes, 12 buttons, a hat),
+// attached, moved and pulled out from the window thread. Attach returns a
+// number for the others, -1 without SDL or its joystick service.
+int input_sdl_virtual_attach(bool pad);
+bool input_sdl_virtual_axis(int joystick, int axis, int value);
+bool input_sdl_virtual_button(int joystick, int button, bool down);
+bool input_sdl_virtual_hat(int joystick, int bits);
+bool input_sdl_virtual_detach(int joystick);
+
 // SDL scan codes and the key numbers they give, one line per key (empty in
 // a build without SDL).
 struct KeymapEntry {

@@ -568,4 +568,70 @@ void sdl_input_event(const SDL_Event& e) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// SDL's virtual joysticks, for tests. The number handed out is the
+// joystick's instance id.
+
+namespace {
+
+// SDL keeps no device index for an instance; it is looked up.
+int indexof(int joystick) {
+  for (int i = 0; i < SDL_NumJoysticks(); i++)
+    if (SDL_JoystickGetDeviceInstanceID(i) == joystick) return i;
+  return -1;
+}
+
+SDL_Joystick* virtualof(int joystick) {
+  SDL_Joystick* j = SDL_JoystickFromInstanceID(joystick);
+  const int index = indexof(joystick);
+  return j && index >= 0 && SDL_JoystickIsVirtual(index) ? j : nullptr;
+}
+
+}  // namespace
+
+int input_sdl_virtual_attach(bool pad) {
+  int instance = -1;
+  window_call([&] {
+    if (!I().joysticks) return;
+    const int index = pad ? SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0)
+                          : SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 12, 1);
+    if (index >= 0) instance = SDL_JoystickGetDeviceInstanceID(index);
+  });
+  return instance;
+}
+
+bool input_sdl_virtual_axis(int joystick, int axis, int value) {
+  bool ok = false;
+  window_call([&] {
+    if (SDL_Joystick* j = virtualof(joystick))
+      ok = SDL_JoystickSetVirtualAxis(j, axis, static_cast<Sint16>(std::clamp(value, -32768, 32767))) == 0;
+  });
+  return ok;
+}
+
+bool input_sdl_virtual_button(int joystick, int button, bool down) {
+  bool ok = false;
+  window_call([&] {
+    if (SDL_Joystick* j = virtualof(joystick)) ok = SDL_JoystickSetVirtualButton(j, button, down ? 1 : 0) == 0;
+  });
+  return ok;
+}
+
+bool input_sdl_virtual_hat(int joystick, int bits) {
+  bool ok = false;
+  window_call([&] {
+    if (SDL_Joystick* j = virtualof(joystick)) ok = SDL_JoystickSetVirtualHat(j, 0, static_cast<Uint8>(bits)) == 0;
+  });
+  return ok;
+}
+
+bool input_sdl_virtual_detach(int joystick) {
+  bool ok = false;
+  window_call([&] {
+    const int index = indexof(joystick);
+    ok = index >= 0 && SDL_JoystickDetachVirtual(index) == 0;
+  });
+  return ok;
+}
+
 }  // namespace plat

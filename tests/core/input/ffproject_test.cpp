@@ -109,7 +109,7 @@ TEST(EffectProject, ABrokenProjectIsRefusedWhole) {
       {"offset", [](Bytes& b) { b[80] = 0x11; b[81] = 0x27; }},  // 10001
       {"spring dead band", [](Bytes& b) { b[56] = 5; set32(b, 76, 10001); }},
       {"trailing byte", [](Bytes& b) { b.push_back(0); }},
-      {"cut component", [](Bytes& b) { b.resize(b.size() - 1); }},
+      {"cut component", [](Bytes& b) { b.pop_back(); }},
       {"named twice", [](Bytes& b) {
          const Bytes again(b.begin() + 8, b.end());
          b.insert(b.end(), again.begin(), again.end());

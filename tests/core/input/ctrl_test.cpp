@@ -68,7 +68,7 @@ TEST_F(Slots, MenuRepeatCarriesTheExcessOfALongFrame) {
   gameclock += 19;  // a long frame: 20 units counted at the next poll
   step();
   CTRL_pollmenu();
-  EXPECT_FALSE(CTRL_buttons(0) & BTN_DOWN) << "units are counted before they are tested";
+  EXPECT_FALSE(CTRL_buttons(0) & BTN_DOWN) << "a held-back direction counts the units only after its test";
   step();
   CTRL_pollmenu();
   EXPECT_TRUE(CTRL_buttons(0) & BTN_DOWN);

@@ -12,11 +12,11 @@
 #include "core/files/filedev.h"
 #include "core/files/io.h"
 #include "core/files/pack.h"
+#include "core/input/ctrl.h"
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/gamemenus_seam.h"
 #include "core/seams/images_seam.h"
-#include "core/seams/input_seam.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/net_seam.h"
@@ -208,7 +208,9 @@ void gamemain() {
   PROF_loadall();
   MENU_setstyle(kMenuStyle);
   appinactivecheck();
+  SHELL_step("CTRL_init");
   CTRL_init();
+  SHELL_step("CTRL_setedgemask");
   CTRL_setedgemask(kEdgeMask);
   SHELL_step("PACK_init");
   PACK_init(32);  // closes whatever start-up left open

@@ -4,8 +4,9 @@
 
 #include "core/buildkind.h"
 #include "core/fatal.h"
+#include "core/input/ctrl.h"
+#include "core/input/devices.h"
 #include "core/safediv.h"
-#include "core/seams/input_seam.h"
 #include "core/seams/images_seam.h"
 #include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
@@ -79,6 +80,7 @@ void SYS_shutdownhardware() {
     SHELL_step("REND_shutdown");
     REND_shutdown();
   }
+  SHELL_step("INPUT_shutdown");
   INPUT_shutdown();
 }
 

@@ -34,15 +34,43 @@
 // While the window is inactive the game paces no frames, so an 'activate'
 // that follows a 'deactivate' must be given by time ('at MS').
 //
-// Further verbs (game pads, joysticks, the mouse, device states per frame)
-// are added to the verb table in platform/script.cpp by the devices that
-// read them; they take the same 'frame N' / 'at MS' prefix and are looked
-// up with script_events(verb).
+// Input devices (platform/input.cpp). The machine has a keyboard (label
+// "keyboard") and a mouse (label "mouse") unless the script says otherwise;
+// 'key' events also press and release the keyboard's keys. Losing the focus
+// (deactivate, minimise) takes every device away until it is acquired
+// again after 'activate'.
+//   without keyboard|mouse
+//                         standing: the machine has no keyboard (no mouse)
+//   device LABEL KIND ["NAME"] [buttons N] [axes N] [force N]
+//                         standing: a device attached from the start. KIND
+//                         is keyboard, mouse, gamepad, joystick, wheel,
+//                         flight, unspecified (a joystick of no stated
+//                         sort) or other (a device the game does not use).
+//                         buttons 0-32 (10 by default), axes 2-4 (x and y,
+//                         then two sliders; 2 by default), force N: force
+//                         feedback with room for N effects at once (0-64)
+//   plug LABEL KIND ...   the same device plugged in at that frame or time;
+//                         plugged in again after 'unplug', it is a new device
+//   unplug LABEL          the device is pulled out
+//   mouse DX DY [WHEEL]   the mouse moves (y down; wheel in notches, away
+//                         from the user positive)
+//   mousebutton B down|up a mouse button: 0 left, 1 right, 2 middle, 3 fourth
+//   axis LABEL x|y|slider1|slider2 VALUE
+//                         a joystick axis moves to VALUE, -32768..32767
+//                         (x right and y down positive)
+//   button LABEL B down|up
+//                         joystick button B (0-31)
+//   hat LABEL [up] [down] [left] [right]
+//                         the direction pad (none of them: centred)
+// Device states change once their event falls due, checked whenever the
+// game looks at its devices. What is done with force-feedback effects is
+// logged (input_headless_take_effectlog) for tests.
 #include <cstdio>
 #include <mutex>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/script.h"
 #include "platform/window.h"
@@ -122,12 +150,15 @@ MsgAnswer answer_box(const MsgBox& box) {
 
 void deliver(const ScriptEvent& e) {
   if (e.verb == "deactivate") {
+    input_set_focus(false);
     window_deliver(WMSG_ACTIVATE, 0, 0);
     window_deliver(WMSG_ACTIVATEAPP, 0, 0);
   } else if (e.verb == "minimise") {
+    input_set_focus(false);
     window_deliver(WMSG_ACTIVATE, 1u << 16, 0);
     window_deliver(WMSG_ACTIVATEAPP, 0, 0);
   } else if (e.verb == "activate") {
+    input_set_focus(true);
     window_deliver(WMSG_ACTIVATEAPP, 1, 0);
     window_deliver(WMSG_ACTIVATE, 1, 0);
   } else if (e.verb == "close") {
@@ -164,10 +195,13 @@ bool open(const WindowDesc&) {
     }
   }
   set_message_box_handler(answer_box);
+  input_headless_reset();
+  input_set_focus(true);
+  input_use_source(input_source_headless());
   return true;
 }
 
-void close() {}
+void close() { input_use_source(nullptr); }
 
 std::uint32_t poll() {
   Headless& h = H();

@@ -46,9 +46,78 @@ bool answer_args(const std::vector<std::string>& a, std::string* why) {
   return false;
 }
 
+bool device_args(const std::vector<std::string>& a, std::string* why) {
+  ScriptDevice d;
+  return script_device(a, &d, why);
+}
+
+bool without_args(const std::vector<std::string>& a, std::string* why) {
+  if (a.size() == 1 && (a[0] == "keyboard" || a[0] == "mouse")) return true;
+  *why = "needs keyboard or mouse";
+  return false;
+}
+
+bool label_args(const std::vector<std::string>& a, std::string* why) {
+  if (a.size() == 1 && !a[0].empty()) return true;
+  *why = "needs a device label";
+  return false;
+}
+
+bool updown(const std::string& w) { return w == "down" || w == "up"; }
+
+bool mouse_args(const std::vector<std::string>& a, std::string* why) {
+  std::int64_t v;
+  if ((a.size() == 2 || a.size() == 3) && script_signed(a[0], -100000, 100000, &v) &&
+      script_signed(a[1], -100000, 100000, &v) && (a.size() == 2 || script_signed(a[2], -1000, 1000, &v)))
+    return true;
+  *why = "needs the motion DX DY and maybe wheel notches";
+  return false;
+}
+
+bool mousebutton_args(const std::vector<std::string>& a, std::string* why) {
+  std::uint64_t b;
+  if (a.size() == 2 && script_number(a[0], 3, &b) && updown(a[1])) return true;
+  *why = "needs a button 0-3 and down or up";
+  return false;
+}
+
+bool axis_args(const std::vector<std::string>& a, std::string* why) {
+  std::int64_t v;
+  if (a.size() == 3 && !a[0].empty() &&
+      (a[1] == "x" || a[1] == "y" || a[1] == "slider1" || a[1] == "slider2") &&
+      script_signed(a[2], -32768, 32767, &v))
+    return true;
+  *why = "needs a device label, x, y, slider1 or slider2, and a value -32768..32767";
+  return false;
+}
+
+bool button_args(const std::vector<std::string>& a, std::string* why) {
+  std::uint64_t b;
+  if (a.size() == 3 && !a[0].empty() && script_number(a[1], 31, &b) && updown(a[2])) return true;
+  *why = "needs a device label, a button 0-31 and down or up";
+  return false;
+}
+
+bool hat_args(const std::vector<std::string>& a, std::string* why) {
+  if (a.empty() || a[0].empty()) {
+    *why = "needs a device label";
+    return false;
+  }
+  for (std::size_t i = 1; i < a.size(); i++)
+    if (a[i] != "up" && a[i] != "down" && a[i] != "left" && a[i] != "right") {
+      *why = "unknown direction '" + a[i] + "'";
+      return false;
+    }
+  return true;
+}
+
 const VerbRule kVerbs[] = {
     {"activate", false, no_args},   {"deactivate", false, no_args}, {"minimise", false, no_args},
     {"close", false, no_args},      {"key", false, key_args},       {"answer", true, answer_args},
+    // Input devices (platform/input.cpp).
+    {"device", true, device_args},  {"without", true, without_args}, {"plug", false, device_args},
+    {"unplug", false, label_args},  {"mouse", false, mouse_args},    {"mousebutton", false, mousebutton_args},
+    {"axis", false, axis_args},     {"button", false, button_args},  {"hat", false, hat_args},
 };
 
 // Splits a line into words; double quotes group blanks into one word.
@@ -103,6 +172,65 @@ bool script_number(std::string_view word, std::uint64_t max, std::uint64_t* out)
     v = v * base + d;
   }
   *out = v;
+  return true;
+}
+
+bool script_signed(std::string_view word, std::int64_t min, std::int64_t max, std::int64_t* out) {
+  bool negative = false;
+  if (!word.empty() && word[0] == '-') {
+    negative = true;
+    word.remove_prefix(1);
+  }
+  if (word.empty() || word.size() > 18) return false;
+  std::int64_t v = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (negative) v = -v;
+  if (v < min || v > max) return false;
+  *out = v;
+  return true;
+}
+
+bool script_device(const std::vector<std::string>& a, ScriptDevice* out, std::string* why) {
+  static const char* const kinds[] = {"keyboard", "mouse",  "gamepad",     "joystick",
+                                      "wheel",    "flight", "unspecified", "other"};
+  if (a.size() < 2 || a[0].empty()) {
+    *why = "needs a label and a kind";
+    return false;
+  }
+  bool known = false;
+  for (const char* k : kinds) known = known || a[1] == k;
+  if (!known) {
+    *why = "unknown device kind '" + a[1] + "'";
+    return false;
+  }
+  ScriptDevice d;
+  d.label = a[0];
+  d.kind = a[1];
+  std::size_t i = 2;
+  if (i < a.size() && a[i] != "buttons" && a[i] != "axes" && a[i] != "force") d.name = a[i++];
+  if (d.name.size() > 200) {
+    *why = "device name too long";
+    return false;
+  }
+  for (; i < a.size(); i += 2) {
+    std::uint64_t n;
+    const std::uint64_t max = a[i] == "buttons" ? 32 : a[i] == "axes" ? 4 : a[i] == "force" ? 64 : 0;
+    if (max == 0) {
+      *why = "unknown device option '" + a[i] + "'";
+      return false;
+    }
+    if (i + 1 >= a.size() || !script_number(a[i + 1], max, &n) || (a[i] == "axes" && n < 2)) {
+      *why = a[i] + " needs a number up to " + std::to_string(max);
+      return false;
+    }
+    if (a[i] == "buttons") d.buttons = static_cast<int>(n);
+    if (a[i] == "axes") d.axes = static_cast<unsigned>(n);
+    if (a[i] == "force") d.force = static_cast<unsigned>(n);
+  }
+  *out = d;
   return true;
 }
 

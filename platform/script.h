@@ -43,5 +43,19 @@ std::vector<const ScriptEvent*> script_events(std::string_view verb);
 // Number words: decimal, or hexadecimal with 0x. False unless the whole word
 // is a number not above `max`.
 bool script_number(std::string_view word, std::uint64_t max, std::uint64_t* out);
+// A decimal number with an optional minus sign, within min..max.
+bool script_signed(std::string_view word, std::int64_t min, std::int64_t max, std::int64_t* out);
+
+// An input device of the script ('device' and 'plug'): LABEL KIND ["NAME"]
+// [buttons N] [axes N] [force N].
+struct ScriptDevice {
+  std::string label;
+  std::string kind;  // keyboard, mouse, gamepad, joystick, wheel, flight, unspecified, other
+  std::string name;  // empty: a name of the kind's own
+  int buttons = -1;      // -1: the kind's usual count
+  unsigned axes = 2;
+  unsigned force = 0;    // effects the device holds at once; 0: no force feedback
+};
+bool script_device(const std::vector<std::string>& args, ScriptDevice* out, std::string* why);
 
 }  // namespace plat

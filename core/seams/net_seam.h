@@ -12,3 +12,9 @@ void NETG_enumcontrol(int flag);
 void NETG_setflags(NetPlayer* player, std::uint32_t value, int operation);
 void NETG_pushflags(NetPlayer* player, std::uint32_t mask);
 void NETG_popflags(NetPlayer* player, std::uint32_t mask);
+
+// The last input word received from `player` for its controller `slot`
+// (host only); 0 without a network game.
+std::uint32_t NETG_getinput(int slot, NetPlayer* player);
+// Sends a controller's word to `player` when it changed.
+void NETG_sendinput(std::uint32_t word, int slot, NetPlayer* player);

@@ -1,3 +1,20 @@
 #include "core/seams/sim_seam.h"
 
 void COLL_clearhead() {}
+
+std::uint8_t matchcontrollers[17] = {0xFF};
+std::uint8_t controllerteam[16] = {};
+std::uint8_t gameflags[4] = {};
+std::uint8_t offenseteam = 0;
+std::uint8_t defenseteam = 1;
+
+void UCTL_sethumansides() {
+  bool offense = false, defense = false;
+  for (int i = 0; i < 16 && matchcontrollers[i] != 0xFF; i++) {
+    const std::uint8_t s = matchcontrollers[i];
+    if (s >= 16) continue;
+    offense = offense || controllerteam[s] == offenseteam;
+    defense = defense || controllerteam[s] == defenseteam;
+  }
+  gameflags[0] = static_cast<std::uint8_t>((gameflags[0] & ~0x6) | (offense ? 0x2 : 0) | (defense ? 0x4 : 0));
+}

@@ -16,3 +16,16 @@ void MSGBOX_clear(MessageBox* box) {
 }
 
 int MSGBOX_show(MessageBox*) { return -1; }
+
+namespace {
+int g_pointerslot = -1;
+}  // namespace
+
+// No pointer exists yet: it follows no motion and never leaves the screen.
+void PTR_update() {}
+void PTR_setslot(int slot) { g_pointerslot = slot; }
+int PTR_slot() { return g_pointerslot; }
+void PTR_edgescroll(int* x, int* y) {
+  if (x) *x = 0;
+  if (y) *y = 0;
+}

@@ -5,7 +5,8 @@
 // Frames: the present sink copies each presented frame into a one-frame
 // mailbox (a newer frame replaces one not yet shown) and wakes the window
 // thread, which uploads it to a texture and draws it scaled to the window,
-// keeping its proportions. Everything SDL is done on the window thread.
+// keeping its proportions. Everything SDL is done on the window thread;
+// the input devices take their events here too (platform/sdl/input.cpp).
 #include <SDL.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/present.h"
+#include "platform/sdl/input_sdl.h"
 #include "platform/sdl/keys.h"
 #include "platform/window.h"
 
@@ -222,11 +224,13 @@ bool open(const WindowDesc& desc) {
   }
   set_present_sink(sink);
   set_message_box_handler(show_box);
+  sdl_input_open(s.window);
   return true;
 }
 
 void close() {
   SdlState& s = S();
+  sdl_input_close();
   set_present_sink(nullptr);
   set_message_box_handler(nullptr);
   if (s.texture) SDL_DestroyTexture(s.texture);
@@ -256,7 +260,10 @@ std::uint32_t poll() {
     draw(s);
   }
   SDL_Event e;
-  while (SDL_PollEvent(&e)) event(s, e);
+  while (SDL_PollEvent(&e)) {
+    sdl_input_event(e);
+    event(s, e);
+  }
   // SDL has no way to wake this thread for its own events: look again soon.
   return 4;
 }

@@ -20,6 +20,7 @@
 #include "core/gmem.h"
 #include "core/hardware.h"
 #include "core/proc.h"
+#include "core/files/filedev.h"
 #include "core/files/io.h"
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
@@ -145,6 +146,8 @@ class Run : public VirtualClockTest {
     plat::options() = plat::RunOptions{};
     plat::input_script() = plat::InputScript{};
     plat::window_reset();
+    // The file devices' threads (start-up looks for the effect project).
+    FILE_shutdown();
     CRASH_setlogpath("");
     std::remove(logpath.c_str());
     std::error_code ec;

@@ -56,8 +56,16 @@ std::vector<Section> emptyentries(std::uint32_t count) {
   return s;
 }
 
+// Entry of holding.dat that holds the force-feedback effect project.
+constexpr std::uint32_t kEffectProjectEntry = 85;
+
 std::vector<Section> sectionsof(const PackSpec& p) {
   const std::uint32_t count = p.indexbytes / 12;
+  if (std::string(p.name) == "holding.dat") {
+    std::vector<Section> s = emptyentries(count);
+    s[kEffectProjectEntry].data = mkdata::effectproject();
+    return s;
+  }
   if (std::string(p.name) == "stpix.dat") {
     std::vector<Section> s(1);
     s[0].data = mkdata::packimage(emptyentries(kStpixPictures));

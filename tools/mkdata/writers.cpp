@@ -18,7 +18,74 @@ void be(Bytes& b, std::uint32_t v, int n) {
   for (int i = n - 1; i >= 0; i--) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+void le(Bytes& b, std::uint32_t v, int n) {
+  for (int i = 0; i < n; i++) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// Component types of the effect project.
+enum : std::uint8_t { kConstant = 1, kSquare = 2, kSine = 3, kTriangle = 4, kSpring = 5, kDamper = 6, kInertia = 7 };
+constexpr std::uint32_t kForever = 0xFFFFFFFFu;
+
+struct Component {
+  std::uint8_t type;
+  std::uint32_t duration;  // milliseconds
+  std::int32_t level;
+  std::uint32_t extra;     // period (waves) or dead band (conditions)
+  std::uint16_t attack;
+  std::uint16_t fade;
+};
+
+struct Effect {
+  const char* name;
+  std::vector<Component> parts;
+};
+
 }  // namespace
+
+Bytes effectproject() {
+  const std::vector<Effect> effects = {
+      {"Burst", {{kConstant, 200, 10000, 0, 0, 100}}},
+      {"Jump", {{kSine, 300, 8000, 100, 50, 100}}},
+      {"Spin1", {{kSine, 250, 6000, 60, 0, 50}}},
+      {"Spin2", {{kSine, 250, 6000, 60, 0, 50}}},
+      {"Centering", {{kSpring, kForever, 8000, 500, 0, 0}}},
+      {"Damper LR", {{kDamper, kForever, 6000, 0, 0, 0}}},
+      {"Damper FB", {{kDamper, kForever, 6000, 0, 0, 0}}},
+      {"Inertia", {{kInertia, kForever, 5000, 0, 0, 0}}},
+      {"Instability", {{kInertia, kForever, -4000, 0, 0, 0}}},
+      {"Smack1", {{kConstant, 120, 10000, 0, 0, 40}, {kSquare, 120, 5000, 40, 0, 40}}},
+      {"Smack2", {{kConstant, 120, 10000, 0, 0, 40}, {kTriangle, 120, 5000, 40, 0, 40}}},
+      {"Smack3", {{kConstant, 120, 10000, 0, 0, 40}, {kSine, 120, 5000, 40, 0, 40}}},
+      {"Wham1", {{kConstant, 150, 10000, 0, 0, 60}, {kSine, 150, 6000, 30, 0, 60}}},
+      {"Wham2", {{kConstant, 200, 10000, 0, 0, 80}, {kSine, 200, 6000, 40, 0, 80}}},
+      {"Wham3", {{kConstant, 250, 10000, 0, 0, 100}, {kSine, 250, 7000, 50, 0, 100}}},
+      {"Wham4", {{kConstant, 300, 10000, 0, 0, 120}, {kSine, 300, 8000, 60, 0, 120}}},
+      {"Step", {{kConstant, 60, 4000, 0, 0, 20}}},
+  };
+  Bytes out = {'T', 'F', 'F', 'P'};
+  le(out, 1, 2);
+  le(out, static_cast<std::uint32_t>(effects.size()), 2);
+  for (const Effect& e : effects) {
+    const std::size_t start = out.size();
+    for (const char* c = e.name; *c; c++) out.push_back(static_cast<std::uint8_t>(*c));
+    out.resize(start + 16, 0);
+    out.push_back(static_cast<std::uint8_t>(e.parts.size()));
+    le(out, 0, 3);
+    for (const Component& c : e.parts) {
+      out.push_back(c.type);
+      out.push_back(0);
+      le(out, c.attack, 2);
+      le(out, c.duration, 4);
+      le(out, 10000, 4);  // gain: the game sets its own
+      le(out, 0, 4);      // direction: the game sets its own
+      le(out, static_cast<std::uint32_t>(c.level), 4);
+      le(out, c.extra, 4);
+      le(out, 0, 2);      // offset
+      le(out, c.fade, 2);
+    }
+  }
+  return out;
+}
 
 Bytes packimage(const std::vector<Section>& sections) {
   Bytes out(12 * sections.size(), 0);

@@ -30,6 +30,11 @@ struct ArchiveEntry {
 // ("BIGF", 32-bit numbers); the data follows the directory.
 Bytes archiveimage(int form, const std::vector<ArchiveEntry>& entries);
 
+// The force-feedback effect project of "holding.dat" entry 85 (the format
+// is described in core/input/ffproject.h): every effect the game plays by
+// name.
+Bytes effectproject();
+
 // Writes a file (creating its folders); false with a message on failure.
 bool writefile(const std::filesystem::path& path, const Bytes& bytes);
 

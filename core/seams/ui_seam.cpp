@@ -16,3 +16,20 @@ void MSGBOX_clear(MessageBox* box) {
 }
 
 int MSGBOX_show(MessageBox*) { return -1; }
+
+namespace {
+constexpr int kPtrCalls = 64;
+PtrSeamCall ptrcalls[kPtrCalls];
+int ptrcount = 0;
+}  // namespace
+
+void PTR_removehotspot(std::int32_t index, std::int32_t newindex) {
+  if (ptrcount < kPtrCalls) ptrcalls[ptrcount++] = PtrSeamCall{index, newindex};
+}
+
+const PtrSeamCall* PTRSEAM_calls(int* count) {
+  if (count) *count = ptrcount;
+  return ptrcalls;
+}
+
+void PTRSEAM_reset() { ptrcount = 0; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/files/io.h"
+#include "tools/mkdata/formats/screenwriters.h"
 #include "tools/mkdata/writers.h"
 
 namespace {
@@ -64,7 +65,15 @@ std::vector<Section> sectionsof(const PackSpec& p) {
     s[0].compress = true;
     return s;
   }
-  return emptyentries(count);
+  std::vector<Section> s = emptyentries(count);
+  if (std::string(p.name) == "holding.dat") {
+    // Screen packages (front end, match, second package) and the holding picture.
+    s[59].data = MKSCR_frontendpackage();
+    s[60].data = MKSCR_matchpackage();
+    s[62].data = MKSCR_subprimpackage();
+    s[84].data = MKSCR_holdingpicture();
+  }
+  return s;
 }
 
 Bytes text(const char* t) { return Bytes(t, t + std::char_traits<char>::length(t)); }

@@ -2,15 +2,15 @@
 
 #include <new>
 #include <span>
+#include <string>
 
 #include "core/appstate.h"
-#include "core/buildkind.h"
+#include "core/files/io.h"
 #include "core/files/pack.h"
 #include "core/hardware.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/net_seam.h"
 #include "core/seams/pictures_seam.h"
-#include "core/seams/swbuild_seam.h"
 #include "render/2d/prm.h"
 #include "render/images/box.h"
 #include "render/images/font.h"
@@ -19,6 +19,7 @@
 #include "render/prim.h"
 #include "render/views.h"
 #include "core/shelllog.h"
+#include "platform/files.h"
 #include "platform/msgbox.h"
 
 std::uint16_t FE_gamemode = 0;
@@ -69,6 +70,10 @@ struct FrontScreen {
 };
 FrontScreen* frontscreen = nullptr;
 
+// Whether the program folder holds a file (asked of the platform, so that
+// no file device starts for a folder without data).
+bool present(const char* name) { return plat::file_exists(std::string(IO_datafolder()) + name); }
+
 std::int16_t loadfont(std::uint16_t pack, std::uint32_t entry) {
   const auto* data = static_cast<const std::uint8_t*>(PACK_getentry(pack, entry));
   if (!data) return -1;
@@ -83,14 +88,10 @@ DisplayObject* newprm(DisplayLayer* layer, std::uint16_t item, PrmText* text, st
 }
 
 void openscreen() {
-  SHELL_step("FE_openscreen");
   FrontScreen* s = new (std::nothrow) FrontScreen;
   if (!s) return;
   frontscreen = s;
-  if (buildkind == BuildKind::Software)
-    SWV_openview(&VIEW_defaultconfig);
-  else
-    VIEW_init(&VIEW_defaultconfig);
+  VIEW_init(&VIEW_defaultconfig);
   VIEW_setbackground(viewlist, 0, 0, 40);
   s->view = VIEW_create(4, 5);
   if (s->view) {
@@ -108,14 +109,15 @@ void openscreen() {
   s->layer = OBJ_createlayer(0, 0, nullptr);
   if (s->view) VIEW_setlayer(s->view, s->layer);
 
-  // Fonts of entries 3, 1 and 2 when the font archive holds them.
-  s->fonts = PACK_open("fonts01.dat", 48);
+  // Fonts of entries 3, 1 and 2 when the font archive holds them. A
+  // program folder without the data shows an empty screen.
+  if (present("fonts01.dat")) s->fonts = PACK_open("fonts01.dat", 48);
   std::int16_t f[3] = {-1, -1, -1};
   if (s->fonts != PACK_NONE)
     for (int i = 0; i < 3; i++) f[i] = loadfont(s->fonts, i == 0 ? 3u : static_cast<std::uint32_t>(i));
   prmSetFonts(f[0], f[1], f[2], f[0]);
 
-  s->holding = PACK_open("holding.dat", HOLD_PACKINDEX);
+  if (present("holding.dat")) s->holding = PACK_open("holding.dat", HOLD_PACKINDEX);
   if (s->holding == PACK_NONE || !prmLoadPackage(s->holding, PRM_FRONTENDENTRY)) return;
 
   static const char* const kBox[] = {"QUIT THE GAME?", "THE SAMPLE FRONT END", "HAS NOTHING MORE TO SHOW.", "QUIT",
@@ -143,7 +145,6 @@ void openscreen() {
 void closescreen() {
   FrontScreen* s = frontscreen;
   frontscreen = nullptr;
-  SHELL_step("FE_closescreen");
   OBJ_shutdown();
   prmUnloadPackages();
   prmResetAll();

@@ -1,5 +1,6 @@
 #include "core/seams/pictures_seam.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -38,6 +39,9 @@ void maketext(PictureObject* p) {
   p->width = p->tilewidth = p->rowpixels = bitmap->width;
   p->height = p->tileheight = bitmap->rows;
 }
+
+// Pixels as 16.16, kept inside the range a 16.16 value holds.
+std::int32_t fixed(std::int32_t pixels) { return std::clamp(pixels, -32768, 32767) * kOne; }
 
 PrimColour fontcolour(const FontSlot& font, std::uint32_t index) {
   const std::uint16_t t = font.table[index & 0xFF];
@@ -109,9 +113,9 @@ void PIC_draw(void* data) {
       if (v != 0) {
         auto* q = PRIM_as<PktFlatQuad>(PRIM_alloc(currentview->table, 9));
         if (!q) return;
-        const std::int32_t x0 = (ox + static_cast<std::int32_t>(col)) * kOne;
-        const std::int32_t x1 = (ox + static_cast<std::int32_t>(end)) * kOne;
-        const std::int32_t y0 = (oy + static_cast<std::int32_t>(row)) * kOne, y1 = y0 + kOne;
+        const std::int32_t x0 = fixed(ox + static_cast<std::int32_t>(col));
+        const std::int32_t x1 = fixed(ox + static_cast<std::int32_t>(end));
+        const std::int32_t y0 = fixed(oy + static_cast<std::int32_t>(row)), y1 = fixed(oy + static_cast<std::int32_t>(row) + 1);
         q->p[0] = {x0, y0, kZ};
         q->p[1] = {x1, y0, kZ};
         q->p[2] = {x1, y1, kZ};

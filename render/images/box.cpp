@@ -1,6 +1,7 @@
 #include "render/images/box.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 
 #include "core/buildkind.h"
@@ -14,6 +15,9 @@ namespace {
 
 constexpr std::int32_t kOne = 0x10000;
 constexpr std::int32_t kZ = 0x02580000;  // 600.0
+
+// Pixels as 16.16, kept inside the range a 16.16 value holds.
+std::int32_t fx(std::int32_t pixels) { return std::clamp(pixels, -32768, 32767) * kOne; }
 
 BoxObject* boxof(DisplayObject* object) {
   return object && object->classid == 17 ? static_cast<BoxObject*>(object->instance) : nullptr;
@@ -32,8 +36,11 @@ void line(const BoxObject& box, std::int32_t x0, std::int32_t y0, std::int32_t x
   auto* p = PRIM_as<PktLine>(PRIM_alloc(currentview->table, 0));
   if (!p) return;
   const std::int32_t ox = frameoffset(false) * kOne, oy = frameoffset(true) * kOne;
-  p->p[0] = PrimPoint{x0 + ox, y0 + oy, kZ};
-  p->p[1] = PrimPoint{x1 + ox, y1 + oy, kZ};
+  auto add = [](std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{a} + b, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  };
+  p->p[0] = PrimPoint{add(x0, ox), add(y0, oy), kZ};
+  p->p[1] = PrimPoint{add(x1, ox), add(y1, oy), kZ};
   p->c[0] = PrimColour{c0[0], c0[1], c0[2], 255};
   p->c[1] = PrimColour{c1[0], c1[1], c1[2], 255};
   PRIM_insert(currentview->table, &p->h, static_cast<std::uint32_t>(std::max<std::int32_t>(0, box.spec.depth)));
@@ -97,7 +104,7 @@ void BOX_drawoutline(void* data) {
   BoxObject* box = boxof(static_cast<DisplayObject*>(data));
   if (!box) return;
   const BoxSpec& s = box->spec;
-  const std::int32_t x = s.x * kOne, y = s.y * kOne, r = (s.x + s.w) * kOne, b = (s.y + s.h) * kOne;
+  const std::int32_t x = fx(s.x), y = fx(s.y), r = fx(s.x + s.w), b = fx(s.y + s.h);
   line(*box, r, y, x, y, s.colour1, s.colour2);
   line(*box, x, y, x, b, s.colour1, s.colour2);
   line(*box, x, b, r, b, s.colour1, s.colour2);
@@ -128,10 +135,10 @@ void BOX_drawmarching(void* data) {
   const BoxSpec& s = box->spec;
   const std::int32_t f = box->phase;
   const std::int32_t x = s.x, y = s.y, w = s.w, h = s.h;
-  marchh(*box, (x + 1) * kOne, (x + w) * kOne, (y + 1) * kOne, f, s.colour1, s.colour2);
-  marchv(*box, (y + 1) * kOne, (y + h) * kOne, (x + w + 1) * kOne, f, s.colour1, s.colour2);
-  marchh(*box, (x + 1) * kOne, (x + w) * kOne, (y + h + 1) * kOne, -f, s.colour2, s.colour1);
-  marchv(*box, (y + 1) * kOne, (y + h + 1) * kOne, (x + 1) * kOne, -f, s.colour2, s.colour1);
+  marchh(*box, fx(x + 1), fx(x + w), fx(y + 1), f, s.colour1, s.colour2);
+  marchv(*box, fx(y + 1), fx(y + h), fx(x + w + 1), f, s.colour1, s.colour2);
+  marchh(*box, fx(x + 1), fx(x + w), fx(y + h + 1), -f, s.colour2, s.colour1);
+  marchv(*box, fx(y + 1), fx(y + h + 1), fx(x + 1), -f, s.colour2, s.colour1);
 }
 
 std::vector<BoxSegment> BOX_marchsegments(std::int32_t a, std::int32_t b, std::int32_t f, std::uint16_t period) {

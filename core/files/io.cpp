@@ -16,7 +16,7 @@
 #include "core/gmem.h"
 #include "core/queue.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/screens2d_seam.h"
+#include "render/2d/package.h"
 #include "render/rend.h"
 #include "core/seams/ui_seam.h"
 #include "core/threads.h"

@@ -1,9 +1,25 @@
 #include "core/seams/frontend_seam.h"
 
+#include <new>
+#include <span>
+#include <string>
+
 #include "core/appstate.h"
+#include "core/files/io.h"
+#include "core/files/pack.h"
+#include "core/hardware.h"
+#include "core/seams/match_seam.h"
 #include "core/seams/net_seam.h"
+#include "core/seams/pictures_seam.h"
+#include "render/2d/prm.h"
+#include "render/images/box.h"
+#include "render/images/font.h"
+#include "render/images/holding.h"
+#include "render/objects.h"
+#include "render/prim.h"
 #include "render/views.h"
 #include "core/shelllog.h"
+#include "platform/files.h"
 #include "platform/msgbox.h"
 
 std::uint16_t FE_gamemode = 0;
@@ -40,10 +56,119 @@ const BramLayout storelayout_customteam = layout(kCustomTeam);
 int LOAD_pause(int flag) { return flag; }
 void LOAD_matchtexts() { SHELL_step("LOAD_matchtexts"); }
 
+namespace {
+
+// The screen the stand-in shows.
+struct FrontScreen {
+  std::uint16_t holding = PACK_NONE;
+  std::uint16_t fonts = PACK_NONE;
+  View* view = nullptr;
+  DisplayLayer* layer = nullptr;
+  char name[16] = "PLAYER ONE";
+  PrmText box[6] = {};
+  PrmText field[2] = {};
+};
+FrontScreen* frontscreen = nullptr;
+
+// Whether the program folder holds a file (asked of the platform, so that
+// no file device starts for a folder without data).
+bool present(const char* name) { return plat::file_exists(std::string(IO_datafolder()) + name); }
+
+std::int16_t loadfont(std::uint16_t pack, std::uint32_t entry) {
+  const auto* data = static_cast<const std::uint8_t*>(PACK_getentry(pack, entry));
+  if (!data) return -1;
+  const int slot = FONT_loaddata(std::span(data, PACK_entrysize(pack, entry)), static_cast<std::uint16_t>(entry));
+  PACK_freeentry(pack, entry);
+  return static_cast<std::int16_t>(slot);
+}
+
+DisplayObject* newprm(DisplayLayer* layer, std::uint16_t item, PrmText* text, std::uint16_t depth) {
+  PrmCreate c{item, text, 0, depth};
+  return OBJ_create(layer, 1, &c);
+}
+
+void openscreen() {
+  FrontScreen* s = new (std::nothrow) FrontScreen;
+  if (!s) return;
+  frontscreen = s;
+  VIEW_init(&VIEW_defaultconfig);
+  VIEW_setbackground(viewlist, 0, 0, 40);
+  s->view = VIEW_create(4, 5);
+  if (s->view) {
+    VIEW_setorigin(s->view, 0, 0);
+    VIEW_setsize(s->view, static_cast<std::uint16_t>(SYS_screenwidth()), static_cast<std::uint16_t>(SYS_screenheight()));
+    // Each frame starts from the background colour.
+    PRIM_setpass(s->view->table, 13, PASS_DEPTHWRITE | PASS_CLEARCOLOUR | PASS_CLEARDEPTH, 4);
+  }
+  PICSEAM_installclass(&frontendconfig);
+  prmInstallClasses(&frontendconfig);
+  HOLD_installclass(&frontendconfig);
+  BOX_installclass(&frontendconfig);
+  OBJ_init(&frontendconfig);
+  prmResetAll();
+  s->layer = OBJ_createlayer(0, 0, nullptr);
+  if (s->view) VIEW_setlayer(s->view, s->layer);
+
+  // Fonts of entries 3, 1 and 2 when the font archive holds them. A
+  // program folder without the data shows an empty screen.
+  if (present("fonts01.dat")) s->fonts = PACK_open("fonts01.dat", 48);
+  std::int16_t f[3] = {-1, -1, -1};
+  if (s->fonts != PACK_NONE)
+    for (int i = 0; i < 3; i++) f[i] = loadfont(s->fonts, i == 0 ? 3u : static_cast<std::uint32_t>(i));
+  prmSetFonts(f[0], f[1], f[2], f[0]);
+
+  if (present("holding.dat")) s->holding = PACK_open("holding.dat", HOLD_PACKINDEX);
+  if (s->holding == PACK_NONE || !prmLoadPackage(s->holding, PRM_FRONTENDENTRY)) return;
+
+  static const char* const kBox[] = {"QUIT THE GAME?", "THE SAMPLE FRONT END", "HAS NOTHING MORE TO SHOW.", "QUIT",
+                                     "CANCEL"};
+  s->box[0] = 5;
+  for (int i = 0; i < 5; i++) s->box[i + 1] = reinterpret_cast<PrmText>(kBox[i]);
+  s->field[0] = 1;
+  s->field[1] = reinterpret_cast<PrmText>(s->name);
+
+  newprm(s->layer, 872, nullptr, 12);
+  DisplayObject* panel = newprm(s->layer, 800, s->box, 7);
+  prmItemSetMode(panel, 4, 1);
+  DisplayObject* cursor = newprm(s->layer, 888, nullptr, 6);
+  if (PrmInstance* p = prmInstance(panel); p && cursor) {
+    const std::uint32_t at = prmSubPrimGetPosition(p, 21);
+    cursor->x = static_cast<std::int16_t>(at & 0xFFFF);
+    cursor->y = static_cast<std::int16_t>(at >> 16);
+  }
+  DisplayObject* field = newprm(s->layer, 1904, s->field, 6);
+  if (field) field->y = 380;
+  BoxSpec outline{BOX_OUTLINE, {240, 208, 64}, {255, 255, 255}, 120, 130, 400, 220, 0, 0, 0, 1};
+  OBJ_create(s->layer, 17, &outline);
+}
+
+void closescreen() {
+  FrontScreen* s = frontscreen;
+  frontscreen = nullptr;
+  OBJ_shutdown();
+  prmUnloadPackages();
+  prmResetAll();
+  if (s->holding != PACK_NONE) PACK_close(s->holding);
+  FONT_freeall();
+  if (s->fonts != PACK_NONE) PACK_close(s->fonts);
+  if (s->view) VIEW_destroy(s->view);
+  VIEW_shutdown();
+  delete s;
+}
+
+}  // namespace
+
 void FE_main() {
   // Coming back to the front end is a request the front end answers.
   if (appstatus.load() == APP_TOFRONTEND) APP_setrunning();
+  if (!frontscreen) openscreen();
   VIEW_renderframe();
+  if (frontscreen && appstatus.load() == APP_QUITTING) closescreen();
+}
+
+void LOBBY_dispatch(const std::uint8_t* message, std::uint32_t length) {
+  if (!message || length < 1) return;
+  if (message[0] == 41 && HOLD_isfree() && modelayer) holdingobject = OBJ_create(modelayer, 14, nullptr);
 }
 
 void PROF_loadall() { SHELL_step("PROF_loadall"); }

@@ -9,8 +9,10 @@
 int LOAD_pause(int flag);
 void LOAD_matchtexts();
 
-// The front-end main task: a stand-in that draws one empty frame per call
-// until the program quits.
+// The front-end main task: a stand-in that shows one screen drawn from the
+// front end's screen package (a two-button message box over its backing,
+// the button cursor, a text field and a box outline) and draws one frame
+// per call; it releases the screen when the program quits.
 void FE_main();
 extern std::uint16_t FE_gamemode;
 // The two team numbers of the next game, away first.
@@ -27,6 +29,9 @@ void LOBBY_netbegin();
 void LOBBY_netend();
 // The network receive pump, run once at the start of every rendered frame.
 void LOBBY_pollmessages();
+// Dispatches one game message of type 18 or above. The stand-in knows type
+// 41: it creates the holding object in the in-game layer when none exists.
+void LOBBY_dispatch(const std::uint8_t* message, std::uint32_t length);
 
 // Save-store slot numbers: season, settings, saved game, replay, custom
 // team, franchise, profile.

@@ -22,3 +22,12 @@ int FRATE_devicepoll() {
 
 void RPLY_sendsnapshot() {}
 void RPLY_clientview() {}
+
+std::uint32_t matchstateflags = 0;
+
+namespace {
+int movesounds = 0;
+}  // namespace
+
+void GFX_movesound() { movesounds++; }
+int GFXSEAM_movesounds() { return movesounds; }

@@ -26,3 +26,10 @@ extern std::uint16_t matchsetup[2];   // two further set-up words (0, 0)
 // The current mode's main display layer, and one further mode word.
 extern DisplayLayer* modelayer;
 extern std::uint32_t modeword;
+
+// The match's state flags word, set whole when a match starts; bit 0x02 is
+// cleared when the holding object is freed.
+extern std::uint32_t matchstateflags;
+// Plays the cursor-move sound. The stand-in counts the calls.
+void GFX_movesound();
+int GFXSEAM_movesounds();

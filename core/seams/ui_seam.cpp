@@ -19,6 +19,9 @@ int MSGBOX_show(MessageBox*) { return -1; }
 
 namespace {
 int g_pointerslot = -1;
+constexpr int kPtrCalls = 64;
+PtrSeamCall ptrcalls[kPtrCalls];
+int ptrcount = 0;
 }  // namespace
 
 // No pointer exists yet: it follows no motion and never leaves the screen.
@@ -29,3 +32,14 @@ void PTR_edgescroll(int* x, int* y) {
   if (x) *x = 0;
   if (y) *y = 0;
 }
+
+void PTR_removehotspot(std::int32_t index, std::int32_t newindex) {
+  if (ptrcount < kPtrCalls) ptrcalls[ptrcount++] = PtrSeamCall{index, newindex};
+}
+
+const PtrSeamCall* PTRSEAM_calls(int* count) {
+  if (count) *count = ptrcount;
+  return ptrcalls;
+}
+
+void PTRSEAM_reset() { ptrcount = 0; }

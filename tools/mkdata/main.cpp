@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/files/io.h"
+#include "tools/mkdata/formats/screenwriters.h"
 #include "tools/mkdata/writers.h"
 
 namespace {
@@ -61,18 +62,22 @@ constexpr std::uint32_t kEffectProjectEntry = 85;
 
 std::vector<Section> sectionsof(const PackSpec& p) {
   const std::uint32_t count = p.indexbytes / 12;
-  if (std::string(p.name) == "holding.dat") {
-    std::vector<Section> s = emptyentries(count);
-    s[kEffectProjectEntry].data = mkdata::effectproject();
-    return s;
-  }
   if (std::string(p.name) == "stpix.dat") {
     std::vector<Section> s(1);
     s[0].data = mkdata::packimage(emptyentries(kStpixPictures));
     s[0].compress = true;
     return s;
   }
-  return emptyentries(count);
+  std::vector<Section> s = emptyentries(count);
+  if (std::string(p.name) == "holding.dat") {
+    // Screen packages (front end, match, second package) and the holding picture.
+    s[59].data = MKSCR_frontendpackage();
+    s[60].data = MKSCR_matchpackage();
+    s[62].data = MKSCR_subprimpackage();
+    s[84].data = MKSCR_holdingpicture();
+    s[kEffectProjectEntry].data = mkdata::effectproject();
+  }
+  return s;
 }
 
 Bytes text(const char* t) { return Bytes(t, t + std::char_traits<char>::length(t)); }

@@ -1,5 +1,0 @@
-// Stand-in: screen packages and screen objects.
-#pragma once
-
-// Nonzero when the front end's screen package is loaded.
-int prmPackageLoaded();

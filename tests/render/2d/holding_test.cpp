@@ -1,0 +1,37 @@
+// The holding object.
+#include "core/seams/frontend_seam.h"
+#include "core/seams/match_seam.h"
+#include "render/images/holding.h"
+#include "tests/render/2d/prm_fixture.h"
+
+class HoldingObject : public PrmTest {
+ protected:
+  void TearDown() override {
+    HOLD_remove();
+    modelayer = nullptr;
+    PrmTest::TearDown();
+  }
+};
+
+TEST_F(HoldingObject, AMessageOfType41MakesOneHoldingObjectThatDrawsNothing) {
+  modelayer = layer_;
+  matchstateflags = 0xFF;
+  const std::uint8_t message[] = {41, 0};
+  LOBBY_dispatch(message, sizeof message);
+  ASSERT_NE(holdingobject, nullptr);
+  EXPECT_EQ(holdingobject->classid, 14);
+  DisplayObject* first = holdingobject;
+  LOBBY_dispatch(message, sizeof message);
+  EXPECT_EQ(holdingobject, first) << "no second holding object";
+  EXPECT_EQ(HOLD_isfree(), 0);
+  fresh();
+  OBJ_draw(holdingobject, table_);
+  ASSERT_NE(table_->passes[0].callbacks, nullptr);
+  table_->passes[0].callbacks->routine(table_->passes[0].callbacks->data);
+  EXPECT_TRUE(packets().empty());
+  HOLD_remove();
+  EXPECT_EQ(holdingobject, nullptr);
+  EXPECT_EQ(layer_->newest, nullptr);
+  EXPECT_EQ(matchstateflags, 0xFDu);
+  EXPECT_EQ(HOLD_isfree(), 1);
+}

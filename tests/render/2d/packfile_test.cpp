@@ -1,0 +1,98 @@
+// Screen packages and the holding picture loaded from a holding.dat of
+// the sample writers.
+#include "core/files/pack.h"
+#include "core/seams/pictures_seam.h"
+#include "render/2d/package.h"
+#include "render/images/holding.h"
+#include "render/images/palobject.h"
+#include "tests/support/files_fixture.h"
+#include "tools/mkdata/formats/screenwriters.h"
+
+namespace {
+
+// holding.dat: 89 entries {offset, size, stored}, empty but for the
+// screen packages, the holding picture and a damaged entry 61.
+Bytes holdingpack() {
+  std::vector<Bytes> entries(89);
+  entries[59] = MKSCR_frontendpackage();
+  entries[60] = MKSCR_matchpackage();
+  entries[61] = Bytes{16, 0, 0, 0, 1, 2, 3, 4};
+  entries[62] = MKSCR_subprimpackage();
+  entries[84] = MKSCR_holdingpicture();
+  Bytes b;
+  std::uint32_t at = 12 * 89;
+  for (const Bytes& e : entries) {
+    le32(b, at);
+    le32(b, static_cast<std::uint32_t>(e.size()));
+    le32(b, 0);
+    at += static_cast<std::uint32_t>(e.size());
+  }
+  for (const Bytes& e : entries) b.insert(b.end(), e.begin(), e.end());
+  return b;
+}
+
+}  // namespace
+
+class HoldingFile : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    startio();
+    PACK_init(32);
+    PIXF_initpalettes();
+    put("holding.dat", holdingpack());
+  }
+  void TearDown() override {
+    prmUnloadPackages();
+    if (holdingbackground) {
+      PIXF_releasepalette(holdingbackground->palette);
+      TEX_free(holdingbackground);
+      holdingbackground = nullptr;
+    }
+    PACK_init(32);
+    PIXF_freepalettes();
+    FilesTest::TearDown();
+  }
+};
+
+TEST_F(HoldingFile, TheFrontEndPackageLoadsWithItsSecondPackage) {
+  const std::uint16_t h = PACK_open("holding.dat", HOLD_PACKINDEX);
+  ASSERT_NE(h, PACK_NONE);
+  EXPECT_EQ(prmPackageLoaded(), 0);
+  ASSERT_EQ(prmLoadPackage(h, PRM_FRONTENDENTRY), 1);
+  EXPECT_EQ(prmPackageLoaded(), 1);
+  EXPECT_EQ(prmPackageItems(false), 3152u / 8 + 1);
+  EXPECT_GT(prmPackageItems(true), 0u);
+  for (const ScreenItemInfo& i : MKSCR_frontenditems()) EXPECT_FALSE(prmPackageEntry(i.id).empty()) << i.id;
+  EXPECT_EQ(PACK_entrystate(h, 62) & PACK_LOCKED, PACK_LOCKED);
+  // A match loads its own general package; the second one stays.
+  const std::uint8_t* second = prmPackageItemAddress(0x8000);
+  ASSERT_EQ(prmLoadPackage(h, PRM_MATCHENTRY), 1);
+  EXPECT_EQ(prmPackageItemAddress(0x8000), second);
+  for (const ScreenItemInfo& i : MKSCR_matchitems()) EXPECT_FALSE(prmPackageEntry(i.id).empty()) << i.id;
+  EXPECT_EQ(PACK_entrystate(h, 59) & PACK_LOADED, 0u) << "the front end's package was released";
+  // A damaged entry is refused and nothing of it stays loaded.
+  EXPECT_EQ(prmLoadPackage2(h, 61), 0);
+  EXPECT_TRUE(said("prmLoadPackage2 - entry 61 refused"));
+  EXPECT_EQ(prmPackageItemAddress(0x8000), nullptr);
+  EXPECT_EQ(PACK_entrystate(h, 61) & PACK_LOADED, 0u);
+  prmUnloadPackages();
+  EXPECT_EQ(prmPackageLoaded(), 0);
+  PACK_close(h);
+}
+
+TEST_F(HoldingFile, TheHoldingBackgroundIsLoadedFromEntry84) {
+  EXPECT_EQ(HOLD_loadbackground(), 0);
+  EXPECT_TRUE(said("holding.dat is not open"));
+  const std::uint16_t h = PACK_open("holding.dat", HOLD_PACKINDEX);
+  ASSERT_EQ(HOLD_isfree(), 1);
+  ASSERT_EQ(HOLD_loadbackground(), 1);
+  ASSERT_NE(holdingbackground, nullptr);
+  EXPECT_EQ(holdingbackground->width, 128);
+  EXPECT_EQ(holdingbackground->height, 32);
+  EXPECT_GE(holdingbackground->palette, 0);
+  EXPECT_EQ(HOLD_isfree(), 0);
+  EXPECT_EQ(PACK_entrystate(h, HOLD_BACKGROUNDENTRY) & PACK_LOADED, 0u) << "the entry is released";
+  PACK_close(h);
+}
+

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace plat::dev3d::detail {
 
 namespace {
 
-// Attributes interpolated across a triangle, in this order.
+// Attributes interpolated across a triangle, in this order: depth, 1/w and
+// the texture coordinates in the first group of four, the colour in the
+// second.
 enum Attr { kZ, kW, kU, kV, kR, kG, kB, kA, kAttrCount };
+
+// Four floats worked on together; every lane is computed exactly as the
+// same expression on a single float would be.
+using F4 = float __attribute__((vector_size(16)));
 
 // Smallest whole number not below f (f well inside the int range).
 [[gnu::always_inline]] inline int fastceil(float f) {
@@ -21,17 +28,24 @@ enum Attr { kZ, kW, kU, kV, kR, kG, kB, kA, kAttrCount };
   return i - (f < static_cast<float>(i) ? 1 : 0);
 }
 
-inline bool compare(std::uint32_t func, int a, int b) {
+// A compare function as a mask of the outcomes that pass: bit 0 when a < b,
+// bit 1 when a == b, bit 2 when a > b. Unknown functions always pass.
+constexpr unsigned comparemask(std::uint32_t func) {
   switch (func) {
-    case kNever: return false;
-    case kLess: return a < b;
-    case kEqual: return a == b;
-    case kLessEqual: return a <= b;
-    case kGreater: return a > b;
-    case kNotEqual: return a != b;
-    case kGreaterEqual: return a >= b;
-    default: return true;
+    case kNever: return 0;
+    case kLess: return 1;
+    case kEqual: return 2;
+    case kLessEqual: return 3;
+    case kGreater: return 4;
+    case kNotEqual: return 5;
+    case kGreaterEqual: return 6;
+    default: return 7;
   }
+}
+
+[[gnu::always_inline]] inline bool passes(unsigned mask, int a, int b) {
+  const unsigned outcome = static_cast<unsigned>(a >= b) + static_cast<unsigned>(a > b);
+  return ((mask >> outcome) & 1u) != 0;
 }
 
 [[gnu::always_inline]] inline int address(int i, int n, std::uint32_t mode) {
@@ -48,12 +62,12 @@ inline bool compare(std::uint32_t func, int a, int b) {
 }
 
 // x * y / 255, rounded.
-inline int mul255(int x, int y) {
+[[gnu::always_inline]] inline int mul255(int x, int y) {
   const int t = x * y + 128;
   return (t + (t >> 8)) >> 8;
 }
 
-inline std::uint32_t lerp2(std::uint32_t a, std::uint32_t b, int f) {
+[[gnu::always_inline]] inline std::uint32_t lerp2(std::uint32_t a, std::uint32_t b, int f) {
   // Two channels at a time in the 0x00FF00FF lanes; f is 0..256.
   const std::uint32_t lo = (((a & 0x00FF00FFu) * static_cast<std::uint32_t>(256 - f) +
                              (b & 0x00FF00FFu) * static_cast<std::uint32_t>(f)) >> 8) & 0x00FF00FFu;
@@ -62,89 +76,21 @@ inline std::uint32_t lerp2(std::uint32_t a, std::uint32_t b, int f) {
   return lo | (hi << 8);
 }
 
-struct Sampler {
-  const RasterLevel* level = nullptr;
-  bool bilinear = false;
-  bool key = false;  // discard keyed texels
-  std::uint32_t au = kWrap, av = kWrap;
-  float fw = 0, fh = 0;
-
-  bool wrapfast = false;  // both directions wrap over power-of-two sizes
-  int wmask = 0, hmask = 0;
-
-  // Point sampling at 16.16 texel coordinates (the affine path).
-  [[gnu::always_inline]] inline bool fetchfixed(std::int64_t fu, std::int64_t fv, std::uint32_t* out) const {
-    const int w = level->width;
-    int x, y;
-    if (wrapfast) {
-      x = static_cast<int>(fu >> 16) & wmask;
-      y = static_cast<int>(fv >> 16) & hmask;
-    } else {
-      x = address(static_cast<int>(fu >> 16), w, au);
-      y = address(static_cast<int>(fv >> 16), level->height, av);
-    }
-    const int i = y * w + x;
-    if (key && level->keyed[i]) return false;
-    *out = level->texels[i];
-    return true;
-  }
-
-  // Returns false when the texel is keyed out.
-  [[gnu::always_inline]] inline bool fetch(float u, float v, std::uint32_t* out) const {
-    const int w = level->width, h = level->height;
-    // Written so that a NaN also ends up inside the range.
-    u = u > -65536.0f ? (u < 65536.0f ? u : 65536.0f) : -65536.0f;
-    v = v > -65536.0f ? (v < 65536.0f ? v : 65536.0f) : -65536.0f;
-    if (!bilinear) {
-      const int x = address(fastfloor(u * fw), w, au);
-      const int y = address(fastfloor(v * fh), h, av);
-      const int i = y * w + x;
-      if (key && level->keyed[i]) return false;
-      *out = level->texels[i];
-      return true;
-    }
-    if (key) {
-      const int nx = address(fastfloor(u * fw), w, au);
-      const int ny = address(fastfloor(v * fh), h, av);
-      if (level->keyed[ny * w + nx]) return false;
-    }
-    const float fu = u * fw - 0.5f, fv = v * fh - 0.5f;
-    const int x0 = fastfloor(fu), y0 = fastfloor(fv);
-    const int fx = static_cast<int>((fu - static_cast<float>(x0)) * 256.0f);
-    const int fy = static_cast<int>((fv - static_cast<float>(y0)) * 256.0f);
-    const int xa = address(x0, w, au), xb = address(x0 + 1, w, au);
-    const int ya = address(y0, h, av) * w, yb = address(y0 + 1, h, av) * w;
-    const std::uint32_t* t = level->texels;
-    const std::uint32_t top = lerp2(t[ya + xa], t[ya + xb], fx);
-    const std::uint32_t bottom = lerp2(t[yb + xa], t[yb + xb], fx);
-    *out = lerp2(top, bottom, fy);
-    return true;
-  }
-};
-
-struct Span {
-  const RasterTarget* target;
-  const RasterState* state;
-  Sampler sampler;
-  float d[kAttrCount];   // per-pixel steps in x
-  std::int64_t dr, dg, db, da;  // 16.16 colour steps
-};
-
 // 16.16 texel coordinate of a float, kept well inside the range.
-inline std::int64_t fixedcoord(float f) {
+[[gnu::always_inline]] inline std::int64_t fixedcoord(float f) {
   const float c = f > -1.0e7f ? (f < 1.0e7f ? f : 1.0e7f) : -1.0e7f;
   return static_cast<std::int64_t>(c * 65536.0f);
 }
 
-inline float clampcoord(float f) { return f > -1.0e6f ? (f < 1.0e6f ? f : 1.0e6f) : -1.0e6f; }
+[[gnu::always_inline]] inline float clampcoord(float f) { return f > -1.0e6f ? (f < 1.0e6f ? f : 1.0e6f) : -1.0e6f; }
 
-inline int channel(std::int64_t v) {
+[[gnu::always_inline]] inline int channel(std::int64_t v) {
   const std::int64_t c = v >> 16;
   return c < 0 ? 0 : (c > 255 ? 255 : static_cast<int>(c));
 }
 
 // A 16.16 value of a float, kept far from the ends of the range.
-inline std::int64_t fixed(float f) {
+[[gnu::always_inline]] inline std::int64_t fixed(float f) {
   const float c = f > -1.0e9f ? (f < 1.0e9f ? f : 1.0e9f) : -1.0e9f;
   return static_cast<std::int64_t>(c * 65536.0f);
 }
@@ -158,161 +104,247 @@ inline int blendfactor(std::uint32_t f, int srcalpha) {
   }
 }
 
-template <bool kTex, bool kPersp, bool kDepth, bool kBlend>
-void drawspan(const Span& s, int y, int xs, int xe, const float* a0, std::int64_t r, std::int64_t g,
-              std::int64_t b, std::int64_t al) {
+[[gnu::always_inline]] inline std::uint16_t pack565(int r, int g, int b) {
+  return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+struct Sampler {
+  const RasterLevel* level = nullptr;
+  const std::uint32_t* texels = nullptr;
+  const std::uint8_t* keyed = nullptr;
+  int w = 0, h = 0;
+  bool bilinear = false;
+  bool key = false;  // discard keyed texels
+  std::uint32_t au = kWrap, av = kWrap;
+  float fw = 0, fh = 0;
+
+  bool wrapfast = false;  // both directions wrap over power-of-two sizes
+  int wmask = 0, hmask = 0;
+
+  [[gnu::always_inline]] inline int ax(int i) const { return wrapfast ? (i & wmask) : address(i, w, au); }
+  [[gnu::always_inline]] inline int ay(int i) const { return wrapfast ? (i & hmask) : address(i, h, av); }
+
+  // Point sampling at 16.16 texel coordinates (the affine path).
+  [[gnu::always_inline]] inline bool fetchfixed(std::int64_t fu, std::int64_t fv, std::uint32_t* out) const {
+    const int i = ay(static_cast<int>(fv >> 16)) * w + ax(static_cast<int>(fu >> 16));
+    if (key && keyed[i]) return false;
+    *out = texels[i];
+    return true;
+  }
+
+  // Returns false when the texel is keyed out.
+  template <bool kBilinear>
+  [[gnu::always_inline]] inline bool fetch(float u, float v, std::uint32_t* out) const {
+    // Written so that a NaN also ends up inside the range.
+    u = u > -65536.0f ? (u < 65536.0f ? u : 65536.0f) : -65536.0f;
+    v = v > -65536.0f ? (v < 65536.0f ? v : 65536.0f) : -65536.0f;
+    if constexpr (!kBilinear) {
+      const int i = ay(fastfloor(v * fh)) * w + ax(fastfloor(u * fw));
+      if (key && keyed[i]) return false;
+      *out = texels[i];
+      return true;
+    } else {
+      if (key && keyed[ay(fastfloor(v * fh)) * w + ax(fastfloor(u * fw))]) return false;
+      const float fu = u * fw - 0.5f, fv = v * fh - 0.5f;
+      const int x0 = fastfloor(fu), y0 = fastfloor(fv);
+      const int fx = static_cast<int>((fu - static_cast<float>(x0)) * 256.0f);
+      const int fy = static_cast<int>((fv - static_cast<float>(y0)) * 256.0f);
+      const int xa = ax(x0), xb = ax(x0 + 1);
+      const int ya = ay(y0) * w, yb = ay(y0 + 1) * w;
+      const std::uint32_t* t = texels;
+      const std::uint32_t top = lerp2(t[ya + xa], t[ya + xb], fx);
+      const std::uint32_t bottom = lerp2(t[yb + xa], t[yb + xb], fx);
+      *out = lerp2(top, bottom, fy);
+      return true;
+    }
+  }
+};
+
+// Everything a span needs that stays the same across one triangle.
+struct Setup {
+  const RasterTarget* target = nullptr;
+  const RasterState* state = nullptr;
+  Sampler sampler;
+  float d[kAttrCount];          // per-pixel steps in x
+  std::int64_t dr, dg, db, da;  // 16.16 colour steps
+  std::int64_t dzf = 0;         // depth step in 16.16 steps of 0..65534 (the fast spans)
+  std::int64_t dfu = 0, dfv = 0;  // 16.16 texel steps (affine point sampling)
+  unsigned zmask = 7, amask = 7;  // compare masks of the depth and alpha tests
+};
+
+// ---- the general spans: any state ----
+
+enum TexMode { kNoTex, kFixedPoint, kPerspPoint, kBilinear, kPerspBilinear };
+
+template <int kTex, bool kDepth, bool kBlend>
+void drawspan(const Setup& s, int y, int xs, int xe, const float* a0) {
+  constexpr bool kPersp = kTex == kPerspPoint || kTex == kPerspBilinear;
   const RasterTarget& t = *s.target;
   const RasterState& st = *s.state;
   std::uint16_t* cp = t.colour + static_cast<std::ptrdiff_t>(y) * t.cpitch;
   std::uint16_t* dp = kDepth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.dpitch : nullptr;
   float z = a0[kZ], w = a0[kW], u = a0[kU], v = a0[kV];
   const float dz = s.d[kZ], dw = s.d[kW], du = s.d[kU], dv = s.d[kV];
+  std::int64_t r = fixed(a0[kR]), g = fixed(a0[kG]), b = fixed(a0[kB]), al = fixed(a0[kA]);
+  const std::int64_t dr = s.dr, dg = s.dg, db = s.db, da = s.da;
   // Affine point sampling steps whole texel coordinates in 16.16.
-  const bool fixedtex = kTex && !kPersp && !s.sampler.bilinear;
-  std::int64_t fu = 0, fv = 0, dfu = 0, dfv = 0;
-  if (fixedtex) {
+  std::int64_t fu = 0, fv = 0;
+  const std::int64_t dfu = s.dfu, dfv = s.dfv;
+  if constexpr (kTex == kFixedPoint) {
     fu = fixedcoord(u * s.sampler.fw);
     fv = fixedcoord(v * s.sampler.fh);
-    dfu = fixedcoord(du * s.sampler.fw);
-    dfv = fixedcoord(dv * s.sampler.fh);
   }
   const bool a1555 = t.a1r5g5b5;
+  const int zbias = st.zbias;
+  const bool zwrite = st.zwrite;
+  const unsigned zmask = s.zmask, amask = s.amask;
+  const bool alphatest = st.alphatest;
+  const int alpharef = st.alpharef;
+  const std::uint32_t texblend = st.texblend;
+  const bool srcalpha = st.srcblend == kBlendSrcAlpha && st.dstblend == kBlendInvSrcAlpha;
+  const std::uint32_t srcblend = st.srcblend, dstblend = st.dstblend;
   for (int x = xs; x < xe;
-       x++, z += dz, w += dw, u += du, v += dv, r += s.dr, g += s.dg, b += s.db, al += s.da, fu += dfu, fv += dfv) {
+       x++, z += dz, w += dw, u += du, v += dv, r += dr, g += dg, b += db, al += da, fu += dfu, fv += dfv) {
     int zq = 0;
     if constexpr (kDepth) {
       const float zc = z > 0.0f ? (z < 1.0f ? z : 1.0f) : 0.0f;
       // The far end stops one step short of a cleared buffer, so that what
       // lies at or beyond it still passes a "less" test.
-      zq = static_cast<int>(zc * 65534.0f + 0.5f) - st.zbias;
+      zq = static_cast<int>(zc * 65534.0f + 0.5f) - zbias;
       if (zq < 0) zq = 0;
-      if (!compare(st.zfunc, zq, dp[x])) continue;
+      if (!passes(zmask, zq, dp[x])) continue;
     }
     int cr = channel(r), cg = channel(g), cb = channel(b), ca = channel(al);
-    if constexpr (kTex) {
-      float tu = u, tv = v;
-      if constexpr (kPersp) {
-        const float inv = 1.0f / w;
-        tu = u * inv;
-        tv = v * inv;
-      }
+    if constexpr (kTex != kNoTex) {
       std::uint32_t texel;
-      if (fixedtex) {
+      if constexpr (kTex == kFixedPoint) {
         if (!s.sampler.fetchfixed(fu, fv, &texel)) continue;
-      } else if (!s.sampler.fetch(tu, tv, &texel)) {
-        continue;
+      } else {
+        float tu = u, tv = v;
+        if constexpr (kPersp) {
+          const float inv = 1.0f / w;
+          tu = u * inv;
+          tv = v * inv;
+        }
+        if (!s.sampler.fetch<kTex == kBilinear || kTex == kPerspBilinear>(tu, tv, &texel)) continue;
       }
       const int ta = static_cast<int>(texel >> 24), tr = static_cast<int>((texel >> 16) & 0xFF);
       const int tg = static_cast<int>((texel >> 8) & 0xFF), tb = static_cast<int>(texel & 0xFF);
-      if (st.texblend == kDecal) {
+      if (texblend == kDecal) {
         cr = tr; cg = tg; cb = tb; ca = ta;
       } else {
         cr = mul255(tr, cr);
         cg = mul255(tg, cg);
         cb = mul255(tb, cb);
-        ca = st.texblend == kModulateAlpha ? mul255(ta, ca) : ta;
+        ca = texblend == kModulateAlpha ? mul255(ta, ca) : ta;
       }
     }
-    if (st.alphatest && !compare(st.alphafunc, ca, st.alpharef)) continue;
+    if (alphatest && !passes(amask, ca, alpharef)) continue;
     if constexpr (kBlend) {
       const std::uint16_t p = cp[x];
-      int dr, dg, db;
+      int dr8, dg8, db8;
       if (a1555) {
-        dr = (p >> 10) & 31; dg = (p >> 5) & 31; db = p & 31;
-        dr = (dr << 3) | (dr >> 2); dg = (dg << 3) | (dg >> 2); db = (db << 3) | (db >> 2);
+        dr8 = (p >> 10) & 31; dg8 = (p >> 5) & 31; db8 = p & 31;
+        dr8 = (dr8 << 3) | (dr8 >> 2); dg8 = (dg8 << 3) | (dg8 >> 2); db8 = (db8 << 3) | (db8 >> 2);
       } else {
-        dr = p >> 11; dg = (p >> 5) & 63; db = p & 31;
-        dr = (dr << 3) | (dr >> 2); dg = (dg << 2) | (dg >> 4); db = (db << 3) | (db >> 2);
+        dr8 = p >> 11; dg8 = (p >> 5) & 63; db8 = p & 31;
+        dr8 = (dr8 << 3) | (dr8 >> 2); dg8 = (dg8 << 2) | (dg8 >> 4); db8 = (db8 << 3) | (db8 >> 2);
       }
-      if (st.srcblend == kBlendSrcAlpha && st.dstblend == kBlendInvSrcAlpha) {
-        cr = std::clamp(mul255(cr - dr, ca) + dr, 0, 255);
-        cg = std::clamp(mul255(cg - dg, ca) + dg, 0, 255);
-        cb = std::clamp(mul255(cb - db, ca) + db, 0, 255);
+      if (srcalpha) {
+        cr = std::clamp(mul255(cr - dr8, ca) + dr8, 0, 255);
+        cg = std::clamp(mul255(cg - dg8, ca) + dg8, 0, 255);
+        cb = std::clamp(mul255(cb - db8, ca) + db8, 0, 255);
       } else {
-        const int fs = blendfactor(st.srcblend, ca), fd = blendfactor(st.dstblend, ca);
-        cr = std::min(255, mul255(cr, fs) + mul255(dr, fd));
-        cg = std::min(255, mul255(cg, fs) + mul255(dg, fd));
-        cb = std::min(255, mul255(cb, fs) + mul255(db, fd));
+        const int fs = blendfactor(srcblend, ca), fd = blendfactor(dstblend, ca);
+        cr = std::min(255, mul255(cr, fs) + mul255(dr8, fd));
+        cg = std::min(255, mul255(cg, fs) + mul255(dg8, fd));
+        cb = std::min(255, mul255(cb, fs) + mul255(db8, fd));
       }
     }
     if (a1555)
       cp[x] = static_cast<std::uint16_t>(0x8000 | ((cr >> 3) << 10) | ((cg >> 3) << 5) | (cb >> 3));
     else
-      cp[x] = static_cast<std::uint16_t>(((cr >> 3) << 11) | ((cg >> 2) << 5) | (cb >> 3));
+      cp[x] = pack565(cr, cg, cb);
     if constexpr (kDepth) {
-      if (st.zwrite) dp[x] = static_cast<std::uint16_t>(zq);
+      if (zwrite) dp[x] = static_cast<std::uint16_t>(zq);
     }
   }
 }
 
-using SpanFn = void (*)(const Span&, int, int, int, const float*, std::int64_t, std::int64_t, std::int64_t,
-                        std::int64_t);
+using SpanFn = void (*)(const Setup&, int, int, int, const float*);
 
-template <bool kTex, bool kPersp>
-SpanFn pick2(bool depth, bool blend) {
-  if (depth) return blend ? drawspan<kTex, kPersp, true, true> : drawspan<kTex, kPersp, true, false>;
-  return blend ? drawspan<kTex, kPersp, false, true> : drawspan<kTex, kPersp, false, false>;
+template <int kTex>
+SpanFn pickgeneral2(bool depth, bool blend) {
+  if (depth) return blend ? drawspan<kTex, true, true> : drawspan<kTex, true, false>;
+  return blend ? drawspan<kTex, false, true> : drawspan<kTex, false, false>;
 }
 
-SpanFn pickspan(bool tex, bool persp, bool depth, bool blend) {
-  if (!tex) return pick2<false, false>(depth, blend);
-  return persp ? pick2<true, true>(depth, blend) : pick2<true, false>(depth, blend);
+SpanFn pickgeneral(int tex, bool depth, bool blend) {
+  switch (tex) {
+    case kFixedPoint: return pickgeneral2<kFixedPoint>(depth, blend);
+    case kPerspPoint: return pickgeneral2<kPerspPoint>(depth, blend);
+    case kBilinear: return pickgeneral2<kBilinear>(depth, blend);
+    case kPerspBilinear: return pickgeneral2<kPerspBilinear>(depth, blend);
+    default: return pickgeneral2<kNoTex>(depth, blend);
+  }
 }
 
-
+// ---- the fast spans ----
+//
 // The common case, kept free of per-pixel decisions: point-sampled
 // power-of-two wrapped textures without a colour key, modulated with the
 // vertex colour; no alpha test; depth "less" or "less or equal"; blending
-// off or by source alpha; an r5g6b5 target.
-template <bool kTex, bool kPersp, bool kDepth, bool kBlend>
-void fastspan(const Span& s, int y, int xs, int xe, const float* a0, std::int64_t r64, std::int64_t g64,
-              std::int64_t b64, std::int64_t a64) {
-  const RasterTarget& t = *s.target;
-  const RasterState& st = *s.state;
-  std::uint16_t* cp = t.colour + static_cast<std::ptrdiff_t>(y) * t.cpitch;
-  std::uint16_t* dp = kDepth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.dpitch : nullptr;
-  const int zle = st.zfunc == kLessEqual ? 1 : 0;
-  const int zbias = st.zbias;
-  // Depth as 16.16 steps of the 0..65534 range.
-  std::int64_t zf = 0, dzf = 0;
-  if constexpr (kDepth) {
-    zf = fixedcoord(a0[kZ] * 65534.0f);
-    dzf = fixedcoord(s.d[kZ] * 65534.0f);
-  }
+// off or by source alpha; an r5g6b5 target. Depth steps in 16.16 fixed
+// point of the 0..65534 range, and blending mixes by alpha in 32nds.
+
+enum FastTex { kFastNone, kFastAffine, kFastPersp };
+
+// How the colour channels behave along one span: the same on every pixel,
+// stepping inside 0..255 throughout, or stepping past its ends (clamped).
+enum ColourRun { kConstColour, kSteppedColour, kClampedColour };
+
+template <int kTex, bool kDepth, bool kBlend, bool kZWrite, int kColour>
+[[gnu::always_inline]] inline void fastloop(const Setup& s, std::uint16_t* cp, std::uint16_t* dp, int n,
+                                            const float* a0, std::int64_t r, std::int64_t g, std::int64_t b,
+                                            std::int64_t a) {
+  const int zle = s.state->zfunc == kLessEqual ? 1 : 0;
+  const int zbias = s.state->zbias;
+  std::int64_t zf = 0;
+  const std::int64_t dzf = s.dzf;
+  if constexpr (kDepth) zf = fixedcoord(a0[kZ] * 65534.0f);
   float w = a0[kW], u = a0[kU], v = a0[kV];
   const float dw = s.d[kW], du = s.d[kU], dv = s.d[kV];
-  std::int64_t fu = 0, fv = 0, dfu = 0, dfv = 0;
-  const std::uint32_t* texels = nullptr;
-  int tw = 0, wmask = 0, hmask = 0;
-  float fw = 0, fh = 0;
-  if constexpr (kTex) {
-    texels = s.sampler.level->texels;
-    tw = s.sampler.level->width;
-    wmask = s.sampler.wmask;
-    hmask = s.sampler.hmask;
-    fw = s.sampler.fw;
-    fh = s.sampler.fh;
-    if constexpr (!kPersp) {
-      fu = fixedcoord(u * fw);
-      fv = fixedcoord(v * fh);
-      dfu = fixedcoord(du * fw);
-      dfv = fixedcoord(dv * fh);
-    }
+  std::int64_t fu = 0, fv = 0;
+  const std::int64_t dfu = s.dfu, dfv = s.dfv;
+  const std::uint32_t* texels = s.sampler.texels;
+  const int tw = s.sampler.w, wmask = s.sampler.wmask, hmask = s.sampler.hmask;
+  const float fw = s.sampler.fw, fh = s.sampler.fh;
+  if constexpr (kTex == kFastAffine) {
+    fu = fixedcoord(u * fw);
+    fv = fixedcoord(v * fh);
   }
-  std::int64_t r = r64, g = g64, b = b64, a = a64;
   const std::int64_t dr = s.dr, dg = s.dg, db = s.db, da = s.da;
-  for (int x = xs; x < xe; x++) {
+  // A constant colour is clamped once.
+  const int kr = channel(r), kg = channel(g), kb = channel(b), ka = channel(a);
+  for (int x = 0; x < n; x++) {
     int zq = 0;
     if constexpr (kDepth) {
       zq = static_cast<int>(zf >> 16) - zbias;
       zq = zq < 0 ? 0 : (zq > 65534 ? 65534 : zq);
     }
-    const bool pass = !kDepth || zq < static_cast<int>(dp[x]) + zle;
-    if (pass) {
-      int cr = channel(r), cg = channel(g), cb = channel(b), ca = channel(a);
-      if constexpr (kTex) {
+    if (!kDepth || zq < static_cast<int>(dp[x]) + zle) {
+      int cr, cg, cb, ca;
+      if constexpr (kColour == kConstColour) {
+        cr = kr; cg = kg; cb = kb; ca = ka;
+      } else if constexpr (kColour == kSteppedColour) {
+        cr = static_cast<int>(r >> 16); cg = static_cast<int>(g >> 16);
+        cb = static_cast<int>(b >> 16); ca = static_cast<int>(a >> 16);
+      } else {
+        cr = channel(r); cg = channel(g); cb = channel(b); ca = channel(a);
+      }
+      if constexpr (kTex != kFastNone) {
         int tx, ty;
-        if constexpr (kPersp) {
+        if constexpr (kTex == kFastPersp) {
           const float inv = 1.0f / w;
           tx = fastfloor(clampcoord(u * inv * fw));
           ty = fastfloor(clampcoord(v * inv * fh));
@@ -326,7 +358,7 @@ void fastspan(const Span& s, int y, int xs, int xe, const float* a0, std::int64_
         cb = mul255(static_cast<int>(texel & 0xFF), cb);
         ca = mul255(static_cast<int>(texel >> 24), ca);
       }
-      const std::uint32_t src = static_cast<std::uint32_t>(((cr >> 3) << 11) | ((cg >> 2) << 5) | (cb >> 3));
+      const std::uint32_t src = pack565(cr, cg, cb);
       if constexpr (kBlend) {
         // Both pixels spread so that each channel has room above it, then
         // mixed by alpha in 32nds.
@@ -339,37 +371,60 @@ void fastspan(const Span& s, int y, int xs, int xe, const float* a0, std::int64_
       } else {
         cp[x] = static_cast<std::uint16_t>(src);
       }
-      if constexpr (kDepth) {
-        if (st.zwrite) dp[x] = static_cast<std::uint16_t>(zq);
-      }
+      if constexpr (kDepth && kZWrite) dp[x] = static_cast<std::uint16_t>(zq);
     }
-    r += dr;
-    g += dg;
-    b += db;
-    a += da;
+    if constexpr (kColour != kConstColour) {
+      r += dr;
+      g += dg;
+      b += db;
+      a += da;
+    }
     if constexpr (kDepth) zf += dzf;
-    if constexpr (kTex) {
-      if constexpr (kPersp) {
-        w += dw;
-        u += du;
-        v += dv;
-      } else {
-        fu += dfu;
-        fv += dfv;
-      }
+    if constexpr (kTex == kFastPersp) {
+      w += dw;
+      u += du;
+      v += dv;
+    } else if constexpr (kTex == kFastAffine) {
+      fu += dfu;
+      fv += dfv;
     }
   }
 }
 
-template <bool kTex, bool kPersp>
-SpanFn pickfast2(bool depth, bool blend) {
-  if (depth) return blend ? fastspan<kTex, kPersp, true, true> : fastspan<kTex, kPersp, true, false>;
-  return blend ? fastspan<kTex, kPersp, false, true> : fastspan<kTex, kPersp, false, false>;
+// True when v stays inside 0..255 (in 16.16) for all n steps of dv.
+[[gnu::always_inline]] inline bool inrange(std::int64_t v, std::int64_t dv, int n) {
+  const std::int64_t last = v + static_cast<std::int64_t>(n - 1) * dv;
+  constexpr std::int64_t kTop = std::int64_t{256} << 16;
+  return v >= 0 && v < kTop && last >= 0 && last < kTop;
 }
 
-SpanFn pickfast(bool tex, bool persp, bool depth, bool blend) {
-  if (!tex) return pickfast2<false, false>(depth, blend);
-  return persp ? pickfast2<true, true>(depth, blend) : pickfast2<true, false>(depth, blend);
+template <int kTex, bool kDepth, bool kBlend, bool kZWrite>
+void fastspan(const Setup& s, int y, int xs, int xe, const float* a0) {
+  const RasterTarget& t = *s.target;
+  std::uint16_t* cp = t.colour + static_cast<std::ptrdiff_t>(y) * t.cpitch + xs;
+  std::uint16_t* dp = kDepth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.dpitch + xs : nullptr;
+  const int n = xe - xs;
+  const std::int64_t r = fixed(a0[kR]), g = fixed(a0[kG]), b = fixed(a0[kB]), a = fixed(a0[kA]);
+  if ((s.dr | s.dg | s.db | s.da) == 0)
+    fastloop<kTex, kDepth, kBlend, kZWrite, kConstColour>(s, cp, dp, n, a0, r, g, b, a);
+  else if (inrange(r, s.dr, n) && inrange(g, s.dg, n) && inrange(b, s.db, n) && inrange(a, s.da, n))
+    fastloop<kTex, kDepth, kBlend, kZWrite, kSteppedColour>(s, cp, dp, n, a0, r, g, b, a);
+  else
+    fastloop<kTex, kDepth, kBlend, kZWrite, kClampedColour>(s, cp, dp, n, a0, r, g, b, a);
+}
+
+template <int kTex>
+SpanFn pickfast2(bool depth, bool zwrite, bool blend) {
+  if (depth) {
+    if (zwrite) return blend ? fastspan<kTex, true, true, true> : fastspan<kTex, true, false, true>;
+    return blend ? fastspan<kTex, true, true, false> : fastspan<kTex, true, false, false>;
+  }
+  return blend ? fastspan<kTex, false, true, false> : fastspan<kTex, false, false, false>;
+}
+
+SpanFn pickfast(bool tex, bool persp, bool depth, bool zwrite, bool blend) {
+  if (!tex) return pickfast2<kFastNone>(depth, zwrite, blend);
+  return persp ? pickfast2<kFastPersp>(depth, zwrite, blend) : pickfast2<kFastAffine>(depth, zwrite, blend);
 }
 
 inline bool finite(const TLVertex& v) {
@@ -394,78 +449,6 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
   if (state.cull == kCullCW && area2 > 0.0f) return false;
   if (state.cull == kCullCCW && area2 < 0.0f) return false;
 
-  const bool tex = texture && texture->count > 0;
-  bool persp = tex && state.perspective && v0.rhw > 0.0f && v1.rhw > 0.0f && v2.rhw > 0.0f;
-
-  const TLVertex* vs[3] = {&v0, &v1, &v2};
-  float at[3][kAttrCount];
-  for (int i = 0; i < 3; i++) {
-    const TLVertex& v = *vs[i];
-    const int vi = state.shade == kFlat ? 0 : i;
-    const std::uint32_t c = vs[vi]->colour;
-    at[i][kZ] = v.sz;
-    at[i][kW] = v.rhw;
-    at[i][kU] = persp ? v.tu * v.rhw : v.tu;
-    at[i][kV] = persp ? v.tv * v.rhw : v.tv;
-    at[i][kR] = static_cast<float>((c >> 16) & 0xFF);
-    at[i][kG] = static_cast<float>((c >> 8) & 0xFF);
-    at[i][kB] = static_cast<float>(c & 0xFF);
-    at[i][kA] = static_cast<float>(c >> 24);
-  }
-  const float inv = 1.0f / area2;
-  const float e1x = v1.sx - v0.sx, e1y = v1.sy - v0.sy, e2x = v2.sx - v0.sx, e2y = v2.sy - v0.sy;
-  Span s;
-  s.target = &target;
-  s.state = &state;
-  float dy[kAttrCount];
-  for (int k = 0; k < kAttrCount; k++) {
-    const float a1 = at[1][k] - at[0][k], a2 = at[2][k] - at[0][k];
-    s.d[k] = (a1 * e2y - a2 * e1y) * inv;
-    dy[k] = (a2 * e1x - a1 * e2x) * inv;
-  }
-  s.dr = fixed(s.d[kR]);
-  s.dg = fixed(s.d[kG]);
-  s.db = fixed(s.d[kB]);
-  s.da = fixed(s.d[kA]);
-
-  if (tex) {
-    int level = 0;
-    const RasterLevel& l0 = texture->levels[0];
-    bool magnify = true;
-    {
-      // Level of detail from the texel area the triangle covers per pixel.
-      const float du1 = v1.tu - v0.tu, dv1 = v1.tv - v0.tv, du2 = v2.tu - v0.tu, dv2 = v2.tv - v0.tv;
-      const float texarea = std::fabs(du1 * dv2 - du2 * dv1) * static_cast<float>(l0.width) *
-                            static_cast<float>(l0.height);
-      const float ratio = texarea / std::fabs(area2);
-      const float lod = ratio > 0.0f ? 0.5f * std::log2(ratio) + state.lodbias : state.lodbias;
-      magnify = lod <= 0.0f;
-      if (!magnify && ismip(state.minfilter) && texture->count > 1)
-        level = std::clamp(static_cast<int>(lod + 0.5f), 0, texture->count - 1);
-    }
-    s.sampler.level = &texture->levels[level];
-    s.sampler.bilinear = isbilinear(magnify ? state.magfilter : state.minfilter);
-    s.sampler.key = state.colourkey && texture->haskey && s.sampler.level->keyed;
-    s.sampler.au = state.addressu;
-    s.sampler.av = state.addressv;
-    s.sampler.fw = static_cast<float>(s.sampler.level->width);
-    s.sampler.fh = static_cast<float>(s.sampler.level->height);
-    const int lw = s.sampler.level->width, lh = s.sampler.level->height;
-    s.sampler.wrapfast = state.addressu == kWrap && state.addressv == kWrap && (lw & (lw - 1)) == 0 &&
-                         (lh & (lh - 1)) == 0;
-    s.sampler.wmask = lw - 1;
-    s.sampler.hmask = lh - 1;
-  }
-  const bool depth = state.zenable && target.depth;
-  const bool blend = state.blend && !(state.srcblend == kBlendOne && state.dstblend == kBlendZero);
-  const bool simpleblend = !blend || (state.srcblend == kBlendSrcAlpha && state.dstblend == kBlendInvSrcAlpha);
-  const bool simpletex = !tex || (!s.sampler.bilinear && s.sampler.wrapfast && !s.sampler.key &&
-                                  state.texblend == kModulateAlpha);
-  const bool simpledepth = !depth || state.zfunc == kLess || state.zfunc == kLessEqual;
-  const bool fast = simpleblend && simpletex && simpledepth && !target.a1r5g5b5 &&
-                    (!state.alphatest || state.alphafunc == kAlways);
-  const SpanFn fn = fast ? pickfast(tex, persp, depth, blend) : pickspan(tex, persp, depth, blend);
-
   // Sort by y (then x, so shared edges are walked the same way by both
   // triangles that own them).
   const TLVertex* top = &v0;
@@ -483,26 +466,126 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
   yend = std::min(yend, target.height);
   if (ystart >= yend) return false;
 
+  const bool tex = texture && texture->count > 0;
+  const bool persp = tex && state.perspective && v0.rhw > 0.0f && v1.rhw > 0.0f && v2.rhw > 0.0f;
+
+  // The attributes at each corner: depth, 1/w and texture coordinates in
+  // one group, the colour in the other.
+  F4 geo[3], col[3];
+  {
+    const TLVertex* vs[3] = {&v0, &v1, &v2};
+    for (int i = 0; i < 3; i++) {
+      const TLVertex& v = *vs[i];
+      const std::uint32_t c = state.shade == kFlat ? v0.colour : v.colour;
+      geo[i] = F4{v.sz, v.rhw, persp ? v.tu * v.rhw : v.tu, persp ? v.tv * v.rhw : v.tv};
+      col[i] = F4{static_cast<float>((c >> 16) & 0xFF), static_cast<float>((c >> 8) & 0xFF),
+                  static_cast<float>(c & 0xFF), static_cast<float>(c >> 24)};
+    }
+  }
+  const float inv = 1.0f / area2;
+  const float e1x = v1.sx - v0.sx, e1y = v1.sy - v0.sy, e2x = v2.sx - v0.sx, e2y = v2.sy - v0.sy;
+  const F4 geo1 = geo[1] - geo[0], geo2 = geo[2] - geo[0];
+  const F4 col1 = col[1] - col[0], col2 = col[2] - col[0];
+  const F4 dgeo = (geo1 * e2y - geo2 * e1y) * inv, dygeo = (geo2 * e1x - geo1 * e2x) * inv;
+  const F4 dcol = (col1 * e2y - col2 * e1y) * inv, dycol = (col2 * e1x - col1 * e2x) * inv;
+
+  Setup s;
+  s.target = &target;
+  s.state = &state;
+  std::memcpy(s.d, &dgeo, sizeof dgeo);
+  std::memcpy(s.d + 4, &dcol, sizeof dcol);
+  s.dr = fixed(s.d[kR]);
+  s.dg = fixed(s.d[kG]);
+  s.db = fixed(s.d[kB]);
+  s.da = fixed(s.d[kA]);
+  s.zmask = comparemask(state.zfunc);
+  s.amask = comparemask(state.alphafunc);
+
+  if (tex) {
+    int level = 0;
+    bool magnify = true;
+    // The level of detail only matters when it picks a mip level or decides
+    // between two different filters.
+    const bool mip = ismip(state.minfilter) && texture->count > 1;
+    if (mip || isbilinear(state.magfilter) != isbilinear(state.minfilter)) {
+      // Level of detail from the texel area the triangle covers per pixel.
+      const RasterLevel& l0 = texture->levels[0];
+      const float du1 = v1.tu - v0.tu, dv1 = v1.tv - v0.tv, du2 = v2.tu - v0.tu, dv2 = v2.tv - v0.tv;
+      const float texarea = std::fabs(du1 * dv2 - du2 * dv1) * static_cast<float>(l0.width) *
+                            static_cast<float>(l0.height);
+      const float ratio = texarea / std::fabs(area2);
+      const float lod = ratio > 0.0f ? 0.5f * std::log2(ratio) + state.lodbias : state.lodbias;
+      magnify = lod <= 0.0f;
+      if (!magnify && mip) level = std::clamp(static_cast<int>(lod + 0.5f), 0, texture->count - 1);
+    }
+    Sampler& sm = s.sampler;
+    sm.level = &texture->levels[level];
+    sm.texels = sm.level->texels;
+    sm.keyed = sm.level->keyed;
+    sm.w = sm.level->width;
+    sm.h = sm.level->height;
+    sm.bilinear = isbilinear(magnify ? state.magfilter : state.minfilter);
+    sm.key = state.colourkey && texture->haskey && sm.keyed;
+    sm.au = state.addressu;
+    sm.av = state.addressv;
+    sm.fw = static_cast<float>(sm.w);
+    sm.fh = static_cast<float>(sm.h);
+    sm.wrapfast = state.addressu == kWrap && state.addressv == kWrap && (sm.w & (sm.w - 1)) == 0 &&
+                  (sm.h & (sm.h - 1)) == 0;
+    sm.wmask = sm.w - 1;
+    sm.hmask = sm.h - 1;
+    if (!persp && !sm.bilinear) {
+      s.dfu = fixedcoord(s.d[kU] * sm.fw);
+      s.dfv = fixedcoord(s.d[kV] * sm.fh);
+    }
+  }
+  const bool depth = state.zenable && target.depth;
+  const bool blend = state.blend && !(state.srcblend == kBlendOne && state.dstblend == kBlendZero);
+  const bool simpleblend = !blend || (state.srcblend == kBlendSrcAlpha && state.dstblend == kBlendInvSrcAlpha);
+  const bool simpletex = !tex || (!s.sampler.bilinear && s.sampler.wrapfast && !s.sampler.key &&
+                                  state.texblend == kModulateAlpha);
+  const bool simpledepth = !depth || state.zfunc == kLess || state.zfunc == kLessEqual;
+  const bool fast = simpleblend && simpletex && simpledepth && !target.a1r5g5b5 &&
+                    (!state.alphatest || state.alphafunc == kAlways);
+  SpanFn fn;
+  if (fast) {
+    if (depth) s.dzf = fixedcoord(s.d[kZ] * 65534.0f);
+    fn = pickfast(tex, persp, depth, state.zwrite, blend);
+  } else {
+    int mode = kNoTex;
+    if (tex) {
+      if (s.sampler.bilinear) mode = persp ? kPerspBilinear : kBilinear;
+      else mode = persp ? kPerspPoint : kFixedPoint;
+    }
+    fn = pickgeneral(mode, depth, blend);
+  }
+
   const float longslope = (bot->sx - top->sx) / (bot->sy - top->sy);
   const float topslope = mid->sy > top->sy ? (mid->sx - top->sx) / (mid->sy - top->sy) : 0.0f;
   const float botslope = bot->sy > mid->sy ? (bot->sx - mid->sx) / (bot->sy - mid->sy) : 0.0f;
   const float cross = (bot->sx - top->sx) * (mid->sy - top->sy) - (mid->sx - top->sx) * (bot->sy - top->sy);
   const bool longleft = cross < 0.0f;
 
-  float a0[kAttrCount];
+  const float tx = top->sx, ty = top->sy, mx = mid->sx, my = mid->sy;
+  const float x0 = v0.sx, y0 = v0.sy;
+  const int width = target.width;
+  alignas(16) float a0[kAttrCount];
   for (int y = ystart; y < yend; y++) {
     const float yc = static_cast<float>(y) + 0.5f;
-    const float xlong = top->sx + (yc - top->sy) * longslope;
-    const float xshort = yc < mid->sy ? top->sx + (yc - top->sy) * topslope : mid->sx + (yc - mid->sy) * botslope;
+    const float xlong = tx + (yc - ty) * longslope;
+    const float xshort = yc < my ? tx + (yc - ty) * topslope : mx + (yc - my) * botslope;
     const float xl = longleft ? xlong : xshort, xr = longleft ? xshort : xlong;
     int xs = fastceil(xl - 0.5f);
     int xe = fastceil(xr - 0.5f);
     xs = std::max(xs, 0);
-    xe = std::min(xe, target.width);
+    xe = std::min(xe, width);
     if (xs >= xe) continue;
-    const float ox = static_cast<float>(xs) + 0.5f - v0.sx, oy = yc - v0.sy;
-    for (int k = 0; k < kAttrCount; k++) a0[k] = at[0][k] + s.d[k] * ox + dy[k] * oy;
-    fn(s, y, xs, xe, a0, fixed(a0[kR]), fixed(a0[kG]), fixed(a0[kB]), fixed(a0[kA]));
+    const float ox = static_cast<float>(xs) + 0.5f - x0, oy = yc - y0;
+    const F4 ageo = geo[0] + dgeo * ox + dygeo * oy;
+    const F4 acol = col[0] + dcol * ox + dycol * oy;
+    std::memcpy(a0, &ageo, sizeof ageo);
+    std::memcpy(a0 + 4, &acol, sizeof acol);
+    fn(s, y, xs, xe, a0);
   }
   return true;
 }

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat::dev3d::detail {
 
 namespace {
@@ -119,7 +123,7 @@ struct Sampler {
   float fw = 0, fh = 0;
 
   bool wrapfast = false;  // both directions wrap over power-of-two sizes
-  int wmask = 0, hmask = 0;
+  int wmask = 0, hmask = 0, wshift = 0;
 
   [[gnu::always_inline]] inline int ax(int i) const { return wrapfast ? (i & wmask) : address(i, w, au); }
   [[gnu::always_inline]] inline int ay(int i) const { return wrapfast ? (i & hmask) : address(i, h, av); }
@@ -160,6 +164,18 @@ struct Sampler {
   }
 };
 
+#if defined(__SSE2__)
+// A step as four 32-bit lanes: 0, 1, 2 and 3 steps, and four steps.
+struct LaneSteps {
+  __m128i first, four;
+  void set(std::int64_t step) {
+    const auto d = static_cast<std::uint32_t>(step);
+    first = _mm_setr_epi32(0, static_cast<int>(d), static_cast<int>(2 * d), static_cast<int>(3 * d));
+    four = _mm_set1_epi32(static_cast<int>(4 * d));
+  }
+};
+#endif
+
 // Everything a span needs that stays the same across one triangle.
 struct Setup {
   const RasterTarget* target = nullptr;
@@ -170,6 +186,11 @@ struct Setup {
   std::int64_t dzf = 0;         // depth step in 16.16 steps of 0..65534 (the fast spans)
   std::int64_t dfu = 0, dfv = 0;  // 16.16 texel steps (affine point sampling)
   unsigned zmask = 7, amask = 7;  // compare masks of the depth and alpha tests
+  std::int64_t flat[4] = {};      // 16.16 colour of a triangle of one colour
+  bool simd = true;               // the eight-pixel spans can take this triangle
+#if defined(__SSE2__)
+  LaneSteps lanes[7];  // depth, u, v and the colour, for the eight-pixel spans
+#endif
 };
 
 // ---- the general spans: any state ----
@@ -398,33 +419,219 @@ template <int kTex, bool kDepth, bool kBlend, bool kZWrite, int kColour>
   return v >= 0 && v < kTop && last >= 0 && last < kTop;
 }
 
-template <int kTex, bool kDepth, bool kBlend, bool kZWrite>
+#if defined(__SSE2__)
+
+// The fast span eight pixels at a time, for affine or no texturing. Every
+// value is the one the pixel-by-pixel loop computes: depth and texel
+// coordinates step modulo 2^32 (depth stays inside 0..2^32 along the span,
+// and a texel coordinate only shows through a mask below 2^16), colours in
+// 16.16 inside 0..255, and the products and blends fit 16-bit lanes.
+template <bool kTex, bool kDepth, bool kBlend, bool kZWrite, bool kConst>
+[[gnu::always_inline]] inline void simdloop(const Setup& s, std::uint16_t* cp, std::uint16_t* dp, int n, int room, std::int64_t zf, std::int64_t fu,
+              std::int64_t fv, std::int64_t r, std::int64_t g, std::int64_t b, std::int64_t a) {
+  // Lanes 0..3 and 4..7 of a value that starts at v and steps by dv.
+  struct Steps {
+    __m128i lo, hi, step;
+    Steps(std::int64_t v, const LaneSteps& l) {
+      lo = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(v))), l.first);
+      hi = _mm_add_epi32(lo, l.four);
+      step = _mm_add_epi32(l.four, l.four);
+    }
+    void next() {
+      lo = _mm_add_epi32(lo, step);
+      hi = _mm_add_epi32(hi, step);
+    }
+  };
+  // Eight 16-bit lanes of the whole-number part of eight 16.16 values in
+  // 0..255 (a lane past the span may hold anything).
+  auto whole = [](const Steps& v) { return _mm_packs_epi32(_mm_srai_epi32(v.lo, 16), _mm_srai_epi32(v.hi, 16)); };
+  auto mul255v = [](__m128i x, __m128i y) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+
+  Steps zs(zf, s.lanes[0]), us(fu, s.lanes[1]), vs(fv, s.lanes[2]);
+  Steps rs(r, s.lanes[3]), gs(g, s.lanes[4]), bs(b, s.lanes[5]), as(a, s.lanes[6]);
+  const __m128i zbias = _mm_set1_epi16(static_cast<short>(s.state->zbias));
+  const bool zle = s.state->zfunc == kLessEqual;
+  const __m128i wmask = _mm_set1_epi32(s.sampler.wmask), hmask = _mm_set1_epi32(s.sampler.hmask);
+  const __m128i wshift = _mm_cvtsi32_si128(s.sampler.wshift);
+  const std::uint32_t* texels = s.sampler.texels;
+  const __m128i byte = _mm_set1_epi32(0xFF), sign = _mm_set1_epi16(static_cast<short>(0x8000));
+  const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  __m128i kr = _mm_setzero_si128(), kg = kr, kb = kr, ka = kr;
+  if constexpr (kConst) {
+    kr = _mm_set1_epi16(static_cast<short>(channel(r)));
+    kg = _mm_set1_epi16(static_cast<short>(channel(g)));
+    kb = _mm_set1_epi16(static_cast<short>(channel(b)));
+    ka = _mm_set1_epi16(static_cast<short>(channel(a)));
+  }
+  alignas(16) std::uint16_t cbuf[8] = {}, dbuf[8] = {};
+  for (int i = 0; i < n; i += 8) {
+    const int m = n - i < 8 ? n - i : 8;
+    std::uint16_t* c = cp + i;
+    std::uint16_t* d = kDepth ? dp + i : nullptr;
+    // A short end of the span reads the pixels after it and writes them back
+    // unchanged while the row has room; at the end of the row it goes
+    // through a copy, so nothing past the row is touched.
+    const bool copy = m < 8 && room - i < 8;
+    if (copy) {
+      std::memcpy(cbuf, c, static_cast<std::size_t>(m) * 2);
+      if constexpr (kDepth) std::memcpy(dbuf, d, static_cast<std::size_t>(m) * 2);
+      c = cbuf;
+      d = dbuf;
+    }
+    __m128i live = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(m)), lane);
+    __m128i zq = _mm_setzero_si128(), dst = _mm_setzero_si128();
+    if constexpr (kDepth) {
+      // Depth biased by 0x8000 so that signed 16-bit compares order it.
+      const __m128i h = _mm_packs_epi32(_mm_sub_epi32(_mm_srli_epi32(zs.lo, 16), _mm_set1_epi32(0x8000)),
+                                        _mm_sub_epi32(_mm_srli_epi32(zs.hi, 16), _mm_set1_epi32(0x8000)));
+      zq = _mm_min_epi16(_mm_subs_epi16(h, zbias), _mm_set1_epi16(65534 - 0x8000));
+      dst = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), sign);
+      live = zle ? _mm_andnot_si128(_mm_cmpgt_epi16(zq, dst), live) : _mm_and_si128(_mm_cmpgt_epi16(dst, zq), live);
+    }
+    if (_mm_movemask_epi8(live) != 0) {
+      __m128i cr, cg, cb, ca;
+      if constexpr (kConst) {
+        cr = kr; cg = kg; cb = kb; ca = ka;
+      } else {
+        cr = whole(rs); cg = whole(gs); cb = whole(bs); ca = whole(as);
+      }
+      if constexpr (kTex) {
+        alignas(16) std::uint32_t idx[8];
+        const __m128i ilo = _mm_or_si128(
+            _mm_sll_epi32(_mm_and_si128(_mm_srli_epi32(vs.lo, 16), hmask), wshift),
+            _mm_and_si128(_mm_srli_epi32(us.lo, 16), wmask));
+        const __m128i ihi = _mm_or_si128(
+            _mm_sll_epi32(_mm_and_si128(_mm_srli_epi32(vs.hi, 16), hmask), wshift),
+            _mm_and_si128(_mm_srli_epi32(us.hi, 16), wmask));
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx), ilo);
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), ihi);
+        const __m128i tlo = _mm_setr_epi32(static_cast<int>(texels[idx[0]]), static_cast<int>(texels[idx[1]]),
+                                           static_cast<int>(texels[idx[2]]), static_cast<int>(texels[idx[3]]));
+        const __m128i thi = _mm_setr_epi32(static_cast<int>(texels[idx[4]]), static_cast<int>(texels[idx[5]]),
+                                           static_cast<int>(texels[idx[6]]), static_cast<int>(texels[idx[7]]));
+        const __m128i tb = _mm_packs_epi32(_mm_and_si128(tlo, byte), _mm_and_si128(thi, byte));
+        const __m128i tg = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(tlo, 8), byte),
+                                           _mm_and_si128(_mm_srli_epi32(thi, 8), byte));
+        const __m128i tr = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(tlo, 16), byte),
+                                           _mm_and_si128(_mm_srli_epi32(thi, 16), byte));
+        const __m128i ta = _mm_packs_epi32(_mm_srli_epi32(tlo, 24), _mm_srli_epi32(thi, 24));
+        cr = mul255v(tr, cr);
+        cg = mul255v(tg, cg);
+        cb = mul255v(tb, cb);
+        ca = mul255v(ta, ca);
+      }
+      const __m128i sr = _mm_srli_epi16(cr, 3), sg = _mm_srli_epi16(cg, 2), sb = _mm_srli_epi16(cb, 3);
+      const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+      __m128i out;
+      if constexpr (kBlend) {
+        // Mixed by alpha in 32nds, channel by channel.
+        const __m128i a5 = _mm_srli_epi16(_mm_add_epi16(ca, _mm_set1_epi16(4)), 3);
+        const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(32), a5);
+        const __m128i dr = _mm_srli_epi16(old, 11);
+        const __m128i dg = _mm_and_si128(_mm_srli_epi16(old, 5), _mm_set1_epi16(63));
+        const __m128i db = _mm_and_si128(old, _mm_set1_epi16(31));
+        const __m128i mr = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sr, a5), _mm_mullo_epi16(dr, ia)), 5);
+        const __m128i mg = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sg, a5), _mm_mullo_epi16(dg, ia)), 5);
+        const __m128i mb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sb, a5), _mm_mullo_epi16(db, ia)), 5);
+        out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(mr, 11), _mm_slli_epi16(mg, 5)), mb);
+      } else {
+        out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(sr, 11), _mm_slli_epi16(sg, 5)), sb);
+      }
+      out = _mm_or_si128(_mm_and_si128(out, live), _mm_andnot_si128(live, old));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(c), out);
+      if constexpr (kDepth && kZWrite) {
+        const __m128i z = _mm_or_si128(_mm_and_si128(zq, live), _mm_andnot_si128(live, dst));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_xor_si128(z, sign));
+      }
+      if (copy) {
+        std::memcpy(cp + i, cbuf, static_cast<std::size_t>(m) * 2);
+        if constexpr (kDepth && kZWrite) std::memcpy(dp + i, dbuf, static_cast<std::size_t>(m) * 2);
+      }
+    }
+    if constexpr (kDepth) zs.next();
+    if constexpr (kTex) {
+      us.next();
+      vs.next();
+    }
+    if constexpr (!kConst) {
+      rs.next();
+      gs.next();
+      bs.next();
+      as.next();
+    }
+  }
+}
+
+#endif
+
+template <int kTex, bool kDepth, bool kBlend, bool kZWrite, bool kFlat>
 void fastspan(const Setup& s, int y, int xs, int xe, const float* a0) {
   const RasterTarget& t = *s.target;
   std::uint16_t* cp = t.colour + static_cast<std::ptrdiff_t>(y) * t.cpitch + xs;
   std::uint16_t* dp = kDepth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.dpitch + xs : nullptr;
   const int n = xe - xs;
-  const std::int64_t r = fixed(a0[kR]), g = fixed(a0[kG]), b = fixed(a0[kB]), a = fixed(a0[kA]);
-  if ((s.dr | s.dg | s.db | s.da) == 0)
+  // A triangle of one colour has the same colour on every row.
+  std::int64_t r, g, b, a;
+  if constexpr (kFlat) {
+    r = s.flat[0]; g = s.flat[1]; b = s.flat[2]; a = s.flat[3];
+  } else {
+    r = fixed(a0[kR]); g = fixed(a0[kG]); b = fixed(a0[kB]); a = fixed(a0[kA]);
+  }
+  const bool constant = kFlat || (s.dr | s.dg | s.db | s.da) == 0;
+  const bool stepped = !constant && inrange(r, s.dr, n) && inrange(g, s.dg, n) && inrange(b, s.db, n) &&
+                       inrange(a, s.da, n);
+#if defined(__SSE2__)
+  if constexpr (kTex != kFastPersp) {
+    std::int64_t zf = 0, fu = 0, fv = 0;
+    bool zok = true;
+    if constexpr (kDepth) {
+      zf = fixedcoord(a0[kZ] * 65534.0f);
+      const std::int64_t last = zf + static_cast<std::int64_t>(n - 1) * s.dzf;
+      constexpr std::int64_t kTop = std::int64_t{1} << 32;
+      zok = zf >= 0 && zf < kTop && last >= 0 && last < kTop;
+    }
+    if constexpr (kTex == kFastAffine) {
+      fu = fixedcoord(a0[kU] * s.sampler.fw);
+      fv = fixedcoord(a0[kV] * s.sampler.fh);
+    }
+    if (zok && (constant || stepped) && s.simd) {
+      constexpr bool kT = kTex == kFastAffine;
+      if (constant)
+        simdloop<kT, kDepth, kBlend, kZWrite, true>(s, cp, dp, n, t.width - xs, zf, fu, fv, r, g, b, a);
+      else
+        simdloop<kT, kDepth, kBlend, kZWrite, false>(s, cp, dp, n, t.width - xs, zf, fu, fv, r, g, b, a);
+      return;
+    }
+  }
+#endif
+  if (constant)
     fastloop<kTex, kDepth, kBlend, kZWrite, kConstColour>(s, cp, dp, n, a0, r, g, b, a);
-  else if (inrange(r, s.dr, n) && inrange(g, s.dg, n) && inrange(b, s.db, n) && inrange(a, s.da, n))
+  else if (stepped)
     fastloop<kTex, kDepth, kBlend, kZWrite, kSteppedColour>(s, cp, dp, n, a0, r, g, b, a);
   else
     fastloop<kTex, kDepth, kBlend, kZWrite, kClampedColour>(s, cp, dp, n, a0, r, g, b, a);
 }
 
-template <int kTex>
+template <int kTex, bool kFlat>
 SpanFn pickfast2(bool depth, bool zwrite, bool blend) {
   if (depth) {
-    if (zwrite) return blend ? fastspan<kTex, true, true, true> : fastspan<kTex, true, false, true>;
-    return blend ? fastspan<kTex, true, true, false> : fastspan<kTex, true, false, false>;
+    if (zwrite) return blend ? fastspan<kTex, true, true, true, kFlat> : fastspan<kTex, true, false, true, kFlat>;
+    return blend ? fastspan<kTex, true, true, false, kFlat> : fastspan<kTex, true, false, false, kFlat>;
   }
-  return blend ? fastspan<kTex, false, true, false> : fastspan<kTex, false, false, false>;
+  return blend ? fastspan<kTex, false, true, false, kFlat> : fastspan<kTex, false, false, false, kFlat>;
 }
 
-SpanFn pickfast(bool tex, bool persp, bool depth, bool zwrite, bool blend) {
-  if (!tex) return pickfast2<kFastNone>(depth, zwrite, blend);
-  return persp ? pickfast2<kFastPersp>(depth, zwrite, blend) : pickfast2<kFastAffine>(depth, zwrite, blend);
+template <int kTex>
+SpanFn pickfast1(bool flat, bool depth, bool zwrite, bool blend) {
+  return flat ? pickfast2<kTex, true>(depth, zwrite, blend) : pickfast2<kTex, false>(depth, zwrite, blend);
+}
+
+SpanFn pickfast(bool tex, bool persp, bool flat, bool depth, bool zwrite, bool blend) {
+  if (!tex) return pickfast1<kFastNone>(flat, depth, zwrite, blend);
+  return persp ? pickfast1<kFastPersp>(flat, depth, zwrite, blend) : pickfast1<kFastAffine>(flat, depth, zwrite, blend);
 }
 
 inline bool finite(const TLVertex& v) {
@@ -534,6 +741,8 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
                   (sm.h & (sm.h - 1)) == 0;
     sm.wmask = sm.w - 1;
     sm.hmask = sm.h - 1;
+    while ((1 << sm.wshift) < sm.w) sm.wshift++;
+    s.simd = sm.w <= 65536 && sm.h <= 65536;
     if (!persp && !sm.bilinear) {
       s.dfu = fixedcoord(s.d[kU] * sm.fw);
       s.dfv = fixedcoord(s.d[kV] * sm.fh);
@@ -545,12 +754,25 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
   const bool simpletex = !tex || (!s.sampler.bilinear && s.sampler.wrapfast && !s.sampler.key &&
                                   state.texblend == kModulateAlpha);
   const bool simpledepth = !depth || state.zfunc == kLess || state.zfunc == kLessEqual;
+  s.simd = s.simd && state.zbias >= -32768 && state.zbias <= 32767;
   const bool fast = simpleblend && simpletex && simpledepth && !target.a1r5g5b5 &&
                     (!state.alphatest || state.alphafunc == kAlways);
   SpanFn fn;
   if (fast) {
     if (depth) s.dzf = fixedcoord(s.d[kZ] * 65534.0f);
-    fn = pickfast(tex, persp, depth, state.zwrite, blend);
+    // One colour at every corner gives the same colour on every row.
+    const F4 zero = {0, 0, 0, 0};
+    const auto same = (col1 == zero) & (col2 == zero);
+    const bool flat = same[0] && same[1] && same[2] && same[3];
+    if (flat)
+      for (int k = 0; k < 4; k++) s.flat[k] = fixed(col[0][k]);
+    fn = pickfast(tex, persp, flat, depth, state.zwrite, blend);
+#if defined(__SSE2__)
+    if (s.simd && !persp) {
+      const std::int64_t steps[7] = {s.dzf, s.dfu, s.dfv, s.dr, s.dg, s.db, s.da};
+      for (int k = 0; k < 7; k++) s.lanes[k].set(steps[k]);
+    }
+#endif
   } else {
     int mode = kNoTex;
     if (tex) {

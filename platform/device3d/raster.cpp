@@ -198,7 +198,7 @@ struct Setup {
 enum TexMode { kNoTex, kFixedPoint, kPerspPoint, kBilinear, kPerspBilinear };
 
 template <int kTex, bool kDepth, bool kBlend>
-void drawspan(const Setup& s, int y, int xs, int xe, const float* a0) {
+[[gnu::always_inline]] inline void drawspan(const Setup& s, int y, int xs, int xe, const float* a0) {
   constexpr bool kPersp = kTex == kPerspPoint || kTex == kPerspBilinear;
   const RasterTarget& t = *s.target;
   const RasterState& st = *s.state;
@@ -289,24 +289,6 @@ void drawspan(const Setup& s, int y, int xs, int xe, const float* a0) {
     if constexpr (kDepth) {
       if (zwrite) dp[x] = static_cast<std::uint16_t>(zq);
     }
-  }
-}
-
-using SpanFn = void (*)(const Setup&, int, int, int, const float*);
-
-template <int kTex>
-SpanFn pickgeneral2(bool depth, bool blend) {
-  if (depth) return blend ? drawspan<kTex, true, true> : drawspan<kTex, true, false>;
-  return blend ? drawspan<kTex, false, true> : drawspan<kTex, false, false>;
-}
-
-SpanFn pickgeneral(int tex, bool depth, bool blend) {
-  switch (tex) {
-    case kFixedPoint: return pickgeneral2<kFixedPoint>(depth, blend);
-    case kPerspPoint: return pickgeneral2<kPerspPoint>(depth, blend);
-    case kBilinear: return pickgeneral2<kBilinear>(depth, blend);
-    case kPerspBilinear: return pickgeneral2<kPerspBilinear>(depth, blend);
-    default: return pickgeneral2<kNoTex>(depth, blend);
   }
 }
 
@@ -421,14 +403,14 @@ template <int kTex, bool kDepth, bool kBlend, bool kZWrite, int kColour>
 
 #if defined(__SSE2__)
 
-// The fast span eight pixels at a time, for affine or no texturing. Every
-// value is the one the pixel-by-pixel loop computes: depth and texel
-// coordinates step modulo 2^32 (depth stays inside 0..2^32 along the span,
-// and a texel coordinate only shows through a mask below 2^16), colours in
-// 16.16 inside 0..255, and the products and blends fit 16-bit lanes.
-template <bool kTex, bool kDepth, bool kBlend, bool kZWrite, bool kConst>
-[[gnu::always_inline]] inline void simdloop(const Setup& s, std::uint16_t* cp, std::uint16_t* dp, int n, int room, std::int64_t zf, std::int64_t fu,
-              std::int64_t fv, std::int64_t r, std::int64_t g, std::int64_t b, std::int64_t a) {
+// The fast span eight pixels at a time, for affine or no texturing, with
+// what stays the same across the triangle worked out once. Every value is
+// the one the pixel-by-pixel loop computes: depth and texel coordinates
+// step modulo 2^32 (depth stays inside 0..2^32 along the span, and a texel
+// coordinate only shows through a mask below 2^16), colours in 16.16 inside
+// 0..255, and the products and blends fit 16-bit lanes.
+template <bool kTex, bool kDepth, bool kBlend, bool kZWrite>
+struct Octets {
   // Lanes 0..3 and 4..7 of a value that starts at v and steps by dv.
   struct Steps {
     __m128i lo, hi, step;
@@ -442,194 +424,342 @@ template <bool kTex, bool kDepth, bool kBlend, bool kZWrite, bool kConst>
       hi = _mm_add_epi32(hi, step);
     }
   };
+
+  __m128i zbias, wmask, hmask, wshift;
+  bool zle;
+  const std::uint32_t* texels;
+  const LaneSteps* lanes;
+
+  explicit Octets(const Setup& s)
+      : zbias(_mm_set1_epi16(static_cast<short>(s.state->zbias))),
+        wmask(_mm_set1_epi32(s.sampler.wmask)),
+        hmask(_mm_set1_epi32(s.sampler.hmask)),
+        wshift(_mm_cvtsi32_si128(s.sampler.wshift)),
+        zle(s.state->zfunc == kLessEqual),
+        texels(s.sampler.texels),
+        lanes(s.lanes) {}
+
   // Eight 16-bit lanes of the whole-number part of eight 16.16 values in
   // 0..255 (a lane past the span may hold anything).
-  auto whole = [](const Steps& v) { return _mm_packs_epi32(_mm_srai_epi32(v.lo, 16), _mm_srai_epi32(v.hi, 16)); };
-  auto mul255v = [](__m128i x, __m128i y) {
+  static __m128i whole(const Steps& v) {
+    return _mm_packs_epi32(_mm_srai_epi32(v.lo, 16), _mm_srai_epi32(v.hi, 16));
+  }
+  static __m128i mul255v(__m128i x, __m128i y) {
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-  };
-
-  Steps zs(zf, s.lanes[0]), us(fu, s.lanes[1]), vs(fv, s.lanes[2]);
-  Steps rs(r, s.lanes[3]), gs(g, s.lanes[4]), bs(b, s.lanes[5]), as(a, s.lanes[6]);
-  const __m128i zbias = _mm_set1_epi16(static_cast<short>(s.state->zbias));
-  const bool zle = s.state->zfunc == kLessEqual;
-  const __m128i wmask = _mm_set1_epi32(s.sampler.wmask), hmask = _mm_set1_epi32(s.sampler.hmask);
-  const __m128i wshift = _mm_cvtsi32_si128(s.sampler.wshift);
-  const std::uint32_t* texels = s.sampler.texels;
-  const __m128i byte = _mm_set1_epi32(0xFF), sign = _mm_set1_epi16(static_cast<short>(0x8000));
-  const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-  __m128i kr = _mm_setzero_si128(), kg = kr, kb = kr, ka = kr;
-  if constexpr (kConst) {
-    kr = _mm_set1_epi16(static_cast<short>(channel(r)));
-    kg = _mm_set1_epi16(static_cast<short>(channel(g)));
-    kb = _mm_set1_epi16(static_cast<short>(channel(b)));
-    ka = _mm_set1_epi16(static_cast<short>(channel(a)));
   }
-  alignas(16) std::uint16_t cbuf[8] = {}, dbuf[8] = {};
-  for (int i = 0; i < n; i += 8) {
-    const int m = n - i < 8 ? n - i : 8;
-    std::uint16_t* c = cp + i;
-    std::uint16_t* d = kDepth ? dp + i : nullptr;
-    // A short end of the span reads the pixels after it and writes them back
-    // unchanged while the row has room; at the end of the row it goes
-    // through a copy, so nothing past the row is touched.
-    const bool copy = m < 8 && room - i < 8;
-    if (copy) {
-      std::memcpy(cbuf, c, static_cast<std::size_t>(m) * 2);
-      if constexpr (kDepth) std::memcpy(dbuf, d, static_cast<std::size_t>(m) * 2);
-      c = cbuf;
-      d = dbuf;
-    }
-    __m128i live = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(m)), lane);
-    __m128i zq = _mm_setzero_si128(), dst = _mm_setzero_si128();
-    if constexpr (kDepth) {
-      // Depth biased by 0x8000 so that signed 16-bit compares order it.
-      const __m128i h = _mm_packs_epi32(_mm_sub_epi32(_mm_srli_epi32(zs.lo, 16), _mm_set1_epi32(0x8000)),
-                                        _mm_sub_epi32(_mm_srli_epi32(zs.hi, 16), _mm_set1_epi32(0x8000)));
-      zq = _mm_min_epi16(_mm_subs_epi16(h, zbias), _mm_set1_epi16(65534 - 0x8000));
-      dst = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), sign);
-      live = zle ? _mm_andnot_si128(_mm_cmpgt_epi16(zq, dst), live) : _mm_and_si128(_mm_cmpgt_epi16(dst, zq), live);
-    }
-    if (_mm_movemask_epi8(live) != 0) {
-      __m128i cr, cg, cb, ca;
-      if constexpr (kConst) {
-        cr = kr; cg = kg; cb = kb; ca = ka;
-      } else {
-        cr = whole(rs); cg = whole(gs); cb = whole(bs); ca = whole(as);
-      }
-      if constexpr (kTex) {
-        alignas(16) std::uint32_t idx[8];
-        const __m128i ilo = _mm_or_si128(
-            _mm_sll_epi32(_mm_and_si128(_mm_srli_epi32(vs.lo, 16), hmask), wshift),
-            _mm_and_si128(_mm_srli_epi32(us.lo, 16), wmask));
-        const __m128i ihi = _mm_or_si128(
-            _mm_sll_epi32(_mm_and_si128(_mm_srli_epi32(vs.hi, 16), hmask), wshift),
-            _mm_and_si128(_mm_srli_epi32(us.hi, 16), wmask));
-        _mm_store_si128(reinterpret_cast<__m128i*>(idx), ilo);
-        _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), ihi);
-        const __m128i tlo = _mm_setr_epi32(static_cast<int>(texels[idx[0]]), static_cast<int>(texels[idx[1]]),
-                                           static_cast<int>(texels[idx[2]]), static_cast<int>(texels[idx[3]]));
-        const __m128i thi = _mm_setr_epi32(static_cast<int>(texels[idx[4]]), static_cast<int>(texels[idx[5]]),
-                                           static_cast<int>(texels[idx[6]]), static_cast<int>(texels[idx[7]]));
-        const __m128i tb = _mm_packs_epi32(_mm_and_si128(tlo, byte), _mm_and_si128(thi, byte));
-        const __m128i tg = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(tlo, 8), byte),
-                                           _mm_and_si128(_mm_srli_epi32(thi, 8), byte));
-        const __m128i tr = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(tlo, 16), byte),
-                                           _mm_and_si128(_mm_srli_epi32(thi, 16), byte));
-        const __m128i ta = _mm_packs_epi32(_mm_srli_epi32(tlo, 24), _mm_srli_epi32(thi, 24));
-        cr = mul255v(tr, cr);
-        cg = mul255v(tg, cg);
-        cb = mul255v(tb, cb);
-        ca = mul255v(ta, ca);
-      }
-      const __m128i sr = _mm_srli_epi16(cr, 3), sg = _mm_srli_epi16(cg, 2), sb = _mm_srli_epi16(cb, 3);
-      const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-      __m128i out;
-      if constexpr (kBlend) {
-        // Mixed by alpha in 32nds, channel by channel.
-        const __m128i a5 = _mm_srli_epi16(_mm_add_epi16(ca, _mm_set1_epi16(4)), 3);
-        const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(32), a5);
-        const __m128i dr = _mm_srli_epi16(old, 11);
-        const __m128i dg = _mm_and_si128(_mm_srli_epi16(old, 5), _mm_set1_epi16(63));
-        const __m128i db = _mm_and_si128(old, _mm_set1_epi16(31));
-        const __m128i mr = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sr, a5), _mm_mullo_epi16(dr, ia)), 5);
-        const __m128i mg = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sg, a5), _mm_mullo_epi16(dg, ia)), 5);
-        const __m128i mb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sb, a5), _mm_mullo_epi16(db, ia)), 5);
-        out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(mr, 11), _mm_slli_epi16(mg, 5)), mb);
-      } else {
-        out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(sr, 11), _mm_slli_epi16(sg, 5)), sb);
-      }
-      out = _mm_or_si128(_mm_and_si128(out, live), _mm_andnot_si128(live, old));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(c), out);
-      if constexpr (kDepth && kZWrite) {
-        const __m128i z = _mm_or_si128(_mm_and_si128(zq, live), _mm_andnot_si128(live, dst));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_xor_si128(z, sign));
-      }
+
+  // `room` is the number of pixels from the start of the span to the end
+  // of the row. A constant colour comes in kr..ka (16-bit lanes).
+  template <bool kConst>
+  [[gnu::always_inline]] void run(std::uint16_t* cp, std::uint16_t* dp, int n, int room, std::int64_t zf,
+                                  std::int64_t fu, std::int64_t fv, std::int64_t r, std::int64_t g,
+                                  std::int64_t b, std::int64_t a, __m128i kr, __m128i kg, __m128i kb,
+                                  __m128i ka) const {
+    Steps zs(zf, lanes[0]), us(fu, lanes[1]), vs(fv, lanes[2]);
+    Steps rs(r, lanes[3]), gs(g, lanes[4]), bs(b, lanes[5]), as(a, lanes[6]);
+    const __m128i byte = _mm_set1_epi32(0xFF), sign = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    alignas(16) std::uint16_t cbuf[8] = {}, dbuf[8] = {};
+    for (int i = 0; i < n; i += 8) {
+      const int m = n - i < 8 ? n - i : 8;
+      std::uint16_t* c = cp + i;
+      std::uint16_t* d = kDepth ? dp + i : nullptr;
+      // A short end of the span reads the pixels after it and writes them
+      // back unchanged while the row has room; at the end of the row it
+      // goes through a copy, so nothing past the row is touched.
+      const bool copy = m < 8 && room - i < 8;
       if (copy) {
-        std::memcpy(cp + i, cbuf, static_cast<std::size_t>(m) * 2);
-        if constexpr (kDepth && kZWrite) std::memcpy(dp + i, dbuf, static_cast<std::size_t>(m) * 2);
+        std::memcpy(cbuf, c, static_cast<std::size_t>(m) * 2);
+        if constexpr (kDepth) std::memcpy(dbuf, d, static_cast<std::size_t>(m) * 2);
+        c = cbuf;
+        d = dbuf;
+      }
+      __m128i live = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(m)), lane);
+      __m128i zq = _mm_setzero_si128(), dst = _mm_setzero_si128();
+      if constexpr (kDepth) {
+        // Depth biased by 0x8000 so that signed 16-bit compares order it.
+        const __m128i h = _mm_packs_epi32(_mm_sub_epi32(_mm_srli_epi32(zs.lo, 16), _mm_set1_epi32(0x8000)),
+                                          _mm_sub_epi32(_mm_srli_epi32(zs.hi, 16), _mm_set1_epi32(0x8000)));
+        zq = _mm_min_epi16(_mm_subs_epi16(h, zbias), _mm_set1_epi16(65534 - 0x8000));
+        dst = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), sign);
+        live = zle ? _mm_andnot_si128(_mm_cmpgt_epi16(zq, dst), live)
+                   : _mm_and_si128(_mm_cmpgt_epi16(dst, zq), live);
+      }
+      if (_mm_movemask_epi8(live) != 0) {
+        __m128i cr, cg, cb, ca;
+        if constexpr (kConst) {
+          cr = kr; cg = kg; cb = kb; ca = ka;
+        } else {
+          cr = whole(rs); cg = whole(gs); cb = whole(bs); ca = whole(as);
+        }
+        if constexpr (kTex) {
+          alignas(16) std::uint32_t idx[8];
+          const __m128i ilo = _mm_or_si128(_mm_sll_epi32(_mm_and_si128(_mm_srli_epi32(vs.lo, 16), hmask), wshift),
+                                           _mm_and_si128(_mm_srli_epi32(us.lo, 16), wmask));
+          const __m128i ihi = _mm_or_si128(_mm_sll_epi32(_mm_and_si128(_mm_srli_epi32(vs.hi, 16), hmask), wshift),
+                                           _mm_and_si128(_mm_srli_epi32(us.hi, 16), wmask));
+          _mm_store_si128(reinterpret_cast<__m128i*>(idx), ilo);
+          _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), ihi);
+          const std::uint32_t* t = texels;
+          const __m128i tlo = _mm_setr_epi32(static_cast<int>(t[idx[0]]), static_cast<int>(t[idx[1]]),
+                                             static_cast<int>(t[idx[2]]), static_cast<int>(t[idx[3]]));
+          const __m128i thi = _mm_setr_epi32(static_cast<int>(t[idx[4]]), static_cast<int>(t[idx[5]]),
+                                             static_cast<int>(t[idx[6]]), static_cast<int>(t[idx[7]]));
+          const __m128i tb = _mm_packs_epi32(_mm_and_si128(tlo, byte), _mm_and_si128(thi, byte));
+          const __m128i tg = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(tlo, 8), byte),
+                                             _mm_and_si128(_mm_srli_epi32(thi, 8), byte));
+          const __m128i tr = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(tlo, 16), byte),
+                                             _mm_and_si128(_mm_srli_epi32(thi, 16), byte));
+          const __m128i ta = _mm_packs_epi32(_mm_srli_epi32(tlo, 24), _mm_srli_epi32(thi, 24));
+          cr = mul255v(tr, cr);
+          cg = mul255v(tg, cg);
+          cb = mul255v(tb, cb);
+          ca = mul255v(ta, ca);
+        }
+        const __m128i sr = _mm_srli_epi16(cr, 3), sg = _mm_srli_epi16(cg, 2), sb = _mm_srli_epi16(cb, 3);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        __m128i out;
+        if constexpr (kBlend) {
+          // Mixed by alpha in 32nds, channel by channel.
+          const __m128i a5 = _mm_srli_epi16(_mm_add_epi16(ca, _mm_set1_epi16(4)), 3);
+          const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(32), a5);
+          const __m128i dr = _mm_srli_epi16(old, 11);
+          const __m128i dg = _mm_and_si128(_mm_srli_epi16(old, 5), _mm_set1_epi16(63));
+          const __m128i db = _mm_and_si128(old, _mm_set1_epi16(31));
+          const __m128i mr = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sr, a5), _mm_mullo_epi16(dr, ia)), 5);
+          const __m128i mg = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sg, a5), _mm_mullo_epi16(dg, ia)), 5);
+          const __m128i mb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sb, a5), _mm_mullo_epi16(db, ia)), 5);
+          out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(mr, 11), _mm_slli_epi16(mg, 5)), mb);
+        } else {
+          out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(sr, 11), _mm_slli_epi16(sg, 5)), sb);
+        }
+        out = _mm_or_si128(_mm_and_si128(out, live), _mm_andnot_si128(live, old));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c), out);
+        if constexpr (kDepth && kZWrite) {
+          const __m128i z = _mm_or_si128(_mm_and_si128(zq, live), _mm_andnot_si128(live, dst));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_xor_si128(z, sign));
+        }
+        if (copy) {
+          std::memcpy(cp + i, cbuf, static_cast<std::size_t>(m) * 2);
+          if constexpr (kDepth && kZWrite) std::memcpy(dp + i, dbuf, static_cast<std::size_t>(m) * 2);
+        }
+      }
+      if constexpr (kDepth) zs.next();
+      if constexpr (kTex) {
+        us.next();
+        vs.next();
+      }
+      if constexpr (!kConst) {
+        rs.next();
+        gs.next();
+        bs.next();
+        as.next();
       }
     }
-    if constexpr (kDepth) zs.next();
-    if constexpr (kTex) {
-      us.next();
-      vs.next();
+  }
+};
+
+#endif
+
+// The attributes at the start of a row: depth, 1/w, u, v and the colour.
+struct RowStart {
+  F4 geo, col;
+};
+
+// The fast spans of one triangle, with what stays the same across it
+// worked out once.
+template <int kTex, bool kDepth, bool kBlend, bool kZWrite, bool kFlat>
+struct FastKernel {
+  const Setup& s;
+  std::uint16_t* colour;
+  std::uint16_t* depth;
+  std::ptrdiff_t cpitch, dpitch;
+  int width;
+  std::int64_t dr, dg, db, da, dzf;
+  float fw, fh;
+  bool simd;
+#if defined(__SSE2__)
+  Octets<kTex == kFastAffine, kDepth, kBlend, kZWrite> octets;
+  __m128i kr, kg, kb, ka;  // the colour of a triangle of one colour
+#endif
+
+  explicit FastKernel(const Setup& setup)
+      : s(setup),
+        colour(setup.target->colour),
+        depth(setup.target->depth),
+        cpitch(setup.target->cpitch),
+        dpitch(setup.target->dpitch),
+        width(setup.target->width),
+        dr(setup.dr), dg(setup.dg), db(setup.db), da(setup.da), dzf(setup.dzf),
+        fw(setup.sampler.fw), fh(setup.sampler.fh),
+        simd(setup.simd && kTex != kFastPersp)
+#if defined(__SSE2__)
+        , octets(setup)
+#endif
+  {
+#if defined(__SSE2__)
+    kr = _mm_set1_epi16(static_cast<short>(channel(s.flat[0])));
+    kg = _mm_set1_epi16(static_cast<short>(channel(s.flat[1])));
+    kb = _mm_set1_epi16(static_cast<short>(channel(s.flat[2])));
+    ka = _mm_set1_epi16(static_cast<short>(channel(s.flat[3])));
+#endif
+  }
+
+  [[gnu::always_inline]] void span(int y, int xs, int xe, const RowStart& at) {
+    std::uint16_t* cp = colour + static_cast<std::ptrdiff_t>(y) * cpitch + xs;
+    std::uint16_t* dp = kDepth ? depth + static_cast<std::ptrdiff_t>(y) * dpitch + xs : nullptr;
+    const int n = xe - xs;
+    // A triangle of one colour has the same colour on every row.
+    std::int64_t r, g, b, a;
+    if constexpr (kFlat) {
+      r = s.flat[0]; g = s.flat[1]; b = s.flat[2]; a = s.flat[3];
+    } else {
+      r = fixed(at.col[0]); g = fixed(at.col[1]); b = fixed(at.col[2]); a = fixed(at.col[3]);
     }
-    if constexpr (!kConst) {
-      rs.next();
-      gs.next();
-      bs.next();
-      as.next();
+    const bool constant = kFlat || (dr | dg | db | da) == 0;
+    const bool stepped = !constant && inrange(r, dr, n) && inrange(g, dg, n) && inrange(b, db, n) &&
+                         inrange(a, da, n);
+#if defined(__SSE2__)
+    if constexpr (kTex != kFastPersp) {
+      std::int64_t zf = 0, fu = 0, fv = 0;
+      bool zok = true;
+      if constexpr (kDepth) {
+        zf = fixedcoord(at.geo[0] * 65534.0f);
+        const std::int64_t last = zf + static_cast<std::int64_t>(n - 1) * dzf;
+        constexpr std::int64_t kTop = std::int64_t{1} << 32;
+        zok = zf >= 0 && zf < kTop && last >= 0 && last < kTop;
+      }
+      if constexpr (kTex == kFastAffine) {
+        fu = fixedcoord(at.geo[2] * fw);
+        fv = fixedcoord(at.geo[3] * fh);
+      }
+      if (zok && (constant || stepped) && simd) {
+        if constexpr (kFlat) {
+          octets.template run<true>(cp, dp, n, width - xs, zf, fu, fv, r, g, b, a, kr, kg, kb, ka);
+        } else if (constant) {
+          const __m128i cr = _mm_set1_epi16(static_cast<short>(channel(r)));
+          const __m128i cg = _mm_set1_epi16(static_cast<short>(channel(g)));
+          const __m128i cb = _mm_set1_epi16(static_cast<short>(channel(b)));
+          const __m128i ca = _mm_set1_epi16(static_cast<short>(channel(a)));
+          octets.template run<true>(cp, dp, n, width - xs, zf, fu, fv, r, g, b, a, cr, cg, cb, ca);
+        } else {
+          octets.template run<false>(cp, dp, n, width - xs, zf, fu, fv, r, g, b, a, kr, kg, kb, ka);
+        }
+        return;
+      }
     }
+#endif
+    float a0[kAttrCount];
+    std::memcpy(a0, &at.geo, sizeof at.geo);
+    std::memcpy(a0 + 4, &at.col, sizeof at.col);
+    if (constant)
+      fastloop<kTex, kDepth, kBlend, kZWrite, kConstColour>(s, cp, dp, n, a0, r, g, b, a);
+    else if (stepped)
+      fastloop<kTex, kDepth, kBlend, kZWrite, kSteppedColour>(s, cp, dp, n, a0, r, g, b, a);
+    else
+      fastloop<kTex, kDepth, kBlend, kZWrite, kClampedColour>(s, cp, dp, n, a0, r, g, b, a);
+  }
+};
+
+// The general spans of one triangle.
+template <int kTex, bool kDepth, bool kBlend>
+struct GeneralKernel {
+  const Setup& s;
+  explicit GeneralKernel(const Setup& setup) : s(setup) {}
+  void span(int y, int xs, int xe, const RowStart& at) {
+    float a0[kAttrCount];
+    std::memcpy(a0, &at.geo, sizeof at.geo);
+    std::memcpy(a0 + 4, &at.col, sizeof at.col);
+    drawspan<kTex, kDepth, kBlend>(s, y, xs, xe, a0);
+  }
+};
+
+// The rows of a triangle: its sorted corners' edges, and its attributes
+// at the first corner with their steps in x and y.
+struct Rows {
+  int ystart, yend, width;
+  float tx, ty, mx, my, x0, y0;
+  float longslope, topslope, botslope;
+  bool longleft;
+  F4 geo0, dgeo, dygeo, col0, dcol, dycol;
+};
+
+template <class Kernel>
+void walk(const Setup& s, const Rows& e) {
+  Kernel k(s);
+  const float tx = e.tx, ty = e.ty, mx = e.mx, my = e.my, x0 = e.x0, y0 = e.y0;
+  const float longslope = e.longslope, topslope = e.topslope, botslope = e.botslope;
+  const bool longleft = e.longleft;
+  const int width = e.width;
+  const F4 geo0 = e.geo0, dgeo = e.dgeo, dygeo = e.dygeo, col0 = e.col0, dcol = e.dcol, dycol = e.dycol;
+  // Rows are found a batch at a time before any is drawn, so that working
+  // out one row never waits for the drawing of the one before.
+  constexpr int kBatch = 16;
+  struct Row {
+    RowStart at;
+    int y, xs, xe;
+  };
+  Row rows[kBatch];
+  for (int y = e.ystart; y < e.yend;) {
+    int count = 0;
+    const int stop = std::min(e.yend, y + kBatch);
+    for (; y < stop; y++) {
+      const float yc = static_cast<float>(y) + 0.5f;
+      const float xlong = tx + (yc - ty) * longslope;
+      const float xshort = yc < my ? tx + (yc - ty) * topslope : mx + (yc - my) * botslope;
+      const float xl = longleft ? xlong : xshort, xr = longleft ? xshort : xlong;
+      int xs = fastceil(xl - 0.5f);
+      int xe = fastceil(xr - 0.5f);
+      xs = std::max(xs, 0);
+      xe = std::min(xe, width);
+      const float ox = static_cast<float>(xs) + 0.5f - x0, oy = yc - y0;
+      Row& r = rows[count];
+      r.at.geo = geo0 + dgeo * ox + dygeo * oy;
+      r.at.col = col0 + dcol * ox + dycol * oy;
+      r.y = y;
+      r.xs = xs;
+      r.xe = xe;
+      count += xs < xe ? 1 : 0;
+    }
+    for (int i = 0; i < count; i++) k.span(rows[i].y, rows[i].xs, rows[i].xe, rows[i].at);
   }
 }
 
-#endif
+using TriFn = void (*)(const Setup&, const Rows&);
 
-template <int kTex, bool kDepth, bool kBlend, bool kZWrite, bool kFlat>
-void fastspan(const Setup& s, int y, int xs, int xe, const float* a0) {
-  const RasterTarget& t = *s.target;
-  std::uint16_t* cp = t.colour + static_cast<std::ptrdiff_t>(y) * t.cpitch + xs;
-  std::uint16_t* dp = kDepth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.dpitch + xs : nullptr;
-  const int n = xe - xs;
-  // A triangle of one colour has the same colour on every row.
-  std::int64_t r, g, b, a;
-  if constexpr (kFlat) {
-    r = s.flat[0]; g = s.flat[1]; b = s.flat[2]; a = s.flat[3];
-  } else {
-    r = fixed(a0[kR]); g = fixed(a0[kG]); b = fixed(a0[kB]); a = fixed(a0[kA]);
+template <int kTex>
+TriFn pickgeneral2(bool depth, bool blend) {
+  if (depth) return blend ? walk<GeneralKernel<kTex, true, true>> : walk<GeneralKernel<kTex, true, false>>;
+  return blend ? walk<GeneralKernel<kTex, false, true>> : walk<GeneralKernel<kTex, false, false>>;
+}
+
+TriFn pickgeneral(int tex, bool depth, bool blend) {
+  switch (tex) {
+    case kFixedPoint: return pickgeneral2<kFixedPoint>(depth, blend);
+    case kPerspPoint: return pickgeneral2<kPerspPoint>(depth, blend);
+    case kBilinear: return pickgeneral2<kBilinear>(depth, blend);
+    case kPerspBilinear: return pickgeneral2<kPerspBilinear>(depth, blend);
+    default: return pickgeneral2<kNoTex>(depth, blend);
   }
-  const bool constant = kFlat || (s.dr | s.dg | s.db | s.da) == 0;
-  const bool stepped = !constant && inrange(r, s.dr, n) && inrange(g, s.dg, n) && inrange(b, s.db, n) &&
-                       inrange(a, s.da, n);
-#if defined(__SSE2__)
-  if constexpr (kTex != kFastPersp) {
-    std::int64_t zf = 0, fu = 0, fv = 0;
-    bool zok = true;
-    if constexpr (kDepth) {
-      zf = fixedcoord(a0[kZ] * 65534.0f);
-      const std::int64_t last = zf + static_cast<std::int64_t>(n - 1) * s.dzf;
-      constexpr std::int64_t kTop = std::int64_t{1} << 32;
-      zok = zf >= 0 && zf < kTop && last >= 0 && last < kTop;
-    }
-    if constexpr (kTex == kFastAffine) {
-      fu = fixedcoord(a0[kU] * s.sampler.fw);
-      fv = fixedcoord(a0[kV] * s.sampler.fh);
-    }
-    if (zok && (constant || stepped) && s.simd) {
-      constexpr bool kT = kTex == kFastAffine;
-      if (constant)
-        simdloop<kT, kDepth, kBlend, kZWrite, true>(s, cp, dp, n, t.width - xs, zf, fu, fv, r, g, b, a);
-      else
-        simdloop<kT, kDepth, kBlend, kZWrite, false>(s, cp, dp, n, t.width - xs, zf, fu, fv, r, g, b, a);
-      return;
-    }
-  }
-#endif
-  if (constant)
-    fastloop<kTex, kDepth, kBlend, kZWrite, kConstColour>(s, cp, dp, n, a0, r, g, b, a);
-  else if (stepped)
-    fastloop<kTex, kDepth, kBlend, kZWrite, kSteppedColour>(s, cp, dp, n, a0, r, g, b, a);
-  else
-    fastloop<kTex, kDepth, kBlend, kZWrite, kClampedColour>(s, cp, dp, n, a0, r, g, b, a);
 }
 
 template <int kTex, bool kFlat>
-SpanFn pickfast2(bool depth, bool zwrite, bool blend) {
+TriFn pickfast2(bool depth, bool zwrite, bool blend) {
   if (depth) {
-    if (zwrite) return blend ? fastspan<kTex, true, true, true, kFlat> : fastspan<kTex, true, false, true, kFlat>;
-    return blend ? fastspan<kTex, true, true, false, kFlat> : fastspan<kTex, true, false, false, kFlat>;
+    if (zwrite)
+      return blend ? walk<FastKernel<kTex, true, true, true, kFlat>> : walk<FastKernel<kTex, true, false, true, kFlat>>;
+    return blend ? walk<FastKernel<kTex, true, true, false, kFlat>> : walk<FastKernel<kTex, true, false, false, kFlat>>;
   }
-  return blend ? fastspan<kTex, false, true, false, kFlat> : fastspan<kTex, false, false, false, kFlat>;
+  return blend ? walk<FastKernel<kTex, false, true, false, kFlat>> : walk<FastKernel<kTex, false, false, false, kFlat>>;
 }
 
 template <int kTex>
-SpanFn pickfast1(bool flat, bool depth, bool zwrite, bool blend) {
+TriFn pickfast1(bool flat, bool depth, bool zwrite, bool blend) {
   return flat ? pickfast2<kTex, true>(depth, zwrite, blend) : pickfast2<kTex, false>(depth, zwrite, blend);
 }
 
-SpanFn pickfast(bool tex, bool persp, bool flat, bool depth, bool zwrite, bool blend) {
+TriFn pickfast(bool tex, bool persp, bool flat, bool depth, bool zwrite, bool blend) {
   if (!tex) return pickfast1<kFastNone>(flat, depth, zwrite, blend);
   return persp ? pickfast1<kFastPersp>(flat, depth, zwrite, blend) : pickfast1<kFastAffine>(flat, depth, zwrite, blend);
 }
@@ -757,7 +887,7 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
   s.simd = s.simd && state.zbias >= -32768 && state.zbias <= 32767;
   const bool fast = simpleblend && simpletex && simpledepth && !target.a1r5g5b5 &&
                     (!state.alphatest || state.alphafunc == kAlways);
-  SpanFn fn;
+  TriFn fn;
   if (fast) {
     if (depth) s.dzf = fixedcoord(s.d[kZ] * 65534.0f);
     // One colour at every corner gives the same colour on every row.
@@ -782,33 +912,28 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
     fn = pickgeneral(mode, depth, blend);
   }
 
-  const float longslope = (bot->sx - top->sx) / (bot->sy - top->sy);
-  const float topslope = mid->sy > top->sy ? (mid->sx - top->sx) / (mid->sy - top->sy) : 0.0f;
-  const float botslope = bot->sy > mid->sy ? (bot->sx - mid->sx) / (bot->sy - mid->sy) : 0.0f;
+  Rows e;
+  e.ystart = ystart;
+  e.yend = yend;
+  e.width = target.width;
+  e.tx = top->sx;
+  e.ty = top->sy;
+  e.mx = mid->sx;
+  e.my = mid->sy;
+  e.x0 = v0.sx;
+  e.y0 = v0.sy;
+  e.longslope = (bot->sx - top->sx) / (bot->sy - top->sy);
+  e.topslope = mid->sy > top->sy ? (mid->sx - top->sx) / (mid->sy - top->sy) : 0.0f;
+  e.botslope = bot->sy > mid->sy ? (bot->sx - mid->sx) / (bot->sy - mid->sy) : 0.0f;
   const float cross = (bot->sx - top->sx) * (mid->sy - top->sy) - (mid->sx - top->sx) * (bot->sy - top->sy);
-  const bool longleft = cross < 0.0f;
-
-  const float tx = top->sx, ty = top->sy, mx = mid->sx, my = mid->sy;
-  const float x0 = v0.sx, y0 = v0.sy;
-  const int width = target.width;
-  alignas(16) float a0[kAttrCount];
-  for (int y = ystart; y < yend; y++) {
-    const float yc = static_cast<float>(y) + 0.5f;
-    const float xlong = tx + (yc - ty) * longslope;
-    const float xshort = yc < my ? tx + (yc - ty) * topslope : mx + (yc - my) * botslope;
-    const float xl = longleft ? xlong : xshort, xr = longleft ? xshort : xlong;
-    int xs = fastceil(xl - 0.5f);
-    int xe = fastceil(xr - 0.5f);
-    xs = std::max(xs, 0);
-    xe = std::min(xe, width);
-    if (xs >= xe) continue;
-    const float ox = static_cast<float>(xs) + 0.5f - x0, oy = yc - y0;
-    const F4 ageo = geo[0] + dgeo * ox + dygeo * oy;
-    const F4 acol = col[0] + dcol * ox + dycol * oy;
-    std::memcpy(a0, &ageo, sizeof ageo);
-    std::memcpy(a0 + 4, &acol, sizeof acol);
-    fn(s, y, xs, xe, a0);
-  }
+  e.longleft = cross < 0.0f;
+  e.geo0 = geo[0];
+  e.dgeo = dgeo;
+  e.dygeo = dygeo;
+  e.col0 = col[0];
+  e.dcol = dcol;
+  e.dycol = dycol;
+  fn(s, e);
   return true;
 }
 

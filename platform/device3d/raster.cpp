@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -167,11 +168,12 @@ struct Sampler {
 #if defined(__SSE2__)
 // A step as four 32-bit lanes: 0, 1, 2 and 3 steps, and four steps.
 struct LaneSteps {
-  __m128i first, four;
+  __m128i first, four, eight;
   void set(std::int64_t step) {
     const auto d = static_cast<std::uint32_t>(step);
     first = _mm_setr_epi32(0, static_cast<int>(d), static_cast<int>(2 * d), static_cast<int>(3 * d));
     four = _mm_set1_epi32(static_cast<int>(4 * d));
+    eight = _mm_set1_epi32(static_cast<int>(8 * d));
   }
 };
 #endif
@@ -413,11 +415,11 @@ template <bool kTex, bool kDepth, bool kBlend, bool kZWrite>
 struct Octets {
   // Lanes 0..3 and 4..7 of a value that starts at v and steps by dv.
   struct Steps {
-    __m128i lo, hi, step;
-    Steps(std::int64_t v, const LaneSteps& l) {
+    __m128i lo = _mm_setzero_si128(), hi = lo, step = lo;
+    void start(std::int64_t v, const LaneSteps& l) {
       lo = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(v))), l.first);
       hi = _mm_add_epi32(lo, l.four);
-      step = _mm_add_epi32(l.four, l.four);
+      step = l.eight;
     }
     void next() {
       lo = _mm_add_epi32(lo, step);
@@ -444,9 +446,11 @@ struct Octets {
   static __m128i whole(const Steps& v) {
     return _mm_packs_epi32(_mm_srai_epi32(v.lo, 16), _mm_srai_epi32(v.hi, 16));
   }
+  // mul255 on 16-bit lanes: (t + (t >> 8)) >> 8 equals (t * 257) >> 16 for
+  // every t below 65536.
   static __m128i mul255v(__m128i x, __m128i y) {
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
   }
 
   // `room` is the number of pixels from the start of the span to the end
@@ -456,11 +460,22 @@ struct Octets {
                                   std::int64_t fu, std::int64_t fv, std::int64_t r, std::int64_t g,
                                   std::int64_t b, std::int64_t a, __m128i kr, __m128i kg, __m128i kb,
                                   __m128i ka) const {
-    Steps zs(zf, lanes[0]), us(fu, lanes[1]), vs(fv, lanes[2]);
-    Steps rs(r, lanes[3]), gs(g, lanes[4]), bs(b, lanes[5]), as(a, lanes[6]);
+    // Only the values this span uses step (the others' lanes are not set).
+    Steps zs, us, vs, rs, gs, bs, as;
+    if constexpr (kDepth) zs.start(zf, lanes[0]);
+    if constexpr (kTex) {
+      us.start(fu, lanes[1]);
+      vs.start(fv, lanes[2]);
+    }
+    if constexpr (!kConst) {
+      rs.start(r, lanes[3]);
+      gs.start(g, lanes[4]);
+      bs.start(b, lanes[5]);
+      as.start(a, lanes[6]);
+    }
     const __m128i byte = _mm_set1_epi32(0xFF), sign = _mm_set1_epi16(static_cast<short>(0x8000));
     const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    alignas(16) std::uint16_t cbuf[8] = {}, dbuf[8] = {};
+    alignas(16) std::uint16_t cbuf[8], dbuf[8];
     for (int i = 0; i < n; i += 8) {
       const int m = n - i < 8 ? n - i : 8;
       std::uint16_t* c = cp + i;
@@ -470,6 +485,8 @@ struct Octets {
       // goes through a copy, so nothing past the row is touched.
       const bool copy = m < 8 && room - i < 8;
       if (copy) {
+        std::memset(cbuf, 0, sizeof cbuf);
+        std::memset(dbuf, 0, sizeof dbuf);
         std::memcpy(cbuf, c, static_cast<std::size_t>(m) * 2);
         if constexpr (kDepth) std::memcpy(dbuf, d, static_cast<std::size_t>(m) * 2);
         c = cbuf;
@@ -871,7 +888,7 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
                   (sm.h & (sm.h - 1)) == 0;
     sm.wmask = sm.w - 1;
     sm.hmask = sm.h - 1;
-    while ((1 << sm.wshift) < sm.w) sm.wshift++;
+    sm.wshift = std::countr_zero(static_cast<unsigned>(sm.w));  // used for power-of-two widths
     s.simd = sm.w <= 65536 && sm.h <= 65536;
     if (!persp && !sm.bilinear) {
       s.dfu = fixedcoord(s.d[kU] * sm.fw);
@@ -899,8 +916,17 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
     fn = pickfast(tex, persp, flat, depth, state.zwrite, blend);
 #if defined(__SSE2__)
     if (s.simd && !persp) {
-      const std::int64_t steps[7] = {s.dzf, s.dfu, s.dfv, s.dr, s.dg, s.db, s.da};
-      for (int k = 0; k < 7; k++) s.lanes[k].set(steps[k]);
+      if (depth) s.lanes[0].set(s.dzf);
+      if (tex) {
+        s.lanes[1].set(s.dfu);
+        s.lanes[2].set(s.dfv);
+      }
+      if (!flat) {
+        s.lanes[3].set(s.dr);
+        s.lanes[4].set(s.dg);
+        s.lanes[5].set(s.db);
+        s.lanes[6].set(s.da);
+      }
     }
 #endif
   } else {

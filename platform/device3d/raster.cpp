@@ -206,8 +206,13 @@ template <int kTex, bool kDepth, bool kBlend>
   const RasterState& st = *s.state;
   std::uint16_t* cp = t.colour + static_cast<std::ptrdiff_t>(y) * t.cpitch;
   std::uint16_t* dp = kDepth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.dpitch : nullptr;
-  float z = a0[kZ], w = a0[kW], u = a0[kU], v = a0[kV];
-  const float dz = s.d[kZ], dw = s.d[kW], du = s.d[kU], dv = s.d[kV];
+  float w = a0[kW], u = a0[kU], v = a0[kV];
+  const float dw = s.d[kW], du = s.d[kU], dv = s.d[kV];
+  // Depth steps exactly as on the fast spans, so that the same triangle
+  // writes the same depths whatever the other states.
+  std::int64_t zf = 0;
+  const std::int64_t dzf = s.dzf;
+  if constexpr (kDepth) zf = fixedcoord(a0[kZ] * 65534.0f);
   std::int64_t r = fixed(a0[kR]), g = fixed(a0[kG]), b = fixed(a0[kB]), al = fixed(a0[kA]);
   const std::int64_t dr = s.dr, dg = s.dg, db = s.db, da = s.da;
   // Affine point sampling steps whole texel coordinates in 16.16.
@@ -227,14 +232,11 @@ template <int kTex, bool kDepth, bool kBlend>
   const bool srcalpha = st.srcblend == kBlendSrcAlpha && st.dstblend == kBlendInvSrcAlpha;
   const std::uint32_t srcblend = st.srcblend, dstblend = st.dstblend;
   for (int x = xs; x < xe;
-       x++, z += dz, w += dw, u += du, v += dv, r += dr, g += dg, b += db, al += da, fu += dfu, fv += dfv) {
+       x++, zf += dzf, w += dw, u += du, v += dv, r += dr, g += dg, b += db, al += da, fu += dfu, fv += dfv) {
     int zq = 0;
     if constexpr (kDepth) {
-      const float zc = z > 0.0f ? (z < 1.0f ? z : 1.0f) : 0.0f;
-      // The far end stops one step short of a cleared buffer, so that what
-      // lies at or beyond it still passes a "less" test.
-      zq = static_cast<int>(zc * 65534.0f + 0.5f) - zbias;
-      if (zq < 0) zq = 0;
+      zq = static_cast<int>(zf >> 16) - zbias;
+      zq = zq < 0 ? 0 : (zq > 65534 ? 65534 : zq);
       if (!passes(zmask, zq, dp[x])) continue;
     }
     int cr = channel(r), cg = channel(g), cb = channel(b), ca = channel(al);
@@ -904,9 +906,11 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
   s.simd = s.simd && state.zbias >= -32768 && state.zbias <= 32767;
   const bool fast = simpleblend && simpletex && simpledepth && !target.a1r5g5b5 &&
                     (!state.alphatest || state.alphafunc == kAlways);
+  // Depth in 16.16 steps of 0..65534: the far end stops one step short of a
+  // cleared buffer, so that what lies at or beyond it still passes "less".
+  if (depth) s.dzf = fixedcoord(s.d[kZ] * 65534.0f);
   TriFn fn;
   if (fast) {
-    if (depth) s.dzf = fixedcoord(s.d[kZ] * 65534.0f);
     // One colour at every corner gives the same colour on every row.
     const F4 zero = {0, 0, 0, 0};
     const auto same = (col1 == zero) & (col2 == zero);

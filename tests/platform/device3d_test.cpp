@@ -134,6 +134,43 @@ TEST_F(Device, DepthTestKeepsTheNearerAndDrawsBeyondOne) {
   EXPECT_EQ(pixel(62, 45), 0x001F);
 }
 
+// A second pass over the same triangles with depth "equal" must meet the
+// depths the first pass wrote, whatever other states tell the two apart.
+TEST_F(Device, DepthIsTheSameWhateverTheOtherStates) {
+  set(dev::kZEnable, 1);
+  set(dev::kZWrite, 1);
+  set(dev::kZFunc, dev::kLessEqual);
+  const std::vector<dev::TLVertex> quad = {
+      vx(3.2f, 2.7f, 0.13f, 0xFFFF0000u), vx(61.4f, 5.1f, 0.71f, 0xFFFF0000u), vx(58.3f, 60.6f, 0.94f, 0xFFFF0000u),
+      vx(3.2f, 2.7f, 0.13f, 0xFFFF0000u), vx(58.3f, 60.6f, 0.94f, 0xFFFF0000u), vx(5.9f, 57.2f, 0.37f, 0xFFFF0000u)};
+  std::vector<dev::TLVertex> again = quad;
+  for (auto& v : again) v.colour = 0xFF00FF00u;
+  // The plain pass first and the alpha-tested one second, and the other
+  // way round.
+  for (const bool testedfirst : {false, true}) {
+    dev::colour_fill(0);
+    dev::depth_fill(0xFFFF);
+    set(dev::kZFunc, dev::kLessEqual);
+    set(dev::kZWrite, 1);
+    set(dev::kAlphaTest, testedfirst ? 1 : 0);
+    set(dev::kAlphaFunc, dev::kGreater);
+    set(dev::kAlphaRef, 0);
+    draw(quad);
+    set(dev::kZFunc, dev::kEqual);
+    set(dev::kZWrite, 0);
+    set(dev::kAlphaTest, testedfirst ? 0 : 1);
+    draw(again);
+    int red = 0, green = 0;
+    for (int y = 0; y < kSize; y++)
+      for (int x = 0; x < kSize; x++) {
+        red += pixel(x, y) == 0xF800 ? 1 : 0;
+        green += pixel(x, y) == 0x07E0 ? 1 : 0;
+      }
+    EXPECT_EQ(red, 0) << (testedfirst ? "alpha-tested pass first" : "plain pass first");
+    EXPECT_GT(green, 2500);
+  }
+}
+
 TEST_F(Device, AlphaTestDiscardsTransparentTexels) {
   const dev::TextureId t = checker(0xFFE0, 0x7C00);  // opaque yellow, transparent red
   set(dev::kTexture, t);

@@ -168,12 +168,11 @@ struct Sampler {
 #if defined(__SSE2__)
 // A step as four 32-bit lanes: 0, 1, 2 and 3 steps, and four steps.
 struct LaneSteps {
-  __m128i first, four, eight;
+  __m128i first, four;
   void set(std::int64_t step) {
     const auto d = static_cast<std::uint32_t>(step);
     first = _mm_setr_epi32(0, static_cast<int>(d), static_cast<int>(2 * d), static_cast<int>(3 * d));
     four = _mm_set1_epi32(static_cast<int>(4 * d));
-    eight = _mm_set1_epi32(static_cast<int>(8 * d));
   }
 };
 #endif
@@ -407,25 +406,66 @@ template <int kTex, bool kDepth, bool kBlend, bool kZWrite, int kColour>
 
 #if defined(__SSE2__)
 
-// The fast span eight pixels at a time, for affine or no texturing, with
-// what stays the same across the triangle worked out once. Every value is
-// the one the pixel-by-pixel loop computes: depth and texel coordinates
-// step modulo 2^32 (depth stays inside 0..2^32 along the span, and a texel
-// coordinate only shows through a mask below 2^16), colours in 16.16 inside
-// 0..255, and the products and blends fit 16-bit lanes.
+// One row's span for the eight-lane loop: where it starts, its length, the
+// pixels from its start to the end of the row, and its starting values.
+struct Job {
+  std::uint16_t* cp = nullptr;
+  std::uint16_t* dp = nullptr;
+  int n = 0, room = 0;
+  std::int64_t zf = 0, fu = 0, fv = 0, r = 0, g = 0, b = 0, a = 0;
+};
+
+// The fast spans two rows at a time, four pixels of each in eight 16-bit
+// lanes, for affine or no texturing, with what stays the same across the
+// triangle worked out once. Every value is the one the pixel-by-pixel loop
+// computes: depth and texel coordinates step modulo 2^32 (depth stays inside
+// 0..2^32 along the span, and a texel coordinate only shows through a mask
+// below 2^16), colours in 16.16 inside 0..255, and the products and blends
+// fit 16-bit lanes.
 template <bool kTex, bool kDepth, bool kBlend, bool kZWrite>
 struct Octets {
-  // Lanes 0..3 and 4..7 of a value that starts at v and steps by dv.
+  // Lanes 0..3 (the first row) and 4..7 (the second) of two values that
+  // start at va and vb and step alike.
   struct Steps {
     __m128i lo = _mm_setzero_si128(), hi = lo, step = lo;
-    void start(std::int64_t v, const LaneSteps& l) {
-      lo = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(v))), l.first);
-      hi = _mm_add_epi32(lo, l.four);
-      step = l.eight;
+    void start(std::int64_t va, std::int64_t vb, const LaneSteps& l) {
+      lo = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(va))), l.first);
+      hi = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(vb))), l.first);
+      step = l.four;
     }
     void next() {
       lo = _mm_add_epi32(lo, step);
       hi = _mm_add_epi32(hi, step);
+    }
+  };
+
+  // Four pixels of one row: in place while the row has room for four,
+  // else through a copy, so that nothing past the row is touched.
+  struct Quad {
+    std::uint16_t* c;
+    std::uint16_t* d;
+    bool copy;
+    alignas(16) std::uint16_t cbuf[4], dbuf[4];
+    [[gnu::always_inline]] Quad(const Job& j, int i, int m) {
+      copy = j.room - i < 4;
+      if (!copy) {
+        c = j.cp + i;
+        d = kDepth ? j.dp + i : nullptr;
+        return;
+      }
+      std::memset(cbuf, 0, sizeof cbuf);
+      std::memset(dbuf, 0, sizeof dbuf);
+      if (m > 0) {
+        std::memcpy(cbuf, j.cp + i, static_cast<std::size_t>(m) * 2);
+        if constexpr (kDepth) std::memcpy(dbuf, j.dp + i, static_cast<std::size_t>(m) * 2);
+      }
+      c = cbuf;
+      d = dbuf;
+    }
+    [[gnu::always_inline]] void back(const Job& j, int i, int m) const {
+      if (!copy || m <= 0) return;
+      std::memcpy(j.cp + i, cbuf, static_cast<std::size_t>(m) * 2);
+      if constexpr (kDepth && kZWrite) std::memcpy(j.dp + i, dbuf, static_cast<std::size_t>(m) * 2);
     }
   };
 
@@ -454,54 +494,49 @@ struct Octets {
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
     return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
   }
+  static __m128i load2(const std::uint16_t* a, const std::uint16_t* b) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+  }
+  static void store2(std::uint16_t* a, std::uint16_t* b, __m128i v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(a), v);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(b), _mm_unpackhi_epi64(v, v));
+  }
 
-  // `room` is the number of pixels from the start of the span to the end
-  // of the row. A constant colour comes in kr..ka (16-bit lanes).
+  // Draws the spans of rows A and B (B may be empty). A constant colour
+  // comes in kr..ka (16-bit lanes, row A's in 0..3 and row B's in 4..7).
   template <bool kConst>
-  [[gnu::always_inline]] void run(std::uint16_t* cp, std::uint16_t* dp, int n, int room, std::int64_t zf,
-                                  std::int64_t fu, std::int64_t fv, std::int64_t r, std::int64_t g,
-                                  std::int64_t b, std::int64_t a, __m128i kr, __m128i kg, __m128i kb,
+  [[gnu::always_inline]] void run(const Job& A, const Job& B, __m128i kr, __m128i kg, __m128i kb,
                                   __m128i ka) const {
-    // Only the values this span uses step (the others' lanes are not set).
+    // Only the values these spans use step (the others' lanes are not set).
     Steps zs, us, vs, rs, gs, bs, as;
-    if constexpr (kDepth) zs.start(zf, lanes[0]);
+    if constexpr (kDepth) zs.start(A.zf, B.zf, lanes[0]);
     if constexpr (kTex) {
-      us.start(fu, lanes[1]);
-      vs.start(fv, lanes[2]);
+      us.start(A.fu, B.fu, lanes[1]);
+      vs.start(A.fv, B.fv, lanes[2]);
     }
     if constexpr (!kConst) {
-      rs.start(r, lanes[3]);
-      gs.start(g, lanes[4]);
-      bs.start(b, lanes[5]);
-      as.start(a, lanes[6]);
+      rs.start(A.r, B.r, lanes[3]);
+      gs.start(A.g, B.g, lanes[4]);
+      bs.start(A.b, B.b, lanes[5]);
+      as.start(A.a, B.a, lanes[6]);
     }
     const __m128i byte = _mm_set1_epi32(0xFF), sign = _mm_set1_epi16(static_cast<short>(0x8000));
-    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    alignas(16) std::uint16_t cbuf[8], dbuf[8];
-    for (int i = 0; i < n; i += 8) {
-      const int m = n - i < 8 ? n - i : 8;
-      std::uint16_t* c = cp + i;
-      std::uint16_t* d = kDepth ? dp + i : nullptr;
-      // A short end of the span reads the pixels after it and writes them
-      // back unchanged while the row has room; at the end of the row it
-      // goes through a copy, so nothing past the row is touched.
-      const bool copy = m < 8 && room - i < 8;
-      if (copy) {
-        std::memset(cbuf, 0, sizeof cbuf);
-        std::memset(dbuf, 0, sizeof dbuf);
-        std::memcpy(cbuf, c, static_cast<std::size_t>(m) * 2);
-        if constexpr (kDepth) std::memcpy(dbuf, d, static_cast<std::size_t>(m) * 2);
-        c = cbuf;
-        d = dbuf;
-      }
-      __m128i live = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(m)), lane);
+    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 0, 1, 2, 3);
+    const int n = A.n > B.n ? A.n : B.n;
+    for (int i = 0; i < n; i += 4) {
+      const int ma = std::clamp(A.n - i, 0, 4), mb = std::clamp(B.n - i, 0, 4);
+      const Quad qa(A, i, ma), qb(B, i, mb);
+      __m128i live = _mm_cmpgt_epi16(_mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(ma)),
+                                                        _mm_set1_epi16(static_cast<short>(mb))),
+                                     lane);
       __m128i zq = _mm_setzero_si128(), dst = _mm_setzero_si128();
       if constexpr (kDepth) {
         // Depth biased by 0x8000 so that signed 16-bit compares order it.
         const __m128i h = _mm_packs_epi32(_mm_sub_epi32(_mm_srli_epi32(zs.lo, 16), _mm_set1_epi32(0x8000)),
                                           _mm_sub_epi32(_mm_srli_epi32(zs.hi, 16), _mm_set1_epi32(0x8000)));
         zq = _mm_min_epi16(_mm_subs_epi16(h, zbias), _mm_set1_epi16(65534 - 0x8000));
-        dst = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), sign);
+        dst = _mm_xor_si128(load2(qa.d, qb.d), sign);
         live = zle ? _mm_andnot_si128(_mm_cmpgt_epi16(zq, dst), live)
                    : _mm_and_si128(_mm_cmpgt_epi16(dst, zq), live);
       }
@@ -537,7 +572,7 @@ struct Octets {
           ca = mul255v(ta, ca);
         }
         const __m128i sr = _mm_srli_epi16(cr, 3), sg = _mm_srli_epi16(cg, 2), sb = _mm_srli_epi16(cb, 3);
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        const __m128i old = load2(qa.c, qb.c);
         __m128i out;
         if constexpr (kBlend) {
           // Mixed by alpha in 32nds, channel by channel.
@@ -553,16 +588,13 @@ struct Octets {
         } else {
           out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(sr, 11), _mm_slli_epi16(sg, 5)), sb);
         }
-        out = _mm_or_si128(_mm_and_si128(out, live), _mm_andnot_si128(live, old));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(c), out);
+        store2(qa.c, qb.c, _mm_or_si128(_mm_and_si128(out, live), _mm_andnot_si128(live, old)));
         if constexpr (kDepth && kZWrite) {
           const __m128i z = _mm_or_si128(_mm_and_si128(zq, live), _mm_andnot_si128(live, dst));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_xor_si128(z, sign));
+          store2(qa.d, qb.d, _mm_xor_si128(z, sign));
         }
-        if (copy) {
-          std::memcpy(cp + i, cbuf, static_cast<std::size_t>(m) * 2);
-          if constexpr (kDepth && kZWrite) std::memcpy(dp + i, dbuf, static_cast<std::size_t>(m) * 2);
-        }
+        qa.back(A, i, ma);
+        qb.back(B, i, mb);
       }
       if constexpr (kDepth) zs.next();
       if constexpr (kTex) {
@@ -587,7 +619,7 @@ struct RowStart {
 };
 
 // The fast spans of one triangle, with what stays the same across it
-// worked out once.
+// worked out once. Rows for the eight-lane loop wait in pairs.
 template <int kTex, bool kDepth, bool kBlend, bool kZWrite, bool kFlat>
 struct FastKernel {
   const Setup& s;
@@ -598,9 +630,12 @@ struct FastKernel {
   std::int64_t dr, dg, db, da, dzf;
   float fw, fh;
   bool simd;
+  bool constant;  // the same colour along every row
 #if defined(__SSE2__)
   Octets<kTex == kFastAffine, kDepth, kBlend, kZWrite> octets;
   __m128i kr, kg, kb, ka;  // the colour of a triangle of one colour
+  Job pending;
+  bool haspending = false;
 #endif
 
   explicit FastKernel(const Setup& setup)
@@ -612,7 +647,8 @@ struct FastKernel {
         width(setup.target->width),
         dr(setup.dr), dg(setup.dg), db(setup.db), da(setup.da), dzf(setup.dzf),
         fw(setup.sampler.fw), fh(setup.sampler.fh),
-        simd(setup.simd && kTex != kFastPersp)
+        simd(setup.simd && kTex != kFastPersp),
+        constant(kFlat || (setup.dr | setup.dg | setup.db | setup.da) == 0)
 #if defined(__SSE2__)
         , octets(setup)
 #endif
@@ -625,6 +661,21 @@ struct FastKernel {
 #endif
   }
 
+#if defined(__SSE2__)
+  static __m128i halves(std::int64_t a, std::int64_t b) {
+    return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(channel(a))),
+                              _mm_set1_epi16(static_cast<short>(channel(b))));
+  }
+  [[gnu::always_inline]] void pair(const Job& a, const Job& b) {
+    if (kFlat)
+      octets.template run<true>(a, b, kr, kg, kb, ka);
+    else if (constant)
+      octets.template run<true>(a, b, halves(a.r, b.r), halves(a.g, b.g), halves(a.b, b.b), halves(a.a, b.a));
+    else
+      octets.template run<false>(a, b, kr, kg, kb, ka);
+  }
+#endif
+
   [[gnu::always_inline]] void span(int y, int xs, int xe, const RowStart& at) {
     std::uint16_t* cp = colour + static_cast<std::ptrdiff_t>(y) * cpitch + xs;
     std::uint16_t* dp = kDepth ? depth + static_cast<std::ptrdiff_t>(y) * dpitch + xs : nullptr;
@@ -636,34 +687,35 @@ struct FastKernel {
     } else {
       r = fixed(at.col[0]); g = fixed(at.col[1]); b = fixed(at.col[2]); a = fixed(at.col[3]);
     }
-    const bool constant = kFlat || (dr | dg | db | da) == 0;
     const bool stepped = !constant && inrange(r, dr, n) && inrange(g, dg, n) && inrange(b, db, n) &&
                          inrange(a, da, n);
 #if defined(__SSE2__)
     if constexpr (kTex != kFastPersp) {
-      std::int64_t zf = 0, fu = 0, fv = 0;
+      Job j;
+      j.cp = cp;
+      j.dp = dp;
+      j.n = n;
+      j.room = width - xs;
+      j.r = r; j.g = g; j.b = b; j.a = a;
       bool zok = true;
       if constexpr (kDepth) {
-        zf = fixedcoord(at.geo[0] * 65534.0f);
-        const std::int64_t last = zf + static_cast<std::int64_t>(n - 1) * dzf;
+        j.zf = fixedcoord(at.geo[0] * 65534.0f);
+        const std::int64_t last = j.zf + static_cast<std::int64_t>(n - 1) * dzf;
         constexpr std::int64_t kTop = std::int64_t{1} << 32;
-        zok = zf >= 0 && zf < kTop && last >= 0 && last < kTop;
+        zok = j.zf >= 0 && j.zf < kTop && last >= 0 && last < kTop;
       }
       if constexpr (kTex == kFastAffine) {
-        fu = fixedcoord(at.geo[2] * fw);
-        fv = fixedcoord(at.geo[3] * fh);
+        j.fu = fixedcoord(at.geo[2] * fw);
+        j.fv = fixedcoord(at.geo[3] * fh);
       }
       if (zok && (constant || stepped) && simd) {
-        if constexpr (kFlat) {
-          octets.template run<true>(cp, dp, n, width - xs, zf, fu, fv, r, g, b, a, kr, kg, kb, ka);
-        } else if (constant) {
-          const __m128i cr = _mm_set1_epi16(static_cast<short>(channel(r)));
-          const __m128i cg = _mm_set1_epi16(static_cast<short>(channel(g)));
-          const __m128i cb = _mm_set1_epi16(static_cast<short>(channel(b)));
-          const __m128i ca = _mm_set1_epi16(static_cast<short>(channel(a)));
-          octets.template run<true>(cp, dp, n, width - xs, zf, fu, fv, r, g, b, a, cr, cg, cb, ca);
+        // Rows never share a pixel, so one may wait for the next.
+        if (haspending) {
+          pair(pending, j);
+          haspending = false;
         } else {
-          octets.template run<false>(cp, dp, n, width - xs, zf, fu, fv, r, g, b, a, kr, kg, kb, ka);
+          pending = j;
+          haspending = true;
         }
         return;
       }
@@ -679,6 +731,14 @@ struct FastKernel {
     else
       fastloop<kTex, kDepth, kBlend, kZWrite, kClampedColour>(s, cp, dp, n, a0, r, g, b, a);
   }
+
+  // Draws a row still waiting for a partner.
+  void finish() {
+#if defined(__SSE2__)
+    if (haspending) pair(pending, Job{});
+    haspending = false;
+#endif
+  }
 };
 
 // The general spans of one triangle.
@@ -692,6 +752,7 @@ struct GeneralKernel {
     std::memcpy(a0 + 4, &at.col, sizeof at.col);
     drawspan<kTex, kDepth, kBlend>(s, y, xs, xe, a0);
   }
+  void finish() {}
 };
 
 // The rows of a triangle: its sorted corners' edges, and its attributes
@@ -743,6 +804,7 @@ void walk(const Setup& s, const Rows& e) {
     }
     for (int i = 0; i < count; i++) k.span(rows[i].y, rows[i].xs, rows[i].xe, rows[i].at);
   }
+  k.finish();
 }
 
 using TriFn = void (*)(const Setup&, const Rows&);

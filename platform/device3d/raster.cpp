@@ -413,16 +413,18 @@ struct Job {
   std::uint16_t* dp = nullptr;
   int n = 0, room = 0;
   std::int64_t zf = 0, fu = 0, fv = 0, r = 0, g = 0, b = 0, a = 0;
+  float w = 0, u = 0, v = 0;  // perspective texturing
 };
 
 // The fast spans two rows at a time, four pixels of each in eight 16-bit
-// lanes, for affine or no texturing, with what stays the same across the
-// triangle worked out once. Every value is the one the pixel-by-pixel loop
-// computes: depth and texel coordinates step modulo 2^32 (depth stays inside
-// 0..2^32 along the span, and a texel coordinate only shows through a mask
-// below 2^16), colours in 16.16 inside 0..255, and the products and blends
-// fit 16-bit lanes.
-template <bool kTex, bool kDepth, bool kBlend, bool kZWrite>
+// lanes, with what stays the same across the triangle worked out once.
+// Every value is the one the pixel-by-pixel loop computes: depth and affine
+// texel coordinates step modulo 2^32 (depth stays inside 0..2^32 along the
+// span, and a texel coordinate only shows through a mask below 2^16),
+// colours in 16.16 inside 0..255, the products and blends fit 16-bit lanes,
+// and perspective coordinates step one pixel after another in single
+// precision, as there.
+template <int kTex, bool kDepth, bool kBlend, bool kZWrite>
 struct Octets {
   // Lanes 0..3 (the first row) and 4..7 (the second) of two values that
   // start at va and vb and step alike.
@@ -473,6 +475,7 @@ struct Octets {
   bool zle;
   const std::uint32_t* texels;
   const LaneSteps* lanes;
+  float dw, du, dv, fw, fh;
 
   explicit Octets(const Setup& s)
       : zbias(_mm_set1_epi16(static_cast<short>(s.state->zbias))),
@@ -481,7 +484,24 @@ struct Octets {
         wshift(_mm_cvtsi32_si128(s.sampler.wshift)),
         zle(s.state->zfunc == kLessEqual),
         texels(s.sampler.texels),
-        lanes(s.lanes) {}
+        lanes(s.lanes),
+        dw(s.d[kW]), du(s.d[kU]), dv(s.d[kV]),
+        fw(s.sampler.fw), fh(s.sampler.fh) {}
+
+  // Four values stepped one after another from x, which moves past them.
+  [[gnu::always_inline]] static __m128 four(float& x, float d) {
+    const float x0 = x, x1 = x0 + d, x2 = x1 + d, x3 = x2 + d;
+    x = x3 + d;
+    return _mm_setr_ps(x0, x1, x2, x3);
+  }
+  // fastfloor(clampcoord(a * inv * scale)) on four lanes: max and min keep
+  // their second operand when the first is not a number, as the clamp does.
+  [[gnu::always_inline]] static __m128i texcoord(__m128 a, __m128 inv, float scale) {
+    __m128 f = _mm_mul_ps(_mm_mul_ps(a, inv), _mm_set1_ps(scale));
+    f = _mm_min_ps(_mm_max_ps(f, _mm_set1_ps(-1.0e6f)), _mm_set1_ps(1.0e6f));
+    const __m128i i = _mm_cvttps_epi32(f);
+    return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(f, _mm_cvtepi32_ps(i))));
+  }
 
   // Eight 16-bit lanes of the whole-number part of eight 16.16 values in
   // 0..255 (a lane past the span may hold anything).
@@ -511,10 +531,11 @@ struct Octets {
     // Only the values these spans use step (the others' lanes are not set).
     Steps zs, us, vs, rs, gs, bs, as;
     if constexpr (kDepth) zs.start(A.zf, B.zf, lanes[0]);
-    if constexpr (kTex) {
+    if constexpr (kTex == kFastAffine) {
       us.start(A.fu, B.fu, lanes[1]);
       vs.start(A.fv, B.fv, lanes[2]);
     }
+    float wa = A.w, ua = A.u, va = A.v, wb = B.w, ub = B.u, vb = B.v;
     if constexpr (!kConst) {
       rs.start(A.r, B.r, lanes[3]);
       gs.start(A.g, B.g, lanes[4]);
@@ -540,6 +561,16 @@ struct Octets {
         live = zle ? _mm_andnot_si128(_mm_cmpgt_epi16(zq, dst), live)
                    : _mm_and_si128(_mm_cmpgt_epi16(dst, zq), live);
       }
+      // Perspective coordinates step whether or not a pixel is drawn.
+      __m128 wlo, whi, ulo, uhi, vlo, vhi;
+      if constexpr (kTex == kFastPersp) {
+        wlo = four(wa, dw);
+        whi = four(wb, dw);
+        ulo = four(ua, du);
+        uhi = four(ub, du);
+        vlo = four(va, dv);
+        vhi = four(vb, dv);
+      }
       if (_mm_movemask_epi8(live) != 0) {
         __m128i cr, cg, cb, ca;
         if constexpr (kConst) {
@@ -547,12 +578,26 @@ struct Octets {
         } else {
           cr = whole(rs); cg = whole(gs); cb = whole(bs); ca = whole(as);
         }
-        if constexpr (kTex) {
+        if constexpr (kTex != kFastNone) {
+          __m128i txlo, tylo, txhi, tyhi;
+          if constexpr (kTex == kFastPersp) {
+            const __m128 one = _mm_set1_ps(1.0f);
+            const __m128 invlo = _mm_div_ps(one, wlo), invhi = _mm_div_ps(one, whi);
+            txlo = texcoord(ulo, invlo, fw);
+            tylo = texcoord(vlo, invlo, fh);
+            txhi = texcoord(uhi, invhi, fw);
+            tyhi = texcoord(vhi, invhi, fh);
+          } else {
+            txlo = _mm_srli_epi32(us.lo, 16);
+            tylo = _mm_srli_epi32(vs.lo, 16);
+            txhi = _mm_srli_epi32(us.hi, 16);
+            tyhi = _mm_srli_epi32(vs.hi, 16);
+          }
           alignas(16) std::uint32_t idx[8];
-          const __m128i ilo = _mm_or_si128(_mm_sll_epi32(_mm_and_si128(_mm_srli_epi32(vs.lo, 16), hmask), wshift),
-                                           _mm_and_si128(_mm_srli_epi32(us.lo, 16), wmask));
-          const __m128i ihi = _mm_or_si128(_mm_sll_epi32(_mm_and_si128(_mm_srli_epi32(vs.hi, 16), hmask), wshift),
-                                           _mm_and_si128(_mm_srli_epi32(us.hi, 16), wmask));
+          const __m128i ilo = _mm_or_si128(_mm_sll_epi32(_mm_and_si128(tylo, hmask), wshift),
+                                           _mm_and_si128(txlo, wmask));
+          const __m128i ihi = _mm_or_si128(_mm_sll_epi32(_mm_and_si128(tyhi, hmask), wshift),
+                                           _mm_and_si128(txhi, wmask));
           _mm_store_si128(reinterpret_cast<__m128i*>(idx), ilo);
           _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), ihi);
           const std::uint32_t* t = texels;
@@ -597,7 +642,7 @@ struct Octets {
         qb.back(B, i, mb);
       }
       if constexpr (kDepth) zs.next();
-      if constexpr (kTex) {
+      if constexpr (kTex == kFastAffine) {
         us.next();
         vs.next();
       }
@@ -632,7 +677,7 @@ struct FastKernel {
   bool simd;
   bool constant;  // the same colour along every row
 #if defined(__SSE2__)
-  Octets<kTex == kFastAffine, kDepth, kBlend, kZWrite> octets;
+  Octets<kTex, kDepth, kBlend, kZWrite> octets;
   __m128i kr, kg, kb, ka;  // the colour of a triangle of one colour
   Job pending;
   bool haspending = false;
@@ -647,7 +692,7 @@ struct FastKernel {
         width(setup.target->width),
         dr(setup.dr), dg(setup.dg), db(setup.db), da(setup.da), dzf(setup.dzf),
         fw(setup.sampler.fw), fh(setup.sampler.fh),
-        simd(setup.simd && kTex != kFastPersp),
+        simd(setup.simd),
         constant(kFlat || (setup.dr | setup.dg | setup.db | setup.da) == 0)
 #if defined(__SSE2__)
         , octets(setup)
@@ -690,7 +735,7 @@ struct FastKernel {
     const bool stepped = !constant && inrange(r, dr, n) && inrange(g, dg, n) && inrange(b, db, n) &&
                          inrange(a, da, n);
 #if defined(__SSE2__)
-    if constexpr (kTex != kFastPersp) {
+    {
       Job j;
       j.cp = cp;
       j.dp = dp;
@@ -707,6 +752,10 @@ struct FastKernel {
       if constexpr (kTex == kFastAffine) {
         j.fu = fixedcoord(at.geo[2] * fw);
         j.fv = fixedcoord(at.geo[3] * fh);
+      } else if constexpr (kTex == kFastPersp) {
+        j.w = at.geo[1];
+        j.u = at.geo[2];
+        j.v = at.geo[3];
       }
       if (zok && (constant || stepped) && simd) {
         // Rows never share a pixel, so one may wait for the next.
@@ -981,9 +1030,9 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
       for (int k = 0; k < 4; k++) s.flat[k] = fixed(col[0][k]);
     fn = pickfast(tex, persp, flat, depth, state.zwrite, blend);
 #if defined(__SSE2__)
-    if (s.simd && !persp) {
+    if (s.simd) {
       if (depth) s.lanes[0].set(s.dzf);
-      if (tex) {
+      if (tex && !persp) {
         s.lanes[1].set(s.dfu);
         s.lanes[2].set(s.dfv);
       }

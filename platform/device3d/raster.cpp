@@ -1,8 +1,8 @@
 #include "platform/device3d/raster.h"
 
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -184,13 +184,13 @@ struct Setup {
   Sampler sampler;
   float d[kAttrCount];          // per-pixel steps in x
   std::int64_t dr, dg, db, da;  // 16.16 colour steps
-  std::int64_t dzf = 0;         // depth step in 16.16 steps of 0..65534 (the fast spans)
+  std::int64_t dzf = 0;         // depth step in 16.16 steps of 0..65534
   std::int64_t dfu = 0, dfv = 0;  // 16.16 texel steps (affine point sampling)
   unsigned zmask = 7, amask = 7;  // compare masks of the depth and alpha tests
   std::int64_t flat[4] = {};      // 16.16 colour of a triangle of one colour
-  bool simd = true;               // the eight-pixel spans can take this triangle
+  bool simd = true;               // the eight-lane spans can take this triangle
 #if defined(__SSE2__)
-  LaneSteps lanes[7];  // depth, u, v and the colour, for the eight-pixel spans
+  LaneSteps lanes[7];  // depth, u, v and the colour, for the eight-lane spans
 #endif
 };
 
@@ -300,8 +300,9 @@ template <int kTex, bool kDepth, bool kBlend>
 // The common case, kept free of per-pixel decisions: point-sampled
 // power-of-two wrapped textures without a colour key, modulated with the
 // vertex colour; no alpha test; depth "less" or "less or equal"; blending
-// off or by source alpha; an r5g6b5 target. Depth steps in 16.16 fixed
-// point of the 0..65534 range, and blending mixes by alpha in 32nds.
+// off or by source alpha; an r5g6b5 target. Blending mixes by alpha in
+// 32nds. Where SSE2 is there, rows go through the eight-lane loop below;
+// the pixel-by-pixel loop takes what it cannot.
 
 enum FastTex { kFastNone, kFastAffine, kFastPersp };
 

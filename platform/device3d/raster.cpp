@@ -791,6 +791,291 @@ struct FastKernel {
   }
 };
 
+#if defined(__SSE2__)
+
+// The general spans for bilinear filtering over power-of-two wrapped
+// textures, modulated with alpha, with any depth and alpha test and blending
+// off or by source alpha, on the same two-rows-at-a-time loop. Every value
+// is the one the general pixel loop computes: texture coordinates step one
+// pixel after another in single precision, the filter weights and the
+// products fit 16-bit lanes, and the blend is exact in 8 bits per channel.
+template <bool kPersp, bool kDepth, bool kBlend, bool kZWrite>
+struct BilinearOctets {
+  using Base = Octets<kFastNone, kDepth, kBlend, kZWrite>;
+  using Steps = typename Base::Steps;
+  using Quad = typename Base::Quad;
+
+  __m128i zbias, wmask, hmask, wshift, aref;
+  __m128i zlt, zeq, zgt, alt, aeq, agt;  // which outcomes of the compares pass
+  bool alphatest, key;
+  const std::uint32_t* texels;
+  const std::uint8_t* keyed;
+  const LaneSteps* lanes;
+  float dw, du, dv, fw, fh;
+
+  static __m128i bit(unsigned mask, unsigned b) { return _mm_set1_epi16(static_cast<short>((mask >> b) & 1u ? -1 : 0)); }
+
+  explicit BilinearOctets(const Setup& s)
+      : zbias(_mm_set1_epi16(static_cast<short>(s.state->zbias))),
+        wmask(_mm_set1_epi32(s.sampler.wmask)),
+        hmask(_mm_set1_epi32(s.sampler.hmask)),
+        wshift(_mm_cvtsi32_si128(s.sampler.wshift)),
+        aref(_mm_set1_epi16(static_cast<short>(s.state->alpharef))),
+        zlt(bit(s.zmask, 0)), zeq(bit(s.zmask, 1)), zgt(bit(s.zmask, 2)),
+        alt(bit(s.amask, 0)), aeq(bit(s.amask, 1)), agt(bit(s.amask, 2)),
+        alphatest(s.state->alphatest),
+        key(s.sampler.key),
+        texels(s.sampler.texels),
+        keyed(s.sampler.keyed),
+        lanes(s.lanes),
+        dw(s.d[kW]), du(s.d[kU]), dv(s.d[kV]),
+        fw(s.sampler.fw), fh(s.sampler.fh) {}
+
+  // The lanes where a compare of a with b passes, by the outcome selectors.
+  static __m128i compare(__m128i a, __m128i b, __m128i lt, __m128i eq, __m128i gt) {
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpgt_epi16(b, a), lt), _mm_and_si128(_mm_cmpeq_epi16(a, b), eq)),
+                        _mm_and_si128(_mm_cmpgt_epi16(a, b), gt));
+  }
+  static __m128i floor4(__m128 f) {
+    const __m128i i = _mm_cvttps_epi32(f);
+    return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(f, _mm_cvtepi32_ps(i))));
+  }
+  static __m128 clamp4(__m128 f) {
+    return _mm_min_ps(_mm_max_ps(f, _mm_set1_ps(-65536.0f)), _mm_set1_ps(65536.0f));
+  }
+  // (a * (256 - f) + b * f) >> 8 on 16-bit channel lanes.
+  static __m128i lerp(__m128i a, __m128i b, __m128i f) {
+    const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
+  }
+  // Four texels filtered between their four neighbours by weights fx, fy
+  // (0..256 in 32-bit lanes), as 0xAARRGGBB.
+  static __m128i filter(__m128i t00, __m128i t01, __m128i t10, __m128i t11, __m128i fx, __m128i fy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i x16 = _mm_packs_epi32(fx, fx), y16 = _mm_packs_epi32(fy, fy);
+    const __m128i x2 = _mm_unpacklo_epi16(x16, x16), y2 = _mm_unpacklo_epi16(y16, y16);
+    const __m128i xlo = _mm_unpacklo_epi32(x2, x2), xhi = _mm_unpackhi_epi32(x2, x2);
+    const __m128i ylo = _mm_unpacklo_epi32(y2, y2), yhi = _mm_unpackhi_epi32(y2, y2);
+    const __m128i toplo = lerp(_mm_unpacklo_epi8(t00, zero), _mm_unpacklo_epi8(t01, zero), xlo);
+    const __m128i tophi = lerp(_mm_unpackhi_epi8(t00, zero), _mm_unpackhi_epi8(t01, zero), xhi);
+    const __m128i botlo = lerp(_mm_unpacklo_epi8(t10, zero), _mm_unpacklo_epi8(t11, zero), xlo);
+    const __m128i bothi = lerp(_mm_unpackhi_epi8(t10, zero), _mm_unpackhi_epi8(t11, zero), xhi);
+    return _mm_packus_epi16(lerp(toplo, botlo, ylo), lerp(tophi, bothi, yhi));
+  }
+  static __m128i gather(const std::uint32_t* t, __m128i idx) {
+    alignas(16) std::uint32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), idx);
+    return _mm_setr_epi32(static_cast<int>(t[i[0]]), static_cast<int>(t[i[1]]), static_cast<int>(t[i[2]]),
+                          static_cast<int>(t[i[3]]));
+  }
+  // mul255 of x in -255..255 by y in 0..255, through 32-bit products.
+  static __m128i mul255s(__m128i x, __m128i y) {
+    const __m128i lo = _mm_mullo_epi16(x, y), hi = _mm_mulhi_epi16(x, y);
+    __m128i p0 = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_set1_epi32(128));
+    __m128i p1 = _mm_add_epi32(_mm_unpackhi_epi16(lo, hi), _mm_set1_epi32(128));
+    p0 = _mm_srai_epi32(_mm_add_epi32(p0, _mm_srai_epi32(p0, 8)), 8);
+    p1 = _mm_srai_epi32(_mm_add_epi32(p1, _mm_srai_epi32(p1, 8)), 8);
+    return _mm_packs_epi32(p0, p1);
+  }
+  static __m128i mix(__m128i c, __m128i d, __m128i a) {
+    const __m128i m = _mm_add_epi16(mul255s(_mm_sub_epi16(c, d), a), d);
+    return _mm_min_epi16(_mm_max_epi16(m, _mm_setzero_si128()), _mm_set1_epi16(255));
+  }
+
+  // The filtered texel of four pixels at texture coordinates tu, tv; clears
+  // `keep` (32-bit lanes) where the nearest texel is keyed out.
+  [[gnu::always_inline]] __m128i sample(__m128 tu, __m128 tv, __m128i* keep) const {
+    tu = clamp4(tu);
+    tv = clamp4(tv);
+    const __m128 sw = _mm_set1_ps(fw), sh = _mm_set1_ps(fh);
+    if (key) {
+      const __m128i nx = _mm_and_si128(floor4(_mm_mul_ps(tu, sw)), wmask);
+      const __m128i ny = _mm_and_si128(floor4(_mm_mul_ps(tv, sh)), hmask);
+      alignas(16) std::uint32_t i[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(i), _mm_or_si128(_mm_sll_epi32(ny, wshift), nx));
+      const __m128i k = _mm_setr_epi32(keyed[i[0]], keyed[i[1]], keyed[i[2]], keyed[i[3]]);
+      *keep = _mm_cmpeq_epi32(k, _mm_setzero_si128());
+    }
+    const __m128 half = _mm_set1_ps(0.5f), scale = _mm_set1_ps(256.0f);
+    const __m128 fu = _mm_sub_ps(_mm_mul_ps(tu, sw), half), fv = _mm_sub_ps(_mm_mul_ps(tv, sh), half);
+    const __m128i x0 = floor4(fu), y0 = floor4(fv);
+    const __m128i fx = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(fu, _mm_cvtepi32_ps(x0)), scale));
+    const __m128i fy = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(fv, _mm_cvtepi32_ps(y0)), scale));
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i xa = _mm_and_si128(x0, wmask), xb = _mm_and_si128(_mm_add_epi32(x0, one), wmask);
+    const __m128i ya = _mm_sll_epi32(_mm_and_si128(y0, hmask), wshift);
+    const __m128i yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, one), hmask), wshift);
+    return filter(gather(texels, _mm_or_si128(ya, xa)), gather(texels, _mm_or_si128(ya, xb)),
+                  gather(texels, _mm_or_si128(yb, xa)), gather(texels, _mm_or_si128(yb, xb)), fx, fy);
+  }
+
+  template <bool kConst>
+  [[gnu::always_inline]] void run(const Job& A, const Job& B, __m128i kr, __m128i kg, __m128i kb,
+                                  __m128i ka) const {
+    Steps zs, rs, gs, bs, as;
+    if constexpr (kDepth) zs.start(A.zf, B.zf, lanes[0]);
+    if constexpr (!kConst) {
+      rs.start(A.r, B.r, lanes[3]);
+      gs.start(A.g, B.g, lanes[4]);
+      bs.start(A.b, B.b, lanes[5]);
+      as.start(A.a, B.a, lanes[6]);
+    }
+    float wa = A.w, ua = A.u, va = A.v, wb = B.w, ub = B.u, vb = B.v;
+    const __m128i byte = _mm_set1_epi32(0xFF), sign = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 0, 1, 2, 3);
+    const int n = A.n > B.n ? A.n : B.n;
+    for (int i = 0; i < n; i += 4) {
+      const int ma = std::clamp(A.n - i, 0, 4), mb = std::clamp(B.n - i, 0, 4);
+      const Quad qa(A, i, ma), qb(B, i, mb);
+      __m128i live = _mm_cmpgt_epi16(_mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(ma)),
+                                                        _mm_set1_epi16(static_cast<short>(mb))),
+                                     lane);
+      __m128i zq = _mm_setzero_si128(), dst = _mm_setzero_si128();
+      if constexpr (kDepth) {
+        const __m128i h = _mm_packs_epi32(_mm_sub_epi32(_mm_srli_epi32(zs.lo, 16), _mm_set1_epi32(0x8000)),
+                                          _mm_sub_epi32(_mm_srli_epi32(zs.hi, 16), _mm_set1_epi32(0x8000)));
+        zq = _mm_min_epi16(_mm_subs_epi16(h, zbias), _mm_set1_epi16(65534 - 0x8000));
+        dst = _mm_xor_si128(Base::load2(qa.d, qb.d), sign);
+        live = _mm_and_si128(live, compare(zq, dst, zlt, zeq, zgt));
+      }
+      // Texture coordinates step whether or not a pixel is drawn.
+      __m128 ulo = Base::four(ua, du), uhi = Base::four(ub, du);
+      __m128 vlo = Base::four(va, dv), vhi = Base::four(vb, dv);
+      if constexpr (kPersp) {
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 invlo = _mm_div_ps(one, Base::four(wa, dw)), invhi = _mm_div_ps(one, Base::four(wb, dw));
+        ulo = _mm_mul_ps(ulo, invlo);
+        vlo = _mm_mul_ps(vlo, invlo);
+        uhi = _mm_mul_ps(uhi, invhi);
+        vhi = _mm_mul_ps(vhi, invhi);
+      }
+      if (_mm_movemask_epi8(live) != 0) {
+        __m128i keeplo = _mm_set1_epi32(-1), keephi = keeplo;
+        const __m128i tlo = sample(ulo, vlo, &keeplo), thi = sample(uhi, vhi, &keephi);
+        if (key) live = _mm_and_si128(live, _mm_packs_epi32(keeplo, keephi));
+        __m128i cr, cg, cb, ca;
+        if constexpr (kConst) {
+          cr = kr; cg = kg; cb = kb; ca = ka;
+        } else {
+          cr = Base::whole(rs); cg = Base::whole(gs); cb = Base::whole(bs); ca = Base::whole(as);
+        }
+        const __m128i tb = _mm_packs_epi32(_mm_and_si128(tlo, byte), _mm_and_si128(thi, byte));
+        const __m128i tg = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(tlo, 8), byte),
+                                           _mm_and_si128(_mm_srli_epi32(thi, 8), byte));
+        const __m128i tr = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(tlo, 16), byte),
+                                           _mm_and_si128(_mm_srli_epi32(thi, 16), byte));
+        const __m128i ta = _mm_packs_epi32(_mm_srli_epi32(tlo, 24), _mm_srli_epi32(thi, 24));
+        cr = Base::mul255v(tr, cr);
+        cg = Base::mul255v(tg, cg);
+        cb = Base::mul255v(tb, cb);
+        ca = Base::mul255v(ta, ca);
+        if (alphatest) live = _mm_and_si128(live, compare(ca, aref, alt, aeq, agt));
+        const __m128i old = Base::load2(qa.c, qb.c);
+        if constexpr (kBlend) {
+          const __m128i r5 = _mm_srli_epi16(old, 11), g6 = _mm_and_si128(_mm_srli_epi16(old, 5), _mm_set1_epi16(63));
+          const __m128i b5 = _mm_and_si128(old, _mm_set1_epi16(31));
+          const __m128i dr8 = _mm_or_si128(_mm_slli_epi16(r5, 3), _mm_srli_epi16(r5, 2));
+          const __m128i dg8 = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
+          const __m128i db8 = _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2));
+          cr = mix(cr, dr8, ca);
+          cg = mix(cg, dg8, ca);
+          cb = mix(cb, db8, ca);
+        }
+        const __m128i out = _mm_or_si128(
+            _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(cr, 3), 11), _mm_slli_epi16(_mm_srli_epi16(cg, 2), 5)),
+            _mm_srli_epi16(cb, 3));
+        Base::store2(qa.c, qb.c, _mm_or_si128(_mm_and_si128(out, live), _mm_andnot_si128(live, old)));
+        if constexpr (kDepth && kZWrite) {
+          const __m128i z = _mm_or_si128(_mm_and_si128(zq, live), _mm_andnot_si128(live, dst));
+          Base::store2(qa.d, qb.d, _mm_xor_si128(z, sign));
+        }
+        qa.back(A, i, ma);
+        qb.back(B, i, mb);
+      }
+      if constexpr (kDepth) zs.next();
+      if constexpr (!kConst) {
+        rs.next();
+        gs.next();
+        bs.next();
+        as.next();
+      }
+    }
+  }
+};
+
+// The bilinear spans of one triangle; rows the eight-lane loop cannot take
+// go through the general pixel loop.
+template <bool kPersp, bool kDepth, bool kBlend, bool kZWrite>
+struct BilinearKernel {
+  const Setup& s;
+  BilinearOctets<kPersp, kDepth, kBlend, kZWrite> octets;
+  std::int64_t dr, dg, db, da, dzf;
+  bool constant;
+  Job pending;
+  bool haspending = false;
+
+  explicit BilinearKernel(const Setup& setup)
+      : s(setup), octets(setup), dr(setup.dr), dg(setup.dg), db(setup.db), da(setup.da), dzf(setup.dzf),
+        constant((setup.dr | setup.dg | setup.db | setup.da) == 0) {}
+
+  static __m128i halves(std::int64_t a, std::int64_t b) {
+    return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(channel(a))),
+                              _mm_set1_epi16(static_cast<short>(channel(b))));
+  }
+  [[gnu::always_inline]] void pair(const Job& a, const Job& b) {
+    if (constant)
+      octets.template run<true>(a, b, halves(a.r, b.r), halves(a.g, b.g), halves(a.b, b.b), halves(a.a, b.a));
+    else
+      octets.template run<false>(a, b, halves(0, 0), halves(0, 0), halves(0, 0), halves(0, 0));
+  }
+
+  [[gnu::always_inline]] void span(int y, int xs, int xe, const RowStart& at) {
+    const RasterTarget& t = *s.target;
+    const int n = xe - xs;
+    Job j;
+    j.cp = t.colour + static_cast<std::ptrdiff_t>(y) * t.cpitch + xs;
+    j.dp = kDepth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.dpitch + xs : nullptr;
+    j.n = n;
+    j.room = t.width - xs;
+    j.r = fixed(at.col[0]);
+    j.g = fixed(at.col[1]);
+    j.b = fixed(at.col[2]);
+    j.a = fixed(at.col[3]);
+    j.w = at.geo[1];
+    j.u = at.geo[2];
+    j.v = at.geo[3];
+    bool ok = constant || (inrange(j.r, dr, n) && inrange(j.g, dg, n) && inrange(j.b, db, n) && inrange(j.a, da, n));
+    if constexpr (kDepth) {
+      j.zf = fixedcoord(at.geo[0] * 65534.0f);
+      const std::int64_t last = j.zf + static_cast<std::int64_t>(n - 1) * dzf;
+      constexpr std::int64_t kTop = std::int64_t{1} << 32;
+      ok = ok && j.zf >= 0 && j.zf < kTop && last >= 0 && last < kTop;
+    }
+    if (ok) {
+      // Rows never share a pixel, so one may wait for the next.
+      if (haspending) {
+        pair(pending, j);
+        haspending = false;
+      } else {
+        pending = j;
+        haspending = true;
+      }
+      return;
+    }
+    float a0[kAttrCount];
+    std::memcpy(a0, &at.geo, sizeof at.geo);
+    std::memcpy(a0 + 4, &at.col, sizeof at.col);
+    drawspan<kPersp ? kPerspBilinear : kBilinear, kDepth, kBlend>(s, y, xs, xe, a0);
+  }
+
+  void finish() {
+    if (haspending) pair(pending, Job{});
+    haspending = false;
+  }
+};
+
+#endif
+
 // The general spans of one triangle.
 template <int kTex, bool kDepth, bool kBlend>
 struct GeneralKernel {
@@ -874,6 +1159,22 @@ TriFn pickgeneral(int tex, bool depth, bool blend) {
     default: return pickgeneral2<kNoTex>(depth, blend);
   }
 }
+
+#if defined(__SSE2__)
+template <bool kPersp>
+TriFn pickbilinear2(bool depth, bool zwrite, bool blend) {
+  if (depth) {
+    if (zwrite)
+      return blend ? walk<BilinearKernel<kPersp, true, true, true>> : walk<BilinearKernel<kPersp, true, false, true>>;
+    return blend ? walk<BilinearKernel<kPersp, true, true, false>> : walk<BilinearKernel<kPersp, true, false, false>>;
+  }
+  return blend ? walk<BilinearKernel<kPersp, false, true, false>> : walk<BilinearKernel<kPersp, false, false, false>>;
+}
+
+TriFn pickbilinear(bool persp, bool depth, bool zwrite, bool blend) {
+  return persp ? pickbilinear2<true>(depth, zwrite, blend) : pickbilinear2<false>(depth, zwrite, blend);
+}
+#endif
 
 template <int kTex, bool kFlat>
 TriFn pickfast2(bool depth, bool zwrite, bool blend) {
@@ -1003,7 +1304,8 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
     sm.wmask = sm.w - 1;
     sm.hmask = sm.h - 1;
     sm.wshift = std::countr_zero(static_cast<unsigned>(sm.w));  // used for power-of-two widths
-    s.simd = sm.w <= 65536 && sm.h <= 65536;
+    // Texel coordinates of the eight-lane loops stay inside 32-bit lanes.
+    s.simd = sm.w <= 16384 && sm.h <= 16384;
     if (!persp && !sm.bilinear) {
       s.dfu = fixedcoord(s.d[kU] * sm.fw);
       s.dfv = fixedcoord(s.d[kV] * sm.fh);
@@ -1052,6 +1354,18 @@ bool draw_triangle(const RasterTarget& target, const RasterState& state, const R
       else mode = persp ? kPerspPoint : kFixedPoint;
     }
     fn = pickgeneral(mode, depth, blend);
+#if defined(__SSE2__)
+    // Filtered textures in the states the game draws with most.
+    if (tex && s.sampler.bilinear && s.sampler.wrapfast && s.simd && simpleblend && !target.a1r5g5b5 &&
+        state.texblend == kModulateAlpha) {
+      if (depth) s.lanes[0].set(s.dzf);
+      s.lanes[3].set(s.dr);
+      s.lanes[4].set(s.dg);
+      s.lanes[5].set(s.db);
+      s.lanes[6].set(s.da);
+      fn = pickbilinear(persp, depth, state.zwrite, blend);
+    }
+#endif
   }
 
   Rows e;

@@ -359,6 +359,7 @@ struct StateCase {
   const char* golden;
   bool texture, perspective, depth, zwrite, blend, flat;
   std::uint32_t zfunc, zbias;
+  bool filtered;  // the driver's usual states: bilinear, colour key, alpha test
   std::uint64_t colourhash, depthhash;  // of the whole back and depth buffers
 };
 
@@ -398,6 +399,15 @@ TEST_P(DeviceStates, DrawExactlyAsBefore) {
   if (c.texture) {
     set(dev::kTexture, t);
     set(dev::kTexBlend, dev::kModulateAlpha);
+  }
+  if (c.filtered) {
+    set(dev::kMagFilter, dev::kLinear);
+    set(dev::kMinFilter, dev::kLinear);
+    ASSERT_EQ(dev::texture_set_colourkey(t, true, 7 << 12 | 0x0F80), dev::kOk);
+    set(dev::kColourKey, 1);
+    set(dev::kAlphaTest, 1);
+    set(dev::kAlphaFunc, dev::kGreater);
+    set(dev::kAlphaRef, 60 << 16);
   }
   set(dev::kPerspective, c.perspective ? 1 : 0);
   set(dev::kZEnable, c.depth ? 1 : 0);
@@ -441,20 +451,26 @@ TEST_P(DeviceStates, DrawExactlyAsBefore) {
 INSTANTIATE_TEST_SUITE_P(
     Common, DeviceStates,
     ::testing::Values(
-        // golden, texture, perspective, depth, zwrite, blend, flat, zfunc, zbias, hashes
-        StateCase{"device_states_affine_blend_flat", true, false, true, true, true, true, dev::kLessEqual, 0, 0xbba69e4524478c44,
+        // golden, texture, perspective, depth, zwrite, blend, flat, zfunc, zbias, filtered, hashes
+        StateCase{"device_states_affine_blend_flat", true, false, true, true, true, true, dev::kLessEqual, 0, false, 0xbba69e4524478c44,
                   0x5db82eda0da98794},
-        StateCase{"device_states_affine_gouraud", true, false, true, false, false, false, dev::kLess, 0, 0xee56f26117c518ac,
+        StateCase{"device_states_affine_gouraud", true, false, true, false, false, false, dev::kLess, 0, false, 0xee56f26117c518ac,
                   0x75c94c9489ab343},
-        StateCase{"device_states_affine_blend_bias", true, false, true, true, true, false, dev::kLess, 3, 0x93e5161099250964,
+        StateCase{"device_states_affine_blend_bias", true, false, true, true, true, false, dev::kLess, 3, false, 0x93e5161099250964,
                   0xa2bf5b466c00436},
-        StateCase{"device_states_untextured_blend", false, false, true, true, true, false, dev::kLessEqual, 0, 0xcd1491bd7994069,
+        StateCase{"device_states_untextured_blend", false, false, true, true, true, false, dev::kLessEqual, 0, false, 0xcd1491bd7994069,
                   0x5db82eda0da98794},
-        StateCase{"device_states_untextured_flat", false, false, true, true, false, true, dev::kLessEqual, 0, 0x4e986a2dada49887,
+        StateCase{"device_states_untextured_flat", false, false, true, true, false, true, dev::kLessEqual, 0, false, 0x4e986a2dada49887,
                   0x5db82eda0da98794},
-        StateCase{"device_states_perspective_blend", true, true, true, true, true, false, dev::kLessEqual, 0, 0x410630f6709ed2ba,
+        StateCase{"device_states_perspective_blend", true, true, true, true, true, false, dev::kLessEqual, 0, false, 0x410630f6709ed2ba,
                   0x5db82eda0da98794},
-        StateCase{"device_states_affine_nodepth", true, false, false, false, true, false, dev::kLessEqual, 0, 0x5c4597ccffc07694,
+        StateCase{"device_states_filtered_blend", true, false, true, true, true, false, dev::kLessEqual, 0, true, 0x84cd952490fe4e43,
+                  0xd75ad2a0ae2a227a},
+        StateCase{"device_states_filtered_perspective", true, true, true, true, true, true, dev::kLess, 2, true, 0xf3f166a5e990ef26,
+                  0xc57bbf2c09744111},
+        StateCase{"device_states_filtered_equal", true, false, true, false, false, false, dev::kGreaterEqual, 0, true, 0x91abf4fdfd465cfc,
+                  0x75c94c9489ab343},
+        StateCase{"device_states_affine_nodepth", true, false, false, false, true, false, dev::kLessEqual, 0, false, 0x5c4597ccffc07694,
                   0x75c94c9489ab343}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.golden).substr(14); });
 

@@ -813,7 +813,9 @@ struct BilinearOctets {
   const LaneSteps* lanes;
   float dw, du, dv, fw, fh;
 
-  static __m128i bit(unsigned mask, unsigned b) { return _mm_set1_epi16(static_cast<short>((mask >> b) & 1u ? -1 : 0)); }
+  static __m128i bit(unsigned mask, unsigned b) {
+    return _mm_set1_epi16(static_cast<short>((mask >> b) & 1u ? -1 : 0));
+  }
 
   explicit BilinearOctets(const Setup& s)
       : zbias(_mm_set1_epi16(static_cast<short>(s.state->zbias))),
@@ -833,8 +835,9 @@ struct BilinearOctets {
 
   // The lanes where a compare of a with b passes, by the outcome selectors.
   static __m128i compare(__m128i a, __m128i b, __m128i lt, __m128i eq, __m128i gt) {
-    return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpgt_epi16(b, a), lt), _mm_and_si128(_mm_cmpeq_epi16(a, b), eq)),
-                        _mm_and_si128(_mm_cmpgt_epi16(a, b), gt));
+    const __m128i less = _mm_and_si128(_mm_cmpgt_epi16(b, a), lt);
+    const __m128i equal = _mm_and_si128(_mm_cmpeq_epi16(a, b), eq);
+    return _mm_or_si128(_mm_or_si128(less, equal), _mm_and_si128(_mm_cmpgt_epi16(a, b), gt));
   }
   static __m128i floor4(__m128 f) {
     const __m128i i = _mm_cvttps_epi32(f);

@@ -376,7 +376,8 @@ TEST_P(DeviceStates, DrawExactlyAsBefore) {
   ASSERT_EQ(dev::lock(dev::Surf::Back, &s), dev::kOk);
   auto* px = static_cast<std::uint16_t*>(s.pixels);
   for (int y = 0; y < kSize; y++)
-    for (int x = 0; x < kSize; x++) px[y * kSize + x] = static_cast<std::uint16_t>((x / 2) << 11 | y << 5 | ((x ^ y) & 8) * 2);
+    for (int x = 0; x < kSize; x++)
+      px[y * kSize + x] = static_cast<std::uint16_t>((x / 2) << 11 | y << 5 | ((x ^ y) & 8) * 2);
   dev::unlock(dev::Surf::Back);
   ASSERT_EQ(dev::lock(dev::Surf::Depth, &s), dev::kOk);
   auto* dp = static_cast<std::uint16_t*>(s.pixels);
@@ -426,7 +427,8 @@ TEST_P(DeviceStates, DrawExactlyAsBefore) {
   draw({vx(-6.3f, 2.2f, 0.2f, colour(0xFF00FFFFu), 0.4f, 0.9f, 2.0f),
         vx(70.1f, 9.7f, 0.8f, colour(0xC0FF00FFu), 1.3f, 0.2f, 0.5f),
         vx(12.6f, 61.4f, 0.5f, colour(0xE0FFFF00u), -0.3f, 2.1f, 1.0f)});
-  draw({vx(30.5f, -3.0f, 0.9f, colour(0xFFFFFFFFu), 0, 0, 1.5f), vx(66.0f, 40.25f, 0.1f, colour(0x10000000u), 4, 1, 1.0f),
+  draw({vx(30.5f, -3.0f, 0.9f, colour(0xFFFFFFFFu), 0, 0, 1.5f),
+        vx(66.0f, 40.25f, 0.1f, colour(0x10000000u), 4, 1, 1.0f),
         vx(20.0f, 70.0f, 0.4f, colour(0xA0806040u), 1, 5, 3.0f)});
   // Rows of small triangles, some cut by the right edge.
   for (int j = 0; j < 6; j++)
@@ -451,27 +453,27 @@ TEST_P(DeviceStates, DrawExactlyAsBefore) {
 INSTANTIATE_TEST_SUITE_P(
     Common, DeviceStates,
     ::testing::Values(
-        // golden, texture, perspective, depth, zwrite, blend, flat, zfunc, zbias, filtered, hashes
-        StateCase{"device_states_affine_blend_flat", true, false, true, true, true, true, dev::kLessEqual, 0, false, 0xbba69e4524478c44,
-                  0x5db82eda0da98794},
-        StateCase{"device_states_affine_gouraud", true, false, true, false, false, false, dev::kLess, 0, false, 0xee56f26117c518ac,
-                  0x75c94c9489ab343},
-        StateCase{"device_states_affine_blend_bias", true, false, true, true, true, false, dev::kLess, 3, false, 0x93e5161099250964,
-                  0xa2bf5b466c00436},
-        StateCase{"device_states_untextured_blend", false, false, true, true, true, false, dev::kLessEqual, 0, false, 0xcd1491bd7994069,
-                  0x5db82eda0da98794},
-        StateCase{"device_states_untextured_flat", false, false, true, true, false, true, dev::kLessEqual, 0, false, 0x4e986a2dada49887,
-                  0x5db82eda0da98794},
-        StateCase{"device_states_perspective_blend", true, true, true, true, true, false, dev::kLessEqual, 0, false, 0x410630f6709ed2ba,
-                  0x5db82eda0da98794},
-        StateCase{"device_states_filtered_blend", true, false, true, true, true, false, dev::kLessEqual, 0, true, 0x84cd952490fe4e43,
-                  0xd75ad2a0ae2a227a},
-        StateCase{"device_states_filtered_perspective", true, true, true, true, true, true, dev::kLess, 2, true, 0xf3f166a5e990ef26,
-                  0xc57bbf2c09744111},
-        StateCase{"device_states_filtered_equal", true, false, true, false, false, false, dev::kGreaterEqual, 0, true, 0x91abf4fdfd465cfc,
-                  0x75c94c9489ab343},
-        StateCase{"device_states_affine_nodepth", true, false, false, false, true, false, dev::kLessEqual, 0, false, 0x5c4597ccffc07694,
-                  0x75c94c9489ab343}),
+        // golden; texture, perspective, depth, zwrite, blend, flat; zfunc, zbias; filtered; hashes
+        StateCase{"device_states_affine_blend_flat", true, false, true, true, true, true, dev::kLessEqual, 0,
+                  false, 0xbba69e4524478c44, 0x5db82eda0da98794},
+        StateCase{"device_states_affine_gouraud", true, false, true, false, false, false, dev::kLess, 0,
+                  false, 0xee56f26117c518ac, 0x75c94c9489ab343},
+        StateCase{"device_states_affine_blend_bias", true, false, true, true, true, false, dev::kLess, 3,
+                  false, 0x93e5161099250964, 0xa2bf5b466c00436},
+        StateCase{"device_states_untextured_blend", false, false, true, true, true, false, dev::kLessEqual, 0,
+                  false, 0xcd1491bd7994069, 0x5db82eda0da98794},
+        StateCase{"device_states_untextured_flat", false, false, true, true, false, true, dev::kLessEqual, 0,
+                  false, 0x4e986a2dada49887, 0x5db82eda0da98794},
+        StateCase{"device_states_perspective_blend", true, true, true, true, true, false, dev::kLessEqual, 0,
+                  false, 0x410630f6709ed2ba, 0x5db82eda0da98794},
+        StateCase{"device_states_filtered_blend", true, false, true, true, true, false, dev::kLessEqual, 0,
+                  true, 0x84cd952490fe4e43, 0xd75ad2a0ae2a227a},
+        StateCase{"device_states_filtered_perspective", true, true, true, true, true, true, dev::kLess, 2,
+                  true, 0xf3f166a5e990ef26, 0xc57bbf2c09744111},
+        StateCase{"device_states_filtered_nowrite", true, false, true, false, false, false, dev::kGreaterEqual, 0,
+                  true, 0x91abf4fdfd465cfc, 0x75c94c9489ab343},
+        StateCase{"device_states_affine_nodepth", true, false, false, false, true, false, dev::kLessEqual, 0,
+                  false, 0x5c4597ccffc07694, 0x75c94c9489ab343}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.golden).substr(14); });
 
 }  // namespace

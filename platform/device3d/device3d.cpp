@@ -133,6 +133,15 @@ void garbage(std::vector<std::uint16_t>& px, int width) {
   }
 }
 
+// Fills 16-bit pixels; a value of two equal bytes (a cleared depth buffer,
+// black, white) goes byte by byte, which is far faster.
+void fill16(std::vector<std::uint16_t>& px, std::uint16_t value) {
+  if ((value >> 8) == (value & 0xFF))
+    std::memset(px.data(), value & 0xFF, px.size() * sizeof(std::uint16_t));
+  else
+    std::fill(px.begin(), px.end(), value);
+}
+
 void masksof(PixelLayout l, SurfaceDesc* o) {
   if (l == PixelLayout::A1R5G5B5) {
     o->rmask = 0x7C00; o->gmask = 0x03E0; o->bmask = 0x001F; o->amask = 0x8000;
@@ -356,7 +365,7 @@ Result colour_fill(std::uint32_t raw) {
   Device& d = D();
   if (!d.open) return kNotOpen;
   if (d.lostback) return kLost;
-  std::fill(d.back.begin(), d.back.end(), static_cast<std::uint16_t>(raw));
+  fill16(d.back, static_cast<std::uint16_t>(raw));
   return kOk;
 }
 
@@ -365,7 +374,7 @@ Result depth_fill(std::uint32_t value) {
   if (!d.open) return kNotOpen;
   if (!d.hasdepth) return kInvalid;
   if (d.lostdepth) return kLost;
-  std::fill(d.depth.begin(), d.depth.end(), static_cast<std::uint16_t>(value));
+  fill16(d.depth, static_cast<std::uint16_t>(value));
   return kOk;
 }
 

@@ -134,6 +134,43 @@ TEST_F(Device, DepthTestKeepsTheNearerAndDrawsBeyondOne) {
   EXPECT_EQ(pixel(62, 45), 0x001F);
 }
 
+// A second pass over the same triangles with depth "equal" must meet the
+// depths the first pass wrote, whatever other states tell the two apart.
+TEST_F(Device, DepthIsTheSameWhateverTheOtherStates) {
+  set(dev::kZEnable, 1);
+  set(dev::kZWrite, 1);
+  set(dev::kZFunc, dev::kLessEqual);
+  const std::vector<dev::TLVertex> quad = {
+      vx(3.2f, 2.7f, 0.13f, 0xFFFF0000u), vx(61.4f, 5.1f, 0.71f, 0xFFFF0000u), vx(58.3f, 60.6f, 0.94f, 0xFFFF0000u),
+      vx(3.2f, 2.7f, 0.13f, 0xFFFF0000u), vx(58.3f, 60.6f, 0.94f, 0xFFFF0000u), vx(5.9f, 57.2f, 0.37f, 0xFFFF0000u)};
+  std::vector<dev::TLVertex> again = quad;
+  for (auto& v : again) v.colour = 0xFF00FF00u;
+  // The plain pass first and the alpha-tested one second, and the other
+  // way round.
+  for (const bool testedfirst : {false, true}) {
+    dev::colour_fill(0);
+    dev::depth_fill(0xFFFF);
+    set(dev::kZFunc, dev::kLessEqual);
+    set(dev::kZWrite, 1);
+    set(dev::kAlphaTest, testedfirst ? 1 : 0);
+    set(dev::kAlphaFunc, dev::kGreater);
+    set(dev::kAlphaRef, 0);
+    draw(quad);
+    set(dev::kZFunc, dev::kEqual);
+    set(dev::kZWrite, 0);
+    set(dev::kAlphaTest, testedfirst ? 0 : 1);
+    draw(again);
+    int red = 0, green = 0;
+    for (int y = 0; y < kSize; y++)
+      for (int x = 0; x < kSize; x++) {
+        red += pixel(x, y) == 0xF800 ? 1 : 0;
+        green += pixel(x, y) == 0x07E0 ? 1 : 0;
+      }
+    EXPECT_EQ(red, 0) << (testedfirst ? "alpha-tested pass first" : "plain pass first");
+    EXPECT_GT(green, 2500);
+  }
+}
+
 TEST_F(Device, AlphaTestDiscardsTransparentTexels) {
   const dev::TextureId t = checker(0xFFE0, 0x7C00);  // opaque yellow, transparent red
   set(dev::kTexture, t);
@@ -304,5 +341,139 @@ TEST_F(Device, OpeningChecksTheDriversModesAndDepth) {
   });
   EXPECT_EQ(drivers, 2);
 }
+
+
+// ---- the common state combinations, drawn exactly ----
+
+// FNV-1a over 16-bit values.
+std::uint64_t hash16(const std::uint16_t* p, std::size_t n) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::size_t i = 0; i < n; i++) {
+    h = (h ^ (p[i] & 0xFFu)) * 1099511628211ull;
+    h = (h ^ (p[i] >> 8)) * 1099511628211ull;
+  }
+  return h;
+}
+
+struct StateCase {
+  const char* golden;
+  bool texture, perspective, depth, zwrite, blend, flat;
+  std::uint32_t zfunc, zbias;
+  bool filtered;  // the driver's usual states: bilinear, colour key, alpha test
+  std::uint64_t colourhash, depthhash;  // of the whole back and depth buffers
+};
+
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.golden; }
+
+class DeviceStates : public Device, public ::testing::WithParamInterface<StateCase> {};
+
+// A busy background and depth buffer, then triangles of every size: long
+// spans, short ones, ones cut by the right and bottom edges, overlapping
+// each other at equal and crossing depths.
+TEST_P(DeviceStates, DrawExactlyAsBefore) {
+  const StateCase& c = GetParam();
+  dev::SurfaceDesc s;
+  ASSERT_EQ(dev::lock(dev::Surf::Back, &s), dev::kOk);
+  auto* px = static_cast<std::uint16_t*>(s.pixels);
+  for (int y = 0; y < kSize; y++)
+    for (int x = 0; x < kSize; x++)
+      px[y * kSize + x] = static_cast<std::uint16_t>((x / 2) << 11 | y << 5 | ((x ^ y) & 8) * 2);
+  dev::unlock(dev::Surf::Back);
+  ASSERT_EQ(dev::lock(dev::Surf::Depth, &s), dev::kOk);
+  auto* dp = static_cast<std::uint16_t*>(s.pixels);
+  for (int y = 0; y < kSize; y++)
+    for (int x = 0; x < kSize; x++) dp[y * kSize + x] = static_cast<std::uint16_t>(x < 48 ? 0xFFFF : 40000 + y * 300);
+  dev::unlock(dev::Surf::Depth);
+
+  dev::TextureId t = 0;
+  dev::TextureRequest rq;
+  rq.width = rq.height = 16;
+  rq.format = dev::TexFormat::A4R4G4B4;
+  ASSERT_EQ(dev::texture_create(rq, &t), dev::kOk);
+  std::vector<std::uint16_t> texels(16 * 16);
+  // 4 x 4 checks of two colours, alpha rising along the diagonal.
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < 16; x++)
+      texels[static_cast<std::size_t>(y * 16 + x)] =
+          static_cast<std::uint16_t>(((x + y) / 2) << 12 | ((((x / 4) ^ (y / 4)) & 1) ? 0x0F80 : 0x08F4));
+  ASSERT_EQ(dev::texture_load_memory(t, 0, texels.data(), 32), dev::kOk);
+  if (c.texture) {
+    set(dev::kTexture, t);
+    set(dev::kTexBlend, dev::kModulateAlpha);
+  }
+  if (c.filtered) {
+    set(dev::kMagFilter, dev::kLinear);
+    set(dev::kMinFilter, dev::kLinear);
+    ASSERT_EQ(dev::texture_set_colourkey(t, true, 7 << 12 | 0x0F80), dev::kOk);
+    set(dev::kColourKey, 1);
+    set(dev::kAlphaTest, 1);
+    set(dev::kAlphaFunc, dev::kGreater);
+    set(dev::kAlphaRef, 60 << 16);
+  }
+  set(dev::kPerspective, c.perspective ? 1 : 0);
+  set(dev::kZEnable, c.depth ? 1 : 0);
+  set(dev::kZWrite, c.zwrite ? 1 : 0);
+  set(dev::kZFunc, c.zfunc);
+  set(dev::kZBias, c.zbias);
+  set(dev::kBlendEnable, c.blend ? 1 : 0);
+  set(dev::kSrcBlend, dev::kBlendSrcAlpha);
+  set(dev::kDstBlend, dev::kBlendInvSrcAlpha);
+
+  auto colour = [&](std::uint32_t gouraud) { return c.flat ? 0xB0E0C0FFu : gouraud; };
+  // A large slanted triangle, its twin at the same depth, one crossing it.
+  draw({vx(-6.3f, 2.2f, 0.2f, colour(0xFFFF2010u), -0.4f, 0.1f, 2.0f),
+        vx(70.1f, 9.7f, 0.8f, colour(0x8010FF20u), 2.3f, -0.2f, 0.5f),
+        vx(12.6f, 61.4f, 0.5f, colour(0x402010FFu), 0.3f, 3.1f, 1.0f)});
+  draw({vx(-6.3f, 2.2f, 0.2f, colour(0xFF00FFFFu), 0.4f, 0.9f, 2.0f),
+        vx(70.1f, 9.7f, 0.8f, colour(0xC0FF00FFu), 1.3f, 0.2f, 0.5f),
+        vx(12.6f, 61.4f, 0.5f, colour(0xE0FFFF00u), -0.3f, 2.1f, 1.0f)});
+  draw({vx(30.5f, -3.0f, 0.9f, colour(0xFFFFFFFFu), 0, 0, 1.5f),
+        vx(66.0f, 40.25f, 0.1f, colour(0x10000000u), 4, 1, 1.0f),
+        vx(20.0f, 70.0f, 0.4f, colour(0xA0806040u), 1, 5, 3.0f)});
+  // Rows of small triangles, some cut by the right edge.
+  for (int j = 0; j < 6; j++)
+    for (int i = 0; i < 7; i++) {
+      const float x = 1.3f + static_cast<float>(i) * 9.7f, y = 2.1f + static_cast<float>(j) * 10.4f;
+      const std::uint32_t g = 0xFF000000u | static_cast<std::uint32_t>(i * 0x250000 + j * 0x2A00 + 0x40);
+      draw({vx(x, y, 0.3f + 0.05f * static_cast<float>(i), colour(g), 0, 0, 1.0f),
+            vx(x + 9.0f, y + 1.5f, 0.35f, colour(0x80FFFFFFu), 1, 0, 1.0f),
+            vx(x + 0.5f, y + 8.0f, 0.3f, colour(g ^ 0x7F00FF00u), 0, 1, 1.0f)});
+    }
+  golden(c.golden);
+  ASSERT_EQ(dev::lock(dev::Surf::Back, &s), dev::kOk);
+  const std::uint64_t ch = hash16(static_cast<const std::uint16_t*>(s.pixels), kSize * kSize);
+  dev::unlock(dev::Surf::Back);
+  ASSERT_EQ(dev::lock(dev::Surf::Depth, &s), dev::kOk);
+  const std::uint64_t dh = hash16(static_cast<const std::uint16_t*>(s.pixels), kSize * kSize);
+  dev::unlock(dev::Surf::Depth);
+  EXPECT_EQ(ch, c.colourhash) << std::hex << "0x" << ch;
+  EXPECT_EQ(dh, c.depthhash) << std::hex << "0x" << dh;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Common, DeviceStates,
+    ::testing::Values(
+        // golden; texture, perspective, depth, zwrite, blend, flat; zfunc, zbias; filtered; hashes
+        StateCase{"device_states_affine_blend_flat", true, false, true, true, true, true, dev::kLessEqual, 0,
+                  false, 0xbba69e4524478c44, 0x5db82eda0da98794},
+        StateCase{"device_states_affine_gouraud", true, false, true, false, false, false, dev::kLess, 0,
+                  false, 0xee56f26117c518ac, 0x75c94c9489ab343},
+        StateCase{"device_states_affine_blend_bias", true, false, true, true, true, false, dev::kLess, 3,
+                  false, 0x93e5161099250964, 0xa2bf5b466c00436},
+        StateCase{"device_states_untextured_blend", false, false, true, true, true, false, dev::kLessEqual, 0,
+                  false, 0xcd1491bd7994069, 0x5db82eda0da98794},
+        StateCase{"device_states_untextured_flat", false, false, true, true, false, true, dev::kLessEqual, 0,
+                  false, 0x4e986a2dada49887, 0x5db82eda0da98794},
+        StateCase{"device_states_perspective_blend", true, true, true, true, true, false, dev::kLessEqual, 0,
+                  false, 0x410630f6709ed2ba, 0x5db82eda0da98794},
+        StateCase{"device_states_filtered_blend", true, false, true, true, true, false, dev::kLessEqual, 0,
+                  true, 0x84cd952490fe4e43, 0xd75ad2a0ae2a227a},
+        StateCase{"device_states_filtered_perspective", true, true, true, true, true, true, dev::kLess, 2,
+                  true, 0xf3f166a5e990ef26, 0xc57bbf2c09744111},
+        StateCase{"device_states_filtered_nowrite", true, false, true, false, false, false, dev::kGreaterEqual, 0,
+                  true, 0x91abf4fdfd465cfc, 0x75c94c9489ab343},
+        StateCase{"device_states_affine_nodepth", true, false, false, false, true, false, dev::kLessEqual, 0,
+                  false, 0x5c4597ccffc07694, 0x75c94c9489ab343}),
+    [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.golden).substr(14); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/hardware.h"
+#include "platform/dirs.h"
 #include "platform/options.h"
 #include "render/d3d/d3ddriver.h"
 
@@ -23,14 +24,10 @@ void put16(std::uint8_t* p, std::uint32_t v) {
 }  // namespace
 
 std::string SNAP_programfolder() {
-  std::string root = plat::options().root;
-  if (root.empty()) {
-    std::error_code ec;
-    std::filesystem::path cwd = std::filesystem::current_path(ec);
-    if (ec) cwd = std::filesystem::path(".");
-    root = cwd.string();
-  }
-  if (root.back() != '/') root += '/';
+  // The program folder: --root, else the folder the program lives in.
+  std::string root = plat::options().root.empty() ? plat::executable_dir() : plat::options().root;
+  if (root.empty()) return "./";
+  if (root.back() != '/') root.push_back('/');
   return root;
 }
 

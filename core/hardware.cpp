@@ -6,7 +6,6 @@
 #include "core/fatal.h"
 #include "core/safediv.h"
 #include "core/seams/input_seam.h"
-#include "core/seams/images_seam.h"
 #include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
 #include "core/appstate.h"

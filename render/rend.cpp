@@ -5,7 +5,7 @@
 
 #include "core/debug.h"
 #include "core/hardware.h"
-#include "core/seams/images_seam.h"
+#include "render/textures/texman.h"
 #include "platform/clock.h"
 #include "platform/dbgout.h"
 #include "platform/sync.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/seams/images_seam.h"
+#include "render/textures/texman.h"
 #include "render/displaymode.h"
 #include "render/rend.h"
 #include "render/vertex.h"

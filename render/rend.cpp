@@ -272,6 +272,15 @@ void REND_setstate(std::uint32_t id, std::uint32_t value) {
   }
 }
 
+void REND_pagechanged(std::uint32_t slot) {
+  if (pendingstates.values[ST_TEXPAGE] != slot) return;
+  std::uint32_t w = 0, h = 0;
+  if (TEX_pagesize(slot, &w, &h) && w && h) {
+    REND_setstatefloat(ST_USCALE, 1.0f / static_cast<float>(w));
+    REND_setstatefloat(ST_VSCALE, 1.0f / static_cast<float>(h));
+  }
+}
+
 void REND_setstatefloat(std::uint32_t id, float value) {
   if (id >= ST_COUNT) return;
   const std::uint32_t v = fbits(value);

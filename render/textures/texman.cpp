@@ -12,6 +12,7 @@
 #include "platform/pages.h"
 #include "render/d3d/d3ddriver.h"
 #include "render/images/palobject.h"
+#include "render/rend.h"
 
 namespace dev = plat::dev3d;
 
@@ -321,7 +322,10 @@ const DeviceFormat* deviceformat(const PixelFormat& f) {
 }
 
 void releasehw(TexPage* p) {
-  if (p->hw.id) dev::texture_release(p->hw.id);
+  if (p->hw.id) {
+    dev::texture_release(p->hw.id);
+    D3D_texturereleased(p->hw.id);
+  }
   M().d3dhandles[p->slot] = 0;
   p->hw = TexHardware{};
   p->flags &= static_cast<std::uint8_t>(~(TEXP_HARDWARE | TEXP_BOUND));
@@ -593,6 +597,7 @@ std::uint16_t createpage(const PixelFormat& format, std::uint32_t w, std::uint32
   LIST_addhead(&m.pages, &p->link);
   RANGE_init(&p->paletteranges, 256, 1);
   m.slots[slot] = p;
+  REND_pagechanged(p->slot);
   return p->slot;
 }
 

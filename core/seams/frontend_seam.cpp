@@ -1,6 +1,11 @@
 #include "core/seams/frontend_seam.h"
 
 #include "core/appstate.h"
+#include "core/hardware.h"
+#include "render/images/font.h"
+#include "render/images/picobject.h"
+#include "render/objects.h"
+#include "render/prim.h"
 #include "core/seams/net_seam.h"
 #include "render/views.h"
 #include "core/shelllog.h"
@@ -40,10 +45,63 @@ const BramLayout storelayout_customteam = layout(kCustomTeam);
 int LOAD_pause(int flag) { return flag; }
 void LOAD_matchtexts() { SHELL_step("LOAD_matchtexts"); }
 
+namespace {
+
+// The stand-in's screen: one view over the whole screen whose layer shows
+// a line of text in the front end's main font (entry 3 of its fonts).
+struct FrontEndScreen {
+  bool up = false;
+  View* view = nullptr;
+  DisplayLayer* layer = nullptr;
+};
+FrontEndScreen fescreen;
+
+constexpr char kFrontEndLine[] = "TOLVAR FOOTBALL";
+
+void frontendup() {
+  VIEW_init(&VIEW_defaultconfig);
+  VIEW_setbackground(viewlist, 0, 0, 0);
+  OBJ_init(&frontendconfig);
+  fescreen.view = VIEW_create(4, 5);
+  VIEW_setorigin(fescreen.view, 0, 0);
+  VIEW_setsize(fescreen.view, static_cast<std::uint16_t>(SYS_screenwidth()), static_cast<std::uint16_t>(SYS_screenheight()));
+  fescreen.layer = OBJ_createlayer(0, 0, nullptr);
+  VIEW_setlayer(fescreen.view, fescreen.layer);
+  // Nothing else covers the screen: the deepest pass clears it to the root
+  // view's black.
+  PRIM_setpass(fescreen.view->table, 13, PASS_DEPTHWRITE | PASS_CLEARCOLOUR | PASS_CLEARDEPTH | PASS_ALWAYS, 4);
+  FONT_open("fonts01.dat", 48);
+  const int font = FONT_load(3);
+  if (font >= 0) {
+    FONT_setflags(font, FONT_STRICTBLANK);
+    PictureSpec line{};
+    line.flags = PIC_TEXT;
+    line.text = kFrontEndLine;
+    line.font = static_cast<std::int16_t>(font);
+    line.depth = 2;
+    line.x = static_cast<std::int16_t>((SYS_screenwidth() - FONT_textwidth(font, kFrontEndLine)) / 2);
+    line.y = static_cast<std::int16_t>((SYS_screenheight() - FONT_height(font)) / 2);
+    PIC_show(OBJ_create(fescreen.layer, 0, &line));
+  }
+  fescreen.up = true;
+}
+
+void frontenddown() {
+  OBJ_shutdown();
+  VIEW_destroy(fescreen.view);
+  VIEW_shutdown();
+  FONT_close();
+  fescreen = FrontEndScreen{};
+}
+
+}  // namespace
+
 void FE_main() {
   // Coming back to the front end is a request the front end answers.
   if (appstatus.load() == APP_TOFRONTEND) APP_setrunning();
+  if (!fescreen.up) frontendup();
   VIEW_renderframe();
+  if (appstatus.load() == APP_QUITTING) frontenddown();
 }
 
 void PROF_loadall() { SHELL_step("PROF_loadall"); }

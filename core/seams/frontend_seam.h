@@ -9,8 +9,8 @@
 int LOAD_pause(int flag);
 void LOAD_matchtexts();
 
-// The front-end main task: a stand-in that draws one empty frame per call
-// until the program quits.
+// The front-end main task: a stand-in that shows a line of text, one frame
+// per call, until the program quits.
 void FE_main();
 extern std::uint16_t FE_gamemode;
 // The two team numbers of the next game, away first.

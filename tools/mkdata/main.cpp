@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/files/io.h"
+#include "tools/mkdata/pictures.h"
 #include "tools/mkdata/writers.h"
 
 namespace {
@@ -64,7 +65,10 @@ std::vector<Section> sectionsof(const PackSpec& p) {
     s[0].compress = true;
     return s;
   }
-  return emptyentries(count);
+  std::vector<Section> s = emptyentries(count);
+  for (auto& [entry, section] : mkdata::pictureentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  return s;
 }
 
 Bytes text(const char* t) { return Bytes(t, t + std::char_traits<char>::length(t)); }

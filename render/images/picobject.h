@@ -140,9 +140,10 @@ void PIC_loadimage(PictureObject* picture, const PictureSpec& spec);
 void PIC_settext(PictureObject* picture, std::int16_t depth, std::int16_t x, std::int16_t y, std::int16_t font,
                  const char* text);
 void PIC_initflic(PictureObject* picture, const PictureSpec& spec);
-// Cuts an image into tiles and uploads each into a texture of its own.
-// `palette` holds the 16 or 256 colours of a 4- or 8-bit image
-// (little-endian "a1 r5 g5 b5" words).
+// Cuts an image into tiles and uploads each into a texture of its own; a
+// 4- or 8-bit image brings its palette (the record's 16 or 256
+// little-endian "a1 r5 g5 b5" words), of which the picture makes its own
+// PaletteObject. A tile whose texture cannot be made stays without one.
 void PIC_maketiles(PictureObject* picture, const PictureRecord& image);
 void PIC_release(PictureObject* picture);
 

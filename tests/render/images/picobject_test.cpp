@@ -20,6 +20,7 @@
 #include "render/images/flic.h"
 #include "render/images/flicobject.h"
 #include "render/images/font.h"
+#include "render/images/palette.h"
 #include "render/images/palobject.h"
 #include "render/objects.h"
 #include "render/prim.h"
@@ -614,6 +615,18 @@ TEST_F(Banks, FontsLoadFromTheArchiveIntoSlots) {
   FONT_close();
   EXPECT_EQ(FONT_getslot(0), nullptr);
   EXPECT_EQ(FONT_archive(), PACK_NONE);
+}
+
+TEST_F(Banks, TheSystemPaletteComesFromAPackEntryOf768Bytes) {
+  std::vector<std::uint8_t> colours(768);
+  for (std::size_t i = 0; i < colours.size(); i++) colours[i] = static_cast<std::uint8_t>(i * 5 + 1);
+  putpack("pal.dat", {colours, std::vector<std::uint8_t>(700, 9)});
+  ASSERT_EQ(PAL_loadsystem(0, "pal.dat", 24, 0), 1);
+  EXPECT_EQ(std::vector<std::uint8_t>(palettecolours.begin(), palettecolours.end()), colours);
+  EXPECT_EQ(logicalpalette[7].red, colours[21]);
+  EXPECT_EQ(logicalpalette[0].flags, PAL_EXPLICIT) << "entry 0 stays the system's";
+  EXPECT_EQ(PAL_loadsystem(0, "pal.dat", 24, 1), 0) << "700 bytes are no palette";
+  EXPECT_EQ(PACK_find("pal.dat"), PACK_NONE) << "the pack is closed again";
 }
 
 }  // namespace

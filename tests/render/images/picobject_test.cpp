@@ -317,8 +317,10 @@ TEST_F(PictureObjects, BadPictureDataIsRefusedAndDrawsNothing) {
   deep[8] = 12;  // depth 12
   std::vector<std::uint8_t> tall = MKIMG_picture(img);
   tall[6] = 9;  // 9 rows do not fit the pixels and palette
-  std::vector<std::uint8_t> packed = MKIMG_packedpicture(img, PackedFor::memory);
-  packed.resize(packed.size() - 5);  // the stream is cut short
+  const std::vector<std::uint8_t> whole = MKIMG_packedpicture(img, PackedFor::memory);
+  ASSERT_GT(whole.size(), 16u);
+  // The stream cut short.
+  std::vector<std::uint8_t> packed(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
   for (const std::vector<std::uint8_t>* r : {&deep, &tall, &packed}) {
     DisplayObject* o = screen.make(memoryspec(*r, 0, 0));
     ASSERT_NE(o, nullptr);

@@ -1,5 +1,6 @@
 // Converting a 640 x 480 image between the game's common formats, beside a
-// plain copy of the same bytes.
+// plain copy of the same bytes; and uploading a 256 x 256 texture into its
+// page of the texture manager, beside a copy of a page's bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "core/gmem.h"
 #include "render/images/palobject.h"
 #include "render/images/pixformat.h"
+#include "render/textures/texman.h"
 
 namespace {
 
@@ -64,6 +66,37 @@ void copy(benchmark::State& state, std::uint32_t bytesperpixel) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(dst.size()));
 }
 
+// A texture filling a 256 x 256 page, uploaded again and again.
+void upload(benchmark::State& state, const PixelFormat& format) {
+  Setup& set = setup();
+  (void)set;
+  TEX_init(TEX_BUDGET);
+  TEX_restore();
+  TexHandle* t = TEX_create(256, 256, TEXO_OWNPAGE, &format);
+  const std::uint32_t bytes = format.bits / 8;
+  std::vector<std::uint8_t> src(256 * 256 * bytes);
+  for (std::size_t i = 0; i < src.size(); i++) src[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(TEX_upload(t, src, 256 * bytes, &format));
+    benchmark::ClobberMemory();
+  }
+  TEX_free(t);
+  TEX_shutdown();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(src.size()));
+}
+
+void PageCopy256(benchmark::State& state) {
+  std::vector<std::uint8_t> src(256 * 256 * 2, 1), dst(256 * 256 * 2);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(dst.size()));
+}
+
+void TextureUpload256(benchmark::State& s) { upload(s, setup().f1555); }
+void TextureUpload256Paletted(benchmark::State& s) { upload(s, setup().pal8keyed); }
+
 void Pal8To1555(benchmark::State& s) { convert(s, setup().pal8, setup().f1555); }
 void Pal8KeyedTo565(benchmark::State& s) { convert(s, setup().pal8keyed, setup().f565); }
 void R565To1555(benchmark::State& s) { convert(s, setup().f565, setup().f1555); }
@@ -81,5 +114,8 @@ BENCHMARK(ArgbTo565);
 BENCHMARK(A1555To1555);
 BENCHMARK(Memcpy16);
 BENCHMARK(Memcpy32);
+BENCHMARK(TextureUpload256);
+BENCHMARK(TextureUpload256Paletted);
+BENCHMARK(PageCopy256);
 
 }  // namespace

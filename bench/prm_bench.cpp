@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/gmem.h"
-#include "core/seams/pictures_seam.h"
+#include "render/images/picobject.h"
+#include "render/textures/texman.h"
 #include "render/2d/package.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"
@@ -44,7 +45,6 @@ struct Setup {
   Setup() {
     GMEM_init(&desc);
     PRIM_init();
-    PICSEAM_installclass(&config);
     prmInstallClasses(&config);
     OBJ_init(&config);
     Bytes list{2, 0, 0, 0};

@@ -5,7 +5,7 @@
 #include "core/buildkind.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/net_seam.h"
-#include "core/seams/images_seam.h"
+#include "render/textures/texman.h"
 #include "core/seams/sound_seam.h"
 
 BuildKind buildkind = BuildKind::Direct3D;

@@ -16,7 +16,8 @@
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/gamemenus_seam.h"
-#include "core/seams/images_seam.h"
+#include "render/images/picobject.h"
+#include "render/textures/texman.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/net_seam.h"
@@ -91,6 +92,7 @@ void showsplash(int first) {
   modelayer = layer;
   VIEW_setlayer(view, layer);
 
+  SHELL_step("PIC_openbank pix01.dat");
   PIC_openbank(0, "pix01.dat", 3384);
   GFX_loadpix();
   GMEM_flushdeferred();
@@ -108,6 +110,7 @@ void showsplash(int first) {
   for (int f = 0; f < 4; f++) VIEW_renderframe();
 
   for (DisplayObject* t : tiles) OBJ_destroy(layer, t);
+  SHELL_step("PIC_closebank");
   PIC_closebank();
   SHELL_step("OBJ_shutdown");
   OBJ_shutdown();

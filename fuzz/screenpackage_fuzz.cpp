@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "core/gmem.h"
-#include "core/seams/pictures_seam.h"
+#include "render/images/picobject.h"
+#include "render/textures/texman.h"
 #include "render/2d/package.h"
 #include "render/2d/prm.h"
 #include "render/images/font.h"
@@ -45,7 +46,6 @@ bool ready() {
   GMEM_init(&desc);
   PRIM_init();
   config = frontendconfig;
-  PICSEAM_installclass(&config);
   prmInstallClasses(&config);
   OBJ_init(&config);
   FONT_resetslots();

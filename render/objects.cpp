@@ -5,10 +5,14 @@
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "core/seams/sim_seam.h"
+#include "render/images/picobject.h"
 
 namespace {
 
 constexpr ObjectClass row(std::uint32_t max) { return ObjectClass{max, 0, nullptr, nullptr, nullptr, nullptr}; }
+constexpr ObjectClass picturerow(std::uint32_t max) {
+  return ObjectClass{max, sizeof(PictureObject), PIC_init, PIC_free, PIC_update, PIC_render};
+}
 constexpr ObjectClass grouprow(std::uint32_t max) {
   return ObjectClass{max, sizeof(DisplayLayer), OBJ_groupinit, OBJ_groupfree, OBJ_groupupdate, OBJ_grouprender};
 }
@@ -98,11 +102,11 @@ void destroyall(DisplayLayer* layer) {
 
 DisplayConfig frontendconfig = {
     440, 36,
-    {row(440), row(32), row(2), grouprow(2), row(1), row(1), row(1), row(1), row(1), row(2), row(1), row(1),
+    {picturerow(440), row(32), row(2), grouprow(2), row(1), row(1), row(1), row(1), row(1), row(2), row(1), row(1),
      row(1), row(1), row(4), row(4), row(4), row(8), row(2)}};
 DisplayConfig ingameconfig = {
     467, 40,
-    {row(420), row(40), row(3), grouprow(4), row(8), row(35), row(85), row(64), row(50), row(100), row(1), row(42),
+    {picturerow(420), row(40), row(3), grouprow(4), row(8), row(35), row(85), row(64), row(50), row(100), row(1), row(42),
      row(18), row(4), row(4), row(4), row(4), row(8), row(1)}};
 
 DisplayLayer* layerstack = nullptr;

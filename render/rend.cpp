@@ -5,7 +5,7 @@
 
 #include "core/debug.h"
 #include "core/hardware.h"
-#include "core/seams/images_seam.h"
+#include "render/textures/texman.h"
 #include "platform/clock.h"
 #include "platform/dbgout.h"
 #include "platform/sync.h"
@@ -269,6 +269,15 @@ void REND_setstate(std::uint32_t id, std::uint32_t value) {
       REND_setstatefloat(ST_USCALE, 1.0f / static_cast<float>(w));
       REND_setstatefloat(ST_VSCALE, 1.0f / static_cast<float>(h));
     }
+  }
+}
+
+void REND_pagechanged(std::uint32_t slot) {
+  if (pendingstates.values[ST_TEXPAGE] != slot) return;
+  std::uint32_t w = 0, h = 0;
+  if (TEX_pagesize(slot, &w, &h) && w && h) {
+    REND_setstatefloat(ST_USCALE, 1.0f / static_cast<float>(w));
+    REND_setstatefloat(ST_VSCALE, 1.0f / static_cast<float>(h));
   }
 }
 

@@ -104,6 +104,10 @@ int REND_resume();
 int REND_modeavailable(int width, int height, int bpp);
 void REND_setstate(std::uint32_t id, std::uint32_t value);
 void REND_setstatefloat(std::uint32_t id, float value);
+// A texture page slot now holds a new page: when it is the pending page,
+// the texture-coordinate scale follows the new page's size (a state write
+// of an unchanged slot would not).
+void REND_pagechanged(std::uint32_t slot);
 const StateSet* REND_statelist();
 void REND_pushstage();
 void REND_popstage();

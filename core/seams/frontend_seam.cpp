@@ -10,7 +10,6 @@
 #include "core/hardware.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/net_seam.h"
-#include "core/seams/pictures_seam.h"
 #include "render/2d/prm.h"
 #include "render/images/box.h"
 #include "render/images/font.h"
@@ -100,7 +99,6 @@ void openscreen() {
     // Each frame starts from the background colour.
     PRIM_setpass(s->view->table, 13, PASS_DEPTHWRITE | PASS_CLEARCOLOUR | PASS_CLEARDEPTH, 4);
   }
-  PICSEAM_installclass(&frontendconfig);
   prmInstallClasses(&frontendconfig);
   HOLD_installclass(&frontendconfig);
   BOX_installclass(&frontendconfig);

@@ -6,7 +6,8 @@
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "core/hardware.h"
-#include "core/seams/pictures_seam.h"
+#include "render/images/picobject.h"
+#include "render/textures/texman.h"
 #include "core/seams/ui_seam.h"
 #include "render/images/palobject.h"
 #include "render/objects.h"
@@ -124,7 +125,7 @@ DisplayObject* maketext(PrmInstance* p, const char* text, std::uint32_t slot, st
                         std::int32_t y, std::uint8_t row) {
   if (!p->picturelayer) return nullptr;
   PictureSpec spec{};
-  spec.flags = PICF_TEXT;
+  spec.flags = PIC_TEXT;
   spec.text = text;
   spec.font = prmFont(slot);
   spec.depth = static_cast<std::int16_t>(p->rec.depth - 2);

@@ -489,6 +489,11 @@ std::uint32_t D3D_texturememory() {
   return static_cast<std::uint32_t>(std::min<std::size_t>(dev::texture_memory_total(), 0xFFFFFFFFu));
 }
 
+void D3D_texturereleased(std::uint32_t handle) {
+  Driver& d = R();
+  if (handle && d.statecache[dev::kTexture] == handle) d.statecache[dev::kTexture] = 0;
+}
+
 bool D3D_chosendevice(std::uint8_t out[16]) {
   const Driver& d = R();
   std::memset(out, 0, 16);

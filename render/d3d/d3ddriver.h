@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/seams/images_seam.h"
+#include "render/textures/texman.h"
 #include "render/displaymode.h"
 #include "render/rend.h"
 #include "render/vertex.h"
@@ -66,6 +66,10 @@ int D3D_opendisplay(const DisplayOpenRequest& request);
 // 1 when every lost surface came back.
 int D3D_restoresurfaces();
 std::uint32_t D3D_texturememory();
+// The texture manager released a device texture: the device no longer
+// draws with it, and the state cache must not take a later texture given
+// the same handle for it.
+void D3D_texturereleased(std::uint32_t handle);
 // The identifier of the device of the open display; false when it is the
 // primary one (or none is open).
 bool D3D_chosendevice(std::uint8_t out[16]);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/seams/images_seam.h"
+#include "render/images/pixformat.h"
 
 // The fixed 72-character image-ID text of every screenshot.
 inline constexpr char SNAP_idtext[] =

@@ -121,6 +121,16 @@ void FONT_rendersize(int slot, std::string_view text, std::uint16_t* width, std:
 int FONT_expand(std::span<const std::uint8_t> src, std::span<std::uint16_t> out, int slot, std::uint32_t width,
                 std::uint32_t rows);
 
+// The font archive: a packed data file of font entries.
+// Opens the archive and marks the four slots free (current font 0).
+std::uint16_t FONT_open(const char* name, std::uint32_t indexbytes);
+// Frees the four slots, then closes the archive.
+void FONT_close();
+// Loads an archive entry into the first free slot: the slot, or -1 (no free
+// slot, no such entry, or data refused).
+int FONT_load(std::uint32_t entry);
+std::uint16_t FONT_archive();
+
 void FONT_kernon();
 void FONT_kernoff();
 void FONT_setcurrent(std::uint16_t n);

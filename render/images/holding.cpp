@@ -9,7 +9,8 @@
 #include "core/gameclock.h"
 #include "core/hardware.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/pictures_seam.h"
+#include "render/images/picobject.h"
+#include "render/textures/texman.h"
 #include "render/images/palobject.h"
 #include "render/images/picture.h"
 #include "render/objects.h"
@@ -81,7 +82,7 @@ int HOLD_loadbackground() {
   if (ok) {
     const std::uint32_t flags = record.depth == 8 ? 4 : 0;
     texture = TEX_create(record.width, record.height, flags, &format);
-    if (texture && !TEX_upload(texture, record.pixels.data(), record.rowbytes, &format)) {
+    if (texture && !TEX_upload(texture, record.pixels, record.rowbytes, &format)) {
       TEX_free(texture);
       texture = nullptr;
     }

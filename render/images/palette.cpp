@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/debug.h"
+#include "core/files/pack.h"
 #include "core/hardware.h"
 #include "core/seams/ddraw_seam.h"
 
@@ -200,4 +201,19 @@ void PAL_shadepixels() {
       shadetables.pixels[level][e] = winPixelFromRgb(c[0] | (c[1] << 8) | (static_cast<std::uint32_t>(c[2]) << 16));
     }
   }
+}
+
+int PAL_loadsystem(int, const char* name, std::uint32_t indexbytes, std::uint32_t entry) {
+  const std::uint16_t pack = PACK_open(name, indexbytes);
+  if (pack == PACK_NONE) {
+    errorf("PAL_loadsystem - NO ARCHIVE %s\n", name ? name : "");
+    return 0;
+  }
+  int result = 0;
+  if (const void* data = PACK_getentry(pack, entry))
+    result = PAL_loadsystemdata(std::span(static_cast<const std::uint8_t*>(data), PACK_entrysize(pack, entry)));
+  else
+    errorf("PAL_loadsystem - NO ENTRY %u\n", entry);
+  PACK_close(pack);
+  return result;
 }

@@ -58,6 +58,8 @@ void PAL_getentries(std::uint32_t first, std::uint32_t count, std::span<std::uin
 // changed) when the data is not 768 bytes. The archive form, which reads
 // the entry from a packed data file, wraps this.
 int PAL_loadsystemdata(std::span<const std::uint8_t> colours);
+// The same from entry `entry` (768 bytes) of a packed data file.
+int PAL_loadsystem(int ignored, const char* name, std::uint32_t indexbytes, std::uint32_t entry);
 // Gives the display palette back to the system: every entry names the
 // system's own colour.
 void PAL_releasesystem();

@@ -8,7 +8,7 @@
 #include "core/buildkind.h"
 #include "core/debug.h"
 #include "core/gmem.h"
-#include "core/seams/images_seam.h"
+#include "render/textures/texman.h"
 #include "render/3d/pointerarray.h"
 
 namespace {

@@ -52,6 +52,20 @@ Steps splash(bool software) {
           "GFX_loadpix",   "PIC_closebank", "OBJ_shutdown", "VIEW_shutdown"};
 }
 
+// A packed data file of `count` empty entries: an index of {offset, size,
+// stored} records, little-endian, every offset at the end of the index.
+void writeemptypack(const std::string& path, std::uint32_t count) {
+  std::string bytes;
+  const std::uint32_t end = count * 12;
+  for (std::uint32_t i = 0; i < count; i++)
+    for (std::uint32_t v : {end, 0u, 0u})
+      for (int b = 0; b < 4; b++) bytes.push_back(static_cast<char>((v >> (8 * b)) & 0xFF));
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
 // The program folder as the file layer names it (drive-lettered).
 std::string g_datafolder;
 
@@ -109,6 +123,10 @@ class Run : public VirtualClockTest {
     ASSERT_NE(mkdtemp(folder), nullptr);
     root_ = folder;
     std::filesystem::create_directories(root_ + "/TOLVAR99");
+    // The splash pictures' bank and the front end's fonts, with nothing in
+    // their entries.
+    writeemptypack(root_ + "/pix01.dat", 282);
+    writeemptypack(root_ + "/fonts01.dat", 4);
     plat::files_reset();
     plat::options().root = root_;
     plat::options().frames = 30;
@@ -154,6 +172,9 @@ class Run : public VirtualClockTest {
     std::filesystem::remove_all(root_, ec);
     plat::files_reset();
     buildkind = BuildKind::Direct3D;
+    // The program leaves its file devices to the end of the process; a run
+    // inside the tests ends them here.
+    FILE_shutdown();
     VirtualClockTest::TearDown();
   }
   void script(const char* text) {

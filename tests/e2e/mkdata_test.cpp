@@ -10,6 +10,9 @@
 
 #include "core/files/filedev.h"
 #include "core/files/pack.h"
+#include "render/images/flic.h"
+#include "render/images/font.h"
+#include "render/images/picture.h"
 #include "tests/support/files_fixture.h"
 
 namespace {
@@ -103,6 +106,68 @@ TEST_F(SampleData, ArchivesOfBothFormsMount) {
   }
   EXPECT_TRUE(fs::is_directory(root / "TOLVAR99/tolvar99/cinema"));
   EXPECT_TRUE(fs::is_directory(root / "rosters"));
+}
+
+// The entries of pictures, fonts and FLICs read back by the game's readers
+// with the flags their callers pass.
+TEST_F(SampleData, PicturesFontsAndFlicsReadAsTheirKinds) {
+  ASSERT_EQ(mkdata(root), 0);
+  startio();
+  PACK_init(32);
+  const auto entry = [](std::uint16_t h, std::uint32_t n) {
+    const void* p = PACK_getentry(h, n);
+    return p ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(p), PACK_entrysize(h, n))
+             : std::span<const std::uint8_t>();
+  };
+  std::vector<std::uint8_t> scratch;
+  PictureRecord r{};
+  const std::uint16_t pix = PACK_open("pix01.dat", 3384);
+  ASSERT_NE(pix, PACK_NONE);
+  // The splash tiles, made with no flags: plain 160 x 240 pictures.
+  for (std::uint32_t n = 239; n <= 254; n++) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(PIC_readrecord(entry(pix, n), 0, scratch, &r), 1);
+    EXPECT_EQ(r.width, 160);
+    EXPECT_EQ(r.height, 240);
+    EXPECT_EQ(r.depth, n < 247 ? 16 : 8);
+    EXPECT_FALSE(r.packed);
+  }
+  for (std::uint32_t n : {3u, 269u}) {
+    EXPECT_EQ(PIC_readrecord(entry(pix, n), 0, scratch, &r), 0) << n << " is run-length packed";
+    ASSERT_EQ(PIC_readrecord(entry(pix, n), PIC_MAYPACK, scratch, &r), 1) << n;
+    EXPECT_TRUE(r.packed);
+  }
+  EXPECT_EQ(PIC_readrecord(entry(pix, 141), 0, scratch, &r), 1);
+  EXPECT_EQ(r.depth, 4);
+  for (std::uint32_t n = 166; n <= 169; n++) {
+    FlicState s;
+    EXPECT_EQ(FLIC_open(entry(pix, n), &s), 1) << n;
+  }
+  const std::span<const std::uint8_t> grey = entry(pix, 281);
+  ASSERT_EQ(grey.size(), 10u + 65536 + 512);
+  EXPECT_EQ(grey[4] | grey[5] << 8, 256);
+  EXPECT_EQ(grey[8], 8);
+  PACK_close(pix);
+
+  const std::uint16_t fonts = PACK_open("fonts01.dat", 48);
+  FONT_resetslots();
+  for (std::uint32_t n = 0; n < 4; n++) EXPECT_EQ(FONT_loaddata(entry(fonts, n), static_cast<std::uint16_t>(n)), static_cast<int>(n));
+  EXPECT_GT(FONT_textwidth(3, "TOLVAR"), FONT_textwidth(1, "TOLVAR")) << "entry 3 is the large font";
+  FONT_freeall();
+  PACK_close(fonts);
+
+  const std::uint16_t holding = PACK_open("holding.dat", 1068);
+  const std::span<const std::uint8_t> banner = entry(holding, 84);
+  ASSERT_EQ(banner.size(), 4618u);
+  EXPECT_EQ(banner[0] | banner[1] << 8 | banner[2] << 16, 4096);
+  ASSERT_EQ(PIC_readrecord(banner, 0, scratch, &r), 1);
+  EXPECT_EQ(r.palette[0] | r.palette[1] << 8, 0x7FFF);
+  PACK_close(holding);
+
+  const std::uint16_t ig = PACK_open("ig.dat", 1704);
+  for (std::uint32_t n : {8u, 64u, 65u, 67u, 69u, 70u}) EXPECT_EQ(PIC_readrecord(entry(ig, n), 0, scratch, &r), 1) << n;
+  PACK_close(ig);
+  PACK_init(0);
 }
 
 }  // namespace

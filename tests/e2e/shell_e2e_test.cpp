@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/tga.h"
 
 extern char** environ;
 
@@ -199,6 +202,37 @@ TEST_F(Programs, OptionsAndScriptsAreChecked) {
   const std::string bad = write("bad", "frame 3 close\nframe 4 explode\n");
   EXPECT_EQ(run("tolvd3d", {"--headless", "--input", bad}), 2);
   EXPECT_NE(read(dir + "/output").find("line 2: unknown event 'explode'"), std::string::npos) << read(dir + "/output");
+}
+
+TEST_F(Programs, TheFirstSplashIsOnTheScreenDuringItsFrames) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(makedata(root), 0);
+  // Start-up draws each splash in frames of its own: the first in frames 1-4.
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--frames", "12", "--snapshot-at", "2"}), 0)
+      << read(dir + "/output");
+  std::string why;
+  const auto shot = tgatest::read_tga_file(root + "/SNAPSHOT/tolv0001.tga", &why);
+  ASSERT_TRUE(shot) << why;
+  EXPECT_EQ(tgatest::check_golden("splash_title", shot->image), "");
+}
+
+TEST_F(Programs, AHeadlessRunWritesItsSnapshotFrameAsA16BitTga) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(makedata(root), 0);
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--frames", "60", "--snapshot-at", "30"}), 0)
+      << read(dir + "/output");
+  const std::string bytes = read(root + "/SNAPSHOT/tolv0001.tga");
+  ASSERT_GE(bytes.size(), 18u);
+  // ID length 72, no colour map, uncompressed true colour, origin 0,0,
+  // 640 x 480, 16 bits, rows from the top.
+  const unsigned char header[18] = {72, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x02, 0xE0, 0x01, 16, 0x20};
+  EXPECT_EQ(bytes.substr(0, 18), std::string(reinterpret_cast<const char*>(header), 18));
+  EXPECT_EQ(bytes.substr(18, 72), "Tolvar Football screen picture - 16-bit TGA written by the game itself. ");
+  EXPECT_EQ(bytes.size(), 18u + 72 + 640 * 480 * 2);
+  std::string why;
+  const auto shot = tgatest::read_tga(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), &why);
+  ASSERT_TRUE(shot) << why;
+  EXPECT_EQ(tgatest::check_golden("frontend_frame30", shot->image), "");
 }
 
 }  // namespace

@@ -48,7 +48,6 @@ class Direct3D : public ::testing::Test {
  protected:
   void SetUp() override {
     GMEM_init(&gmemheap0);
-    TEXSEAM_reset();
     dev::test_reset();
     haspreference = false;
     D3D_setpreferencereader(readpreference);
@@ -148,9 +147,11 @@ TEST_F(Direct3D, StatesGoThroughTheCacheAndBadCodesAreIgnored) {
   EXPECT_EQ(devstate(dev::kAlphaTest), 0u);
   D3D_setstate(16, 200);
   EXPECT_EQ(devstate(dev::kAlphaRef), 200u << 16);
-  TEXSEAM_setpage(3, 64, 64, 42);
-  D3D_setstate(36, 3);
-  EXPECT_EQ(devstate(dev::kTexture), 42u);
+  TexHandle* t = TEX_create(64, 64, 0, &PIXF_format1555());
+  ASSERT_NE(t, nullptr);
+  D3D_setstate(36, t->page);
+  EXPECT_NE(devstate(dev::kTexture), 0u);
+  EXPECT_EQ(devstate(dev::kTexture), TEX_d3dhandle(t->page));
   D3D_setstate(36, 0xFFFFFFFFu);
   EXPECT_EQ(devstate(dev::kTexture), 0u);
 }

@@ -180,15 +180,19 @@ TEST_F(Frame, FrameTicksAreClampedAndTakenIn16Bits) {
 
 TEST_F(Frame, AnInactiveWindowSuspendsTheDisplayAndBringsItBack) {
   fixedstepmode = 1;
+  ASSERT_EQ(TEX_init(TEX_BUDGET), 1);
+  ASSERT_NE(TEX_create(16, 16, 0, &PIXF_format1555()), nullptr);
+  ASSERT_GT(TEX_residentbytes(), 0u);
   appstatus = APP_INACTIVE;
-  const int syncs = TEXSEAM_calls().syncpages;
   VIEW_renderframe();
   appstatus = APP_RUNNING;
   fixedstepmode = 0;
   EXPECT_EQ(renderstate, RS_READY);
   EXPECT_EQ(rec().count("closemode"), 1);
   EXPECT_EQ(rec().count("setmode"), 1);
-  EXPECT_GE(TEXSEAM_calls().syncpages - syncs, 2);
+  // The pages were flushed and nothing has bound them since.
+  EXPECT_EQ(TEX_residentbytes(), 0u);
+  TEX_shutdown();
 }
 
 TEST_F(Frame, MirroredPositionsRoundDownAfterTheSignChange) {

@@ -17,7 +17,7 @@ class Ladder : public ::testing::Test {
  protected:
   void SetUp() override {
     GMEM_init(&gmemheap0);
-    TEXSEAM_reset();
+    TEX_failrestore(0);
   }
   void TearDown() override {
     REND_shutdown();
@@ -42,13 +42,13 @@ TEST_F(Ladder, StartAndFirstModeClimbToReadyAndSendEveryState) {
   EXPECT_EQ(renderstate, RS_READY);
   EXPECT_EQ(names(), (std::vector<std::string>{"init", "starttextures", "setmode"}));
   EXPECT_EQ(recorder().count("setstate"), 64);
-  EXPECT_EQ(TEXSEAM_calls().restore, 1);
+  EXPECT_TRUE(TEX_deviceup());
   EXPECT_EQ(keptmode.width, 640u);
   recorder().clear();
   REND_shutdown();
   EXPECT_EQ(renderstate, RS_NONE);
   EXPECT_EQ(names(), (std::vector<std::string>{"closemode", "closetextures", "shutdown"}));
-  EXPECT_EQ(TEXSEAM_calls().release, 1);
+  EXPECT_FALSE(TEX_deviceup());
 }
 
 TEST_F(Ladder, AFailingDriverInitLeavesNothingRunning) {
@@ -74,7 +74,7 @@ TEST_F(Ladder, ARefusedModeSwitchFromReadyStopsAtTexturesStartedAndCanBeRetried)
 
 TEST_F(Ladder, AFailedTextureRestoreWindsBackSoALaterModeSetWorks) {
   ASSERT_EQ(REND_init(2), 1);
-  TEXSEAM_failrestore(1);
+  TEX_failrestore(1);
   EXPECT_EQ(REND_setmode(k640), 0);
   EXPECT_EQ(renderstate, RS_TEXTURESSTARTED);
   EXPECT_EQ(recorder().count("closemode"), 1);
@@ -82,7 +82,7 @@ TEST_F(Ladder, AFailedTextureRestoreWindsBackSoALaterModeSetWorks) {
   EXPECT_EQ(renderstate, RS_READY);
 
   // The same from the ready state, switching modes.
-  TEXSEAM_failrestore(1);
+  TEX_failrestore(1);
   EXPECT_EQ(REND_setmode(k800), 0);
   EXPECT_EQ(renderstate, RS_TEXTURESSTARTED);
   EXPECT_EQ(REND_setmode(k800), 1);
@@ -113,7 +113,7 @@ TEST_F(Ladder, AResumeWhoseTextureRestoreFailsCanStillSetAMode) {
   ASSERT_EQ(REND_init(2), 1);
   ASSERT_EQ(REND_setmode(k640), 1);
   REND_suspend();
-  TEXSEAM_failrestore(1);
+  TEX_failrestore(1);
   EXPECT_EQ(REND_resume(), 0);
   EXPECT_EQ(renderstate, RS_MODESET);
   EXPECT_EQ(REND_setmode(k640), 1);
@@ -173,16 +173,19 @@ TEST_F(States, TheChecksumFollowsEveryWrite) {
 }
 
 TEST_F(States, TexturePageSetsTheCoordinateScale) {
-  TEXSEAM_setpage(5, 256, 128, 0);
+  ASSERT_EQ(TEX_init(TEX_BUDGET), 1);
+  TexHandle* t = TEX_create(200, 128, 0, &PIXF_format1555());  // a page 256 wide and 128 high
+  ASSERT_NE(t, nullptr);
   const std::uint32_t u = pendingstates.values[ST_USCALE];
   REND_setstate(ST_TEXPAGE, 0xFFFFFFFFu);
   EXPECT_EQ(pendingstates.values[ST_USCALE], u);
-  REND_setstate(ST_TEXPAGE, 5);
+  REND_setstate(ST_TEXPAGE, t->page);
   float fu, fv;
   std::memcpy(&fu, &pendingstates.values[ST_USCALE], 4);
   std::memcpy(&fv, &pendingstates.values[ST_VSCALE], 4);
   EXPECT_FLOAT_EQ(fu, 1.0f / 256);
   EXPECT_FLOAT_EQ(fv, 1.0f / 128);
+  TEX_shutdown();
 }
 
 TEST_F(States, StagesPushUpToFourAndPopDownToOne) {

@@ -6,7 +6,7 @@
 
 #include "core/gmem.h"
 #include "core/hardware.h"
-#include "core/seams/images_seam.h"
+#include "render/textures/texman.h"
 #include "render/batch.h"
 #include "render/prim.h"
 #include "render/rend.h"
@@ -18,7 +18,6 @@ class RenderFrontTest : public ::testing::Test {
   void SetUp() override {
     frameflag = 1;  // frame pacing in fixed steps may have left it clear
     GMEM_init(&gmemheap0);
-    TEXSEAM_reset();
     ASSERT_EQ(REND_init(2), 1);
     ASSERT_EQ(REND_setmode(DisplayMode{1, 640, 480, 16}), 1);
     ASSERT_EQ(VIEW_init(&VIEW_defaultconfig), 1);

@@ -9,6 +9,7 @@
 
 #include "core/files/io.h"
 #include "tools/mkdata/formats/screenwriters.h"
+#include "tools/mkdata/pictures.h"
 #include "tools/mkdata/writers.h"
 
 namespace {
@@ -69,12 +70,15 @@ std::vector<Section> sectionsof(const PackSpec& p) {
     return s;
   }
   std::vector<Section> s = emptyentries(count);
+  for (auto& [entry, section] : mkdata::pictureentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
   if (std::string(p.name) == "holding.dat") {
-    // Screen packages (front end, match, second package) and the holding picture.
+    // Screen packages (front end, match, second package), the holding
+    // picture when the pictures have none, and the effect project.
     s[59].data = MKSCR_frontendpackage();
     s[60].data = MKSCR_matchpackage();
     s[62].data = MKSCR_subprimpackage();
-    s[84].data = MKSCR_holdingpicture();
+    if (s[84].data.empty()) s[84].data = MKSCR_holdingpicture();
     s[kEffectProjectEntry].data = mkdata::effectproject();
   }
   return s;

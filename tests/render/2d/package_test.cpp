@@ -265,6 +265,7 @@ TEST_F(Packages, IdsSelectEntriesOfTheOffsetTableInTheirPackage) {
 }
 
 TEST_F(Packages, EachTextSourceMakesItsPictureAndThePackageStaysUntouched) {
+  startdisplay();
   const Bytes item = list({textcmd(0, PRMSRC_INLINE, 0, 1, 10, 50, inlinetext("HELLO")),
                            textcmd(1, PRMSRC_GLOBAL, 0, -1, 320, 100, Bytes{1}),
                            textcmd(2, PRMSRC_LOCAL, 0, -1, 600, 150, Bytes{0}),
@@ -311,16 +312,17 @@ TEST_F(Packages, PatchesOfAnItemStayInsideItsBytes) {
 }
 
 TEST_F(Packages, PicturesOfThePictureTableArePlacedAtTheCommandPosition) {
+  startdisplay();
   use(package({list({cat({{15}, w16(100), w16(200), {0}}), cat({{15}, w16(1), w16(1), {7}})})}));
   static char text[] = "P";
   PictureSpec spec{};
-  spec.flags = PICF_TEXT;
+  spec.flags = PIC_TEXT;
   spec.text = text;
   spec.font = fontslot_;
   spec.x = 5;
   spec.y = 6;
   spec.depth = 30;
-  DisplayObject* picture = OBJ_create(layer_, 0, &spec);
+  DisplayObject* picture = PIC_show(OBJ_create(layer_, 0, &spec));
   PrmTable table[] = {2, reinterpret_cast<PrmTable>(picture), 0};
   prmSetTargetLayer(table);
   DisplayObject* o = make(0);

@@ -1,8 +1,13 @@
 // Screen packages and the holding picture loaded from a holding.dat of
 // the sample writers.
 #include "core/files/pack.h"
-#include "core/seams/pictures_seam.h"
+#include "render/images/picobject.h"
+#include "render/textures/texman.h"
+#include "core/appstate.h"
+#include "platform/device3d/device3d.h"
 #include "render/2d/package.h"
+#include "render/d3d/d3ddriver.h"
+#include "render/rend.h"
 #include "render/images/holding.h"
 #include "render/images/palobject.h"
 #include "tests/support/files_fixture.h"
@@ -40,6 +45,11 @@ class HoldingFile : public FilesTest {
     startio();
     PACK_init(32);
     PIXF_initpalettes();
+    // The render front on the software device: texture formats come from it.
+    plat::dev3d::test_reset();
+    appstatus = APP_RUNNING;
+    ASSERT_EQ(REND_init(1), 1);
+    ASSERT_EQ(REND_setmode(DisplayMode{1, 640, 480, 16}), 1);
     put("holding.dat", holdingpack());
   }
   void TearDown() override {
@@ -50,6 +60,10 @@ class HoldingFile : public FilesTest {
       holdingbackground = nullptr;
     }
     PACK_init(32);
+    REND_shutdown();
+    D3D_shutdown();
+    plat::dev3d::test_reset();
+    appstatus = APP_STARTING;
     PIXF_freepalettes();
     FilesTest::TearDown();
   }

@@ -12,8 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/appstate.h"
 #include "core/hardware.h"
-#include "core/seams/pictures_seam.h"
+#include "platform/device3d/device3d.h"
+#include "render/d3d/d3ddriver.h"
+#include "render/rend.h"
+#include "render/images/picobject.h"
+#include "render/textures/texman.h"
 #include "core/seams/ui_seam.h"
 #include "render/2d/package.h"
 #include "render/2d/prm.h"
@@ -101,7 +106,6 @@ class PrmTest : public GameHeapTest {
     view_.table = table_;
     currentview = &view_;
     config_ = frontendconfig;
-    PICSEAM_installclass(&config_);
     prmInstallClasses(&config_);
     BOX_installclass(&config_);
     HOLD_installclass(&config_);
@@ -131,11 +135,29 @@ class PrmTest : public GameHeapTest {
     FONT_freeall();
     PRIM_destroytable(table_);
     PRIM_shutdown();
+    if (display_) {
+      REND_shutdown();
+      D3D_shutdown();
+      plat::dev3d::test_reset();
+      appstatus = APP_STARTING;
+      display_ = false;
+    }
     currentview = nullptr;
     screenwidth = 640;
     screenheight = 480;
     GameHeapTest::TearDown();
   }
+
+  // The render front on the software device, for tests whose pictures need
+  // textures (the texture formats come from the device).
+  void startdisplay() {
+    plat::dev3d::test_reset();
+    appstatus = APP_RUNNING;
+    ASSERT_EQ(REND_init(1), 1);
+    ASSERT_EQ(REND_setmode(DisplayMode{1, 640, 480, 16}), 1);
+    display_ = true;
+  }
+  bool display_ = false;
 
   // Installs packages the test keeps.
   void use(prmtest::Bytes general, prmtest::Bytes second = {}) {

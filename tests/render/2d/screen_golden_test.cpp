@@ -9,8 +9,9 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/hardware.h"
-#include "core/seams/images_seam.h"
-#include "core/seams/pictures_seam.h"
+#include "render/images/picobject.h"
+#include "render/images/picobject.h"
+#include "render/textures/texman.h"
 #include "platform/device3d/device3d.h"
 #include "platform/present.h"
 #include "render/2d/prm.h"
@@ -37,7 +38,6 @@ class ScreenGolden : public VirtualClockTest {
     heap_ = gmemheap0;
     GMEM_init(&heap_);
     PIXF_initpalettes();
-    TEXSEAM_reset();
     dev::test_reset();
     appstatus = APP_RUNNING;
     frameflag = 1;
@@ -50,7 +50,6 @@ class ScreenGolden : public VirtualClockTest {
     VIEW_setsize(view_, 640, 480);
     PRIM_setpass(view_->table, 13, PASS_DEPTHWRITE | PASS_CLEARCOLOUR | PASS_CLEARDEPTH, 4);
     config_ = frontendconfig;
-    PICSEAM_installclass(&config_);
     prmInstallClasses(&config_);
     BOX_installclass(&config_);
     HOLD_installclass(&config_);

@@ -242,6 +242,17 @@ std::uint16_t fontcolour(std::uint16_t c1555) {
 
 }  // namespace
 
+bool MKIMG_glyphpixel(char c, int x, int y) {
+  const Glyph* g = findglyph(c);
+  return g && x >= 0 && x < 5 && y >= 0 && y < 7 && g->rows[y][x] == '#';
+}
+
+int MKIMG_glyphwidth(char c) {
+  if (c == ' ') return 3;
+  const Glyph* g = findglyph(c);
+  return g ? inkwidth(*g) + 1 : 0;
+}
+
 std::vector<std::uint8_t> MKIMG_font(const FontStyle& style) {
   const int scale = std::max(1, style.scale);
   const int cells = 95;  // characters 33-127

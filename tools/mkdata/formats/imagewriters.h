@@ -59,6 +59,11 @@ struct FontStyle {
   std::uint16_t ink = 0x7FFF;  // colour of the letters, 1-5-5-5 (red bits 10-14)
   std::uint8_t shade = 15;     // pixel value of the letters (1-15)
 };
+// The 5 x 7 design the fonts are drawn from, for pictures drawn in code:
+// whether pixel (x, y) of a character is inked, and the character's advance
+// (its ink and one blank column; 3 for a space, 0 without a design).
+bool MKIMG_glyphpixel(char c, int x, int y);
+int MKIMG_glyphwidth(char c);
 // One entry of the font archive.
 std::vector<std::uint8_t> MKIMG_font(const FontStyle& style);
 

@@ -313,7 +313,10 @@ TEST_F(Packages, PatchesOfAnItemStayInsideItsBytes) {
 
 TEST_F(Packages, PicturesOfThePictureTableArePlacedAtTheCommandPosition) {
   startdisplay();
-  use(package({list({cat({{15}, w16(100), w16(200), {0}}), cat({{15}, w16(1), w16(1), {7}})})}));
+  // Index 0 names the picture; index 1 a null entry and index 7 one past
+  // the table: both are skipped.
+  use(package({list({cat({{15}, w16(100), w16(200), {0}}), cat({{15}, w16(1), w16(1), {7}}),
+                      cat({{15}, w16(50), w16(50), {1}})})}));
   static char text[] = "P";
   PictureSpec spec{};
   spec.flags = PIC_TEXT;
@@ -323,29 +326,47 @@ TEST_F(Packages, PicturesOfThePictureTableArePlacedAtTheCommandPosition) {
   spec.y = 6;
   spec.depth = 30;
   DisplayObject* picture = PIC_show(OBJ_create(layer_, 0, &spec));
-  PrmTable table[] = {2, reinterpret_cast<PrmTable>(picture), 0};
+  const PictureObject* pic = PIC_instance(picture);
+  ASSERT_NE(pic, nullptr);
+  ASSERT_NE(pic->tiles, nullptr);
+  ASSERT_NE(pic->tiles->texture, nullptr);
+  PrmTable table[] = {3, reinterpret_cast<PrmTable>(picture), 0};
   prmSetTargetLayer(table);
   DisplayObject* o = make(0);
+  o->x = 3;
+  o->y = 4;
+  // A one-tile picture draws one textured quad whose first vertex is its
+  // top-left corner, at the picture's depth.
+  const auto quad = [&](std::uint32_t depth) {
+    const std::vector<PrimPacket*> p = packets();
+    EXPECT_EQ(p.size(), 1u);
+    if (p.size() != 1 || p[0]->ptype != 17) {
+      ADD_FAILURE() << "not one textured quad";
+      return PrimTexPoint{};
+    }
+    EXPECT_EQ(table_->buckets[depth], p[0]) << "in the bucket of depth " << depth;
+    const PrimTexPoint* t = PRIM_as<PktTexQuad>(p[0])->t;
+    EXPECT_EQ(t[2].x - t[0].x, pic->width * F);
+    EXPECT_EQ(t[2].y - t[0].y, pic->height * F);
+    return t[0];
+  };
   draw(o);
-  std::vector<PrimPacket*> p = packets();
-  ASSERT_FALSE(p.empty());
-  std::int32_t minx = INT32_MAX, miny = INT32_MAX;
-  for (PrimPacket* q : p) {
-    minx = std::min(minx, points(q)[0].x);
-    miny = std::min(miny, points(q)[0].y);
-  }
-  EXPECT_EQ(minx / F, 100);
-  EXPECT_EQ(miny / F, 200 + 1);  // the glyph starts one row down in its cell
-  const std::int16_t* at = PIC_getposition(picture);
-  EXPECT_EQ(at[0], 5);
-  EXPECT_EQ(at[1], 6);
+  PrimTexPoint at = quad(30);
+  EXPECT_EQ(at.x, (100 + 3) * F) << "at the command's point plus the prm's position";
+  EXPECT_EQ(at.y, (200 + 4) * F);
+  const std::int16_t* back = PIC_getposition(picture);
+  EXPECT_EQ(back[0], 5) << "the picture's own position is put back";
+  EXPECT_EQ(back[1], 6);
   EXPECT_EQ(PIC_getdepth(picture), 30);
 
   prmSetFlags(o, PRMF_PICTUREOFFSET | PRMF_PICTUREDEPTH);
   draw(o);
-  minx = INT32_MAX;
-  for (PrimPacket* q : packets()) minx = std::min(minx, points(q)[0].x);
-  EXPECT_EQ(minx / F, 105);
+  at = quad(prmInstance(o)->rec.depth);
+  EXPECT_EQ(at.x, (5 + 100 + 3) * F) << "its own position offset by the command's point";
+  EXPECT_EQ(at.y, (6 + 200 + 4) * F);
   EXPECT_EQ(PIC_getdepth(picture), prmInstance(o)->rec.depth);
+  back = PIC_getposition(picture);
+  EXPECT_EQ(back[0], 5);
+  EXPECT_EQ(back[1], 6);
   prmSetTargetLayer(nullptr);
 }

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "core/gmem.h"
-#include "render/images/picobject.h"
-#include "render/textures/texman.h"
 #include "render/2d/package.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"

@@ -9,12 +9,11 @@
 #include "core/gameclock.h"
 #include "core/hardware.h"
 #include "core/seams/match_seam.h"
-#include "render/images/picobject.h"
-#include "render/textures/texman.h"
 #include "render/images/palobject.h"
 #include "render/images/picture.h"
 #include "render/objects.h"
 #include "render/prim.h"
+#include "render/textures/texman.h"
 
 DisplayObject* holdingobject = nullptr;
 TexHandle* holdingbackground = nullptr;

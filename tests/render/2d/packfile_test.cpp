@@ -1,19 +1,37 @@
 // Screen packages and the holding picture loaded from a holding.dat of
 // the sample writers.
-#include "core/files/pack.h"
-#include "render/images/picobject.h"
-#include "render/textures/texman.h"
 #include "core/appstate.h"
+#include "core/files/pack.h"
 #include "platform/device3d/device3d.h"
 #include "render/2d/package.h"
 #include "render/d3d/d3ddriver.h"
-#include "render/rend.h"
 #include "render/images/holding.h"
 #include "render/images/palobject.h"
+#include "render/rend.h"
+#include "render/textures/texman.h"
 #include "tests/support/files_fixture.h"
 #include "tools/mkdata/formats/screenwriters.h"
 
 namespace {
+
+// The holding picture, written from the picture record's table: u32 pixel
+// byte count, u16 width, u16 height, u16 depth, the 8-bit pixels, then 256
+// palette words "a1 r5 g5 b5" (entry 0 white without the opaque bit).
+Bytes holdingpicture() {
+  Bytes b;
+  le32(b, 128 * 32);
+  for (std::uint16_t v : {128, 32, 8}) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  for (int i = 0; i < 128 * 32; i++) b.push_back(static_cast<std::uint8_t>(1 + i % 200));
+  for (int i = 0; i < 256; i++) {
+    const std::uint16_t c = i == 0 ? 0x7FFF : static_cast<std::uint16_t>(0x8000 | (i / 8) << 5);
+    b.push_back(static_cast<std::uint8_t>(c));
+    b.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  return b;
+}
 
 // holding.dat: 89 entries {offset, size, stored}, empty but for the
 // screen packages, the holding picture and a damaged entry 61.
@@ -23,7 +41,7 @@ Bytes holdingpack() {
   entries[60] = MKSCR_matchpackage();
   entries[61] = Bytes{16, 0, 0, 0, 1, 2, 3, 4};
   entries[62] = MKSCR_subprimpackage();
-  entries[84] = MKSCR_holdingpicture();
+  entries[84] = holdingpicture();
   Bytes b;
   std::uint32_t at = 12 * 89;
   for (const Bytes& e : entries) {

@@ -1,6 +1,7 @@
 // Fixtures for the screen-package and screen-object tests: the game heap,
 // the packet arena, an ordering table that stands for the current view's,
-// the display objects with the picture stand-in and the prm classes, and
+// the display objects with the picture and prm classes, the render front
+// on the software device for tests whose pictures need textures, and
 // packages written byte by byte from the format's table.
 #pragma once
 
@@ -14,19 +15,18 @@
 
 #include "core/appstate.h"
 #include "core/hardware.h"
-#include "platform/device3d/device3d.h"
-#include "render/d3d/d3ddriver.h"
-#include "render/rend.h"
-#include "render/images/picobject.h"
-#include "render/textures/texman.h"
 #include "core/seams/ui_seam.h"
+#include "platform/device3d/device3d.h"
 #include "render/2d/package.h"
 #include "render/2d/prm.h"
+#include "render/d3d/d3ddriver.h"
 #include "render/images/box.h"
 #include "render/images/font.h"
 #include "render/images/holding.h"
+#include "render/images/picobject.h"
 #include "render/objects.h"
 #include "render/prim.h"
+#include "render/rend.h"
 #include "render/views.h"
 #include "tests/render/images/image_fixture.h"
 #include "tools/mkdata/formats/imagewriters.h"

@@ -250,10 +250,22 @@ TEST_F(ScreenObjects, ForEachSubPrimRunsFromTheLastAndStopsAtZero) {
 }
 
 TEST_F(ScreenObjects, APaletteLinkLoadsSixteenColoursIntoItsPicture) {
+  // A 4-bit picture from memory makes a palette of its own.
+  PictureImage image;
+  image.width = 8;
+  image.height = 2;
+  image.depth = 4;
+  image.pixels.assign(8, 0x1F);
+  image.palette.assign(16, 0xFFFF);
+  const Bytes record = MKIMG_picture(image);
+  ASSERT_FALSE(record.empty());
   PictureSpec spec{};
+  spec.flags = PIC_FROMMEMORY;
+  spec.data = record.data();
+  spec.datasize = record.size();
   DisplayObject* picture = OBJ_create(layer_, 0, &spec);
-  auto* instance = static_cast<PictureObject*>(picture->instance);
-  instance->palette = PIXF_createpalette(16);
+  const PictureObject* instance = PIC_instance(picture);
+  ASSERT_NE(instance, nullptr);
   ASSERT_GE(instance->palette, 0);
   std::uint16_t colours[16] = {};
   colours[0] = 0x001F;  // red in bits 0-4
@@ -267,7 +279,6 @@ TEST_F(ScreenObjects, APaletteLinkLoadsSixteenColoursIntoItsPicture) {
   EXPECT_EQ(entries[0], 0);
   EXPECT_EQ(entries[15 * 4], 248);
   EXPECT_EQ(entries[15 * 4 + 2], 0);
-  PIXF_releasepalette(instance->palette);
 }
 
 // ---- 4-bit glyph helpers --------------------------------------------

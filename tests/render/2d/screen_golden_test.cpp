@@ -1,17 +1,14 @@
 // A screen drawn from the sample front-end package through the whole
 // pipeline (views, ordering table, render front, Direct3D driver, software
-// device), compared with a golden image. Pictures are the stand-ins: text
-// pictures show their text in the font's colours, other pictures draw
-// nothing.
+// device), compared with a golden image. The texts are text pictures drawn
+// as textures; the help item's picture placements find no picture table
+// and draw nothing.
 #include <gtest/gtest.h>
 
 #include "core/appstate.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/hardware.h"
-#include "render/images/picobject.h"
-#include "render/images/picobject.h"
-#include "render/textures/texman.h"
 #include "platform/device3d/device3d.h"
 #include "platform/present.h"
 #include "render/2d/prm.h"

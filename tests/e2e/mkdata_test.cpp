@@ -161,6 +161,10 @@ TEST_F(SampleData, PicturesFontsAndFlicsReadAsTheirKinds) {
   ASSERT_EQ(banner.size(), 4618u);
   EXPECT_EQ(banner[0] | banner[1] << 8 | banner[2] << 16, 4096);
   ASSERT_EQ(PIC_readrecord(banner, 0, scratch, &r), 1);
+  EXPECT_EQ(r.width, 128);
+  EXPECT_EQ(r.height, 32);
+  EXPECT_EQ(r.depth, 8);
+  EXPECT_FALSE(r.packed);
   EXPECT_EQ(r.palette[0] | r.palette[1] << 8, 0x7FFF);
   PACK_close(holding);
 

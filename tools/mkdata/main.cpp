@@ -73,12 +73,11 @@ std::vector<Section> sectionsof(const PackSpec& p) {
   for (auto& [entry, section] : mkdata::pictureentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   if (std::string(p.name) == "holding.dat") {
-    // Screen packages (front end, match, second package), the holding
-    // picture when the pictures have none, and the effect project.
+    // Screen packages (front end, match, second package) and the effect
+    // project; the holding picture (entry 84) is among the pictures.
     s[59].data = MKSCR_frontendpackage();
     s[60].data = MKSCR_matchpackage();
     s[62].data = MKSCR_subprimpackage();
-    if (s[84].data.empty()) s[84].data = MKSCR_holdingpicture();
     s[kEffectProjectEntry].data = mkdata::effectproject();
   }
   return s;

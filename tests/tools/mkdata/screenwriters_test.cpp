@@ -119,13 +119,3 @@ TEST_F(ScreenWriters, TheSamplePackagesHoldEveryItemTheScreensUse) {
   EXPECT_EQ(prmPackageMarkers(800).count, 1);
   EXPECT_EQ(prmPackageMarkers(0x8000).at(0).key, 1);
 }
-
-TEST_F(ScreenWriters, TheHoldingPictureIsThePlainEightBitPictureOfEntry84) {
-  const Bytes p = MKSCR_holdingpicture();
-  ASSERT_EQ(p.size(), 4618u);
-  EXPECT_EQ(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24, 4096);
-  EXPECT_EQ(p[4] | p[5] << 8, 128);
-  EXPECT_EQ(p[6] | p[7] << 8, 32);
-  EXPECT_EQ(p[8] | p[9] << 8, 8);
-  EXPECT_EQ(p[10 + 4096] | p[11 + 4096] << 8, 0x7FFF);
-}

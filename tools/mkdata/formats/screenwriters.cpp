@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "tools/mkdata/formats/imagewriters.h"
-
 namespace {
 
 void put16(std::vector<std::uint8_t>& out, int v) {
@@ -584,23 +582,4 @@ std::vector<std::uint8_t> MKSCR_subprimpackage() {
     items[SP_BADGE] = MKSCR_item(l.bytes());
   }
   return MKSCR_package(items);
-}
-
-std::vector<std::uint8_t> MKSCR_holdingpicture() {
-  PictureImage image;
-  image.width = 128;
-  image.height = 32;
-  image.depth = 8;
-  image.pixels.resize(128 * 32);
-  for (int y = 0; y < 32; y++)
-    for (int x = 0; x < 128; x++)
-      image.pixels[static_cast<std::size_t>(y * 128 + x)] = static_cast<std::uint8_t>(1 + ((x / 8 + y / 8) % 15));
-  image.palette.resize(256);
-  image.palette[0] = 0x7FFF;  // white, not opaque: the transparent colour
-  for (int i = 1; i < 256; i++) {
-    const int level = (i * 31) / 255;
-    image.palette[static_cast<std::size_t>(i)] =
-        static_cast<std::uint16_t>(0x8000 | (level << 10) | ((31 - level) << 5) | 16);
-  }
-  return MKIMG_picture(image);
 }

@@ -1,6 +1,5 @@
-// Writers of screen packages (the items of menus, panels and overlays) and
-// of the holding picture, for the sample-data builder. Like the other
-// writers they use no game code.
+// Writers of screen packages (the items of menus, panels and overlays), for
+// the sample-data builder. Like the other writers they use no game code.
 //
 // A package: an offset table of 8-byte entries {u32 offset, u32 size}, then
 // the items in entry order without gaps; id 8n names entry n. An item is a
@@ -78,6 +77,3 @@ const std::vector<ScreenItemInfo>& MKSCR_subprimitems();
 std::vector<std::uint8_t> MKSCR_frontendpackage();
 std::vector<std::uint8_t> MKSCR_matchpackage();
 std::vector<std::uint8_t> MKSCR_subprimpackage();
-// Entry 84 of holding.dat: an 8-bit picture of 128 x 32 whose palette
-// entry 0 is 0x7FFF.
-std::vector<std::uint8_t> MKSCR_holdingpicture();

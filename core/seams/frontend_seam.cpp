@@ -1,7 +1,6 @@
 #include "core/seams/frontend_seam.h"
 
 #include <new>
-#include <span>
 #include <string>
 
 #include "core/appstate.h"
@@ -60,7 +59,6 @@ namespace {
 // The screen the stand-in shows.
 struct FrontScreen {
   std::uint16_t holding = PACK_NONE;
-  std::uint16_t fonts = PACK_NONE;
   View* view = nullptr;
   DisplayLayer* layer = nullptr;
   char name[16] = "PLAYER ONE";
@@ -72,14 +70,6 @@ FrontScreen* frontscreen = nullptr;
 // Whether the program folder holds a file (asked of the platform, so that
 // no file device starts for a folder without data).
 bool present(const char* name) { return plat::file_exists(std::string(IO_datafolder()) + name); }
-
-std::int16_t loadfont(std::uint16_t pack, std::uint32_t entry) {
-  const auto* data = static_cast<const std::uint8_t*>(PACK_getentry(pack, entry));
-  if (!data) return -1;
-  const int slot = FONT_loaddata(std::span(data, PACK_entrysize(pack, entry)), static_cast<std::uint16_t>(entry));
-  PACK_freeentry(pack, entry);
-  return static_cast<std::int16_t>(slot);
-}
 
 DisplayObject* newprm(DisplayLayer* layer, std::uint16_t item, PrmText* text, std::uint16_t depth) {
   PrmCreate c{item, text, 0, depth};
@@ -107,12 +97,16 @@ void openscreen() {
   s->layer = OBJ_createlayer(0, 0, nullptr);
   if (s->view) VIEW_setlayer(s->view, s->layer);
 
-  // Fonts of entries 3, 1 and 2 when the font archive holds them. A
-  // program folder without the data shows an empty screen.
-  if (present("fonts01.dat")) s->fonts = PACK_open("fonts01.dat", 48);
+  // The front end's fonts: entries 3, 1 and 2 of the font archive, those
+  // of entries 3 and 2 kerned with the strict blank test. A program folder
+  // without the data shows an empty screen.
   std::int16_t f[3] = {-1, -1, -1};
-  if (s->fonts != PACK_NONE)
-    for (int i = 0; i < 3; i++) f[i] = loadfont(s->fonts, i == 0 ? 3u : static_cast<std::uint32_t>(i));
+  if (present("fonts01.dat") && FONT_open("fonts01.dat", 48) != PACK_NONE) {
+    constexpr std::uint32_t kEntries[3] = {3, 1, 2};
+    for (int i = 0; i < 3; i++) f[i] = static_cast<std::int16_t>(FONT_load(kEntries[i]));
+    for (int i : {0, 2})
+      if (f[i] >= 0) FONT_setflags(f[i], FONT_STRICTBLANK);
+  }
   prmSetFonts(f[0], f[1], f[2], f[0]);
 
   if (present("holding.dat")) s->holding = PACK_open("holding.dat", HOLD_PACKINDEX);
@@ -147,8 +141,7 @@ void closescreen() {
   prmUnloadPackages();
   prmResetAll();
   if (s->holding != PACK_NONE) PACK_close(s->holding);
-  FONT_freeall();
-  if (s->fonts != PACK_NONE) PACK_close(s->fonts);
+  FONT_close();
   if (s->view) VIEW_destroy(s->view);
   VIEW_shutdown();
   delete s;

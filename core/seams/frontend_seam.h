@@ -10,9 +10,9 @@ int LOAD_pause(int flag);
 void LOAD_matchtexts();
 
 // The front-end main task: a stand-in that shows one screen drawn from the
-// front end's screen package (a two-button message box over its backing,
-// the button cursor, a text field and a box outline) and draws one frame
-// per call; it releases the screen when the program quits.
+// front end's screen package and fonts (a two-button message box over its
+// backing, the button cursor, a text field and a box outline) and draws one
+// frame per call; it releases the screen when the program quits.
 void FE_main();
 extern std::uint16_t FE_gamemode;
 // The two team numbers of the next game, away first.

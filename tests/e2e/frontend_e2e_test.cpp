@@ -1,7 +1,7 @@
 // The front end's stand-in shows its screen from the sample data's screen
-// package: the screenshot of a headless run against a golden image. The
-// fonts of the sample data are not written yet, so the golden image shows
-// the shapes of the screen and no text.
+// package and fonts: the screenshot of a headless run against a golden
+// image (a message box with three lines and two buttons, the cursor on the
+// highlighted first button, a text field with its text, a box outline).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>

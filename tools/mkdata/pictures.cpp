@@ -432,15 +432,25 @@ EntryMap pictureentries(const std::string& pack) {
     m[kGreyTexture] = section(greytexture(), true);
   } else if (pack == "fonts01.dat") {
     // Entries 3, 1 and 2 are the front end's and the match's; 0 is a
-    // fixed-width font.
+    // fixed-width font. Colour rows 1 and 2 (a highlighted text, a
+    // caption) are yellow and orange; white in the yellow font.
+    const std::uint16_t yellowink = rgb(31, 31, 0) & 0x7FFF, orangeink = rgb(31, 18, 0) & 0x7FFF;
+    const auto rows = [&](FontStyle& f, std::uint16_t highlight) {
+      f.rowinks[0] = highlight;
+      f.rowinks[1] = orangeink;
+    };
     FontStyle fixed;
     fixed.proportional = false;
     fixed.ink = rgb(24, 24, 24) & 0x7FFF;
+    rows(fixed, yellowink);
     FontStyle white;
+    rows(white, yellowink);
     FontStyle yellow;
-    yellow.ink = rgb(31, 31, 0) & 0x7FFF;
+    yellow.ink = yellowink;
+    rows(yellow, 0x7FFF);
     FontStyle large;
     large.scale = 2;
+    rows(large, yellowink);
     m[0] = section(MKIMG_font(fixed));
     m[1] = section(MKIMG_font(white));
     m[2] = section(MKIMG_font(yellow));

@@ -159,6 +159,7 @@ TEST_F(FontWriter, ScaledAndFixedFonts) {
   big.scale = 2;
   big.proportional = false;
   big.ink = 0x7C00;
+  big.rowinks[0] = 0x03E0;  // row 1 green; the others keep the ink
   const int slot = FONT_loaddata(MKIMG_font(big), 2);
   ASSERT_GE(slot, 0);
   const FontSlot* f = FONT_getslot(slot);
@@ -167,6 +168,9 @@ TEST_F(FontWriter, ScaledAndFixedFonts) {
   EXPECT_EQ(FONT_charwidth(slot, 'I'), 12);
   EXPECT_EQ(f->table[15], 0xFC00) << "the ink colour, opaque";
   EXPECT_EQ(f->table[0], 0x0000);
+  EXPECT_EQ(f->table[16 + 15], 0x83E0) << "row 1 in its own colour";
+  EXPECT_EQ(f->table[16], 0x0000);
+  EXPECT_EQ(f->table[32 + 15], 0xFC00) << "row 2 in the ink";
 }
 
 // Frames of w x h with a moving block, stripes and a changing last column.

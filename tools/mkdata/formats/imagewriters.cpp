@@ -275,10 +275,12 @@ std::vector<std::uint8_t> MKIMG_font(const FontStyle& style) {
     set16(out, 12 + 2 * static_cast<std::size_t>(c - 32), static_cast<std::uint32_t>(w * scale));
   }
   set32(out, 212, 512);  // the glyph strip follows the colours
-  // Colours: each group of 16 is a ramp from black to the ink colour.
-  const std::uint16_t ink = fontcolour(style.ink);
+  // Colours: each group of 16 is a ramp from black to the ink colour of
+  // its row.
   for (int i = 0; i < 256; i++) {
-    const int level = i % 16;
+    const int row = i / 16, level = i % 16;
+    const std::uint16_t rowink = row > 0 ? style.rowinks[static_cast<std::size_t>(row - 1)] : 0;
+    const std::uint16_t ink = fontcolour(rowink ? rowink : style.ink);
     const unsigned r = (ink & 0x1F) * level / 15, g = ((ink >> 5) & 0x1F) * level / 15,
                    b = ((ink >> 10) & 0x1F) * level / 15;
     set16(out, 224 + 2 * static_cast<std::size_t>(i), r | (g << 5) | (b << 10));

@@ -58,6 +58,9 @@ struct FontStyle {
   bool proportional = true;
   std::uint16_t ink = 0x7FFF;  // colour of the letters, 1-5-5-5 (red bits 10-14)
   std::uint8_t shade = 15;     // pixel value of the letters (1-15)
+  // Colours of colour rows 1-15 (the groups of 16 that a text picture may
+  // take instead of the first), 1-5-5-5; 0 = the ink.
+  std::array<std::uint16_t, 15> rowinks{};
 };
 // The 5 x 7 design the fonts are drawn from, for pictures drawn in code:
 // whether pixel (x, y) of a character is inked, and the character's advance

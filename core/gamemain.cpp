@@ -25,10 +25,10 @@
 #include "render/views.h"
 #include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
-#include "core/seams/ui_seam.h"
 #include "core/shelllog.h"
 #include "core/tick.h"
 #include "render/images/palobject.h"
+#include "ui/menu.h"
 #include "platform/clock.h"
 #include "platform/processor.h"
 #include "platform/window.h"
@@ -206,6 +206,7 @@ void gamemain() {
 
   initsignature();
   PROF_loadall();
+  SHELL_step("MENU_setstyle");
   MENU_setstyle(kMenuStyle);
   appinactivecheck();
   SHELL_step("CTRL_init");

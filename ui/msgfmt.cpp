@@ -29,8 +29,36 @@ const char* argumentof(std::span<const char* const> args, char letter) {
   return k < args.size() ? args[k] : nullptr;
 }
 
-bool fits(std::string_view line, std::int16_t width, std::int16_t font) {
-  return FONT_textwidth(font, line) <= width;
+// The font measures in 16 bits and saturates: a long line is measured in
+// pieces, and a saturated piece counts as wider than any line.
+std::int32_t measure(std::string_view line, std::int16_t font) {
+  constexpr std::size_t kPiece = 256;
+  std::int32_t total = 0;
+  for (std::size_t at = 0; at < line.size(); at += kPiece) {
+    const std::int32_t w = FONT_textwidth(font, line.substr(at, kPiece));
+    total += w >= 32767 ? 32768 : w;
+  }
+  return total;
+}
+
+bool fits(std::string_view line, std::int16_t width, std::int16_t font) { return measure(line, font) <= width; }
+
+// The longest start of work[s, p) that fits, as shortening it from its end
+// one character at a time finds it; a halving search first brings a long
+// word near the point, so that a huge text costs no more than its length
+// times a few measurements.
+std::size_t longestfit(const char* work, std::size_t s, std::size_t p, std::int16_t width, std::int16_t font) {
+  std::size_t lo = s, hi = p;
+  while (hi - lo > 16) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (fits(std::string_view(work + s, mid - s), width, font))
+      lo = mid;
+    else
+      hi = mid;
+  }
+  std::size_t k = hi;
+  while (k > s && !fits(std::string_view(work + s, k - s), width, font)) k--;
+  return k;
 }
 
 bool boundary(char c) { return c == ' ' || c == '|' || c == 0; }
@@ -125,8 +153,7 @@ void MSGFMT_format(const char* text, std::span<const char* const> args, PrmText*
     if (b == s) {
       // No blank accepted on this line: the word is split where it stops
       // fitting.
-      std::size_t k = p;
-      while (k > s && !fits(std::string_view(work + s, k - s), width, font)) k--;
+      const std::size_t k = longestfit(work, s, p, width, font);
       if (!store(s, k)) break;
       s = b = p = k;
       continue;

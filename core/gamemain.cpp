@@ -45,6 +45,8 @@ constexpr std::uint16_t kMenuStyle = 22;
 
 }  // namespace
 
+StateRoutine gamefrontend = FE_main;
+
 std::uintptr_t gameheapsize(std::uint64_t physicalmemory, std::uintptr_t stored) {
   return physicalmemory >= GMEM_LARGEMACHINE ? GMEM_LARGEHEAP : stored;
 }
@@ -226,7 +228,7 @@ void gamemain() {
   for (std::uint8_t& b : slotstyles) b = 0;
   modelayer = nullptr;
   modeword = 0;
-  appmode.current = FE_main;
+  appmode.current = gamefrontend;
   FE_gamemode = 0;
 
   PAK_loadsettingsfile();
@@ -242,7 +244,7 @@ void gamemain() {
     CTRL_poll();
     appmode.current();
     PROC_run();
-    if (appstatus.load() == APP_TOFRONTEND) appmode.current = FE_main;
+    if (appstatus.load() == APP_TOFRONTEND) appmode.current = gamefrontend;
   }
 
   SHELL_step("shutdown");

@@ -26,10 +26,10 @@
 #include "render/views.h"
 #include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
-#include "core/seams/ui_seam.h"
 #include "core/shelllog.h"
 #include "core/tick.h"
 #include "render/images/palobject.h"
+#include "ui/menu.h"
 #include "platform/clock.h"
 #include "platform/processor.h"
 #include "platform/window.h"
@@ -45,6 +45,8 @@ constexpr std::uint32_t kEdgeMask = 0xC080000;
 constexpr std::uint16_t kMenuStyle = 22;
 
 }  // namespace
+
+StateRoutine gamefrontend = FE_main;
 
 std::uintptr_t gameheapsize(std::uint64_t physicalmemory, std::uintptr_t stored) {
   return physicalmemory >= GMEM_LARGEMACHINE ? GMEM_LARGEHEAP : stored;
@@ -209,6 +211,7 @@ void gamemain() {
 
   initsignature();
   PROF_loadall();
+  SHELL_step("MENU_setstyle");
   MENU_setstyle(kMenuStyle);
   appinactivecheck();
   SHELL_step("CTRL_init");
@@ -228,7 +231,7 @@ void gamemain() {
   for (std::uint8_t& b : slotstyles) b = 0;
   modelayer = nullptr;
   modeword = 0;
-  appmode.current = FE_main;
+  appmode.current = gamefrontend;
   FE_gamemode = 0;
 
   PAK_loadsettingsfile();
@@ -244,7 +247,7 @@ void gamemain() {
     CTRL_poll();
     appmode.current();
     PROC_run();
-    if (appstatus.load() == APP_TOFRONTEND) appmode.current = FE_main;
+    if (appstatus.load() == APP_TOFRONTEND) appmode.current = gamefrontend;
   }
 
   SHELL_step("shutdown");

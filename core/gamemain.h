@@ -5,6 +5,13 @@
 
 #include <cstdint>
 
+#include "core/appstate.h"
+
+// The state routine the state loop starts with and returns to (status 5):
+// the front end's main routine. A test program may put its own in its
+// place before start-up.
+extern StateRoutine gamefrontend;
+
 // The game thread's routine; its last act is to send the window its
 // destroy message.
 void gamemain();

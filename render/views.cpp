@@ -14,12 +14,12 @@
 #include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/render3d_seam.h"
-#include "core/seams/ui_seam.h"
 #include "core/systask.h"
 #include "render/batch.h"
 #include "render/objects.h"
 #include "render/prim.h"
 #include "render/rend.h"
+#include "ui/screen.h"
 
 View* viewlist = nullptr;
 View* currentview = nullptr;

@@ -19,6 +19,7 @@
 #include "render/2d/package.h"
 #include "render/rend.h"
 #include "core/seams/ui_seam.h"
+#include "ui/control.h"
 #include "core/threads.h"
 #include "platform/clock.h"
 #include "platform/files.h"

@@ -3,7 +3,7 @@
 #include "core/shelllog.h"
 
 namespace {
-ScreenDesc uniformscreen{0};
+ScreenDesc uniformscreen{};
 }
 
 ScreenDesc* const REDIT_uniformscreen = &uniformscreen;

@@ -1,7 +1,7 @@
 // Stand-in: the season, franchise, draft and roster screens.
 #pragma once
 
-#include "core/seams/ui_seam.h"
+#include "ui/screen.h"
 
 // The custom-team editor's uniform screen.
 extern ScreenDesc* const REDIT_uniformscreen;

@@ -27,7 +27,10 @@ std::uint32_t matchstateflags = 0;
 
 namespace {
 int movesounds = 0;
+int selectsounds = 0;
 }  // namespace
 
 void GFX_movesound() { movesounds++; }
 int GFXSEAM_movesounds() { return movesounds; }
+void GFX_selectsound() { selectsounds++; }
+int GFXSEAM_selectsounds() { return selectsounds; }

@@ -7,11 +7,11 @@
 
 #include "core/debug.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/ui_seam.h"
 #include "render/2d/prm.h"
 #include "render/images/font.h"
 #include "render/images/holding.h"
 #include "render/objects.h"
+#include "ui/edit.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "core/gameclock.h"
 #include "core/seams/match_seam.h"
 #include "render/2d/fetext.h"
+#include "ui/edit.h"
 #include "tests/render/2d/prm_fixture.h"
 
 using namespace prmtest;

@@ -12,46 +12,19 @@
 #include <vector>
 
 #include "core/input/ffproject.h"
+#include "tests/support/programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class InputRun : public ::testing::Test {
+class InputRun : public e2e::ProgramTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tolvar-input-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    fs::create_directories(dir + "/config");
-    fs::create_directories(dir + "/run");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
-  std::string write(const std::string& name, const std::string& text) {
-    const std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  std::string read(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-
   // Runs tolvd3d headless on the build's data with a script; returns the
   // exit status.
   int run(const std::string& script, int frames) {
-    const std::string command = "XDG_CONFIG_HOME='" + dir + "/config' XDG_RUNTIME_DIR='" + dir + "/run' '" +
-                                TOLVAR_BINARY_DIR + "/tolvd3d' --headless --frames " + std::to_string(frames) +
-                                " --input '" + write("script", script) + "' --log '" + dir + "/log' > '" + dir +
-                                "/output' 2>&1";
-    const int rc = std::system(command.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return ProgramTest::run("tolvd3d", {"--headless", "--frames", std::to_string(frames), "--input",
+                                        write("script", script), "--log", dir + "/log"});
   }
 
   // The slot words the run noted, in order, as "SLOT BUTTONS" texts, from
@@ -69,7 +42,6 @@ class InputRun : public ::testing::Test {
     return r;
   }
 
-  std::string dir;
 };
 
 TEST_F(InputRun, KeysAndPadButtonsOfTheScriptReachTheSlotWords) {
@@ -85,7 +57,7 @@ TEST_F(InputRun, KeysAndPadButtonsOfTheScriptReachTheSlotWords) {
       "frame 53 button pad 0 up\n"
       "frame 56 axis pad x 32767\n"
       "frame 59 axis pad x 0\n";
-  ASSERT_EQ(run(script, 70), 0) << read(dir + "/output");
+  ASSERT_EQ(run(script, 70), 0) << output();
   const std::vector<std::string> want = {
       "0 BUTTONS 40000000", "0 BUTTONS 00000000", "0 BUTTONS 00080000", "0 BUTTONS 00000000",
       "2 BUTTONS 80000000", "2 BUTTONS 00000000", "2 BUTTONS 00200000", "2 BUTTONS 00000000",
@@ -98,7 +70,7 @@ TEST_F(InputRun, AKeyHeldThroughALossOfTheFocusComesBackAfterIt) {
       "frame 30 key 0x1C down\n"
       "frame 40 deactivate\n"
       "at 20000 activate\n";
-  ASSERT_EQ(run(script, 60), 0) << read(dir + "/output");
+  ASSERT_EQ(run(script, 60), 0) << output();
   const std::vector<std::string> want = {"0 BUTTONS 40000000", "0 BUTTONS 00000000", "0 BUTTONS 40000000"};
   EXPECT_EQ(words(), want) << read(dir + "/log");
   const std::string log = read(dir + "/log");
@@ -109,9 +81,7 @@ TEST(SampleEffects, HoldingDatCarriesEveryEffectTheGamePlays) {
   char pattern[] = "/tmp/tolvar-effects-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
-  const std::string command =
-      std::string("'") + TOLVAR_BINARY_DIR + "/tools/mkdata/mkdata' '" + dir + "' > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(e2e::makedata(dir), 0);
   std::ifstream f(dir + "/holding.dat", std::ios::binary);
   const std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(f)), {});
   fs::remove_all(dir);

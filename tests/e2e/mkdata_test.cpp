@@ -14,6 +14,7 @@
 #include "render/images/font.h"
 #include "render/images/picture.h"
 #include "tests/support/files_fixture.h"
+#include "tests/support/programs.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ Bytes slurp(const fs::path& p) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-int mkdata(const fs::path& dir) {
-  const std::string cmd = std::string("'") + TOLVAR_BINARY_DIR + "/tools/mkdata/mkdata' '" + dir.string() + "'";
-  return std::system(cmd.c_str());
-}
+int mkdata(const fs::path& dir) { return e2e::makedata(dir); }
 
 class SampleData : public FilesTest {};
 

@@ -17,101 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/programs.h"
 #include "tests/support/tga.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class Programs : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tolvar-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    fs::create_directories(dir + "/config/tolvar");
-    fs::create_directories(dir + "/run");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
-  // Runs a program of the build with the user's folders inside the test's
-  // own folder; returns its exit status (-1 when it did not exit).
-  int run(const std::string& program, const std::vector<std::string>& args,
-          const std::vector<std::string>& extraenv = {}) {
-    const std::string path = std::string(TOLVAR_BINARY_DIR) + "/" + program;
-    std::vector<std::string> argv{path};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; e++) {
-      const std::string v = *e;
-      if (v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0) continue;
-      env.push_back(v);
-    }
-    env.push_back("XDG_CONFIG_HOME=" + dir + "/config");
-    env.push_back("XDG_RUNTIME_DIR=" + dir + "/run");
-    env.insert(env.end(), extraenv.begin(), extraenv.end());
-    std::vector<char*> cenv;
-    for (std::string& e : env) cenv.push_back(e.data());
-    cenv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    const std::string out = dir + "/output";
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid;
-    const int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, cargv.data(), cenv.data());
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  // Writes the sample data set into a program folder.
-  int makedata(const std::string& root) {
-    const std::string mkdata = std::string(TOLVAR_BINARY_DIR) + "/tools/mkdata/mkdata";
-    const std::string command = "'" + mkdata + "' '" + root + "' > /dev/null";
-    return std::system(command.c_str());
-  }
-
-  std::string read(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-  std::vector<std::string> steps(const std::string& log) {
-    std::vector<std::string> r;
-    std::istringstream in(read(log));
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind("step ", 0) == 0) r.push_back(line.substr(5));
-    return r;
-  }
-  std::string write(const std::string& name, const std::string& text) {
-    const std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  // Whether `want` appears in `got` in this order (other steps between).
-  static bool inorder(const std::vector<std::string>& got, const std::vector<std::string>& want,
-                      std::string* missing) {
-    std::size_t i = 0;
-    for (const std::string& s : got)
-      if (i < want.size() && s == want[i]) i++;
-    if (i < want.size()) *missing = want[i];
-    return i == want.size();
-  }
-
-  std::string dir;
-};
+using Programs = e2e::ProgramTest;
 
 const std::vector<std::string> kOrder = {
     "window",           "memorytest",          "GMEM_init",       "PIXF_initpalettes",   "PROC_init",
@@ -140,7 +53,7 @@ TEST_F(Programs, ARunRepeatsExactly) {
   // Both runs in the same program folder, moved aside after each.
   const std::string root = dir + "/root";
   for (const char* name : {"a", "b"}) {
-    ASSERT_EQ(makedata(root), 0);
+    ASSERT_EQ(e2e::makedata(root), 0);
     EXPECT_EQ(run("tolvd3d", {"--headless", "--root", root, "--frames", "80", "--snapshot-at", "60", "--input",
                               script, "--log", dir + "/" + name + ".log"}),
               0);
@@ -206,7 +119,7 @@ TEST_F(Programs, OptionsAndScriptsAreChecked) {
 
 TEST_F(Programs, TheFirstSplashIsOnTheScreenDuringItsFrames) {
   const std::string root = dir + "/root";
-  ASSERT_EQ(makedata(root), 0);
+  ASSERT_EQ(e2e::makedata(root), 0);
   // Start-up draws each splash in frames of its own: the first in frames 1-4.
   ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--frames", "12", "--snapshot-at", "2"}), 0)
       << read(dir + "/output");
@@ -218,7 +131,7 @@ TEST_F(Programs, TheFirstSplashIsOnTheScreenDuringItsFrames) {
 
 TEST_F(Programs, AHeadlessRunWritesItsSnapshotFrameAsA16BitTga) {
   const std::string root = dir + "/root";
-  ASSERT_EQ(makedata(root), 0);
+  ASSERT_EQ(e2e::makedata(root), 0);
   ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--frames", "60", "--snapshot-at", "30"}), 0)
       << read(dir + "/output");
   const std::string bytes = read(root + "/SNAPSHOT/tolv0001.tga");

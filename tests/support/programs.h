@@ -1,0 +1,122 @@
+// Running the game's programs and the sample-data builder from end-to-end
+// tests: each test gets a folder of its own, which also holds the user's
+// configuration and runtime folders the programs use.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace e2e {
+
+// Runs a program of the build (a path relative to the build folder) with
+// its output going to `output`; the exit status, or -1 when it did not exit.
+inline int spawn(const std::string& program, const std::vector<std::string>& args, const std::string& output,
+                 const std::vector<std::string>& env) {
+  const std::string path = std::string(TOLVAR_BINARY_DIR) + "/" + program;
+  std::vector<std::string> argv{path};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::vector<std::string> envcopy = env;
+  std::vector<char*> cenv;
+  for (std::string& e : envcopy) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  pid_t pid;
+  const int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, cargv.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Writes the sample data set into a program folder; 0 on success.
+inline int makedata(const std::filesystem::path& root) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; e++) env.push_back(*e);
+  return spawn("tools/mkdata/mkdata", {root.string()}, "/dev/null", env);
+}
+
+inline std::string readfile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tolvar-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    std::filesystem::create_directories(dir + "/config/tolvar");
+    std::filesystem::create_directories(dir + "/run");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  // Runs a program with the test's configuration and runtime folders; its
+  // output goes to output().
+  int run(const std::string& program, const std::vector<std::string>& args,
+          const std::vector<std::string>& extraenv = {}) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; e++) {
+      const std::string v = *e;
+      if (v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0) continue;
+      env.push_back(v);
+    }
+    env.push_back("XDG_CONFIG_HOME=" + dir + "/config");
+    env.push_back("XDG_RUNTIME_DIR=" + dir + "/run");
+    env.insert(env.end(), extraenv.begin(), extraenv.end());
+    return spawn(program, args, dir + "/output", env);
+  }
+  std::string output() { return readfile(dir + "/output"); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string read(const std::string& path) { return readfile(path); }
+
+  // The start-up and shutdown steps a --log file noted, in order.
+  std::vector<std::string> steps(const std::string& log) {
+    std::vector<std::string> r;
+    std::istringstream in(readfile(log));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("step ", 0) == 0) r.push_back(line.substr(5));
+    return r;
+  }
+  // Whether `want` appears in `got` in this order (other steps between).
+  static bool inorder(const std::vector<std::string>& got, const std::vector<std::string>& want,
+                      std::string* missing) {
+    std::size_t i = 0;
+    for (const std::string& s : got)
+      if (i < want.size() && s == want[i]) i++;
+    if (i < want.size()) *missing = want[i];
+    return i == want.size();
+  }
+
+  std::string dir;
+};
+
+}  // namespace e2e

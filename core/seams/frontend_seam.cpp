@@ -183,3 +183,10 @@ void PAK_listdevices() {
 void LOBBY_netbegin() { SHELL_step("LOBBY_netbegin"); }
 void LOBBY_netend() { SHELL_step("LOBBY_netend"); }
 void LOBBY_pollmessages() {}
+
+std::uint16_t FE_submode = 0;
+void* FE_quitpanel = nullptr;
+void LOBBY_hidepanel(void*) {}
+void LOBBY_showpanel(void*) {}
+void LOBBY_linkbroken(int*) {}
+DisplayObject* FE_defaultobject(int) { return nullptr; }

@@ -11,6 +11,7 @@
 #include "ui/edit.h"
 #include "ui/grid.h"
 #include "ui/menu.h"
+#include "ui/popup.h"
 
 const MaskCode CTL_maskmap[CTL_MASKROWS + 1] = {
     {0x10000000u, EV_HELP},  {0x20000000u, EV_BACK},        {0x80000000u, EV_TAB},

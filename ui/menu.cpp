@@ -10,6 +10,7 @@
 #include "render/2d/prm.h"
 #include "render/objects.h"
 #include "render/views.h"
+#include "ui/popup.h"
 
 namespace {
 

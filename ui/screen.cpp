@@ -19,6 +19,8 @@
 #include "render/2d/prm.h"
 #include "render/objects.h"
 #include "render/views.h"
+#include "ui/help.h"
+#include "ui/popup.h"
 
 std::uint8_t SCR_pointerhelp = 0;
 

@@ -5,6 +5,8 @@
 #include "core/input/ctrl.h"
 #include "platform/msgbox.h"
 #include "render/2d/prm.h"
+#include "ui/help.h"
+#include "ui/popup.h"
 #include "ui/screen.h"
 
 void MSGBOX_clear(MessageBox* box) {
@@ -55,14 +57,6 @@ int image = 0;
 std::uint8_t pointerflags = 0x0C;
 std::uint8_t buttons = 0;
 std::uint32_t position = 0;
-
-bool popupallowed = false;
-int lastpanel = -1;
-OptionPopup popup{};
-OptionPopup* active = nullptr;
-
-bool helpallowed = false;
-int lastvariant = -1;
 
 // The routine set in a marker state's eight words: grabbed record, enter,
 // leave, press, double press, drop, flags (bit 0 also enables a marker of
@@ -144,11 +138,8 @@ void PTRSEAM_reset() {
   pointerflags = 0x0C;
   buttons = 0;
   position = 0;
-  popupallowed = false;
-  lastpanel = -1;
-  active = nullptr;
-  helpallowed = false;
-  lastvariant = -1;
+  POPUPSEAM_allow(false);
+  HELPSEAM_allow(false);
 }
 
 int PTRSEAM_clears() { return clears; }
@@ -159,47 +150,7 @@ void PTRSEAM_setposition(std::int16_t x, std::int16_t y) {
   position = static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16 | static_cast<std::uint16_t>(x);
 }
 
-// The pop-up panel control: makes no panel; it takes no events.
-void POPUP_create(Control* control, void*) {
-  if (control) control->state = nullptr;
-}
-void POPUP_destroy(Control*) {}
-EventCode POPUP_handler(Control*, EventCode) { return EV_NONE; }
-
-OptionPopup* POPUP_openoptions(int panelitem, OptionList* options, std::uint32_t, Control* owner, int) {
-  lastpanel = panelitem;
-  if (!popupallowed || !options || options->count < 2) return nullptr;
-  popup = OptionPopup{owner, options};
-  active = &popup;
-  return active;
-}
-
-void POPUP_closeoptions(OptionPopup* p) {
-  if (p && p == active) active = nullptr;
-}
-
-OptionPopup* POPUP_active() { return active; }
-void POPUPSEAM_allow(bool open) { popupallowed = open; }
-int POPUPSEAM_lastpanel() { return lastpanel; }
-
 Slider* SLIDER_create(const SliderSpec*) { return nullptr; }
 void SLIDER_update(Slider*) {}
 void SLIDER_destroy(Slider*) {}
 
-void HELP_showvariant(ScreenManager* manager, const char*, int variant) {
-  lastvariant = variant;
-  if (manager && helpallowed) manager->helpup = 1;
-}
-
-void HELP_hide(ScreenManager* manager) {
-  if (manager) manager->helpup = 0;
-}
-
-EventCode HELP_waitrelease() {
-  CTRL_pollraw();
-  const std::uint32_t w = CTRL_allbuttons();
-  return (w & BTN_4) || CTL_maskcode(w) == EV_HELP ? EV_HELP : EV_BACK;
-}
-
-void HELPSEAM_allow(bool show) { helpallowed = show; }
-int HELPSEAM_lastvariant() { return lastvariant; }

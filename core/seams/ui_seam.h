@@ -94,27 +94,6 @@ std::uint8_t PTRSEAM_flags();
 void PTRSEAM_setbuttons(std::uint8_t buttons);
 void PTRSEAM_setposition(std::int16_t x, std::int16_t y);
 
-// ---- Pop-up panels and option pop-ups ------------------------------------
-
-// An open option pop-up (at most one).
-struct OptionPopup {
-  Control* owner;
-  OptionList* options;
-};
-// Control class row 3.
-void POPUP_create(Control* control, void* spec);
-void POPUP_destroy(Control* control);
-EventCode POPUP_handler(Control* control, EventCode code);
-// Null when the list has fewer than 2 entries (the stand-in opens nothing
-// unless a test allows it). position: y in the high, x in the low 16 bits.
-OptionPopup* POPUP_openoptions(int panelitem, OptionList* options, std::uint32_t position, Control* owner, int flag);
-void POPUP_closeoptions(OptionPopup* popup);
-OptionPopup* POPUP_active();
-// Tests: let the next POPUP_openoptions calls open a pop-up; the panel
-// items asked for, newest last.
-void POPUPSEAM_allow(bool open);
-int POPUPSEAM_lastpanel();
-
 // ---- Slider -------------------------------------------------------------
 
 struct Slider;
@@ -139,14 +118,3 @@ Slider* SLIDER_create(const SliderSpec* spec);
 void SLIDER_update(Slider* slider);
 void SLIDER_destroy(Slider* slider);
 
-// ---- Help pop-up ----------------------------------------------------------
-
-// Shows variant 0 (keyboard), 1 (mouse) or 2 (pads) of a help text; sets
-// the manager's helpup when a pop-up is shown. The stand-in shows nothing
-// unless a test allows it.
-void HELP_showvariant(ScreenManager* manager, const char* text, int variant);
-void HELP_hide(ScreenManager* manager);
-// 18 while the help button is held, 19 once it is released.
-EventCode HELP_waitrelease();
-void HELPSEAM_allow(bool show);
-int HELPSEAM_lastvariant();

@@ -10,6 +10,7 @@
 #include "tests/render/2d/prm_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/menu.h"
+#include "ui/popup.h"
 
 namespace {
 

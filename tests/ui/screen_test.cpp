@@ -17,6 +17,7 @@
 #include "tests/support/render_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/screen.h"
+#include "ui/help.h"
 
 namespace {
 

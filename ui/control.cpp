@@ -7,7 +7,7 @@
 #include "core/gmem.h"
 #include "core/input/ctrl.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/ui_seam.h"
+#include "ui/pointer.h"
 #include "ui/edit.h"
 #include "ui/grid.h"
 #include "ui/menu.h"

@@ -137,14 +137,22 @@ std::int32_t buttonpress(std::int32_t subobject, std::int32_t, void* user) {
   return 0;
 }
 
+MsgBoxFrame framehook = nullptr;
+
 // One frame of a modal loop: the controllers, the processes, a frame, and
 // the event of the screen run's input slot.
 EventCode framestep() {
+  if (framehook) return framehook();
   CTRL_pollmenu();
   PROC_tick();
   PROC_run();
   VIEW_renderframe();
   return CTL_getevent(SCR_result(), nullptr);
+}
+
+// The input-and-frame step before a loop (a test's hook stands in for it).
+void firststep() {
+  if (!framehook) PRE_runframe();
 }
 
 // A modal loop ends as if backed out when the link broke or the program
@@ -244,7 +252,7 @@ int MSGBOX_show(MessageBox* box) {
   }
 
   // 9. The loop.
-  PRE_runframe();
+  firststep();
   EventCode last = EV_NONE;
   while (last != EV_SELECT && last != EV_START && last != EV_BACK) {
     if (mustend()) {
@@ -291,7 +299,7 @@ int MSGBOX_waitkey(MessageBox* box) {
   Shown shown;
   open(shown, l, labels);
   PTR_limit(shown.panel);
-  PRE_runframe();
+  firststep();
   const bool raw = (box->options & MSGBOX_RAWKEY) != 0;
   if (raw) CTRL_setmode(2);
   int result = EV_NONE;
@@ -355,3 +363,5 @@ void MSGBOX_closewait() {
 }
 
 bool MSGBOX_waiting() { return waitpanel != nullptr; }
+
+void MSGBOX_setframehook(MsgBoxFrame hook) { framehook = hook; }

@@ -57,3 +57,9 @@ void MSGBOX_openwait(MessageBox* box);
 void MSGBOX_closewait();
 // Whether a wait panel is up.
 bool MSGBOX_waiting();
+
+// Replaces the modal loops' frame step (controllers, processes, a drawn
+// frame, the next event) by a routine that gives the next event; null
+// puts the real step back. For tests.
+using MsgBoxFrame = EventCode (*)();
+void MSGBOX_setframehook(MsgBoxFrame hook);

@@ -7,10 +7,11 @@
 #include "core/gmem.h"
 #include "core/input/ctrl.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/ui_seam.h"
+#include "ui/pointer.h"
 #include "ui/edit.h"
 #include "ui/grid.h"
 #include "ui/menu.h"
+#include "ui/popup.h"
 
 const MaskCode CTL_maskmap[CTL_MASKROWS + 1] = {
     {0x10000000u, EV_HELP},  {0x20000000u, EV_BACK},        {0x80000000u, EV_TAB},

@@ -6,7 +6,8 @@
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/ui_seam.h"
+#include "ui/pointer.h"
+#include "ui/slider.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"
 #include "ui/edit.h"
@@ -349,7 +350,7 @@ bool pagedown(GridState* s) {
 void focuscodes(GridState* s, EventCode code) {
   if (code == EV_FOCUS) {
     for (Slider* b : s->scrollbars)
-      if (b) b->spec.flags = static_cast<std::uint16_t>(b->spec.flags & ~SLIDERF_NOPOINTER);
+      if (b) b->flags = static_cast<std::uint16_t>(b->flags & ~SLIDERF_NOPOINTER);
     if (s->cursorobject) OBJ_show(s->cursorobject);
     int row = 0, column = 0;
     GRID_getcursor(s, nullptr, &row, &column);
@@ -358,7 +359,7 @@ void focuscodes(GridState* s, EventCode code) {
   } else {
     if (!(s->flags2 & GRIDF2_BARSKEEP))
       for (Slider* b : s->scrollbars)
-        if (b) b->spec.flags |= SLIDERF_NOPOINTER;
+        if (b) b->flags |= SLIDERF_NOPOINTER;
     GRID_paintcursorrow(s);
   }
 }
@@ -679,11 +680,11 @@ void GRID_setsize(GridState* s, int totalrows, int totalcolumns) {
   for (int b = 0; b < 4; b++) {
     if (!s->scrollbars[b]) continue;
     const int range = b < 2 ? s->totalrows - s->visiblerows : s->totalcolumns - s->visiblecolumns;
-    s->scrollbars[b]->spec.maximum = static_cast<std::int16_t>(range > 0 ? range : 0);
+    s->scrollbars[b]->maximum = static_cast<std::int16_t>(range > 0 ? range : 0);
     if (range > 0)
-      s->scrollbars[b]->spec.flags = static_cast<std::uint16_t>(s->scrollbars[b]->spec.flags & ~0x04);
+      s->scrollbars[b]->flags = static_cast<std::uint16_t>(s->scrollbars[b]->flags & ~0x04);
     else
-      s->scrollbars[b]->spec.flags |= 0x04;
+      s->scrollbars[b]->flags |= 0x04;
   }
   GRID_refresh(s);
 }

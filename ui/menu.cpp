@@ -6,10 +6,12 @@
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/ui_seam.h"
+#include "ui/pointer.h"
+#include "ui/slider.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"
 #include "render/views.h"
+#include "ui/popup.h"
 
 namespace {
 
@@ -289,12 +291,12 @@ void installpointer(MenuState* m) {
 
 std::int32_t sliderarrow(std::int32_t subobject, std::int32_t, void* user) {
   auto* s = static_cast<Slider*>(user);
-  if (!s || !s->spec.value) return 1;
+  if (!s || !s->value) return 1;
   const int step = subobject >= MENU_RIGHTARROW ? 1 : -1;
-  const int v = std::clamp(*s->spec.value + step, static_cast<int>(s->spec.minimum), static_cast<int>(s->spec.maximum));
-  *s->spec.value = static_cast<std::int16_t>(v);
+  const int v = std::clamp(*s->value + step, static_cast<int>(s->minimum), static_cast<int>(s->maximum));
+  *s->value = static_cast<std::int16_t>(v);
   SLIDER_update(s);
-  if (s->spec.change) s->spec.change(s, s->spec.data);
+  if (s->change) s->change(s, s->data);
   return 0;
 }
 

@@ -14,11 +14,13 @@
 #include "core/seams/frontend_seam.h"
 #include "render/images/picobject.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/ui_seam.h"
+#include "ui/pointer.h"
 #include "render/2d/fetext.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"
 #include "render/views.h"
+#include "ui/help.h"
+#include "ui/popup.h"
 
 std::uint8_t SCR_pointerhelp = 0;
 

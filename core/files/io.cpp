@@ -18,7 +18,7 @@
 #include "core/seams/frontend_seam.h"
 #include "render/2d/package.h"
 #include "render/rend.h"
-#include "core/seams/ui_seam.h"
+#include "ui/msgbox.h"
 #include "ui/control.h"
 #include "core/threads.h"
 #include "platform/clock.h"

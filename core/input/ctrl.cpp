@@ -6,7 +6,7 @@
 #include "core/gameclock.h"
 #include "core/input/devices.h"
 #include "core/seams/net_seam.h"
-#include "core/seams/ui_seam.h"
+#include "ui/pointer.h"
 
 ControllerSlot controllerslots[CTRL_SLOTS];
 std::uint16_t slotcount = 0;

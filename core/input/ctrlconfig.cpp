@@ -8,7 +8,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/seams/sim_seam.h"
-#include "core/seams/ui_seam.h"
+#include "ui/pointer.h"
 
 namespace {
 

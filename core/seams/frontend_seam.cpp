@@ -19,6 +19,7 @@
 #include "core/shelllog.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "ui/pointer.h"
 
 std::uint16_t FE_gamemode = 0;
 std::uint16_t gameteams[2] = {0, 0};
@@ -96,6 +97,11 @@ void openscreen() {
   prmResetAll();
   s->layer = OBJ_createlayer(0, 0, nullptr);
   if (s->view) VIEW_setlayer(s->view, s->layer);
+  // The front end's pointer. The screen has no menu to wake it, so, as a
+  // menu does, it waits for the first movement or press to show.
+  PTR_init();
+  PTR_pushmode(0, PTRM_MENU);
+  PTR_setflags(PTRS_DORMANT, PTRS_VISIBLE);
 
   // The front end's fonts: entries 3, 1 and 2 of the font archive, those
   // of entries 3 and 2 kerned with the strict blank test. A program folder
@@ -137,6 +143,7 @@ void openscreen() {
 void closescreen() {
   FrontScreen* s = frontscreen;
   frontscreen = nullptr;
+  PTR_shutdown();
   OBJ_shutdown();
   prmUnloadPackages();
   prmResetAll();
@@ -183,3 +190,10 @@ void PAK_listdevices() {
 void LOBBY_netbegin() { SHELL_step("LOBBY_netbegin"); }
 void LOBBY_netend() { SHELL_step("LOBBY_netend"); }
 void LOBBY_pollmessages() {}
+
+std::uint16_t FE_submode = 0;
+void* FE_quitpanel = nullptr;
+void LOBBY_hidepanel(void*) {}
+void LOBBY_showpanel(void*) {}
+void LOBBY_linkbroken(int*) {}
+DisplayObject* FE_defaultobject(int) { return nullptr; }

@@ -45,3 +45,20 @@ extern const BramLayout storelayout_settings;
 extern const BramLayout storelayout_savedgame;
 extern const BramLayout storelayout_replay;
 extern const BramLayout storelayout_customteam;
+
+// The front end's sub-mode word, set with the next-mode selector.
+extern std::uint16_t FE_submode;
+
+// The network QUIT pop-up (null: none is up). The modal panels of the
+// toolkit hide it while they are up and show it again afterwards.
+extern void* FE_quitpanel;
+void LOBBY_hidepanel(void* panel);
+void LOBBY_showpanel(void* panel);
+// With a pointer: sets *done to 1 when the network link has been reported
+// broken (never without a network game); with null: clears the mark.
+void LOBBY_linkbroken(int* done);
+
+// The default objects that fill empty node-table slots of the front end's
+// screen runs (null: the stand-in makes none).
+struct DisplayObject;
+DisplayObject* FE_defaultobject(int slot);

@@ -34,3 +34,9 @@ void GFX_movesound() { movesounds++; }
 int GFXSEAM_movesounds() { return movesounds; }
 void GFX_selectsound() { selectsounds++; }
 int GFXSEAM_selectsounds() { return selectsounds; }
+
+namespace {
+int practiceopened = 0;
+}
+void PCALL_practicemenu() { practiceopened++; }
+int PCALLSEAM_opened() { return practiceopened; }

@@ -36,3 +36,8 @@ void GFX_movesound();
 int GFXSEAM_movesounds();
 void GFX_selectsound();
 int GFXSEAM_selectsounds();
+
+// Opens the practice items of a play being created (the pause pop-up). The
+// stand-in counts the calls.
+void PCALL_practicemenu();
+int PCALLSEAM_opened();

@@ -9,3 +9,4 @@ void NETG_pushflags(NetPlayer*, std::uint32_t) {}
 void NETG_popflags(NetPlayer*, std::uint32_t) {}
 std::uint32_t NETG_getinput(int, NetPlayer*) { return 0; }
 void NETG_sendinput(std::uint32_t, int, NetPlayer*) {}
+int NETG_ishost() { return 1; }

@@ -18,3 +18,6 @@ void NETG_popflags(NetPlayer* player, std::uint32_t mask);
 std::uint32_t NETG_getinput(int slot, NetPlayer* player);
 // Sends a controller's word to `player` when it changed.
 void NETG_sendinput(std::uint32_t word, int slot, NetPlayer* player);
+// Whether this machine is the host of the game (always without a network
+// game).
+int NETG_ishost();

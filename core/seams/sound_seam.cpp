@@ -17,3 +17,14 @@ int SPEECH_clipservice() { return 0; }
 void CINEMA_startup() { SHELL_step("CINEMA_startup"); }
 void CINEMA_playclips(int, int, int, int) { SHELL_step("CINEMA_playclips"); }
 void CINEMA_onfocus(int) {}
+
+namespace {
+int effects = 0;
+int lasteffect = -1;
+}
+void AUD_playeffect(int effect, int, int) {
+  effects++;
+  lasteffect = effect;
+}
+int AUDSEAM_effects() { return effects; }
+int AUDSEAM_lasteffect() { return lasteffect; }

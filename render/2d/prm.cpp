@@ -6,7 +6,7 @@
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "core/hardware.h"
-#include "core/seams/ui_seam.h"
+#include "ui/pointer.h"
 #include "render/images/palobject.h"
 #include "render/images/picobject.h"
 #include "render/objects.h"

@@ -10,6 +10,7 @@
 #include "tests/render/2d/prm_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/menu.h"
+#include "ui/popup.h"
 
 namespace {
 
@@ -329,9 +330,10 @@ TEST_F(MenuTest, DisablingTheCurrentRowMovesItAndResetReadsNewItems) {
 
 TEST_F(MenuTest, ThePointerHoversAndClicksOnRowLinesAndArrows) {
   items_[1].flags2 = ITEMF2_STEPS;
+  PTR_init();
   build();
-  EXPECT_EQ(PTRSEAM_clears(), 1);
-  EXPECT_EQ(PTRSEAM_flags() & 0x14, 0x10);  // dormant until the pointer moves
+  EXPECT_EQ(PTR_hotspots(), nullptr);
+  EXPECT_EQ(PTR_flags() & 0x14, 0x10);  // dormant until the pointer moves
   PrmInstance* f = prmInstance(frame_);
   HotSpotRoutines line{}, arrow{}, none{};
   ASSERT_TRUE(PTR_routinesof(f, MENU_ROWLINE + 2, &line));
@@ -340,13 +342,13 @@ TEST_F(MenuTest, ThePointerHoversAndClicksOnRowLinesAndArrows) {
   const int sounds = GFXSEAM_movesounds();
   EXPECT_EQ(line.enter(MENU_ROWLINE + 2, 0, line.user), 0);
   EXPECT_EQ(current(), 2);
-  EXPECT_EQ(PTRSEAM_image(), 1);
+  EXPECT_EQ(PTR_image(), 1);
   EXPECT_EQ(GFXSEAM_movesounds() - sounds, 1);
   // A disabled row under the pointer shows picture 2 and stays as it is.
   MENU_showitem(menu_, &items_[3], 0);
   line.enter(MENU_ROWLINE + 3, 0, line.user);
   EXPECT_EQ(current(), 2);
-  EXPECT_EQ(PTRSEAM_image(), 2);
+  EXPECT_EQ(PTR_image(), 2);
   // A click selects the row under the pointer; an arrow steps its option.
   CTL_ageevents();
   line.press(MENU_ROWLINE + 0, 0, line.user);

@@ -17,6 +17,7 @@
 #include "tests/support/render_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/screen.h"
+#include "ui/help.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class ScreenTest : public RenderFrontTest {
     ASSERT_EQ(OBJ_init(&config_), 1);
     framelayer = OBJ_createlayer(0, 0, nullptr);
     uitest::setupslots();
-    PTRSEAM_reset();
+    PTR_shutdown();
     DEBUG_setsink([this](std::string_view t) { diagnostics_.emplace_back(t); });
     g_log = &log_;
     g_onprocess = nullptr;

@@ -13,7 +13,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/ui_seam.h"
+#include "ui/pointer.h"
 #include "ui/control.h"
 
 namespace uitest {
@@ -76,7 +76,7 @@ class ControlTest : public ::testing::Test {
     GMEM_init(&heap_);
     uitest::setupslots();
     frameticks = 1;
-    PTRSEAM_reset();
+    PTR_shutdown();
     CTL_init(20);
     for (auto& row : classes_) row = {uitest::recordercreate, uitest::recorderdestroy, uitest::recorderhandler, nullptr};
     CTL_manager()->classes = classes_;

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "core/seams/sim_seam.h"
-#include "core/seams/ui_seam.h"
+#include "ui/pointer.h"
 #include "tests/support/input_fixture.h"
 
 namespace {

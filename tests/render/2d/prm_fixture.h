@@ -15,7 +15,7 @@
 
 #include "core/appstate.h"
 #include "core/hardware.h"
-#include "core/seams/ui_seam.h"
+#include "ui/pointer.h"
 #include "platform/device3d/device3d.h"
 #include "render/2d/package.h"
 #include "render/2d/prm.h"
@@ -114,7 +114,7 @@ class PrmTest : public GameHeapTest {
     prmResetAll();
     prmSetColourRegister(0, 0);
     prmSetColourRegister(1, 0);
-    PTRSEAM_reset();
+    PTR_shutdown();
     layer_ = OBJ_createlayer(0, 0, nullptr);
     screenwidth = 640;
     screenheight = 480;

@@ -1,8 +1,10 @@
 // Screen objects: the prm stack, text tables and their refresh, markers,
 // sub-prim positions, the 640 x 480 centring, palette links and the 4-bit
 // glyph helpers.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "render/images/palobject.h"
 #include "tests/render/2d/prm_fixture.h"
@@ -39,29 +41,41 @@ class ScreenObjects : public PrmTest {
   static PrmText word(const char* s) { return reinterpret_cast<PrmText>(s); }
 };
 
+// The sheets (prm stack indexes) of the pointer's active hot spots, sorted.
+std::vector<int> hotsheets() {
+  std::vector<int> out;
+  for (const ActiveHotSpot* n = PTR_hotspots(); n; n = n->next) out.push_back(n->sheet);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 TEST_F(ScreenObjects, FreeingAPrmMovesTheLastSlotIntoItsPlaceAndItsHotSpotsFollow) {
-  DisplayObject* a = make(0);
-  DisplayObject* b = make(0);
-  DisplayObject* c = make(0);
+  PTR_init();
+  DisplayObject* a = make(16);
+  DisplayObject* b = make(16);
+  DisplayObject* c = make(16);
   ASSERT_EQ(prmStackDepth(), 3);
+  // A hot spot on each sheet's own marker, under the pointer.
+  HotSpotRoutines set{};
+  set.flags = PTRF_ALWAYS;
+  for (DisplayObject* o : {a, b, c}) {
+    OBJ_show(o);
+    ASSERT_TRUE(PTR_attach(prmInstance(o), -1, &set));
+  }
+  PTR_setflags(PTRS_VISIBLE, 0);
+  PTR_setposition(2, 2);
+  PTR_testhotspots();
+  ASSERT_EQ(hotsheets(), (std::vector<int>{0, 1, 2}));
   OBJ_destroy(layer_, a);
   EXPECT_EQ(prmStackDepth(), 2);
   EXPECT_EQ(prmStackEntry(0), prmInstance(c));
   EXPECT_EQ(prmInstance(c)->stackindex, 0);
   EXPECT_EQ(prmStackEntry(1), prmInstance(b));
-  int n = 0;
-  const PtrSeamCall* calls = PTRSEAM_calls(&n);
-  ASSERT_EQ(n, 2);
-  EXPECT_EQ(calls[0].index, 0);
-  EXPECT_EQ(calls[0].newindex, -1);
-  EXPECT_EQ(calls[1].index, 2);
-  EXPECT_EQ(calls[1].newindex, 0);
+  EXPECT_EQ(hotsheets(), (std::vector<int>{0, 1}));  // a's went, c's moved to slot 0
   OBJ_destroy(layer_, b);  // the last slot: nothing moves
-  calls = PTRSEAM_calls(&n);
-  ASSERT_EQ(n, 3);
-  EXPECT_EQ(calls[2].index, 1);
-  EXPECT_EQ(calls[2].newindex, -1);
+  EXPECT_EQ(hotsheets(), (std::vector<int>{0}));
   EXPECT_EQ(prmStackEntry(1), nullptr);
+  PTR_shutdown();
 }
 
 TEST_F(ScreenObjects, TheStackHoldsThirtyTwoPrms) {

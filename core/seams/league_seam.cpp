@@ -1,0 +1,3 @@
+#include "core/seams/league_seam.h"
+
+DisplayObject* ROSTER_teamlogo(int) { return nullptr; }

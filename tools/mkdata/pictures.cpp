@@ -407,6 +407,29 @@ Bytes marker(bool offense) {
   return plain(c.whole(4));
 }
 
+// The pointer's cursors (mouse1.dat 0-3: normal, over an active item, over
+// a disabled one, dragging): an arrow whose tip is the pointer's position,
+// which the pointer draws 6 pixels right of and below the picture's corner.
+Bytes cursor(int n) {
+  Indexed c = smallpalette(24, 24);
+  const int fill[4] = {1, 3, 7, 11};
+  const auto inside = [](int x, int y) {
+    x -= 6;
+    y -= 6;
+    if (x < 0 || y < 0) return false;
+    const bool head = y < 12 && x <= y * 2 / 3;
+    const bool tail = y >= 8 && y < 17 && x >= 2 + (y - 8) / 2 && x <= 4 + (y - 8) / 2;
+    return head || tail;
+  };
+  for (int y = 0; y < 24; y++)
+    for (int x = 0; x < 24; x++) {
+      if (!inside(x, y)) continue;
+      const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+      c.set(x, y, edge ? 2 : fill[n]);
+    }
+  return plain(c.whole(4));
+}
+
 Section section(Bytes data, bool compress = false) { return Section{std::move(data), compress}; }
 
 }  // namespace
@@ -455,6 +478,8 @@ EntryMap pictureentries(const std::string& pack) {
     m[1] = section(MKIMG_font(white));
     m[2] = section(MKIMG_font(yellow));
     m[3] = section(MKIMG_font(large));
+  } else if (pack == "mouse1.dat") {
+    for (int n = 0; n < 4; n++) m[static_cast<std::uint32_t>(n)] = section(cursor(n));
   } else if (pack == "holding.dat") {
     m[kHoldingBackground] = section(holdingbackground());
   } else if (pack == "ig.dat") {

@@ -114,6 +114,7 @@ std::vector<std::uint8_t> makepackage() {
     panel(l, 120, 90, 520, 360);
     items.push_back(MKSCR_item(l.bytes()));
   }
+  static_assert(kHelpPanel == 8 * 1, "the help panel is the package's second item");
   items.push_back(helppanel());
   {  // The roster: headings and three columns of six rows (cells 1-18).
     ScreenList l;

@@ -1,6 +1,6 @@
 // The UI toolkit's test program run headless by an input script: the menu
-// screen and the roster screen against golden images, and what the screens
-// reported along the way. The texts are drawn by the stand-in pictures with
+// screen, the roster screen and the help pop-up against golden images, and
+// what the screens reported along the way. The texts are drawn by the stand-in pictures with
 // a font the program makes itself.
 #include <gtest/gtest.h>
 
@@ -29,6 +29,13 @@ constexpr const char* kEnter = "0x1C";
 constexpr const char* kTab = "0x0F";
 constexpr const char* kEscape = "0x01";
 constexpr const char* kBackspace = "0x0E";
+constexpr const char* kF1 = "0x3B";
+
+// A key held down from one frame until it is let go at another.
+struct Hold {
+  int down, up;
+  const char* key;
+};
 
 // The menu comes up at frame 8 of the run: the cursor goes to QUARTER, its
 // option steps to 10 MIN, and the cursor passes over the disabled item to
@@ -62,8 +69,11 @@ class UiDemo : public ::testing::Test {
 
   // Runs the program with the presses, at most `frames` frames, a
   // screenshot at frame `shot`; returns the exit status.
-  int run(const std::vector<std::vector<Press>>& presses, int frames, int shot) {
+  int run(const std::vector<std::vector<Press>>& presses, int frames, int shot, const std::vector<Hold>& holds = {}) {
     std::string script;
+    for (const Hold& h : holds)
+      script += "frame " + std::to_string(h.down) + " key " + h.key + " down\nframe " + std::to_string(h.up) + " key " +
+                h.key + " up\n";
     for (const auto& list : presses)
       for (const Press& p : list)
         script += "frame " + std::to_string(p.frame) + " key " + p.key + " down\nframe " +
@@ -126,4 +136,14 @@ TEST_F(UiDemo, TheRosterScrollsTakesANameAndBackAndQuitEndTheProgram) {
   // QUIT ended the run long before the frame limit.
   const std::string log = read(dir_ + "/log");
   EXPECT_NE(log.find("exit 0"), std::string::npos);
+}
+
+// F1 is the help button: while it is held the menu's help for the keyboard
+// is up; once it is let go the menu takes keys again.
+TEST_F(UiDemo, TheHelpButtonShowsTheScreensHelpWhileItIsHeld) {
+  ASSERT_EQ(run({{{26, kDown}, {30, kRight}}}, 36, 16, {{12, 22, kF1}}), 0) << read(dir_ + "/output");
+  EXPECT_EQ(shotcheck("uidemo_help"), "");
+  const std::vector<std::string> want = {"enter DEMOmenu", "menu code 14", "menu code 15", "menu code 18",
+                                         "QUARTER 10 MIN", "exit DEMOmenu", "end"};
+  EXPECT_EQ(reports(), want);
 }

@@ -294,37 +294,51 @@ TEST_F(ScreenTest, TheQuitCheckEndsTheRunAtOnceWithoutAFrame) {
 }
 
 TEST_F(ScreenTest, HelpRaisesThePopUpWhileTheButtonIsHeld) {
+  // The variant shows in the first line of the pop-up.
   const char* help = "KEYS@MOUSE@PAD";
   a_.help = help;
   begin(&a_);
   settle();
-  HELPSEAM_allow(true);
   log_.clear();
+  auto firstline = []() -> std::string {
+    const PrmText line = SCR_manager()->helplines[1];
+    return line ? reinterpret_cast<const char*>(line) : "";
+  };
   // From the pad: variant 2; the screen hears 18 in every case.
   EXPECT_EQ(step(0, 0x10000000), SCRS_HELP);
-  EXPECT_EQ(HELPSEAM_lastvariant(), 2);
+  EXPECT_EQ(firstline(), "PAD");
   EXPECT_EQ(SCR_manager()->helpup, 1);
+  EXPECT_NE(SCR_manager()->helpobject, nullptr);
+  EXPECT_EQ(log_, std::vector<std::string>{"A 18"});
   // HELP_waitrelease reads the raw words: held keeps it up.
   controllerslots[1].buttons = 0x10000000;
   EXPECT_EQ(SCR_step(), SCRS_HELP);
   EXPECT_EQ(step(), SCRS_RUN);
   EXPECT_EQ(SCR_manager()->helpup, 0);
+  EXPECT_EQ(SCR_manager()->helpobject, nullptr);
   // From the keyboard: variant 0.
   step(0x10000000);
-  EXPECT_EQ(HELPSEAM_lastvariant(), 0);
+  EXPECT_EQ(firstline(), "KEYS");
   step();
   // A switch while the help is up hides it on the way out.
   step(0x10000000);
   SCR_push(&b_);
   EXPECT_EQ(step(), SCRS_SWITCH);
   EXPECT_EQ(SCR_manager()->helpup, 0);
+  EXPECT_EQ(SCR_manager()->helpobject, nullptr);
   settle();
   // Flags2 0x08: no pop-up, but the screen still hears 18.
   b_.flags2 = SCRF2_NOHELP;
   b_.help = help;
   log_.clear();
   EXPECT_EQ(step(0x10000000), SCRS_RUN);
+  EXPECT_EQ(SCR_manager()->helpobject, nullptr);
   EXPECT_EQ(log_, std::vector<std::string>{"B 18"});
+  // A screen without a help text raises no pop-up either.
+  b_.flags2 = 0;
+  b_.help = nullptr;
+  EXPECT_EQ(step(0x10000000), SCRS_RUN);
+  EXPECT_EQ(SCR_manager()->helpup, 0);
 }
 
 TEST_F(ScreenTest, APauseResumesTheStateItInterrupted) {

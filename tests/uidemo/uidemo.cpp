@@ -3,9 +3,11 @@
 // first holds a menu with option items, a disabled item that up and down
 // skip, and items that open the second screen or end the program; the
 // second a scrolling roster grid and a text entry for a name, TAB going
-// between them and BACK returning to the menu. It is driven by the
-// keyboard in a window (--window) or by an input script headless, and
-// writes what the screens report to the run log (--log).
+// between them and BACK returning to the menu. Both carry help texts for
+// keys, mouse and pads, shown in the help pop-up while the help button
+// (F1) is held. It is driven by the keyboard in a window (--window) or by
+// an input script headless, and writes what the screens report to the run
+// log (--log).
 //
 // The screens' artwork is a screen package made here in memory, and the
 // text is drawn with a font made here, so that the program needs nothing
@@ -33,13 +35,15 @@
 #include "ui/control.h"
 #include "ui/edit.h"
 #include "ui/grid.h"
+#include "ui/help.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
 
 namespace {
 
-// Package items.
-constexpr std::uint16_t kMenuFrame = 0, kMenuCursor = 8, kRosterFrame = 16, kField = 24, kCaret = 32, kRowBar = 40;
+// Package items; item 8 is the help pop-up's panel.
+constexpr std::uint16_t kMenuFrame = 0, kHelpPanel = HELP_ITEM, kRosterFrame = 16, kField = 24, kCaret = 32,
+                        kRowBar = 40, kMenuCursor = 48;
 
 constexpr ScreenRgb kPanelTop{20, 44, 110}, kPanelBottom{6, 14, 48}, kEdge{120, 160, 240}, kGold{200, 150, 30},
     kFieldBack{4, 8, 24}, kBar{110, 80, 10};
@@ -70,6 +74,33 @@ void panel(ScreenList& l, int x0, int y0, int x1, int y1) {
   l.rect(0, x0 - 2, y0 - 2, x1 + 2, y1 + 2, kEdge);
 }
 
+// ---- Help ----------------------------------------------------------------------
+
+// The screens' help texts: keys, then mouse, then pads.
+const char* const kMenuHelp =
+    "~G ~I = MOVE CURSOR.|~H ~J = CHANGE OPTION.|ENTER = SELECT OPTION.| |~2 OR ~3."
+    "@~4|   ~5|   QUIT = END THE DEMO.| |~1 OR ~3."
+    "@~G ~I = MOVE CURSOR.|~H ~J = CHANGE OPTION.|BUT2 = SELECT OPTION.| |~1 OR ~2.";
+const char* const kRosterHelp =
+    "~G ~I = MOVE CURSOR.|TAB = NEXT FIELD.|ENTER = SELECT PLAYER.|ESC = ~9.| |~2 OR ~3."
+    "@~4|   ~13 PLAYERS.|   NAME = EDIT THE NAME.| |~1 OR ~3."
+    "@~G ~I = MOVE CURSOR.|BUT1 = NEXT FIELD.|BUT2 = SELECT PLAYER.|BUT3 = ~9.| |~1 OR ~2.";
+
+// The help pop-up's panel: a caption and the eleven lines of its local
+// text table, over the menu panel's look.
+constexpr int kHelpX = 50, kHelpY = 84, kHelpW = 540, kHelpLineStep = 22;
+
+std::vector<std::uint8_t> helppanel() {
+  ScreenList l;
+  l.text(1, 0, 1, 320, kHelpY + 26, "HELP");
+  for (int i = 0; i < SCR_HELPLINES; i++)
+    l.tabletext(0, 0, -1, kHelpX + 20, kHelpY + 58 + kHelpLineStep * i, false, static_cast<std::uint8_t>(i));
+  const int bottom = kHelpY + 58 + kHelpLineStep * SCR_HELPLINES;
+  l.rect(0, kHelpX + 10, kHelpY + 34, kHelpX + kHelpW - 10, kHelpY + 36, kGold);
+  panel(l, kHelpX, kHelpY, kHelpX + kHelpW, bottom);
+  return MKSCR_item(l.bytes());
+}
+
 std::vector<std::uint8_t> makepackage() {
   std::vector<std::vector<std::uint8_t>> items;
   {  // The menu: a title, labels in cells 1-5 and options in cells 6-10.
@@ -83,11 +114,8 @@ std::vector<std::uint8_t> makepackage() {
     panel(l, 120, 90, 520, 360);
     items.push_back(MKSCR_item(l.bytes()));
   }
-  {  // The menu's cursor bar, placed on a row by the cursor routine.
-    ScreenList l;
-    l.rect(0, kMenuX - 16, kMenuY - 24, 504, kMenuY + 6, kBar);
-    items.push_back(MKSCR_item(l.bytes()));
-  }
+  static_assert(kHelpPanel == 8 * 1, "the help panel is the package's second item");
+  items.push_back(helppanel());
   {  // The roster: headings and three columns of six rows (cells 1-18).
     ScreenList l;
     l.text(1, 0, -1, 320, 100, "ROSTER");
@@ -119,6 +147,11 @@ std::vector<std::uint8_t> makepackage() {
   {  // The roster's row bar.
     ScreenList l;
     l.rect(0, 130, kRosterY - 22, 510, kRosterY + 5, kBar);
+    items.push_back(MKSCR_item(l.bytes()));
+  }
+  {  // The menu's cursor bar, placed on a row by the cursor routine.
+    ScreenList l;
+    l.rect(0, kMenuX - 16, kMenuY - 24, 504, kMenuY + 6, kBar);
     items.push_back(MKSCR_item(l.bytes()));
   }
   return MKSCR_package(items);
@@ -218,7 +251,7 @@ void menuexit(void*) {
 ScreenDesc menuscreen{menuenter,
                       menuprocess,
                       menuexit,
-                      "~G ~I = MOVE CURSOR.|~H ~J = CHANGE OPTION.|ENTER = SELECT OPTION.@@",
+                      kMenuHelp,
                       "DEMOmenu",
                       SCR_NOARGUMENT,
                       SCR_ANYSLOT,
@@ -385,7 +418,7 @@ void demomain() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  rosterscreen = ScreenDesc{rosterenter, rosterprocess, rosterexit, "~G ~I = SCROLL.|TAB = NEXT FIELD.@@", "DEMOroster",
+  rosterscreen = ScreenDesc{rosterenter, rosterprocess, rosterexit, kRosterHelp, "DEMOroster",
                             SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
   buildkind = BuildKind::Direct3D;
   gamefrontend = demomain;

@@ -345,6 +345,9 @@ int SCR_step() {
 void SCR_end() {
   ScreenManager* m = manager;
   if (!m) return;
+  // A run that ends (or quits) with the help up: its lines go back to the
+  // heap and the screen's own node slots come back before they are freed.
+  HELP_hide(m);
   CTL_shutdown();
   FELIST_free();
   heapfree(m->stack);

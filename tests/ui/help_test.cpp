@@ -19,6 +19,7 @@
 #include "render/2d/prm.h"
 #include "render/images/font.h"
 #include "render/objects.h"
+#include "render/views.h"
 #include "tests/support/render_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "tools/mkdata/formats/imagewriters.h"
@@ -388,4 +389,16 @@ TEST_F(HelpPopUpTest, AnOverlongHelpIsCutBeforeItIsShown) {
   EXPECT_EQ(shown.find("MOUSE"), std::string::npos);
   EXPECT_TRUE(said("HELP TEXT CUT AT 499 BYTES"));
   HELP_hide(m);
+}
+
+TEST_F(HelpPopUpTest, EndingTheRunWithTheHelpUpFreesItsLines) {
+  const std::int64_t free = GMEM_largestfree(0);
+  ScreenManager* m = begin();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(step(BTN_4), SCRS_HELP);
+  ASSERT_EQ(m->helpup, 1);
+  SCR_end();
+  EXPECT_EQ(SCR_manager(), nullptr);
+  VIEW_flushframelayer();
+  EXPECT_EQ(GMEM_largestfree(0), free);
 }

@@ -317,9 +317,12 @@ EventCode POPUP_handler(Control* control, EventCode) {
   PopupState* s = stateof(control);
   if (!s) return EV_NONE;
   PopupSpec* spec = s->spec;
-  for (UiEvent* ev = CTL_firstevent(); ev;) {
-    UiEvent* next = CTL_nextevent(ev);
+  // Each event goes before it is acted on: a routine or a focus change may
+  // run this handler again.
+  while (UiEvent* ev = CTL_firstevent()) {
     const auto code = static_cast<EventCode>(ev->code);
+    CTL_removeevent(ev);
+    if (control->state != s) break;
     bool close = false;
     const int n = spec->buttons;
     if (n && !(spec->options & POPUPF_ENTRYMODE) && (code == EV_UP || code == EV_DOWN)) {
@@ -340,6 +343,13 @@ EventCode POPUP_handler(Control* control, EventCode) {
           if (s->cursor) OBJ_show(s->cursor);
           setbutton(s, s->current);
           GFX_movesound();
+          // The field is done with (it closes itself on select); the
+          // buffer keeps its text.
+          if (s->secondary && s->secondary != control && CTL_islisted(s->secondary)) {
+            Control* field = s->secondary;
+            s->secondary = control;
+            CTL_destroy(field);
+          }
           s->secondary = control;
           // The field may still hold the focus; the panel takes it back.
           if (CTL_focused() != control) {
@@ -355,13 +365,11 @@ EventCode POPUP_handler(Control* control, EventCode) {
         }
       }
     }
-    CTL_removeevent(ev);
     if (close) {
       // The routine may already have closed the panel.
       if (CTL_islisted(control) && control->state == s) closepanel(control);
       break;
     }
-    ev = next;
   }
   return EV_NONE;
 }

@@ -108,7 +108,7 @@ DisplayLayer* WID_layer() {
 
 DisplayObject* WID_newsprite(PrmText* texttable, std::uint16_t id, std::uint16_t priority) {
   DisplayLayer* layer = WID_layer();
-  if (!layer || !id) return nullptr;
+  if (!layer) return nullptr;
   PrmCreate c{id, texttable, 0, priority};
   return OBJ_create(layer, 1, &c);
 }
@@ -182,7 +182,7 @@ Control* WID_buildmenu2(MenuWidgetSpec* spec, MenuWidget* record) {
   slidein(record->frame, record->slide);
   record->menu = CTL_create(CTL_MENU, &spec->menu);
   CTL_setfocus(record->menu);
-  record->cursor = WID_newsprite(nullptr, spec->cursorid, WID_CURSORDEPTH);
+  record->cursor = spec->cursorid ? WID_newsprite(nullptr, spec->cursorid, WID_CURSORDEPTH) : nullptr;
   if (record->cursor) {
     OBJ_hide(record->cursor);
     record->cursor->y = originy;

@@ -406,7 +406,7 @@ bool selectrow(MenuState* m, UiEvent* ev) {
 
 bool ownspopup(const MenuState* m) {
   const OptionPopup* p = POPUP_active();
-  return p && p->owner == m->control;
+  return p && !p->islist && (p->owner == m->control || p->menu == m->control);
 }
 
 }  // namespace
@@ -513,8 +513,10 @@ EventCode MENU_handler(Control* control, EventCode code) {
         return c;
       case EV_BACK:
         if (ownspopup(m)) {
+          // Closing may destroy this very menu (the pop-up's own list).
+          const bool sounds = (m->spec->flags & MENUF_SOUNDS) != 0;
           POPUP_closeoptions(POPUP_active());
-          selectsound(m);
+          if (sounds) GFX_selectsound();
           return EV_NONE;
         }
         return EV_BACK;

@@ -197,3 +197,17 @@ void LOBBY_hidepanel(void*) {}
 void LOBBY_showpanel(void*) {}
 void LOBBY_linkbroken(int*) {}
 DisplayObject* FE_defaultobject(int) { return nullptr; }
+
+namespace {
+constexpr int kSlideQueue = 64;
+FeSlide slides[kSlideQueue];
+int slidecount = 0;
+}  // namespace
+
+void FE_queueslide(DisplayObject* object, int offset, int kind, int speed) {
+  if (slidecount >= kSlideQueue) return;
+  slides[slidecount++] = FeSlide{object, offset, kind, speed};
+}
+int FESEAM_slidecount() { return slidecount; }
+FeSlide FESEAM_slide(int n) { return n >= 0 && n < slidecount ? slides[n] : FeSlide{}; }
+void FESEAM_clearslides() { slidecount = 0; }

@@ -62,3 +62,16 @@ void LOBBY_linkbroken(int* done);
 // screen runs (null: the stand-in makes none).
 struct DisplayObject;
 DisplayObject* FE_defaultobject(int slot);
+
+// The front end's slide list: queued slides of screen objects (kind 0/1 on
+// x, 2/3 on y; 1 and 3 slide in). The stand-in only keeps the queue.
+struct FeSlide {
+  DisplayObject* object;
+  int offset;
+  int kind;
+  int speed;
+};
+void FE_queueslide(DisplayObject* object, int offset, int kind, int speed);
+int FESEAM_slidecount();
+FeSlide FESEAM_slide(int n);
+void FESEAM_clearslides();

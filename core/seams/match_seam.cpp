@@ -40,3 +40,5 @@ int practiceopened = 0;
 }
 void PCALL_practicemenu() { practiceopened++; }
 int PCALLSEAM_opened() { return practiceopened; }
+
+std::uint32_t inputlockflags = 0;

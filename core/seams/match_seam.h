@@ -41,3 +41,8 @@ int GFXSEAM_selectsounds();
 // stand-in counts the calls.
 void PCALL_practicemenu();
 int PCALLSEAM_opened();
+
+// The global input lock flags; while INPUTLOCK_POPUP is set the pop-up list
+// takes no input.
+extern std::uint32_t inputlockflags;
+inline constexpr std::uint32_t INPUTLOCK_POPUP = 0x40;

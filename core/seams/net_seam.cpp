@@ -1,12 +1,37 @@
 #include "core/seams/net_seam.h"
 
-NetPlayer* NETG_localplayer() { return nullptr; }
-std::uint32_t NETG_playerflags(NetPlayer*) { return 0; }
+namespace {
+// The local player of a test's pretended network game.
+struct NetPlayerStandIn {
+  std::uint32_t flags;
+};
+NetPlayerStandIn localstandin{};
+bool networkgame = false;
+}  // namespace
+
+NetPlayer* NETG_localplayer() { return networkgame ? reinterpret_cast<NetPlayer*>(&localstandin) : nullptr; }
+std::uint32_t NETG_playerflags(NetPlayer* player) {
+  return player && networkgame ? reinterpret_cast<NetPlayerStandIn*>(player)->flags : 0;
+}
 int NETG_countplayers() { return 0; }
 void NETG_enumcontrol(int) {}
-void NETG_setflags(NetPlayer*, std::uint32_t, int) {}
+void NETG_setflags(NetPlayer* player, std::uint32_t value, int operation) {
+  if (!player || !networkgame) return;
+  std::uint32_t& f = reinterpret_cast<NetPlayerStandIn*>(player)->flags;
+  switch (operation) {
+    case 0: f = value; break;
+    case 1: f |= value; break;
+    case 2: f ^= value; break;
+    default: f &= ~value; break;
+  }
+}
 void NETG_pushflags(NetPlayer*, std::uint32_t) {}
 void NETG_popflags(NetPlayer*, std::uint32_t) {}
 std::uint32_t NETG_getinput(int, NetPlayer*) { return 0; }
 void NETG_sendinput(std::uint32_t, int, NetPlayer*) {}
 int NETG_ishost() { return 1; }
+
+void NETSEAM_pretendgame(bool on, std::uint32_t localflags) {
+  networkgame = on;
+  localstandin.flags = localflags;
+}

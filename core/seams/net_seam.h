@@ -21,3 +21,7 @@ void NETG_sendinput(std::uint32_t word, int slot, NetPlayer* player);
 // Whether this machine is the host of the game (always without a network
 // game).
 int NETG_ishost();
+
+// Tests: pretend a network game whose local player has the flags given
+// (NETG_setflags operations: 0 set, 1 or, 2 exclusive-or, 3 clear).
+void NETSEAM_pretendgame(bool on, std::uint32_t localflags);

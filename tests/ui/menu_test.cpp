@@ -51,7 +51,17 @@ class MenuTest : public PrmTest {
     for (const Bytes& c : commands) frame.insert(frame.end(), c.begin(), c.end());
     frame.push_back(0xFF);
     const Bytes second = package({headed(list({cat({{0x00}, rgb(200, 0, 0), rect(0, 0, 5, 5)})}), {{5, 0, 0, 5, 5}})});
-    use(package({frame, list({})}), second);
+    // Items 16 and 24: option pop-up panels of three rows (texts 1-3 on
+    // sub-prims 21-23).
+    std::vector<Bytes> rows;
+    for (int i = 0; i < 3; i++) {
+      rows.push_back(textcmd(0, PRMSRC_LOCAL, 0, -1, 460, 100 + 20 * i, Bytes{static_cast<std::uint8_t>(i)}));
+      rows.push_back(cat({Bytes{12, 0, static_cast<std::uint8_t>(MENU_ROWLINE + i)}, w16(450), w16(85 + 20 * i)}));
+    }
+    Bytes panel{2, 0, 0, 0};
+    for (const Bytes& c : rows) panel.insert(panel.end(), c.begin(), c.end());
+    panel.push_back(0xFF);
+    use(package({frame, list({}), panel, panel}), second);
     local_[0] = 2 * kRows;
     for (int i = 1; i <= 2 * kRows; i++) local_[i] = 0;
     frame_ = make(0, local_);
@@ -224,33 +234,39 @@ TEST_F(MenuTest, SelectRunsActionsAndOptionRoutinesOrAsksForAPopUp) {
 
   // A pop-up list opens for an item of two options or more; the event is
   // taken, so the screen hears nothing; back then closes it.
-  MENU_setpopup(menu_, 776, 784);
-  POPUPSEAM_allow(true);
+  MENU_setpopup(menu_, 24, 16);
   team_.current = 2;
   MENU_selectitem(menu_, &items_[1]);
   EXPECT_EQ(frame(0x40000000), EV_NONE);
-  EXPECT_EQ(POPUPSEAM_lastpanel(), 784);
   ASSERT_NE(POPUP_active(), nullptr);
+  EXPECT_EQ(prmInstance(POPUP_active()->panel)->rec.item, 16);
   EXPECT_EQ(POPUP_active()->owner, menu_);
+  EXPECT_EQ(CTL_focused(), POPUP_active()->menu);
   EXPECT_EQ(frame(0x00080000), EV_NONE);  // start goes to the pop-up
   EXPECT_EQ(frame(0x20000000), EV_NONE);
   EXPECT_EQ(POPUP_active(), nullptr);
   EXPECT_TRUE(CTL_islisted(menu_));
+  EXPECT_EQ(CTL_focused(), menu_);
+  EXPECT_EQ(team_.current, 2);
   // The first kind resets the option and records the item; with one
   // option the routine runs in its place.
   items_[1].flags |= ITEMF_POPUP;
   frame(0x40000000);
-  EXPECT_EQ(POPUPSEAM_lastpanel(), 776);
+  ASSERT_NE(POPUP_active(), nullptr);
+  EXPECT_EQ(prmInstance(POPUP_active()->panel)->rec.item, 24);
   EXPECT_EQ(team_.current, 0);
   POPUP_closeoptions(POPUP_active());
   team_.count = 1;
   frame(0x40000000);
   EXPECT_EQ(heard_, std::vector<std::string>{"option 9"});
-  // A pop-up that does not open leaves nothing else done.
+  // A pop-up that does not open (its panel has no rows) leaves nothing
+  // else done.
   heard_.clear();
   team_.count = 3;
-  POPUPSEAM_allow(false);
+  items_[1].flags = static_cast<std::uint8_t>(items_[1].flags & ~ITEMF_POPUP);
+  MENU_setpopup(menu_, 24, 8);
   EXPECT_EQ(frame(0x40000000), EV_SELECT);
+  EXPECT_EQ(POPUP_active(), nullptr);
   EXPECT_TRUE(heard_.empty());
 }
 

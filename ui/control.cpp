@@ -453,5 +453,9 @@ EventCode CTL_getevent(int slot, Control** value) {
   } else if (code != EV_HELP) {
     callhandler(focus, code);
   }
+  // A handler may have destroyed the control the caller was given (a
+  // pop-up closing on its choice): hand over what has the focus now rather
+  // than a freed control.
+  if (value && *value && !CTL_islisted(*value)) *value = manager->focus;
   return manager->first ? static_cast<EventCode>(manager->first->code) : EV_NONE;
 }

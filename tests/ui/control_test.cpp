@@ -251,6 +251,24 @@ TEST_F(ControlTest, OtherCodesGoToTheFocusedControlWhoseResultTheScreenGetsAtThe
   EXPECT_EQ(log_, std::vector<std::string>{"g:1[1]"});
 }
 
+// A panel that closes itself on the code it is given (as a pop-up does on
+// its choice): the screen must not be handed the freed control.
+TEST_F(ControlTest, AControlThatClosesOnItsCodeIsNotHandedToTheScreen) {
+  classes_[CTL_POPUP].handler = [](Control* c, EventCode) {
+    CTL_destroy(c);
+    return EV_NONE;
+  };
+  Recorder m{"m", nullptr}, p{"p", nullptr};
+  Control* menu = make(CTL_MENU, &m);
+  Control* panel = make(CTL_POPUP, &p);
+  CTL_setfocus(panel);
+  Control* value = panel;
+  frame(0x40000000, -1, &value);  // select
+  EXPECT_FALSE(CTL_islisted(panel));
+  EXPECT_EQ(value, CTL_focused());
+  EXPECT_EQ(value, menu);
+}
+
 // A direction held down reports at the repeat interval; continuous repeat
 // shortens the interval by one step per 30 ticks down to 1, and a pause
 // longer than three intervals and two ticks restores 8.

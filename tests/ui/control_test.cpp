@@ -254,15 +254,16 @@ TEST_F(ControlTest, OtherCodesGoToTheFocusedControlWhoseResultTheScreenGetsAtThe
 // A panel that closes itself on the code it is given (as a pop-up does on
 // its choice): the screen must not be handed the freed control.
 TEST_F(ControlTest, AControlThatClosesOnItsCodeIsNotHandedToTheScreen) {
-  classes_[CTL_POPUP].handler = [](Control* c, EventCode) {
-    CTL_destroy(c);
+  classes_[CTL_POPUP].handler = [](Control* c, EventCode code) {
+    if (code == EV_SELECT) CTL_destroy(c);
     return EV_NONE;
   };
   Recorder m{"m", nullptr}, p{"p", nullptr};
   Control* menu = make(CTL_MENU, &m);
   Control* panel = make(CTL_POPUP, &p);
   CTL_setfocus(panel);
-  Control* value = panel;
+  ASSERT_EQ(CTL_focused(), panel);
+  Control* value = nullptr;
   frame(0x40000000, -1, &value);  // select
   EXPECT_FALSE(CTL_islisted(panel));
   EXPECT_EQ(value, CTL_focused());

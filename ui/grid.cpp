@@ -501,6 +501,7 @@ void GRID_init(GridState* s, int visiblerows, int visiblecolumns, int totalrows)
   s->allcells = nullptr;
   s->colourcallback = nullptr;
   for (DisplayObject*& o : s->objects) o = nullptr;
+  for (std::uint8_t& r : s->framesubprims) r = 0;
   s->headingcell = GRID_NOHEADINGS;
   s->totalrows = static_cast<std::uint16_t>(totalrows > 0 ? totalrows : 1);
   s->visiblerows = static_cast<std::uint8_t>(visiblerows);
@@ -525,6 +526,7 @@ void GRID_create(Control* control, void* state) {
   allocate(s);
   fillall(s);
   paint(s);
+  GRID_markframe(s);
   installpointer(s);
 }
 
@@ -629,6 +631,7 @@ void GRID_refresh(GridState* s) {
   allocate(s);
   fillall(s);
   paint(s);
+  GRID_markframe(s);
 }
 
 void GRID_reload(GridState* s) {
@@ -731,4 +734,16 @@ int GRID_pointerrow(const GridState* s, int y, int top, int height) {
   if (!s || height <= 0 || y < top || y >= top + height) return -1;
   const int row = (s->visiblerows * (((y - top) << 8) / height)) >> 8;
   return std::min(row, std::max(static_cast<int>(s->totalrows) - 1, 0));
+}
+
+// ---- Frame sub-prims --------------------------------------------------
+
+void GRID_markframe(GridState* s) {
+  PrmInstance* p = s ? prmInstance(s->textobject) : nullptr;
+  if (!p) return;
+  for (const std::uint8_t ref : s->framesubprims) {
+    if (!ref) continue;
+    PrmRecord* r = prmSubPrimFind(p, ref - 1);
+    if (r && r != &p->rec) r->flags = static_cast<std::uint8_t>(r->flags & ~PRMF_BUILT);
+  }
 }

@@ -64,6 +64,10 @@ struct GridState {
   const std::uint8_t* firstcells;  // per visible column
   std::uint8_t headingcell;        // GRID_NOHEADINGS = none
   DisplayObject* objects[4];       // the text object and the frame objects
+  // Frame pieces that are sub-prims of the text object rather than objects
+  // of their own: reference + 1 each, 0 = none. Marked changed with the
+  // objects after every refill (GRID_markframe).
+  std::uint8_t framesubprims[4];
   std::uint8_t flags;
   std::uint8_t flags2;
   std::uint8_t normal;
@@ -107,5 +111,8 @@ int GRID_cellwidth();
 // The window row under a pointer height y inside a cell box {top, height}
 // of `rows` rows, clamped to the rows of the grid; -1 outside the box.
 int GRID_pointerrow(const GridState* state, int y, int top, int height);
+// Marks the frame sub-prims changed: their records lose the built bit, so
+// that whatever they show is made anew when the frame is next drawn.
+void GRID_markframe(GridState* state);
 // Whether the grid's cursor object counts as shown.
 bool GRID_cursorshown(const GridState* state);

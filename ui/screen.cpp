@@ -348,6 +348,12 @@ void SCR_end() {
   // A run that ends (or quits) with the help up: its lines go back to the
   // heap and the screen's own node slots come back before they are freed.
   HELP_hide(m);
+  // An option pop-up or free-standing list left open would outlive the
+  // controls and layers it points into.
+  if (OptionPopup* p = POPUP_active()) {
+    POPUP_closeoptions(p);
+    POPUP_closelist(p);
+  }
   CTL_shutdown();
   FELIST_free();
   heapfree(m->stack);

@@ -87,6 +87,31 @@ void gridhide(GridWidget* w) {
   if (GridState* s = WID_gridstate(w)) GRID_paintcursorrow(s);
   if (w->cursor) OBJ_hide(w->cursor);
 }
+// The column-0 cell callback on the cursor row's cell (its text slot, or
+// the address of its value for a value column); the cell's picture is made
+// again.
+void columnzero(GridState* s) {
+  if (!s->cellcallbacks || !s->cellcallbacks[0] || !s->firstcells || s->visiblecolumns == 0) return;
+  const int row = s->toprow + s->cursorrow;
+  if (row >= s->totalrows) return;
+  const std::uint32_t cell = static_cast<std::uint32_t>(s->firstcells[0] + s->cursorrow);
+  void* where = nullptr;
+  int offset = 0;
+  if (s->widths && s->widths[0] == 0) {
+    if (s->cellvalues && cell < s->valuecount) where = &s->cellvalues[cell];
+  } else if (s->celltexts && cell >= 1 && cell <= std::min<PrmText>(s->celltexts[0], 4096) && s->celltexts[cell]) {
+    char* text = reinterpret_cast<char*>(s->celltexts[cell]);
+    where = text;
+    if (s->cellbuffer && text >= s->cellbuffer && text < s->cellbuffer + s->cellbytes)
+      offset = static_cast<int>(text - s->cellbuffer);
+  }
+  if (!where) return;
+  s->cellcallbacks[0](row, where, s->argument, offset);
+  PrmInstance* p = prmInstance(s->textobject);
+  if (!(s->widths && s->widths[0] == 0) && p && p->localtext == s->celltexts && p->localflags && cell <= p->localcount)
+    prmItemRelease(s->textobject, cell);
+}
+
 void gridshow(GridWidget* w) {
   if (w->cursor) OBJ_show(w->cursor);
   if (GridState* s = WID_gridstate(w)) GRID_colourrow(s, s->toprow + s->cursorrow, s->highlight);
@@ -147,26 +172,28 @@ void WID_rowy(MenuWidget* widget, int row, Control* menu) {
 }
 
 void WID_rowhighlight(Control* menu, ScreenItem* item, int, DisplayObject* cursor) {
-  if (!menu || !item || !cursor) return;
-  // The cursor's highlight style follows the item: the first of three
-  // colour pieces the cursor has, in the item's order.
+  if (!menu || !item) return;
+  // The cursor's highlight style follows the item: of its three colour
+  // pieces (sub-prims 1-3) the first one it has, in the item's order, is
+  // shown. The others are hidden, so that a style left over from the
+  // previous item does not stay lit.
   static constexpr int kStyle[3][3] = {{3, 2, 1}, {2, 3, 1}, {1, 2, 3}};
   const int* order = (item->flags2 & ITEMF2_STYLE) ? kStyle[0] : (item->flags & ITEMF_PLAIN) ? kStyle[1] : kStyle[2];
-  bool found = false;
-  for (int i = 0; i < 3; i++) {
+  SubPrim* chosen = nullptr;
+  for (int i = 0; i < 3 && cursor; i++) {
     SubPrim* r = subprim(cursor, order[i]);
     if (!r) continue;
-    if (!found) {
-      r->flags |= PRMF_VISIBLE;
-      found = true;
-    } else {
-      r->flags = static_cast<std::uint8_t>(r->flags & ~PRMF_VISIBLE);
-    }
+    if (!chosen) chosen = r;
+    r->flags = static_cast<std::uint8_t>(r->flags & ~PRMF_VISIBLE);
   }
-  if (item->flags2 & ITEMF2_HIDECURSOR) {
-    OBJ_hide(cursor);
-  } else {
-    if (PrmTable* w = slotword(15)) *w = reinterpret_cast<PrmTable>(cursor);
+  if (chosen) chosen->flags |= PRMF_VISIBLE;
+  // Node slot 15 of the screen goes with the highlight.
+  if (PrmTable* w = slotword(15); w && *w) {
+    auto* o = reinterpret_cast<DisplayObject*>(*w);
+    if (item->flags2 & ITEMF2_HIDECURSOR)
+      OBJ_hide(o);
+    else
+      OBJ_show(o);
   }
 }
 
@@ -261,6 +288,9 @@ Control* WID_buildgrid(GridWidgetSpec* spec, GridWidget* record) {
     }
     s->cursorobject = record->cursor;
   }
+  // 6. The frame's pieces: sub-prims 0-3 or 4-7 of the frame.
+  if (spec->framelayout == 0 || spec->framelayout == 1)
+    for (int i = 0; i < 4; i++) s->framesubprims[i] = static_cast<std::uint8_t>(4 * spec->framelayout + i + 1);
   // 7.
   if (spec->scrollswitch == 1) {
     s->totalcolumns = spec->totalcolumns;
@@ -340,6 +370,8 @@ Control* WID_newtextfield(TextFieldSpec* spec) {
   TextEntry e{};
   e.prm = spec->textobject;
   e.cursor = field;
+  // The caret runs along the text from the field's left edge.
+  e.left = static_cast<std::uint16_t>(field ? std::max(field->x, 0) : 0);
   e.entry = static_cast<std::uint16_t>(spec->cell ? spec->cell - 1 : 0);
   e.edit = spec->text;
   e.maxlength = std::min<std::uint16_t>(spec->length, EDIT_MAXLENGTH);
@@ -348,6 +380,27 @@ Control* WID_newtextfield(TextFieldSpec* spec) {
   Control* c = CTL_create(CTL_EDIT, &e);
   *spec->result = TextFieldResult{spec->text, field, spec->value, c};
   return c;
+}
+
+Control* WID_centrepanel(TextEntry* entryspec, int cell, char* text, int value) {
+  if (!entryspec || !entryspec->prm || !text || cell < 1) return nullptr;
+  PrmInstance* p = prmInstance(entryspec->prm);
+  if (!p || !p->localflags || static_cast<std::uint32_t>(cell) > p->localcount) {
+    errorf("WID_centrepanel - NO CELL %d\n", cell);
+    return nullptr;
+  }
+  entryspec->entry = static_cast<std::uint16_t>(cell - 1);
+  entryspec->edit = text;
+  entryspec->cursorpos = static_cast<std::uint16_t>(std::max(value, 0));
+  // The cell's place in the 640 x 480 layout: its text position less the
+  // offset that centres the layout on a larger screen.
+  if (p->localflags[cell] & PRMT_PICTURE) {
+    std::int32_t at[2];
+    prmLStringGetPosition(entryspec->prm, static_cast<std::uint32_t>(cell), at);
+    entryspec->left = static_cast<std::uint16_t>(std::max(at[0] - p->offsetx, 0));
+    if (entryspec->cursor) entryspec->cursor->y = at[1] - p->offsety;
+  }
+  return CTL_create(CTL_EDIT, entryspec);
 }
 
 void WID_freetextfield(TextFieldResult* record) {
@@ -498,7 +551,7 @@ EventCode WID_gridevent(GridWidget* w, EventCode code) {
       if (w->cursor) OBJ_show(w->cursor);
       if (GridState* s = WID_gridstate(w)) {
         if (s->rowcallback) s->rowcallback(w->cursor, s->cursorrow, s->argument);
-        GRID_redrawrow(s);
+        columnzero(s);
       }
       gridshow(w);
       break;

@@ -16,6 +16,7 @@
 #include "render/2d/prm.h"
 #include "render/images/picobject.h"
 #include "ui/control.h"
+#include "ui/edit.h"
 #include "ui/grid.h"
 #include "ui/menu.h"
 #include "ui/popup.h"
@@ -144,6 +145,10 @@ struct TextFieldSpec {
 };
 Control* WID_newtextfield(TextFieldSpec* spec);
 void WID_freetextfield(TextFieldResult* record);
+// A text-entry control on a cell of the text object of `entryspec`: the
+// cell's text element edits `text` from character `value`, with the caret
+// base at the cell's place in the 640 x 480 layout centred on the screen.
+Control* WID_centrepanel(TextEntry* entryspec, int cell, char* text, int value);
 
 struct PreviewPicture {
   std::int16_t entry;  // shown or loading; -1 none

@@ -360,3 +360,26 @@ TEST_F(PopupTest, TheListMovesWithoutWrapAndRunsTheChosenEntry) {
   EXPECT_EQ(POPUP_active(), nullptr);
   EXPECT_EQ(heard_.size(), 1u);
 }
+
+namespace {
+void enteronly(void*) {}
+}  // namespace
+
+// A run that ends with an option pop-up or a list open closes it: the
+// record would otherwise point into controls and layers that are gone.
+TEST_F(OptionPopupTest, TheEndOfAScreenRunClosesAnOpenPopup) {
+  ScreenDesc screen{enteronly, nullptr, nullptr, nullptr, "POPUPS", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
+  for (const bool list : {false, true}) {
+    SCOPED_TRACE(list);
+    ASSERT_NE(SCR_begin(nullptr, nullptr, &screen, 0, 2048, 20), nullptr);
+    OptionPopup* p = list ? POPUP_openlist(kListPanel, POPUP_CURSORITEM)
+                          : POPUP_openoptions(kOptionPanel, &options_, 300u << 16 | 290u, owner_, 0);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(POPUP_active(), p);
+    SCR_end();
+    EXPECT_EQ(POPUP_active(), nullptr);
+    EXPECT_NE(PTR_mode(), PTRM_POPUPLIST);
+    owner_ = nullptr;
+    CTL_init(20);
+  }
+}

@@ -119,3 +119,35 @@ TEST_F(ScreenWriters, TheSamplePackagesHoldEveryItemTheScreensUse) {
   EXPECT_EQ(prmPackageMarkers(800).count, 1);
   EXPECT_EQ(prmPackageMarkers(0x8000).at(0).key, 1);
 }
+
+// The pop-up panels' lists, command by command from the list format: the
+// text-entry panel's texts (lines 1-3, the field's buffer as text 4 from
+// x 267, button texts 5 and 6 on plates 21 and 22) and the option pop-up
+// panel's six rows, marker 0, frame 1 and lower edge pieces 9 and 13.
+TEST_F(ScreenWriters, ThePopupPanelsHoldWhatThePopupsNeed) {
+  Bytes second = MKSCR_subprimpackage(), front = MKSCR_frontendpackage();
+  ASSERT_EQ(prmUsePackage(true, second), 1);
+  ASSERT_EQ(prmUsePackage(false, front), 1);
+  auto local = [](int align, int x, int y, int k) {
+    // Text, alignment, row byte present (0x10), local table (2 << 2), slot 0; row 0.
+    return cat({Bytes{static_cast<std::uint8_t>(0x80 | align << 5 | 0x10 | 2 << 2), 0}, w16(x), w16(y),
+                Bytes{static_cast<std::uint8_t>(k)}});
+  };
+  auto sub = [](int index, int ref, int x, int y) {
+    return cat({Bytes{12, static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(ref)}, w16(x), w16(y)});
+  };
+  auto body = [](std::uint16_t id, std::size_t n) {
+    const std::span<const std::uint8_t> list = prmPackageEntry(id);
+    EXPECT_GE(list.size(), 4 + n);
+    return Bytes(list.begin() + 4, list.begin() + 4 + std::min(n, list.size() - 4));
+  };
+  const Bytes entry = cat({local(1, 320, 182, 0), local(1, 320, 202, 1), local(1, 320, 222, 2), local(0, 267, 289, 3),
+                           sub(0, 21, 174, 298), local(1, 230, 317, 4), sub(0, 22, 354, 298), local(1, 410, 317, 5)});
+  EXPECT_EQ(body(MKSCR_ENTRYPANEL, entry.size()), entry);
+  Bytes option;
+  for (int i = 0; i < 6; i++) option = cat({option, local(0, 190, 115 + 24 * i, i)});
+  for (int i = 0; i < 6; i++) option = cat({option, sub(2, 21 + i, 180, 100 + 24 * i)});
+  option = cat({option, sub(3, 0, 312, 82), sub(8, 1, 170, 96), sub(8, 9, 170, 242), sub(8, 13, 170, 245), Bytes{0xFF}});
+  EXPECT_EQ(body(MKSCR_OPTIONPANEL, option.size()), option);
+  EXPECT_EQ(prmPackageMarkers(MKSCR_OPTIONPANEL).count, 1);
+}

@@ -258,6 +258,44 @@ std::vector<std::uint8_t> backing(bool wide) {
   return MKSCR_item(l.bytes());
 }
 
+// The text-entry panel: three centred lines (texts 1-3), the field's text
+// (text 4, the buffer of the text being edited) from x 267 over the field
+// frame placed at y 270, and two buttons (texts 5 and 6) on plates 21 and
+// 22. It fits the one-button-wide backing.
+std::vector<std::uint8_t> entrypanel() {
+  const int w = 360, x = 320 - w / 2, y = 150, h = 180;
+  ScreenList l;
+  for (int i = 0; i < 3; i++) l.tabletext(1, 0, 0, 320, 182 + 20 * i, false, static_cast<std::uint8_t>(i));
+  l.tabletext(0, 0, 0, 267, 289, false, 3);
+  for (int i = 0; i < 2; i++) {
+    const int cx = x + w * (2 * i + 1) / 4;
+    l.subprim(SP_BUTTON, static_cast<std::uint8_t>(kFirstButtonRef + i), cx - 56, 298);
+    l.tabletext(1, 0, 0, cx, 317, false, static_cast<std::uint8_t>(4 + i));
+  }
+  frame(l, kFront, x, y, w, h, "");
+  return withmarker(l, x, y, w, h);
+}
+
+// The option pop-up panel: six rows (plates 21-26 with texts 1-6, 24
+// pixels apart), the scroll-up marker (sub-prim 0) above them, the frame's
+// upper edge (1) and its lower edge pieces (9 and 13) under the last row.
+// The pop-up moves the panel to the owner's row and fits the edge pieces
+// to the rows it shows.
+constexpr int kOptionRows = 6;
+std::vector<std::uint8_t> optionpanel() {
+  const int x = 180, y = 100, pitch = 24;
+  ScreenList l;
+  for (int i = 0; i < kOptionRows; i++)
+    l.tabletext(0, 0, 0, x + 10, y + 15 + pitch * i, false, static_cast<std::uint8_t>(i));
+  for (int i = 0; i < kOptionRows; i++)
+    l.subprim(SP_ROWBAR, static_cast<std::uint8_t>(kFirstButtonRef + i), x, y + pitch * i);
+  l.subprim(SP_ARROWUP, 0, x + 132, y - 18);
+  l.subprim(SP_DIVIDER, 1, x - 10, y - 4);
+  l.subprim(SP_DIVIDER, 9, x - 10, y + pitch * kOptionRows - 2);
+  l.subprim(SP_DIVIDER, 13, x - 10, y + pitch * kOptionRows + 1);
+  return withmarker(l, x - 10, y - 20, 300, pitch * kOptionRows + 24);
+}
+
 std::vector<std::uint8_t> helpitem() {
   ScreenList l;
   const int x = 60, y = 40, w = 520, h = 240;
@@ -437,6 +475,7 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems() {
         {848, "backing, wide, 3 buttons"}, {856, "backing, 1 button (pop-up panel table)"},
         {864, "backing, no button"}, {872, "backing, 2 buttons"}, {880, "backing, 3 buttons"},
         {888, "button cursor"}, {896, "busy overlay panel"}, {904, "busy overlay shade"},
+        {1200, "option pop-up panel (6 rows; the menus' MENU_setpopup id)"},
         {1424, "penalty-levels row cursor"}, {1624, "text-entry panel"}, {1632, "text-entry backing"},
         {1904, "text field frame"}, {2040, "in-game menu backdrop shade"},
         {3144, "in-game menu backdrop frame"}, {3152, "in-game menu backdrop side fill (wide screens)"},
@@ -487,7 +526,8 @@ std::vector<std::uint8_t> MKSCR_frontendpackage() {
   made.push_back({904, dimmer()});
   made.push_back({1424, rowcursor()});
   for (int r = 0; r < 12; r++) made.push_back({static_cast<std::uint16_t>(1432 + 8 * r), slider(r)});
-  made.push_back({1624, boxpanel(2, false)});
+  made.push_back({1200, optionpanel()});
+  made.push_back({1624, entrypanel()});
   made.push_back({1632, backing(false)});
   made.push_back({1904, fieldframe()});
   made.push_back({2040, dimmer()});

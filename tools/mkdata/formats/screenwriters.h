@@ -72,6 +72,12 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems();
 const std::vector<ScreenItemInfo>& MKSCR_matchitems();
 const std::vector<ScreenItemInfo>& MKSCR_subprimitems();
 
+// Item ids of the front-end package for screens: the option pop-up panel a
+// menu names through MENU_setpopup (rows 21-26, marker 0, frame 1, lower
+// edge 9 and 13; no other item uses this id), and the text-entry panel.
+inline constexpr std::uint16_t MKSCR_OPTIONPANEL = 1200;
+inline constexpr std::uint16_t MKSCR_ENTRYPANEL = 1624;
+
 // The sample data's packages: entries 59 (front end), 60 (match) and 62
 // (second package) of holding.dat.
 std::vector<std::uint8_t> MKSCR_frontendpackage();

@@ -359,7 +359,9 @@ void stepvolume(int step) {
 
 EventCode menuprocess(void*, Control*, EventCode code) {
   ScreenItem* item = MENU_currentitem(menuscreenstate.menu);
-  // The option may have been chosen in the pop-up, which had the focus.
+  // The option may have been chosen in the pop-up; the control given with
+  // the code is then the pop-up's list, gone by now, so the menu's own
+  // current item is the one asked.
   if (code == EV_OPTION) {
     if (OptionEntry* o = MENU_currentoption(item)) note(std::string(item->label) + " " + o->label);
   } else if ((code == EV_LEFT || code == EV_RIGHT) && item == &menuitems[ROW_SOUND]) {

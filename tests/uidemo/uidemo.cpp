@@ -1,17 +1,23 @@
 // A test program of the UI toolkit (not one of the shipped programs): two
 // screens run by the screen manager through the game's own start-up. The
 // first holds a menu with option items, a disabled item that up and down
-// skip, and items that open the second screen or end the program; the
-// second a scrolling roster grid and a text entry for a name, TAB going
-// between them and BACK returning to the menu. Both carry help texts for
-// keys, mouse and pads, shown in the help pop-up while the help button
-// (F1) is held. It is driven by the keyboard in a window (--window) or by
-// an input script headless, and writes what the screens report to the run
+// skip, an item whose options open as a pop-up list, a volume slider on a
+// row of its own, and items that open the second screen or end the program
+// (after a message box asks); the second a scrolling roster grid and a
+// text entry for a name, TAB going between them, SPACE asking in a pop-up
+// panel whether to release the player under the cursor, and BACK
+// returning to the menu. Both carry help texts for keys, mouse and pads,
+// shown in the help pop-up while the help button (F1) is held. It is
+// driven by the keyboard and the mouse in a window (--window) or by an
+// input script headless, and writes what the screens report to the run
 // log (--log).
 //
-// The screens' artwork is a screen package made here in memory, and the
-// text is drawn with a font made here, so that the program needs nothing
-// of the sample data but what start-up reads.
+// The screens' artwork is a screen package made here in memory (with the
+// message-box panels, backings and button cursor of the sample front-end
+// package, which the message box and the pop-up panel use), and the text is
+// drawn with a font made here, so that the program needs nothing of the
+// sample data but what start-up reads and the pointer's cursor pictures.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -37,24 +43,43 @@
 #include "ui/grid.h"
 #include "ui/help.h"
 #include "ui/menu.h"
+#include "ui/msgbox.h"
+#include "ui/pointer.h"
+#include "ui/popup.h"
 #include "ui/screen.h"
+#include "ui/slider.h"
 
 namespace {
 
-// Package items; item 8 is the help pop-up's panel.
+// Package items; item 8 is the help pop-up's panel. The message box and the
+// pop-up panel take items 760-888 from the sample front-end package.
 constexpr std::uint16_t kMenuFrame = 0, kHelpPanel = HELP_ITEM, kRosterFrame = 16, kField = 24, kCaret = 32,
-                        kRowBar = 40, kMenuCursor = 48;
+                        kRowBar = 40, kMenuCursor = 48, kOptionPanel = 56;
+constexpr std::uint16_t kFirstBoxItem = 760, kLastBoxItem = MSGBOX_CURSORITEM;
+
+// Items of the second package: those of the sample one, then the row hot
+// spot (nothing drawn, a marker box the pointer finds) and the slider's
+// track.
+constexpr std::uint8_t kKnobSub = 6, kRowSub = 14, kTrackSub = 15;
 
 constexpr ScreenRgb kPanelTop{20, 44, 110}, kPanelBottom{6, 14, 48}, kEdge{120, 160, 240}, kGold{200, 150, 30},
-    kFieldBack{4, 8, 24}, kBar{110, 80, 10};
+    kFieldBack{4, 8, 24}, kBar{110, 80, 10}, kTrack{70, 80, 120}, kGlass{255, 190, 40};
 
 // Layout of the 640 x 480 screen.
-constexpr int kMenuRows = 5, kMenuX = 160, kMenuY = 176, kMenuStep = 34;
+constexpr int kMenuRows = 7, kMenuX = 160, kMenuY = 150, kMenuStep = 32;
+constexpr int kBarX = kMenuX - 16, kBarW = 360, kBarH = 30;  // the cursor bar and a row's hot spot
+constexpr int kSliderX = 350, kTrackW = 150, kKnobW = 12;
 constexpr int kRosterRows = 6, kRosterY = 170, kRosterStep = 28;
 constexpr int kFieldX = 150, kFieldY = 412;
+constexpr int kOptionRows = 4, kOptionY = 200;
+
+// The menu's rows.
+enum MenuRowIndex { ROW_TEAM, ROW_QUARTER, ROW_LOCKED, ROW_ROSTER, ROW_DIFFICULTY, ROW_SOUND, ROW_QUIT };
+static_assert(ROW_QUIT + 1 == kMenuRows);
 
 struct Demo {
   std::vector<std::uint8_t> package;
+  std::vector<std::uint8_t> subprims;
   std::vector<std::uint8_t> font;
   std::int16_t fontslot = -1;
   View* view = nullptr;
@@ -74,6 +99,24 @@ void panel(ScreenList& l, int x0, int y0, int x1, int y1) {
   l.rect(0, x0 - 2, y0 - 2, x1 + 2, y1 + 2, kEdge);
 }
 
+// The items of a package made by the package writer, in entry order.
+std::vector<std::vector<std::uint8_t>> itemsof(const std::vector<std::uint8_t>& package) {
+  auto rd32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(package[at] | package[at + 1] << 8 | package[at + 2] << 16 |
+                                      static_cast<std::uint32_t>(package[at + 3]) << 24);
+  };
+  std::vector<std::vector<std::uint8_t>> items;
+  if (package.size() < 8) return items;
+  const std::size_t count = rd32(0) / 8;
+  for (std::size_t n = 0; n < count && 8 * n + 8 <= package.size(); n++) {
+    const std::size_t at = rd32(8 * n), size = rd32(8 * n + 4);
+    if (at > package.size() || size > package.size() - at) break;
+    items.emplace_back(package.begin() + static_cast<std::ptrdiff_t>(at),
+                       package.begin() + static_cast<std::ptrdiff_t>(at + size));
+  }
+  return items;
+}
+
 // ---- Help ----------------------------------------------------------------------
 
 // The screens' help texts: keys, then mouse, then pads.
@@ -82,7 +125,7 @@ const char* const kMenuHelp =
     "@~4|   ~5|   QUIT = END THE DEMO.| |~1 OR ~3."
     "@~G ~I = MOVE CURSOR.|~H ~J = CHANGE OPTION.|BUT2 = SELECT OPTION.| |~1 OR ~2.";
 const char* const kRosterHelp =
-    "~G ~I = MOVE CURSOR.|TAB = NEXT FIELD.|ENTER = SELECT PLAYER.|ESC = ~9.| |~2 OR ~3."
+    "~G ~I = MOVE CURSOR.|TAB = NEXT FIELD.|ENTER = SELECT PLAYER.|SPACE = RELEASE PLAYER.|ESC = ~9.| |~2 OR ~3."
     "@~4|   ~13 PLAYERS.|   NAME = EDIT THE NAME.| |~1 OR ~3."
     "@~G ~I = MOVE CURSOR.|BUT1 = NEXT FIELD.|BUT2 = SELECT PLAYER.|BUT3 = ~9.| |~1 OR ~2.";
 
@@ -103,15 +146,21 @@ std::vector<std::uint8_t> helppanel() {
 
 std::vector<std::uint8_t> makepackage() {
   std::vector<std::vector<std::uint8_t>> items;
-  {  // The menu: a title, labels in cells 1-5 and options in cells 6-10.
+  {  // The menu: a title, labels in cells 1-7 and options in cells 8-14, a
+     // hot spot on each row (sub-objects 21-27) and the sound row's slider:
+     // its track is the first end, the knob starts at the last.
     ScreenList l;
-    l.text(1, 0, -1, 320, 128, "TOLVAR UI DEMO");
+    l.text(1, 0, -1, 320, 108, "TOLVAR UI DEMO");
     for (int i = 0; i < kMenuRows; i++) {
       const int y = kMenuY + kMenuStep * i;
       l.tabletext(0, 0, -1, kMenuX, y, false, static_cast<std::uint8_t>(i));
-      l.tabletext(0, 0, -1, 350, y, false, static_cast<std::uint8_t>(kMenuRows + i));
+      l.tabletext(0, 0, -1, kSliderX, y, false, static_cast<std::uint8_t>(kMenuRows + i));
+      l.subprim(kRowSub, static_cast<std::uint8_t>(MENU_ROWLINE + i), kBarX, y - 24);
     }
-    panel(l, 120, 90, 520, 360);
+    const int sy = kMenuY + kMenuStep * ROW_SOUND;
+    l.subprim(kKnobSub, static_cast<std::uint8_t>(MENU_SLIDERKNOB + ROW_SOUND), kSliderX + kTrackW - kKnobW, sy - 19);
+    l.subprim(kTrackSub, static_cast<std::uint8_t>(MENU_SLIDEREND + ROW_SOUND), kSliderX, sy - 12);
+    panel(l, 110, 76, 530, 370);
     items.push_back(MKSCR_item(l.bytes()));
   }
   static_assert(kHelpPanel == 8 * 1, "the help panel is the package's second item");
@@ -149,10 +198,50 @@ std::vector<std::uint8_t> makepackage() {
     l.rect(0, 130, kRosterY - 22, 510, kRosterY + 5, kBar);
     items.push_back(MKSCR_item(l.bytes()));
   }
-  {  // The menu's cursor bar, placed on a row by the cursor routine.
+  {  // The cursor bar, placed on a row by the menu's cursor routine and by
+     // the option pop-up on its rows; see-through, so that the sound row's
+     // slider shows under it.
     ScreenList l;
-    l.rect(0, kMenuX - 16, kMenuY - 24, 504, kMenuY + 6, kBar);
+    l.rect(5, 0, 0, kBarW, kBarH, kGlass);
     items.push_back(MKSCR_item(l.bytes()));
+  }
+  {  // The option pop-up: rows of options (cells 1-4) on hot spots 21-24
+     // over a panel of its own, moved by the pop-up so that the current
+     // option lies on the menu row that opened it. The panel's own marker
+     // takes presses beside the rows (they close it).
+    ScreenList l;
+    for (int i = 0; i < kOptionRows; i++) {
+      const int y = kOptionY + kMenuStep * i;
+      l.tabletext(1, 0, -1, kBarX + kBarW / 2, y + 22, false, static_cast<std::uint8_t>(i));
+      l.subprim(kRowSub, static_cast<std::uint8_t>(POPUP_FIRSTBUTTON + i), kBarX, y);
+    }
+    const int bottom = kOptionY + kMenuStep * kOptionRows + 4;
+    panel(l, kBarX - 8, kOptionY - 8, kBarX + kBarW + 8, bottom);
+    items.push_back(MKSCR_item(
+        l.bytes(), {ScreenMarker{0, static_cast<std::int16_t>(kBarX - 8), static_cast<std::int16_t>(kOptionY - 8),
+                                 static_cast<std::int16_t>(kBarX + kBarW + 8), static_cast<std::int16_t>(bottom)}}));
+  }
+  // Up to the message-box items, nothing; those from the sample package.
+  const std::vector<std::vector<std::uint8_t>> front = itemsof(MKSCR_frontendpackage());
+  while (items.size() * 8 < kFirstBoxItem) items.push_back(MKSCR_item(ScreenList().bytes()));
+  for (std::size_t n = kFirstBoxItem / 8; n <= kLastBoxItem / 8 && n < front.size(); n++) items.push_back(front[n]);
+  return MKSCR_package(items);
+}
+
+// The second package: the sample one's pictures (the message box's button
+// plates and the slider knob among them) and two of this program's.
+std::vector<std::uint8_t> makesubprims() {
+  std::vector<std::vector<std::uint8_t>> items = itemsof(MKSCR_subprimpackage());
+  items.resize(kRowSub);
+  {
+    ScreenList l;
+    l.nothing(13);
+    items.push_back(MKSCR_item(l.bytes(), {ScreenMarker{1, 0, 0, kBarW, kBarH}}));
+  }
+  {
+    ScreenList l;
+    l.rect(0, 0, 0, kTrackW, 6, kTrack);
+    items.push_back(MKSCR_item(l.bytes(), {ScreenMarker{1, 0, -6, kTrackW, 12}}));
   }
   return MKSCR_package(items);
 }
@@ -184,34 +273,57 @@ EventCode toroster(ScreenItem*) {
   return EV_NONE;
 }
 
+// QUIT asks first; YES ends the program.
 EventCode quit(ScreenItem*) {
   note("QUIT");
-  SCR_push(nullptr);
+  MessageBox box;
+  MSGBOX_clear(&box);
+  box.lines[0] = "QUIT THE TEST?";
+  box.buttons[0] = "YES";
+  box.buttons[1] = "NO";
+  const int answer = MSGBOX_show(&box);
+  note(answer == 0 ? "quit YES" : answer == 1 ? "quit NO" : "quit BACK");
+  if (answer == 0) SCR_push(nullptr);
   return EV_NONE;
 }
 
 OptionEntry teams[4] = {{"BEARS", nullptr}, {"HAWKS", nullptr}, {"LIONS", nullptr}, {"WOLVES", nullptr}};
 OptionEntry quarters[3] = {{"5 MIN", nullptr}, {"10 MIN", nullptr}, {"15 MIN", nullptr}};
+OptionEntry levels[4] = {{"EASY", nullptr}, {"NORMAL", nullptr}, {"HARD", nullptr}, {"PRO", nullptr}};
 OptionList teamlist{4, 0, teams};
 OptionList quarterlist{3, 0, quarters};
+OptionList levellist{4, 1, levels};
 ScreenItem menuitems[kMenuRows] = {
-    {"TEAM", ITEMF_OPTIONS, 0, &teamlist, nullptr},  {"QUARTER", ITEMF_OPTIONS, 0, &quarterlist, nullptr},
-    {"LOCKED", 0, ITEMF2_SKIP, nullptr, nullptr},    {"ROSTER", 0, 0, nullptr, toroster},
+    {"TEAM", ITEMF_OPTIONS, 0, &teamlist, nullptr},
+    {"QUARTER", ITEMF_OPTIONS, 0, &quarterlist, nullptr},
+    {"LOCKED", 0, ITEMF2_SKIP, nullptr, nullptr},
+    {"ROSTER", 0, 0, nullptr, toroster},
+    {"DIFFICULTY", ITEMF_OPTIONS, 0, &levellist, nullptr},
+    {"SOUND", 0, 0, nullptr, nullptr},
     {"QUIT", 0, 0, nullptr, quit},
 };
 PrmText menutexts[2 * kMenuRows + 1];
 MenuSpec menuspec{MENUF_TWOCOLUMNS | MENUF_SOUNDS | MENUF_REMEMBER, 0, nullptr, 0, 1, kMenuRows + 1, kMenuRows,
                   kMenuRows, menuitems, nullptr};
 
+// The sound volume, 0-10, kept between visits of the menu.
+constexpr std::int16_t kVolumeMax = 10;
+std::int16_t volume = 7;
+
 struct MenuScreen {
   DisplayObject* frame;
   DisplayObject* cursor;
   Control* menu;
+  Slider* sound;
 } menuscreenstate{};
 
 void menucursor(MenuState*, ScreenItem*, int row, DisplayObject* cursor) {
-  if (cursor) cursor->y = kMenuStep * row;
+  if (!cursor) return;
+  cursor->x = kBarX;
+  cursor->y = static_cast<std::int16_t>(kMenuY - 24 + kMenuStep * row);
 }
+
+void soundchanged(Slider*, void*) { note("SOUND " + std::to_string(volume)); }
 
 void menuenter(void*) {
   note("enter DEMOmenu");
@@ -223,14 +335,37 @@ void menuenter(void*) {
   menuspec.frame = s.frame;
   s.menu = CTL_create(CTL_MENU, &menuspec);
   MENU_setcursorcallback(s.menu, menucursor, s.cursor, 1);
-  MENU_showitem(s.menu, &menuitems[2], 0);
+  MENU_showitem(s.menu, &menuitems[ROW_LOCKED], 0);
+  // Select on an option item lists its options in a pop-up.
+  MENU_setpopup(s.menu, 0, kOptionPanel);
+  SliderSpec sound{};
+  sound.value = &volume;
+  sound.minimum = 0;
+  sound.maximum = kVolumeMax;
+  sound.change = soundchanged;
+  s.sound = MENU_attachslider(s.menu, ROW_SOUND, &sound);
+  if (!s.sound) note("no slider");
   CTL_setfocus(s.menu);
 }
 
-EventCode menuprocess(void*, Control* value, EventCode code) {
+// Left and right on the sound row step the volume.
+void stepvolume(int step) {
+  const int v = std::clamp(volume + step, 0, static_cast<int>(kVolumeMax));
+  if (v == volume) return;
+  volume = static_cast<std::int16_t>(v);
+  MENU_updateslider(menuscreenstate.sound);
+  soundchanged(menuscreenstate.sound, nullptr);
+}
+
+EventCode menuprocess(void*, Control*, EventCode code) {
+  ScreenItem* item = MENU_currentitem(menuscreenstate.menu);
+  // The option may have been chosen in the pop-up; the control given with
+  // the code is then the pop-up's list, gone by now, so the menu's own
+  // current item is the one asked.
   if (code == EV_OPTION) {
-    ScreenItem* item = MENU_currentitem(value);
     if (OptionEntry* o = MENU_currentoption(item)) note(std::string(item->label) + " " + o->label);
+  } else if ((code == EV_LEFT || code == EV_RIGHT) && item == &menuitems[ROW_SOUND]) {
+    stepvolume(code == EV_LEFT ? -1 : 1);
   } else if (code == EV_GRIDUP || code == EV_GRIDDOWN || code == EV_NONE) {
     // Moves of the cursor, or nothing.
   } else {
@@ -241,6 +376,7 @@ EventCode menuprocess(void*, Control* value, EventCode code) {
 
 void menuexit(void*) {
   MenuScreen& s = menuscreenstate;
+  MENU_freeslider(s.sound);
   CTL_destroy(s.menu);
   OBJ_destroy(demo.layer, s.cursor);
   OBJ_destroy(demo.layer, s.frame);
@@ -301,7 +437,77 @@ struct RosterScreen {
   GridState grid;
   Control* gridcontrol;
   Control* edit;
+  Control* release;  // the pop-up panel while it is up
+  int releaserow;
 } rosterstate{};
+
+// The release question: a pop-up panel with three buttons (and BACK).
+void answered(const char* answer) {
+  RosterScreen& s = rosterstate;
+  note(std::string("release ") + players[s.releaserow].name + " " + answer);
+  s.release = nullptr;
+}
+EventCode releaseyes(Control*, int) {
+  answered("YES");
+  return EV_NONE;
+}
+EventCode releaseno(Control*, int) {
+  answered("NO");
+  return EV_NONE;
+}
+EventCode releasecancel(Control*, int) {
+  answered("CANCEL");
+  return EV_NONE;
+}
+EventCode releaseback(Control*, int) {
+  answered("BACK");
+  return EV_NONE;
+}
+const PopupRoutine releaseroutines[4] = {releaseyes, releaseno, releasecancel, releaseback};
+PopupSpec releasespec;
+
+// A click on a button of the pop-up panel only makes that button current;
+// here it also chooses it, as a click does in the message box.
+HotSpotRoutine panelpress = nullptr;
+std::int32_t releaseclick(std::int32_t subobject, std::int32_t element, void* user) {
+  const std::int32_t result = panelpress ? panelpress(subobject, element, user) : 1;
+  auto* control = static_cast<Control*>(user);
+  if (result != 1 || control != rosterstate.release || !CTL_islisted(control)) return result;
+  CTL_pushevent(0, EV_SELECT, control);
+  return 0;
+}
+
+void clickchooses(Control* control) {
+  auto* state = control ? static_cast<PopupState*>(control->state) : nullptr;
+  PrmInstance* p = state ? prmInstance(state->panel) : nullptr;
+  for (int i = 0; p && i < 3; i++) {
+    HotSpotRoutines set{};
+    if (!PTR_routinesof(p, POPUP_FIRSTBUTTON + i, &set) || !set.press || set.press == releaseclick) continue;
+    panelpress = set.press;
+    set.press = releaseclick;
+    PTR_attach(p, POPUP_FIRSTBUTTON + i, &set);
+  }
+}
+
+void askrelease() {
+  RosterScreen& s = rosterstate;
+  if (s.release) return;
+  GRID_getcursor(&s.grid, nullptr, &s.releaserow, nullptr);
+  if (s.releaserow < 0 || s.releaserow >= kPlayers) return;
+  releasespec = PopupSpec{};
+  releasespec.options = POPUP_KINDBUTTONS;
+  releasespec.buttons = 3;
+  releasespec.routines = releaseroutines;
+  releasespec.text[1] = reinterpret_cast<PrmText>("RELEASE PLAYER?");
+  releasespec.text[2] = reinterpret_cast<PrmText>(players[s.releaserow].name);
+  releasespec.text[4] = reinterpret_cast<PrmText>("YES");
+  releasespec.text[5] = reinterpret_cast<PrmText>("NO");
+  releasespec.text[6] = reinterpret_cast<PrmText>("CANCEL");
+  releasespec.cursor = 1;
+  note(std::string("ask release ") + players[s.releaserow].name);
+  s.release = CTL_create(CTL_POPUP, &releasespec);
+  clickchooses(s.release);
+}
 
 void rosterenter(void*) {
   note("enter DEMOroster");
@@ -355,6 +561,8 @@ EventCode rosterprocess(void*, Control* value, EventCode code) {
     note(std::string("player ") + players[row].name);
   } else if (code == EV_SELECT && value == s.edit) {
     note(std::string("name ") + newname);
+  } else if (code == EV_START && !s.release) {
+    askrelease();
   } else if (code == EV_TAB || code == EV_BACK || code == EV_ENTER || code == EV_SHOWN || code == EV_LEAVE) {
     note("roster code " + std::to_string(code));
   }
@@ -363,6 +571,7 @@ EventCode rosterprocess(void*, Control* value, EventCode code) {
 
 void rosterexit(void*) {
   RosterScreen& s = rosterstate;
+  if (s.release) CTL_destroy(s.release);
   CTL_destroy(s.edit);
   CTL_destroy(s.gridcontrol);
   OBJ_destroy(demo.layer, s.caret);
@@ -394,9 +603,17 @@ void open() {
   prmSetFonts(demo.fontslot, demo.fontslot, demo.fontslot, demo.fontslot);
   demo.package = makepackage();
   prmUsePackage(false, demo.package);
+  demo.subprims = makesubprims();
+  prmUsePackage(true, demo.subprims);
+  // The pointer, as the front end starts it: it shows on the first
+  // movement or press of the mouse.
+  PTR_init();
+  PTR_pushmode(0, PTRM_MENU);
+  PTR_setflags(PTRS_DORMANT, PTRS_VISIBLE);
 }
 
 void close() {
+  PTR_shutdown();
   OBJ_shutdown();
   prmUnloadPackages();
   prmResetAll();

@@ -155,9 +155,17 @@ std::int32_t buttonleave(std::int32_t, std::int32_t, void* user) {
   return 0;
 }
 
-std::int32_t buttonpress(std::int32_t, std::int32_t, void*) {
+// A click on a button chooses it, as on the message box's buttons and the
+// menus' rows: it becomes current and the panel gets a select. While the
+// text field has the input, the click only leaves it (the first select).
+std::int32_t buttonpress(std::int32_t subobject, std::int32_t element, void* user) {
   PTR_setimage(0);
-  return 1;
+  auto* control = static_cast<Control*>(user);
+  PopupState* s = stateof(control);
+  if (!s || !CTL_islisted(control) || (s->spec->options & POPUPF_DISPLAY)) return 1;
+  buttonenter(subobject, element, user);
+  CTL_pushevent(0, EV_SELECT, control);
+  return 0;
 }
 
 void attachbuttons(Control* control, PopupState* s, int count) {

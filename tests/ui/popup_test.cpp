@@ -63,7 +63,9 @@ class PopupTest : public PrmTest {
     items[POPUP_ENTRYPANEL / 8] = panelitem(6, 2);
     items[kOptionPanel / 8] = panelitem(12, 4);
     items[kListPanel / 8] = panelitem(12, 3);
-    use(package(items), package({list({})}));
+    // The button plates (item 0 of the second package) carry a marker, so
+    // that the pointer's routines can be attached to them.
+    use(package(items), package({headed(list({cat({{0x00}, rgb(1, 2, 3), rect(0, 0, 10, 10)})}), {{5, 0, 0, 10, 10}})}));
     uitest::setupslots();
     CTL_init(20);
     g_heard = &heard_;
@@ -382,4 +384,28 @@ TEST_F(OptionPopupTest, TheEndOfAScreenRunClosesAnOpenPopup) {
     owner_ = nullptr;
     CTL_init(20);
   }
+}
+
+TEST_F(PopupTest, AClickOnAButtonChoosesIt) {
+  Control* c = panel(3);
+  ASSERT_NE(c, nullptr);
+  HotSpotRoutines set{};
+  ASSERT_TRUE(PTR_routinesof(prmInstance(state(c)->panel), POPUP_FIRSTBUTTON + 1, &set));
+  EXPECT_EQ(set.press(POPUP_FIRSTBUTTON + 1, 0, set.user), 0);
+  EXPECT_EQ(state(c)->current, 1);
+  // The press comes from the hot-spot test of this frame's poll, whose
+  // event the focused panel then takes.
+  EXPECT_EQ(uitest::queuecodes(), std::vector<int>{EV_SELECT});
+  POPUP_handler(c, EV_SELECT);
+  EXPECT_EQ(heard_, std::vector<std::string>{"button 1"});
+  EXPECT_FALSE(CTL_islisted(c));
+
+  // A display-only panel takes no clicks.
+  heard_.clear();
+  c = panel(2, POPUP_KINDBUTTONS | POPUPF_DISPLAY);
+  ASSERT_TRUE(PTR_routinesof(prmInstance(state(c)->panel), POPUP_FIRSTBUTTON + 1, &set));
+  EXPECT_EQ(set.press(POPUP_FIRSTBUTTON + 1, 0, set.user), 1);
+  EXPECT_TRUE(uitest::queuecodes().empty());
+  EXPECT_TRUE(heard_.empty());
+  EXPECT_TRUE(CTL_islisted(c));
 }

@@ -466,29 +466,6 @@ EventCode releaseback(Control*, int) {
 const PopupRoutine releaseroutines[4] = {releaseyes, releaseno, releasecancel, releaseback};
 PopupSpec releasespec;
 
-// A click on a button of the pop-up panel only makes that button current;
-// here it also chooses it, as a click does in the message box.
-HotSpotRoutine panelpress = nullptr;
-std::int32_t releaseclick(std::int32_t subobject, std::int32_t element, void* user) {
-  const std::int32_t result = panelpress ? panelpress(subobject, element, user) : 1;
-  auto* control = static_cast<Control*>(user);
-  if (result != 1 || control != rosterstate.release || !CTL_islisted(control)) return result;
-  CTL_pushevent(0, EV_SELECT, control);
-  return 0;
-}
-
-void clickchooses(Control* control) {
-  auto* state = control ? static_cast<PopupState*>(control->state) : nullptr;
-  PrmInstance* p = state ? prmInstance(state->panel) : nullptr;
-  for (int i = 0; p && i < 3; i++) {
-    HotSpotRoutines set{};
-    if (!PTR_routinesof(p, POPUP_FIRSTBUTTON + i, &set) || !set.press || set.press == releaseclick) continue;
-    panelpress = set.press;
-    set.press = releaseclick;
-    PTR_attach(p, POPUP_FIRSTBUTTON + i, &set);
-  }
-}
-
 void askrelease() {
   RosterScreen& s = rosterstate;
   if (s.release) return;
@@ -506,7 +483,6 @@ void askrelease() {
   releasespec.cursor = 1;
   note(std::string("ask release ") + players[s.releaserow].name);
   s.release = CTL_create(CTL_POPUP, &releasespec);
-  clickchooses(s.release);
 }
 
 void rosterenter(void*) {

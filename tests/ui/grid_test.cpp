@@ -324,8 +324,9 @@ std::int32_t reordered(std::int32_t, std::int32_t, void* object) {
 
 // A grid whose text object (item 0) has a cell box of 4 rows of 10 pixels
 // at (0, 0)-(100, 40), its up and down arrows (sub-objects 0 and 1) at
-// (130, 0) and (130, 40), and a vertical scroll bar: the track (8) at
-// (110, 0) and the knob (9) created at its far end (110, 40). Item 1 is a
+// (130, 0) and (130, 40), a vertical scroll bar: the track (8) at (110, 0)
+// and the knob (9) created at its far end (110, 40), and a horizontal one
+// from (0, 60) (10) to (60, 60) (11). Item 1 is a
 // drop target with a box of its own. Parts are 6 x 6 pixels. The screen run
 // gives the widget layer for the floating copies.
 class GridPointerTest : public PrmTest {
@@ -335,7 +336,8 @@ class GridPointerTest : public PrmTest {
     using namespace prmtest;
     const Bytes part = package({headed(list({cat({{0x00}, rgb(1, 2, 3), rect(0, 0, 6, 6)})}), {{5, 0, 0, 6, 6}})});
     const Bytes text = headed(list({cat({{12, 0, 8}, w16(110), w16(0)}), cat({{12, 0, 9}, w16(110), w16(40)}),
-                                    cat({{12, 0, 0}, w16(130), w16(0)}), cat({{12, 0, 1}, w16(130), w16(40)})}),
+                                    cat({{12, 0, 0}, w16(130), w16(0)}), cat({{12, 0, 1}, w16(130), w16(40)}),
+                                    cat({{12, 0, 10}, w16(0), w16(60)}), cat({{12, 0, 11}, w16(60), w16(60)})}),
                               {{7, 0, 0, 100, 40}});
     const Bytes target = headed(list({}), {{9, 0, 0, 50, 50}});
     use(package({text, target}), part);
@@ -360,8 +362,10 @@ class GridPointerTest : public PrmTest {
     PrmTest::TearDown();
   }
 
-  Control* build(int rows, std::uint8_t flags2 = 0) {
-    GRID_init(&s_, 4, 1, rows);
+  Control* build(int rows, std::uint8_t flags2 = 0, int columns = 1, int visible = 1, int fixed = 1) {
+    GRID_init(&s_, 4, visible, rows);
+    s_.totalcolumns = static_cast<std::uint16_t>(columns);
+    s_.fixedcolumns = static_cast<std::uint8_t>(fixed);
     s_.widths = widths_;
     s_.firstcells = firstcells_;
     s_.cellcallbacks = callbacks_;
@@ -421,9 +425,9 @@ class GridPointerTest : public PrmTest {
   GridState s_{};
   Control* grid_ = nullptr;
   PrmText texts_[17];
-  const std::uint8_t widths_[1] = {8};
-  const std::uint8_t firstcells_[1] = {1};
-  const GridCellRoutine callbacks_[1] = {cell};
+  const std::uint8_t widths_[2] = {8, 8};
+  const std::uint8_t firstcells_[2] = {1, 5};
+  const GridCellRoutine callbacks_[5] = {cell, cell, cell, cell, cell};
   std::vector<std::string> heard_;
 };
 
@@ -582,6 +586,28 @@ TEST_F(GridPointerTest, TheBarMovedByThePointerScrollsTheWindow) {
   drag(112, 2, 112, 30);
   EXPECT_EQ(s_.toprow, 0);
   EXPECT_EQ(knoby(), 0);
+}
+
+TEST_F(GridPointerTest, TheHorizontalBarScrollsTheColumnsPastTheFixedOnes) {
+  build(10, 0, 5, 2, 1);
+  Slider* bar = s_.scrollbars[2];
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->maximum, 3);
+  EXPECT_EQ(bar->step, 1);
+  EXPECT_FALSE(bar->flags & SLIDERF_DISABLED);
+  drag(2, 62, 45, 62);  // 43 of 60 pixels: two of three columns
+  EXPECT_EQ(s_.firstscrolled, 2);
+  EXPECT_EQ(text(1), "R0C0");
+  EXPECT_EQ(text(5), "R0C3");
+  drag(45, 62, 300, 62);
+  EXPECT_EQ(s_.firstscrolled, 3);
+  EXPECT_EQ(text(5), "R0C4");
+  // Columns that all fit leave nothing to scroll.
+  GRID_setsize(&s_, -1, 2);
+  EXPECT_EQ(s_.firstscrolled, 0);
+  EXPECT_EQ(bar->maximum, 0);
+  EXPECT_TRUE(bar->flags & SLIDERF_DISABLED);
+  EXPECT_EQ(prmSubPrimFind(prmInstance(textobject_), 11)->x, 0);
 }
 
 TEST_F(GridPointerTest, ArrowsMoveTheGridByTheFocusRules) {

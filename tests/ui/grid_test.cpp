@@ -645,6 +645,7 @@ TEST_F(GridPointerTest, ArrowsMoveTheGridByTheFocusRules) {
   click(132, 2);
   EXPECT_EQ(CTL_focused(), grid_);
   EXPECT_EQ(s_.toprow, 1);
+  CTL_destroy(elsewhere);
 }
 
 TEST_F(GridPointerTest, PressesOnCellsMoveTheCursorAndADoublePressSelects) {

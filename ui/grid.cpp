@@ -11,6 +11,8 @@
 #include "render/2d/prm.h"
 #include "render/objects.h"
 #include "ui/edit.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -410,15 +412,44 @@ std::int32_t arrowpress(std::int32_t subobject, std::int32_t, void* user) {
       default: r = moveright(s); break;
     }
     s->flags = flags;
-    if (r != EV_NONE) paint(s);
+    if (r != EV_NONE) {
+      paint(s);
+      updatebars(s);
+    }
   } else {
     takefocus(owner ? owner : grid);
   }
   return 0;
 }
 
+// The cell box of the text object: the element whose columns hold x
+// (relative to the object), else the first. False without one.
+bool cellbox(const PrmInstance* p, int x, MarkerEntry* box) {
+  bool found = false;
+  for (std::uint32_t e = 0; e < p->rec.markercount; e++) {
+    MarkerEntry m{};
+    if (!prmMarkerOf(p->rec.markers[e], &m)) continue;
+    if (!found) *box = m;
+    found = true;
+    if (x >= m.left && x < m.right) {
+      *box = m;
+      break;
+    }
+  }
+  return found && box->bottom > box->top;
+}
+
+// The window row at a height dy below the top of a box of `height` pixels,
+// in 1/256 steps.
+int windowrow(const GridState* s, int dy, int height) { return (s->visiblerows * ((dy << 8) / height)) >> 8; }
+
+void objectorigin(const PrmInstance* p, int* x, int* y) {
+  *x = p->offsetx + p->object->x;
+  *y = p->offsety + p->object->y;
+}
+
 // A press on the cell area moves the cursor to the window row under the
-// pointer; a double press that moved it also selects.
+// pointer; a double press that finds a row there also selects.
 std::int32_t cellpressed(void* user, bool twice) {
   auto* grid = static_cast<Control*>(user);
   GridState* s = stateof(grid);
@@ -426,29 +457,104 @@ std::int32_t cellpressed(void* user, bool twice) {
   Control* target = ownerof(grid) ? ownerof(grid) : grid;
   const bool mayfocus = CTL_focused() == target || (!(target->flags & CTLF_NOPOINTER) && CTL_canfocus(target));
   if (!mayfocus) return 1;
-  bool moved = false;
+  bool taken = false;
   PrmInstance* sheet = prmInstance(s->textobject);
-  if (s->rowcallback && sheet) {
-    const MarkerEntry box = prmPackageFirstMarker(sheet->rec.item);
-    const int y = static_cast<std::int16_t>(PTR_position() >> 16) - sheet->offsety - sheet->rec.y;
-    const int row = GRID_pointerrow(s, y, box.top, box.bottom - box.top);
-    if (row >= 0 && s->toprow + row < s->totalrows && row != s->cursorrow) {
-      s->cursorrow = static_cast<std::uint8_t>(row);
-      callrow(s);
-      paint(s);
-      moved = true;
+  if (s->rowcallback && sheet && sheet->object) {
+    const std::uint32_t at = PTR_position();
+    int ox = 0, oy = 0;
+    objectorigin(sheet, &ox, &oy);
+    const int x = static_cast<std::int16_t>(at & 0xFFFF) - ox, y = static_cast<std::int16_t>(at >> 16) - oy;
+    MarkerEntry box{};
+    if (cellbox(sheet, x, &box) && y >= box.top && y < box.bottom) {
+      const int row = windowrow(s, y - box.top, box.bottom - box.top);
+      if (s->toprow + row < s->totalrows) {
+        s->cursorrow = static_cast<std::uint8_t>(row);
+        callrow(s);
+        paint(s);
+        taken = true;
+      }
     }
   }
-  if (twice && moved) CTL_pushevent(0, EV_SELECT, grid);
+  if (twice && taken) CTL_pushevent(0, EV_SELECT, grid);
   takefocus(target);
   return 0;
 }
 std::int32_t cellpress(std::int32_t, std::int32_t, void* user) { return cellpressed(user, false); }
 std::int32_t celldoublepress(std::int32_t, std::int32_t, void* user) { return cellpressed(user, true); }
 
+// A bar moved the window: the cells follow, and the row under the cursor
+// of a menu's inner grid becomes the menu's current row.
 void barchanged(Slider*, void* data) {
   auto* s = static_cast<GridState*>(data);
   GRID_refresh(s);
+  if (s->owner && s->owner->type == CTL_MENU)
+    if (ScreenItem* item = MENU_itemat(s->owner, s->toprow + s->cursorrow)) MENU_selectitem(s->owner, item);
+}
+
+// Range of a bar: the rows (vertical) or columns beyond the window.
+int barrange(const GridState* s, int bar) {
+  return bar < 2 ? s->totalrows - s->visiblerows : s->totalcolumns - s->visiblecolumns;
+}
+
+// A bar's range and knob: a press on its track moves a window's worth;
+// a bar with nothing to scroll is disabled.
+void setbar(GridState* s, int bar) {
+  Slider* b = s->scrollbars[bar];
+  if (!b) return;
+  const int range = barrange(s, bar);
+  b->maximum = static_cast<std::int16_t>(std::clamp(range, 0, 0x7FFF));
+  b->step = std::max<int>(bar < 2 ? s->visiblerows : s->visiblecolumns - s->fixedcolumns, 1);
+  if (range > 0)
+    b->flags = static_cast<std::uint16_t>(b->flags & ~SLIDERF_DISABLED);
+  else
+    b->flags |= SLIDERF_DISABLED;
+}
+
+// The floating copy of a dragged cell: a screen object of the text
+// object's item on the screen run's widget layer, hidden until the drag
+// moves, whose own text table holds only that cell, in a copy of its text
+// (the grid may refill or reallocate its cells while the copy is up).
+void floatingcopy(GridState* s, GridDrag* d, int windowrow) {
+  ScreenManager* m = SCR_manager();
+  PrmInstance* sheet = prmInstance(s->textobject);
+  if (!m || !m->widgetlayer || !sheet || !sheet->object) return;
+  const int column = s->cursorcolumn, cell = firstcellof(s, column) + windowrow;
+  if (widthof(s, column) == 0 || !textcell(s, cell)) return;
+  const char* text = s->celltexts[cell] ? reinterpret_cast<const char*>(s->celltexts[cell]) : "";
+  const std::size_t length = std::strlen(text);
+  const std::size_t words = static_cast<std::size_t>(cell) + 1;
+  auto* table = static_cast<PrmText*>(heapalloc(words * sizeof(PrmText) + length + 1));
+  if (!table) {
+    errorf("GRID_grabcell - NO MEMORY FOR THE CELL'S COPY\n");
+    return;
+  }
+  char* own = reinterpret_cast<char*>(table + words);
+  std::memcpy(own, text, length + 1);
+  table[0] = static_cast<PrmText>(cell);
+  for (std::size_t n = 1; n < words; n++) table[n] = 0;
+  table[cell] = reinterpret_cast<PrmText>(own);
+  PrmCreate c{sheet->rec.item, table, 0, 2};
+  DisplayObject* copy = OBJ_create(m->widgetlayer, 1, &c);
+  if (!copy) {
+    GMEM_free(0, table);
+    return;
+  }
+  OBJ_hide(copy);
+  copy->x = sheet->object->x;
+  copy->y = sheet->object->y;
+  d->object.copy = copy;
+  d->copytext = table;
+}
+
+// After the drop: the copy goes with the frame it was last drawn in (on the
+// frame layer) or at once, and its text with it.
+void forgetcopy(GridDrag* d) {
+  if (!d->copytext) return;
+  if (framelayer)
+    GMEM_deferfree(0, d->copytext);
+  else
+    GMEM_free(0, d->copytext);
+  d->copytext = nullptr;
 }
 
 void installpointer(GridState* s) {
@@ -466,16 +572,17 @@ void installpointer(GridState* s) {
   for (int b = 0; b < 4; b++) {
     if (!prmSubPrimFind(sheet, kBars[b]) || !prmSubPrimFind(sheet, kBars[b] + 1)) continue;
     const bool vertical = b < 2;
-    const int range = vertical ? s->totalrows - s->visiblerows : s->totalcolumns - s->visiblecolumns;
+    const int range = barrange(s, b);
     SliderSpec spec{};
     spec.sheet = s->textobject;
     spec.firstend = static_cast<std::int16_t>(kBars[b]);
     spec.knob = static_cast<std::int16_t>(kBars[b] + 1);
-    spec.step = 1;
+    spec.step = std::max<int>(vertical ? s->visiblerows : s->visiblecolumns - s->fixedcolumns, 1);
     spec.value = reinterpret_cast<std::int16_t*>(vertical ? &s->toprow : &s->firstscrolled);
     spec.minimum = 0;
-    spec.maximum = static_cast<std::int16_t>(range > 0 ? range : 0);
-    spec.flags = static_cast<std::uint16_t>((vertical ? 0x02 : 0x01) | (range > 0 ? 0 : 0x04));
+    spec.maximum = static_cast<std::int16_t>(std::clamp(range, 0, 0x7FFF));
+    spec.flags = static_cast<std::uint16_t>((vertical ? SLIDERF_VERTICAL : SLIDERF_HORIZONTAL) | SLIDERF_STEP |
+                                            (range > 0 ? 0 : SLIDERF_DISABLED));
     spec.change = barchanged;
     spec.data = s;
     s->scrollbars[b] = SLIDER_create(&spec);
@@ -561,6 +668,7 @@ EventCode GRID_handler(Control* control, EventCode) {
         if (code == EV_PAGEUP ? pageup(s) : pagedown(s)) {
           if (s->flags & GRIDF_SOUND) GFX_movesound();
           GRID_refresh(s);
+          updatebars(s);
         }
         return EV_NONE;
       case EV_FOCUS:
@@ -680,16 +788,9 @@ void GRID_setsize(GridState* s, int totalrows, int totalcolumns) {
       }
     }
   }
-  for (int b = 0; b < 4; b++) {
-    if (!s->scrollbars[b]) continue;
-    const int range = b < 2 ? s->totalrows - s->visiblerows : s->totalcolumns - s->visiblecolumns;
-    s->scrollbars[b]->maximum = static_cast<std::int16_t>(range > 0 ? range : 0);
-    if (range > 0)
-      s->scrollbars[b]->flags = static_cast<std::uint16_t>(s->scrollbars[b]->flags & ~0x04);
-    else
-      s->scrollbars[b]->flags |= 0x04;
-  }
+  for (int b = 0; b < 4; b++) setbar(s, b);
   GRID_refresh(s);
+  updatebars(s);
 }
 
 void GRID_redrawrow(GridState* s) {
@@ -728,12 +829,69 @@ void GRID_linkscroll(Control* a, Control* b) {
   if (!sa || !sb) return;
   sb->firstscrolled = sa->firstscrolled;
   GRID_refresh(sb);
+  updatebars(sb);
 }
 
-int GRID_pointerrow(const GridState* s, int y, int top, int height) {
-  if (!s || height <= 0 || y < top || y >= top + height) return -1;
-  const int row = (s->visiblerows * (((y - top) << 8) / height)) >> 8;
-  return std::min(row, std::max(static_cast<int>(s->totalrows) - 1, 0));
+int GRID_pointerrow(int x, int y, GridDrag* record) {
+  if (!record) return -1;
+  record->row = -1;
+  GridState* s = record->grid;
+  PrmInstance* p = s ? prmInstance(s->textobject) : nullptr;
+  if (!p || !p->object || s->visiblerows == 0) return -1;
+  int ox = 0, oy = 0;
+  objectorigin(p, &ox, &oy);
+  MarkerEntry box{};
+  if (!cellbox(p, x - ox, &box)) return -1;
+  const int height = box.bottom - box.top;
+  const int row = std::clamp(windowrow(s, std::clamp(y - oy - box.top, 0, height - 1), height), 0,
+                             s->visiblerows - 1);
+  record->row = std::min(s->toprow + row, std::max(static_cast<int>(s->totalrows) - 1, 0));
+  return record->row;
+}
+
+void GRID_initdrag(GridDrag* record, GridState* state) {
+  if (!record) return;
+  *record = GridDrag{};
+  record->object.grab = GRID_grabcell;
+  record->object.drag = GRID_dragcell;
+  record->object.drop = GRID_dropcell;
+  record->grid = state;
+  record->row = record->grabrow = -1;
+}
+
+void GRID_settextcallback(Control* control, void* record, HotSpotRoutine routine, std::uint32_t flags) {
+  GridState* s = stateof(control);
+  PrmInstance* sheet = s ? prmInstance(s->textobject) : nullptr;
+  if (!sheet) return;
+  const HotSpotRoutines cells{record, nullptr, nullptr, cellpress, celldoublepress, routine, flags, control};
+  if (!PTR_attach(sheet, -1, &cells)) errorf("GRID_settextcallback - THE TEXT OBJECT HAS NO CELL BOX\n");
+}
+
+std::int32_t GRID_grabcell(std::int32_t subobject, std::int32_t element, void* record) {
+  auto* d = static_cast<GridDrag*>(record);
+  if (!d || !d->grid) return 1;
+  GridState* s = d->grid;
+  const std::uint32_t at = PTR_position();
+  const int row = GRID_pointerrow(static_cast<std::int16_t>(at & 0xFFFF), static_cast<std::int16_t>(at >> 16), d);
+  if (row < 0) return 1;
+  d->grabrow = row;
+  d->column = absolutecolumn(s, s->cursorcolumn);
+  if (!d->object.copy) floatingcopy(s, d, row - s->toprow);
+  return PTR_grabcell(subobject, element, &d->object);
+}
+
+std::int32_t GRID_dragcell(std::int32_t subobject, std::int32_t element, void* record, PointerState* state) {
+  auto* d = static_cast<GridDrag*>(record);
+  if (d && d->object.copy && state && (state->buttons & PTRB_1)) OBJ_show(d->object.copy);
+  return PTR_dragmove(subobject, element, record, state);
+}
+
+std::int32_t GRID_dropcell(std::int32_t, std::int32_t, void* record) {
+  auto* d = static_cast<GridDrag*>(record);
+  if (!d) return 1;
+  PTR_firegrab(&d->object);
+  forgetcopy(d);
+  return 0;
 }
 
 // ---- Frame sub-prims --------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "render/2d/prm.h"
 #include "ui/control.h"
+#include "ui/pointer.h"
 
 struct DisplayObject;
 struct Slider;
@@ -108,11 +109,35 @@ void GRID_linkscroll(Control* a, Control* b);
 // The absolute column being drawn, and the width of its cells.
 int GRID_drawcolumn();
 int GRID_cellwidth();
-// The window row under a pointer height y inside a cell box {top, height}
-// of `rows` rows, clamped to the rows of the grid; -1 outside the box.
-int GRID_pointerrow(const GridState* state, int y, int top, int height);
 // Marks the frame sub-prims changed: their records lose the built bit, so
 // that whatever they show is made anew when the frame is next drawn.
 void GRID_markframe(GridState* state);
 // Whether the grid's cursor object counts as shown.
 bool GRID_cursorshown(const GridState* state);
+
+// A draggable grid cell: the pointer's grabbed-object record, then what the
+// grid's drag routines keep. GRID_initdrag fills in the three routines.
+struct GridDrag {
+  GrabObject object;     // first: the record's address is the object's
+  GridState* grid;       // the grid whose cells are measured and copied
+  std::int32_t row;      // absolute row of the last GRID_pointerrow, -1 none
+  std::int32_t grabrow;  // absolute row of the cell being dragged
+  std::int32_t column;   // its absolute column (the cursor column)
+  PrmText* copytext;     // the floating copy's text table and text
+};
+
+void GRID_initdrag(GridDrag* record, GridState* state);
+// Installs on the grid's text object (its cell area) a routine that runs
+// when a dragged object is dropped on a cell, the grabbed-object record
+// and routine flags (PTRF_GRAB to drag the grid's cells with the record,
+// PTRF_DROPTARGET to take drops of it); the grid's own press routines stay.
+void GRID_settextcallback(Control* control, void* record, HotSpotRoutine routine, std::uint32_t flags);
+// The grid's drag routines for a GridDrag record.
+std::int32_t GRID_grabcell(std::int32_t subobject, std::int32_t element, void* record);
+std::int32_t GRID_dragcell(std::int32_t subobject, std::int32_t element, void* record, PointerState* state);
+std::int32_t GRID_dropcell(std::int32_t subobject, std::int32_t element, void* record);
+// The absolute row under the pointer at (x, y) (screen position) inside
+// the cell box of the record's grid (the text object's element whose
+// columns hold x, else its first), clamped to the window and the row
+// count; stored in the record. -1 without a box.
+int GRID_pointerrow(int x, int y, GridDrag* record);

@@ -708,3 +708,12 @@ bool GMEM_verify(int heap, std::string* why) {
   if (spares + blocks != h.count) return fail(why, "descriptors lost");
   return true;
 }
+
+void* GMEM_heapalloc(std::size_t size) {
+  void* p = GMEM_alloc(0, size);
+  return p == GMEM_FAILED ? nullptr : p;
+}
+
+void GMEM_heapfree(void* address) {
+  if (address) GMEM_free(0, address);
+}

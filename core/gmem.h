@@ -52,6 +52,10 @@ void GMEM_resetheap(int heap);
 
 void* GMEM_alloc(int heap, std::size_t size);
 void GMEM_free(int heap, void* address);
+// Heap 0 for callers that test for null: null when no block can be had.
+void* GMEM_heapalloc(std::size_t size);
+// Frees a block of heap 0; null is ignored.
+void GMEM_heapfree(void* address);
 // Shrinks a block in place; the cut-off tail is freed.
 void GMEM_shrink(int heap, void* address, std::size_t newsize);
 // The largest request that can succeed; minus the header size when nothing

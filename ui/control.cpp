@@ -41,11 +41,6 @@ UiEvent lastevent{};
 std::uint32_t serials = 0;
 bool shuttingdown = false;
 
-void* heapalloc(std::size_t bytes) {
-  void* p = GMEM_alloc(0, bytes);
-  return p == GMEM_FAILED ? nullptr : p;
-}
-
 const ControlClass* classof(const Control* c) {
   return manager && c && c->type < CTL_TYPES ? &manager->classes[c->type] : nullptr;
 }
@@ -128,7 +123,7 @@ void CTL_init(int limit) {
     errorf("CTL_init - A CONTROL MANAGER EXISTS ALREADY\n");
     CTL_shutdown();
   }
-  auto* m = static_cast<ControlManager*>(heapalloc(sizeof(ControlManager)));
+  auto* m = static_cast<ControlManager*>(GMEM_heapalloc(sizeof(ControlManager)));
   if (!m) {
     errorf("CTL_init - NO MEMORY\n");
     return;
@@ -181,7 +176,7 @@ Control* CTL_create(int type, void* spec) {
     errorf("CTL_create - NO CONTROL TYPE %d\n", type);
     return nullptr;
   }
-  auto* c = static_cast<Control*>(heapalloc(sizeof(Control)));
+  auto* c = static_cast<Control*>(GMEM_heapalloc(sizeof(Control)));
   if (!c) {
     errorf("CTL_create - NO MEMORY\n");
     return nullptr;

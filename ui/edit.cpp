@@ -23,14 +23,6 @@ constexpr int kCancel = 7, kDelete = 8;
 
 TextEntry* stateof(Control* c) { return c && c->type == CTL_EDIT ? static_cast<TextEntry*>(c->state) : nullptr; }
 
-void* heapalloc(std::size_t bytes) {
-  void* p = GMEM_alloc(0, bytes);
-  return p == GMEM_FAILED ? nullptr : p;
-}
-void heapfree(void* p) {
-  if (p) GMEM_free(0, p);
-}
-
 const char* charset(const TextEntry* e) { return e->charset ? e->charset : EDIT_DEFAULTSET; }
 
 std::size_t length(const TextEntry* e) {
@@ -149,7 +141,7 @@ void EDIT_create(Control* control, void* specptr) {
     errorf("EDIT_create - NO TEXT TO EDIT\n");
     return;
   }
-  auto* e = static_cast<TextEntry*>(heapalloc(sizeof(TextEntry)));
+  auto* e = static_cast<TextEntry*>(GMEM_heapalloc(sizeof(TextEntry)));
   if (!e) {
     errorf("EDIT_create - NO MEMORY\n");
     return;
@@ -163,14 +155,14 @@ void EDIT_create(Control* control, void* specptr) {
   }
   e->edit[e->editsize - 1] = 0;
   e->charset = charset(e);
-  e->value = static_cast<char*>(heapalloc(e->maxlength + 1u));
+  e->value = static_cast<char*>(GMEM_heapalloc(e->maxlength + 1u));
   e->copysize = static_cast<std::uint16_t>(e->maxlength + 2);
-  e->copy = inplace(e) ? static_cast<char*>(heapalloc(e->copysize)) : nullptr;
+  e->copy = inplace(e) ? static_cast<char*>(GMEM_heapalloc(e->copysize)) : nullptr;
   if (!e->value || (inplace(e) && !e->copy)) {
     errorf("EDIT_create - NO MEMORY\n");
-    heapfree(e->value);
-    heapfree(e->copy);
-    heapfree(e);
+    GMEM_heapfree(e->value);
+    GMEM_heapfree(e->copy);
+    GMEM_heapfree(e);
     return;
   }
   control->state = e;
@@ -211,9 +203,9 @@ void EDIT_destroy(Control* control) {
   }
   if (e->cursor) OBJ_hide(e->cursor);
   if (e->label) OBJ_show(e->label);
-  heapfree(e->value);
-  heapfree(e->copy);
-  heapfree(e);
+  GMEM_heapfree(e->value);
+  GMEM_heapfree(e->copy);
+  GMEM_heapfree(e);
   control->state = nullptr;
   CTRL_setmode(1);
 }

@@ -21,11 +21,6 @@ int cellwidth = 0;
 
 GridState* stateof(Control* c) { return c ? static_cast<GridState*>(c->state) : nullptr; }
 
-void* heapalloc(std::size_t bytes) {
-  void* p = GMEM_alloc(0, bytes);
-  return p == GMEM_FAILED ? nullptr : p;
-}
-
 int rows(const GridState* s) { return s->visiblerows; }
 int absolutecolumn(const GridState* s, int i) { return i < s->fixedcolumns ? i : i + s->firstscrolled; }
 int widthof(const GridState* s, int i) { return s->widths ? s->widths[i] : 0; }
@@ -167,7 +162,7 @@ void allocate(GridState* s) {
   char* old = s->cellbuffer;
   std::uint8_t* block = nullptr;
   if (bytes + mapbytes > 0) {
-    block = static_cast<std::uint8_t*>(heapalloc(bytes + mapbytes));
+    block = static_cast<std::uint8_t*>(GMEM_heapalloc(bytes + mapbytes));
     if (!block) errorf("GRID_refresh - NO MEMORY FOR %u CELL BYTES\n", bytes);
   }
   s->cellbuffer = reinterpret_cast<char*>(block);
@@ -523,7 +518,7 @@ void floatingcopy(GridState* s, GridDrag* d, int windowrow) {
   const char* text = s->celltexts[cell] ? reinterpret_cast<const char*>(s->celltexts[cell]) : "";
   const std::size_t length = std::strlen(text);
   const std::size_t words = static_cast<std::size_t>(cell) + 1;
-  auto* table = static_cast<PrmText*>(heapalloc(words * sizeof(PrmText) + length + 1));
+  auto* table = static_cast<PrmText*>(GMEM_heapalloc(words * sizeof(PrmText) + length + 1));
   if (!table) {
     errorf("GRID_grabcell - NO MEMORY FOR THE CELL'S COPY\n");
     return;

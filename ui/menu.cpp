@@ -21,11 +21,6 @@ MenuState* stateof(Control* c) {
   return c && c->type == CTL_MENU ? static_cast<MenuState*>(c->state) : nullptr;
 }
 
-void* heapalloc(std::size_t bytes) {
-  void* p = GMEM_alloc(0, bytes);
-  return p == GMEM_FAILED ? nullptr : p;
-}
-
 bool hasoptions(const ScreenItem* item) {
   return item && (item->flags & ITEMF_OPTIONS) && item->options && item->options->count > 0 &&
          item->options->entries;
@@ -170,7 +165,7 @@ bool readitems(MenuState* m) {
   const MenuSpec* spec = m->spec;
   const int count = spec->items ? spec->count : 0;
   if (count > m->capacity) {
-    auto* rows = static_cast<MenuRow*>(heapalloc(sizeof(MenuRow) * static_cast<std::size_t>(count)));
+    auto* rows = static_cast<MenuRow*>(GMEM_heapalloc(sizeof(MenuRow) * static_cast<std::size_t>(count)));
     if (!rows) {
       errorf("MENU_create - NO MEMORY FOR %d ROWS\n", count);
       return false;
@@ -422,7 +417,7 @@ void MENU_create(Control* control, void* specptr) {
     errorf("MENU_create - NO MENU SPEC\n");
     return;
   }
-  auto* m = static_cast<MenuState*>(heapalloc(sizeof(MenuState)));
+  auto* m = static_cast<MenuState*>(GMEM_heapalloc(sizeof(MenuState)));
   if (!m) {
     errorf("MENU_create - NO MEMORY\n");
     return;

@@ -57,14 +57,6 @@ std::uint32_t stategen = 0;
 std::uint32_t updatedat = 0;
 bool updatedonce = false;
 
-void* heapalloc(std::size_t bytes) {
-  void* p = GMEM_alloc(0, bytes);
-  return p == GMEM_FAILED ? nullptr : p;
-}
-void heapfree(void* p) {
-  if (p) GMEM_free(0, p);
-}
-
 std::int16_t floorhalf(std::int32_t v) { return static_cast<std::int16_t>(v >= 0 ? v / 2 : -((1 - v) / 2)); }
 
 // The window procedure keeps the system cursor hidden while it is over the
@@ -359,7 +351,7 @@ void popone() {
     PTR_current->buttons = s->buttons;
     PTR_current->activity = s->activity;
   }
-  heapfree(s);
+  GMEM_heapfree(s);
   stategen++;
 }
 
@@ -396,7 +388,7 @@ bool listed(std::int32_t sheet, std::int32_t subindex, std::int32_t element) {
 }
 
 ActiveHotSpot* insert(const ActiveHotSpot& a) {
-  auto* node = static_cast<ActiveHotSpot*>(heapalloc(sizeof(ActiveHotSpot)));
+  auto* node = static_cast<ActiveHotSpot*>(GMEM_heapalloc(sizeof(ActiveHotSpot)));
   if (!node) {
     errorf("PTR_testhotspots - NO MEMORY FOR A HOT SPOT\n");
     return nullptr;
@@ -518,7 +510,7 @@ void PTR_popall() {
 void PTR_pushmode(int copy, int mode) {
   if (!started || mode < 0 || mode >= PTR_MODES) return;
   if (PTR_current && PTR_current->mode == PTRM_POPUPLIST) POPUP_closelist(POPUP_active());
-  auto* s = static_cast<PointerState*>(heapalloc(sizeof(PointerState)));
+  auto* s = static_cast<PointerState*>(GMEM_heapalloc(sizeof(PointerState)));
   if (!s) {
     errorf("PTR_pushmode - NO MEMORY\n");
     return;
@@ -794,7 +786,7 @@ void PTR_clearhotspots() {
   while (list) {
     ActiveHotSpot* next = list->next;
     const ActiveHotSpot copy = *list;
-    heapfree(list);
+    GMEM_heapfree(list);
     leave(copy);
     list = next;
   }
@@ -828,7 +820,7 @@ void PTR_removehotspot(std::int32_t sheet, std::int32_t newsheet) {
   while (gone) {
     ActiveHotSpot* next = gone->next;
     const ActiveHotSpot copy = *gone;
-    heapfree(gone);
+    GMEM_heapfree(gone);
     leave(copy);
     gone = next;
   }
@@ -844,12 +836,12 @@ void PTR_deletehotspot(ActiveHotSpot* previous, ActiveHotSpot* node) {
     return;  // not in the list
   listgen++;
   const ActiveHotSpot copy = *node;
-  heapfree(node);
+  GMEM_heapfree(node);
   leave(copy);
 }
 
 HotSpot* PTR_newhotspot(const HotSpotRoutines* set, std::int32_t id) {
-  auto* h = static_cast<HotSpot*>(heapalloc(sizeof(HotSpot)));
+  auto* h = static_cast<HotSpot*>(GMEM_heapalloc(sizeof(HotSpot)));
   if (!h) {
     errorf("PTR_newhotspot - NO MEMORY\n");
     return nullptr;
@@ -859,7 +851,7 @@ HotSpot* PTR_newhotspot(const HotSpotRoutines* set, std::int32_t id) {
   return h;
 }
 
-void PTR_freehotspot(HotSpot* record) { heapfree(record); }
+void PTR_freehotspot(HotSpot* record) { GMEM_heapfree(record); }
 
 ActiveHotSpot* PTR_hotspots() { return hotspots; }
 
@@ -912,7 +904,7 @@ void PTR_detach(PrmInstance* sheet, std::int32_t ref) {
   while (gone) {
     ActiveHotSpot* next = gone->next;
     const ActiveHotSpot copy = *gone;
-    heapfree(gone);
+    GMEM_heapfree(gone);
     leave(copy);
     gone = next;
   }

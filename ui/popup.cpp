@@ -42,14 +42,6 @@ constexpr std::uint16_t kBackings[8] = {864, 856, 872, 880, 832, 824, 840, 848};
 
 OptionPopup* current = nullptr;
 
-void* heapalloc(std::size_t bytes) {
-  void* p = GMEM_alloc(0, bytes);
-  return p == GMEM_FAILED ? nullptr : p;
-}
-void heapfree(void* p) {
-  if (p) GMEM_free(0, p);
-}
-
 DisplayObject* newprm(DisplayLayer* layer, std::uint16_t item, PrmText* text, std::uint16_t depth) {
   if (!layer || !item) return nullptr;
   PrmCreate c{item, text, 0, depth};
@@ -254,7 +246,7 @@ void POPUP_create(Control* control, void* specptr) {
   // 1.
   spec->text[0] = 6;
   spec->options = static_cast<std::uint16_t>(spec->options & ~POPUPF_ENTRYMODE);
-  auto* s = static_cast<PopupState*>(heapalloc(sizeof(PopupState)));
+  auto* s = static_cast<PopupState*>(GMEM_heapalloc(sizeof(PopupState)));
   if (!s) {
     errorf("POPUP_create - NO MEMORY\n");
     return;
@@ -317,7 +309,7 @@ void POPUP_destroy(Control* control) {
   destroyobject(s->layer, &s->backing);
   destroyobject(s->layer, &s->panel);
   closeview(&s->view, &s->layer);
-  heapfree(s);
+  GMEM_heapfree(s);
   LOBBY_showpanel(FE_quitpanel);
 }
 
@@ -402,15 +394,15 @@ void freerecord(OptionPopup* r) {
     CTL_destroy(r->menu);
   }
   r->menu = nullptr;
-  heapfree(r->menuspec);
-  heapfree(r->items);
-  heapfree(r->entries);
+  GMEM_heapfree(r->menuspec);
+  GMEM_heapfree(r->items);
+  GMEM_heapfree(r->entries);
   if (PrmInstance* p = prmInstance(r->panel)) PTR_detach(p, -1);
   destroyobject(r->layer, &r->cursor);
   destroyobject(r->layer, &r->panel);
   closeview(&r->view, &r->layer);
   if (current == r) current = nullptr;
-  heapfree(r);
+  GMEM_heapfree(r);
 }
 
 void closechosen(OptionPopup* r) {
@@ -484,7 +476,7 @@ OptionPopup* newrecord(int panelitem, std::uint16_t cursoritem) {
     else
       POPUP_closeoptions(current);
   }
-  auto* r = static_cast<OptionPopup*>(heapalloc(sizeof(OptionPopup)));
+  auto* r = static_cast<OptionPopup*>(GMEM_heapalloc(sizeof(OptionPopup)));
   if (!r) {
     errorf("POPUP_openoptions - NO MEMORY\n");
     return nullptr;
@@ -560,8 +552,8 @@ OptionPopup* POPUP_openoptions(int panelitem, OptionList* options, std::uint32_t
   r->first = static_cast<std::uint8_t>(first);
   r->rows = static_cast<std::uint8_t>(std::max(shown, 0));
   // 4. The list as a menu over the panel.
-  r->items = static_cast<ScreenItem*>(heapalloc(sizeof(ScreenItem) * static_cast<std::size_t>(count)));
-  r->menuspec = static_cast<MenuSpec*>(heapalloc(sizeof(MenuSpec)));
+  r->items = static_cast<ScreenItem*>(GMEM_heapalloc(sizeof(ScreenItem) * static_cast<std::size_t>(count)));
+  r->menuspec = static_cast<MenuSpec*>(GMEM_heapalloc(sizeof(MenuSpec)));
   if (!r->items || !r->menuspec || !r->panel || r->rows == 0) {
     if (r->panel && r->rows) errorf("POPUP_openoptions - NO MEMORY\n");
     freerecord(r);
@@ -641,7 +633,7 @@ OptionPopup* POPUP_openlist(int panelitem, int cursoritem) {
   for (int i = 0; i < rows; i++) showsub(subprim(r->panel, POPUP_FIRSTBUTTON + i), false);
   r->rows = static_cast<std::uint8_t>(rows);
   if (rows) {
-    r->entries = static_cast<PopupEntry*>(heapalloc(sizeof(PopupEntry) * static_cast<std::size_t>(rows)));
+    r->entries = static_cast<PopupEntry*>(GMEM_heapalloc(sizeof(PopupEntry) * static_cast<std::size_t>(rows)));
     if (!r->entries) r->rows = 0;
   }
   if (r->panel) {

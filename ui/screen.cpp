@@ -41,14 +41,6 @@ ScreenManager* manager = nullptr;
 std::atomic<ScreenDesc*> requested{nullptr};
 std::atomic<std::uint8_t> requestmode{SCRREQ_NONE};
 
-void* heapalloc(std::size_t bytes) {
-  void* p = GMEM_alloc(0, bytes);
-  return p == GMEM_FAILED ? nullptr : p;
-}
-void heapfree(void* p) {
-  if (p) GMEM_free(0, p);
-}
-
 void leave(ScreenManager* m) {
   m->previous = m->state;
   m->state = SCRS_LEAVE;
@@ -204,16 +196,16 @@ ScreenManager* SCR_begin(View*, DisplayLayer* widgetlayer, ScreenDesc* first, in
     slots = 255;
   }
   if (worksize < 0 || worksize > 0xFFFF) worksize = 0;
-  auto* m = static_cast<ScreenManager*>(heapalloc(sizeof(ScreenManager)));
-  auto* stack = static_cast<ScreenDesc**>(heapalloc(sizeof(ScreenDesc*) * SCR_STACKSIZE));
-  auto* work = static_cast<std::uint8_t*>(heapalloc(worksize > 0 ? static_cast<std::size_t>(worksize) : 1));
-  auto* table = static_cast<PrmTable*>(heapalloc(sizeof(PrmTable) * static_cast<std::size_t>(slots + 2)));
+  auto* m = static_cast<ScreenManager*>(GMEM_heapalloc(sizeof(ScreenManager)));
+  auto* stack = static_cast<ScreenDesc**>(GMEM_heapalloc(sizeof(ScreenDesc*) * SCR_STACKSIZE));
+  auto* work = static_cast<std::uint8_t*>(GMEM_heapalloc(worksize > 0 ? static_cast<std::size_t>(worksize) : 1));
+  auto* table = static_cast<PrmTable*>(GMEM_heapalloc(sizeof(PrmTable) * static_cast<std::size_t>(slots + 2)));
   if (!m || !stack || !work || !table) {
     errorf("SCR_begin - NO MEMORY\n");
-    heapfree(m);
-    heapfree(stack);
-    heapfree(work);
-    heapfree(table);
+    GMEM_heapfree(m);
+    GMEM_heapfree(stack);
+    GMEM_heapfree(work);
+    GMEM_heapfree(table);
     return nullptr;
   }
   *m = ScreenManager{};
@@ -356,8 +348,8 @@ void SCR_end() {
   }
   CTL_shutdown();
   FELIST_free();
-  heapfree(m->stack);
-  heapfree(m->work);
+  GMEM_heapfree(m->stack);
+  GMEM_heapfree(m->work);
   m->stack = nullptr;
   m->work = nullptr;
   if (m->endhook) m->endhook(m);
@@ -368,8 +360,8 @@ void SCR_end() {
   if (m->view) VIEW_destroy(m->view);
   if (m->screenlayer) OBJ_destroylayer(m->screenlayer);
   prmSetTargetLayer(m->previoustarget);
-  heapfree(m->slots);
-  heapfree(m);
+  GMEM_heapfree(m->slots);
+  GMEM_heapfree(m);
   manager = nullptr;
 }
 

@@ -18,14 +18,6 @@ namespace {
 std::int16_t originx = 0, originy = 0;
 DisplayLayer* fallbacklayer = nullptr;
 
-void* heapalloc(std::size_t bytes) {
-  void* p = GMEM_alloc(0, bytes);
-  return p == GMEM_FAILED ? nullptr : p;
-}
-void heapfree(void* p) {
-  if (p) GMEM_free(0, p);
-}
-
 // Node-table slot i of the screen run (null without one).
 PrmTable* slotword(int slot) {
   PrmTable* t = SCR_slots();
@@ -243,7 +235,7 @@ Control* WID_buildgrid(GridWidgetSpec* spec, GridWidget* record) {
   *record = GridWidget{};
   // 1.
   WID_fillslots(WID_DEFAULTSLOTS);
-  auto* s = static_cast<GridState*>(heapalloc(sizeof(GridState)));
+  auto* s = static_cast<GridState*>(GMEM_heapalloc(sizeof(GridState)));
   if (!s) {
     errorf("WID_buildgrid - NO MEMORY\n");
     return nullptr;
@@ -299,13 +291,13 @@ Control* WID_buildgrid(GridWidgetSpec* spec, GridWidget* record) {
     s->cursorcolumn = spec->cursorcolumn;
   }
   // 8.
-  record->link = static_cast<WidgetLink*>(heapalloc(sizeof(WidgetLink)));
+  record->link = static_cast<WidgetLink*>(GMEM_heapalloc(sizeof(WidgetLink)));
   if (record->link) *record->link = WidgetLink{SCR_workarea(), record};
   s->argument = reinterpret_cast<std::uintptr_t>(record->link);
   record->grid = CTL_create(CTL_GRID, s);
   if (!record->grid) {
-    heapfree(record->link);
-    heapfree(s);
+    GMEM_heapfree(record->link);
+    GMEM_heapfree(s);
     record->link = nullptr;
     return nullptr;
   }
@@ -328,9 +320,9 @@ void WID_freegrid(GridWidget* record) {
   GridState* s = WID_gridstate(record);
   if (record->frame) WID_freesprite(record->frame);
   if (record->cursor) WID_freesprite(record->cursor);
-  heapfree(record->link);
+  GMEM_heapfree(record->link);
   CTL_destroy(record->grid);
-  heapfree(s);
+  GMEM_heapfree(s);
   *record = GridWidget{};
 }
 
@@ -413,7 +405,7 @@ void WID_freetextfield(TextFieldResult* record) {
 }
 
 PreviewPicture* WID_newpreview(std::uint16_t pack, int firstentry, int slot) {
-  auto* r = static_cast<PreviewPicture*>(heapalloc(sizeof(PreviewPicture)));
+  auto* r = static_cast<PreviewPicture*>(GMEM_heapalloc(sizeof(PreviewPicture)));
   if (!r) {
     errorf("WID_newpreview - NO MEMORY\n");
     return nullptr;
@@ -470,7 +462,7 @@ void WID_freeitemobject(PreviewPicture* r) {
   if (!r) return;
   dropshown(r);
   if (loadfinished(r)) PACK_freeentry(r->pack, static_cast<std::uint32_t>(r->entry));
-  heapfree(r);
+  GMEM_heapfree(r);
 }
 
 namespace {

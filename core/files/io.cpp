@@ -99,18 +99,9 @@ void copytext(char* dst, const char* src) {
   dst[n] = 0;
 }
 
-void* heapalloc(std::size_t n) {
-  void* p = GMEM_alloc(0, n);
-  return p == GMEM_FAILED ? nullptr : p;
-}
-
-void heapfree(void* p) {
-  if (p) GMEM_free(0, p);
-}
-
 char* heapcopy(const char* text) {
   const std::size_t n = std::strlen(text ? text : "");
-  auto* p = static_cast<char*>(heapalloc(n + 1));
+  auto* p = static_cast<char*>(GMEM_heapalloc(n + 1));
   if (!p) return nullptr;
   if (n) std::memcpy(p, text, n);
   p[n] = 0;
@@ -222,7 +213,7 @@ void runrequest(IoRequest* q) {
   const std::int32_t status = r >= 0 ? 0 : (write ? IO_ERRWRITE : IO_ERRREAD);
   q->runstate.store(RUN_DONE);
   if (q->callback) q->callback(r >= 0 ? r : 0, status, q->block);
-  heapfree(q->block);
+  GMEM_heapfree(q->block);
   // The record is freed whether the transfer worked or not: its owner has
   // been told through the callback, and a kept record would be lost.
   LOCK_enter(g_requestlock);
@@ -283,7 +274,7 @@ int submit(int file, void* buffer, std::int32_t count, IoCallback callback, cons
   }
   void* copy = nullptr;
   if (block && blocksize > 0) {
-    copy = heapalloc(static_cast<std::size_t>(blocksize));
+    copy = GMEM_heapalloc(static_cast<std::size_t>(blocksize));
     if (!copy) return IO_ERRMEMORY;
     std::memcpy(copy, block, static_cast<std::size_t>(blocksize));
   }
@@ -307,7 +298,7 @@ int submit(int file, void* buffer, std::int32_t count, IoCallback callback, cons
   }
   LOCK_leave(g_requestlock);
   if (!q) {
-    heapfree(copy);
+    GMEM_heapfree(copy);
     errorf("IO_%sasync - NO FREE REQUEST\n", kind == 1 ? "read" : "write");
     return IO_ERRMEMORY;
   }
@@ -337,19 +328,19 @@ void freetables() {
     for (int i = 0; i < g_nfiles; i++) {
       OpenFileRec& f = g_files[i];
       if (f.inuse && f.handle != plat::kNoFile) plat::file_close(f.handle);
-      heapfree(f.name);
+      GMEM_heapfree(f.name);
       if (f.lock) LOCK_destroy(f.lock);
     }
   }
   if (g_paths)
-    for (int i = 0; i < g_npaths; i++) heapfree(g_paths[i].text);
+    for (int i = 0; i < g_npaths; i++) GMEM_heapfree(g_paths[i].text);
   if (g_groups)
-    for (int i = 0; i < g_ngroups; i++) heapfree(g_groups[i].slots);
-  heapfree(g_paths);
-  heapfree(g_workers);
-  heapfree(g_groups);
-  heapfree(g_files);
-  heapfree(g_requests);
+    for (int i = 0; i < g_ngroups; i++) GMEM_heapfree(g_groups[i].slots);
+  GMEM_heapfree(g_paths);
+  GMEM_heapfree(g_workers);
+  GMEM_heapfree(g_groups);
+  GMEM_heapfree(g_files);
+  GMEM_heapfree(g_requests);
   g_paths = nullptr;
   g_workers = nullptr;
   g_groups = nullptr;
@@ -363,7 +354,7 @@ void freetables() {
 
 template <class T>
 T* table(int n) {
-  auto* p = static_cast<T*>(heapalloc(sizeof(T) * static_cast<std::size_t>(n)));
+  auto* p = static_cast<T*>(GMEM_heapalloc(sizeof(T) * static_cast<std::size_t>(n)));
   if (p)
     for (int i = 0; i < n; i++) new (&p[i]) T{};
   return p;
@@ -509,7 +500,7 @@ int IO_addpath(const char* text) {
 
 void IO_removepath(int path) {
   if (!validpath(path)) return;
-  heapfree(g_paths[path].text);
+  GMEM_heapfree(g_paths[path].text);
   g_paths[path].text = nullptr;
   g_paths[path].inuse = 0;
 }
@@ -522,7 +513,7 @@ int IO_creategroup(int slots) {
   }
   for (int i = 0; i < g_ngroups; i++) {
     if (g_groups[i].inuse) continue;
-    auto* s = static_cast<std::int8_t*>(heapalloc(static_cast<std::size_t>(slots)));
+    auto* s = static_cast<std::int8_t*>(GMEM_heapalloc(static_cast<std::size_t>(slots)));
     if (!s) return IO_ERRMEMORY;
     std::memset(s, -1, static_cast<std::size_t>(slots));
     g_groups[i].slots = s;
@@ -536,7 +527,7 @@ int IO_creategroup(int slots) {
 
 void IO_destroygroup(int group) {
   if (!validgroup(group)) return;
-  heapfree(g_groups[group].slots);
+  GMEM_heapfree(g_groups[group].slots);
   g_groups[group] = PathGroup{};
 }
 
@@ -600,12 +591,12 @@ int IO_openinpath(int path, const char* name, std::uint32_t access, std::uint32_
         unsigned a;
         plat::Disposition d;
         if (!mapopen(access, disposition, &a, &d)) {
-          heapfree(full);
+          GMEM_heapfree(full);
           return IO_ERROPEN;
         }
         const plat::FileHandle h = plat::file_open(full, a, d);
         if (h == plat::kNoFile) {
-          heapfree(full);
+          GMEM_heapfree(full);
           return IO_ERROPEN;
         }
         const std::int64_t size = plat::file_size(h);
@@ -624,7 +615,7 @@ int IO_openinpath(int path, const char* name, std::uint32_t access, std::uint32_
         }
         errorf("IO_openinpath - NO FREE FILE RECORD\n");
         plat::file_close(h);
-        heapfree(full);
+        GMEM_heapfree(full);
         return IO_ERROPEN;
       },
       [&] { return IO_pathdrivetype(path); });
@@ -670,7 +661,7 @@ int IO_close(int file) {
         waitfile(file);
         int r = 0;
         if (f->handle != plat::kNoFile && !plat::file_close(f->handle)) r = IO_ERRCLOSE;
-        heapfree(f->name);
+        GMEM_heapfree(f->name);
         f->name = nullptr;
         f->handle = plat::kNoFile;
         f->path = -1;
@@ -778,7 +769,7 @@ int IO_findinpath(int path, const char* pattern, char** names, int capacity) {
   char* full = IO_joinpath(g_paths[path].text, pattern);
   if (!full) return 0;
   const auto entries = plat::list_directory(full);
-  heapfree(full);
+  GMEM_heapfree(full);
   int count = 0;
   for (const plat::DirEntry& e : entries) {
     if (names && count < capacity && names[count]) {

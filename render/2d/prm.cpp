@@ -46,14 +46,6 @@ std::uint32_t packposition(std::int32_t x, std::int32_t y) {
   return static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16 | static_cast<std::uint16_t>(x);
 }
 
-void* heapalloc(std::size_t bytes) {
-  void* p = GMEM_alloc(0, bytes);
-  return p == GMEM_FAILED ? nullptr : p;
-}
-void heapfree(void* p) {
-  if (p) GMEM_free(0, p);
-}
-
 // One set of text buffers (flags and pictures) of a prm.
 struct Buffers {
   std::uint8_t** flags;
@@ -64,8 +56,8 @@ Buffers localbuffers(PrmInstance* p) { return Buffers{&p->localflags, &p->localp
 Buffers globalbuffers(PrmInstance* p) { return Buffers{&p->globalflags, &p->globalpictures, &p->globalcount}; }
 
 void freebuffers(const Buffers& b) {
-  heapfree(*b.flags);
-  heapfree(*b.pictures);
+  GMEM_heapfree(*b.flags);
+  GMEM_heapfree(*b.pictures);
   *b.flags = nullptr;
   *b.pictures = nullptr;
   *b.count = 0;
@@ -75,12 +67,12 @@ void allocbuffers(const Buffers& b, const PrmText* table) {
   freebuffers(b);
   if (!table) return;
   const std::uint32_t n = textcount(table);
-  auto* flags = static_cast<std::uint8_t*>(heapalloc(n + 1));
-  auto* pictures = static_cast<DisplayObject**>(heapalloc((n + 1) * sizeof(DisplayObject*)));
+  auto* flags = static_cast<std::uint8_t*>(GMEM_heapalloc(n + 1));
+  auto* pictures = static_cast<DisplayObject**>(GMEM_heapalloc((n + 1) * sizeof(DisplayObject*)));
   if (!flags || !pictures) {
     errorf("prmInit - no memory for the buffers of %u texts\n", n);
-    heapfree(flags);
-    heapfree(pictures);
+    GMEM_heapfree(flags);
+    GMEM_heapfree(pictures);
     return;
   }
   std::memset(flags, 0, n + 1);
@@ -188,7 +180,7 @@ void moverun(DisplayObject* object, std::uint32_t a, std::uint32_t b, std::uint3
 }
 
 void freemarkers(MarkerState*& states, std::uint16_t& count) {
-  heapfree(states);
+  GMEM_heapfree(states);
   states = nullptr;
   count = 0;
 }
@@ -226,7 +218,7 @@ MarkerState* prmMakeMarkerStates(std::uint16_t id, std::uint16_t* count) {
   const MarkerTable table = prmPackageMarkers(id);
   *count = 0;
   if (table.count == 0) return nullptr;
-  auto* states = static_cast<MarkerState*>(heapalloc(table.count * sizeof(MarkerState)));
+  auto* states = static_cast<MarkerState*>(GMEM_heapalloc(table.count * sizeof(MarkerState)));
   if (!states) {
     errorf("prmInit - no memory for the %u markers of item %u\n", table.count, id);
     return nullptr;
@@ -243,7 +235,7 @@ MarkerState* prmMakeMarkerStates(std::uint16_t id, std::uint16_t* count) {
 void prmFreeSubPrims(PrmInstance* prm) {
   if (!prm->subprims) return;
   for (std::uint32_t i = 0; i < prm->subprimcount; i++) freemarkers(prm->subprims[i].markers, prm->subprims[i].markercount);
-  heapfree(prm->subprims);
+  GMEM_heapfree(prm->subprims);
   prm->subprims = nullptr;
   prm->subprimcount = 0;
 }
@@ -608,7 +600,7 @@ PrmInstance* prmStackEntry(std::int32_t n) {
 }
 
 PrmSavedStack* prmSaveStack() {
-  auto* s = static_cast<PrmSavedStack*>(heapalloc(sizeof(PrmSavedStack)));
+  auto* s = static_cast<PrmSavedStack*>(GMEM_heapalloc(sizeof(PrmSavedStack)));
   if (!s) {
     errorf("prmSaveStack - no memory\n");
     return nullptr;
@@ -645,7 +637,7 @@ void prmRestoreStack(PrmSavedStack* record) {
       if (prmPackageEntry(p->rec.item).empty())
         errorf("prmRestoreStack - item %u is in no loaded package\n", p->rec.item);
     }
-  heapfree(record);
+  GMEM_heapfree(record);
 }
 
 void prmResetText(PrmText* table) {
@@ -685,7 +677,7 @@ void prmResetAll() {
   stackdepth = 0;
   while (PrmSavedStack* s = savedstacks) {
     savedstacks = s->next;
-    heapfree(s);
+    GMEM_heapfree(s);
   }
   globaltext = nullptr;
   prmSetTargetLayer(nullptr);

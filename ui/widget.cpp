@@ -414,7 +414,10 @@ PreviewPicture* WID_newpreview(std::uint16_t pack, int firstentry, int slot) {
   r->entry = -1;
   r->pack = pack;
   r->create.depth = 4;
-  r->create.flags = 16;
+  // The picture is made from the entry's bytes in this record's pack, not
+  // from whatever picture bank is current; the entry is freed here, never
+  // by the picture.
+  r->create.flags = PIC_FROMMEMORY | PIC_KEEPENTRY;
   r->slot = static_cast<std::uint16_t>(slot);
   if (firstentry > 0) WID_itemobject(r, firstentry);
   return r;
@@ -467,7 +470,6 @@ void WID_freeitemobject(PreviewPicture* r) {
 
 namespace {
 PopupSpec panelspec{};
-PrmText panelbuffer = 0;
 }  // namespace
 
 Control* WID_panel3(const char* line1, const char* line2, const char* line3, const PopupRoutine* routines,
@@ -484,7 +486,6 @@ Control* WID_panel3(const char* line1, const char* line2, const char* line3, con
 Control* WID_panel5(const char* line1, const char* line2, const char* line3, const char* button1,
                     const char* button2, const PopupRoutine* routines, std::uint16_t value, std::uint16_t options,
                     std::int8_t cursor) {
-  (void)panelbuffer;
   panelspec = PopupSpec{};
   panelspec.options = options;
   panelspec.routines = routines;

@@ -170,7 +170,7 @@ int CTL_isactive() { return manager ? 1 : 0; }
 int CTL_present() { return manager ? 1 : 0; }
 ControlManager* CTL_manager() { return manager; }
 
-Control* CTL_create(int type, void* spec) {
+Control* CTL_create(int type, void* desc) {
   if (!manager) return nullptr;
   if (type < 0 || type >= CTL_TYPES) {
     errorf("CTL_create - NO CONTROL TYPE %d\n", type);
@@ -191,7 +191,7 @@ Control* CTL_create(int type, void* spec) {
     t->next = c;
     c->prev = t;
   }
-  if (const ControlClass* k = classof(c); k && k->create) k->create(c, spec);
+  if (const ControlClass* k = classof(c); k && k->create) k->create(c, desc);
   return c;
 }
 

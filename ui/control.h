@@ -74,10 +74,10 @@ struct Control {
 };
 
 struct ControlClass {
-  void (*create)(Control* control, void* spec);
+  void (*create)(Control* control, void* desc);
   void (*destroy)(Control* control);
   EventCode (*handler)(Control* control, EventCode code);
-  void (*reset)(Control* control, void* spec);  // may be null
+  void (*reset)(Control* control, void* desc);  // may be null
 };
 
 struct UiEvent {
@@ -127,7 +127,7 @@ int CTL_isactive();
 int CTL_present();
 ControlManager* CTL_manager();
 
-Control* CTL_create(int type, void* spec);
+Control* CTL_create(int type, void* desc);
 void CTL_destroy(Control* control);
 void CTL_setfocus(Control* control);
 Control* CTL_dropfocus();

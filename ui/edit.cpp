@@ -133,11 +133,11 @@ int EDIT_textwidth(const char* text, int font, int n, int) {
   return FONT_textwidth(font, std::string_view(text, std::min<std::size_t>(len, static_cast<std::size_t>(n))));
 }
 
-void EDIT_create(Control* control, void* specptr) {
+void EDIT_create(Control* control, void* descptr) {
   if (!control) return;
   control->state = nullptr;
-  const auto* spec = static_cast<const TextEntry*>(specptr);
-  if (!spec || !spec->edit) {
+  const auto* desc = static_cast<const TextEntry*>(descptr);
+  if (!desc || !desc->edit) {
     errorf("EDIT_create - NO TEXT TO EDIT\n");
     return;
   }
@@ -146,7 +146,7 @@ void EDIT_create(Control* control, void* specptr) {
     errorf("EDIT_create - NO MEMORY\n");
     return;
   }
-  *e = *spec;
+  *e = *desc;
   if (e->editsize == 0) e->editsize = static_cast<std::uint16_t>(e->maxlength + 1);
   if (e->maxlength > EDIT_MAXLENGTH || e->maxlength + 1 > e->editsize) {
     errorf("EDIT_create - LENGTH %u DOES NOT FIT (BUFFER %u, AT MOST %d)\n", e->maxlength, e->editsize,

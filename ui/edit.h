@@ -51,7 +51,7 @@ struct TextEntry {
 using EditSpec = TextEntry;
 
 // Class routines.
-void EDIT_create(Control* control, void* spec);
+void EDIT_create(Control* control, void* desc);
 void EDIT_destroy(Control* control);
 EventCode EDIT_handler(Control* control, EventCode code);
 

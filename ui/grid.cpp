@@ -568,19 +568,19 @@ void installpointer(GridState* s) {
     if (!prmSubPrimFind(sheet, kBars[b]) || !prmSubPrimFind(sheet, kBars[b] + 1)) continue;
     const bool vertical = b < 2;
     const int range = barrange(s, b);
-    SliderSpec spec{};
-    spec.sheet = s->textobject;
-    spec.firstend = static_cast<std::int16_t>(kBars[b]);
-    spec.knob = static_cast<std::int16_t>(kBars[b] + 1);
-    spec.step = std::max<int>(vertical ? s->visiblerows : s->visiblecolumns - s->fixedcolumns, 1);
-    spec.value = reinterpret_cast<std::int16_t*>(vertical ? &s->toprow : &s->firstscrolled);
-    spec.minimum = 0;
-    spec.maximum = static_cast<std::int16_t>(std::clamp(range, 0, 0x7FFF));
-    spec.flags = static_cast<std::uint16_t>((vertical ? SLIDERF_VERTICAL : SLIDERF_HORIZONTAL) | SLIDERF_STEP |
+    SliderSpec desc{};
+    desc.sheet = s->textobject;
+    desc.firstend = static_cast<std::int16_t>(kBars[b]);
+    desc.knob = static_cast<std::int16_t>(kBars[b] + 1);
+    desc.step = std::max<int>(vertical ? s->visiblerows : s->visiblecolumns - s->fixedcolumns, 1);
+    desc.value = reinterpret_cast<std::int16_t*>(vertical ? &s->toprow : &s->firstscrolled);
+    desc.minimum = 0;
+    desc.maximum = static_cast<std::int16_t>(std::clamp(range, 0, 0x7FFF));
+    desc.flags = static_cast<std::uint16_t>((vertical ? SLIDERF_VERTICAL : SLIDERF_HORIZONTAL) | SLIDERF_STEP |
                                             (range > 0 ? 0 : SLIDERF_DISABLED));
-    spec.change = barchanged;
-    spec.data = s;
-    s->scrollbars[b] = SLIDER_create(&spec);
+    desc.change = barchanged;
+    desc.data = s;
+    s->scrollbars[b] = SLIDER_create(&desc);
   }
 }
 

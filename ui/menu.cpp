@@ -48,7 +48,7 @@ MenuRow* rowof(MenuState* m, const ScreenItem* item) {
 MenuRow* lastrow(MenuState* m) { return m->count ? &m->rows[m->count - 1] : nullptr; }
 
 void record(MenuState* m, ScreenItem* item) {
-  if (m->spec->flags & MENUF_REMEMBER) m->spec->selected = item;
+  if (m->desc->flags & MENUF_REMEMBER) m->desc->selected = item;
 }
 
 // Appends text to a cell of `width` bytes (terminating zero included).
@@ -63,7 +63,7 @@ void append(char* cell, int width, const char* text) {
 }
 
 void lowercase(MenuState* m, char* cell) {
-  if (m->spec->flags & MENUF_LOWERCASE)
+  if (m->desc->flags & MENUF_LOWERCASE)
     for (char* c = cell; *c; c++) *c = static_cast<char>(*c | 0x20);
 }
 
@@ -132,11 +132,11 @@ void togrid(MenuState* m, int device, EventCode code) {
 }
 
 void movesound(MenuState* m) {
-  if ((m->spec->flags & MENUF_SOUNDS) && m->count > 1) GFX_movesound();
+  if ((m->desc->flags & MENUF_SOUNDS) && m->count > 1) GFX_movesound();
 }
 
 void selectsound(MenuState* m) {
-  if (m->spec->flags & MENUF_SOUNDS) GFX_selectsound();
+  if (m->desc->flags & MENUF_SOUNDS) GFX_selectsound();
 }
 
 void setcurrent(MenuState* m, MenuRow* r) {
@@ -159,11 +159,11 @@ void showrow(MenuState* m, MenuRow* r, int enabled, bool currentcounts) {
   }
 }
 
-// Reads the items of the spec into rows: every row enabled, option items
+// Reads the items of the description into rows: every row enabled, option items
 // marked plain unless they show their option as label or open a pop-up.
 bool readitems(MenuState* m) {
-  const MenuSpec* spec = m->spec;
-  const int count = spec->items ? spec->count : 0;
+  const MenuSpec* desc = m->desc;
+  const int count = desc->items ? desc->count : 0;
   if (count > m->capacity) {
     auto* rows = static_cast<MenuRow*>(GMEM_heapalloc(sizeof(MenuRow) * static_cast<std::size_t>(count)));
     if (!rows) {
@@ -183,18 +183,18 @@ bool readitems(MenuState* m) {
     r.prev = i ? &m->rows[i - 1] : nullptr;
     r.next = i + 1 < count ? &m->rows[i + 1] : nullptr;
     r.enabled = 1;
-    r.item = &spec->items[i];
+    r.item = &desc->items[i];
     r.index = static_cast<std::uint8_t>(i);
     ScreenItem* item = r.item;
     if ((item->flags & ITEMF_OPTIONS) && !(item->flags & (ITEMF_LABELOPTION | ITEMF_POPUP))) item->flags |= ITEMF_PLAIN;
-    if (item == spec->selected) m->current = &r;
+    if (item == desc->selected) m->current = &r;
   }
   if (!m->current) m->current = m->first;
   return true;
 }
 
-int visiblerows(const MenuSpec* spec) {
-  int v = spec->visible;
+int visiblerows(const MenuSpec* desc) {
+  int v = desc->visible;
   if (v > MENU_MAXROWS) {
     errorf("MENU_create - %d VISIBLE ROWS, AT MOST %d\n", v, MENU_MAXROWS);
     v = MENU_MAXROWS;
@@ -266,8 +266,8 @@ std::int32_t arrowclick(std::int32_t subobject, std::int32_t, void* user) {
 }
 
 void installpointer(MenuState* m) {
-  PrmInstance* frame = prmInstance(m->spec->frame);
-  if (!(m->spec->flags & MENUF_KEEPHOTSPOTS)) {
+  PrmInstance* frame = prmInstance(m->desc->frame);
+  if (!(m->desc->flags & MENUF_KEEPHOTSPOTS)) {
     PTR_clearhotspots();
     PTR_setflags(0x10, 0x04);
   }
@@ -347,7 +347,7 @@ void leftright(MenuState* m, UiEvent* ev, EventCode code) {
     o->entries[o->current].routine((item->flags & ITEMF_STEPCODE) ? EV_OPTIONSTEP : code);
   // The routine may have closed the menu.
   if (!CTL_islisted(control)) return;
-  if ((m->spec->flags & MENUF_SOUNDS) && o->count > 1) GFX_movesound();
+  if ((m->desc->flags & MENUF_SOUNDS) && o->count > 1) GFX_movesound();
   const EventCode report = (item->flags2 & ITEMF2_STEPS) ? (code == EV_LEFT ? EV_OPTIONDOWN : EV_OPTIONUP) : EV_OPTION;
   CTL_postevent(device, report, m->control);
   GRID_redrawrowat(&m->grid, row);
@@ -370,7 +370,7 @@ bool selectrow(MenuState* m, UiEvent* ev) {
     return true;
   }
   OptionList* o = item->options;
-  PrmInstance* frame = prmInstance(m->spec->frame);
+  PrmInstance* frame = prmInstance(m->desc->frame);
   const std::uint32_t position = frame ? prmSubPrimGetPosition(frame, MENU_ROWLINE + m->grid.cursorrow) : 0;
   bool asked = false;
   OptionPopup* opened = nullptr;
@@ -409,12 +409,12 @@ bool ownspopup(const MenuState* m) {
 void MENU_setstyle(int bits) { style = bits; }
 int MENU_style() { return style; }
 
-void MENU_create(Control* control, void* specptr) {
-  auto* spec = static_cast<MenuSpec*>(specptr);
+void MENU_create(Control* control, void* descptr) {
+  auto* desc = static_cast<MenuSpec*>(descptr);
   if (!control) return;
   control->state = nullptr;
-  if (!spec) {
-    errorf("MENU_create - NO MENU SPEC\n");
+  if (!desc) {
+    errorf("MENU_create - NO MENU DESCRIPTION\n");
     return;
   }
   auto* m = static_cast<MenuState*>(GMEM_heapalloc(sizeof(MenuState)));
@@ -423,7 +423,7 @@ void MENU_create(Control* control, void* specptr) {
     return;
   }
   *m = MenuState{};
-  m->spec = spec;
+  m->desc = desc;
   m->control = control;
   m->popupitem = -1;
   m->popupother = -1;
@@ -433,15 +433,15 @@ void MENU_create(Control* control, void* specptr) {
   }
   control->state = m;
 
-  const bool two = (spec->flags & MENUF_TWOCOLUMNS) != 0;
-  m->cells[0] = spec->labelcell;
-  m->cells[1] = spec->optioncell;
+  const bool two = (desc->flags & MENUF_TWOCOLUMNS) != 0;
+  m->cells[0] = desc->labelcell;
+  m->cells[1] = desc->optioncell;
   m->widths[0] = m->widths[1] = MENU_CELLWIDTH;
   m->cellroutines[0] = labelcell;
   m->cellroutines[1] = optioncell;
   GridState& g = m->grid;
   g = GridState{};
-  GRID_init(&g, visiblerows(spec), two ? 2 : 1, m->count);
+  GRID_init(&g, visiblerows(desc), two ? 2 : 1, m->count);
   g.cellcallbacks = m->cellroutines;
   g.widths = m->widths;
   g.firstcells = m->cells;
@@ -453,9 +453,9 @@ void MENU_create(Control* control, void* specptr) {
   g.rowcallback = cursorhandler;
   g.colourcallback = colourrule;
   g.argument = reinterpret_cast<std::uintptr_t>(m);
-  g.textobject = spec->frame;
-  g.objects[0] = spec->frame;
-  if (PrmInstance* p = prmInstance(spec->frame)) g.celltexts = p->localtext;
+  g.textobject = desc->frame;
+  g.objects[0] = desc->frame;
+  if (PrmInstance* p = prmInstance(desc->frame)) g.celltexts = p->localtext;
   g.owner = control;
   if (m->current) GRID_setcursor(&g, m->current->index, 0);
   m->gridcontrol = CTL_create(CTL_GRID, &g);
@@ -472,11 +472,11 @@ void MENU_destroy(Control* control) {
   control->state = nullptr;
 }
 
-void MENU_reset(Control* control, void* specptr) {
+void MENU_reset(Control* control, void* descptr) {
   MenuState* m = stateof(control);
-  auto* spec = static_cast<MenuSpec*>(specptr);
-  if (!m || !spec) return;
-  m->spec = spec;
+  auto* desc = static_cast<MenuSpec*>(descptr);
+  if (!m || !desc) return;
+  m->desc = desc;
   if (!readitems(m)) return;
   m->grid.totalrows = static_cast<std::uint16_t>(m->count ? m->count : 1);
   if (m->grid.toprow + m->grid.visiblerows > m->grid.totalrows)
@@ -509,7 +509,7 @@ EventCode MENU_handler(Control* control, EventCode code) {
       case EV_BACK:
         if (ownspopup(m)) {
           // Closing may destroy this very menu (the pop-up's own list).
-          const bool sounds = (m->spec->flags & MENUF_SOUNDS) != 0;
+          const bool sounds = (m->desc->flags & MENUF_SOUNDS) != 0;
           POPUP_closeoptions(POPUP_active());
           if (sounds) GFX_selectsound();
           return EV_NONE;
@@ -531,7 +531,7 @@ EventCode MENU_handler(Control* control, EventCode code) {
       case EV_FOCUS:
         if (!m->saved && m->current) {
           MenuRow* r = m->current;
-          while (r && r->item != m->spec->selected) r = r->next;
+          while (r && r->item != m->desc->selected) r = r->next;
           m->current = r ? r : m->first;
           if (m->current) GRID_setcursor(&m->grid, m->current->index, 0);
         }
@@ -638,16 +638,16 @@ void MENU_pointeritem(Control* control, int line) {
   if (CTL_focused() != control && CTL_canfocus(control)) CTL_setfocus(control);
 }
 
-Slider* MENU_attachslider(Control* control, int row, SliderSpec* spec) {
+Slider* MENU_attachslider(Control* control, int row, SliderSpec* desc) {
   MenuState* m = stateof(control);
-  if (!m || !spec) return nullptr;
-  spec->flags |= 0x01;
-  spec->sheet = m->spec->frame;
-  spec->firstend = static_cast<std::int16_t>(row + MENU_SLIDEREND);
-  spec->knob = static_cast<std::int16_t>(row + MENU_SLIDERKNOB);
-  Slider* s = SLIDER_create(spec);
+  if (!m || !desc) return nullptr;
+  desc->flags |= 0x01;
+  desc->sheet = m->desc->frame;
+  desc->firstend = static_cast<std::int16_t>(row + MENU_SLIDEREND);
+  desc->knob = static_cast<std::int16_t>(row + MENU_SLIDERKNOB);
+  Slider* s = SLIDER_create(desc);
   if (!s) return nullptr;
-  if (PrmInstance* frame = prmInstance(m->spec->frame)) {
+  if (PrmInstance* frame = prmInstance(m->desc->frame)) {
     const HotSpotRoutines arrow{nullptr, nullptr, nullptr, sliderarrow, nullptr, nullptr, 0, s};
     PTR_attach(frame, row + MENU_LEFTARROW, &arrow);
     PTR_attach(frame, row + MENU_RIGHTARROW, &arrow);

@@ -20,8 +20,8 @@ struct MemPool;
 struct Slider;
 struct SliderSpec;
 
-// Menu spec flags.
-inline constexpr std::uint8_t MENUF_REMEMBER = 0x01;  // record the selected item in the spec
+// Menu description flags.
+inline constexpr std::uint8_t MENUF_REMEMBER = 0x01;  // record the selected item in the description
 inline constexpr std::uint8_t MENUF_TWOCOLUMNS = 0x02;
 inline constexpr std::uint8_t MENUF_SOUNDS = 0x08;
 inline constexpr std::uint8_t MENUF_LOWERCASE = 0x10;
@@ -70,7 +70,7 @@ using MenuCursorRoutine = void (*)(MenuState* menu, ScreenItem* item, int cursor
 
 struct MenuState {
   MenuRow* rows;  // the row pool: row i is rows[i]
-  MenuSpec* spec;
+  MenuSpec* desc;
   MenuRow* first;
   MenuRow* current;
   MenuRow* saved;
@@ -92,10 +92,10 @@ void MENU_setstyle(int bits);
 int MENU_style();
 
 // Class routines.
-void MENU_create(Control* control, void* spec);
+void MENU_create(Control* control, void* desc);
 void MENU_destroy(Control* control);
 EventCode MENU_handler(Control* control, EventCode code);
-void MENU_reset(Control* control, void* spec);
+void MENU_reset(Control* control, void* desc);
 
 void MENU_setpopup(Control* control, int popupitem, int popupother);
 void MENU_setcursorcallback(Control* control, MenuCursorRoutine callback, DisplayObject* cursor, int redraw);
@@ -118,6 +118,6 @@ void MENU_colouritem(Control* control, ScreenItem* item, std::uint8_t colour);
 // focus when it may take it.
 void MENU_pointeritem(Control* control, int line);
 
-Slider* MENU_attachslider(Control* control, int row, SliderSpec* spec);
+Slider* MENU_attachslider(Control* control, int row, SliderSpec* desc);
 void MENU_updateslider(Slider* slider);
 void MENU_freeslider(Slider* slider);

@@ -317,10 +317,10 @@ void loadcursors() {
   const std::uint16_t bank = PIC_getbank();
   PIC_setbank(pack);
   for (int i = 0; i < kCursors; i++) {
-    PictureSpec spec{};
-    spec.entry = static_cast<std::uint32_t>(i);
-    spec.depth = 1;
-    pictures[i] = OBJ_create(layer, 0, &spec);
+    PictureSpec desc{};
+    desc.entry = static_cast<std::uint32_t>(i);
+    desc.depth = 1;
+    pictures[i] = OBJ_create(layer, 0, &desc);
     if (pictures[i]) PIC_hide(pictures[i]);
   }
   PIC_setbank(bank);

@@ -98,11 +98,11 @@ int rowcount(DisplayObject* panel, int limit) {
 
 PopupState* stateof(Control* c) { return c ? static_cast<PopupState*>(c->state) : nullptr; }
 
-int kindof(const PopupSpec* spec) { return spec->options & POPUPF_KIND; }
+int kindof(const PopupSpec* desc) { return desc->options & POPUPF_KIND; }
 
 // The text item of button i: 4 + i, from 5 in the text-entry kind.
 std::uint32_t buttonitem(const PopupState* s, int i) {
-  return static_cast<std::uint32_t>((kindof(s->spec) == POPUP_KINDENTRY ? 5 : 4) + i);
+  return static_cast<std::uint32_t>((kindof(s->desc) == POPUP_KINDENTRY ? 5 : 4) + i);
 }
 
 // The cursor on the current button: at its plate when the panel has one,
@@ -122,9 +122,9 @@ void placecursor(PopupState* s) {
 }
 
 void setbutton(PopupState* s, int i) {
-  if (s->spec->buttons) prmItemSetMode(s->panel, buttonitem(s, s->current), 0);
+  if (s->desc->buttons) prmItemSetMode(s->panel, buttonitem(s, s->current), 0);
   s->current = static_cast<std::int16_t>(i);
-  if (s->spec->buttons) prmItemSetMode(s->panel, buttonitem(s, s->current), 1);
+  if (s->desc->buttons) prmItemSetMode(s->panel, buttonitem(s, s->current), 1);
   placecursor(s);
 }
 
@@ -133,7 +133,7 @@ std::int32_t buttonenter(std::int32_t subobject, std::int32_t, void* user) {
   PopupState* s = stateof(control);
   if (!s || !CTL_islisted(control)) return 1;
   const int i = subobject >= POPUP_FIRSTBUTTON ? subobject - POPUP_FIRSTBUTTON : 0;
-  if (i < 0 || i >= std::max<int>(s->spec->buttons, 1)) return 1;
+  if (i < 0 || i >= std::max<int>(s->desc->buttons, 1)) return 1;
   if (i != s->current) {
     setbutton(s, i);
     GFX_movesound();
@@ -154,7 +154,7 @@ std::int32_t buttonpress(std::int32_t subobject, std::int32_t element, void* use
   PTR_setimage(0);
   auto* control = static_cast<Control*>(user);
   PopupState* s = stateof(control);
-  if (!s || !CTL_islisted(control) || (s->spec->options & POPUPF_DISPLAY)) return 1;
+  if (!s || !CTL_islisted(control) || (s->desc->options & POPUPF_DISPLAY)) return 1;
   buttonenter(subobject, element, user);
   CTL_pushevent(0, EV_SELECT, control);
   return 0;
@@ -172,26 +172,26 @@ void attachbuttons(Control* control, PopupState* s, int count) {
     if (subprim(s->panel, POPUP_FIRSTBUTTON + i)) PTR_attach(p, POPUP_FIRSTBUTTON + i, &set);
 }
 
-bool widetext(const PopupSpec* spec) {
+bool widetext(const PopupSpec* desc) {
   for (int i = 1; i <= 3; i++) {
-    const auto* line = reinterpret_cast<const char*>(spec->text[i]);
+    const auto* line = reinterpret_cast<const char*>(desc->text[i]);
     if (line && std::strlen(line) >= static_cast<std::size_t>(POPUP_WIDELINE)) return true;
   }
   return false;
 }
 
-int tableindex(const PopupSpec* spec) {
-  return 4 * (widetext(spec) ? 1 : 0) + std::min<int>(spec->buttons, 3);
+int tableindex(const PopupSpec* desc) {
+  return 4 * (widetext(desc) ? 1 : 0) + std::min<int>(desc->buttons, 3);
 }
 
 void buildbuttons(Control* control, PopupState* s) {
-  PopupSpec* spec = s->spec;
-  if (spec->buttons > 3) spec->buttons = 3;
-  s->panel = newprm(s->layer, POPUP_panelitem(spec), spec->text, kPanelDepth);
-  s->backing = newprm(s->layer, POPUP_backingitem(spec), nullptr, kBackingDepth);
-  attachbuttons(control, s, spec->buttons);
-  if (spec->buttons) {
-    if (s->current < 0 || s->current >= spec->buttons) s->current = 0;
+  PopupSpec* desc = s->desc;
+  if (desc->buttons > 3) desc->buttons = 3;
+  s->panel = newprm(s->layer, POPUP_panelitem(desc), desc->text, kPanelDepth);
+  s->backing = newprm(s->layer, POPUP_backingitem(desc), nullptr, kBackingDepth);
+  attachbuttons(control, s, desc->buttons);
+  if (desc->buttons) {
+    if (s->current < 0 || s->current >= desc->buttons) s->current = 0;
     s->cursor = newprm(s->layer, POPUP_CURSORITEM, nullptr, kCursorDepth);
     prmItemSetMode(s->panel, buttonitem(s, s->current), 1);
     placecursor(s);
@@ -199,17 +199,17 @@ void buildbuttons(Control* control, PopupState* s) {
 }
 
 void buildentry(Control* control, PopupState* s) {
-  PopupSpec* spec = s->spec;
-  spec->buttons = 2;
-  spec->options |= POPUPF_ENTRYMODE;
+  PopupSpec* desc = s->desc;
+  desc->buttons = 2;
+  desc->options |= POPUPF_ENTRYMODE;
   if (s->current < 0 || s->current >= 2) s->current = 0;
-  s->panel = newprm(s->layer, POPUP_ENTRYPANEL, spec->text, kPanelDepth);
+  s->panel = newprm(s->layer, POPUP_ENTRYPANEL, desc->text, kPanelDepth);
   s->backing = newprm(s->layer, POPUP_ENTRYBACKING, nullptr, kBackingDepth);
   s->cursor = newprm(s->layer, POPUP_CURSORITEM, nullptr, kCursorDepth);
   if (s->cursor) OBJ_hide(s->cursor);
   s->fieldframe = newprm(s->layer, POPUP_FIELDFRAME, nullptr, kCursorDepth);
   if (s->fieldframe) s->fieldframe->y = 270;
-  auto* buffer = reinterpret_cast<char*>(spec->text[4]);
+  auto* buffer = reinterpret_cast<char*>(desc->text[4]);
   if (s->panel && buffer) {
     TextEntry e{};
     e.prm = s->panel;
@@ -217,9 +217,9 @@ void buildentry(Control* control, PopupState* s) {
     e.label = nullptr;
     e.entry = 3;  // the button 1 slot holds the buffer
     e.edit = buffer;
-    e.maxlength = std::min<std::uint16_t>(spec->entrysize, EDIT_MAXLENGTH);
+    e.maxlength = std::min<std::uint16_t>(desc->entrysize, EDIT_MAXLENGTH);
     e.cursorpos = static_cast<std::uint16_t>(
-        std::min<std::size_t>(spec->entryvalue, std::strlen(buffer)));
+        std::min<std::size_t>(desc->entryvalue, std::strlen(buffer)));
     e.left = 267;
     e.flags = EDITF_FORWARD | EDITF_CLOSES;
     s->secondary = CTL_create(CTL_EDIT, &e);
@@ -232,35 +232,35 @@ void closepanel(Control* control) { CTL_destroy(control); }
 
 }  // namespace
 
-std::uint16_t POPUP_panelitem(const PopupSpec* spec) { return spec ? kPanels[tableindex(spec)] : 0; }
-std::uint16_t POPUP_backingitem(const PopupSpec* spec) { return spec ? kBackings[tableindex(spec)] : 0; }
+std::uint16_t POPUP_panelitem(const PopupSpec* desc) { return desc ? kPanels[tableindex(desc)] : 0; }
+std::uint16_t POPUP_backingitem(const PopupSpec* desc) { return desc ? kBackings[tableindex(desc)] : 0; }
 
-void POPUP_create(Control* control, void* specptr) {
-  auto* spec = static_cast<PopupSpec*>(specptr);
+void POPUP_create(Control* control, void* descptr) {
+  auto* desc = static_cast<PopupSpec*>(descptr);
   if (!control) return;
   control->state = nullptr;
-  if (!spec) {
-    errorf("POPUP_create - NO SPEC\n");
+  if (!desc) {
+    errorf("POPUP_create - NO DESCRIPTION\n");
     return;
   }
   // 1.
-  spec->text[0] = 6;
-  spec->options = static_cast<std::uint16_t>(spec->options & ~POPUPF_ENTRYMODE);
+  desc->text[0] = 6;
+  desc->options = static_cast<std::uint16_t>(desc->options & ~POPUPF_ENTRYMODE);
   auto* s = static_cast<PopupState*>(GMEM_heapalloc(sizeof(PopupState)));
   if (!s) {
     errorf("POPUP_create - NO MEMORY\n");
     return;
   }
   *s = PopupState{};
-  s->current = spec->cursor;
-  s->spec = spec;
+  s->current = desc->cursor;
+  s->desc = desc;
   // 2, 3.
   openview(&s->view, &s->layer);
   control->state = s;
   CTL_ageevents();
   CTL_raise(control);
   // 4. Every other pop-up panel goes, with its field.
-  if (spec->options & POPUPF_CLOSEOTHERS) {
+  if (desc->options & POPUPF_CLOSEOTHERS) {
     for (bool again = true; again;) {
       again = false;
       for (Control* c = CTL_first(); c; c = c->next)
@@ -272,9 +272,9 @@ void POPUP_create(Control* control, void* specptr) {
     }
   }
   // 5.
-  if (kindof(spec) == POPUP_KINDBUTTONS)
+  if (kindof(desc) == POPUP_KINDBUTTONS)
     buildbuttons(control, s);
-  else if (kindof(spec) == POPUP_KINDENTRY)
+  else if (kindof(desc) == POPUP_KINDENTRY)
     buildentry(control, s);
   // 6.
   CTL_setfocus(control);
@@ -316,7 +316,7 @@ void POPUP_destroy(Control* control) {
 EventCode POPUP_handler(Control* control, EventCode) {
   PopupState* s = stateof(control);
   if (!s) return EV_NONE;
-  PopupSpec* spec = s->spec;
+  PopupSpec* desc = s->desc;
   // Each event goes before it is acted on: a routine or a focus change may
   // run this handler again.
   while (UiEvent* ev = CTL_firstevent()) {
@@ -324,22 +324,22 @@ EventCode POPUP_handler(Control* control, EventCode) {
     CTL_removeevent(ev);
     if (control->state != s) break;
     bool close = false;
-    const int n = spec->buttons;
-    if (n && !(spec->options & POPUPF_ENTRYMODE) && (code == EV_UP || code == EV_DOWN)) {
+    const int n = desc->buttons;
+    if (n && !(desc->options & POPUPF_ENTRYMODE) && (code == EV_UP || code == EV_DOWN)) {
       int i = s->current;
       if (code == EV_UP)
         i = i <= 0 ? n - 1 : i - 1;
       else
         i = i + 1 >= n ? 0 : i + 1;
       setbutton(s, i);
-    } else if (!(spec->options & POPUPF_DISPLAY)) {
+    } else if (!(desc->options & POPUPF_DISPLAY)) {
       if (code == EV_BACK) {
-        if (spec->routines && spec->routines[3]) spec->routines[3](control, 0);
+        if (desc->routines && desc->routines[3]) desc->routines[3](control, 0);
         close = true;
       } else if (code == EV_SELECT) {
         GFX_selectsound();
-        if (spec->options & POPUPF_ENTRYMODE) {
-          spec->options = static_cast<std::uint16_t>(spec->options & ~POPUPF_ENTRYMODE);
+        if (desc->options & POPUPF_ENTRYMODE) {
+          desc->options = static_cast<std::uint16_t>(desc->options & ~POPUPF_ENTRYMODE);
           if (s->cursor) OBJ_show(s->cursor);
           setbutton(s, s->current);
           GFX_movesound();
@@ -360,7 +360,7 @@ EventCode POPUP_handler(Control* control, EventCode) {
         } else {
           if (!n) s->current = 0;
           const int i = s->current;
-          if (spec->routines && i >= 0 && i < 4 && spec->routines[i]) spec->routines[i](control, 0);
+          if (desc->routines && i >= 0 && i < 4 && desc->routines[i]) desc->routines[i](control, 0);
           close = true;
         }
       }
@@ -394,7 +394,7 @@ void freerecord(OptionPopup* r) {
     CTL_destroy(r->menu);
   }
   r->menu = nullptr;
-  GMEM_heapfree(r->menuspec);
+  GMEM_heapfree(r->menudesc);
   GMEM_heapfree(r->items);
   GMEM_heapfree(r->entries);
   if (PrmInstance* p = prmInstance(r->panel)) PTR_detach(p, -1);
@@ -553,8 +553,8 @@ OptionPopup* POPUP_openoptions(int panelitem, OptionList* options, std::uint32_t
   r->rows = static_cast<std::uint8_t>(std::max(shown, 0));
   // 4. The list as a menu over the panel.
   r->items = static_cast<ScreenItem*>(GMEM_heapalloc(sizeof(ScreenItem) * static_cast<std::size_t>(count)));
-  r->menuspec = static_cast<MenuSpec*>(GMEM_heapalloc(sizeof(MenuSpec)));
-  if (!r->items || !r->menuspec || !r->panel || r->rows == 0) {
+  r->menudesc = static_cast<MenuSpec*>(GMEM_heapalloc(sizeof(MenuSpec)));
+  if (!r->items || !r->menudesc || !r->panel || r->rows == 0) {
     if (r->panel && r->rows) errorf("POPUP_openoptions - NO MEMORY\n");
     freerecord(r);
     return nullptr;
@@ -564,8 +564,8 @@ OptionPopup* POPUP_openoptions(int panelitem, OptionList* options, std::uint32_t
     r->items[i] = ScreenItem{options->entries[i].label, static_cast<std::uint8_t>(flag ? ITEMF_POPUP : ITEMF_PLAIN),
                              ITEMF2_HIDECURSOR, nullptr, ownroutine ? runoption : choose};
   }
-  *r->menuspec = MenuSpec{0, 0, r->panel, 0, 1, 0, r->rows, static_cast<std::uint8_t>(count), r->items, &r->items[c]};
-  r->menu = CTL_create(CTL_MENU, r->menuspec);
+  *r->menudesc = MenuSpec{0, 0, r->panel, 0, 1, 0, r->rows, static_cast<std::uint8_t>(count), r->items, &r->items[c]};
+  r->menu = CTL_create(CTL_MENU, r->menudesc);
   if (!r->menu || !r->menu->state) {
     freerecord(r);
     return nullptr;

@@ -62,18 +62,18 @@ struct PopupState {
   DisplayObject* cursor;
   DisplayObject* fieldframe;
   Control* secondary;  // the text-entry control, or the pop-up itself
-  PopupSpec* spec;
+  PopupSpec* desc;
   View* view;
   DisplayLayer* layer;
 };
 
-// The panel and backing items of a button panel for a spec (by the button
+// The panel and backing items of a button panel for a description (by the button
 // count and whether a line is wide).
-std::uint16_t POPUP_panelitem(const PopupSpec* spec);
-std::uint16_t POPUP_backingitem(const PopupSpec* spec);
+std::uint16_t POPUP_panelitem(const PopupSpec* desc);
+std::uint16_t POPUP_backingitem(const PopupSpec* desc);
 
 // Control class row 3.
-void POPUP_create(Control* control, void* spec);
+void POPUP_create(Control* control, void* desc);
 void POPUP_destroy(Control* control);
 EventCode POPUP_handler(Control* control, EventCode code);
 
@@ -91,7 +91,7 @@ struct OptionPopup {
   std::uint8_t first;  // first visible option
   OptionList* options;
   PrmText text[POPUP_OPTIONSLOTS + 1];
-  MenuSpec* menuspec;
+  MenuSpec* menudesc;
   ScreenItem* items;
   Control* menu;
   Control* owner;

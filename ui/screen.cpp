@@ -445,11 +445,11 @@ namespace {
 
 DisplayObject* newsprite(std::uint32_t id, int slot, std::uint8_t flags, std::uint32_t kind) {
   if (!validslot(manager, slot, "SCR_newsprite")) return nullptr;
-  PictureSpec spec{};
-  spec.entry = id;
-  spec.depth = static_cast<std::int16_t>(flags & 0x0F);
-  spec.flags = kind | ((flags & 0x80) ? 0x100u : 0u);
-  DisplayObject* o = OBJ_createfree(0, &spec);
+  PictureSpec desc{};
+  desc.entry = id;
+  desc.depth = static_cast<std::int16_t>(flags & 0x0F);
+  desc.flags = kind | ((flags & 0x80) ? 0x100u : 0u);
+  DisplayObject* o = OBJ_createfree(0, &desc);
   if (!o) return nullptr;
   retire(slotword(manager, slot));
   slotword(manager, slot) = o;

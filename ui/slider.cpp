@@ -214,11 +214,11 @@ std::int32_t SLIDER_valuefor(std::int32_t knob, std::int32_t minimum, std::int32
   return minimum + ((fraction * (maximum - minimum)) >> 8);
 }
 
-Slider* SLIDER_create(const SliderSpec* spec) {
-  if (!spec || !spec->value) return nullptr;
-  PrmInstance* p = prmInstance(spec->sheet);
-  PrmRecord* first = prmSubPrimFind(p, spec->firstend);
-  PrmRecord* knob = prmSubPrimFind(p, spec->knob);
+Slider* SLIDER_create(const SliderSpec* desc) {
+  if (!desc || !desc->value) return nullptr;
+  PrmInstance* p = prmInstance(desc->sheet);
+  PrmRecord* first = prmSubPrimFind(p, desc->firstend);
+  PrmRecord* knob = prmSubPrimFind(p, desc->knob);
   if (!first || !knob || first == &p->rec || knob == &p->rec) return nullptr;
   if (firstshape(first->item, false) < 0 || firstshape(knob->item, false) < 0) return nullptr;
   void* block = GMEM_alloc(0, sizeof(Slider));
@@ -228,16 +228,16 @@ Slider* SLIDER_create(const SliderSpec* spec) {
   }
   auto* s = static_cast<Slider*>(block);
   *s = Slider{};
-  s->sheet = spec->sheet;
-  s->firstend = spec->firstend;
-  s->knob = spec->knob;
-  s->step = spec->step;
-  s->value = spec->value;
-  s->minimum = spec->minimum;
-  s->maximum = spec->maximum;
-  s->flags = spec->flags;
-  s->change = spec->change;
-  s->data = spec->data;
+  s->sheet = desc->sheet;
+  s->firstend = desc->firstend;
+  s->knob = desc->knob;
+  s->step = desc->step;
+  s->value = desc->value;
+  s->minimum = desc->minimum;
+  s->maximum = desc->maximum;
+  s->flags = desc->flags;
+  s->change = desc->change;
+  s->data = desc->data;
   s->first[0] = first->x;
   s->first[1] = first->y;
   s->last[0] = knob->x;

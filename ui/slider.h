@@ -20,7 +20,7 @@ inline constexpr std::uint16_t SLIDERF_DISABLED = 0x04;   // the knob does not r
 inline constexpr std::uint16_t SLIDERF_SCALED = 0x08;     // the knob's picture stretches from the first end
 inline constexpr std::uint16_t SLIDERF_NOPOINTER = 0x10;  // no dragging, track presses ignored
 inline constexpr std::uint16_t SLIDERF_JUMP = 0x20;       // a track press moves the knob to the pointer
-inline constexpr std::uint16_t SLIDERF_STEP = 0x40;       // the step is the spec's (else 1)
+inline constexpr std::uint16_t SLIDERF_STEP = 0x40;       // the step is the description's (else 1)
 
 using SliderChange = void (*)(Slider* slider, void* data);
 
@@ -59,7 +59,7 @@ struct Slider {
 };
 
 // Null when either sub-object is missing or has no picture elements.
-Slider* SLIDER_create(const SliderSpec* spec);
+Slider* SLIDER_create(const SliderSpec* desc);
 void SLIDER_update(Slider* slider);
 void SLIDER_destroy(Slider* slider);
 

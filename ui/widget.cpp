@@ -35,19 +35,19 @@ SubPrim* subprim(DisplayObject* object, int ref) {
 // The text position of a row of a menu's frame (its label cell).
 bool rowtext(Control* menu, int row, std::int32_t at[2]) {
   auto* m = menu ? static_cast<MenuState*>(menu->state) : nullptr;
-  if (!m || !m->spec || !m->spec->frame) return false;
-  PrmInstance* p = prmInstance(m->spec->frame);
-  const std::uint32_t cell = static_cast<std::uint32_t>(m->spec->labelcell + row);
+  if (!m || !m->desc || !m->desc->frame) return false;
+  PrmInstance* p = prmInstance(m->desc->frame);
+  const std::uint32_t cell = static_cast<std::uint32_t>(m->desc->labelcell + row);
   if (!p || !p->localflags || cell < 1 || cell > p->localcount || !(p->localflags[cell] & PRMT_PICTURE)) return false;
-  prmLStringGetPosition(m->spec->frame, cell, at);
+  prmLStringGetPosition(m->desc->frame, cell, at);
   return true;
 }
 
 void menucursor(MenuState* m, ScreenItem* item, int cursorrow, DisplayObject* cursor) {
   if (!m) return;
   WID_rowhighlight(m->control, item, cursorrow, cursor);
-  if (!cursor || !m->spec) return;
-  DisplayObject* frame = m->spec->frame;
+  if (!cursor || !m->desc) return;
+  DisplayObject* frame = m->desc->frame;
   if (SubPrim* r = subprim(frame, MENU_ROWLINE + cursorrow)) {
     cursor->x = frame->x + r->x;
     cursor->y = frame->y + r->y;
@@ -189,25 +189,25 @@ void WID_rowhighlight(Control* menu, ScreenItem* item, int, DisplayObject* curso
   }
 }
 
-Control* WID_buildmenu(MenuWidgetSpec* spec) { return spec ? WID_buildmenu2(spec, &spec->widget) : nullptr; }
+Control* WID_buildmenu(MenuWidgetSpec* desc) { return desc ? WID_buildmenu2(desc, &desc->widget) : nullptr; }
 
-Control* WID_buildmenu2(MenuWidgetSpec* spec, MenuWidget* record) {
-  if (!spec || !record) return nullptr;
+Control* WID_buildmenu2(MenuWidgetSpec* desc, MenuWidget* record) {
+  if (!desc || !record) return nullptr;
   WID_fillslots(WID_DEFAULTSLOTS);
   *record = MenuWidget{};
-  record->frame = WID_newsprite(spec->text, spec->frameid, WID_FRAMEDEPTH);
-  spec->menu.frame = record->frame;
-  record->slide = spec->slide <= WID_SLIDEY ? spec->slide : WID_NOSLIDE;
+  record->frame = WID_newsprite(desc->text, desc->frameid, WID_FRAMEDEPTH);
+  desc->menu.frame = record->frame;
+  record->slide = desc->slide <= WID_SLIDEY ? desc->slide : WID_NOSLIDE;
   slidein(record->frame, record->slide);
-  record->menu = CTL_create(CTL_MENU, &spec->menu);
+  record->menu = CTL_create(CTL_MENU, &desc->menu);
   CTL_setfocus(record->menu);
-  record->cursor = spec->cursorid ? WID_newsprite(nullptr, spec->cursorid, WID_CURSORDEPTH) : nullptr;
+  record->cursor = desc->cursorid ? WID_newsprite(nullptr, desc->cursorid, WID_CURSORDEPTH) : nullptr;
   if (record->cursor) {
     OBJ_hide(record->cursor);
     record->cursor->y = originy;
   }
   MENU_setcursorcallback(record->menu, menucursor, record->cursor, 1);
-  MENU_setpopup(record->menu, spec->popupitem, spec->popupother);
+  MENU_setpopup(record->menu, desc->popupitem, desc->popupother);
   return record->menu;
 }
 
@@ -230,8 +230,8 @@ GridState* WID_gridstate(GridWidget* record) {
   return record && record->grid && CTL_islisted(record->grid) ? static_cast<GridState*>(record->grid->state) : nullptr;
 }
 
-Control* WID_buildgrid(GridWidgetSpec* spec, GridWidget* record) {
-  if (!spec || !record) return nullptr;
+Control* WID_buildgrid(GridWidgetSpec* desc, GridWidget* record) {
+  if (!desc || !record) return nullptr;
   *record = GridWidget{};
   // 1.
   WID_fillslots(WID_DEFAULTSLOTS);
@@ -241,12 +241,12 @@ Control* WID_buildgrid(GridWidgetSpec* spec, GridWidget* record) {
     return nullptr;
   }
   *s = GridState{};
-  GRID_init(s, spec->visiblerows, spec->visiblecolumns, spec->totalrows);
+  GRID_init(s, desc->visiblerows, desc->visiblecolumns, desc->totalrows);
   // 2. A start row near the end keeps the window full.
-  if (const int r = spec->initialrow; r > 0) {
+  if (const int r = desc->initialrow; r > 0) {
     const int total = s->totalrows;
     int top = r, cursor = 0;
-    if (const int k = r + spec->visiblerows - total; k > 0) {
+    if (const int k = r + desc->visiblerows - total; k > 0) {
       top = r < k ? 0 : r - k;
       cursor = std::min(k, total - 1);
     }
@@ -254,26 +254,26 @@ Control* WID_buildgrid(GridWidgetSpec* spec, GridWidget* record) {
     s->cursorrow = static_cast<std::uint8_t>(cursor);
   }
   // 3.
-  s->highlight = spec->highlight;
-  s->flags = spec->flags;
-  s->flags2 = static_cast<std::uint8_t>(spec->flags2 | 0x03);
-  s->rowcallback = spec->rowcallback;
-  s->cellcallbacks = spec->cellcallbacks;
-  s->widths = spec->widths;
-  s->firstcells = spec->firstcells;
-  s->headingcell = spec->headingcell;
-  s->headings = spec->headings;
-  s->celltexts = spec->text;
-  record->firstcell = spec->firstcells ? spec->firstcells[0] : 0;
+  s->highlight = desc->highlight;
+  s->flags = desc->flags;
+  s->flags2 = static_cast<std::uint8_t>(desc->flags2 | 0x03);
+  s->rowcallback = desc->rowcallback;
+  s->cellcallbacks = desc->cellcallbacks;
+  s->widths = desc->widths;
+  s->firstcells = desc->firstcells;
+  s->headingcell = desc->headingcell;
+  s->headings = desc->headings;
+  s->celltexts = desc->text;
+  record->firstcell = desc->firstcells ? desc->firstcells[0] : 0;
   // 4.
-  record->frame = WID_newsprite(spec->text, spec->frameid, WID_FRAMEDEPTH);
-  record->slide = spec->slide <= WID_SLIDEY ? spec->slide : WID_NOSLIDE;
+  record->frame = WID_newsprite(desc->text, desc->frameid, WID_FRAMEDEPTH);
+  record->slide = desc->slide <= WID_SLIDEY ? desc->slide : WID_NOSLIDE;
   slidein(record->frame, record->slide);
   s->textobject = record->frame;
   s->objects[0] = record->frame;
   // 5.
-  if (spec->cursorid) {
-    record->cursor = WID_newsprite(nullptr, spec->cursorid, WID_CURSORDEPTH);
+  if (desc->cursorid) {
+    record->cursor = WID_newsprite(nullptr, desc->cursorid, WID_CURSORDEPTH);
     if (record->cursor) {
       OBJ_hide(record->cursor);
       record->cursor->y = originy;
@@ -281,14 +281,14 @@ Control* WID_buildgrid(GridWidgetSpec* spec, GridWidget* record) {
     s->cursorobject = record->cursor;
   }
   // 6. The frame's pieces: sub-prims 0-3 or 4-7 of the frame.
-  if (spec->framelayout == 0 || spec->framelayout == 1)
-    for (int i = 0; i < 4; i++) s->framesubprims[i] = static_cast<std::uint8_t>(4 * spec->framelayout + i + 1);
+  if (desc->framelayout == 0 || desc->framelayout == 1)
+    for (int i = 0; i < 4; i++) s->framesubprims[i] = static_cast<std::uint8_t>(4 * desc->framelayout + i + 1);
   // 7.
-  if (spec->scrollswitch == 1) {
-    s->totalcolumns = spec->totalcolumns;
-    s->firstscrolled = spec->firstscrolled;
-    s->visiblecolumns = spec->scrollvisible;
-    s->cursorcolumn = spec->cursorcolumn;
+  if (desc->scrollswitch == 1) {
+    s->totalcolumns = desc->totalcolumns;
+    s->firstscrolled = desc->firstscrolled;
+    s->visiblecolumns = desc->scrollvisible;
+    s->cursorcolumn = desc->cursorcolumn;
   }
   // 8.
   record->link = static_cast<WidgetLink*>(GMEM_heapalloc(sizeof(WidgetLink)));
@@ -345,54 +345,54 @@ void WID_fillslots(int n) {
   }
 }
 
-Control* WID_newtextfield(TextFieldSpec* spec) {
-  if (!spec || !spec->result) return nullptr;
+Control* WID_newtextfield(TextFieldSpec* desc) {
+  if (!desc || !desc->result) return nullptr;
   static PrmText empty[182];
   empty[0] = 181;
-  DisplayObject* field = WID_newsprite(empty, static_cast<std::uint16_t>(spec->frameid), WID_CURSORDEPTH);
-  if (field && spec->textobject && spec->cell) {
-    PrmInstance* p = prmInstance(spec->textobject);
-    if (p && p->localflags && spec->cell <= p->localcount && (p->localflags[spec->cell] & PRMT_PICTURE)) {
+  DisplayObject* field = WID_newsprite(empty, static_cast<std::uint16_t>(desc->frameid), WID_CURSORDEPTH);
+  if (field && desc->textobject && desc->cell) {
+    PrmInstance* p = prmInstance(desc->textobject);
+    if (p && p->localflags && desc->cell <= p->localcount && (p->localflags[desc->cell] & PRMT_PICTURE)) {
       std::int32_t at[2];
-      prmLStringGetPosition(spec->textobject, spec->cell, at);
+      prmLStringGetPosition(desc->textobject, desc->cell, at);
       field->x = at[0] - p->offsetx;
       field->y = at[1] - p->offsety;
     }
   }
   TextEntry e{};
-  e.prm = spec->textobject;
+  e.prm = desc->textobject;
   e.cursor = field;
   // The caret runs along the text from the field's left edge.
   e.left = static_cast<std::uint16_t>(field ? std::max(field->x, 0) : 0);
-  e.entry = static_cast<std::uint16_t>(spec->cell ? spec->cell - 1 : 0);
-  e.edit = spec->text;
-  e.maxlength = std::min<std::uint16_t>(spec->length, EDIT_MAXLENGTH);
-  e.flags = spec->flags;
-  e.font = spec->colour;
+  e.entry = static_cast<std::uint16_t>(desc->cell ? desc->cell - 1 : 0);
+  e.edit = desc->text;
+  e.maxlength = std::min<std::uint16_t>(desc->length, EDIT_MAXLENGTH);
+  e.flags = desc->flags;
+  e.font = desc->colour;
   Control* c = CTL_create(CTL_EDIT, &e);
-  *spec->result = TextFieldResult{spec->text, field, spec->value, c};
+  *desc->result = TextFieldResult{desc->text, field, desc->value, c};
   return c;
 }
 
-Control* WID_centrepanel(TextEntry* entryspec, int cell, char* text, int value) {
-  if (!entryspec || !entryspec->prm || !text || cell < 1) return nullptr;
-  PrmInstance* p = prmInstance(entryspec->prm);
+Control* WID_centrepanel(TextEntry* entrydesc, int cell, char* text, int value) {
+  if (!entrydesc || !entrydesc->prm || !text || cell < 1) return nullptr;
+  PrmInstance* p = prmInstance(entrydesc->prm);
   if (!p || !p->localflags || static_cast<std::uint32_t>(cell) > p->localcount) {
     errorf("WID_centrepanel - NO CELL %d\n", cell);
     return nullptr;
   }
-  entryspec->entry = static_cast<std::uint16_t>(cell - 1);
-  entryspec->edit = text;
-  entryspec->cursorpos = static_cast<std::uint16_t>(std::max(value, 0));
+  entrydesc->entry = static_cast<std::uint16_t>(cell - 1);
+  entrydesc->edit = text;
+  entrydesc->cursorpos = static_cast<std::uint16_t>(std::max(value, 0));
   // The cell's place in the 640 x 480 layout: its text position less the
   // offset that centres the layout on a larger screen.
   if (p->localflags[cell] & PRMT_PICTURE) {
     std::int32_t at[2];
-    prmLStringGetPosition(entryspec->prm, static_cast<std::uint32_t>(cell), at);
-    entryspec->left = static_cast<std::uint16_t>(std::max(at[0] - p->offsetx, 0));
-    if (entryspec->cursor) entryspec->cursor->y = at[1] - p->offsety;
+    prmLStringGetPosition(entrydesc->prm, static_cast<std::uint32_t>(cell), at);
+    entrydesc->left = static_cast<std::uint16_t>(std::max(at[0] - p->offsetx, 0));
+    if (entrydesc->cursor) entrydesc->cursor->y = at[1] - p->offsety;
   }
-  return CTL_create(CTL_EDIT, entryspec);
+  return CTL_create(CTL_EDIT, entrydesc);
 }
 
 void WID_freetextfield(TextFieldResult* record) {
@@ -469,35 +469,35 @@ void WID_freeitemobject(PreviewPicture* r) {
 }
 
 namespace {
-PopupSpec panelspec{};
+PopupSpec paneldesc{};
 }  // namespace
 
 Control* WID_panel3(const char* line1, const char* line2, const char* line3, const PopupRoutine* routines,
                     std::uint16_t options) {
-  panelspec = PopupSpec{};
-  panelspec.options = options;
-  panelspec.routines = routines;
-  panelspec.text[1] = reinterpret_cast<PrmText>(line1);
-  panelspec.text[2] = reinterpret_cast<PrmText>(line2);
-  panelspec.text[3] = reinterpret_cast<PrmText>(line3);
-  return CTL_create(CTL_POPUP, &panelspec);
+  paneldesc = PopupSpec{};
+  paneldesc.options = options;
+  paneldesc.routines = routines;
+  paneldesc.text[1] = reinterpret_cast<PrmText>(line1);
+  paneldesc.text[2] = reinterpret_cast<PrmText>(line2);
+  paneldesc.text[3] = reinterpret_cast<PrmText>(line3);
+  return CTL_create(CTL_POPUP, &paneldesc);
 }
 
 Control* WID_panel5(const char* line1, const char* line2, const char* line3, const char* button1,
                     const char* button2, const PopupRoutine* routines, std::uint16_t value, std::uint16_t options,
                     std::int8_t cursor) {
-  panelspec = PopupSpec{};
-  panelspec.options = options;
-  panelspec.routines = routines;
-  panelspec.buttons = static_cast<std::uint8_t>((button1 ? 1 : 0) + (button2 ? 1 : 0));
-  panelspec.entryvalue = value;
-  panelspec.cursor = cursor;
-  panelspec.text[1] = reinterpret_cast<PrmText>(line1);
-  panelspec.text[2] = reinterpret_cast<PrmText>(line2);
-  panelspec.text[3] = reinterpret_cast<PrmText>(line3);
-  panelspec.text[4] = reinterpret_cast<PrmText>(button1);
-  panelspec.text[5] = reinterpret_cast<PrmText>(button2);
-  return CTL_create(CTL_POPUP, &panelspec);
+  paneldesc = PopupSpec{};
+  paneldesc.options = options;
+  paneldesc.routines = routines;
+  paneldesc.buttons = static_cast<std::uint8_t>((button1 ? 1 : 0) + (button2 ? 1 : 0));
+  paneldesc.entryvalue = value;
+  paneldesc.cursor = cursor;
+  paneldesc.text[1] = reinterpret_cast<PrmText>(line1);
+  paneldesc.text[2] = reinterpret_cast<PrmText>(line2);
+  paneldesc.text[3] = reinterpret_cast<PrmText>(line3);
+  paneldesc.text[4] = reinterpret_cast<PrmText>(button1);
+  paneldesc.text[5] = reinterpret_cast<PrmText>(button2);
+  return CTL_create(CTL_POPUP, &paneldesc);
 }
 
 void WID_teamlogo(int team, int slot) {

@@ -69,8 +69,8 @@ struct MenuWidgetSpec {
 void WID_rowy(MenuWidget* widget, int row, Control* menu);
 void WID_rowhighlight(Control* menu, ScreenItem* item, int row, DisplayObject* cursor);
 
-Control* WID_buildmenu(MenuWidgetSpec* spec);
-Control* WID_buildmenu2(MenuWidgetSpec* spec, MenuWidget* record);
+Control* WID_buildmenu(MenuWidgetSpec* desc);
+Control* WID_buildmenu2(MenuWidgetSpec* desc, MenuWidget* record);
 void WID_placemenu(MenuWidget* record);
 void WID_freemenu(MenuWidget* record);
 
@@ -116,7 +116,7 @@ struct GridWidget {
   std::uint8_t slide;
 };
 
-Control* WID_buildgrid(GridWidgetSpec* spec, GridWidget* record);
+Control* WID_buildgrid(GridWidgetSpec* desc, GridWidget* record);
 void WID_gridsize(GridWidget* record, int rows, int columns);
 void WID_placegrid(GridWidget* record);
 void WID_freegrid(GridWidget* record);
@@ -143,12 +143,12 @@ struct TextFieldSpec {
   std::uint16_t cell;  // the text element of the text object (element + 1)
   std::uint16_t row;
 };
-Control* WID_newtextfield(TextFieldSpec* spec);
+Control* WID_newtextfield(TextFieldSpec* desc);
 void WID_freetextfield(TextFieldResult* record);
-// A text-entry control on a cell of the text object of `entryspec`: the
+// A text-entry control on a cell of the text object of `entrydesc`: the
 // cell's text element edits `text` from character `value`, with the caret
 // base at the cell's place in the 640 x 480 layout centred on the screen.
-Control* WID_centrepanel(TextEntry* entryspec, int cell, char* text, int value);
+Control* WID_centrepanel(TextEntry* entrydesc, int cell, char* text, int value);
 
 struct PreviewPicture {
   std::int16_t entry;  // shown or loading; -1 none

@@ -115,12 +115,12 @@ void placetext(DisplayObject* picture, std::uint32_t align, std::int32_t x, std:
 DisplayObject* maketext(PrmInstance* p, const char* text, std::uint32_t slot, std::uint32_t align, std::int32_t x,
                         std::int32_t y, std::uint8_t row) {
   if (!p->picturelayer) return nullptr;
-  PictureSpec spec{};
-  spec.flags = PIC_TEXT;
-  spec.text = text;
-  spec.font = prmFont(slot);
-  spec.depth = static_cast<std::int16_t>(p->rec.depth - 2);
-  DisplayObject* picture = OBJ_create(p->picturelayer, 0, &spec);
+  PictureSpec desc{};
+  desc.flags = PIC_TEXT;
+  desc.text = text;
+  desc.font = prmFont(slot);
+  desc.depth = static_cast<std::int16_t>(p->rec.depth - 2);
+  DisplayObject* picture = OBJ_create(p->picturelayer, 0, &desc);
   if (!picture) return nullptr;
   placetext(picture, align, x, y);
   PIC_setsubpalette(picture, row);

@@ -43,17 +43,17 @@ void line(const BoxObject& box, std::int32_t x0, std::int32_t y0, std::int32_t x
   p->p[1] = PrimPoint{add(x1, ox), add(y1, oy), kZ};
   p->c[0] = PrimColour{c0[0], c0[1], c0[2], 255};
   p->c[1] = PrimColour{c1[0], c1[1], c1[2], 255};
-  PRIM_insert(currentview->table, &p->h, static_cast<std::uint32_t>(std::max<std::int32_t>(0, box.spec.depth)));
+  PRIM_insert(currentview->table, &p->h, static_cast<std::uint32_t>(std::max<std::int32_t>(0, box.desc.depth)));
 }
 
 void marchh(const BoxObject& box, std::int32_t a, std::int32_t b, std::int32_t y, std::int32_t f,
             const std::uint8_t* c0, const std::uint8_t* c1) {
-  for (const BoxSegment& s : BOX_marchsegments(a, b, f, box.spec.period)) line(box, s.start, y, s.end, y, c0, c1);
+  for (const BoxSegment& s : BOX_marchsegments(a, b, f, box.desc.period)) line(box, s.start, y, s.end, y, c0, c1);
 }
 
 void marchv(const BoxObject& box, std::int32_t a, std::int32_t b, std::int32_t x, std::int32_t f,
             const std::uint8_t* c0, const std::uint8_t* c1) {
-  for (const BoxSegment& s : BOX_marchsegments(a, b, f, box.spec.period)) line(box, x, s.start, x, s.end, c0, c1);
+  for (const BoxSegment& s : BOX_marchsegments(a, b, f, box.desc.period)) line(box, x, s.start, x, s.end, c0, c1);
 }
 
 }  // namespace
@@ -68,16 +68,16 @@ void BOX_installclass(DisplayConfig* config) {
   row.render = BOX_render;
 }
 
-void BOX_init(DisplayObject* object, void* spec) {
+void BOX_init(DisplayObject* object, void* desc) {
   BoxObject* box = boxof(object);
   if (!box) return;
   object->x = object->y = object->z = 0;
   std::memset(object->classwords, 0, sizeof object->classwords);
   std::memset(box, 0, sizeof *box);
-  if (spec)
-    box->spec = *static_cast<const BoxSpec*>(spec);
+  if (desc)
+    box->desc = *static_cast<const BoxSpec*>(desc);
   else
-    box->spec.kind = 2;  // nothing to draw
+    box->desc.kind = 2;  // nothing to draw
   box->phase = 0;
 }
 
@@ -88,13 +88,13 @@ void BOX_render(DisplayObject* object, OrderingTable* table) {
   BoxObject* box = boxof(object);
   if (!box || !table) return;
   DrawRoutine routine = nullptr;
-  if (box->spec.kind == BOX_OUTLINE) routine = BOX_drawoutline;
-  if (box->spec.kind == BOX_MARCHING) routine = BOX_drawmarching;
+  if (box->desc.kind == BOX_OUTLINE) routine = BOX_drawoutline;
+  if (box->desc.kind == BOX_MARCHING) routine = BOX_drawmarching;
   if (!routine) return;
   // The software-rendering program draws boxes on the pass their depth names.
   std::uint32_t pass = 3;
   if (buildkind == BuildKind::Software) {
-    pass = static_cast<std::uint32_t>(std::max<std::int32_t>(0, box->spec.depth));
+    pass = static_cast<std::uint32_t>(std::max<std::int32_t>(0, box->desc.depth));
     if (pass >= table->passcount) pass = table->passcount - 1;
   }
   PRIM_addcallback(table, routine, object, pass);
@@ -103,7 +103,7 @@ void BOX_render(DisplayObject* object, OrderingTable* table) {
 void BOX_drawoutline(void* data) {
   BoxObject* box = boxof(static_cast<DisplayObject*>(data));
   if (!box) return;
-  const BoxSpec& s = box->spec;
+  const BoxSpec& s = box->desc;
   const std::int32_t x = fx(s.x), y = fx(s.y), r = fx(s.x + s.w), b = fx(s.y + s.h);
   line(*box, r, y, x, y, s.colour1, s.colour2);
   line(*box, x, y, x, b, s.colour1, s.colour2);
@@ -117,7 +117,7 @@ std::int32_t BOX_step(std::uint32_t ticks, std::uint8_t speed, std::uint8_t pert
 }
 
 void BOX_advance(BoxObject* box, std::uint32_t ticks) {
-  const std::int32_t period = box->spec.period * kOne;
+  const std::int32_t period = box->desc.period * kOne;
   // Once per frame is enough while a frame's step is shorter than the
   // period; a longer step would let the phase grow without end.
   if (period == 0) {
@@ -125,14 +125,14 @@ void BOX_advance(BoxObject* box, std::uint32_t ticks) {
     return;
   }
   while (box->phase > period) box->phase -= period;
-  box->phase += BOX_step(ticks, box->spec.speed, box->spec.ticks);
+  box->phase += BOX_step(ticks, box->desc.speed, box->desc.ticks);
 }
 
 void BOX_drawmarching(void* data) {
   BoxObject* box = boxof(static_cast<DisplayObject*>(data));
   if (!box) return;
   BOX_advance(box, frameticks);
-  const BoxSpec& s = box->spec;
+  const BoxSpec& s = box->desc;
   const std::int32_t f = box->phase;
   const std::int32_t x = s.x, y = s.y, w = s.w, h = s.h;
   marchh(*box, fx(x + 1), fx(x + w), fx(y + 1), f, s.colour1, s.colour2);
@@ -161,42 +161,42 @@ std::vector<BoxSegment> BOX_marchsegments(std::int32_t a, std::int32_t b, std::i
 
 void BOX_setposition(DisplayObject* object, std::int16_t x, std::int16_t y) {
   if (BoxObject* b = boxof(object)) {
-    b->spec.x = x;
-    b->spec.y = y;
+    b->desc.x = x;
+    b->desc.y = y;
   }
 }
 
 void BOX_getposition(DisplayObject* object, std::int16_t* x, std::int16_t* y) {
   BoxObject* b = boxof(object);
-  if (x) *x = b ? b->spec.x : 0;
-  if (y) *y = b ? b->spec.y : 0;
+  if (x) *x = b ? b->desc.x : 0;
+  if (y) *y = b ? b->desc.y : 0;
 }
 
 void BOX_setsize(DisplayObject* object, std::int16_t w, std::int16_t h) {
   if (BoxObject* b = boxof(object)) {
-    b->spec.w = w;
-    b->spec.h = h;
+    b->desc.w = w;
+    b->desc.h = h;
   }
 }
 
 void BOX_getsize(DisplayObject* object, std::int16_t* w, std::int16_t* h) {
   BoxObject* b = boxof(object);
-  if (w) *w = b ? b->spec.w : 0;
-  if (h) *h = b ? b->spec.h : 0;
+  if (w) *w = b ? b->desc.w : 0;
+  if (h) *h = b ? b->desc.h : 0;
 }
 
 void BOX_setcolour1(DisplayObject* object, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   if (BoxObject* box = boxof(object)) {
-    box->spec.colour1[0] = r;
-    box->spec.colour1[1] = g;
-    box->spec.colour1[2] = b;
+    box->desc.colour1[0] = r;
+    box->desc.colour1[1] = g;
+    box->desc.colour1[2] = b;
   }
 }
 
 void BOX_setcolour(DisplayObject* object, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   if (BoxObject* box = boxof(object)) {
-    box->spec.colour2[0] = r;
-    box->spec.colour2[1] = g;
-    box->spec.colour2[2] = b;
+    box->desc.colour2[0] = r;
+    box->desc.colour2[1] = g;
+    box->desc.colour2[2] = b;
   }
 }

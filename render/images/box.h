@@ -27,13 +27,13 @@ struct BoxSpec {
 };
 
 struct BoxObject {
-  BoxSpec spec;
+  BoxSpec desc;
   std::int32_t phase;  // pattern offset, 16.16
 };
 
 void BOX_installclass(DisplayConfig* config);
 
-void BOX_init(DisplayObject* object, void* spec);
+void BOX_init(DisplayObject* object, void* desc);
 void BOX_nop(DisplayObject* object);
 std::int32_t BOX_update(DisplayObject* object);
 void BOX_render(DisplayObject* object, OrderingTable* table);

@@ -72,57 +72,57 @@ void restart(PictureObject* pic, int which) {
 
 }  // namespace
 
-void PIC_initflic(PictureObject* pic, const PictureSpec& spec) {
+void PIC_initflic(PictureObject* pic, const PictureSpec& desc) {
   if (!pic) return;
   pic->show = 0;
-  pic->entry = spec.entry;
+  pic->entry = desc.entry;
   pic->flicentries[0] = pic->flicentries[1] = 0xFFFFFFFFu;
-  pic->x = spec.x;
-  pic->y = spec.y;
-  pic->depth = static_cast<std::uint16_t>(spec.depth);
+  pic->x = desc.x;
+  pic->y = desc.y;
+  pic->depth = static_cast<std::uint16_t>(desc.depth);
   pic->depthbits = 8;
   pic->width = pic->height = 1;
   pic->flags |= PIC_GENERATED;
-  if ((spec.flags & PIC_SPECPALETTE) && spec.palettedata && *spec.palettedata) {
-    pic->palettedata = *spec.palettedata;
+  if ((desc.flags & PIC_CALLERPALETTE) && desc.palettedata && *desc.palettedata) {
+    pic->palettedata = *desc.palettedata;
   } else {
     pic->palettebuffer = new std::uint16_t[PIC_PALETTEWORDS]();
     pic->palettedata = pic->palettebuffer;
   }
   std::span<const std::uint8_t> data;
   const std::uint16_t bank = PIC_getbank();
-  if (spec.flags & PIC_FROMMEMORY) {
-    if (!spec.data) {
+  if (desc.flags & PIC_FROMMEMORY) {
+    if (!desc.data) {
       errorf("PIC_initflic - NO FLIC DATA\n");
       return;
     }
-    data = std::span(spec.data, spec.datasize);
+    data = std::span(desc.data, desc.datasize);
   } else {
     // The picture reads its own copy of the entries: closing or switching
     // the bank never pulls the data away from under the animation.
-    const std::uint32_t size = PACK_entrysize(bank, spec.entry);
+    const std::uint32_t size = PACK_entrysize(bank, desc.entry);
     if (size == 0) {
-      errorf("PIC_initflic - NO ENTRY %u IN THE PICTURE BANK\n", spec.entry);
+      errorf("PIC_initflic - NO ENTRY %u IN THE PICTURE BANK\n", desc.entry);
       return;
     }
-    const bool stream = (spec.flags & PIC_FLICSTREAM) != 0;
+    const bool stream = (desc.flags & PIC_FLICSTREAM) != 0;
     pic->flicbuffersize = stream ? ((size + 3) & ~3u) + 2048 : size;
     pic->flicdata = new std::uint8_t[pic->flicbuffersize]();
     if (stream) pic->flicdata2 = new std::uint8_t[pic->flicbuffersize]();
-    if (!readinto(pic, 0, bank, spec.entry) || (stream && !readinto(pic, 1, bank, spec.entry + 1))) {
-      errorf("PIC_initflic - FLIC %u NOT READ\n", spec.entry);
+    if (!readinto(pic, 0, bank, desc.entry) || (stream && !readinto(pic, 1, bank, desc.entry + 1))) {
+      errorf("PIC_initflic - FLIC %u NOT READ\n", desc.entry);
       return;
     }
     data = bytesof(pic, 0);
   }
   pic->flic = new FlicState;
   if (!FLIC_open(data, pic->flic)) {
-    errorf("PIC_initflic - FLIC %u REFUSED\n", spec.entry);
+    errorf("PIC_initflic - FLIC %u REFUSED\n", desc.entry);
     delete pic->flic;
     pic->flic = nullptr;
     return;
   }
-  pic->flic->reader.nextentry = spec.entry + ((spec.flags & PIC_FLICSTREAM) ? 2 : 1);
+  pic->flic->reader.nextentry = desc.entry + ((desc.flags & PIC_FLICSTREAM) ? 2 : 1);
   pic->flicbuffer = 0;
   pic->rowpixels = pic->tilewidth = pic->flic->reader.width;
   pic->tileheight = pic->flic->reader.height;

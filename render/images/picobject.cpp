@@ -99,34 +99,34 @@ void PIC_init(DisplayObject* object, void* argument) {
   std::memset(object->classwords, 0, sizeof object->classwords);
   pic->palette = -1;
   pic->scalex = pic->scaley = kOne;
-  const auto* spec = static_cast<const PictureSpec*>(argument);
-  if (!spec) {
+  const auto* desc = static_cast<const PictureSpec*>(argument);
+  if (!desc) {
     errorf("PIC_init - NO PICTURE RECORD\n");
     return;
   }
-  pic->flags = spec->flags;
-  if (spec->flags & PIC_SCALED) {
-    pic->scalex = spec->scalex;
-    pic->scaley = spec->scaley;
+  pic->flags = desc->flags;
+  if (desc->flags & PIC_SCALED) {
+    pic->scalex = desc->scalex;
+    pic->scaley = desc->scaley;
   }
-  if (spec->flags & PIC_COPY) {
-    PictureObject* source = PIC_instance(spec->source);
+  if (desc->flags & PIC_COPY) {
+    PictureObject* source = PIC_instance(desc->source);
     if (!source || (source->flags & PIC_COPY)) {
       errorf("PIC_init - NO PICTURE TO COPY\n");
-      pic->flags = spec->flags;
+      pic->flags = desc->flags;
       return;
     }
     *pic = *source;
     source->copylink = reinterpret_cast<std::intptr_t>(pic);
     pic->copylink = -1;
-    pic->flags = spec->flags;
-    pic->x = spec->x;
-    pic->y = spec->y;
+    pic->flags = desc->flags;
+    pic->x = desc->x;
+    pic->y = desc->y;
     // The copy shares the source's text and FLIC; it frees neither.
     pic->text = nullptr;
     pic->palettebuffer = nullptr;
     pic->flicdata = pic->flicdata2 = nullptr;
-    if ((spec->flags & PIC_SPECPALETTE) && spec->palettedata) pic->palettedata = *spec->palettedata;
+    if ((desc->flags & PIC_CALLERPALETTE) && desc->palettedata) pic->palettedata = *desc->palettedata;
     PictureTile** link = &pic->tiles;
     *link = nullptr;
     for (const PictureTile* t = source->tiles; t; t = t->next) {
@@ -143,18 +143,18 @@ void PIC_init(DisplayObject* object, void* argument) {
     }
     return;
   }
-  if (spec->flags & PIC_TEXT) {
-    if ((spec->flags & PIC_SPECPALETTE) && spec->palettedata) pic->palettedata = *spec->palettedata;
-    PIC_settext(pic, spec->depth, spec->x, spec->y, spec->font, spec->text);
+  if (desc->flags & PIC_TEXT) {
+    if ((desc->flags & PIC_CALLERPALETTE) && desc->palettedata) pic->palettedata = *desc->palettedata;
+    PIC_settext(pic, desc->depth, desc->x, desc->y, desc->font, desc->text);
     return;
   }
-  if (spec->flags & PIC_FLIC) {
+  if (desc->flags & PIC_FLIC) {
     PIC_setclassword(object, PIC_COUNTDOWN, 1);
     PIC_setclassword(object, PIC_PERIOD, 1);
-    PIC_initflic(pic, *spec);
+    PIC_initflic(pic, *desc);
     return;
   }
-  PIC_loadimage(pic, *spec);
+  PIC_loadimage(pic, *desc);
 }
 
 void PIC_free(DisplayObject* object) {
@@ -324,41 +324,41 @@ std::intptr_t PIC_stub(std::intptr_t x) { return x; }
 
 // ---- creation ----
 
-void PIC_loadimage(PictureObject* pic, const PictureSpec& spec) {
+void PIC_loadimage(PictureObject* pic, const PictureSpec& desc) {
   if (!pic) return;
   pic->show = 0;
   pic->subpalette = 0;
-  pic->entry = spec.entry;
-  pic->depth = static_cast<std::uint16_t>(spec.depth);
-  const bool memory = (spec.flags & PIC_FROMMEMORY) != 0;
+  pic->entry = desc.entry;
+  pic->depth = static_cast<std::uint16_t>(desc.depth);
+  const bool memory = (desc.flags & PIC_FROMMEMORY) != 0;
   std::span<const std::uint8_t> data;
   if (memory) {
-    if (!spec.data) {
+    if (!desc.data) {
       errorf("PIC_loadimage - NO PICTURE DATA\n");
       return;
     }
-    data = std::span(spec.data, spec.datasize);
+    data = std::span(desc.data, desc.datasize);
   } else {
-    const void* e = PACK_getentry(g_bank, spec.entry);
+    const void* e = PACK_getentry(g_bank, desc.entry);
     if (!e) {
-      errorf("PIC_loadimage - NO ENTRY %u IN THE PICTURE BANK\n", spec.entry);
+      errorf("PIC_loadimage - NO ENTRY %u IN THE PICTURE BANK\n", desc.entry);
       return;
     }
-    data = std::span(static_cast<const std::uint8_t*>(e), PACK_entrysize(g_bank, spec.entry));
+    data = std::span(static_cast<const std::uint8_t*>(e), PACK_entrysize(g_bank, desc.entry));
   }
   std::vector<std::uint8_t> decoded;
   PictureRecord record{};
-  if (PIC_readrecord(data, spec.flags, decoded, &record)) {
+  if (PIC_readrecord(data, desc.flags, decoded, &record)) {
     pic->width = pic->tilewidth = record.width;
     pic->height = pic->tileheight = record.height;
     pic->depthbits = record.depth;
-    pic->x = spec.x;
-    pic->y = spec.y;
+    pic->x = desc.x;
+    pic->y = desc.y;
     PIC_maketiles(pic, record);
   } else {
-    errorf("PIC_loadimage - PICTURE %u REFUSED\n", spec.entry);
+    errorf("PIC_loadimage - PICTURE %u REFUSED\n", desc.entry);
   }
-  if (!memory && !(spec.flags & PIC_KEEPENTRY)) PACK_freeentry(g_bank, spec.entry);
+  if (!memory && !(desc.flags & PIC_KEEPENTRY)) PACK_freeentry(g_bank, desc.entry);
 }
 
 void PIC_settext(PictureObject* pic, std::int16_t depth, std::int16_t x, std::int16_t y, std::int16_t font,
@@ -374,7 +374,7 @@ void PIC_settext(PictureObject* pic, std::int16_t depth, std::int16_t x, std::in
     errorf("PIC_settext - FONT %d NOT LOADED\n", font);
     return;
   }
-  if (!(pic->flags & PIC_SPECPALETTE) || !pic->palettedata) pic->palettedata = slot->table.data();
+  if (!(pic->flags & PIC_CALLERPALETTE) || !pic->palettedata) pic->palettedata = slot->table.data();
   const std::string_view s = text ? std::string_view(text) : std::string_view();
   delete[] pic->text;
   pic->text = new char[s.size() + 1];
@@ -424,7 +424,7 @@ void PIC_release(PictureObject* pic) {
   if (!pic || (pic->flags & PIC_COPY)) return;
   if (pic->flags & PIC_FLIC) FLIC_release(pic);
   if (!(pic->flags & PIC_KEEPTEXTURES)) freetiles(pic, true);
-  if (!(pic->flags & (PIC_TEXT | PIC_SPECPALETTE | PIC_KEEPPALETTEDATA))) {
+  if (!(pic->flags & (PIC_TEXT | PIC_CALLERPALETTE | PIC_KEEPPALETTEDATA))) {
     if (pic->palettedata == pic->palettebuffer) pic->palettedata = nullptr;
     delete[] pic->palettebuffer;
     pic->palettebuffer = nullptr;

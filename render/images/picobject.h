@@ -21,7 +21,7 @@ struct TexHandle;
 // Creation flags (PictureSpec::flags; picture.h has the reader's own).
 inline constexpr std::uint32_t PIC_GENERATED = 0x00000002;     // text and FLIC pictures
 inline constexpr std::uint32_t PIC_TEXT = 0x00000004;          // `text` drawn with `font`
-inline constexpr std::uint32_t PIC_SPECPALETTE = 0x00000008;   // `palettedata` is the caller's
+inline constexpr std::uint32_t PIC_CALLERPALETTE = 0x00000008;   // `palettedata` is the caller's
 inline constexpr std::uint32_t PIC_COPY = 0x00000020;          // a copy of `source`'s picture
 inline constexpr std::uint32_t PIC_KEEPTEXTURES = 0x00000080;  // the release keeps the textures
 inline constexpr std::uint32_t PIC_FLIC = 0x00000100;
@@ -45,7 +45,7 @@ struct PictureSpec {
   std::uint32_t flags;
   std::uint32_t unused;
   DisplayObject* source;              // PIC_COPY
-  const std::uint16_t* const* palettedata;  // PIC_SPECPALETTE: where the caller's block is
+  const std::uint16_t* const* palettedata;  // PIC_CALLERPALETTE: where the caller's block is
   const char* text;                   // PIC_TEXT
   std::int16_t font;                  // PIC_TEXT
   std::uint32_t handedon;
@@ -102,7 +102,7 @@ std::int32_t PIC_classword(const DisplayObject* object, int which);
 void PIC_setclassword(DisplayObject* object, int which, std::int32_t value);
 
 // Class 0 routines.
-void PIC_init(DisplayObject* object, void* spec);
+void PIC_init(DisplayObject* object, void* desc);
 void PIC_free(DisplayObject* object);
 std::int32_t PIC_update(DisplayObject* object);
 void PIC_render(DisplayObject* object, OrderingTable* table);
@@ -136,10 +136,10 @@ void PIC_setflicmode(DisplayObject* object, std::uint8_t mode);
 std::intptr_t PIC_stub(std::intptr_t x);
 
 // Creation steps (PIC_init) and the release.
-void PIC_loadimage(PictureObject* picture, const PictureSpec& spec);
+void PIC_loadimage(PictureObject* picture, const PictureSpec& desc);
 void PIC_settext(PictureObject* picture, std::int16_t depth, std::int16_t x, std::int16_t y, std::int16_t font,
                  const char* text);
-void PIC_initflic(PictureObject* picture, const PictureSpec& spec);
+void PIC_initflic(PictureObject* picture, const PictureSpec& desc);
 // Cuts an image into tiles and uploads each into a texture of its own; a
 // 4- or 8-bit image brings its palette (the record's 16 or 256
 // little-endian "a1 r5 g5 b5" words), of which the picture makes its own

@@ -52,13 +52,13 @@ class EditTest : public InputTest {
   Control* field(const char* text, int maxlength, std::uint16_t flags = 0, int cursor = 0) {
     std::memset(buffer_, 0, sizeof buffer_);
     std::strcpy(buffer_, text);
-    TextEntry spec{};
-    spec.edit = buffer_;
-    spec.editsize = sizeof buffer_;
-    spec.maxlength = static_cast<std::uint16_t>(maxlength);
-    spec.cursorpos = static_cast<std::uint16_t>(cursor);
-    spec.flags = flags;
-    edit_ = CTL_create(CTL_EDIT, &spec);
+    TextEntry desc{};
+    desc.edit = buffer_;
+    desc.editsize = sizeof buffer_;
+    desc.maxlength = static_cast<std::uint16_t>(maxlength);
+    desc.cursorpos = static_cast<std::uint16_t>(cursor);
+    desc.flags = flags;
+    edit_ = CTL_create(CTL_EDIT, &desc);
     return edit_;
   }
   TextEntry* state() const { return static_cast<TextEntry*>(edit_->state); }
@@ -170,12 +170,12 @@ TEST_F(EditTest, ABlankOutsideTheSetTypesTheSetsFirstCharacter) {
   start({{kSpace}, {kA}});
   static const char set[] = "XYZA";
   std::strcpy(buffer_, "");
-  TextEntry spec{};
-  spec.edit = buffer_;
-  spec.editsize = sizeof buffer_;
-  spec.maxlength = 4;
-  spec.charset = set;
-  edit_ = CTL_create(CTL_EDIT, &spec);
+  TextEntry desc{};
+  desc.edit = buffer_;
+  desc.editsize = sizeof buffer_;
+  desc.maxlength = 4;
+  desc.charset = set;
+  edit_ = CTL_create(CTL_EDIT, &desc);
   type();
   type();
   EXPECT_STREQ(buffer_, "XA ");
@@ -252,18 +252,18 @@ class EditInPlaceTest : public PrmTest {
 
 TEST_F(EditInPlaceTest, TheFinalTextGoesToTheElementsOwnTextAtTheEnd) {
   char buffer[16] = "CAT";
-  TextEntry spec{};
-  spec.prm = text_;
-  spec.cursor = caret_;
-  spec.entry = 0;
-  spec.edit = buffer;
-  spec.editsize = sizeof buffer;
-  spec.maxlength = 8;
-  spec.width = 400;
-  spec.left = 100;
-  spec.font = static_cast<std::uint8_t>(fontslot_);
-  spec.flags = EDITF_INPLACE | EDITF_KEEPTEXT;
-  Control* c = CTL_create(CTL_EDIT, &spec);
+  TextEntry desc{};
+  desc.prm = text_;
+  desc.cursor = caret_;
+  desc.entry = 0;
+  desc.edit = buffer;
+  desc.editsize = sizeof buffer;
+  desc.maxlength = 8;
+  desc.width = 400;
+  desc.left = 100;
+  desc.font = static_cast<std::uint8_t>(fontslot_);
+  desc.flags = EDITF_INPLACE | EDITF_KEEPTEXT;
+  Control* c = CTL_create(CTL_EDIT, &desc);
   auto* e = static_cast<TextEntry*>(c->state);
   // The element shows the field's copy while it is edited.
   EXPECT_STREQ(reinterpret_cast<const char*>(local_[1]), "CAT");

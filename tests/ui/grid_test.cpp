@@ -674,8 +674,8 @@ TEST_F(GridPointerTest, AMenusBarMakesTheRowUnderTheCursorCurrent) {
   const char* labels[10] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
   ScreenItem items[10];
   for (int i = 0; i < 10; i++) items[i] = ScreenItem{labels[i], 0, 0, nullptr, nullptr};
-  MenuSpec spec{MENUF_KEEPHOTSPOTS, 0, textobject_, 0, 1, 11, 4, 10, items, nullptr};
-  Control* menu = CTL_create(CTL_MENU, &spec);
+  MenuSpec desc{MENUF_KEEPHOTSPOTS, 0, textobject_, 0, 1, 11, 4, 10, items, nullptr};
+  Control* menu = CTL_create(CTL_MENU, &desc);
   ASSERT_NE(menu, nullptr);
   CTL_setfocus(menu);
   EXPECT_EQ(MENU_currentrow(menu), 0);

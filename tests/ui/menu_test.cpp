@@ -77,7 +77,7 @@ class MenuTest : public PrmTest {
     items_[2] = ScreenItem{"SPEED", ITEMF_OPTIONS | ITEMF_LABELOPTION, 0, &speed_, nullptr};
     items_[3] = ScreenItem{"LOCKED", 0, ITEMF2_SKIP, nullptr, action};
     items_[4] = ScreenItem{"QUIT", 0, 0, nullptr, action};
-    spec_ = MenuSpec{MENUF_TWOCOLUMNS | MENUF_SOUNDS | MENUF_REMEMBER, 0, frame_, 0, 1, kRows + 1, 5, 5, items_, nullptr};
+    desc_ = MenuSpec{MENUF_TWOCOLUMNS | MENUF_SOUNDS | MENUF_REMEMBER, 0, frame_, 0, 1, kRows + 1, 5, 5, items_, nullptr};
   }
   void TearDown() override {
     CTL_shutdown();
@@ -88,7 +88,7 @@ class MenuTest : public PrmTest {
   }
 
   Control* build() {
-    menu_ = CTL_create(CTL_MENU, &spec_);
+    menu_ = CTL_create(CTL_MENU, &desc_);
     MENU_setcursorcallback(menu_, nullptr, cursor_, 0);
     CTL_setfocus(menu_);
     return menu_;
@@ -118,7 +118,7 @@ class MenuTest : public PrmTest {
   OptionEntry speeds_[2] = {{"SLOW", option}, {"FAST", option}};
   OptionList team_{}, speed_{};
   ScreenItem items_[kRows];
-  MenuSpec spec_{};
+  MenuSpec desc_{};
 };
 
 TEST_F(MenuTest, CellsShowLabelsOptionsAndTheirSecondTexts) {
@@ -142,7 +142,7 @@ TEST_F(MenuTest, CellsShowLabelsOptionsAndTheirSecondTexts) {
   // case flag sets bit 0x20 of every character.
   MENU_setstyle(MENUSTYLE_WRAP);
   play.current = 0;
-  spec_.flags |= MENUF_LOWERCASE;
+  desc_.flags |= MENUF_LOWERCASE;
   build();
   EXPECT_EQ(cell(4), "hurr y up");
   EXPECT_EQ(cell(1), "play");
@@ -221,14 +221,14 @@ TEST_F(MenuTest, SelectRunsActionsAndOptionRoutinesOrAsksForAPopUp) {
   build();
   const int sounds = GFXSEAM_selectsounds();
   EXPECT_EQ(frame(0x40000000), EV_SELECT);
-  EXPECT_EQ(spec_.selected, &items_[0]);
+  EXPECT_EQ(desc_.selected, &items_[0]);
   frame(0x00400000);
   frame(0x40000000);  // TEAM, no pop-up panels: its option's routine
   items_[2].flags2 = ITEMF2_NOROUTINE;
   frame(0x00400000);
   frame(0x40000000);  // SPEED: no routine
   EXPECT_EQ(heard_, (std::vector<std::string>{"action PLAY", "option 9"}));
-  EXPECT_EQ(spec_.selected, &items_[2]);
+  EXPECT_EQ(desc_.selected, &items_[2]);
   EXPECT_EQ(GFXSEAM_selectsounds() - sounds, 3);
   heard_.clear();
 
@@ -282,9 +282,9 @@ TEST_F(MenuTest, UpAndSelectTogetherMoveThenSelectTheNewItem) {
 
 TEST_F(MenuTest, AWindowOfFewerRowsScrollsThroughTheItems) {
   for (int i = 5; i < kRows; i++) items_[i] = ScreenItem{"MORE", 0, 0, nullptr, action};
-  spec_.count = kRows;
-  spec_.visible = 3;
-  spec_.selected = &items_[6];
+  desc_.count = kRows;
+  desc_.visible = 3;
+  desc_.selected = &items_[6];
   build();
   // The selected item is current from the start.
   EXPECT_EQ(current(), 6);
@@ -306,7 +306,7 @@ TEST_F(MenuTest, AWindowOfFewerRowsScrollsThroughTheItems) {
 
 TEST_F(MenuTest, TheFocusRemembersTheRowAcrossALossAndOtherwiseFindsTheSelection) {
   build();
-  spec_.selected = &items_[4];
+  desc_.selected = &items_[4];
   MENU_selectitem(menu_, &items_[2]);
   CTL_setfocus(nullptr);
   EXPECT_FALSE(cursor_->flags & OBJF_VISIBLE);
@@ -330,9 +330,9 @@ TEST_F(MenuTest, DisablingTheCurrentRowMovesItAndResetReadsNewItems) {
   MENU_showitem(menu_, &items_[0], 0);
   EXPECT_EQ(current(), 1);
   EXPECT_EQ(MENU_isitemshown(menu_, &items_[0]), 0);
-  // A spec with more items than the menu was built for.
+  // A description with more items than the menu was built for.
   for (int i = 5; i < kRows; i++) items_[i] = ScreenItem{"MORE", 0, 0, nullptr, action};
-  MenuSpec more = spec_;
+  MenuSpec more = desc_;
   more.count = kRows;
   more.visible = 5;
   more.selected = &items_[7];

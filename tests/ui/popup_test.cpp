@@ -89,19 +89,19 @@ class PopupTest : public PrmTest {
   }
 
   Control* panel(int buttons, std::uint16_t options = POPUP_KINDBUTTONS) {
-    spec_ = PopupSpec{};
-    spec_.options = options;
-    spec_.buttons = static_cast<std::uint8_t>(buttons);
-    spec_.routines = routines_;
-    spec_.text[1] = reinterpret_cast<PrmText>("LINE");
-    spec_.text[4] = reinterpret_cast<PrmText>("YES");
-    spec_.text[5] = reinterpret_cast<PrmText>("NO");
-    spec_.text[6] = reinterpret_cast<PrmText>("MAYBE");
-    return CTL_create(CTL_POPUP, &spec_);
+    desc_ = PopupSpec{};
+    desc_.options = options;
+    desc_.buttons = static_cast<std::uint8_t>(buttons);
+    desc_.routines = routines_;
+    desc_.text[1] = reinterpret_cast<PrmText>("LINE");
+    desc_.text[4] = reinterpret_cast<PrmText>("YES");
+    desc_.text[5] = reinterpret_cast<PrmText>("NO");
+    desc_.text[6] = reinterpret_cast<PrmText>("MAYBE");
+    return CTL_create(CTL_POPUP, &desc_);
   }
   PopupState* state(Control* c) { return static_cast<PopupState*>(c->state); }
 
-  PopupSpec spec_{};
+  PopupSpec desc_{};
   PopupRoutine routines_[4] = {button0, button1, button2, backout};
   std::vector<std::string> heard_;
 };
@@ -134,7 +134,7 @@ TEST_F(PopupTest, UpAndDownWrapAndSelectRunsTheCurrentButton) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(CTL_focused(), c);
   EXPECT_EQ(c->flags & 0x07, CTLF_NOTAB | CTLF_KEEPFOCUS | CTLF_BACKREMOVES);
-  EXPECT_EQ(spec_.text[0], 6u);
+  EXPECT_EQ(desc_.text[0], 6u);
   ASSERT_NE(state(c)->panel, nullptr);
   EXPECT_EQ(prmInstance(state(c)->panel)->rec.item, 792);
   EXPECT_EQ(state(c)->current, 0);
@@ -196,18 +196,18 @@ TEST_F(PopupTest, CloseOthersRemovesEveryOtherPanel) {
 
 TEST_F(PopupTest, TheFirstSelectOfTheEntryKindOnlyLeavesEntryMode) {
   char buffer[16] = "NAME";
-  spec_ = PopupSpec{};
-  spec_.options = POPUP_KINDENTRY;
-  spec_.entrysize = 12;
-  spec_.routines = routines_;
-  spec_.text[4] = reinterpret_cast<PrmText>(buffer);
-  spec_.text[5] = reinterpret_cast<PrmText>("OK");
-  spec_.text[6] = reinterpret_cast<PrmText>("CANCEL");
-  Control* c = CTL_create(CTL_POPUP, &spec_);
+  desc_ = PopupSpec{};
+  desc_.options = POPUP_KINDENTRY;
+  desc_.entrysize = 12;
+  desc_.routines = routines_;
+  desc_.text[4] = reinterpret_cast<PrmText>(buffer);
+  desc_.text[5] = reinterpret_cast<PrmText>("OK");
+  desc_.text[6] = reinterpret_cast<PrmText>("CANCEL");
+  Control* c = CTL_create(CTL_POPUP, &desc_);
   ASSERT_NE(c, nullptr);
   PopupState* s = state(c);
-  EXPECT_EQ(spec_.buttons, 2);
-  EXPECT_TRUE(spec_.options & POPUPF_ENTRYMODE);
+  EXPECT_EQ(desc_.buttons, 2);
+  EXPECT_TRUE(desc_.options & POPUPF_ENTRYMODE);
   EXPECT_EQ(prmInstance(s->panel)->rec.item, POPUP_ENTRYPANEL);
   ASSERT_NE(s->secondary, c);
   EXPECT_EQ(s->secondary->type, CTL_EDIT);
@@ -219,7 +219,7 @@ TEST_F(PopupTest, TheFirstSelectOfTheEntryKindOnlyLeavesEntryMode) {
   CTL_postevent(0, EV_SELECT, nullptr);
   POPUP_handler(c, EV_SELECT);
   EXPECT_TRUE(CTL_islisted(c));
-  EXPECT_FALSE(spec_.options & POPUPF_ENTRYMODE);
+  EXPECT_FALSE(desc_.options & POPUPF_ENTRYMODE);
   EXPECT_TRUE(s->cursor->flags & OBJF_VISIBLE);
   EXPECT_EQ(s->secondary, c);
   EXPECT_EQ(CTL_first(), c);

@@ -73,8 +73,8 @@ class SliderTest : public PrmTest {
     PrmTest::TearDown();
   }
   Slider* build(std::int16_t minimum, std::int16_t maximum, std::uint16_t flags, std::int32_t step = 1) {
-    SliderSpec spec{sheet_, 8, 9, step, &value_, minimum, maximum, flags, changed, nullptr};
-    slider_ = SLIDER_create(&spec);
+    SliderSpec desc{sheet_, 8, 9, step, &value_, minimum, maximum, flags, changed, nullptr};
+    slider_ = SLIDER_create(&desc);
     return slider_;
   }
   int knoby() { return prmSubPrimFind(prmInstance(sheet_), 9)->y; }
@@ -95,10 +95,10 @@ class SliderTest : public PrmTest {
 };
 
 TEST_F(SliderTest, MissingPartsMakeNoSlider) {
-  SliderSpec spec{sheet_, 8, 10, 1, &value_, 0, 10, SLIDERF_VERTICAL, changed, nullptr};
-  EXPECT_EQ(SLIDER_create(&spec), nullptr);  // no sub-prim 10
-  spec.knob = 11;
-  EXPECT_EQ(SLIDER_create(&spec), nullptr);  // a knob without picture elements
+  SliderSpec desc{sheet_, 8, 10, 1, &value_, 0, 10, SLIDERF_VERTICAL, changed, nullptr};
+  EXPECT_EQ(SLIDER_create(&desc), nullptr);  // no sub-prim 10
+  desc.knob = 11;
+  EXPECT_EQ(SLIDER_create(&desc), nullptr);  // a knob without picture elements
   HotSpotRoutines r{};
   ASSERT_TRUE(PTR_routinesof(prmInstance(sheet_), 8, &r));
   EXPECT_EQ(r.press, nullptr) << "no routines left behind";

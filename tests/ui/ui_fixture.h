@@ -32,7 +32,7 @@ inline std::string logged(const Recorder* r, EventCode code) {
   return std::string(r->name) + ":" + std::to_string(code) + "[" + (head ? std::to_string(head->code) : "-") + "]";
 }
 
-inline void recordercreate(Control* c, void* spec) { c->state = spec; }
+inline void recordercreate(Control* c, void* desc) { c->state = desc; }
 inline void recorderdestroy(Control* c) {
   auto* r = static_cast<Recorder*>(c->state);
   if (r && r->log) r->log->push_back(std::string(r->name) + ":gone");

@@ -42,7 +42,7 @@ class WidgetTest : public PrmTest {
     FESEAM_clearslides();
     PrmTest::TearDown();
   }
-  GridWidgetSpec gridspec(int initial, std::uint8_t slide = 0) {
+  GridWidgetSpec griddesc(int initial, std::uint8_t slide = 0) {
     GridWidgetSpec g{};
     g.text = text_;
     g.frameid = 0;
@@ -68,9 +68,9 @@ TEST_F(WidgetTest, AGridStartsAtItsInitialRowAndKeepsTheWindowFull) {
   };
   const Case cases[] = {{6, 3, 3}, {0, 0, 0}, {2, 2, 0}, {3, 3, 0}, {4, 3, 1}, {7, 3, 4}};
   for (const Case& k : cases) {
-    GridWidgetSpec spec = gridspec(k.initial);
+    GridWidgetSpec desc = griddesc(k.initial);
     GridWidget w{};
-    ASSERT_NE(WID_buildgrid(&spec, &w), nullptr);
+    ASSERT_NE(WID_buildgrid(&desc, &w), nullptr);
     GridState* s = WID_gridstate(&w);
     EXPECT_EQ(s->toprow, k.top) << k.initial;
     EXPECT_EQ(s->cursorrow, k.cursor) << k.initial;
@@ -82,16 +82,16 @@ TEST_F(WidgetTest, AGridStartsAtItsInitialRowAndKeepsTheWindowFull) {
 }
 
 TEST_F(WidgetTest, SlideModesQueueTheirSlidesAndModeZeroNone) {
-  GridWidgetSpec spec = gridspec(0, WID_NOSLIDE);
+  GridWidgetSpec desc = griddesc(0, WID_NOSLIDE);
   GridWidget w{};
-  WID_buildgrid(&spec, &w);
+  WID_buildgrid(&desc, &w);
   EXPECT_EQ(FESEAM_slidecount(), 0);
   WID_gridevent(&w, EV_LEAVE);
   EXPECT_EQ(FESEAM_slidecount(), 0);
   WID_freegrid(&w);
   WID_setorigin(0, 40);
-  spec = gridspec(0, WID_SLIDEY);
-  WID_buildgrid(&spec, &w);
+  desc = griddesc(0, WID_SLIDEY);
+  WID_buildgrid(&desc, &w);
   ASSERT_EQ(FESEAM_slidecount(), 1);
   EXPECT_EQ(FESEAM_slide(0).object, w.frame);
   EXPECT_EQ(FESEAM_slide(0).kind, 3);
@@ -106,7 +106,7 @@ TEST_F(WidgetTest, SlideModesQueueTheirSlidesAndModeZeroNone) {
 }
 
 TEST_F(WidgetTest, GridEventsShowAndHideTheCursorAndPairsLeaveOnlyTheFirstActive) {
-  GridWidgetSpec a = gridspec(0), b = gridspec(0);
+  GridWidgetSpec a = griddesc(0), b = griddesc(0);
   GridWidget wa{}, wb{};
   WID_buildgrid(&a, &wa);
   WID_buildgrid(&b, &wb);
@@ -190,7 +190,7 @@ class WidgetMenuTest : public WidgetTest {
     g_calls = nullptr;
     WidgetTest::TearDown();
   }
-  MenuWidgetSpec menuspec(std::uint8_t slide, std::uint16_t cursor = 24) {
+  MenuWidgetSpec menudesc(std::uint8_t slide, std::uint16_t cursor = 24) {
     MenuWidgetSpec m{};
     m.menu = MenuSpec{0, 0, nullptr, 0, 1, 0, 4, 4, items_, &items_[0]};
     m.text = text_;
@@ -223,37 +223,37 @@ TEST_F(WidgetMenuTest, MenusBuildSlideByModeAndFreeEverything) {
     SCOPED_TRACE(k.slide);
     FESEAM_clearslides();
     WID_setorigin(20, 40);
-    MenuWidgetSpec spec = menuspec(k.slide);
-    Control* menu = WID_buildmenu(&spec);
+    MenuWidgetSpec desc = menudesc(k.slide);
+    Control* menu = WID_buildmenu(&desc);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(spec.widget.menu, menu);
-    EXPECT_EQ(spec.menu.frame, spec.widget.frame);
+    EXPECT_EQ(desc.widget.menu, menu);
+    EXPECT_EQ(desc.menu.frame, desc.widget.frame);
     EXPECT_EQ(CTL_focused(), menu);
-    EXPECT_FALSE(shown(spec.widget.cursor));
+    EXPECT_FALSE(shown(desc.widget.cursor));
     ASSERT_EQ(FESEAM_slidecount(), k.slides);
     if (k.slides) {
       EXPECT_EQ(FESEAM_slide(0).kind, k.kind);
-      EXPECT_EQ(k.slide == WID_SLIDEX ? spec.widget.frame->x : spec.widget.frame->y, k.at);
+      EXPECT_EQ(k.slide == WID_SLIDEX ? desc.widget.frame->x : desc.widget.frame->y, k.at);
     }
     // Placing slides it out again (kind 0 or 2) and hides the cursor.
-    WID_menuevent(&spec.widget, EV_SHOWN);
-    EXPECT_TRUE(shown(spec.widget.cursor));
-    WID_placemenu(&spec.widget);
-    EXPECT_FALSE(shown(spec.widget.cursor));
+    WID_menuevent(&desc.widget, EV_SHOWN);
+    EXPECT_TRUE(shown(desc.widget.cursor));
+    WID_placemenu(&desc.widget);
+    EXPECT_FALSE(shown(desc.widget.cursor));
     ASSERT_EQ(FESEAM_slidecount(), 2 * k.slides);
     if (k.slides) {
       EXPECT_EQ(FESEAM_slide(1).kind, k.kind - 1);
     }
-    WID_freemenu(&spec.widget);
+    WID_freemenu(&desc.widget);
     EXPECT_EQ(CTL_first(), nullptr);
-    EXPECT_EQ(spec.widget.cursor, nullptr);
+    EXPECT_EQ(desc.widget.cursor, nullptr);
   }
 }
 
 TEST_F(WidgetMenuTest, TheCursorGoesToTheRowPlateOrAboveTheRowText) {
-  MenuWidgetSpec spec = menuspec(WID_NOSLIDE);
+  MenuWidgetSpec desc = menudesc(WID_NOSLIDE);
   MenuWidget record{};
-  ASSERT_NE(WID_buildmenu2(&spec, &record), nullptr);
+  ASSERT_NE(WID_buildmenu2(&desc, &record), nullptr);
   DisplayObject* frame = record.frame;
   // Row 0 has its plate (sub-prim 21 at 60, 90).
   EXPECT_EQ(record.cursor->x, frame->x + 60);
@@ -269,9 +269,9 @@ TEST_F(WidgetMenuTest, TheCursorGoesToTheRowPlateOrAboveTheRowText) {
 }
 
 TEST_F(WidgetMenuTest, MenuCodesShowAndHideTheCursorAndTheItem) {
-  MenuWidgetSpec spec = menuspec(WID_SLIDEX);
-  WID_buildmenu(&spec);
-  MenuWidget* w = &spec.widget;
+  MenuWidgetSpec desc = menudesc(WID_SLIDEX);
+  WID_buildmenu(&desc);
+  MenuWidget* w = &desc.widget;
   FESEAM_clearslides();
   WID_menuevent(w, EV_SHOWN);
   EXPECT_TRUE(shown(w->cursor));
@@ -285,7 +285,7 @@ TEST_F(WidgetMenuTest, MenuCodesShowAndHideTheCursorAndTheItem) {
   ASSERT_EQ(FESEAM_slidecount(), 1);
   EXPECT_EQ(FESEAM_slide(0).kind, 0);
   // Without a cursor sprite 20 does nothing.
-  MenuWidgetSpec bare = menuspec(WID_NOSLIDE, 0);
+  MenuWidgetSpec bare = menudesc(WID_NOSLIDE, 0);
   WID_buildmenu(&bare);
   EXPECT_EQ(bare.widget.cursor, nullptr);
   WID_menuevent(&bare.widget, EV_TAB);
@@ -294,9 +294,9 @@ TEST_F(WidgetMenuTest, MenuCodesShowAndHideTheCursorAndTheItem) {
 }
 
 TEST_F(WidgetMenuTest, RowHighlightShowsTheFirstColourPieceInTheItemsOrder) {
-  MenuWidgetSpec spec = menuspec(WID_NOSLIDE);
-  WID_buildmenu(&spec);
-  DisplayObject* full = spec.widget.cursor;
+  MenuWidgetSpec desc = menudesc(WID_NOSLIDE);
+  WID_buildmenu(&desc);
+  DisplayObject* full = desc.widget.cursor;
   DisplayObject* partial = WID_newsprite(nullptr, 32, 6);
   struct Case {
     std::uint8_t flags, flags2;
@@ -306,8 +306,8 @@ TEST_F(WidgetMenuTest, RowHighlightShowsTheFirstColourPieceInTheItemsOrder) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.flags) + "/" + std::to_string(k.flags2));
     ScreenItem item{"X", k.flags, k.flags2, nullptr, nullptr};
-    WID_rowhighlight(spec.widget.menu, &item, 0, full);
-    WID_rowhighlight(spec.widget.menu, &item, 0, partial);
+    WID_rowhighlight(desc.widget.menu, &item, 0, full);
+    WID_rowhighlight(desc.widget.menu, &item, 0, partial);
     for (int ref = 1; ref <= 3; ref++) {
       EXPECT_EQ(subshown(full, ref), ref == k.full) << ref;
       if (ref > 1) {
@@ -316,12 +316,12 @@ TEST_F(WidgetMenuTest, RowHighlightShowsTheFirstColourPieceInTheItemsOrder) {
     }
   }
   WID_freesprite(partial);
-  WID_freemenu(&spec.widget);
+  WID_freemenu(&desc.widget);
 }
 
 TEST_F(WidgetMenuTest, CombinationsLeaveOnlyTheFirstWidgetActiveOnShown) {
-  MenuWidgetSpec m1 = menuspec(WID_NOSLIDE), m2 = menuspec(WID_NOSLIDE);
-  GridWidgetSpec g1 = gridspec(0), g2 = gridspec(0);
+  MenuWidgetSpec m1 = menudesc(WID_NOSLIDE), m2 = menudesc(WID_NOSLIDE);
+  GridWidgetSpec g1 = griddesc(0), g2 = griddesc(0);
   WID_buildmenu(&m1);
   WID_buildmenu(&m2);
   GridWidget a{}, b{};
@@ -359,12 +359,12 @@ TEST_F(WidgetMenuTest, CombinationsLeaveOnlyTheFirstWidgetActiveOnShown) {
 }
 
 TEST_F(WidgetMenuTest, GridShownCallsTheRowAndColumnZeroCallbacks) {
-  GridWidgetSpec spec = gridspec(2);
-  spec.frameid = 16;
-  spec.rowcallback = rowseen;
-  spec.cellcallbacks = kCellZero;
+  GridWidgetSpec desc = griddesc(2);
+  desc.frameid = 16;
+  desc.rowcallback = rowseen;
+  desc.cellcallbacks = kCellZero;
   GridWidget w{};
-  WID_buildgrid(&spec, &w);
+  WID_buildgrid(&desc, &w);
   calls_.clear();
   WID_gridevent(&w, EV_SHOWN);
   EXPECT_EQ(calls_, (std::vector<std::string>{"row 0", "cell 2"}));
@@ -380,11 +380,11 @@ TEST_F(WidgetMenuTest, FrameLayoutsNameTheFramePiecesThatRefillsMark) {
   };
   for (const Case& k : {Case{0, 0}, Case{1, 4}, Case{2, -1}}) {
     SCOPED_TRACE(k.layout);
-    GridWidgetSpec spec = gridspec(0);
-    spec.frameid = 16;
-    spec.framelayout = k.layout;
+    GridWidgetSpec desc = griddesc(0);
+    desc.frameid = 16;
+    desc.framelayout = k.layout;
     GridWidget w{};
-    WID_buildgrid(&spec, &w);
+    WID_buildgrid(&desc, &w);
     GridState* s = WID_gridstate(&w);
     PrmInstance* p = prmInstance(w.frame);
     for (int i = 0; i < 4; i++) EXPECT_EQ(s->framesubprims[i], k.first < 0 ? 0 : k.first + i + 1);

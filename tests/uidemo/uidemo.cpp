@@ -303,7 +303,7 @@ ScreenItem menuitems[kMenuRows] = {
     {"QUIT", 0, 0, nullptr, quit},
 };
 PrmText menutexts[2 * kMenuRows + 1];
-MenuSpec menuspec{MENUF_TWOCOLUMNS | MENUF_SOUNDS | MENUF_REMEMBER, 0, nullptr, 0, 1, kMenuRows + 1, kMenuRows,
+MenuSpec menudesc{MENUF_TWOCOLUMNS | MENUF_SOUNDS | MENUF_REMEMBER, 0, nullptr, 0, 1, kMenuRows + 1, kMenuRows,
                   kMenuRows, menuitems, nullptr};
 
 // The sound volume, 0-10, kept between visits of the menu.
@@ -332,8 +332,8 @@ void menuenter(void*) {
   for (int i = 1; i <= 2 * kMenuRows; i++) menutexts[i] = 0;
   s.frame = newprm(kMenuFrame, menutexts, 7);
   s.cursor = newprm(kMenuCursor, nullptr, 6);
-  menuspec.frame = s.frame;
-  s.menu = CTL_create(CTL_MENU, &menuspec);
+  menudesc.frame = s.frame;
+  s.menu = CTL_create(CTL_MENU, &menudesc);
   MENU_setcursorcallback(s.menu, menucursor, s.cursor, 1);
   MENU_showitem(s.menu, &menuitems[ROW_LOCKED], 0);
   // Select on an option item lists its options in a pop-up.
@@ -464,25 +464,25 @@ EventCode releaseback(Control*, int) {
   return EV_NONE;
 }
 const PopupRoutine releaseroutines[4] = {releaseyes, releaseno, releasecancel, releaseback};
-PopupSpec releasespec;
+PopupSpec releasedesc;
 
 void askrelease() {
   RosterScreen& s = rosterstate;
   if (s.release) return;
   GRID_getcursor(&s.grid, nullptr, &s.releaserow, nullptr);
   if (s.releaserow < 0 || s.releaserow >= kPlayers) return;
-  releasespec = PopupSpec{};
-  releasespec.options = POPUP_KINDBUTTONS;
-  releasespec.buttons = 3;
-  releasespec.routines = releaseroutines;
-  releasespec.text[1] = reinterpret_cast<PrmText>("RELEASE PLAYER?");
-  releasespec.text[2] = reinterpret_cast<PrmText>(players[s.releaserow].name);
-  releasespec.text[4] = reinterpret_cast<PrmText>("YES");
-  releasespec.text[5] = reinterpret_cast<PrmText>("NO");
-  releasespec.text[6] = reinterpret_cast<PrmText>("CANCEL");
-  releasespec.cursor = 1;
+  releasedesc = PopupSpec{};
+  releasedesc.options = POPUP_KINDBUTTONS;
+  releasedesc.buttons = 3;
+  releasedesc.routines = releaseroutines;
+  releasedesc.text[1] = reinterpret_cast<PrmText>("RELEASE PLAYER?");
+  releasedesc.text[2] = reinterpret_cast<PrmText>(players[s.releaserow].name);
+  releasedesc.text[4] = reinterpret_cast<PrmText>("YES");
+  releasedesc.text[5] = reinterpret_cast<PrmText>("NO");
+  releasedesc.text[6] = reinterpret_cast<PrmText>("CANCEL");
+  releasedesc.cursor = 1;
   note(std::string("ask release ") + players[s.releaserow].name);
-  s.release = CTL_create(CTL_POPUP, &releasespec);
+  s.release = CTL_create(CTL_POPUP, &releasedesc);
 }
 
 void rosterenter(void*) {
@@ -514,16 +514,16 @@ void rosterenter(void*) {
   g.highlight = 1;
   s.gridcontrol = CTL_create(CTL_GRID, &g);
 
-  TextEntry spec{};
-  spec.prm = s.field;
-  spec.cursor = s.caret;
-  spec.entry = 0;
-  spec.edit = newname;
-  spec.editsize = sizeof newname;
-  spec.maxlength = 12;
-  spec.font = static_cast<std::uint8_t>(demo.fontslot);
-  spec.left = kFieldX;
-  s.edit = CTL_create(CTL_EDIT, &spec);
+  TextEntry desc{};
+  desc.prm = s.field;
+  desc.cursor = s.caret;
+  desc.entry = 0;
+  desc.edit = newname;
+  desc.editsize = sizeof newname;
+  desc.maxlength = 12;
+  desc.font = static_cast<std::uint8_t>(demo.fontslot);
+  desc.left = kFieldX;
+  s.edit = CTL_create(CTL_EDIT, &desc);
   // The caret shows only while the field has the focus.
   OBJ_hide(s.caret);
   CTL_setfocus(s.gridcontrol);

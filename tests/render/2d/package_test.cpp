@@ -318,14 +318,14 @@ TEST_F(Packages, PicturesOfThePictureTableArePlacedAtTheCommandPosition) {
   use(package({list({cat({{15}, w16(100), w16(200), {0}}), cat({{15}, w16(1), w16(1), {7}}),
                       cat({{15}, w16(50), w16(50), {1}})})}));
   static char text[] = "P";
-  PictureSpec spec{};
-  spec.flags = PIC_TEXT;
-  spec.text = text;
-  spec.font = fontslot_;
-  spec.x = 5;
-  spec.y = 6;
-  spec.depth = 30;
-  DisplayObject* picture = PIC_show(OBJ_create(layer_, 0, &spec));
+  PictureSpec desc{};
+  desc.flags = PIC_TEXT;
+  desc.text = text;
+  desc.font = fontslot_;
+  desc.x = 5;
+  desc.y = 6;
+  desc.depth = 30;
+  DisplayObject* picture = PIC_show(OBJ_create(layer_, 0, &desc));
   const PictureObject* pic = PIC_instance(picture);
   ASSERT_NE(pic, nullptr);
   ASSERT_NE(pic->tiles, nullptr);

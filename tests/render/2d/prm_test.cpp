@@ -273,11 +273,11 @@ TEST_F(ScreenObjects, APaletteLinkLoadsSixteenColoursIntoItsPicture) {
   image.palette.assign(16, 0xFFFF);
   const Bytes record = MKIMG_picture(image);
   ASSERT_FALSE(record.empty());
-  PictureSpec spec{};
-  spec.flags = PIC_FROMMEMORY;
-  spec.data = record.data();
-  spec.datasize = record.size();
-  DisplayObject* picture = OBJ_create(layer_, 0, &spec);
+  PictureSpec desc{};
+  desc.flags = PIC_FROMMEMORY;
+  desc.data = record.data();
+  desc.datasize = record.size();
+  DisplayObject* picture = OBJ_create(layer_, 0, &desc);
   const PictureObject* instance = PIC_instance(picture);
   ASSERT_NE(instance, nullptr);
   ASSERT_GE(instance->palette, 0);

@@ -8,7 +8,7 @@
 namespace {
 constexpr std::int32_t F = 0x10000;
 
-BoxSpec spec(std::uint32_t kind) {
+BoxSpec desc(std::uint32_t kind) {
   BoxSpec s{};
   s.kind = kind;
   s.colour1[0] = 200;
@@ -48,7 +48,7 @@ class Boxes : public PrmTest {
 TEST_F(Boxes, AnOutlineIsFourLinesShadedFromTheFirstColourInTheCentredFrame) {
   screenwidth = 800;
   screenheight = 600;
-  BoxSpec s = spec(BOX_OUTLINE);
+  BoxSpec s = desc(BOX_OUTLINE);
   DisplayObject* o = OBJ_create(layer_, 17, &s);
   const std::vector<PktLine*> l = lines(o);
   ASSERT_EQ(l.size(), 4u);
@@ -75,7 +75,7 @@ TEST_F(Boxes, AnOutlineIsFourLinesShadedFromTheFirstColourInTheCentredFrame) {
 }
 
 TEST_F(Boxes, KindTwoOrMoreDrawsNothingButLives) {
-  BoxSpec s = spec(2);
+  BoxSpec s = desc(2);
   DisplayObject* o = OBJ_create(layer_, 17, &s);
   fresh();
   BOX_render(o, table_);
@@ -87,9 +87,9 @@ TEST_F(Boxes, TheMarchingPhaseMovesBySpeedOverTicksAndWrapsAtThePeriod) {
   EXPECT_EQ(BOX_step(1, 2, 4), F / 2) << "half a pixel per frame";
   EXPECT_EQ(BOX_step(3, 2, 4), 3 * F / 2);
   EXPECT_EQ(BOX_step(1, 5, 0), 0) << "no ticks: the pattern stands";
-  BoxObject box{spec(BOX_MARCHING), 0};
-  box.spec.speed = 3;
-  box.spec.ticks = 1;
+  BoxObject box{desc(BOX_MARCHING), 0};
+  box.desc.speed = 3;
+  box.desc.ticks = 1;
   std::vector<int> phases;
   for (int i = 0; i < 6; i++) {
     BOX_advance(&box, 1);
@@ -97,7 +97,7 @@ TEST_F(Boxes, TheMarchingPhaseMovesBySpeedOverTicksAndWrapsAtThePeriod) {
   }
   // The period is taken off once the phase exceeds it (not when it equals).
   EXPECT_EQ(phases, (std::vector<int>{3, 6, 9, 4, 7, 10}));
-  box.spec.speed = 255;
+  box.desc.speed = 255;
   for (int i = 0; i < 100; i++) BOX_advance(&box, 15);
   EXPECT_LE(box.phase, (8 + 255 * 15) * F) << "a step longer than the period keeps the phase bounded";
 }
@@ -120,7 +120,7 @@ TEST_F(Boxes, APatternedEdgeIsCutIntoPeriodsFromItsOffset) {
 }
 
 TEST_F(Boxes, AMarchingBorderRunsItsColoursAroundTheRectangle) {
-  BoxSpec s = spec(BOX_MARCHING);
+  BoxSpec s = desc(BOX_MARCHING);
   s.w = 16;
   s.h = 8;
   s.speed = 4;

@@ -84,7 +84,7 @@ class Screen {
     dev::unlock(dev::Surf::Back);
     return out;
   }
-  DisplayObject* make(const PictureSpec& spec) { return OBJ_create(layer, 0, const_cast<PictureSpec*>(&spec)); }
+  DisplayObject* make(const PictureSpec& desc) { return OBJ_create(layer, 0, const_cast<PictureSpec*>(&desc)); }
 
   View* view = nullptr;
   DisplayLayer* layer = nullptr;
@@ -143,7 +143,7 @@ int mismatches(const Image& screen, const PictureImage& img, int px, int py, boo
   return bad;
 }
 
-PictureSpec memoryspec(const std::vector<std::uint8_t>& record, std::int16_t x, std::int16_t y,
+PictureSpec memorydesc(const std::vector<std::uint8_t>& record, std::int16_t x, std::int16_t y,
                        std::uint32_t flags = 0) {
   PictureSpec s{};
   s.flags = PIC_FROMMEMORY | flags;
@@ -192,7 +192,7 @@ TEST_F(PictureObjects, OneToOnePicturesReproduceTheirPixelsExactly) {
     const std::vector<std::uint8_t> record =
         c.packed ? MKIMG_packedpicture(img, PackedFor::memory) : MKIMG_picture(img);
     ASSERT_FALSE(record.empty());
-    DisplayObject* o = screen.make(memoryspec(record, 10, 20));
+    DisplayObject* o = screen.make(memorydesc(record, 10, 20));
     ASSERT_NE(o, nullptr);
     PIC_show(o);
     const Image shot = screen.draw(64, 64);
@@ -211,7 +211,7 @@ TEST_F(PictureObjects, OneToOnePicturesReproduceTheirPixelsExactly) {
 TEST_F(PictureObjects, AFlippedPictureCoversTheSameAreaUpsideDown) {
   const PictureImage img = testimage(30, 17, 8, 3);
   const std::vector<std::uint8_t> record = MKIMG_picture(img);
-  DisplayObject* o = screen.make(memoryspec(record, 5, 6));
+  DisplayObject* o = screen.make(memorydesc(record, 5, 6));
   PIC_show(o);
   PIC_setflip(o);
   std::string first;
@@ -227,7 +227,7 @@ TEST_F(PictureObjects, AFlippedPictureCoversTheSameAreaUpsideDown) {
 TEST_F(PictureObjects, AHiddenPictureDrawsNothingButKeepsItsTextures) {
   const PictureImage img = testimage(20, 20, 16, 5);
   const std::vector<std::uint8_t> record = MKIMG_picture(img);
-  DisplayObject* o = screen.make(memoryspec(record, 0, 0));
+  DisplayObject* o = screen.make(memorydesc(record, 0, 0));
   const PictureObject* pic = PIC_instance(o);
   ASSERT_NE(pic->tiles, nullptr);
   EXPECT_EQ(pic->show, 0) << "made hidden";
@@ -246,7 +246,7 @@ TEST_F(PictureObjects, AHiddenPictureDrawsNothingButKeepsItsTextures) {
 TEST_F(PictureObjects, AWidePictureIsCutIntoTilesOfAtMost256Columns) {
   const PictureImage img = testimage(300, 100, 16, 9);
   const std::vector<std::uint8_t> record = MKIMG_picture(img);
-  DisplayObject* o = screen.make(memoryspec(record, 2, 3));
+  DisplayObject* o = screen.make(memorydesc(record, 2, 3));
   PIC_show(o);
   const PictureObject* pic = PIC_instance(o);
   ASSERT_NE(pic->tiles, nullptr);
@@ -272,7 +272,7 @@ TEST_F(PictureObjects, TheSmallerDepthIsDrawnOnTop) {
     }
   }
   const std::vector<std::uint8_t> r = MKIMG_picture(red), b = MKIMG_picture(blue);
-  PictureSpec rs = memoryspec(r, 0, 0), bs = memoryspec(b, 4, 4);
+  PictureSpec rs = memorydesc(r, 0, 0), bs = memorydesc(b, 4, 4);
   rs.depth = 2;
   bs.depth = 3;
   DisplayObject* ro = screen.make(rs);
@@ -288,7 +288,7 @@ TEST_F(PictureObjects, TheSmallerDepthIsDrawnOnTop) {
 TEST_F(PictureObjects, ACopyDrawsTheSameTexturesAndFreeingItLeavesTheSource) {
   const PictureImage img = testimage(16, 12, 8, 11);
   const std::vector<std::uint8_t> record = MKIMG_picture(img);
-  DisplayObject* source = screen.make(memoryspec(record, 0, 0));
+  DisplayObject* source = screen.make(memorydesc(record, 0, 0));
   PIC_show(source);
   PictureSpec cs{};
   cs.flags = PIC_COPY;
@@ -322,7 +322,7 @@ TEST_F(PictureObjects, BadPictureDataIsRefusedAndDrawsNothing) {
   // The stream cut short.
   std::vector<std::uint8_t> packed(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
   for (const std::vector<std::uint8_t>* r : {&deep, &tall, &packed}) {
-    DisplayObject* o = screen.make(memoryspec(*r, 0, 0));
+    DisplayObject* o = screen.make(memorydesc(*r, 0, 0));
     ASSERT_NE(o, nullptr);
     PIC_show(o);
     EXPECT_EQ(PIC_instance(o)->tiles, nullptr);
@@ -376,7 +376,7 @@ TEST_F(PictureObjects, AFlicPlaysAtItsPeriodLoopsFromTheSecondFrameAndStops) {
   const auto frames = flicframes(24, 8, 4);
   const auto pal = flicpalette();
   const std::vector<std::uint8_t> data = MKIMG_flic(24, 8, frames, pal);
-  DisplayObject* o = screen.make(memoryspec(data, 0, 0, PIC_FLIC));
+  DisplayObject* o = screen.make(memorydesc(data, 0, 0, PIC_FLIC));
   ASSERT_NE(PIC_instance(o)->flic, nullptr);
   EXPECT_EQ(PIC_instance(o)->tiles, nullptr) << "nothing is uploaded before the first step";
   // One step per frame: a period of 60 at one tick a frame. The step comes
@@ -404,7 +404,7 @@ TEST_F(PictureObjects, AFlicPlaysAtItsPeriodLoopsFromTheSecondFrameAndStops) {
 TEST_F(PictureObjects, AWideFlicIsShownByTwoTextures) {
   const auto frames = flicframes(300, 100, 2);
   const std::vector<std::uint8_t> data = MKIMG_flic(300, 100, frames, flicpalette());
-  DisplayObject* o = screen.make(memoryspec(data, 0, 0, PIC_FLIC));
+  DisplayObject* o = screen.make(memorydesc(data, 0, 0, PIC_FLIC));
   FLIC_showat(o, 60);
   screen.draw(8, 8);
   const PictureObject* pic = PIC_instance(o);
@@ -426,7 +426,7 @@ TEST_F(PictureObjects, DrawframeCopiesOneFrameOfAStrip) {
   blank.pixels.assign(16, 0);
   for (int i = 0; i < 16; i++) blank.palette.push_back(static_cast<std::uint16_t>(i ? 0x8000 | i * 0x0842 : 0));
   const std::vector<std::uint8_t> record = MKIMG_picture(blank);
-  DisplayObject* o = screen.make(memoryspec(record, 0, 0));
+  DisplayObject* o = screen.make(memorydesc(record, 0, 0));
   PIC_show(o);
   // Three frames of 8 x 4 at 4 bits, frame k filled with pixel k + 1.
   std::vector<std::uint8_t> strip;

@@ -109,23 +109,14 @@ void recentre(PointerState* s, int axis) { s->position[axis] = s->centre[axis]; 
 
 // A push against a bound recentres that axis and gives its direction.
 std::uint32_t pushes(PointerState* s, const std::uint32_t bits[4]) {
+  // Left, right, top, bottom: the first two on the x axis.
+  constexpr std::uint8_t kEdges[4] = {PTRB_LEFTEDGE, PTRB_RIGHTEDGE, PTRB_TOPEDGE, PTRB_BOTTOMEDGE};
   std::uint32_t w = 0;
-  if (s->buttons & PTRB_LEFTEDGE) {
-    w |= bits[0];
-    recentre(s, 0);
-  }
-  if (s->buttons & PTRB_RIGHTEDGE) {
-    w |= bits[1];
-    recentre(s, 0);
-  }
-  if (s->buttons & PTRB_TOPEDGE) {
-    w |= bits[2];
-    recentre(s, 1);
-  }
-  if (s->buttons & PTRB_BOTTOMEDGE) {
-    w |= bits[3];
-    recentre(s, 1);
-  }
+  for (int e = 0; e < 4; e++)
+    if (s->buttons & kEdges[e]) {
+      w |= bits[e];
+      recentre(s, e / 2);
+    }
   return w;
 }
 constexpr std::uint32_t kPadBits[4] = {BTN_LEFT, BTN_RIGHT, BTN_UP, BTN_DOWN};

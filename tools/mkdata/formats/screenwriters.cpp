@@ -28,9 +28,9 @@ bool fourcolour(int kind) { return kind == 10 || kind == 29 || kind == 11 || kin
 
 ScreenList::ScreenList() = default;
 
-ScreenList& ScreenList::rect(std::uint8_t kind, int x0, int y0, int x1, int y1, std::optional<ScreenRgb> r1,
-                             std::optional<ScreenRgb> r2, ScreenRgb r3, ScreenRgb r4) {
-  const int k = kind & 0x0F;
+// A shape command's kind byte and its colours: a colour left out takes the
+// list's current one (flag 0x40 for the first, 0x20 for the second).
+void ScreenList::shape(int k, std::optional<ScreenRgb> r1, std::optional<ScreenRgb> r2, ScreenRgb r3, ScreenRgb r4) {
   std::uint8_t c = static_cast<std::uint8_t>(k);
   if (!r1) c |= 0x40;
   if (!onecolour(k) && !r2) c |= 0x20;
@@ -41,6 +41,12 @@ ScreenList& ScreenList::rect(std::uint8_t kind, int x0, int y0, int x1, int y1, 
     putrgb(body_, r3);
     putrgb(body_, r4);
   }
+}
+
+ScreenList& ScreenList::rect(std::uint8_t kind, int x0, int y0, int x1, int y1, std::optional<ScreenRgb> r1,
+                             std::optional<ScreenRgb> r2, ScreenRgb r3, ScreenRgb r4) {
+  const int k = kind & 0x0F;
+  shape(k, r1, r2, r3, r4);
   put16(body_, x0);
   put16(body_, y0);
   put16(body_, x1);
@@ -52,16 +58,7 @@ ScreenList& ScreenList::rect(std::uint8_t kind, int x0, int y0, int x1, int y1, 
 ScreenList& ScreenList::quad(std::uint8_t kind, const std::array<std::array<int, 2>, 4>& corners,
                              std::optional<ScreenRgb> r1, std::optional<ScreenRgb> r2, ScreenRgb r3, ScreenRgb r4) {
   const int k = (kind & 0x1F) | 0x10;
-  std::uint8_t c = static_cast<std::uint8_t>(k);
-  if (!r1) c |= 0x40;
-  if (!onecolour(k) && !r2) c |= 0x20;
-  body_.push_back(c);
-  if (r1) putrgb(body_, *r1);
-  if (!onecolour(k) && r2) putrgb(body_, *r2);
-  if (fourcolour(k)) {
-    putrgb(body_, r3);
-    putrgb(body_, r4);
-  }
+  shape(k, r1, r2, r3, r4);
   for (const auto& p : corners) {
     put16(body_, p[0]);
     put16(body_, p[1]);

@@ -52,6 +52,7 @@ class ScreenList {
   std::vector<std::uint8_t> bytes() const;
 
  private:
+  void shape(int kind, std::optional<ScreenRgb> r1, std::optional<ScreenRgb> r2, ScreenRgb r3, ScreenRgb r4);
   void textcommand(int align, int source, int slot, int row, int x, int y);
   std::vector<std::uint8_t> body_;
   std::uint8_t counts_[3] = {0, 0, 0};

@@ -127,7 +127,11 @@ MsgAnswer show_box(const MsgBox& box) {
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
     int hit = -1;
-    if (SDL_ShowMessageBox(&data, &hit) != 0) {
+    // SDL may show the box from a child process: it must end with us.
+    message_box_children_die(true);
+    const int shown = SDL_ShowMessageBox(&data, &hit);
+    message_box_children_die(false);
+    if (shown != 0) {
       std::fprintf(stderr, "[%s] %s\n", box.title.c_str(), box.text.c_str());
       return;
     }

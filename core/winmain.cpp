@@ -250,8 +250,7 @@ std::intptr_t winProc(unsigned message, std::uintptr_t wparam, std::intptr_t lpa
 
 void winActivate(int active) {
   if (!active) {
-    // A game that is quitting must not be held up by the lock.
-    if (!windowlockheld.load() && appstatus.load() != APP_QUITTING) {
+    if (!windowlockheld.load()) {
       windowlock.enter();
       windowlockheld = true;
     }

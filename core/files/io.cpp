@@ -866,7 +866,7 @@ std::string IO_lasterrortext() {
 
 void IO_fatal() {
   const std::string text = IO_lasterrortext();
-  winFatal("%s\n", text.empty() ? "An IO error has occured!" : text.c_str());
+  winFatal("%s", text.empty() ? "An IO error has occured!" : text.c_str());
 }
 
 int IO_errorbox(int kind, int code) {
@@ -879,7 +879,7 @@ int IO_errorbox(int kind, int code) {
     g_lasttext = full;
   }
   const char* text = full.c_str();
-  if (was) winFatal("%s\n", text);
+  if (was) winFatal("%s", text);
   int answer = IO_ANSWERNONE;
   if (prmPackageLoaded() && CTL_present()) {
     std::string upper(text);

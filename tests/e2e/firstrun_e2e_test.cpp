@@ -23,15 +23,14 @@ namespace fs = std::filesystem;
 
 class FirstRun : public e2e::ProgramTest {
  protected:
-  // Starts a program of the build without waiting; its output goes to output().
-  pid_t start(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{std::string(TOLVAR_BINARY_DIR) + "/" + program};
-    argv.insert(argv.end(), args.begin(), args.end());
+  // Starts a program without waiting, in a clean environment (no display,
+  // the test's own home and settings); its output goes to output().
+  pid_t spawnclean(const std::string& path, std::vector<std::string> argv) {
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + dir, "XDG_CONFIG_HOME=" + dir + "/config",
-                                    "XDG_RUNTIME_DIR=" + dir + "/run"};
+    std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + dir,
+                                    "XDG_CONFIG_HOME=" + dir + "/config", "XDG_RUNTIME_DIR=" + dir + "/run"};
     std::vector<char*> cenv;
     for (std::string& e : env) cenv.push_back(e.data());
     cenv.push_back(nullptr);
@@ -41,9 +40,14 @@ class FirstRun : public e2e::ProgramTest {
     posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&fa, 1, 2);
     pid_t pid = -1;
-    posix_spawn(&pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data());
+    if (posix_spawn(&pid, path.c_str(), &fa, nullptr, cargv.data(), cenv.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     return pid;
+  }
+  pid_t start(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{std::string(TOLVAR_BINARY_DIR) + "/" + program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return spawnclean(argv[0], argv);
   }
   static int finish(pid_t pid) {
     int status = 0;
@@ -69,22 +73,8 @@ TEST_F(FirstRun, TheRunCommandWithoutADisplayEndsAndSaysWhereItsScreenshotsAre) 
   // A clean environment: no display, no user settings; the tree is the one
   // built already, so the build step has nothing to do.
   const std::string script = std::string(TOLVAR_SOURCE_DIR) + "/scripts/run.sh";
-  std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + dir,
-                                  "XDG_CONFIG_HOME=" + dir + "/config", "XDG_RUNTIME_DIR=" + dir + "/run"};
-  std::vector<std::string> argv = {"/bin/bash", script};
-  std::vector<char*> cargv, cenv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  for (std::string& e : env) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  const std::string out = dir + "/output";
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, "/bin/bash", &fa, nullptr, cargv.data(), cenv.data()), 0);
-  posix_spawn_file_actions_destroy(&fa);
+  const pid_t pid = spawnclean("/bin/bash", {"/bin/bash", script});
+  ASSERT_GT(pid, 0);
   ASSERT_EQ(finish(pid), 0) << output();
   const std::string text = output();
   EXPECT_NE(text.find("== building the programs and the sample data"), std::string::npos) << text;

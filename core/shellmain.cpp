@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/options.h"
 #include "platform/script.h"
+#include "platform/signals.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 
@@ -45,6 +46,8 @@ int SHELL_main(int argc, char** argv) {
   // A headless run is timed by the virtual clock, so that it repeats exactly.
   if (o.headless) plat::clock_use_virtual(0);
   plat::window_use_backend(backend);
+  // Ctrl-C, kill and a lost terminal end the game in order.
+  plat::signals_install(winSignalled);
 
   const int code = WinMain();
 

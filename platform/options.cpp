@@ -80,9 +80,13 @@ std::string options_help(const char* program) {
          "  --disc DIR        a folder that may hold the data disc (may be repeated)\n"
          "  --frames N        quit after N frames\n"
          "  --input FILE      a script of input events and answers\n"
-         "  --snapshot-at N   write a screenshot at frame N\n"
+         "  --snapshot-at N   write a screenshot at frame N, as Alt+C does: SNAPSHOT/tolvNNNN.tga\n"
+         "                    (the first free number) under the program folder (--root)\n"
          "  --log FILE        write the start-up and shutdown steps and the diagnostics to FILE\n"
-         "  --help            this text\n";
+         "  --help            this text\n"
+         "exit status: 0 after a normal end (also after Ctrl-C, SIGTERM or SIGHUP: the game\n"
+         "ends in order; a second signal ends it at once with 128 + the signal), 1 after a\n"
+         "fatal error or when no window can be shown, 2 for bad options or input script\n";
 }
 
 }  // namespace plat

@@ -130,12 +130,14 @@ int survivor(bool guarded) {
   const pid_t parent = fork();
   if (parent == 0) {
     plat::message_box_children_die(guarded);
-    const pid_t box = fork();
-    if (box == 0) {
+    if (fork() == 0) {
+      // The box tells its number once its fork has returned, so that the
+      // guard is in place before the parent is killed.
+      const pid_t self = getpid();
+      (void)!write(fds[1], &self, sizeof self);
       pause();
       _exit(0);
     }
-    (void)!write(fds[1], &box, sizeof box);
     pause();
     _exit(0);
   }

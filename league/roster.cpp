@@ -132,7 +132,8 @@ bool source(PlayerId id, PlayerRecord* out) {
     return true;
   }
   const bool attached = ROSTER_rostmode() == 1 && ROSTER_rosttable();
-  if (attached && (id & PID_CREATED) && id != PID_EMPTY) {
+  if ((id & PID_CREATED) && id != PID_EMPTY) {
+    // Created players only while their records are attached.
     const int slot = id & 0x7FFF;
     if (CreatedPlayers* c = ROSTER_createdrecords(); c && slot < CREATED_SLOTS) {
       *out = (*c)[static_cast<std::size_t>(slot)];

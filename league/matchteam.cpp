@@ -32,11 +32,13 @@ namespace {
 constexpr std::size_t kIds = 133, kRecords = 243, kState = 3213, kOffDepth = 3433, kDefDepth = 4533, kRows = 5083,
                       kOrder = 5085, kSeat = 5140, kStats = 5162, kPending = 11102, kInjuries = 11322, kLoaded = 11422,
                       kFormationRow = 11432, kUniform = 11488;
+static_assert(kIds == TEAMINFO_BYTES + 16 + 6);
 static_assert(kRecords == kIds + ROSTER_SLOTS * 2);
 static_assert(kState == kRecords + ROSTER_SLOTS * PLAYERRECORD_BYTES);
 static_assert(kOffDepth == kState + ROSTER_SLOTS * 4);
 static_assert(kDefDepth == kOffDepth + DEPTH_OFFROWS * 22);
 static_assert(kRows == kDefDepth + DEPTH_DEFROWS * 22);
+static_assert(kOrder == kRows + 2 && kSeat == kOrder + ROSTER_SLOTS);
 static_assert(kStats == kSeat + FIELD_PLAYERS * 2);
 static_assert(kPending == kStats + ROSTER_SLOTS * GAME_STATS * 2);
 static_assert(kInjuries == kPending + 2 + 30 * 4 + 23 * 2 * 2 + 6);

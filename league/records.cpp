@@ -4,6 +4,12 @@
 
 namespace {
 
+// The serialised sizes, field by field.
+static_assert(PLAYERRECORD_BYTES == 13 + 1 + 1 + RATING_COLUMNS + 6 + 2 + 2 + 1 + 1 + 2 + 1 + 1);
+static_assert(TEAMINFO_BYTES == 1 + 4 * 21 + 9 + 17);
+static_assert(TEAMRECORD_BYTES == TEAMINFO_BYTES + ROSTER_SLOTS * 2);
+static_assert(ROSTERINFO_BYTES == 6 * 4);
+
 constexpr const char* kPositionNames[POS_COUNT] = {"QB", "HB",   "FB",   "WR",   "TE",   "LT",  "LG",  "C",  "RG",
                                                    "RT", "LE",   "RE",   "DT",   "LOLB", "LILB", "RILB", "ROLB", "LCB",
                                                    "RCB", "FS",  "SS",   "K",    "P",    "KR",  "PR"};

@@ -16,6 +16,8 @@
 
 namespace {
 
+static_assert(ROSTERTABLE_BYTES == LEAGUE_TEAMS * ROSTER_SLOTS * 2 + ROSTER_MAXFREEAGENTS * 2 + LEAGUE_TEAMS * ROSTER_SLOTS + 2);
+
 constexpr int kNoSlot = 2;  // the remembered slot after detaching
 
 struct State {

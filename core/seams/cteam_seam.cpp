@@ -6,6 +6,8 @@
 #include "league/bytes.h"
 #include "league/roster.h"
 
+static_assert(CUSTOMTEAM_BYTES == 1 + 3 + 4 + CUSTOMTEAM_LOOKBYTES + TEAMRECORD_BYTES + ROSTER_SLOTS * PLAYERRECORD_BYTES);
+
 namespace {
 std::vector<std::unique_ptr<CustomTeam>> teams;
 }  // namespace

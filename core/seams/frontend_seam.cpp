@@ -211,7 +211,8 @@ int lastbyte = -1;
 void LOBBY_sendbyte(int bits) {
   lastbyte = bits;
   const std::uint8_t m[2] = {23, static_cast<std::uint8_t>(bits)};
-  if (NetPlayer* me = NETG_localplayer(); me && (NETG_playerflags(me) & 0x180000)) NETG_broadcast(m, sizeof m, 2);
+  if (NetPlayer* me = NETG_localplayer(); me && NETG_ishost(1) && (NETG_playerflags(me) & 0x180000))
+    NETG_broadcast(m, sizeof m, 2);
 }
 int FESEAM_lastbyte() { return lastbyte; }
 

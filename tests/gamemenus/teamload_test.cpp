@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/buildkind.h"
 #include "tests/league/league_fixture.h"
 
 namespace {
@@ -219,6 +220,24 @@ TEST_F(TeamLoad, HostileTeamMessagesAreDropped) {
   EXPECT_EQ(matchteams[0].ids, before.ids);
   EXPECT_EQ(matchteams[0].info, before.info);
   EXPECT_EQ(CTEAM_count(), 0);
+}
+
+TEST_F(TeamLoad, TeamPicturesOfFileAndCustomTeams) {
+  CustomTeam* c = custom("PICS");
+  c->look[4] = 17;  // base team 17
+  PRE_loadmatchteams(12, c->team.info.number);
+  EXPECT_EQ(ROSTER_teambankindex(0, 0), 12);
+  EXPECT_EQ(ROSTER_teambankindex(0, 1), 12 + 139);
+  EXPECT_EQ(ROSTER_teambankindex(1, 0), 126);  // custom teams share the picture after the file's
+  buildkind = BuildKind::Software;
+  EXPECT_EQ(ROSTER_teambankindex(1, 1), 17 + 139);  // tolvpcl: the base team's
+  buildkind = BuildKind::Direct3D;
+  // Without the display objects' pools no object is made, and nothing
+  // breaks.
+  ROSTER_createteamnodes();
+  ROSTER_freeteamnodes();
+  for (const MatchTeam& t : matchteams)
+    for (DisplayObject* o : t.nodes) EXPECT_EQ(o, nullptr);
 }
 
 TEST(SetupHelpers, OffenceAndKickersAndTheClimateTable) {

@@ -118,7 +118,7 @@ void le32at(Bytes& b, std::size_t at, std::uint32_t v) {
 TEST(RosterFileReader, DamagedFilesAreRefused) {
   const Damage damages[] = {
       {"shorter than its header", nullptr, [](Bytes& b, const RosterFile&) { b.resize(20); }},
-      {"a section beyond the end", nullptr, [](Bytes& b, const RosterFile&) { b.resize(b.size() - 1); }},
+      {"a section beyond the end", nullptr, [](Bytes& b, const RosterFile&) { b.pop_back(); }},
       {"a section inside the header", nullptr, [](Bytes& b, const RosterFile&) { le32at(b, 0, 8); }},
       {"an offset past 4 GB", nullptr, [](Bytes& b, const RosterFile&) { le32at(b, 12, 0xFFFFFFF0u); }},
       {"a section stored packed", nullptr, [](Bytes& b, const RosterFile&) { le32at(b, 20, 5); }},

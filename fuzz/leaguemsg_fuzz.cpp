@@ -58,6 +58,7 @@ void setup() {
     char pattern[] = "/tmp/tolvar-leaguefuzz-XXXXXX";
     const std::string root = mkdtemp(pattern);
     plat::options().root = root;
+    std::filesystem::create_directories(root + "/TOLVAR99");  // the data disc the file layer looks for
     static HeapDesc heap = gmemheap0;
     GMEM_init(&heap);
     DEBUG_setsink(nullptr);

@@ -10,6 +10,13 @@
 #include <cstring>
 #include <span>
 
+// Whether n more bytes fit from `at` in `size`; a cursor that once failed
+// stays failed.
+inline bool BYTES_fit(bool& fail, std::size_t at, std::size_t size, std::size_t n) {
+  if (fail || at > size || size - at < n) fail = true;
+  return !fail;
+}
+
 class ByteReader {
  public:
   explicit ByteReader(std::span<const std::uint8_t> bytes, std::size_t at = 0) : b_(bytes), at_(at) {
@@ -58,13 +65,7 @@ class ByteReader {
   }
 
  private:
-  bool have(std::size_t n) {
-    if (fail_ || at_ > b_.size() || b_.size() - at_ < n) {
-      fail_ = true;
-      return false;
-    }
-    return true;
-  }
+  bool have(std::size_t n) { return BYTES_fit(fail_, at_, b_.size(), n); }
   std::span<const std::uint8_t> b_;
   std::size_t at_;
   bool fail_ = false;
@@ -109,13 +110,7 @@ class ByteWriter {
   }
 
  private:
-  bool have(std::size_t n) {
-    if (fail_ || at_ > b_.size() || b_.size() - at_ < n) {
-      fail_ = true;
-      return false;
-    }
-    return true;
-  }
+  bool have(std::size_t n) { return BYTES_fit(fail_, at_, b_.size(), n); }
   std::span<std::uint8_t> b_;
   std::size_t at_;
   bool fail_ = false;

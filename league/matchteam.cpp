@@ -69,6 +69,22 @@ std::string displayname(const PlayerRecord& r) {
 
 int clampbyte(int v) { return std::clamp(v, 0, 255); }
 
+template <std::size_t N>
+void writerows(ByteWriter& w, const std::array<DepthChartRow, N>& rows) {
+  for (const DepthChartRow& r : rows) {
+    w.raw(r.codes);
+    w.raw(r.slots);
+  }
+}
+
+template <std::size_t N>
+void readrows(ByteReader& r, std::array<DepthChartRow, N>& rows) {
+  for (DepthChartRow& row : rows) {
+    r.raw(row.codes);
+    r.raw(row.slots);
+  }
+}
+
 }  // namespace
 
 void MATCHTEAM_write(const MatchTeam& t, MatchTeamBytes out) {
@@ -85,14 +101,8 @@ void MATCHTEAM_write(const MatchTeam& t, MatchTeamBytes out) {
   w = ByteWriter(out, kState);
   for (const GameState& g : t.state)
     for (std::uint8_t b : {g.fatigue, g.tint, g.playstate, g.namecalled}) w.u8(b);
-  for (const DepthChartRow& r : t.offdepth) {
-    w.raw(r.codes);
-    w.raw(r.slots);
-  }
-  for (const DepthChartRow& r : t.defdepth) {
-    w.raw(r.codes);
-    w.raw(r.slots);
-  }
+  writerows(w, t.offdepth);
+  writerows(w, t.defdepth);
   w.u8(t.offrows);
   w.u8(t.defrows);
   w.raw(t.order);
@@ -146,14 +156,8 @@ void MATCHTEAM_read(std::span<const std::uint8_t, MATCHTEAM_BYTES> in, MatchTeam
     g.playstate = r.u8();
     g.namecalled = r.u8();
   }
-  for (DepthChartRow& row : t.offdepth) {
-    r.raw(row.codes);
-    r.raw(row.slots);
-  }
-  for (DepthChartRow& row : t.defdepth) {
-    r.raw(row.codes);
-    r.raw(row.slots);
-  }
+  readrows(r, t.offdepth);
+  readrows(r, t.defdepth);
   t.offrows = r.u8();
   t.defrows = r.u8();
   r.raw(t.order);

@@ -43,36 +43,43 @@ void emptytable(RosterTable& t) {
 
 bool validslot(int slot) { return slot >= 0 && slot < BRAM_SLOTS; }
 
+// A chunk of a store read into a record through its reader, or written
+// from one through its writer. A missing chunk leaves the record as it is.
+template <std::size_t N, class Record>
+void readchunk(const char* tag, int slot, Record& record,
+               void (*read)(std::span<const std::uint8_t, N>, Record&)) {
+  std::vector<std::uint8_t> body(N);
+  if (validslot(slot) && BRAM_readchunk(tag, body.data(), slot) == BRAM_FOUND)
+    read(std::span<const std::uint8_t, N>(body.data(), N), record);
+}
+
+template <std::size_t N, class Record>
+void writechunk(const char* tag, int slot, const Record& record,
+                void (*write)(const Record&, std::span<std::uint8_t, N>)) {
+  if (!validslot(slot)) return;
+  std::vector<std::uint8_t> body(N);
+  write(record, std::span<std::uint8_t, N>(body.data(), N));
+  BRAM_writechunk(tag, body.data(), slot);
+}
+
 std::unique_ptr<RosterTable> readtable(int slot) {
   auto t = std::make_unique<RosterTable>();
   emptytable(*t);
-  std::vector<std::uint8_t> body(ROSTERTABLE_BYTES);
-  if (validslot(slot) && BRAM_readchunk("ROST", body.data(), slot) == BRAM_FOUND)
-    ROSTTABLE_read(std::span<const std::uint8_t, ROSTERTABLE_BYTES>(body.data(), ROSTERTABLE_BYTES), *t);
+  readchunk<ROSTERTABLE_BYTES>("ROST", slot, *t, ROSTTABLE_read);
   return t;
 }
 
-void writetable(const RosterTable& t, int slot) {
-  if (!validslot(slot)) return;
-  std::vector<std::uint8_t> body(ROSTERTABLE_BYTES);
-  ROSTTABLE_write(t, std::span<std::uint8_t, ROSTERTABLE_BYTES>(body.data(), ROSTERTABLE_BYTES));
-  BRAM_writechunk("ROST", body.data(), slot);
-}
+void writetable(const RosterTable& t, int slot) { writechunk<ROSTERTABLE_BYTES>("ROST", slot, t, ROSTTABLE_write); }
 
 std::unique_ptr<CreatedPlayers> readcreated(int slot) {
   auto c = std::make_unique<CreatedPlayers>();
   for (PlayerRecord& r : *c) r.jersey = 255;
-  std::vector<std::uint8_t> body(CREATEDPLAYERS_BYTES);
-  if (validslot(slot) && BRAM_readchunk("CREA", body.data(), slot) == BRAM_FOUND)
-    CREATED_read(std::span<const std::uint8_t, CREATEDPLAYERS_BYTES>(body.data(), CREATEDPLAYERS_BYTES), *c);
+  readchunk<CREATEDPLAYERS_BYTES>("CREA", slot, *c, CREATED_read);
   return c;
 }
 
 void writecreated(const CreatedPlayers& c, int slot) {
-  if (!validslot(slot)) return;
-  std::vector<std::uint8_t> body(CREATEDPLAYERS_BYTES);
-  CREATED_write(c, std::span<std::uint8_t, CREATEDPLAYERS_BYTES>(body.data(), CREATEDPLAYERS_BYTES));
-  BRAM_writechunk("CREA", body.data(), slot);
+  writechunk<CREATEDPLAYERS_BYTES>("CREA", slot, c, CREATED_write);
 }
 
 bool matchslot(int team, int slot) { return (team == 0 || team == 1) && slot >= 0 && slot < ROSTER_SLOTS; }

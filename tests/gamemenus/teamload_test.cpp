@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "core/buildkind.h"
+#include "render/images/palobject.h"
+#include "render/images/picobject.h"
+#include "render/objects.h"
 #include "tests/league/league_fixture.h"
 
 namespace {
@@ -222,6 +225,38 @@ TEST_F(TeamLoad, HostileTeamMessagesAreDropped) {
   EXPECT_EQ(CTEAM_count(), 0);
 }
 
+TEST_F(TeamLoad, AMatchStartsFromTheLoadedBlocks) {
+  PRE_loadmatchteams(0, 1);
+  ROSTER_setdepthmodes();
+  ROSTER_initplaybooks();
+  matchrunning = 1;
+  for (int team = 0; team < 2; team++) {
+    ROSTER_builddepth(team);
+    ROSTER_fieldlineup(team);
+  }
+  for (int team = 0; team < 2; team++) {
+    SCOPED_TRACE(team);
+    const MatchTeam& t = matchteams[team];
+    EXPECT_EQ(t.offplaybook, 72u + t.info.offplaybook);
+    EXPECT_EQ(t.offrows, 8);
+    EXPECT_EQ(t.defrows, 6);
+    // Every slot of every row holds one of the team's players.
+    for (const DepthChartRow& r : t.offdepth)
+      for (std::uint8_t s : r.slots) EXPECT_TRUE(s == SLOT_UNSET || t.ids[s] != PID_EMPTY);
+    for (int r = 0; r < t.offrows; r++)
+      for (std::uint8_t s : t.offdepth[static_cast<std::size_t>(r)].slots) EXPECT_NE(s, SLOT_UNSET);
+    // The side's current row is seated: offence for team 0, defence for 1.
+    const DepthChartRow& row = team == 0 ? t.offdepth[0] : t.defdepth[0];
+    for (int i = 0; i < 11; i++) {
+      EXPECT_EQ(t.seat[static_cast<std::size_t>(i)], row.slots[static_cast<std::size_t>(i)]);
+      const FieldPlayer* f = PLYR_get(team, i);
+      EXPECT_EQ(f->slotcode, row.codes[static_cast<std::size_t>(i)] & 0x1F);
+      EXPECT_EQ(f->position, t.records[row.slots[static_cast<std::size_t>(i)]].position);
+      EXPECT_EQ(f->str, LINEUP_situationrating(team, row.slots[static_cast<std::size_t>(i)], COL_STR, f));
+    }
+  }
+}
+
 TEST_F(TeamLoad, TeamPicturesOfFileAndCustomTeams) {
   CustomTeam* c = custom("PICS");
   c->look[4] = 17;  // base team 17
@@ -238,6 +273,27 @@ TEST_F(TeamLoad, TeamPicturesOfFileAndCustomTeams) {
   ROSTER_freeteamnodes();
   for (const MatchTeam& t : matchteams)
     for (DisplayObject* o : t.nodes) EXPECT_EQ(o, nullptr);
+
+  // With them: four shown pictures a team, of the team's picture entries
+  // (the last one the front end's or the match's), all freed again.
+  PIXF_initpalettes();
+  ASSERT_EQ(OBJ_init(&frontendconfig), 1);
+  const int free = OBJ_freeobjects();
+  matchrunning = 1;
+  ROSTER_createteamnodes();
+  EXPECT_EQ(OBJ_freeobjects(), free - 8);
+  const std::uint32_t entries[2][4] = {{12 + 129, 12 + 258, 12, 12 + 387}, {126 + 129, 126 + 258, 126, 126 + 387}};
+  for (int team = 0; team < 2; team++)
+    for (int k = 0; k < 4; k++) {
+      DisplayObject* o = matchteams[team].nodes[static_cast<std::size_t>(k)];
+      ASSERT_NE(o, nullptr);
+      EXPECT_TRUE(o->flags & OBJF_VISIBLE);
+      EXPECT_EQ(PIC_instance(o)->entry, entries[team][k]) << team << " " << k;
+    }
+  ROSTER_freeteamnodes();
+  EXPECT_EQ(OBJ_freeobjects(), free);
+  OBJ_shutdown();
+  PIXF_freepalettes();
 }
 
 TEST(SetupHelpers, OffenceAndKickersAndTheClimateTable) {

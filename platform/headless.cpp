@@ -33,6 +33,10 @@
 //                         that its buttons do not offer) gets the default:
 //                         OK, Cancel, Cancel, No
 //
+// The calendar (platform/date.cpp):
+//   date YEAR MONTH DAY   standing: today's date for the run (without it a
+//                         headless run takes 1 September 1999)
+//
 // While the window is inactive the game paces no frames, so an 'activate'
 // that follows a 'deactivate' must be given by time ('at MS').
 //

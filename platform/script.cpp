@@ -132,6 +132,15 @@ bool place_args(const std::vector<std::string>& a, std::string* why) {
   return false;
 }
 
+bool date_args(const std::vector<std::string>& a, std::string* why) {
+  std::uint64_t y, m, d;
+  if (a.size() == 3 && script_number(a[0], 9999, &y) && y >= 1 && script_number(a[1], 12, &m) && m >= 1 &&
+      script_number(a[2], 31, &d) && d >= 1)
+    return true;
+  *why = "needs a year, a month 1-12 and a day 1-31";
+  return false;
+}
+
 const VerbRule kVerbs[] = {
     {"activate", false, no_args},   {"deactivate", false, no_args}, {"minimise", false, no_args},
     {"close", false, no_args},      {"key", false, key_args},       {"answer", true, answer_args},
@@ -141,6 +150,8 @@ const VerbRule kVerbs[] = {
     {"axis", false, axis_args},     {"button", false, button_args},  {"hat", false, hat_args},
     // The system pointer over the window, and signals to the program.
     {"window", true, size_args},    {"pointer", false, place_args},  {"signal", false, signal_args},
+    // The local date (platform/date.cpp).
+    {"date", true, date_args},
 };
 
 // Splits a line into words; double quotes group blanks into one word.

@@ -1,5 +1,6 @@
 #include "core/seams/frontend_seam.h"
 
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -9,6 +10,10 @@
 #include "core/hardware.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/net_seam.h"
+#include "gamemenus/teamload.h"
+#include "league/depth.h"
+#include "league/matchteam.h"
+#include "league/roster.h"
 #include "render/2d/prm.h"
 #include "render/images/box.h"
 #include "render/images/font.h"
@@ -77,7 +82,21 @@ DisplayObject* newprm(DisplayLayer* layer, std::uint16_t item, PrmText* text, st
   return OBJ_create(layer, 1, &c);
 }
 
+// The front end opens the newest roster file at each start and notes what
+// it holds.
+void openrosters() {
+  if (!present("rostdata.dat")) return;
+  ROSTER_loadnewest();
+  const RosterSet* r = ROSTER_rosters();
+  if (!r) return;
+  char line[200];
+  std::snprintf(line, sizeof line, "ROSTER_loadnewest %s date %08X teams %u players %u free agents %u",
+                ROSTER_filename(), ROSTER_currentdate(), ROSTER_teamcount(), r->info.playercount, r->info.freeagents);
+  SHELL_step(line);
+}
+
 void openscreen() {
+  openrosters();
   FrontScreen* s = new (std::nothrow) FrontScreen;
   if (!s) return;
   frontscreen = s;
@@ -166,8 +185,39 @@ void FE_main() {
 
 void LOBBY_dispatch(const std::uint8_t* message, std::uint32_t length) {
   if (!message || length < 1) return;
-  if (message[0] == 41 && HOLD_isfree() && modelayer) holdingobject = OBJ_create(modelayer, 14, nullptr);
+  switch (message[0]) {
+    case 27:
+      if (!NETG_ishost(1)) FE_gamemode = 12;
+      LOBBY_receiveteam(message, length);
+      break;
+    case 40:
+      LINEUP_receive(message, length);
+      break;
+    case 41:
+      if (HOLD_isfree() && modelayer) holdingobject = OBJ_create(modelayer, 14, nullptr);
+      break;
+    case 72:
+      ROSTER_recvdepth(message, length);
+      break;
+    default:
+      break;
+  }
 }
+
+namespace {
+int lastbyte = -1;
+}
+
+void LOBBY_sendbyte(int bits) {
+  lastbyte = bits;
+  const std::uint8_t m[2] = {23, static_cast<std::uint8_t>(bits)};
+  if (NetPlayer* me = NETG_localplayer(); me && NETG_ishost(1) && (NETG_playerflags(me) & 0x180000))
+    NETG_broadcast(m, sizeof m, 2);
+}
+int FESEAM_lastbyte() { return lastbyte; }
+
+DisplayObject** FE_teamlogos = nullptr;
+int FE_teamlogocount = 0;
 
 void PROF_loadall() { SHELL_step("PROF_loadall"); }
 void PAK_loadsettingsfile() { SHELL_step("PAK_loadsettingsfile"); }

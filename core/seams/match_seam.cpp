@@ -42,3 +42,5 @@ void PCALL_practicemenu() { practiceopened++; }
 int PCALLSEAM_opened() { return practiceopened; }
 
 std::uint32_t inputlockflags = 0;
+
+std::uint16_t restoringgame = 0;

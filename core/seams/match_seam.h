@@ -46,3 +46,7 @@ int PCALLSEAM_opened();
 // takes no input.
 extern std::uint32_t inputlockflags;
 inline constexpr std::uint32_t INPUTLOCK_POPUP = 0x40;
+
+// Set while a saved game or replay is being restored (the match teams'
+// game state is then kept).
+extern std::uint16_t restoringgame;

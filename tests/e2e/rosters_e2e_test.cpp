@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/programs.h"
+#include "tests/support/xdisplay.h"
 
 namespace {
 
@@ -24,10 +25,15 @@ TEST_F(Rosters, TheGeneratedFileOpensHeadlessAndInAWindow) {
   const std::string log = dir + "/headless.log";
   ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--frames", "10", "--log", log}), 0) << output();
   EXPECT_TRUE(noted(steps(log), kOpened)) << read(log);
-  // The window back end on the display driver that needs no screen (the
-  // program folder of the build holds the same data).
+  // The window back end on a virtual X server, when the machine has one
+  // (the program folder of the build holds the same data).
+  e2e::XDisplay x;
+  if (!x.available()) GTEST_SKIP() << "no Xvfb for the window run";
   const std::string window = dir + "/window.log";
-  ASSERT_EQ(run("tolvd3d", {"--window", "--frames", "10", "--log", window}, {"SDL_VIDEODRIVER=dummy"}), 0) << output();
+  ASSERT_EQ(run("tolvd3d", {"--window", "--frames", "10", "--log", window},
+                {"DISPLAY=" + x.name(), "SDL_VIDEODRIVER=x11"}),
+            0)
+      << output();
   EXPECT_TRUE(noted(steps(window), kOpened)) << read(window);
 }
 

@@ -20,6 +20,7 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/tga.h"
+#include "tests/support/xdisplay.h"
 
 namespace {
 
@@ -98,26 +99,12 @@ TEST_F(Programs, TheSdlWindowRunsOnAnXServer) {
   // A real window on a virtual X server (Xvfb), when the machine has one;
   // the clock is the real one, so the two splash pauses take their 6
   // seconds. (A window on SDL's dummy driver is refused: nobody sees it.)
-  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-  const std::string display = ":" + std::to_string(90 + getpid() % 800);
-  std::vector<std::string> argv = {"/usr/bin/Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-  std::vector<char*> cargv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t xvfb = -1;
-  ASSERT_EQ(posix_spawn(&xvfb, cargv[0], &fa, nullptr, cargv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-  for (int i = 0; i < 500 && !fs::exists(socket); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  e2e::XDisplay x;
+  if (!x.available()) GTEST_SKIP() << "no Xvfb";
   const std::string log = dir + "/sdl.log";
-  EXPECT_EQ(run("tolvd3d", {"--window", "--frames", "20", "--log", log}, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"}),
+  EXPECT_EQ(run("tolvd3d", {"--window", "--frames", "20", "--log", log}, {"DISPLAY=" + x.name(), "SDL_VIDEODRIVER=x11"}),
             0)
       << read(dir + "/output");
-  kill(xvfb, SIGTERM);
-  waitpid(xvfb, nullptr, 0);
   std::string missing;
   EXPECT_TRUE(inorder(steps(log), kOrder, &missing)) << "missing or out of order: " << missing;
 }

@@ -401,6 +401,38 @@ TEST_F(PictureObjects, AFlicPlaysAtItsPeriodLoopsFromTheSecondFrameAndStops) {
   EXPECT_EQ(flicmismatches(screen.draw(32, 16), frames[3], 24, 8, pal), 0);
 }
 
+TEST_F(PictureObjects, AFlicPicturesOwnPaletteBlockGoesWithItWhateverItsFlags) {
+  const std::vector<std::uint8_t> data = MKIMG_flic(16, 8, flicframes(16, 8, 2), flicpalette());
+  std::uint16_t callers[PIC_PALETTEWORDS] = {};
+  const std::uint16_t* callersblock = callers;
+  const std::uint16_t* noblock = nullptr;
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    const std::uint16_t* const* palettedata;
+    bool own;  // the picture makes a block of its own
+  } cases[] = {
+      {"plain", 0, nullptr, true},
+      {"palette data kept", PIC_KEEPPALETTEDATA, nullptr, true},
+      {"caller's flag, no block", PIC_CALLERPALETTE, &noblock, true},
+      {"caller's block", PIC_CALLERPALETTE, &callersblock, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureSpec spec = memorydesc(data, 0, 0, PIC_FLIC | c.flags);
+    spec.palettedata = c.palettedata;
+    DisplayObject* o = screen.make(spec);
+    ASSERT_NE(o, nullptr);
+    PictureObject* pic = PIC_instance(o);
+    EXPECT_EQ(pic->palettebuffer != nullptr, c.own);
+    EXPECT_EQ(pic->palettedata, c.own ? pic->palettebuffer : callers);
+    PIC_release(pic);
+    EXPECT_EQ(pic->palettebuffer, nullptr) << "the picture's own 512 bytes are freed";
+    EXPECT_EQ(pic->palettedata, c.own ? nullptr : callers) << "a caller's block is left alone";
+    OBJ_destroy(screen.layer, o);
+  }
+}
+
 TEST_F(PictureObjects, AWideFlicIsShownByTwoTextures) {
   const auto frames = flicframes(300, 100, 2);
   const std::vector<std::uint8_t> data = MKIMG_flic(300, 100, frames, flicpalette());

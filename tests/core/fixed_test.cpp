@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -155,6 +156,41 @@ TEST(Vectors, FromAngleAndLength) {
       {{6553600, 6553600}, 9268176},    {{-327680, 786432}, 851968},  {{INT32_MAX, INT32_MAX}, 0x7FFFFFFF},
   };
   for (auto& [v, len] : lengths) EXPECT_EQ(VEC_length(&v), len) << v.x << "," << v.y;
+}
+
+TEST(Vectors, LengthsNearAndPastTheLimitSaturate) {
+  // What the length must be, worked out here in 64 bits: the squared
+  // components (each shifted right by 4, squared, shifted right by 16)
+  // summed whole; past 31 bits the vector is too long to measure.
+  const auto expected = [](std::int32_t x, std::int32_t y) -> std::int32_t {
+    const std::int64_t sx = static_cast<std::int64_t>(x >> 4) * (x >> 4);
+    const std::int64_t sy = static_cast<std::int64_t>(y >> 4) * (y >> 4);
+    const std::int64_t s = (sx >> 16) + (sy >> 16);
+    if (s > INT32_MAX) return 0x7FFFFFFF;
+    return static_cast<std::int32_t>(std::sqrt(static_cast<double>(s) / 65536.0) * 65536.0) * 16;
+  };
+  struct Case {
+    std::int32_t x, y;
+    bool overflows;
+  } cases[] = {
+      {11863283 * 16, 0, false},            // the longest x alone that fits
+      {11863284 * 16, 0, true},             // one step further
+      {0, -11863283 * 16, false},
+      {-11863284 * 16 - 1, 0, true},
+      {8388607 * 16, 8388607 * 16, false},  // two squares just under 2^30
+      {8388608 * 16, 8388608 * 16, true},   // their sum is 2^31
+      {268435456, 0, true},                 // each square's low word is 0
+      {0, 268435456, true},
+      {INT32_MAX, INT32_MAX, true},
+      {INT32_MIN, INT32_MIN, true},
+      {INT32_MIN, 0, true},
+  };
+  for (const Case& c : cases) {
+    Vector v{c.x, c.y};
+    const std::int32_t want = expected(c.x, c.y);
+    EXPECT_EQ(want == 0x7FFFFFFF, c.overflows) << c.x << "," << c.y;
+    EXPECT_EQ(VEC_length(&v), want) << c.x << "," << c.y;
+  }
 }
 
 TEST(Vectors, YardsOnTheField) {

@@ -246,23 +246,59 @@ TEST(Wide, SixtyFourBitHelpers) {
 }
 
 TEST(SafeDivision, SaturatesWhereTheProcessorWouldFault) {
+  // What the game's divide filter left behind: a zero divisor (and the one
+  // quotient that does not fit) gives 0 for a zero dividend, else INT32_MAX
+  // for a non-negative one and INT32_MIN for a negative one; the remainder
+  // is the untouched high half of the dividend, its sign extension.
+  // Everything else divides as C++ does, truncating toward zero.
   struct Case {
     std::int32_t n, d, q, r;
   };
   const std::vector<Case> cases = {
-      {7, 2, 3, 1},       {-7, 2, -3, -1},       {0, 0, 0, 0},
-      {5, 0, INT32_MAX, 0}, {-5, 0, INT32_MIN, -1}, {INT32_MIN, -1, INT32_MIN, -1},
+      // every sign of dividend and divisor
+      {7, 2, 3, 1},
+      {7, -2, -3, 1},
+      {-7, 2, -3, -1},
+      {-7, -2, 3, -1},
+      {0, 2, 0, 0},
+      {0, -2, 0, 0},
+      // zero divisors
+      {0, 0, 0, 0},
+      {5, 0, INT32_MAX, 0},
+      {-5, 0, INT32_MIN, -1},
+      {INT32_MAX, 0, INT32_MAX, 0},
+      {INT32_MIN, 0, INT32_MIN, -1},
+      {1, 0, INT32_MAX, 0},
+      {-1, 0, INT32_MIN, -1},
+      // the quotient that does not fit, and its neighbours that do
+      {INT32_MIN, -1, INT32_MIN, -1},
+      {INT32_MIN + 1, -1, INT32_MAX, 0},
       {INT32_MAX, -1, -INT32_MAX, 0},
+      {INT32_MIN, 1, INT32_MIN, 0},
+      {INT32_MIN, 2, INT32_MIN / 2, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SAFE_div(c.n, c.d), c.q) << c.n << "/" << c.d;
     EXPECT_EQ(SAFE_mod(c.n, c.d), c.r) << c.n << "%" << c.d;
   }
-  EXPECT_EQ(SAFE_udiv(0, 0), 0u);
-  EXPECT_EQ(SAFE_udiv(0xFFFFFFFFu, 0), 0x7FFFFFFFu);
-  EXPECT_EQ(SAFE_udiv(10, 3), 3u);
-  EXPECT_EQ(SAFE_umod(10, 0), 0u);
-  EXPECT_EQ(SAFE_umod(10, 3), 1u);
+  struct UCase {
+    std::uint32_t n, d, q, r;
+  };
+  const std::vector<UCase> ucases = {
+      {10, 3, 3, 1},
+      {0, 3, 0, 0},
+      {0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0},
+      {0xFFFFFFFFu, 0x10000u, 0xFFFFu, 0xFFFFu},
+      {0, 0, 0, 0},
+      {1, 0, 0x7FFFFFFFu, 0},
+      {0x80000000u, 0, 0x7FFFFFFFu, 0},
+      {0xFFFFFFFFu, 0, 0x7FFFFFFFu, 0},
+  };
+  for (const UCase& c : ucases) {
+    EXPECT_EQ(SAFE_udiv(c.n, c.d), c.q) << c.n << "/" << c.d;
+    EXPECT_EQ(SAFE_umod(c.n, c.d), c.r) << c.n << "%" << c.d;
+  }
+  static_assert(SAFE_div(-9, 0) == INT32_MIN && SAFE_udiv(9, 0) == 0x7FFFFFFFu, "usable in constant expressions");
 }
 
 }  // namespace

@@ -246,10 +246,12 @@ TEST_F(Run, LosingTheWindowDuringASplashPauseWaitsForItsReturn) {
   const auto second = indexof(s, "showsplash", static_cast<std::size_t>(first) + 1);
   ASSERT_GE(paused, 0);
   EXPECT_LT(first, paused);
-  EXPECT_EQ(s[static_cast<std::size_t>(paused) + 1], "REND_suspend");
-  EXPECT_EQ(s[static_cast<std::size_t>(paused) + 2], "REND_resume");
-  EXPECT_EQ(s[static_cast<std::size_t>(paused) + 3], "resumed");
-  EXPECT_EQ(second, paused + 4) << "start-up goes on only after the return";
+  // A start-up check point syncs the texture pages between the display's
+  // return and the application's resume.
+  const Steps check = {"paused", "REND_suspend", "apppause", "REND_resume", "TEX_syncpages", "appresume", "resumed"};
+  ASSERT_LE(static_cast<std::size_t>(paused) + check.size(), s.size());
+  EXPECT_EQ(Steps(s.begin() + paused, s.begin() + paused + static_cast<std::ptrdiff_t>(check.size())), check);
+  EXPECT_EQ(second, paused + static_cast<std::ptrdiff_t>(check.size())) << "start-up goes on only after the return";
   std::uint32_t pausedat = 0, resumedat = 0;
   for (const Timed& t : g_timed) {
     if (t.step == "paused") pausedat = t.ms;

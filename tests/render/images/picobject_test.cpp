@@ -30,6 +30,7 @@
 #include "tests/support/files_fixture.h"
 #include "tests/support/tga.h"
 #include "tools/mkdata/formats/imagewriters.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -633,6 +634,32 @@ TEST_F(Banks, AStreamedFlicPlaysThroughEveryPart) {
   }
   OBJ_destroy(screen.layer, o);
   EXPECT_EQ(TEX_pagecount(), 0);
+}
+
+TEST_F(Banks, ScreenSpritesWithFlag0x80AreLoopingFlicsShownAtAPeriodOf120) {
+  const auto pal = flicpalette();
+  putpack("sprites.dat", {MKIMG_picture(testimage(8, 8, 16, 3)), MKIMG_flic(16, 8, flicframes(16, 8, 3), pal)});
+  ASSERT_NE(PIC_openbank(0, "sprites.dat", 24), PACK_NONE);
+  ScreenDesc first{[](void*) {}, nullptr, nullptr, nullptr, "SPRITES", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
+  ASSERT_NE(SCR_begin(nullptr, nullptr, &first, 0, 2048, 20), nullptr);
+  DisplayObject* still = SCR_newsprite(0, 3, 0x05);
+  DisplayObject* animated = SCR_newsprite(1, 4, 0x80 | 0x06);
+  ASSERT_NE(still, nullptr);
+  ASSERT_NE(animated, nullptr);
+  EXPECT_EQ(SCR_slot(3), still);
+  EXPECT_EQ(SCR_slot(4), animated);
+  const PictureObject* s = PIC_instance(still);
+  EXPECT_EQ(s->show, 1);
+  EXPECT_EQ(s->depth, 5);
+  EXPECT_EQ(s->flic, nullptr);
+  const PictureObject* a = PIC_instance(animated);
+  ASSERT_NE(a->flic, nullptr) << "made as a FLIC picture";
+  EXPECT_EQ(a->show, 1);
+  EXPECT_EQ(a->depth, 6);
+  EXPECT_EQ(a->flic->flags & FLIC_LOOP, FLIC_LOOP);
+  EXPECT_EQ(PIC_classword(animated, PIC_COUNTDOWN), 120);
+  EXPECT_EQ(PIC_classword(animated, PIC_PERIOD), 120);
+  SCR_end();
 }
 
 TEST_F(Banks, FontsLoadFromTheArchiveIntoSlots) {

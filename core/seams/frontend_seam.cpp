@@ -70,6 +70,9 @@ struct FrontScreen {
   char name[16] = "PLAYER ONE";
   PrmText box[6] = {};
   PrmText field[2] = {};
+  // The class rows as they were before the screen plugged its own in; put
+  // back at the close, so that the next start finds the rows it expects.
+  DisplayConfig rows{};
 };
 FrontScreen* frontscreen = nullptr;
 
@@ -109,6 +112,7 @@ void openscreen() {
     // Each frame starts from the background colour.
     PRIM_setpass(s->view->table, 13, PASS_DEPTHWRITE | PASS_CLEARCOLOUR | PASS_CLEARDEPTH, 4);
   }
+  s->rows = frontendconfig;
   prmInstallClasses(&frontendconfig);
   HOLD_installclass(&frontendconfig);
   BOX_installclass(&frontendconfig);
@@ -170,6 +174,7 @@ void closescreen() {
   FONT_close();
   if (s->view) VIEW_destroy(s->view);
   VIEW_shutdown();
+  frontendconfig = s->rows;
   delete s;
 }
 

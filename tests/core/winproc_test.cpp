@@ -73,6 +73,7 @@ class Shell : public VirtualClockTest {
   void TearDown() override {
     if (windowlockheld.exchange(false)) windowlock.leave();
     APP_activated(true);
+    appstatus = APP_STARTING;
     appfocushook = nullptr;
     winSetGameThread(0);
     buildkind = BuildKind::Direct3D;

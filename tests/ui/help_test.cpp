@@ -210,6 +210,7 @@ class HelpPopUpTest : public RenderFrontTest {
     FONT_freeall();
     slotcount = 0;
     fixedstepmode = 0;
+    fixedstepunits = 3;
     RenderFrontTest::TearDown();
   }
 

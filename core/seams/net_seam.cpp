@@ -7,6 +7,7 @@ struct NetPlayerStandIn {
 };
 NetPlayerStandIn localstandin{};
 bool networkgame = false;
+std::vector<NetSeamMessage> broadcasts;
 }  // namespace
 
 NetPlayer* NETG_localplayer() { return networkgame ? reinterpret_cast<NetPlayer*>(&localstandin) : nullptr; }
@@ -35,3 +36,14 @@ void NETSEAM_pretendgame(bool on, std::uint32_t localflags) {
   networkgame = on;
   localstandin.flags = localflags;
 }
+
+int NETG_broadcast(const void* message, int length, std::uint32_t mask) {
+  if (message && length > 0) {
+    const auto* p = static_cast<const std::uint8_t*>(message);
+    broadcasts.push_back({std::vector<std::uint8_t>(p, p + length), mask});
+  }
+  return 0;
+}
+
+std::vector<NetSeamMessage> NETSEAM_broadcasts() { return broadcasts; }
+void NETSEAM_clearbroadcasts() { broadcasts.clear(); }

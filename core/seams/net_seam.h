@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct NetPlayer;
 
@@ -25,3 +26,15 @@ int NETG_ishost();
 // Tests: pretend a network game whose local player has the flags given
 // (NETG_setflags operations: 0 set, 1 or, 2 exclusive-or, 3 clear).
 void NETSEAM_pretendgame(bool on, std::uint32_t localflags);
+
+// Sends a game message to every player whose flags hold all bits of
+// `mask`; returns how many it went to (none without a network game).
+int NETG_broadcast(const void* message, int length, std::uint32_t mask);
+
+// Tests: the messages broadcast since the last clear, whole, with their masks.
+struct NetSeamMessage {
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t mask;
+};
+std::vector<NetSeamMessage> NETSEAM_broadcasts();
+void NETSEAM_clearbroadcasts();

@@ -197,15 +197,16 @@ int SND_nexttag(SndTagCursor* c, int* tag, std::int32_t* value, std::uint32_t* a
     c->pos++;
     if (t == SNDTAG_SAMPLE || t == SNDTAG_ENDLAYER) return 1;
     if (c->pos >= size) break;
-    std::uint64_t length = c->bytes[c->pos++];
-    if (length == 255) {
+    const int lengthbyte = c->bytes[c->pos++];
+    std::uint64_t length = static_cast<std::uint64_t>(lengthbyte);
+    if (lengthbyte == 255) {
       if (size - c->pos < 4) break;
       const std::uint8_t* p = &c->bytes[c->pos];
       length = (std::uint64_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
       c->pos += 4;
     }
     if (length > size - c->pos) break;
-    if (length <= 4) {
+    if (lengthbyte <= 4) {
       *value = SND_readint(&c->bytes[c->pos], static_cast<int>(length));
       *address = static_cast<std::uint32_t>(c->pos);
     }
@@ -228,6 +229,7 @@ int SND_walkpatch(int row, int entry, SndLayerFn fn, void* user, const char** wh
   int tag = 0;
   std::int32_t value = 0;
   std::uint32_t address = 0;
+  bool begun = false;  // something was read since the last 254
   for (;;) {
     const int more = SND_nexttag(&c, &tag, &value, &address);
     if (c.overrun) {
@@ -236,17 +238,21 @@ int SND_walkpatch(int row, int entry, SndLayerFn fn, void* user, const char** wh
     }
     if (more && tag == SNDTAG_SAMPLE) {
       l.sample = samples++;
+      begun = true;
       continue;
     }
     if (!more || tag == SNDTAG_ENDLAYER) {
+      if (!more && !begun) return 0;  // the end right after a layer's 254
       if (const char* bad = checklayer(*r, l)) {
         if (why) *why = bad;
         return -1;
       }
       if (!fn(l, user) || !more) return 0;
       layerdefaults(&l);
+      begun = false;
       continue;
     }
+    begun = true;
     if (tag > 37 || tag == 20 || tag == 22 || tag == 24 || tag == 26) continue;
     l.tag[tag] = value;
     switch (tag) {

@@ -4,7 +4,7 @@
 // Tagged parameter stream: 252 filler (skipped), 255 end (the reader stays
 // on it), 253 and 254 markers without a value, any other byte a tag
 // followed by a length byte L (255: the real length follows in 4 bytes,
-// big-endian) and L value bytes. A value of 0-4 bytes is a big-endian
+// big-endian) and L value bytes. A value of L = 0-4 bytes is a big-endian
 // signed integer (L = 0 gives 0); a longer one is skipped, and the reader
 // then reports the previous tag's value and address unchanged. A 4-byte
 // value that names a table is an offset from its own value bytes.
@@ -39,6 +39,10 @@
 //   every other multi-byte field of a bank. A layer's tables must lie in the
 //   bank: curves 128 bytes, the envelope max(1, segment count) pairs, the
 //   tremolo and vibrato tables max(1, length) bytes.
+// - A 254 marker ends a layer; the end byte ends one only when something
+//   was read since the last 254, so "... 254 255" holds one layer, not a
+//   second one of defaults. A length given in the 4-byte form never gives
+//   a value, however short.
 // - Moving a bank (SND_relocatebank) first stops the voices that play from
 //   its row, since they hold addresses inside it.
 #pragma once

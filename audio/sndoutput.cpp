@@ -85,8 +85,9 @@ int windowstart() {
   Output& o = O();
   Binding& b = o.lib;
   SHELL_step("SND_windowstartstop start");
+  // No abilities is a failure, also when the library answers 0.
   const std::int32_t caps = b.caps ? b.caps(nullptr) : -1;
-  if (caps <= 0) return caps;
+  if (caps <= 0) return caps < 0 ? caps : -1;
   const std::int32_t m = o.requested;
   std::uint32_t hz = 0;
   if (m & SNDLIB_22050)

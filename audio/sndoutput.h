@@ -17,6 +17,8 @@
 //   failed-post path: a start then fails with -14; a stop removes the serve
 //   and activation hooks itself, and also stops the output directly so that
 //   the device is let go. Neither waits with the sound lock held.
+// - A start finds no abilities when the library answers 0 as well as a
+//   negative code: it fails with -1 then, rather than report success.
 // - On the window thread the library's start and stop run under the sound
 //   lock, after the serve hook is removed (a stop) or before it is
 //   installed (a start).

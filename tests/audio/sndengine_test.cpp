@@ -32,7 +32,7 @@ Bytes bankof(const std::vector<std::vector<Layer>>& patches, const std::vector<B
   return banktest::build(entries, tables, {banktest::Sample{}});
 }
 
-class Engine : public SoundEngineTest {
+class SoundEngine : public SoundEngineTest {
  protected:
   static int ratesent(int n = -1) {
     const auto r = soundtest::callsof("rate");
@@ -44,7 +44,7 @@ class Engine : public SoundEngineTest {
   }
 };
 
-TEST_F(Engine, APatchWhoseLayersExcludeTheNoteStartsNothing) {
+TEST_F(SoundEngine, APatchWhoseLayersExcludeTheNoteStartsNothing) {
   const Bytes bank = bankof({{layer({{3, 0}, {4, 40}}), layer({{3, 80}, {4, 127}})}});
   const int row = registerbank(bank);
   EXPECT_EQ(play(row, 0, 127, 60), -9);
@@ -53,7 +53,7 @@ TEST_F(Engine, APatchWhoseLayersExcludeTheNoteStartsNothing) {
   EXPECT_GE(play(row, 0, 127, 90), 0) << "the second layer's range";
 }
 
-TEST_F(Engine, TwoLayersMakeAGroupThatStopsTogether) {
+TEST_F(SoundEngine, TwoLayersMakeAGroupThatStopsTogether) {
   const Bytes bank = bankof({{layer({}), layer({{7, 48}})}});
   const int row = registerbank(bank);
   const int id = play(row, 0);
@@ -75,7 +75,7 @@ TEST_F(Engine, TwoLayersMakeAGroupThatStopsTogether) {
   EXPECT_EQ(playing(), 0);
 }
 
-TEST_F(Engine, AFailedLayerStartStopsTheVoicesOfThePlay) {
+TEST_F(SoundEngine, AFailedLayerStartStopsTheVoicesOfThePlay) {
   const Bytes bank = bankof({{layer({}), layer({})}});
   const int row = registerbank(bank);
   // The output refuses the second start.
@@ -94,7 +94,7 @@ TEST_F(Engine, AFailedLayerStartStopsTheVoicesOfThePlay) {
   SND_setvoiceoutput(soundtest::recordingoutput());
 }
 
-TEST_F(Engine, AReleaseSegmentHoldsUntilReleasedThenRunsToTheEnd) {
+TEST_F(SoundEngine, AReleaseSegmentHoldsUntilReleasedThenRunsToTheEnd) {
   const Bytes env = banktest::envelope({{-1, 127}, {3, 0}});
   const Bytes bank = bankof({{layer({{9, 2}, {8, 1}}, {{25, 0}})}, {layer({{9, 2}}, {{25, 0}})}}, {env});
   const int row = registerbank(bank);
@@ -122,7 +122,7 @@ TEST_F(Engine, AReleaseSegmentHoldsUntilReleasedThenRunsToTheEnd) {
   EXPECT_EQ(SND_isstopped(other), 1);
 }
 
-TEST_F(Engine, AFadeBelowZeroStopsTheVoiceInTheSameTick) {
+TEST_F(SoundEngine, AFadeBelowZeroStopsTheVoiceInTheSameTick) {
   const Bytes bank = bankof({{layer({})}});
   const int id = play(registerbank(bank), 0);
   SoundVoice* v = SND_voiceofid(id);
@@ -138,7 +138,7 @@ TEST_F(Engine, AFadeBelowZeroStopsTheVoiceInTheSameTick) {
   EXPECT_EQ(SND_isstopped(id), 1);
 }
 
-TEST_F(Engine, VoicesOfPriority102AreKeptAndLowerOnesAreTakenOldestFirst) {
+TEST_F(SoundEngine, VoicesOfPriority102AreKeptAndLowerOnesAreTakenOldestFirst) {
   const Bytes bank = bankof({{layer({{6, 102}})}, {layer({{6, 101}})}, {layer({{6, 0}})}});
   const int row = registerbank(bank);
   for (int i = 0; i < SND_VOICES; i++) ASSERT_GE(play(row, 0), 0);
@@ -161,7 +161,7 @@ TEST_F(Engine, VoicesOfPriority102AreKeptAndLowerOnesAreTakenOldestFirst) {
   EXPECT_EQ(SND_voiceofid(id)->priority, 0);
 }
 
-TEST_F(Engine, ReservedVoicesAreHeldWithTheirFirstAndFreedWithIt) {
+TEST_F(SoundEngine, ReservedVoicesAreHeldWithTheirFirstAndFreedWithIt) {
   const Bytes bank = bankof({{layer({{11, 2}})}, {layer({{11, 6}})}, {layer({{11, 5}})}});
   const int row = registerbank(bank);
   const int id = play(row, 0);
@@ -180,7 +180,7 @@ TEST_F(Engine, ReservedVoicesAreHeldWithTheirFirstAndFreedWithIt) {
   EXPECT_EQ(playing(), 5);
 }
 
-TEST_F(Engine, PitchFollowsNotesInCentsAndThePowerTable) {
+TEST_F(SoundEngine, PitchFollowsNotesInCentsAndThePowerTable) {
   const Bytes bank = bankof({{layer({})}, {layer({{16, 50}})}});
   const int row = registerbank(bank);
   const struct {
@@ -208,7 +208,7 @@ TEST_F(Engine, PitchFollowsNotesInCentsAndThePowerTable) {
   EXPECT_EQ(soundtest::callsof("start").at(0).values[2], 2048);
 }
 
-TEST_F(Engine, TheWheelBendsOnlyVoicesWithAWheelRange) {
+TEST_F(SoundEngine, TheWheelBendsOnlyVoicesWithAWheelRange) {
   const Bytes bank = bankof({{layer({{10, 2}})}, {layer({})}});
   const int row = registerbank(bank);
   const int bent = play(row, 0);
@@ -223,7 +223,7 @@ TEST_F(Engine, TheWheelBendsOnlyVoicesWithAWheelRange) {
   EXPECT_EQ(ratesent(), 4096);
 }
 
-TEST_F(Engine, TremoloAndVibratoStepOncePerTick) {
+TEST_F(SoundEngine, TremoloAndVibratoStepOncePerTick) {
   const Bytes trem = {127, 64};
   const Bytes vib = {64, 128};
   const Bytes bank = bankof({{layer({{30, 2}, {33, 2}, {34, 1200}}, {{29, 0}, {32, 1}})}}, {trem, vib});
@@ -239,7 +239,7 @@ TEST_F(Engine, TremoloAndVibratoStepOncePerTick) {
   EXPECT_EQ(lastvolume(), 127);
 }
 
-TEST_F(Engine, VolumeIsMasterFadeLayerAndEnvelope) {
+TEST_F(SoundEngine, VolumeIsMasterFadeLayerAndEnvelope) {
   const Bytes bank = bankof({{layer({{14, 100}})}});
   const int row = registerbank(bank);
   const int id = play(row, 0, 64);
@@ -251,7 +251,7 @@ TEST_F(Engine, VolumeIsMasterFadeLayerAndEnvelope) {
   EXPECT_EQ(lastvolume(), 0);
 }
 
-TEST_F(Engine, PanScaleAndBaseShapeThePan) {
+TEST_F(SoundEngine, PanScaleAndBaseShapeThePan) {
   const Bytes bank = bankof({{layer({{37, 2}})}, {layer({{12, 80}})}});
   const int row = registerbank(bank);
   PlayRequest r;
@@ -270,7 +270,7 @@ TEST_F(Engine, PanScaleAndBaseShapeThePan) {
   EXPECT_EQ(soundtest::callsof("start").at(0).values[0], 80) << "the layer's pan base moves the centre";
 }
 
-TEST_F(Engine, AStaleIdIsRefused) {
+TEST_F(SoundEngine, AStaleIdIsRefused) {
   const Bytes bank = bankof({{layer({})}});
   const int row = registerbank(bank);
   const int old = play(row, 0);
@@ -286,7 +286,7 @@ TEST_F(Engine, AStaleIdIsRefused) {
   EXPECT_EQ(SND_setvolume(-1, 10), -8);
 }
 
-TEST_F(Engine, AGroupEndsWhenItsLastVoicesHaveEnded) {
+TEST_F(SoundEngine, AGroupEndsWhenItsLastVoicesHaveEnded) {
   const Bytes bank = bankof({{layer({}), layer({}), layer({})}, {layer({}), layer({})}});
   const int row = registerbank(bank);
 
@@ -317,7 +317,7 @@ TEST_F(Engine, AGroupEndsWhenItsLastVoicesHaveEnded) {
   EXPECT_EQ(playing(), 0);
 }
 
-TEST_F(Engine, TickHooksRunInOrderAndTheListIsBounded) {
+TEST_F(SoundEngine, TickHooksRunInOrderAndTheListIsBounded) {
   static std::vector<int> ran;
   ran.clear();
   SndTickHook hooks[] = {[] { ran.push_back(0); }, [] { ran.push_back(1); }, [] { ran.push_back(2); },
@@ -335,7 +335,7 @@ TEST_F(Engine, TickHooksRunInOrderAndTheListIsBounded) {
   for (SndTickHook h : hooks) SND_removetickhook(h);
 }
 
-TEST(EngineStopped, CallsBeforeTheStartChangeNothing) {
+TEST(SoundEngineStopped, CallsBeforeTheStartChangeNothing) {
   PlayRequest r;
   SND_initrequest(&r);
   EXPECT_EQ(r.entry, -1);

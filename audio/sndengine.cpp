@@ -196,9 +196,9 @@ int startlayer(const SndLayer& l, PlayState& ps) {
   v.tag27 = static_cast<std::uint8_t>(l.tag[27]);
   v.tag0 = static_cast<std::uint8_t>(l.tag[0]);
   // The random draws in this order: pitch, pan, volume, tremolo, vibrato.
-  std::int32_t cents = l.tag[16] + (rq.note - l.tag[7]) * 100;
+  std::int64_t cents = l.tag[16] + (std::int64_t{rq.note} - l.tag[7]) * 100;
   if (l.tag[36] != 0) cents += ps.shared;
-  if (l.tag[17] != 0) cents += static_cast<std::int32_t>(SYS_randrange(static_cast<std::uint32_t>(l.tag[17])));
+  if (l.tag[17] != 0) cents += SYS_randrange(static_cast<std::uint32_t>(l.tag[17]));
   v.basepitch = static_cast<std::int16_t>(cents);
   v.requestpan = rq.pan;
   v.panscale = static_cast<std::uint8_t>(l.tag[37]);
@@ -226,7 +226,7 @@ int startlayer(const SndLayer& l, PlayState& ps) {
   v.vibratoindex = static_cast<std::uint8_t>(l.tag[35] ? SYS_randrange(v.vibratolength) : 0);
   v.vibratodepth = static_cast<std::int16_t>(l.tag[34]);
   v.wheel = rq.wheel;
-  v.wheelrange = static_cast<std::int16_t>(l.tag[10] * 100);
+  v.wheelrange = static_cast<std::int16_t>(std::int64_t{l.tag[10]} * 100);
   v.wheelcurve = at(l.wheelcurve);
   v.volumecurve = at(l.volumecurve);
   v.layersend = static_cast<std::uint8_t>(l.tag[19]);
@@ -377,7 +377,9 @@ int SND_release(std::int32_t id) {
   if (!E().started) return -14;
   SndLockGuard lock;
   return forgroup(id, [](SoundVoice& v) {
-    if (v.releasesegment & 0x80) {
+    // A release segment past the envelope's last ends it, as running out
+    // of segments does.
+    if ((v.releasesegment & 0x80) || (v.segment < v.releasesegment && v.releasesegment >= v.segcount)) {
       stopvoice(v);
     } else if (v.segment < v.releasesegment) {
       v.segment = v.releasesegment;
@@ -664,7 +666,7 @@ void SND_updatepitch(SoundVoice* v) {
     if (v->vibrato) cents += ((v->vibrato[v->vibratoindex] - 64) * v->vibratodepth) >> 6;
     std::int64_t factor = 4096;
     while (cents >= 1200) {
-      factor *= 2;
+      if (factor <= 0xFFFF) factor *= 2;  // beyond that it is kept to 65535 anyway
       cents -= 1200;
     }
     while (cents <= -1200) {

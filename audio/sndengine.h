@@ -29,7 +29,8 @@
 //   group still sound; ending when it is the only one left frees it.
 // - The envelope of a layer ends by stopping that voice only; a fade below
 //   zero stops the whole group (SND_stop). A segment of 0 ticks takes its
-//   level at once.
+//   level at once. A release whose segment lies past the envelope's last
+//   segment stops the voice (the envelope holds no such segment).
 // - Values stay within their fields: output volumes and curve indexes are
 //   kept to 0-127 before a curve is read, a wheel to 0-127 before the wheel
 //   curve, the pitch and rate factors to 1-65535, and a tremolo or vibrato

@@ -96,7 +96,8 @@ TEST_F(SoundEngine, AFailedLayerStartStopsTheVoicesOfThePlay) {
 
 TEST_F(SoundEngine, AReleaseSegmentHoldsUntilReleasedThenRunsToTheEnd) {
   const Bytes env = banktest::envelope({{-1, 127}, {3, 0}});
-  const Bytes bank = bankof({{layer({{9, 2}, {8, 1}}, {{25, 0}})}, {layer({{9, 2}}, {{25, 0}})}}, {env});
+  const Bytes bank = bankof(
+      {{layer({{9, 2}, {8, 1}}, {{25, 0}})}, {layer({{9, 2}}, {{25, 0}})}, {layer({{9, 2}, {8, 5}}, {{25, 0}})}}, {env});
   const int row = registerbank(bank);
   const int id = play(row, 0);
   for (int i = 0; i < 200; i++) SND_tick();
@@ -116,10 +117,13 @@ TEST_F(SoundEngine, AReleaseSegmentHoldsUntilReleasedThenRunsToTheEnd) {
   SND_tick();
   EXPECT_EQ(SND_isstopped(id), 1) << "the last segment has run out";
 
-  // Without a release segment the release stops the voice at once.
-  const int other = play(row, 1);
-  EXPECT_EQ(SND_release(other), 0);
-  EXPECT_EQ(SND_isstopped(other), 1);
+  // Without a release segment the release stops the voice at once; so
+  // does a release segment past the envelope's last.
+  for (int entry : {1, 2}) {
+    const int other = play(row, entry);
+    EXPECT_EQ(SND_release(other), 0);
+    EXPECT_EQ(SND_isstopped(other), 1) << entry;
+  }
 }
 
 TEST_F(SoundEngine, AFadeBelowZeroStopsTheVoiceInTheSameTick) {

@@ -8,25 +8,13 @@
 
 #include "audio/sndbank.h"
 #include "audio/sndengine.h"
-#include "audio/sndoutput.h"
-#include "core/debug.h"
-#include "core/winmain.h"
-#include "platform/sound.h"
-#include "platform/window.h"
+#include "fuzz/soundwindow.h"
 
 namespace {
 
 void setup() {
   static const bool done = [] {
-    DEBUG_setsink(nullptr);
-    plat::sound_use_backend(plat::sound_backend_null());
-    plat::window_use_backend(plat::window_backend_headless());
-    plat::WindowDesc d;
-    d.title = "sndbank fuzz";
-    d.proc = [](unsigned m, std::uintptr_t w, std::intptr_t l) -> std::intptr_t {
-      return m == WINMSG_SOUND ? SND_windowstartstop(m, w, l) : 0;
-    };
-    plat::window_create(d);
+    SOUNDFUZZ_window("sndbank fuzz");
     SND_init(0x808, -1);
     return true;
   }();

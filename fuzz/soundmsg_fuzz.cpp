@@ -5,26 +5,14 @@
 #include <cstdint>
 
 #include "audio/aud.h"
-#include "audio/sndoutput.h"
-#include "core/debug.h"
 #include "core/seams/net_seam.h"
-#include "core/winmain.h"
-#include "platform/sound.h"
-#include "platform/window.h"
+#include "fuzz/soundwindow.h"
 
 namespace {
 
 void setup() {
   static const bool done = [] {
-    DEBUG_setsink(nullptr);
-    plat::sound_use_backend(plat::sound_backend_null());
-    plat::window_use_backend(plat::window_backend_headless());
-    plat::WindowDesc d;
-    d.title = "soundmsg fuzz";
-    d.proc = [](unsigned m, std::uintptr_t w, std::intptr_t l) -> std::intptr_t {
-      return m == WINMSG_SOUND ? SND_windowstartstop(m, w, l) : 0;
-    };
-    plat::window_create(d);
+    SOUNDFUZZ_window("soundmsg fuzz");
     AUD_detect();
     AUD_setoutputmode(1);
     AUD_seteffectslevel(127);

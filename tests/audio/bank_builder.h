@@ -109,4 +109,14 @@ inline Bytes build(const std::vector<Entry>& entries, const std::vector<Bytes>& 
   return b;
 }
 
+// A bank of one entry of one layer (with these tags) playing one sample.
+inline Bytes onelayer(const Sample& sample = {}, std::vector<std::pair<int, std::int32_t>> tags = {}) {
+  Layer l;
+  l.tags = std::move(tags);
+  l.sample = 0;
+  Entry e;
+  e.layers = {l};
+  return build({e}, {}, {sample});
+}
+
 }  // namespace banktest

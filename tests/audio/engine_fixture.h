@@ -35,11 +35,16 @@ class SoundEngineTest : public VirtualClockTest {
     EXPECT_EQ(SND_registerbank(&row, bank), expect);
     return row;
   }
-  int play(int row, int entry, int volume = 127, int note = 60) {
+  // A request with the defaults for an entry of a row.
+  static PlayRequest request(int row, int entry) {
     PlayRequest r;
     SND_initrequest(&r);
     r.bankrow = static_cast<std::uint8_t>(row);
     r.entry = entry;
+    return r;
+  }
+  int play(int row, int entry, int volume = 127, int note = 60) {
+    PlayRequest r = request(row, entry);
     r.volume = static_cast<std::uint8_t>(volume);
     r.note = static_cast<std::uint8_t>(note);
     return SND_play(&r);

@@ -231,11 +231,7 @@ TEST_F(SoundBanks, HardwareBuffersAreAskedForAndGivenBack) {
   soundtest::fakelib().create3dresult = 5;
   banktest::Sample wants;
   wants.kind = 2;
-  banktest::Layer layer;
-  layer.sample = 0;
-  banktest::Entry entry;
-  entry.layers = {layer};
-  const Bytes bank = banktest::build({entry}, {}, {wants});
+  const Bytes bank = banktest::onelayer(wants);
   const int row = registerbank(bank);
   ASSERT_NE(SND_banksample(row, 0, 0), nullptr);
   EXPECT_EQ(SND_banksample(row, 0, 0)->kind, 3);

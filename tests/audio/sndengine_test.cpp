@@ -202,10 +202,7 @@ TEST_F(SoundEngine, PitchFollowsNotesInCentsAndThePowerTable) {
   } kTable[] = {{0, 0}, {1, 1}, {2, 2}, {64, 49}, {128, 107}, {192, 175}, {254, 254}, {255, 255}};
   for (const auto& e : kTable) EXPECT_EQ(SND_pitchtable(e.k), e.t) << e.k;
   // The request's multiplier scales the rate, 4.12.
-  PlayRequest r;
-  SND_initrequest(&r);
-  r.bankrow = static_cast<std::uint8_t>(row);
-  r.entry = 0;
+  PlayRequest r = request(row, 0);
   r.pitchmultiplier = 2048;
   soundtest::outputcalls().clear();
   ASSERT_GE(SND_play(&r), 0);
@@ -258,10 +255,7 @@ TEST_F(SoundEngine, VolumeIsMasterFadeLayerAndEnvelope) {
 TEST_F(SoundEngine, PanScaleAndBaseShapeThePan) {
   const Bytes bank = bankof({{layer({{37, 2}})}, {layer({{12, 80}})}});
   const int row = registerbank(bank);
-  PlayRequest r;
-  SND_initrequest(&r);
-  r.bankrow = static_cast<std::uint8_t>(row);
-  r.entry = 0;
+  PlayRequest r = request(row, 0);
   r.pan = 80;
   const int id = SND_play(&r);
   EXPECT_EQ(soundtest::callsof("start").at(0).values[0], 96) << "2 x (80 - 64) + 64";

@@ -232,18 +232,10 @@ TEST_F(SoundVoiceOutput, AHardwareVoiceThatFailsPlaysThroughTheMixerAtTheSamePan
   soundtest::fakelib().play3dresult = -1;
   banktest::Sample s;
   s.kind = 2;
-  banktest::Layer l;
-  l.sample = 0;
-  l.tags = {{14, 100}};
-  banktest::Entry e;
-  e.layers = {l};
-  const Bytes bank = banktest::build({e}, {}, {s});
+  const Bytes bank = banktest::onelayer(s, {{14, 100}});
   const int row = registerbank(bank);
   ASSERT_EQ(SND_banksample(row, 0, 0)->kind, VOUT_HARDWARE);
-  PlayRequest r;
-  SND_initrequest(&r);
-  r.bankrow = static_cast<std::uint8_t>(row);
-  r.entry = 0;
+  PlayRequest r = request(row, 0);
   r.pan = 32;
   const int id = SND_play(&r);
   ASSERT_GE(id, 0);
@@ -263,11 +255,7 @@ TEST_F(SoundVoiceOutput, AHardwareVoiceThatFailsPlaysThroughTheMixerAtTheSamePan
 TEST_F(SoundVoiceOutput, AVoiceEndsWhenTheMixerHasSteppedThroughItsSample) {
   banktest::Sample s;
   s.frames = 300;
-  banktest::Layer l;
-  l.sample = 0;
-  banktest::Entry e;
-  e.layers = {l};
-  const Bytes bank = banktest::build({e}, {}, {s});
+  const Bytes bank = banktest::onelayer(s);
   const int id = play(registerbank(bank), 0);
   ASSERT_GE(id, 0);
   std::vector<std::uint8_t> out(1024 * 4);
@@ -282,16 +270,9 @@ TEST_F(SoundVoiceOutput, DirectionsAndThePhaseInvertedRearReachTheMixer) {
   banktest::Sample s;
   s.kind = 1;
   s.channels = 2;
-  banktest::Layer l;
-  l.sample = 0;
-  banktest::Entry e;
-  e.layers = {l};
-  const Bytes bank = banktest::build({e}, {}, {s});
+  const Bytes bank = banktest::onelayer(s);
   const int row = registerbank(bank);
-  PlayRequest r;
-  SND_initrequest(&r);
-  r.bankrow = static_cast<std::uint8_t>(row);
-  r.entry = 0;
+  PlayRequest r = request(row, 0);
   r.positioned = 1;
   r.azimuth = 0x8000;  // behind
   const int id = SND_play(&r);
@@ -307,12 +288,7 @@ TEST_F(SoundVoiceOutput, DirectionsAndThePhaseInvertedRearReachTheMixer) {
 }
 
 TEST_F(SoundVoiceOutput, TheEffectUnitScalesEveryVoicesSend) {
-  banktest::Layer l;
-  l.sample = 0;
-  l.tags = {{19, 100}};
-  banktest::Entry e;
-  e.layers = {l};
-  const Bytes bank = banktest::build({e}, {}, {banktest::Sample{}});
+  const Bytes bank = banktest::onelayer({}, {{19, 100}});
   const int id = play(registerbank(bank), 0);
   EXPECT_EQ(MIXSEAM_voice(id & 31).send, 0) << "unit 0 is off";
   EXPECT_EQ(SND_setreverb(0, 90, 30, -1, -1), 0);

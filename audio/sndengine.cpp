@@ -25,7 +25,7 @@ struct Engine {
   std::uint8_t voicecount = 0;
   std::int32_t nesting = 0;
   std::int32_t ticks = 0;
-  SndTickHook tickroutine = nullptr;
+  SndTickHook tickroutine = SND_tick;  // unless replaced
   SndTickHook hooks[kTickHooks] = {};
   void (*shutdownhooks[SNDHOOK_COUNT])() = {};
   std::int32_t serial = 0;

@@ -232,7 +232,6 @@ void SND_freelibrary() { O().lib = Binding{}; }
 bool SND_librarybound() { return O().lib.module != nullptr; }
 
 std::int32_t SND_getcaps(std::int32_t) {
-  SND_settickroutine(nullptr);  // SND_tick unless one was set
   const int r = SND_bindlibrary();
   if (r < 0) return r;
   const Binding& b = O().lib;

@@ -24,6 +24,7 @@
 #include "render/objects.h"
 #include "render/rend.h"
 #include "render/views.h"
+#include "audio/aud.h"
 #include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
 #include "core/shelllog.h"
@@ -208,6 +209,7 @@ void gamemain() {
   SHELL_step("TICK_start");
   TICK_start(100);
   if (tickrate.load() == 0) winFatal("MM Timer failed - try restarting.\n");
+  SHELL_step("AUD_detect");
   AUD_detect();
   initfolders();
   CTEAM_startup();

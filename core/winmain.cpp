@@ -15,7 +15,7 @@
 #include "core/seams/glide3_seam.h"
 #include "render/d3d/snapshot.h"
 #include "render/rend.h"
-#include "core/seams/sound_seam.h"
+#include "audio/sndoutput.h"
 #include "core/seams/swbuild_seam.h"
 #include "core/shelllog.h"
 #include "core/threads.h"

@@ -13,7 +13,7 @@
 #include "core/files/lz.h"
 #include "core/files/paths.h"
 #include "core/gmem.h"
-#include "core/seams/sound_seam.h"
+#include "audio/aud.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "audio/aud.h"
 #include "core/appstate.h"
 #include "core/files/io.h"
 #include "core/files/pack.h"
@@ -138,6 +139,12 @@ void openscreen() {
   }
   prmSetFonts(f[0], f[1], f[2], f[0]);
 
+  // The front end's sounds: the bank archive and sound set 1.
+  if (present("snddata.dat")) {
+    AUD_openbank("snddata.dat", 204);
+    AUD_loadsoundset(1);
+  }
+
   if (present("holding.dat")) s->holding = PACK_open("holding.dat", HOLD_PACKINDEX);
   if (s->holding == PACK_NONE || !prmLoadPackage(s->holding, PRM_FRONTENDENTRY)) return;
 
@@ -167,6 +174,7 @@ void closescreen() {
   FrontScreen* s = frontscreen;
   frontscreen = nullptr;
   PTR_shutdown();
+  AUD_closebank();
   OBJ_shutdown();
   prmUnloadPackages();
   prmResetAll();
@@ -225,7 +233,15 @@ DisplayObject** FE_teamlogos = nullptr;
 int FE_teamlogocount = 0;
 
 void PROF_loadall() { SHELL_step("PROF_loadall"); }
-void PAK_loadsettingsfile() { SHELL_step("PAK_loadsettingsfile"); }
+void PAK_loadsettingsfile() {
+  SHELL_step("PAK_loadsettingsfile");
+  // The sound settings of a new settings block: music 70, effects 120,
+  // the output mode 0 and the detected quality.
+  AUD_setmusiclevel(70);
+  AUD_seteffectslevel(120);
+  AUD_setoutputmode(0);
+  AUD_setquality(255);
+}
 void PAK_savesettingsfile() { SHELL_step("PAK_savesettingsfile"); }
 
 void PAK_listdevices() {

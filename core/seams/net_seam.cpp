@@ -77,3 +77,11 @@ void NETSEAM_pretendgame(bool on, std::uint32_t localflags) {
   networkgame = on;
   localstandin.flags = localflags;
 }
+
+std::vector<NetSeamMessage> NETSEAM_broadcasts() {
+  std::vector<NetSeamMessage> r;
+  for (const NetSent& s : sent)
+    if (s.kind == 1) r.push_back({s.bytes, s.mask});
+  return r;
+}
+void NETSEAM_clearbroadcasts() { std::erase_if(sent, [](const NetSent& s) { return s.kind == 1; }); }

@@ -57,3 +57,12 @@ int NETSEAM_syncs();
 // Tests: pretend a network game whose local player has the flags given
 // (NETG_setflags operations: 0 set, 1 or, 2 exclusive-or, 3 clear).
 void NETSEAM_pretendgame(bool on, std::uint32_t localflags);
+
+// Tests: the broadcasts among the sends recorded above (kept until taken or
+// cleared), whole, with their masks.
+struct NetSeamMessage {
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t mask;
+};
+std::vector<NetSeamMessage> NETSEAM_broadcasts();
+void NETSEAM_clearbroadcasts();

@@ -11,6 +11,7 @@
 #include "tools/mkdata/formats/rostdata.h"
 #include "tools/mkdata/formats/screenwriters.h"
 #include "tools/mkdata/pictures.h"
+#include "tools/mkdata/sounds.h"
 #include "tools/mkdata/writers.h"
 
 namespace {
@@ -69,6 +70,7 @@ std::vector<Section> sectionsof(const PackSpec& p) {
     s[0].compress = true;
     return s;
   }
+  if (std::string(p.name) == "snddata.dat") return mkdata::soundentries();
   std::vector<Section> s = emptyentries(count);
   for (auto& [entry, section] : mkdata::pictureentries(p.name))
     if (entry < count) s[entry] = std::move(section);

@@ -1,8 +1,11 @@
 // The game heap against the C library's malloc/free on a mix of sizes like
 // the game's: mostly small records (16-200 bytes) and some buffers of
-// 4-64 KB, with a standing set of live blocks freed in random order.
+// 4-64 KB, with a standing set of live blocks freed in random order. The
+// game heap's random churn also prints its time as a multiple of malloc's
+// (measured in the same run) and the largest free block left after it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -33,18 +36,48 @@ const Script& script() {
 }
 
 template <typename Alloc, typename Free>
-void run(benchmark::State& state, Alloc alloc, Free release) {
+void churn(std::vector<void*>& live, Alloc alloc, Free release) {
+  const Script& s = script();
+  for (int i = 0; i < kOps; i++) {
+    void*& slot = live[s.victims[i]];
+    release(slot);
+    slot = alloc(s.sizes[kLive + i]);
+    benchmark::DoNotOptimize(slot);
+  }
+}
+
+// Seconds for one churn of malloc/free, the best of a few, for the ratio.
+double mallocchurn() {
+  static double best = 0;
+  if (best > 0) return best;
+  const Script& s = script();
+  std::vector<void*> live(kLive);
+  for (int i = 0; i < kLive; i++) live[i] = std::malloc(s.sizes[i]);
+  auto m = [](std::size_t n) { return std::malloc(n); };
+  auto f = [](void* p) { std::free(p); };
+  for (int r = 0; r < 20; r++) {
+    const auto t0 = std::chrono::steady_clock::now();
+    churn(live, m, f);
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (best == 0 || t < best) best = t;
+  }
+  for (void* p : live) std::free(p);
+  return best;
+}
+
+template <typename Alloc, typename Free, typename After>
+void run(benchmark::State& state, Alloc alloc, Free release, After after) {
   const Script& s = script();
   std::vector<void*> live(kLive);
   for (int i = 0; i < kLive; i++) live[i] = alloc(s.sizes[i]);
+  double best = 0;
   for (auto _ : state) {
-    for (int i = 0; i < kOps; i++) {
-      void*& slot = live[s.victims[i]];
-      release(slot);
-      slot = alloc(s.sizes[kLive + i]);
-      benchmark::DoNotOptimize(slot);
-    }
+    const auto t0 = std::chrono::steady_clock::now();
+    churn(live, alloc, release);
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (best == 0 || t < best) best = t;
   }
+  after(best);
   for (void* p : live) release(p);
   state.SetItemsProcessed(state.iterations() * kOps);
 }
@@ -77,11 +110,15 @@ struct GameHeap {
 
 void BM_GameHeap_RandomChurn(benchmark::State& state) {
   GameHeap heap;
-  run(state, gameheap_alloc, gameheap_free);
+  const double m = mallocchurn();
+  run(state, gameheap_alloc, gameheap_free, [&](double best) {
+    state.counters["x_malloc"] = best / m;
+    state.counters["largestfree"] = static_cast<double>(GMEM_largestfree(0));
+  });
 }
 
 void BM_Malloc_RandomChurn(benchmark::State& state) {
-  run(state, [](std::size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+  run(state, [](std::size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); }, [](double) {});
 }
 
 void BM_GameHeap_ModeCycle(benchmark::State& state) {

@@ -17,10 +17,22 @@ namespace {
 
 bool g_generalonly = false;
 
+// Every value of the vertex a number, and its position not absurdly far.
 inline bool finite(const TLVertex& v) {
   constexpr float kLimit = 1.0e6f;
+#if defined(__SSE2__)
+  // x - x is 0 for a finite x and NaN otherwise.
+  const __m128 a = _mm_loadu_ps(&v.sx);
+  const __m128 b = _mm_setr_ps(v.tu, v.tv, v.sx, v.sy);
+  const __m128 za = _mm_sub_ps(a, a), zb = _mm_sub_ps(b, b);
+  const __m128 ok = _mm_and_ps(_mm_cmpord_ps(za, za), _mm_cmpord_ps(zb, zb));
+  const __m128 pos = _mm_setr_ps(v.sx, v.sy, 0.0f, 0.0f);
+  const __m128 near = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), pos), _mm_set1_ps(kLimit));
+  return _mm_movemask_ps(_mm_and_ps(ok, near)) == 0xF;
+#else
   return std::isfinite(v.sx) && std::isfinite(v.sy) && std::isfinite(v.sz) && std::isfinite(v.rhw) &&
          std::isfinite(v.tu) && std::isfinite(v.tv) && std::fabs(v.sx) < kLimit && std::fabs(v.sy) < kLimit;
+#endif
 }
 
 bool isbilinear(std::uint32_t f) { return f == kLinear || f == kLinearMipNearest || f == kLinearMipLinear; }

@@ -28,6 +28,7 @@ struct Kernel {
   bool constant;  // the same colour along every row
   bool fixedok;   // affine texel steps may leave the 32-bit range
   __m128i wmask, hmask, wshift;
+  __m128i kr, kg, kb, ka;  // the colour of a triangle of one colour
   Job pending;
   bool haspending = false;
 
@@ -39,7 +40,11 @@ struct Kernel {
         fixedok(setup.sampler.wrapfast),
         wmask(_mm_set1_epi32(setup.sampler.wmask)),
         hmask(_mm_set1_epi32(setup.sampler.hmask)),
-        wshift(_mm_cvtsi32_si128(setup.sampler.wshift)) {}
+        wshift(_mm_cvtsi32_si128(setup.sampler.wshift)),
+        kr(_mm_set1_epi16(static_cast<short>(channel(setup.flat[0])))),
+        kg(_mm_set1_epi16(static_cast<short>(channel(setup.flat[1])))),
+        kb(_mm_set1_epi16(static_cast<short>(channel(setup.flat[2])))),
+        ka(_mm_set1_epi16(static_cast<short>(channel(setup.flat[3])))) {}
 
   // Texel indices of eight pixels at whole texel coordinates.
   [[gnu::always_inline]] void indices(__m128i xlo, __m128i ylo, __m128i xhi, __m128i yhi, std::uint32_t* idx) const {
@@ -182,7 +187,9 @@ struct Kernel {
   }
 
   [[gnu::always_inline]] void pair(const Job& a, const Job& b) const {
-    if (constant)
+    if (s.flat1)
+      run<true>(a, b, kr, kg, kb, ka);
+    else if (constant)
       run<true>(a, b, halves(channel(a.r), channel(b.r)), halves(channel(a.g), channel(b.g)),
                 halves(channel(a.b), channel(b.b)), halves(channel(a.a), channel(b.a)));
     else

@@ -90,21 +90,28 @@ constexpr unsigned comparemask(std::uint32_t func) {
   return lo | (hi << 8);
 }
 
+// f kept inside lo..hi, a NaN landing on lo: without branches where the
+// processor has a min and max that keep their second operand for a NaN.
+[[gnu::always_inline]] inline float clampf(float f, float lo, float hi) {
+#if defined(__SSE2__)
+  return _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(_mm_set_ss(f), _mm_set_ss(lo)), _mm_set_ss(hi)));
+#else
+  return f > lo ? (f < hi ? f : hi) : lo;
+#endif
+}
+
 // 16.16 texel coordinate of a float, kept well inside the range.
 [[gnu::always_inline]] inline std::int64_t fixedcoord(float f) {
-  const float c = f > -1.0e7f ? (f < 1.0e7f ? f : 1.0e7f) : -1.0e7f;
-  return static_cast<std::int64_t>(c * 65536.0f);
+  return static_cast<std::int64_t>(clampf(f, -1.0e7f, 1.0e7f) * 65536.0f);
 }
 
 [[gnu::always_inline]] inline int channel(std::int64_t v) {
-  const std::int64_t c = v >> 16;
-  return c < 0 ? 0 : (c > 255 ? 255 : static_cast<int>(c));
+  return static_cast<int>(std::clamp<std::int64_t>(v >> 16, 0, 255));
 }
 
 // A 16.16 value of a float, kept far from the ends of the range.
 [[gnu::always_inline]] inline std::int64_t fixed(float f) {
-  const float c = f > -1.0e9f ? (f < 1.0e9f ? f : 1.0e9f) : -1.0e9f;
-  return static_cast<std::int64_t>(c * 65536.0f);
+  return static_cast<std::int64_t>(clampf(f, -1.0e9f, 1.0e9f) * 65536.0f);
 }
 
 inline int blendfactor(std::uint32_t f, int srcalpha) {
@@ -185,8 +192,10 @@ struct LaneSteps {
   __m128i first, four;
   void set(std::int64_t step) {
     const auto d = static_cast<std::uint32_t>(step);
-    first = _mm_setr_epi32(0, static_cast<int>(d), static_cast<int>(2 * d), static_cast<int>(3 * d));
-    four = _mm_set1_epi32(static_cast<int>(4 * d));
+    // (0, d, 0, d) + (0, 0, 2d, 2d), modulo 2^32.
+    const __m128i one = _mm_set1_epi32(static_cast<int>(d)), two = _mm_add_epi32(one, one);
+    first = _mm_add_epi32(_mm_and_si128(one, _mm_setr_epi32(0, -1, 0, -1)), _mm_and_si128(two, _mm_setr_epi32(0, 0, -1, -1)));
+    four = _mm_add_epi32(two, two);
   }
 };
 

@@ -65,17 +65,23 @@ double mallocchurn() {
   return best;
 }
 
-template <typename Alloc, typename Free, typename After>
-void run(benchmark::State& state, Alloc alloc, Free release, After after) {
+// `first` runs after the first churn (so that what it sees does not depend
+// on how many churns the benchmark runs), `after` with the best churn's
+// seconds.
+template <typename Alloc, typename Free, typename First, typename After>
+void run(benchmark::State& state, Alloc alloc, Free release, First first, After after) {
   const Script& s = script();
   std::vector<void*> live(kLive);
   for (int i = 0; i < kLive; i++) live[i] = alloc(s.sizes[i]);
   double best = 0;
+  bool once = false;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     churn(live, alloc, release);
     const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (best == 0 || t < best) best = t;
+    if (!once) first();
+    once = true;
   }
   after(best);
   for (void* p : live) release(p);
@@ -111,14 +117,18 @@ struct GameHeap {
 void BM_GameHeap_RandomChurn(benchmark::State& state) {
   GameHeap heap;
   const double m = mallocchurn();
-  run(state, gameheap_alloc, gameheap_free, [&](double best) {
-    state.counters["x_malloc"] = best / m;
-    state.counters["largestfree"] = static_cast<double>(GMEM_largestfree(0));
-  });
+  double largest = 0;
+  run(
+      state, gameheap_alloc, gameheap_free, [&] { largest = static_cast<double>(GMEM_largestfree(0)); },
+      [&](double best) {
+        state.counters["x_malloc"] = best / m;
+        state.counters["largestfree"] = largest;
+      });
 }
 
 void BM_Malloc_RandomChurn(benchmark::State& state) {
-  run(state, [](std::size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); }, [](double) {});
+  run(
+      state, [](std::size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); }, [] {}, [](double) {});
 }
 
 void BM_GameHeap_ModeCycle(benchmark::State& state) {

@@ -12,9 +12,10 @@
 // Pixel counts are the triangles' screen areas.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchclock.h"
+
 #include <SDL.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -121,10 +122,10 @@ double sdlrate(int which) {
     for (int k = 0; k < 3; k++) v.push_back(SDL_Vertex{{t.x[k], t.y[k]}, {255, 255, 255, 0xC0}, {t.u[k], t.v[k]}});
   double best = 0;
   for (int r = 0; r < 15; r++) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadseconds();
     SDL_RenderGeometry(renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
     SDL_RenderFlush(renderer);
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double t = threadseconds() - t0;
     if (best == 0 || t < best) best = t;
   }
   SDL_DestroyTexture(tex);
@@ -162,10 +163,10 @@ void drawloop(benchmark::State& state, const std::vector<Tri>& tris, const std::
   dev::begin_scene();
   double best = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadseconds();
     if (depthfill) dev::depth_fill(0xFFFF);
     dev::draw_triangles(v.data(), static_cast<int>(v.size()));
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double t = threadseconds() - t0;
     if (best == 0 || t < best) best = t;
   }
   dev::end_scene();

@@ -5,7 +5,8 @@
 // (measured in the same run) and the largest free block left after it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "bench/benchclock.h"
+
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -56,9 +57,9 @@ double mallocchurn() {
   auto m = [](std::size_t n) { return std::malloc(n); };
   auto f = [](void* p) { std::free(p); };
   for (int r = 0; r < 20; r++) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadseconds();
     churn(live, m, f);
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double t = threadseconds() - t0;
     if (best == 0 || t < best) best = t;
   }
   for (void* p : live) std::free(p);
@@ -76,9 +77,9 @@ void run(benchmark::State& state, Alloc alloc, Free release, First first, After 
   double best = 0;
   bool once = false;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadseconds();
     churn(live, alloc, release);
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double t = threadseconds() - t0;
     if (best == 0 || t < best) best = t;
     if (!once) first();
     once = true;

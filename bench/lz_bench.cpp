@@ -5,7 +5,8 @@
 // speeds printed beside each figure (x_zlib above 1: LZ is faster).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "bench/benchclock.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -145,10 +146,10 @@ double zlibseconds(int kind) {
   const Bytes z = zpack(kindinput(kind));
   Bytes out(kindinput(kind).size());
   for (int r = 0; r < 30; r++) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadseconds();
     zdecode(z, out);
     benchmark::ClobberMemory();
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double t = threadseconds() - t0;
     if (best[kind] == 0 || t < best[kind]) best[kind] = t;
   }
   if (out != kindinput(kind)) best[kind] = -1;
@@ -179,10 +180,10 @@ void BM_LzDecodeKind(benchmark::State& state) {
   Bytes out(in.size());
   double best = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadseconds();
     benchmark::DoNotOptimize(lzdecode(s, out));
     benchmark::ClobberMemory();
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double t = threadseconds() - t0;
     if (best == 0 || t < best) best = t;
   }
   if (out != in) state.SkipWithError("the LZ decoder gave other bytes");

@@ -3,7 +3,8 @@
 // page of the texture manager, beside a copy of a page's bytes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "bench/benchclock.h"
+
 #include <cstring>
 #include <vector>
 
@@ -73,10 +74,10 @@ double pagecopyseconds() {
   if (best > 0) return best;
   std::vector<std::uint8_t> src(256 * 256 * 2, 1), dst(256 * 256 * 2);
   for (int r = 0; r < 200; r++) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadseconds();
     std::memcpy(dst.data(), src.data(), src.size());
     benchmark::ClobberMemory();
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double t = threadseconds() - t0;
     if (best == 0 || t < best) best = t;
   }
   return best;
@@ -95,10 +96,10 @@ void upload(benchmark::State& state, const PixelFormat& format) {
   for (std::size_t i = 0; i < src.size(); i++) src[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
   double best = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadseconds();
     benchmark::DoNotOptimize(TEX_upload(t, src, 256 * bytes, &format));
     benchmark::ClobberMemory();
-    const double e = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double e = threadseconds() - t0;
     if (best == 0 || e < best) best = e;
   }
   state.counters["x_pagecopy"] = best / pagecopyseconds();

@@ -5,8 +5,9 @@
 // textures already placed.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchclock.h"
+
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <vector>
 
@@ -45,16 +46,14 @@ void TextureCreate(benchmark::State& state) {
   std::vector<std::uint32_t> sizes(4096);
   for (auto& s : sizes) s = side(rng);
   std::size_t k = 0;
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = threadseconds();
   for (auto _ : state) {
     TexHandle* h = TEX_create(sizes[k], sizes[(k + 1) & 4095], 0, &f1555);
     k = (k + 2) & 4095;
     benchmark::DoNotOptimize(h);
     TEX_free(h);
   }
-  const double each =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
-      static_cast<double>(state.iterations());
+  const double each = (threadseconds() - t0) / static_cast<double>(state.iterations());
   state.counters["us/create"] = each * 1e6;
   state.counters["pages"] = TEX_pagecount();
   if (standing == 1000) g_thousand = each;

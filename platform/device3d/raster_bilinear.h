@@ -153,9 +153,10 @@ struct Octets {
         if constexpr (kBlend) {
           __m128i dr8, dg8, db8;
           expand565(old, &dr8, &dg8, &db8);
-          cr = mix(cr, dr8, ca);
-          cg = mix(cg, dg8, ca);
-          cb = mix(cb, db8, ca);
+          const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), ca);
+          cr = mix(cr, dr8, ca, ia);
+          cg = mix(cg, dg8, ca, ia);
+          cb = mix(cb, db8, ca, ia);
         }
         const __m128i out = pack565v(cr, cg, cb);
         store2(qa.c, qb.c, _mm_or_si128(_mm_and_si128(out, live), _mm_andnot_si128(live, old)));

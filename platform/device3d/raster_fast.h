@@ -159,9 +159,10 @@ struct Kernel {
         if constexpr (kBlend) {
           __m128i dr, dg, db;
           expand565(old, &dr, &dg, &db);
-          cr = mix(cr, dr, ca);
-          cg = mix(cg, dg, ca);
-          cb = mix(cb, db, ca);
+          const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), ca);
+          cr = mix(cr, dr, ca, ia);
+          cg = mix(cg, dg, ca, ia);
+          cb = mix(cb, db, ca, ia);
         }
         const __m128i out = pack565v(cr, cg, cb);
         store2(qa.c, qb.c, _mm_or_si128(_mm_and_si128(out, live), _mm_andnot_si128(live, old)));

@@ -86,21 +86,20 @@ struct Quad {
   return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
-// mul255 of x in -255..255 by y in 0..255, through 32-bit products.
-[[gnu::always_inline]] inline __m128i mul255s(__m128i x, __m128i y) {
-  const __m128i lo = _mm_mullo_epi16(x, y), hi = _mm_mulhi_epi16(x, y);
-  __m128i p0 = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_set1_epi32(128));
-  __m128i p1 = _mm_add_epi32(_mm_unpackhi_epi16(lo, hi), _mm_set1_epi32(128));
-  p0 = _mm_srai_epi32(_mm_add_epi32(p0, _mm_srai_epi32(p0, 8)), 8);
-  p1 = _mm_srai_epi32(_mm_add_epi32(p1, _mm_srai_epi32(p1, 8)), 8);
-  return _mm_packs_epi32(p0, p1);
-}
-
-// Source-alpha blending of a channel c over d by alpha a, exactly as the
-// general spans do it in 8 bits.
-[[gnu::always_inline]] inline __m128i mix(__m128i c, __m128i d, __m128i a) {
-  const __m128i m = _mm_add_epi16(mul255s(_mm_sub_epi16(c, d), a), d);
-  return _mm_min_epi16(_mm_max_epi16(m, _mm_setzero_si128()), _mm_set1_epi16(255));
+// Source-alpha blending of a channel c over d by alpha a (ia = 255 - a),
+// exactly as the general spans do it: d + mul255(c - d, a). For every whole
+// t, (t + (t >> 8)) >> 8 equals (257 t) >> 16, so with t = (c - d) a + 128
+// the result is (257 (c a + d (255 - a)) + d + 32896) >> 16: the sum S in
+// the brackets fits 16 bits unsigned, the high half of 257 S comes from one
+// multiply, and the low half with d + 32896 carries at most one.
+[[gnu::always_inline]] inline __m128i mix(__m128i c, __m128i d, __m128i a, __m128i ia) {
+  const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(d, ia));
+  const __m128i k257 = _mm_set1_epi16(257), sign = _mm_set1_epi16(static_cast<short>(0x8000));
+  const __m128i lo = _mm_mullo_epi16(sum, k257), hi = _mm_mulhi_epu16(sum, k257);
+  // Carry when lo + d + 32896 >= 65536, that is lo > 32639 - d (unsigned).
+  const __m128i limit = _mm_sub_epi16(_mm_set1_epi16(32639), d);
+  const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(lo, sign), _mm_xor_si128(limit, sign));
+  return _mm_sub_epi16(hi, carry);
 }
 
 // The three 8-bit channels of eight r5g6b5 pixels, low bits repeated.

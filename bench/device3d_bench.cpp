@@ -104,35 +104,51 @@ std::vector<std::uint16_t> texels() {
   return px;
 }
 
-// Mpixel/s of SDL2's software renderer on a scene's triangles, textured and
-// blended; the best of several runs.
+// A scene's triangles for SDL2's software renderer into a 640 x 480 r5g6b5
+// surface, textured and blended.
+struct SdlScene {
+  std::vector<std::uint16_t> px = texels();
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 16, SDL_PIXELFORMAT_RGB565);
+  SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+  SDL_Surface* image = nullptr;
+  SDL_Texture* tex = nullptr;
+  std::vector<Tri> tris;
+  std::vector<SDL_Vertex> v;
+  explicit SdlScene(int which) : tris(scene(which)) {
+    if (!renderer) return;
+    image = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 64, 64, 16, 128, SDL_PIXELFORMAT_ARGB1555);
+    tex = SDL_CreateTextureFromSurface(renderer, image);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    for (const Tri& t : tris)
+      for (int k = 0; k < 3; k++) v.push_back(SDL_Vertex{{t.x[k], t.y[k]}, {255, 255, 255, 0xC0}, {t.u[k], t.v[k]}});
+  }
+  ~SdlScene() {
+    if (tex) SDL_DestroyTexture(tex);
+    if (image) SDL_FreeSurface(image);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (target) SDL_FreeSurface(target);
+  }
+  void draw() {
+    SDL_RenderGeometry(renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    SDL_RenderFlush(renderer);
+  }
+};
+
+// Mpixel/s of SDL2's software renderer on a scene's triangles; the best of
+// several runs.
 double sdlrate(int which) {
   static double rate[3] = {};
   if (rate[which] != 0) return rate[which];
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 16, SDL_PIXELFORMAT_RGB565);
-  SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
-  if (!renderer) return rate[which] = -1;
-  auto px = texels();
-  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 64, 64, 16, 128, SDL_PIXELFORMAT_ARGB1555);
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, image);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  const auto tris = scene(which);
-  std::vector<SDL_Vertex> v;
-  for (const Tri& t : tris)
-    for (int k = 0; k < 3; k++) v.push_back(SDL_Vertex{{t.x[k], t.y[k]}, {255, 255, 255, 0xC0}, {t.u[k], t.v[k]}});
+  SdlScene sdl(which);
+  if (!sdl.renderer) return rate[which] = -1;
   double best = 0;
   for (int r = 0; r < 15; r++) {
     const double t0 = threadseconds();
-    SDL_RenderGeometry(renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
-    SDL_RenderFlush(renderer);
+    sdl.draw();
     const double t = threadseconds() - t0;
     if (best == 0 || t < best) best = t;
   }
-  SDL_DestroyTexture(tex);
-  SDL_FreeSurface(image);
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(target);
-  return rate[which] = pixels(tris) / best / 1e6;
+  return rate[which] = pixels(sdl.tris) / best / 1e6;
 }
 
 // The device at 640 x 480 with a 64 x 64 texture (keyed when asked).
@@ -200,35 +216,17 @@ void Device(benchmark::State& state) {
 BENCHMARK(Device)->ArgsProduct({{kTiny, kSmall, kLarge}, {0, 1}})->ArgNames({"scene", "perspective"});
 
 void Sdl2Software(benchmark::State& state) {
-  const int which = static_cast<int>(state.range(0));
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 16, SDL_PIXELFORMAT_RGB565);
-  SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
-  if (!renderer) {
+  SdlScene sdl(static_cast<int>(state.range(0)));
+  if (!sdl.renderer) {
     state.SkipWithError("no SDL2 software renderer");
     return;
   }
-  auto px = texels();
-  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 64, 64, 16, 128, SDL_PIXELFORMAT_ARGB1555);
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, image);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  const auto tris = scene(which);
-  std::vector<SDL_Vertex> v;
-  for (const Tri& t : tris)
-    for (int k = 0; k < 3; k++)
-      v.push_back(SDL_Vertex{{t.x[k], t.y[k]}, {255, 255, 255, 0xC0}, {t.u[k], t.v[k]}});
-  for (auto _ : state) {
-    SDL_RenderGeometry(renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
-    SDL_RenderFlush(renderer);
-  }
+  for (auto _ : state) sdl.draw();
   state.counters["Mpixel/s"] =
-      benchmark::Counter(pixels(tris) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
-  state.counters["Mtri/s"] = benchmark::Counter(static_cast<double>(tris.size()) *
+      benchmark::Counter(pixels(sdl.tris) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["Mtri/s"] = benchmark::Counter(static_cast<double>(sdl.tris.size()) *
                                                     static_cast<double>(state.iterations()) / 1e6,
                                                 benchmark::Counter::kIsRate);
-  SDL_DestroyTexture(tex);
-  SDL_FreeSurface(image);
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(target);
 }
 BENCHMARK(Sdl2Software)->DenseRange(kTiny, kLarge)->ArgName("scene");
 

@@ -144,26 +144,7 @@ struct Octets {
         }
         __m128i tr, tg, tb, ta;
         texelchannels(tlo, thi, &tr, &tg, &tb, &ta);
-        cr = mul255v(tr, cr);
-        cg = mul255v(tg, cg);
-        cb = mul255v(tb, cb);
-        ca = mul255v(ta, ca);
-        if (alphatest) live = _mm_and_si128(live, compare(ca, ls.aref, ls.alt, ls.aeq, ls.agt));
-        const __m128i old = load2(qa.c, qb.c);
-        if constexpr (kBlend) {
-          __m128i dr8, dg8, db8;
-          expand565(old, &dr8, &dg8, &db8);
-          const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), ca);
-          cr = mix(cr, dr8, ca, ia);
-          cg = mix(cg, dg8, ca, ia);
-          cb = mix(cb, db8, ca, ia);
-        }
-        const __m128i out = pack565v(cr, cg, cb);
-        store2(qa.c, qb.c, _mm_or_si128(_mm_and_si128(out, live), _mm_andnot_si128(live, old)));
-        if constexpr (kDepth && kZWrite) {
-          const __m128i z = _mm_or_si128(_mm_and_si128(zq, live), _mm_andnot_si128(live, dst));
-          store2(qa.d, qb.d, _mm_xor_si128(z, sign));
-        }
+        finishquad<true, kBlend, kZWrite, kDepth>(ls, alphatest, live, tr, tg, tb, ta, cr, cg, cb, ca, zq, dst, qa, qb);
         qa.back(A, i, ma);
         qb.back(B, i, mb);
       }
@@ -184,14 +165,11 @@ template <bool kPersp, bool kDepth, bool kBlend, bool kZWrite>
 struct Kernel {
   const Setup& s;
   Octets<kPersp, kDepth, kBlend, kZWrite> octets;
-  std::int64_t dr, dg, db, da, dzf;
   bool constant;
-  Job pending;
-  bool haspending = false;
+  Pairs<Kernel> rows;
 
   explicit Kernel(const Setup& setup)
-      : s(setup), octets(setup), dr(setup.dr), dg(setup.dg), db(setup.db), da(setup.da), dzf(setup.dzf),
-        constant((setup.dr | setup.dg | setup.db | setup.da) == 0) {}
+      : s(setup), octets(setup), constant((setup.dr | setup.dg | setup.db | setup.da) == 0) {}
 
   [[gnu::always_inline]] void pair(const Job& a, const Job& b) {
     if (constant)
@@ -202,47 +180,15 @@ struct Kernel {
   }
 
   [[gnu::always_inline]] void span(int y, int xs, int xe, const RowStart& at) {
-    const RasterTarget& t = *s.target;
-    const int n = xe - xs;
     Job j;
-    j.cp = t.colour + static_cast<std::ptrdiff_t>(y) * t.cpitch + xs;
-    j.dp = kDepth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.dpitch + xs : nullptr;
-    j.n = n;
-    j.room = t.width - xs;
-    j.r = fixed(at.col[0]);
-    j.g = fixed(at.col[1]);
-    j.b = fixed(at.col[2]);
-    j.a = fixed(at.col[3]);
+    const bool ok = startjob<kDepth>(s, y, xs, xe, at, constant, &j);
     j.w = at.geo[1];
     j.u = at.geo[2];
     j.v = at.geo[3];
-    constexpr std::int64_t kLo = -(std::int64_t{1} << 31), kHi = std::int64_t{1} << 31;
-    bool ok = constant || (staysin(j.r, dr, n, kLo, kHi) && staysin(j.g, dg, n, kLo, kHi) &&
-                           staysin(j.b, db, n, kLo, kHi) && staysin(j.a, da, n, kLo, kHi));
-    if constexpr (kDepth) {
-      j.zf = fixedcoord(at.geo[0] * 65534.0f);
-      ok = ok && staysin(j.zf, dzf, n, 0, std::int64_t{1} << 32);
-    }
-    if (ok) {
-      // Rows never share a pixel, so one may wait for the next.
-      if (haspending) {
-        pair(pending, j);
-        haspending = false;
-      } else {
-        pending = j;
-        haspending = true;
-      }
-      return;
-    }
-    float a0[kAttrCount];
-    unpackrow(at, a0);
-    s.general(s, y, xs, xe, a0);
+    rows.take(*this, s, ok, j, y, xs, xe, at);
   }
 
-  void finish() {
-    if (haspending) pair(pending, Job{});
-    haspending = false;
-  }
+  void finish() { rows.finish(*this); }
 };
 
 template <bool kPersp>

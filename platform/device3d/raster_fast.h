@@ -29,8 +29,7 @@ struct Kernel {
   bool fixedok;   // affine texel steps may leave the 32-bit range
   __m128i wmask, hmask, wshift;
   __m128i kr, kg, kb, ka;  // the colour of a triangle of one colour
-  Job pending;
-  bool haspending = false;
+  Pairs<Kernel> rows;
 
   explicit Kernel(const Setup& setup)
       : s(setup),
@@ -119,6 +118,7 @@ struct Kernel {
         } else {
           cr = channels(rs); cg = channels(gs); cb = channels(bs); ca = channels(as);
         }
+        __m128i tr = _mm_setzero_si128(), tg = tr, tb = tr, ta = tr;
         if constexpr (kTex != kFastNone) {
           __m128i xlo, ylo, xhi, yhi;
           if constexpr (kTex == kFastPersp) {
@@ -147,29 +147,9 @@ struct Kernel {
                                              static_cast<int>(t[idx[2]]), static_cast<int>(t[idx[3]]));
           const __m128i thi = _mm_setr_epi32(static_cast<int>(t[idx[4]]), static_cast<int>(t[idx[5]]),
                                              static_cast<int>(t[idx[6]]), static_cast<int>(t[idx[7]]));
-          __m128i tr, tg, tb, ta;
           texelchannels(tlo, thi, &tr, &tg, &tb, &ta);
-          cr = mul255v(tr, cr);
-          cg = mul255v(tg, cg);
-          cb = mul255v(tb, cb);
-          ca = mul255v(ta, ca);
         }
-        if (alphatest) live = _mm_and_si128(live, compare(ca, ls.aref, ls.alt, ls.aeq, ls.agt));
-        const __m128i old = load2(qa.c, qb.c);
-        if constexpr (kBlend) {
-          __m128i dr, dg, db;
-          expand565(old, &dr, &dg, &db);
-          const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), ca);
-          cr = mix(cr, dr, ca, ia);
-          cg = mix(cg, dg, ca, ia);
-          cb = mix(cb, db, ca, ia);
-        }
-        const __m128i out = pack565v(cr, cg, cb);
-        store2(qa.c, qb.c, _mm_or_si128(_mm_and_si128(out, live), _mm_andnot_si128(live, old)));
-        if constexpr (kZWrite) {
-          const __m128i z = _mm_or_si128(_mm_and_si128(zq, live), _mm_andnot_si128(live, dst));
-          store2(qa.d, qb.d, _mm_xor_si128(z, sign));
-        }
+        finishquad<kTex != kFastNone, kBlend, kZWrite, kDepth>(ls, alphatest, live, tr, tg, tb, ta, cr, cg, cb, ca, zq, dst, qa, qb);
         qa.back(A, i, ma);
         qb.back(B, i, mb);
       }
@@ -198,26 +178,11 @@ struct Kernel {
   }
 
   [[gnu::always_inline]] void span(int y, int xs, int xe, const RowStart& at) {
-    const RasterTarget& t = *s.target;
     const int n = xe - xs;
     Job j;
-    j.cp = t.colour + static_cast<std::ptrdiff_t>(y) * t.cpitch + xs;
-    j.dp = kDepth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.dpitch + xs : nullptr;
-    j.n = n;
-    j.room = t.width - xs;
-    if (s.flat1) {
-      j.r = s.flat[0]; j.g = s.flat[1]; j.b = s.flat[2]; j.a = s.flat[3];
-    } else {
-      j.r = fixed(at.col[0]); j.g = fixed(at.col[1]); j.b = fixed(at.col[2]); j.a = fixed(at.col[3]);
-    }
-    constexpr std::int64_t kLo = -(std::int64_t{1} << 31), kHi = std::int64_t{1} << 31;
-    bool ok = constant || (staysin(j.r, s.dr, n, kLo, kHi) && staysin(j.g, s.dg, n, kLo, kHi) &&
-                           staysin(j.b, s.db, n, kLo, kHi) && staysin(j.a, s.da, n, kLo, kHi));
-    if constexpr (kDepth) {
-      j.zf = fixedcoord(at.geo[0] * 65534.0f);
-      ok = ok && staysin(j.zf, s.dzf, n, 0, std::int64_t{1} << 32);
-    }
+    bool ok = startjob<kDepth>(s, y, xs, xe, at, constant, &j);
     if constexpr (kTex == kFastAffine) {
+      constexpr std::int64_t kLo = -(std::int64_t{1} << 31), kHi = std::int64_t{1} << 31;
       j.fu = fixedcoord(at.geo[2] * sm.fw);
       j.fv = fixedcoord(at.geo[3] * sm.fh);
       // Wrapping over a power of two only looks at the low 16 bits of the
@@ -228,26 +193,10 @@ struct Kernel {
       j.u = at.geo[2];
       j.v = at.geo[3];
     }
-    if (ok) {
-      // Rows never share a pixel, so one may wait for the next.
-      if (haspending) {
-        pair(pending, j);
-        haspending = false;
-      } else {
-        pending = j;
-        haspending = true;
-      }
-      return;
-    }
-    float a0[kAttrCount];
-    unpackrow(at, a0);
-    s.general(s, y, xs, xe, a0);
+    rows.take(*this, s, ok, j, y, xs, xe, at);
   }
 
-  void finish() {
-    if (haspending) pair(pending, Job{});
-    haspending = false;
-  }
+  void finish() { rows.finish(*this); }
 };
 
 template <int kTex>

@@ -19,6 +19,64 @@ struct Job {
   float w = 0, u = 0, v = 0;  // perspective and filtered texturing
 };
 
+// A row's span as a Job: where it starts in the target, its length and
+// room, its colour and its depth; false when its colour or depth would
+// leave the 32-bit lanes along it (the row then goes through the general
+// spans).
+template <bool kDepth>
+[[gnu::always_inline]] inline bool startjob(const Setup& s, int y, int xs, int xe, const RowStart& at, bool constant,
+                                            Job* j) {
+  const RasterTarget& t = *s.target;
+  const int n = xe - xs;
+  j->cp = t.colour + static_cast<std::ptrdiff_t>(y) * t.cpitch + xs;
+  j->dp = kDepth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.dpitch + xs : nullptr;
+  j->n = n;
+  j->room = t.width - xs;
+  if (s.flat1) {
+    j->r = s.flat[0]; j->g = s.flat[1]; j->b = s.flat[2]; j->a = s.flat[3];
+  } else {
+    j->r = fixed(at.col[0]); j->g = fixed(at.col[1]); j->b = fixed(at.col[2]); j->a = fixed(at.col[3]);
+  }
+  constexpr std::int64_t kLo = -(std::int64_t{1} << 31), kHi = std::int64_t{1} << 31;
+  bool ok = constant || (staysin(j->r, s.dr, n, kLo, kHi) && staysin(j->g, s.dg, n, kLo, kHi) &&
+                         staysin(j->b, s.db, n, kLo, kHi) && staysin(j->a, s.da, n, kLo, kHi));
+  if constexpr (kDepth) {
+    j->zf = fixedcoord(at.geo[0] * 65534.0f);
+    ok = ok && staysin(j->zf, s.dzf, n, 0, std::int64_t{1} << 32);
+  }
+  return ok;
+}
+
+// Rows wait in pairs for the eight-lane loop of a kernel K (its
+// pair(a, b)): rows never share a pixel, so one may wait for the next; a
+// row the loop cannot take goes through the general spans at once.
+template <class K>
+struct Pairs {
+  Job pending;
+  bool haspending = false;
+  [[gnu::always_inline]] void take(K& k, const Setup& s, bool ok, const Job& j, int y, int xs, int xe,
+                                   const RowStart& at) {
+    if (ok) {
+      if (haspending) {
+        k.pair(pending, j);
+        haspending = false;
+      } else {
+        pending = j;
+        haspending = true;
+      }
+      return;
+    }
+    float a0[kAttrCount];
+    unpackrow(at, a0);
+    s.general(s, y, xs, xe, a0);
+  }
+  // Draws a row still waiting for a partner.
+  void finish(K& k) {
+    if (haspending) k.pair(pending, Job{});
+    haspending = false;
+  }
+};
+
 // Lanes 0..3 (the first row) and 4..7 (the second) of two values that
 // start at va and vb and step alike, modulo 2^32.
 struct Steps {
@@ -172,6 +230,39 @@ struct Quad {
 // A value in the eight 16-bit lanes, row A's in 0..3 and row B's in 4..7.
 [[gnu::always_inline]] inline __m128i halves(int a, int b) {
   return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(a)), _mm_set1_epi16(static_cast<short>(b)));
+}
+
+// The end of a texel's way to eight pixels: modulated with the colour
+// (when kTextured), the alpha test, blending over what is there, and the
+// writes of the live pixels (and their depths zq over dst, both biased by
+// 0x8000).
+template <bool kTextured, bool kBlend, bool kZWrite, bool kDepth>
+[[gnu::always_inline]] inline void finishquad(const LaneState& ls, bool alphatest, __m128i live, __m128i tr, __m128i tg,
+                                              __m128i tb, __m128i ta, __m128i cr, __m128i cg, __m128i cb,
+                                              __m128i ca, __m128i zq, __m128i dst, const Quad<kDepth, kZWrite>& qa,
+                                              const Quad<kDepth, kZWrite>& qb) {
+  if constexpr (kTextured) {
+    cr = mul255v(tr, cr);
+    cg = mul255v(tg, cg);
+    cb = mul255v(tb, cb);
+    ca = mul255v(ta, ca);
+  }
+  if (alphatest) live = _mm_and_si128(live, compare(ca, ls.aref, ls.alt, ls.aeq, ls.agt));
+  const __m128i old = load2(qa.c, qb.c);
+  if constexpr (kBlend) {
+    __m128i dr, dg, db;
+    expand565(old, &dr, &dg, &db);
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), ca);
+    cr = mix(cr, dr, ca, ia);
+    cg = mix(cg, dg, ca, ia);
+    cb = mix(cb, db, ca, ia);
+  }
+  const __m128i out = pack565v(cr, cg, cb);
+  store2(qa.c, qb.c, _mm_or_si128(_mm_and_si128(out, live), _mm_andnot_si128(live, old)));
+  if constexpr (kDepth && kZWrite) {
+    const __m128i z = _mm_or_si128(_mm_and_si128(zq, live), _mm_andnot_si128(live, dst));
+    store2(qa.d, qb.d, _mm_xor_si128(z, _mm_set1_epi16(static_cast<short>(0x8000))));
+  }
 }
 
 }  // namespace plat::dev3d::detail::rast::lanes

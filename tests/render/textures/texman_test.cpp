@@ -475,8 +475,15 @@ TEST(TexturePlacement, TheRoomIndexPlacesEveryTextureWhereTheFullWalkDid) {
   std::uint64_t h = 1469598103934665603ull;
   for (int step = 0; step < 20000; step++) {
     if (live.empty() || rng() % 100 < 55) {
-      const std::uint32_t w = 1 + rng() % (rng() % 8 ? 70 : 256), hh = 1 + rng() % (rng() % 8 ? 70 : 256);
-      TexHandle* t = TEX_create(w, hh, rng() % 10 == 0 ? std::uint32_t{TEXO_POW2PAGE} : 0u, rng() % 3 ? &f1555 : &f565);
+      // One draw from the generator per statement, so that every compiler
+      // takes them in the same order.
+      const std::uint32_t wlimit = rng() % 8 ? 70 : 256;
+      const std::uint32_t w = 1 + rng() % wlimit;
+      const std::uint32_t hlimit = rng() % 8 ? 70 : 256;
+      const std::uint32_t hh = 1 + rng() % hlimit;
+      const bool pow2 = rng() % 10 == 0;
+      const bool first = rng() % 3 != 0;
+      TexHandle* t = TEX_create(w, hh, pow2 ? std::uint32_t{TEXO_POW2PAGE} : 0u, first ? &f1555 : &f565);
       if (!t) {
         h = (h ^ 0xFFFF) * 1099511628211ull;
         continue;
@@ -492,8 +499,8 @@ TEST(TexturePlacement, TheRoomIndexPlacesEveryTextureWhereTheFullWalkDid) {
       live.pop_back();
     }
   }
-  EXPECT_EQ(h, 0x1b3fb8959ec092daull);
-  EXPECT_EQ(TEX_pagecount(), 449);
+  EXPECT_EQ(h, 0x77a4c842a61e1958ull);
+  EXPECT_EQ(TEX_pagecount(), 432);
   for (TexHandle* t : live) TEX_free(t);
   EXPECT_EQ(TEX_pagecount(), 0);
   TEX_shutdown();

@@ -180,12 +180,12 @@ struct Kernel {
   }
 
   [[gnu::always_inline]] void span(int y, int xs, int xe, const RowStart& at) {
-    Job j;
+    Job& j = rows.next();
     const bool ok = startjob<kDepth>(s, y, xs, xe, at, constant, &j);
     j.w = at.geo[1];
     j.u = at.geo[2];
     j.v = at.geo[3];
-    rows.take(*this, s, ok, j, y, xs, xe, at);
+    rows.take(*this, s, ok, y, xs, xe, at);
   }
 
   void finish() { rows.finish(*this); }

@@ -179,7 +179,7 @@ struct Kernel {
 
   [[gnu::always_inline]] void span(int y, int xs, int xe, const RowStart& at) {
     const int n = xe - xs;
-    Job j;
+    Job& j = rows.next();
     bool ok = startjob<kDepth>(s, y, xs, xe, at, constant, &j);
     if constexpr (kTex == kFastAffine) {
       constexpr std::int64_t kLo = -(std::int64_t{1} << 31), kHi = std::int64_t{1} << 31;
@@ -193,7 +193,7 @@ struct Kernel {
       j.u = at.geo[2];
       j.v = at.geo[3];
     }
-    rows.take(*this, s, ok, j, y, xs, xe, at);
+    rows.take(*this, s, ok, y, xs, xe, at);
   }
 
   void finish() { rows.finish(*this); }

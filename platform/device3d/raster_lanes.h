@@ -49,20 +49,20 @@ template <bool kDepth>
 
 // Rows wait in pairs for the eight-lane loop of a kernel K (its
 // pair(a, b)): rows never share a pixel, so one may wait for the next; a
-// row the loop cannot take goes through the general spans at once.
+// row the loop cannot take goes through the general spans at once. A row's
+// job is built in place in the slot it waits in.
 template <class K>
 struct Pairs {
-  Job pending;
-  bool haspending = false;
-  [[gnu::always_inline]] void take(K& k, const Setup& s, bool ok, const Job& j, int y, int xs, int xe,
-                                   const RowStart& at) {
+  Job jobs[2];
+  int waiting = 0;  // 1 when jobs[0] waits for a partner
+  Job& next() { return jobs[waiting]; }
+  [[gnu::always_inline]] void take(K& k, const Setup& s, bool ok, int y, int xs, int xe, const RowStart& at) {
     if (ok) {
-      if (haspending) {
-        k.pair(pending, j);
-        haspending = false;
+      if (waiting) {
+        k.pair(jobs[0], jobs[1]);
+        waiting = 0;
       } else {
-        pending = j;
-        haspending = true;
+        waiting = 1;
       }
       return;
     }
@@ -72,8 +72,8 @@ struct Pairs {
   }
   // Draws a row still waiting for a partner.
   void finish(K& k) {
-    if (haspending) k.pair(pending, Job{});
-    haspending = false;
+    if (waiting) k.pair(jobs[0], Job{});
+    waiting = 0;
   }
 };
 

@@ -35,6 +35,7 @@
 #include "platform/script.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "render/images/palobject.h"
 #include "tests/support/virtual_clock.h"
 
 namespace {
@@ -189,6 +190,10 @@ class Run : public VirtualClockTest {
   static void cleanupafterfatal() {
     TICK_stop();
     IO_shutdown();  // its tables live in the game heap
+    // So do the renderer's and the texture manager's: the next run's start
+    // would otherwise release pages of a heap that is gone.
+    SYS_shutdownhardware();
+    PIXF_freepalettes();
     PROC_shutdown();
     GMEM_shutdown();
   }

@@ -129,6 +129,9 @@ class PrmTest : public GameHeapTest {
     prmSetFonts(fontslot_, fontslot_, fontslot_, fontslot_);
   }
   void TearDown() override {
+    // A test that started the pointer ends it while its states, layer and
+    // pictures still have their heap and objects.
+    PTR_shutdown();
     OBJ_shutdown();
     prmUnloadPackages();
     prmResetAll();

@@ -2,6 +2,7 @@
 // shutdown steps their logs show.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -94,24 +95,51 @@ TEST_F(Programs, TheLauncherStartsOnlyWhenItIsAnExecutableFile) {
   EXPECT_TRUE(fs::exists(marker));
 }
 
-TEST_F(Programs, TheSdlWindowRunsOnAnXServer) {
-  // A real window on a virtual X server (Xvfb), when the machine has one;
-  // the clock is the real one, so the two splash pauses take their 6
-  // seconds. (A window on SDL's dummy driver is refused: nobody sees it.)
-  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-  const std::string display = ":" + std::to_string(90 + getpid() % 800);
-  std::vector<std::string> argv = {"/usr/bin/Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+// Starts a virtual X server on a display number it finds free itself (other
+// servers may run on the machine, some started by tests running beside this
+// one) and waits until it takes connections: its display (":N") and its
+// process, or an empty name when it did not start within a minute.
+std::string startxserver(pid_t* pid) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  // The server writes its display number on descriptor 3 once it is ready.
+  std::vector<std::string> argv = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
   std::vector<char*> cargv;
   for (std::string& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t xvfb = -1;
-  ASSERT_EQ(posix_spawn(&xvfb, cargv[0], &fa, nullptr, cargv.data(), environ), 0);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
+  const int rc = posix_spawn(pid, cargv[0], &fa, nullptr, cargv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
-  const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-  for (int i = 0; i < 500 && !fs::exists(socket); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  close(fds[1]);
+  std::string number;
+  if (rc == 0) {
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (number.find('\n') == std::string::npos && poll(&p, 1, 60000) == 1 && read(fds[0], &c, 1) == 1) number += c;
+  }
+  close(fds[0]);
+  if (number.empty() || number.back() != '\n') {
+    if (rc == 0) {
+      kill(*pid, SIGTERM);
+      waitpid(*pid, nullptr, 0);
+    }
+    return {};
+  }
+  number.pop_back();
+  return ":" + number;
+}
+
+TEST_F(Programs, TheSdlWindowRunsOnAnXServer) {
+  // A real window on a virtual X server (Xvfb), when the machine has one;
+  // the clock is the real one, so the two splash pauses take their 6
+  // seconds. (A window on SDL's dummy driver is refused: nobody sees it.)
+  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
+  pid_t xvfb = -1;
+  const std::string display = startxserver(&xvfb);
+  ASSERT_FALSE(display.empty()) << "the X server did not start";
   const std::string log = dir + "/sdl.log";
   EXPECT_EQ(run("tolvd3d", {"--window", "--frames", "20", "--log", log}, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"}),
             0)

@@ -36,6 +36,7 @@
 #include "platform/script.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "render/images/palobject.h"
 #include "tests/support/virtual_clock.h"
 
 namespace {

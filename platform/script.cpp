@@ -1,6 +1,6 @@
 #include "platform/script.h"
 
-#include <fstream>
+#include "platform/files.h"
 
 namespace plat {
 
@@ -283,21 +283,13 @@ bool script_parse(std::string_view text, InputScript* out, std::string* error) {
 }
 
 bool script_load(const std::string& path, InputScript* out, std::string* error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    if (error) *error = "cannot open " + path;
+  // A folder or a device is refused; a pipe (a script written by another
+  // program) is read to its end.
+  std::string text, why;
+  if (!read_host_file(path, kScriptMaxBytes, &text, &why, true)) {
+    if (error) *error = why.empty() ? "cannot open " + path : why;
     return false;
   }
-  std::string text;
-  char buffer[65536];
-  while (f.read(buffer, sizeof buffer) || f.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(f.gcount()));
-    if (text.size() > kScriptMaxBytes) {
-      if (error) *error = path + ": script too large";
-      return false;
-    }
-  }
-  std::string why;
   if (!script_parse(text, out, &why)) {
     if (error) *error = path + ": " + why;
     return false;

@@ -55,7 +55,7 @@ std::uintptr_t gameheapsize(std::uint64_t physicalmemory, std::uintptr_t stored)
 void appinactivecheck() {
   if (buildkind == BuildKind::Software) {
     // The window thread has paused the parts that run on their own itself.
-    while (appstatus.load() == APP_INACTIVE) plat::spin_pause();
+    SYS_waitactive(false);
     return;
   }
   if (appstatus.load() != APP_INACTIVE) return;
@@ -65,8 +65,7 @@ void appinactivecheck() {
   if (FocusHook hook = appfocushook.load()) hook(0);
   apppause();
   // The window thread holds the lock while the window is inactive.
-  windowlock.enter();
-  windowlock.leave();
+  SYS_waitactive(true);
   if (FocusHook hook = appfocushook.load()) hook(1);
   SHELL_step("REND_resume");
   REND_resume();

@@ -46,7 +46,10 @@ bool safename(const char* name, char* out, int outsize, bool report) {
     const bool bad = c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':' || c == '|';
     s += bad ? '_' : static_cast<char>(c);
   }
-  if (s.empty() || s[0] == '.' || s.find("..") != std::string::npos ||
+  // A name whose first dot ends it ("A.") would list with an empty
+  // extension and be looked for without the dot: it could not be loaded.
+  const bool emptyextension = s.find('.') == s.size() - 1;
+  if (s.empty() || s[0] == '.' || s.find("..") != std::string::npos || emptyextension ||
       s.size() >= static_cast<std::size_t>(std::min(outsize, BRAM_NAMESIZE))) {
     if (report) errorf("BRAM_safename - SAVE NAME REFUSED\n");
     return false;

@@ -11,8 +11,8 @@
 // reported done stays done. A temporary file a crash left behind is removed
 // when the folder is listed or that save is read. Names become file names
 // only inside the save folder: separators, drive colons, '|' and control
-// characters are replaced, and names that are empty, begin with a dot or
-// hold ".." are refused; the listing leaves out every file whose name would
+// characters are replaced, and names that are empty, begin with a dot,
+// hold ".." or end in their first dot are refused; the listing leaves out every file whose name would
 // not lead back to it (so whatever it lists can be loaded and deleted), and
 // every special file (a FIFO or a device is never opened).
 #pragma once

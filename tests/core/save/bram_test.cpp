@@ -321,6 +321,7 @@ TEST_F(SaveStores, TypedNamesStayInsideTheSaveFolder) {
       {"..\\..\\EVIL.SAV0", nullptr}, {"../x.SAV0", nullptr},        {"a/b.SAV0", "a_b.SAV0"},
       {"C:\\WIN.SAV0", "C__WIN.SAV0"}, {"tab\there.SAV0", "tab_here.SAV0"}, {".hidden", nullptr},
       {"", nullptr},                   {"..", nullptr},                {"x|y.SAV0", "x_y.SAV0"},
+      {"NODOT.", nullptr},             {"TWO.DOTS.", "TWO.DOTS."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -335,7 +336,7 @@ TEST_F(SaveStores, TypedNamesStayInsideTheSaveFolder) {
     EXPECT_EQ(e.path().parent_path(), root / "save") << e.path();
     inside++;
   }
-  EXPECT_EQ(inside, 4);
+  EXPECT_EQ(inside, 5);
   BramDirEntry hostile{};
   std::strcpy(hostile.deletename, "..\\..\\tolvd3d");
   EXPECT_EQ(BRAM_deletefile(&hostile), BRAM_FAILED);
@@ -389,6 +390,7 @@ TEST_F(SaveFolder, OnlyFilesTheFolderCanLoadAndDeleteAreListed) {
   put("save/a..b.SAV0", {1});        // ".." is never a save name
   put("save/back\\slash.SAV0", {1}); // would load "back_slash.SAV0"
   put("save/colon:x.SAV0", {1});
+  put("save/ENDS.", {1});             // would load "ENDS"
   ASSERT_EQ(mkfifo((root / "save/PIPE.SAV0").c_str(), 0600), 0);
   ASSERT_EQ(BRAM_scan(), 1);
   EXPECT_STREQ(BRAM_direntry(0)->fullname, "GOOD.SAV0");

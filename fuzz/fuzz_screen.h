@@ -6,10 +6,9 @@
 #include <cstdint>
 
 #include "core/appstate.h"
-#include "core/debug.h"
 #include "core/gameclock.h"
-#include "core/gmem.h"
 #include "core/hardware.h"
+#include "fuzz/fuzz_setup.h"
 #include "platform/device3d/device3d.h"
 #include "render/batch.h"
 #include "render/images/palobject.h"
@@ -27,10 +26,8 @@ struct Screen {
 
 inline Screen& up() {
   static Screen screen = [] {
-    static HeapDesc heap = gmemheap0;
-    GMEM_init(&heap);
+    fuzzsetup::heap();
     PIXF_initpalettes();
-    DEBUG_setsink(nullptr);
     frameflag = 1;
     frameticks = 1;
     renderertype = 3;

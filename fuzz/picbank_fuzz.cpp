@@ -5,24 +5,18 @@
 //
 // Input: u8 entry count less one (1 to 8 entries), u8 how each entry is
 // asked for (2 bits each, entries 0-3; then again), then the bank file.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/fatal.h"
-#include "core/files/filedev.h"
 #include "core/files/io.h"
 #include "core/files/pack.h"
 #include "fuzz/fuzz_screen.h"
-#include "platform/files.h"
+#include "fuzz/fuzz_setup.h"
 #include "platform/msgbox.h"
-#include "platform/options.h"
 #include "render/images/picobject.h"
 
 namespace {
@@ -31,24 +25,15 @@ struct Stop {};
 
 const std::string& setup() {
   static const std::string root = [] {
-    char pattern[] = "/tmp/tolvar-picfuzz-XXXXXX";
-    const std::string r = mkdtemp(pattern);
-    std::filesystem::create_directories(r + "/TOLVAR99");
-    plat::options().root = r;
-    plat::files_reset();
+    const std::string r = fuzzsetup::folder(true);
     fuzzscreen::up();
     FATAL_sethandler([](std::string_view) { throw Stop{}; });
     plat::set_message_box_handler([](const plat::MsgBox&) { return plat::MsgAnswer::Cancel; });
-    FILE_init(0, 0);
     if (IO_init(30, 1, 12, 12) != 0) __builtin_trap();
     const int group = IO_creategroup(30);
     for (const char* folder : datafolders)
       IO_addtogroup(group, IO_addpath((std::string(IO_datafolder()) + folder).c_str()));
     PACK_init(32);
-    std::atexit([] {
-      FILE_shutdown();
-      std::filesystem::remove_all(plat::options().root);
-    });
     return r;
   }();
   return root;

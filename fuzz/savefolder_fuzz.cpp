@@ -4,11 +4,8 @@
 // and nothing is ever written outside the save folder.
 //
 // Input: names separated by newlines (at most 8, each up to 300 bytes).
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,30 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/debug.h"
-#include "core/gmem.h"
 #include "core/save/bramdisk.h"
-#include "platform/files.h"
-#include "platform/options.h"
+#include "fuzz/fuzz_setup.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string& setup() {
-  static const std::string root = [] {
-    char pattern[] = "/tmp/tolvar-savefuzz-XXXXXX";
-    const std::string r = mkdtemp(pattern);
-    plat::options().root = r;
-    plat::files_reset();
-    static HeapDesc heap = gmemheap0;
-    GMEM_init(&heap);
-    DEBUG_setsink(nullptr);
-    std::atexit([] { fs::remove_all(plat::options().root); });
-    return r;
-  }();
-  return root;
-}
 
 // Whether the host file system can hold a file of this name at all.
 bool hostname(const std::string& n) {
@@ -50,7 +29,7 @@ bool hostname(const std::string& n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& root = setup();
+  const std::string& root = fuzzsetup::folder(false);
   const std::string folder = root + "/save";
   std::error_code ec;
   fs::remove_all(root, ec);

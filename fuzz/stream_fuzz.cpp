@@ -15,46 +15,18 @@
 #include <cstring>
 #include <vector>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "core/debug.h"
-#include "core/files/filedev.h"
 #include "core/files/stream.h"
-#include "core/gmem.h"
+#include "fuzz/fuzz_setup.h"
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/options.h"
 
 namespace {
 
 constexpr int kRequests = 4;
 constexpr int kFilters = 2;
 constexpr int kTaps = 2;
-
-// The file devices, over a folder of the process's own.
-const std::string& setup() {
-  static const std::string root = [] {
-    char pattern[] = "/tmp/tolvar-streamfuzz-XXXXXX";
-    const std::string r = mkdtemp(pattern);
-    plat::options().root = r;
-    plat::files_reset();
-    static HeapDesc heap = gmemheap0;
-    GMEM_init(&heap);
-    DEBUG_setsink(nullptr);
-    FILE_init(0, 0);
-    std::atexit([] {
-      FILE_shutdown();
-      std::filesystem::remove_all(plat::options().root);
-    });
-    return r;
-  }();
-  return root;
-}
 
 struct Held {
   StreamTap* tap;
@@ -73,7 +45,7 @@ void check(StreamTap* tap, const std::uint8_t* area, const std::uint8_t* end, vo
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& root = setup();
+  const std::string& root = fuzzsetup::folder(true);
   if (size < 5) return 0;
   std::uint32_t endid;
   std::memcpy(&endid, data, 4);

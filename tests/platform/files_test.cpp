@@ -157,29 +157,26 @@ TEST_F(PlatformFiles, SpecialFilesAreRefusedWithoutWaiting) {
 }
 
 TEST_F(PlatformFiles, APowerCutKeepsOnlyWhatReachedTheMedium) {
-  std::ofstream(root / "old.txt") << "old";
-  // Flushed and renamed over the old file, the folder not synced: the old
-  // file is back after the cut.
-  plat::set_file_faults({.model_power_cut = true});
-  ASSERT_TRUE(writefile("new.txt", "new", true));
-  ASSERT_TRUE(plat::file_rename("new.txt", "old.txt"));
-  plat::file_power_cut();
-  EXPECT_EQ(slurp(root / "old.txt"), "old");
-  EXPECT_FALSE(std::filesystem::exists(root / "new.txt"));
-  // Renamed and the folder synced, the contents not flushed: an empty file.
-  plat::set_file_faults({.model_power_cut = true});
-  ASSERT_TRUE(writefile("new.txt", "new", false));
-  ASSERT_TRUE(plat::file_rename("new.txt", "old.txt"));
-  ASSERT_TRUE(plat::sync_directory("C:\\"));
-  plat::file_power_cut();
-  EXPECT_EQ(slurp(root / "old.txt"), "");
-  // Both on the medium: the new file stays.
-  plat::set_file_faults({.model_power_cut = true});
-  ASSERT_TRUE(writefile("new.txt", "new", true));
-  ASSERT_TRUE(plat::file_rename("new.txt", "old.txt"));
-  ASSERT_TRUE(plat::sync_directory("C:\\"));
-  plat::file_power_cut();
-  EXPECT_EQ(slurp(root / "old.txt"), "new");
+  // A new file renamed over an old one, then the cut: the old file unless
+  // the rename reached the medium (the folder synced), and then the new
+  // contents only when they were flushed before.
+  struct Case {
+    bool flush, sync;
+    const char* after;
+  };
+  for (const Case& c : {Case{true, false, "old"}, Case{false, true, ""}, Case{true, true, "new"}}) {
+    SCOPED_TRACE(std::string(c.flush ? "flushed" : "not flushed") + (c.sync ? ", synced" : ", not synced"));
+    std::ofstream(root / "old.txt") << "old";
+    plat::set_file_faults({.model_power_cut = true});
+    ASSERT_TRUE(writefile("new.txt", "new", c.flush));
+    ASSERT_TRUE(plat::file_rename("new.txt", "old.txt"));
+    if (c.sync) {
+      ASSERT_TRUE(plat::sync_directory("C:\\"));
+    }
+    plat::file_power_cut();
+    EXPECT_EQ(slurp(root / "old.txt"), c.after);
+    EXPECT_FALSE(std::filesystem::exists(root / "new.txt"));
+  }
   // A crash lets the given number of changes through, and no more.
   plat::set_file_faults({.steps_before_crash = 2});
   const plat::FileHandle f = plat::file_open("c.txt", plat::kWrite, plat::Disposition::CreateAlways);

@@ -15,3 +15,9 @@ void RASM_halvebitmap(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t 
     }
   }
 }
+
+namespace {
+int ssechosen = 0;
+}
+void RASM_cpuclass() { ssechosen = 0; }
+int RASM_hassse() { return ssechosen; }

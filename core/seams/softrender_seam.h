@@ -11,3 +11,9 @@
 // `dstpitch` bytes apart.
 void RASM_halvebitmap(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width,
                       std::uint32_t height, std::uint32_t srcpitch, std::uint32_t dstpitch);
+
+// Identifies the processor's class. The stand-in notes that no SSE routine
+// is used: the model drawer keeps its portable vertex path.
+void RASM_cpuclass();
+// Whether the last RASM_cpuclass chose the SSE routines (0 here).
+int RASM_hassse();

@@ -107,9 +107,15 @@ Image from_r5g6b5(const std::uint16_t* px, int width, int height, int pitch) {
 }
 
 std::string golden_path(const std::string& name) {
+#ifdef TOLVAR_SOURCE_DIR
+  // The source tree as the build knows it (__FILE__ may be relative to the
+  // build folder when the compiler cache rewrites paths).
+  return (std::filesystem::path(TOLVAR_SOURCE_DIR) / "tests" / "golden" / (name + ".tga")).string();
+#else
   // This file sits in tests/support/; the golden images beside it in tests/golden/.
   const std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
   return (here.parent_path() / "golden" / (name + ".tga")).string();
+#endif
 }
 
 std::string check_golden(const std::string& name, const Image& actual) {

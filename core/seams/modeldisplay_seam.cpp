@@ -144,8 +144,14 @@ void drawfigure(void* data) {
   ATT_drawall(o, m->head.rotations);
   const bool reversed = VIEW_isreversed(view) != 0;
   const std::int32_t depth0 = matrixstack.depth;
+  // The camera in floats (the shadow starts from it), then the figure's
+  // own matrix on top of it.
   if (!MAT_push()) return;
   MAT_tofloat();
+  if (!MAT_push()) {
+    MAT_pop();
+    return;
+  }
   float pos[3];
   PROJ_objectfloatpos(o, pos, 0, reversed);
   const std::int32_t facing = m->head.anim.facing;

@@ -162,7 +162,7 @@ bool MDLD_check(std::span<const std::uint8_t> d, ModelLayout* layout, std::strin
     if ((m.flags & 0x40) && !finite(m.alpha)) return fail("material " + num(i) + ": alpha factor");
   }
   for (std::uint32_t i = 0; i < 3 * l.vertexcount; i++)
-    if (!finite(MDLD_float(d, l.positions + 4 * i)) || !finite(MDLD_float(d, l.normals + 4 * i)))
+    if (!finite(MDLD_float(d, l.positions + 4 * i)) || !std::isfinite(MDLD_float(d, l.normals + 4 * i)))
       return fail("vertex " + num(i / 3) + ": not a finite value");
   for (std::uint32_t i = 0; i < l.trianglecount; i++) {
     const ModelTriangle t = MDLD_triangle(d, l, i);

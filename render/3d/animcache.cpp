@@ -99,6 +99,7 @@ std::uint32_t loaddynamic(std::uint32_t entry, bool async, const char* who) {
   }
   s.buffer = static_cast<std::uint8_t*>(block);
   s.buffersize = size;
+  s.refs = 0;
   s.entry = static_cast<std::uint16_t>(entry);
   s.lastuse = gameclock;
   std::atomic_ref<std::int32_t>(s.loadsignal).store(0);
@@ -339,6 +340,7 @@ int ANIM_message13(std::span<const std::uint8_t> m) {
     return 0;
   }
   const std::uint32_t slot = m[1] | m[2] << 8, entry = m[3] | m[4] << 8;
+  if (slot < total()) finishload(slot);
   if (slot >= static_cast<std::uint32_t>(cache.fixedcount) || cache.slots[slot].state == ANIMS_LOADING) {
     errorf("ANIM_message13 - slot %u is not a fixed slot ready for a load\n", slot);
     return 0;
@@ -371,7 +373,7 @@ void ANIM_moveref(std::uint16_t from, std::uint16_t to) {
   }
   if (validslot(to)) {
     AnimBankSlot& s = cache.slots[to];
-    if (s.refs < 255) s.refs++;
+    if (s.entry != ANIM_NOENTRY && s.refs < 255) s.refs++;
   }
 }
 

@@ -113,7 +113,8 @@ int ANIM_message13(std::span<const std::uint8_t> message);
 // finishing a completed load first; null when the slot is not ready.
 const AnimBankInfo* ANIM_readybank(std::uint32_t slot, std::span<const std::uint8_t>* bytes);
 // Moves a reference of an instance from one slot to another (either may
-// be ANIM_NOSLOT); a slot loses a reference only while it holds an entry.
+// be ANIM_NOSLOT); a slot gains or loses a reference only while it holds an
+// entry (a released slot starts again from none).
 void ANIM_moveref(std::uint16_t from, std::uint16_t to);
 // Records the direction list that ANIM_countsequences collected in a slot
 // (offset and record count; 0 and 0 for none).

@@ -111,6 +111,16 @@ std::uint32_t directionof(std::int32_t yaw, std::int32_t facing, bool reversed) 
   return static_cast<std::uint32_t>(d & 7);
 }
 
+// The drawn position (x and y negated on a reversed view) and the
+// direction the camera sees the sprite from.
+std::uint32_t placeon(const View* view, const DisplayObject* o, SpriteInstance* s, std::int32_t z) {
+  const bool reversed = VIEW_isreversed(view) != 0;
+  s->drawn[0] = reversed ? -o->x : o->x;
+  s->drawn[1] = reversed ? -o->y : o->y;
+  s->drawn[2] = z;
+  return directionof(view->angles[2], s->player.facing, reversed);
+}
+
 // The texture a sprite draws with and the frame record it belongs to.
 struct Shown {
   TexHandle* texture = nullptr;
@@ -315,16 +325,8 @@ void SPR_draw(void* data) {
     s->player.facing = l->player.facing;
     o->value = s->linked->value;
   }
-  const bool reversed = VIEW_isreversed(view) != 0;
-  std::int32_t x = o->x, y = o->y;
-  if (reversed) {
-    x = -x;
-    y = -y;
-  }
-  s->drawn[0] = x;
-  s->drawn[1] = y;
-  s->drawn[2] = o->z;
-  const std::uint32_t dir = directionof(view->angles[2], s->player.facing, reversed);
+  const std::uint32_t dir = placeon(view, o, s, o->z);
+  const std::int32_t x = s->drawn[0], y = s->drawn[1];
   const ProjPoint4 in[1] = {{MAT_mul(x, kFourPointEight), MAT_mul(y, kFourPointEight), o->z, 0}};
   ProjPoint4 p[1];
   PROJ_points(in, p);
@@ -372,16 +374,8 @@ void SPR_drawshadow(void* data) {
     o->value = s->linked->value;
     if (s->flags & SPRF_TURNWITHVIEW) s->player.facing = l->player.facing;
   }
-  const bool reversed = VIEW_isreversed(view) != 0;
-  std::int32_t x = o->x, y = o->y;
-  if (reversed) {
-    x = -x;
-    y = -y;
-  }
-  s->drawn[0] = x;
-  s->drawn[1] = y;
-  s->drawn[2] = 0;
-  const std::uint32_t dir = directionof(view->angles[2], s->player.facing, reversed);
+  const std::uint32_t dir = placeon(view, o, s, 0);
+  const std::int32_t x = s->drawn[0], y = s->drawn[1];
   const Shown shown = choose(o, s, dir);
   if (!shown.texture) return;
   const std::int32_t hw = s->scalex * shown.width * 128, hh = s->scaley * shown.height * 128;

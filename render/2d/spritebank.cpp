@@ -56,9 +56,14 @@ std::uint32_t total(const SpriteBank* b, std::int32_t list, std::uint32_t durati
   return sum;
 }
 
+// Positions wrap like the game's 32-bit words.
+void addto(std::int32_t& v, std::int64_t d) {
+  v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
+}
+
 void movealong(DisplayObject* o, std::int8_t n, std::int32_t angle) {
-  o->x += n * FIXED_cos(angle) * 16;
-  o->y += n * FIXED_sin(angle) * 16;
+  addto(o->x, static_cast<std::int64_t>(n) * FIXED_cos(angle) * 16);
+  addto(o->y, static_cast<std::int64_t>(n) * FIXED_sin(angle) * 16);
 }
 
 }  // namespace
@@ -337,8 +342,8 @@ void SPRB_advance(DisplayObject* o, std::int32_t ticks) {
         break;
       }
       case 0x87: movealong(o, n, (reversed ? 0x400 : 0xC00) - yaw); break;
-      case 0x88: o->x += n; break;
-      case 0x89: o->y += n; break;
+      case 0x88: addto(o->x, n); break;
+      case 0x89: addto(o->y, n); break;
       case 0x91: {
         if (static_cast<std::uint32_t>(p->position) + 1 >= words) {
           errorf("SPRB_advance - row %u place word without its offset\n", p->row);

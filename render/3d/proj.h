@@ -20,6 +20,8 @@
 //   rotation is minus the object's view-space origin, so that the flattened
 //   shadow lies under the object.
 // - The shadow depth word lowers by 1.0 per packet with unsigned wrap.
+// - The projected-vertex records are in-memory records with natural
+//   alignment (the game packed them).
 #pragma once
 
 #include <cstdint>
@@ -28,7 +30,6 @@
 struct DisplayObject;
 struct OrderingTable;
 
-#pragma pack(push, 1)
 struct ProjVertex {
   std::int32_t x, y, z;     // view-space point (object-space on input)
   std::int32_t sx, sy;      // screen point, 16.16
@@ -43,7 +44,6 @@ struct ProjVertexFloat {
   float u, v;
   std::uint8_t flag;
 };
-#pragma pack(pop)
 
 struct ClipVertex {
   std::int32_t sx, sy, depth;  // 16.16

@@ -99,6 +99,7 @@ TEST_F(Sprites, ASpriteNearerThan225IsNotDrawn) {
 }
 
 TEST_F(Sprites, TheCacheReusesTheLeastRecentlyUsedTexture) {
+  gameclock = 0;
   DisplayObject* o = make(300 * kOne, 2);
   SpriteInstance* s = SPR_instance(o);
   ASSERT_NE(s->flags & SPRF_CACHE, 0);

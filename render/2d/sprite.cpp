@@ -111,6 +111,14 @@ std::uint32_t directionof(std::int32_t yaw, std::int32_t facing, bool reversed) 
   return static_cast<std::uint32_t>(d & 7);
 }
 
+// A linked sprite shows its sprite's pose, and (when asked) its facing.
+void followlink(DisplayObject* o, SpriteInstance* s, bool facing) {
+  const SpriteInstance* l = (s->flags & SPRF_LINKED) ? sprite(s->linked) : nullptr;
+  if (!l) return;
+  o->value = s->linked->value;
+  if (facing) s->player.facing = l->player.facing;
+}
+
 // The drawn position (x and y negated on a reversed view) and the
 // direction the camera sees the sprite from.
 std::uint32_t placeon(const View* view, const DisplayObject* o, SpriteInstance* s, std::int32_t z) {
@@ -320,11 +328,7 @@ void SPR_draw(void* data) {
   SpriteInstance* s = sprite(o);
   const View* view = currentview;
   if (!s || !view) return;
-  SpriteInstance* l = (s->flags & SPRF_LINKED) ? sprite(s->linked) : nullptr;
-  if (l) {
-    s->player.facing = l->player.facing;
-    o->value = s->linked->value;
-  }
+  followlink(o, s, true);
   const std::uint32_t dir = placeon(view, o, s, o->z);
   const std::int32_t x = s->drawn[0], y = s->drawn[1];
   const ProjPoint4 in[1] = {{MAT_mul(x, kFourPointEight), MAT_mul(y, kFourPointEight), o->z, 0}};
@@ -369,11 +373,7 @@ void SPR_drawshadow(void* data) {
   SpriteInstance* s = sprite(o);
   const View* view = currentview;
   if (!s || !view) return;
-  SpriteInstance* l = (s->flags & SPRF_LINKED) ? sprite(s->linked) : nullptr;
-  if (l) {
-    o->value = s->linked->value;
-    if (s->flags & SPRF_TURNWITHVIEW) s->player.facing = l->player.facing;
-  }
+  followlink(o, s, (s->flags & SPRF_TURNWITHVIEW) != 0);
   const std::uint32_t dir = placeon(view, o, s, 0);
   const std::int32_t x = s->drawn[0], y = s->drawn[1];
   const Shown shown = choose(o, s, dir);

@@ -36,9 +36,9 @@ void rotaterows(std::int32_t* slot, int a, int b, float angle) {
   t.store();
 }
 
-}  // namespace
-
-void vecmul(const float* src, float* dst, std::uint32_t count) {
+// Each point times the 3x3 part of the main top, the translation added
+// when asked.
+void transform(const float* src, float* dst, std::uint32_t count, bool translate) {
   const FloatTop t(MAT_top());
   for (std::uint32_t n = 0; n < count; n++, src += 3, dst += 3) {
     const float x = src[0], y = src[1], z = src[2];
@@ -46,10 +46,14 @@ void vecmul(const float* src, float* dst, std::uint32_t count) {
       const float a = x * t.m[i];
       const float b = y * t.m[3 + i];
       const float c = z * t.m[6 + i];
-      dst[i] = a + b + c;
+      dst[i] = translate ? a + b + c + t.m[9 + i] : a + b + c;
     }
   }
 }
+
+}  // namespace
+
+void vecmul(const float* src, float* dst, std::uint32_t count) { transform(src, dst, count, false); }
 
 void vecmulzonly(const float* src, float* dst, std::uint32_t count) {
   const FloatTop t(MAT_top());
@@ -61,18 +65,7 @@ void vecmulzonly(const float* src, float* dst, std::uint32_t count) {
   }
 }
 
-void vecmultrans(const float* src, float* dst, std::uint32_t count) {
-  const FloatTop t(MAT_top());
-  for (std::uint32_t n = 0; n < count; n++, src += 3, dst += 3) {
-    const float x = src[0], y = src[1], z = src[2];
-    for (int i = 0; i < 3; i++) {
-      const float a = x * t.m[i];
-      const float b = y * t.m[3 + i];
-      const float c = z * t.m[6 + i];
-      dst[i] = a + b + c + t.m[9 + i];
-    }
-  }
-}
+void vecmultrans(const float* src, float* dst, std::uint32_t count) { transform(src, dst, count, true); }
 
 void vectrans(const float* v) {
   FloatTop t(MAT_top());

@@ -230,98 +230,77 @@ void PROJ_pointfloat(const float point[3], ProjVertexFloat* record) {
 
 // ---- Clipping ----
 
-int PROJ_clipcodes(const ProjVertex* v, int n, ClipVertex out[5]) {
+namespace {
+
+// Walks the edges of 1 to 4 projected vertices, each from the previous
+// vertex (starting with the last) to the current one, emitting what lies
+// in front of the near plane and the crossings; then the screen test. The
+// result is the output count, or 1 when nothing is visible.
+template <class In, class Out, class Cross, class Outcode>
+int clippolygon(const In* v, int n, Out* out, Cross cross, Outcode code) {
   if (!v || n < 1 || n > 4) return 1;
-  const ViewGeometry g = geometry();
+  auto keep = [](const In& c) { return Out{c.sx, c.sy, c.depth, c.u, c.v}; };
   int front = 0;
   for (int i = 0; i < n; i++) front += v[i].flag == 1;
+  if (front == 0) return 1;
   int count = 0;
-  if (front == n) {
-    for (int i = 0; i < n; i++) out[count++] = ClipVertex{v[i].sx, v[i].sy, v[i].depth, v[i].u, v[i].v};
-  } else if (front == 0) {
-    return 1;
-  } else {
-    const std::int64_t rn = ratio(g.d, fixednear);
-    auto cross = [&](const ProjVertex& p, const ProjVertex& c) {
-      std::int64_t dz = static_cast<std::int64_t>(c.z) - p.z;
-      if (dz < kMinCross && dz > -kMinCross) dz = dz >= 0 ? kMinCross : -kMinCross;
-      const std::int64_t t = ((static_cast<std::int64_t>(fixednear) - p.z) << 16) / dz;
-      const auto x = static_cast<std::int32_t>(p.x + ((static_cast<std::int64_t>(c.x) - p.x) * t >> 16));
-      const auto y = static_cast<std::int32_t>(p.y + ((static_cast<std::int64_t>(c.y) - p.y) * t >> 16));
-      ClipVertex o{MAT_add(scaled(x, rn), g.w * 32768), MAT_add(scaled(y, rn), g.h * 32768), fixednear,
-                   lerpu(p.u, c.u, t), lerpu(p.v, c.v, t)};
-      return o;
-    };
-    const ProjVertex* prev = &v[n - 1];
-    for (int i = 0; i < n; i++) {
-      const ProjVertex& cur = v[i];
-      const bool pf = prev->flag == 1, cf = cur.flag == 1;
-      if (pf && cf) {
-        out[count++] = ClipVertex{cur.sx, cur.sy, cur.depth, cur.u, cur.v};
-      } else if (pf) {
-        out[count++] = cross(*prev, cur);
-      } else if (cf) {
-        out[count++] = cross(*prev, cur);
-        out[count++] = ClipVertex{cur.sx, cur.sy, cur.depth, cur.u, cur.v};
-      }
-      prev = &cur;
-    }
+  const In* prev = &v[n - 1];
+  for (int i = 0; i < n; i++) {
+    const In& cur = v[i];
+    const bool pf = front == n || prev->flag == 1, cf = front == n || cur.flag == 1;
+    if (pf && !cf) out[count++] = cross(*prev, cur);
+    if (!pf && cf) out[count++] = cross(*prev, cur);
+    if (cf) out[count++] = keep(cur);
+    prev = &cur;
   }
   if (count == 1) return 1;
   std::uint32_t all = 0x1111;
-  for (int i = 0; i < count; i++) {
-    const std::int64_t x = out[i].sx, y = out[i].sy;
+  for (int i = 0; i < count; i++) all &= code(out[i]);
+  return all ? 1 : count;
+}
+
+}  // namespace
+
+int PROJ_clipcodes(const ProjVertex* v, int n, ClipVertex out[5]) {
+  const ViewGeometry g = geometry();
+  const std::int64_t rn = ratio(g.d, fixednear);
+  auto cross = [&](const ProjVertex& p, const ProjVertex& c) {
+    std::int64_t dz = static_cast<std::int64_t>(c.z) - p.z;
+    if (dz < kMinCross && dz > -kMinCross) dz = dz >= 0 ? kMinCross : -kMinCross;
+    const std::int64_t t = ((static_cast<std::int64_t>(fixednear) - p.z) << 16) / dz;
+    const auto x = static_cast<std::int32_t>(p.x + ((static_cast<std::int64_t>(c.x) - p.x) * t >> 16));
+    const auto y = static_cast<std::int32_t>(p.y + ((static_cast<std::int64_t>(c.y) - p.y) * t >> 16));
+    return ClipVertex{MAT_add(scaled(x, rn), g.w * 32768), MAT_add(scaled(y, rn), g.h * 32768), fixednear,
+                      lerpu(p.u, c.u, t), lerpu(p.v, c.v, t)};
+  };
+  auto code = [&](const ClipVertex& o) {
+    const std::int64_t x = o.sx, y = o.sy;
     std::uint32_t c = 0;
     if (y > (static_cast<std::int64_t>(g.h) + 40) * kOne) c |= 0x1000;
     if (y < -40 * kOne) c |= 0x100;
     if (x > (static_cast<std::int64_t>(g.w) + 40) * kOne) c |= 0x10;
     if (x < -40 * kOne) c |= 0x01;
-    all &= c;
-  }
-  return all ? 1 : count;
+    return c;
+  };
+  return clippolygon(v, n, out, cross, code);
 }
 
 int PROJ_clipcodesfloat(const ProjVertexFloat* v, int n, ClipVertexFloat out[5]) {
-  if (!v || n < 1 || n > 4) return 1;
   const ViewGeometry g = geometry();
-  int front = 0;
-  for (int i = 0; i < n; i++) front += v[i].flag == 1;
-  int count = 0;
-  if (front == n) {
-    for (int i = 0; i < n; i++) out[count++] = ClipVertexFloat{v[i].sx, v[i].sy, v[i].depth, v[i].u, v[i].v};
-  } else if (front == 0) {
-    return 1;
-  } else {
-    const float rn = floatnear > 0.0f ? static_cast<float>(g.d) / floatnear : 0.0f;
-    const float cx = static_cast<float>(g.w) * 0.5f, cy = static_cast<float>(g.h) * 0.5f;
-    auto cross = [&](const ProjVertexFloat& p, const ProjVertexFloat& c) {
-      float dz = c.z - p.z;
-      if (dz < 2.0f && dz > -2.0f) dz = dz >= 0.0f ? 2.0f : -2.0f;
-      const float t = (floatnear - p.z) / dz;
-      const float x = p.x + (c.x - p.x) * t;
-      const float y = p.y + (c.y - p.y) * t;
-      return ClipVertexFloat{x * rn + cx, y * rn + cy, floatnear, p.u + (c.u - p.u) * t, p.v + (c.v - p.v) * t};
-    };
-    const ProjVertexFloat* prev = &v[n - 1];
-    for (int i = 0; i < n; i++) {
-      const ProjVertexFloat& cur = v[i];
-      const bool pf = prev->flag == 1, cf = cur.flag == 1;
-      if (pf && cf) {
-        out[count++] = ClipVertexFloat{cur.sx, cur.sy, cur.depth, cur.u, cur.v};
-      } else if (pf) {
-        out[count++] = cross(*prev, cur);
-      } else if (cf) {
-        out[count++] = cross(*prev, cur);
-        out[count++] = ClipVertexFloat{cur.sx, cur.sy, cur.depth, cur.u, cur.v};
-      }
-      prev = &cur;
-    }
-  }
-  if (count == 1) return 1;
-  std::uint32_t all = 0x1111;
-  for (int i = 0; i < count; i++)
-    all &= outcode(out[i].sx, out[i].sy, static_cast<float>(g.w), static_cast<float>(g.h));
-  return all ? 1 : count;
+  const float rn = floatnear > 0.0f ? static_cast<float>(g.d) / floatnear : 0.0f;
+  const float cx = static_cast<float>(g.w) * 0.5f, cy = static_cast<float>(g.h) * 0.5f;
+  auto cross = [&](const ProjVertexFloat& p, const ProjVertexFloat& c) {
+    float dz = c.z - p.z;
+    if (dz < 2.0f && dz > -2.0f) dz = dz >= 0.0f ? 2.0f : -2.0f;
+    const float t = (floatnear - p.z) / dz;
+    const float x = p.x + (c.x - p.x) * t;
+    const float y = p.y + (c.y - p.y) * t;
+    return ClipVertexFloat{x * rn + cx, y * rn + cy, floatnear, p.u + (c.u - p.u) * t, p.v + (c.v - p.v) * t};
+  };
+  auto code = [&](const ClipVertexFloat& o) {
+    return outcode(o.sx, o.sy, static_cast<float>(g.w), static_cast<float>(g.h));
+  };
+  return clippolygon(v, n, out, cross, code);
 }
 
 int PROJ_clipsegment(const ProjVertex pair[2], std::int32_t out[4]) {

@@ -284,14 +284,17 @@ MkModel goalpost(bool slingshot) {
   return m;
 }
 
-MkModel pylon() {
+// A box with a sign texture (type 3) under a flat cap.
+MkModel cappedbox(int r, int g, int b, int cr, int cg, int cb, float half, float height, float caphalf, float cap) {
   MkModel m;
-  m.textures = {sign(250, 110, 20)};
-  m.materials = {textured(0), flat(250, 110, 20)};
-  m.box(-9, -9, 0, 9, 9, 38, 0);
-  m.box(-9, -9, 38, 9, 9, 40, 1);
+  m.textures = {sign(r, g, b)};
+  m.materials = {textured(0), flat(cr, cg, cb)};
+  m.box(-half, -half, 0, half, half, height, 0);
+  m.box(-caphalf, -caphalf, height, caphalf, caphalf, height + cap, 1);
   return m;
 }
+
+MkModel pylon() { return cappedbox(250, 110, 20, 250, 110, 20, 9, 38, 9, 2); }
 
 MkModel endzoneflag() {
   MkModel m;
@@ -312,14 +315,7 @@ MkModel bench() {
   return m;
 }
 
-MkModel cooler() {
-  MkModel m;
-  m.textures = {sign(250, 130, 20)};
-  m.materials = {textured(0), flat(240, 240, 240)};
-  m.box(-16, -16, 0, 16, 16, 40, 0);
-  m.box(-17, -17, 40, 17, 17, 46, 1);
-  return m;
-}
+MkModel cooler() { return cappedbox(250, 130, 20, 240, 240, 240, 16, 40, 17, 6); }
 
 Section plain(const MkModel& m) { return Section{MKMODEL_model(m), false}; }
 Section packed(const MkModel& m) { return Section{MKMODEL_model(m), true}; }

@@ -5,19 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/putbytes.h"
+
 namespace spritetest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void put16(Bytes& b, std::size_t at, std::uint16_t v) {
-  if (b.size() < at + 2) b.resize(at + 2, 0);
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-inline void put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  if (b.size() < at + 4) b.resize(at + 4, 0);
-  for (int i = 0; i < 4; i++) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+using putbytes::put16;
+using putbytes::put32;
 
 struct Row {
   std::uint32_t info;  // row number | set << 16

@@ -36,6 +36,7 @@
 #include "render/rend.h"
 #include "render/views.h"
 #include "tests/support/files_fixture.h"
+#include "tests/support/putbytes.h"
 #include "tests/support/tga.h"
 
 namespace scene3d {
@@ -166,20 +167,8 @@ class Scene3DTest : public FilesTest {
   DisplayLayer* layer = nullptr;
 };
 
-// Little-endian writers for fixtures.
-inline void put16(Bytes& b, std::size_t at, std::uint16_t v) {
-  if (b.size() < at + 2) b.resize(at + 2, 0);
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-inline void put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  if (b.size() < at + 4) b.resize(at + 4, 0);
-  for (int i = 0; i < 4; i++) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-inline void putfloat(Bytes& b, std::size_t at, float f) {
-  std::uint32_t v;
-  std::memcpy(&v, &f, 4);
-  put32(b, at, v);
-}
+using putbytes::put16;
+using putbytes::put32;
+using putbytes::putfloat;
 
 }  // namespace scene3d

@@ -15,22 +15,26 @@ inline std::int16_t predict(std::int16_t s1, std::int16_t s2, const AdpcmFilter&
 }
 
 // One channel of a block: 28 samples written `stride` apart; code(i) is
-// the residual code of sample i.
+// the residual code of sample i. The history is kept in locals while the
+// block is decoded.
 template <typename S, typename Code>
-void channel(int filter, int shift, Code code, S* out, int stride, S& s1, S& s2) {
+void channel(int filter, int shift, Code code, S* __restrict out, int stride, S& s1, S& s2) {
   if (filter >= ADPCM_FILTERS || shift >= ADPCM_SHIFTS) {
     for (int i = 0; i < ADPCM_BLOCKFRAMES; i++) out[i * stride] = S{};
     s1 = S{};
     s2 = S{};
     return;
   }
-  const AdpcmFilter& k = AdpcmFilterTable[filter];
+  const AdpcmFilter k = AdpcmFilterTable[filter];
+  S a = s1, b = s2;
   for (int i = 0; i < ADPCM_BLOCKFRAMES; i++) {
-    const S v = predict(s1, s2, k, shift, code(i));
+    const S v = predict(a, b, k, shift, code(i));
     out[i * stride] = v;
-    s2 = s1;
-    s1 = v;
+    b = a;
+    a = v;
   }
+  s1 = a;
+  s2 = b;
 }
 
 template <typename S>

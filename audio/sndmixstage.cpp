@@ -29,17 +29,29 @@ struct StageI {
 inline std::int32_t widen(std::int8_t s) { return s * 256; }
 inline std::int32_t widen(std::int16_t s) { return s; }
 
+// Frames of `in` scaled and added, with saturation, to frames of `m`.
 template <typename S, int C>
-void mixi(void* state, std::int32_t frames, const void* source, void* mix) {
-  const auto& g = *static_cast<const StageI*>(state);
-  const auto* in = static_cast<const S*>(source);
-  auto* m = static_cast<std::int16_t*>(mix);
+inline void mixframes(const S* __restrict in, std::int16_t* __restrict m, std::int32_t frames, std::int32_t gl,
+                      std::int32_t gr) {
   for (std::int32_t k = 0; k < frames; k++) {
     const std::int32_t l = widen(in[k * C]);
     const std::int32_t r = C == 2 ? widen(in[k * C + 1]) : l;
-    m[2 * k] = saturate16(m[2 * k] + ((l * g.left) >> 16));
-    m[2 * k + 1] = saturate16(m[2 * k + 1] + ((r * g.right) >> 16));
+    m[2 * k] = saturate16(m[2 * k] + ((l * gl) >> 16));
+    m[2 * k + 1] = saturate16(m[2 * k + 1] + ((r * gr) >> 16));
   }
+}
+
+template <typename S, int C>
+void mixi(void* state, std::int32_t frames, const void* source, void* mix) {
+  const std::int32_t gl = static_cast<const StageI*>(state)->left;
+  const std::int32_t gr = static_cast<const StageI*>(state)->right;
+  const S* in = static_cast<const S*>(source);
+  std::int16_t* m = static_cast<std::int16_t*>(mix);
+  // Groups of 16 frames (a count the compiler can spread over vector
+  // registers), then the rest.
+  std::int32_t k = 0;
+  for (; k + 16 <= frames; k += 16) mixframes<S, C>(in + k * C, m + 2 * k, 16, gl, gr);
+  mixframes<S, C>(in + k * C, m + 2 * k, frames - k, gl, gr);
 }
 
 void setlevelsi(void* state, int left, int right) {
@@ -70,16 +82,17 @@ enum Channel { kOff, kPlain, kScaled };
 
 template <int C, Channel L, Channel R>
 void mixf(void* state, std::int32_t frames, const void* source, void* mix) {
-  const auto& g = *static_cast<const StageF*>(state);
-  const auto* in = static_cast<const float*>(source);
-  auto* m = static_cast<float*>(mix);
+  const float gl = static_cast<const StageF*>(state)->left;
+  const float gr = static_cast<const StageF*>(state)->right;
+  const float* __restrict in = static_cast<const float*>(source);
+  float* __restrict m = static_cast<float*>(mix);
   for (std::int32_t k = 0; k < frames; k++) {
     const float l = in[k * C];
     const float r = C == 2 ? in[k * C + 1] : l;
     if constexpr (L == kPlain) m[2 * k] += l;
-    if constexpr (L == kScaled) m[2 * k] += l * g.left;
+    if constexpr (L == kScaled) m[2 * k] += l * gl;
     if constexpr (R == kPlain) m[2 * k + 1] += r;
-    if constexpr (R == kScaled) m[2 * k + 1] += r * g.right;
+    if constexpr (R == kScaled) m[2 * k + 1] += r * gr;
   }
 }
 

@@ -78,17 +78,25 @@ void linearprocess(void* state, std::int32_t n, void* input, void** output) {
   S* in = static_cast<S*>(input) - (s.carried1 + s.carried2) * C;
   if (s.carried2) std::copy(s.frame2, s.frame2 + C, in);
   if (s.carried1) std::copy(s.frame1, s.frame1 + C, in + s.carried2 * C);
-  S* out = static_cast<S*>(*output);
+  S* __restrict out = static_cast<S*>(*output);
+  const S* __restrict from = in;
+  const std::uint32_t step = s.step;
   std::int64_t i = s.index;
   std::uint32_t f = s.fraction;
-  std::int64_t left = i;
-  for (std::int32_t k = 0; k < n; k++) {
-    left = i;
-    for (int c = 0; c < C; c++) out[k * C + c] = Interp<S>::out(in[i * C + c], in[(i + 1) * C + c], f, k == n - 1);
-    const std::uint32_t sum = f + s.step;
+  auto advance1 = [&] {
+    const std::uint32_t sum = f + step;
     i += sum >> 16;
     f = sum & 0xFFFF;
+  };
+  for (std::int32_t k = 0; k + 1 < n; k++) {
+    for (int c = 0; c < C; c++) out[k * C + c] = Interp<S>::out(from[i * C + c], from[(i + 1) * C + c], f, false);
+    advance1();
   }
+  // The last output of the call.
+  const std::int64_t left = i;
+  for (int c = 0; c < C; c++)
+    out[(n - 1) * C + c] = Interp<S>::out(from[i * C + c], from[(i + 1) * C + c], f, true);
+  advance1();
   // The frames the next call starts from: always the right-hand frame of
   // the last output, and its left-hand one too when the fraction did not
   // wrap on the last step (only below 0x10000).

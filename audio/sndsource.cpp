@@ -124,6 +124,17 @@ int loopread(void* state, std::int32_t frames, void* destination) {
   return 1;
 }
 
+// Copies up to `rem` frames of a fed or queued source's piece to d and
+// steps both on; returns the frames copied.
+template <bool F, typename P>
+std::int64_t frompiece(P& s, std::int64_t rem, std::uint8_t*& d) {
+  const std::int64_t c = std::min<std::int64_t>(rem, s.length - s.position);
+  deliver<F>(s.form, at(static_cast<const std::uint8_t*>(s.piece), s.position, s.form), c, d);
+  d += outbytes<F>(s.form, c);
+  s.position += static_cast<std::int32_t>(c);
+  return c;
+}
+
 template <bool F>
 int feedread(void* state, std::int32_t frames, void* destination) {
   PcmFeed& s = *static_cast<PcmFeed*>(state);
@@ -141,11 +152,7 @@ int feedread(void* state, std::int32_t frames, void* destination) {
       s.position = 0;
       continue;
     }
-    const std::int64_t c = std::min<std::int64_t>(rem, s.length - s.position);
-    deliver<F>(s.form, at(static_cast<const std::uint8_t*>(s.piece), s.position, s.form), c, d);
-    d += outbytes<F>(s.form, c);
-    rem -= c;
-    s.position += static_cast<std::int32_t>(c);
+    rem -= frompiece<F>(s, rem, d);
   }
   return 1;
 }
@@ -172,11 +179,8 @@ int queueread(void* state, std::int32_t frames, void* destination) {
       s.position = 0;
       continue;
     }
-    const std::int64_t c = std::min<std::int64_t>(rem, s.length - s.position);
-    deliver<F>(s.form, at(static_cast<const std::uint8_t*>(s.piece), s.position, s.form), c, d);
-    d += outbytes<F>(s.form, c);
+    const std::int64_t c = frompiece<F>(s, rem, d);
     rem -= c;
-    s.position += static_cast<std::int32_t>(c);
     s.taken += static_cast<std::int32_t>(c);
   }
   return s.taken;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -92,38 +93,44 @@ TEST(MixStage, FloatSetLevelsInstallsTheRoutineThatFitsTheLevels) {
   }
 }
 
+void expect16(const std::uint8_t* out, std::initializer_list<int> want) {
+  int i = 0;
+  for (int w : want) {
+    EXPECT_EQ(le16(out + 2 * i), w) << i;
+    i++;
+  }
+}
+
+void expect8(const std::uint8_t* out, std::initializer_list<int> want) {
+  int i = 0;
+  for (int w : want) {
+    EXPECT_EQ(out[i], w) << i;
+    i++;
+  }
+}
+
 // Each converter over one mix buffer of 3 frames.
 TEST(Converter, EveryFormOfBothPaths) {
   const std::int16_t half[6] = {100, -100, 20000, -20000, 16383, 16384};
   std::uint8_t out[12] = {};
   ACODEC_out16stereoi(3, half, out);
-  const std::int16_t want16s[6] = {200, -200, 32767, -32768, 32766, 32767};
-  for (int i = 0; i < 6; i++) EXPECT_EQ(le16(out + 2 * i), want16s[i]) << i;
+  expect16(out, {200, -200, 32767, -32768, 32766, 32767});
   ACODEC_out16monoi(3, half, out);
-  EXPECT_EQ(le16(out), 0);
-  EXPECT_EQ(le16(out + 2), 0);
-  EXPECT_EQ(le16(out + 4), 32767);
+  expect16(out, {0, 0, 32767});
   ACODEC_out8stereoi(3, half, out);
-  const std::uint8_t want8s[6] = {0x80, 0x7F, 0xFF, 0x00, 0xFF, 0xFF};
-  for (int i = 0; i < 6; i++) EXPECT_EQ(out[i], want8s[i]) << i;
+  expect8(out, {0x80, 0x7F, 0xFF, 0x00, 0xFF, 0xFF});
   ACODEC_out8monoi(3, half, out);
-  EXPECT_EQ(out[0], 0x80);
-  EXPECT_EQ(out[2], 0xFF);
+  expect8(out, {0x80, 0x80, 0xFF});
 
   const float full[6] = {1.5f, -2.5f, 40000.0f, -40000.0f, 32767.0f, 32767.0f};
   ACODEC_out16stereof(3, full, out);
-  const std::int16_t wantf[6] = {2, -2, 32767, -32768, 32767, 32767};
-  for (int i = 0; i < 6; i++) EXPECT_EQ(le16(out + 2 * i), wantf[i]) << i;
+  expect16(out, {2, -2, 32767, -32768, 32767, 32767});
   ACODEC_out16monof(3, full, out);
-  EXPECT_EQ(le16(out), 0) << "(1.5 - 2.5) x 0.5 = -0.5, to even";
-  EXPECT_EQ(le16(out + 4), 32767);
+  expect16(out, {0, 0, 32767});  // (1.5 - 2.5) x 0.5 = -0.5, to even
   ACODEC_out8stereof(3, full, out);
-  const std::uint8_t want8f[6] = {0x80, 0x7F, 0xFF, 0x00, 0xFF, 0xFF};
-  for (int i = 0; i < 6; i++) EXPECT_EQ(out[i], want8f[i]) << i;
+  expect8(out, {0x80, 0x7F, 0xFF, 0x00, 0xFF, 0xFF});
   ACODEC_out8monof(3, full, out);
-  EXPECT_EQ(out[0], 0x80);
-  EXPECT_EQ(out[1], 0x80);
-  EXPECT_EQ(out[2], 0xFF) << "round(65534 / 512) = 128, above 127";
+  expect8(out, {0x80, 0x80, 0xFF});  // round(65534 / 512) = 128, above 127
 }
 
 TEST(Converter, FloatRoundingTiesToEvenAndSaturatesFrom2To19) {

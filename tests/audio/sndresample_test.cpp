@@ -98,28 +98,31 @@ TEST(Resampler, HalfSpeedGivesEachFrameThenAboutItsMeanWithTheNext) {
       << "the nearest lower frame";
 }
 
-TEST(Resampler, ANewStepOnTheSameSideKeepsTheCarriedFramesAndTheOtherSideClearsThem) {
-  for (bool floatpath : {false, true}) {
-    SCOPED_TRACE(floatpath);
-    const ResCtor ctor = SND_resamplerctor(floatpath, SMP_MONO16, true);
-    const std::vector<std::int16_t> in = ramp<std::int16_t>(40, 1, 10.0);
-    {
-      // Four outputs at 1.5 use frames 0-5 and carry frame 5; the next
-      // output is at frame 6: one frame on from the carried one.
-      Resampler<std::int16_t> r(ctor, 1, 0x18000);
-      r.run(in, 4);
-      r.setrate(r.state, 0x14000);
-      EXPECT_EQ(r.needed(r.state, 4), 5) << "index 1 + floor(3 x 1.25) + 1 new after the carried frame";
-    }
-    {
-      Resampler<std::int16_t> r(ctor, 1, 0x18000);
-      r.run(in, 4);
-      r.setrate(r.state, 0xC000);
-      EXPECT_EQ(r.needed(r.state, 4), 4) << "from a fresh start: floor(3 x 0.75) + 2";
-      r.setrate(r.state, 0x10000);
-      EXPECT_EQ(r.needed(r.state, 4), 4);
-    }
+template <typename S>
+void keptorcleared(bool floatpath) {
+  const ResCtor ctor = SND_resamplerctor(floatpath, SMP_MONO16, true);
+  const std::vector<S> in = ramp<S>(40, 1, 10.0);
+  {
+    // Four outputs at 1.5 use frames 0-5 and carry frame 5; the next
+    // output is at frame 6: one frame on from the carried one.
+    Resampler<S> r(ctor, 1, 0x18000);
+    r.run(in, 4);
+    r.setrate(r.state, 0x14000);
+    EXPECT_EQ(r.needed(r.state, 4), 5) << "index 1 + floor(3 x 1.25) + 1 new after the carried frame";
   }
+  {
+    Resampler<S> r(ctor, 1, 0x18000);
+    r.run(in, 4);
+    r.setrate(r.state, 0xC000);
+    EXPECT_EQ(r.needed(r.state, 4), 4) << "from a fresh start: floor(3 x 0.75) + 2";
+    r.setrate(r.state, 0x10000);
+    EXPECT_EQ(r.needed(r.state, 4), 4);
+  }
+}
+
+TEST(Resampler, ANewStepOnTheSameSideKeepsTheCarriedFramesAndTheOtherSideClearsThem) {
+  keptorcleared<std::int16_t>(false);
+  keptorcleared<float>(true);
 }
 
 // Every variant of both paths.

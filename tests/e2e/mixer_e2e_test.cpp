@@ -82,28 +82,28 @@ class MixerCapture : public e2e::ProgramTest {
   std::string root_;
 };
 
-TEST_F(MixerCapture, TheFrontEndsSoundsOnTheIntegerPathEqualTheirCapture) {
-  const std::string wav = capture("1");
-  ASSERT_GT(wav.size(), 44u);
-  EXPECT_NE(read(dir + "/log").find("FRAMES AT 44100 HZ"), std::string::npos) << "the quality of an MMX processor";
-  long sounding = 0;
-  int peak = 0;
-  loudness(wav, &sounding, &peak);
-  EXPECT_GT(sounding, 20000);
-  EXPECT_GT(peak, 8000);
-  EXPECT_EQ(checkgolden("mixer_frontend_integer", wav), "");
-}
+// ISMMX, the output rate that follows from it, the least frames that sound.
+struct Path {
+  const char* mmx;
+  const char* rate;
+  long sounding;
+  const char* golden;
+};
 
-TEST_F(MixerCapture, TheFrontEndsSoundsOnTheFloatPathEqualTheirCapture) {
-  const std::string wav = capture("0");
-  ASSERT_GT(wav.size(), 44u);
-  EXPECT_NE(read(dir + "/log").find("FRAMES AT 22050 HZ"), std::string::npos) << "the quality without MMX";
-  long sounding = 0;
-  int peak = 0;
-  loudness(wav, &sounding, &peak);
-  EXPECT_GT(sounding, 10000);
-  EXPECT_GT(peak, 8000);
-  EXPECT_EQ(checkgolden("mixer_frontend_float", wav), "");
+TEST_F(MixerCapture, TheFrontEndsSoundsOnEachPathEqualTheirCapture) {
+  for (const Path& p : {Path{"1", "44100", 20000, "mixer_frontend_integer"}, Path{"0", "22050", 10000, "mixer_frontend_float"}}) {
+    SCOPED_TRACE(p.golden);
+    const std::string wav = capture(p.mmx);
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_NE(read(dir + "/log").find(std::string("FRAMES AT ") + p.rate + " HZ"), std::string::npos)
+        << "the sound quality of a processor with or without MMX";
+    long sounding = 0;
+    int peak = 0;
+    loudness(wav, &sounding, &peak);
+    EXPECT_GT(sounding, p.sounding);
+    EXPECT_GT(peak, 8000);
+    EXPECT_EQ(checkgolden(p.golden, wav), "");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The ADPCM sample sources, mono and stereo, on both paths. What they
 // deliver is checked against the same path's block decoder run over the
-// whole data at once, read in the Part's piece sizes and in random ones:
+// whole data at once, read in chosen piece sizes and in random ones:
 // carries, the end of a memory sample, loops (starts on and off block
 // boundaries, loops shorter than a block, hostile loop points), fed and
 // queued chunks with their own history, starving and ending.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/seams/sound_seam.h"
+#include "audio/sndqueue.h"
 
 namespace {
 

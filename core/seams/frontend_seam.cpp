@@ -145,10 +145,12 @@ void openscreen() {
   }
   prmSetFonts(f[0], f[1], f[2], f[0]);
 
-  // The front end's sounds: the bank archive and sound set 1.
+  // The front end's sounds: the bank archive, sound set 1 and the
+  // background music, which loops while the front end runs.
   if (present("snddata.dat", "THE FRONT END IS SILENT")) {
     AUD_openbank("snddata.dat", 204);
     AUD_loadsoundset(1);
+    AUD_startmusic(0);
   }
 
   if (present("holding.dat", "THE SCREEN IS EMPTY")) s->holding = PACK_open("holding.dat", HOLD_PACKINDEX);
@@ -180,6 +182,7 @@ void closescreen() {
   FrontScreen* s = frontscreen;
   frontscreen = nullptr;
   PTR_shutdown();
+  AUD_stopmusic();
   AUD_closebank();
   OBJ_shutdown();
   prmUnloadPackages();

@@ -342,9 +342,12 @@ TEST_F(Aud, TheBackgroundMusicIsLookedForBesideTheProgramThenOnTheDisc) {
   EXPECT_EQ(std::string(name), std::string(IO_datafolder()) + "pcbgm.asf");
   const std::int64_t free = GMEM_largestfree(0);
   AUD_startmusic(0);
-  EXPECT_EQ(musicstream, -1) << "the stream stand-in refuses";
-  EXPECT_EQ(GMEM_largestfree(0), free) << "and its buffer is given back";
+  EXPECT_GE(musicstream, 0) << "a stream plays the file";
+  EXPECT_LT(GMEM_largestfree(0), free);
   EXPECT_EQ(AUD_servicemusic(), 0);
+  AUD_stopmusic();
+  EXPECT_EQ(musicstream, -1);
+  EXPECT_EQ(GMEM_largestfree(0), free) << "the stream's buffer is given back";
 }
 
 }  // namespace

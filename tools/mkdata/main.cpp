@@ -11,6 +11,7 @@
 #include "tools/mkdata/formats/rostdata.h"
 #include "tools/mkdata/formats/screenwriters.h"
 #include "tools/mkdata/models.h"
+#include "tools/mkdata/music.h"
 #include "tools/mkdata/pictures.h"
 #include "tools/mkdata/sounds.h"
 #include "tools/mkdata/spritesdat.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = *p.folder ? disc / p.folder : dir;
     ok = mkdata::writefile(folder / p.name, mkdata::packimage(sectionsof(p))) && ok;
   }
+  // The background music, in the program's data folder.
+  ok = mkdata::writefile(dir / "pcbgm.asf", mkdata::musicfile()) && ok;
   // The roster data file is not padded like the packs: its own writer.
   ok = mkdata::writefile(dir / "rostdata.dat", MKROST_image()) && ok;
   const std::vector<mkdata::ArchiveEntry> entries = {

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "core/fixed.h"
+#include "tools/mkdata/crowd.h"
 #include "tools/mkdata/formats/adpcmwriter.h"
 
 namespace mkdata {
@@ -238,7 +239,8 @@ void layer(Stream& s, const Tables& t, int entry, int root, int lowvolume, int h
 }  // namespace
 
 Bytes soundbank(int bank) {
-  const int count = kEntries[bank];
+  const bool crowd = bank < 2;  // banks 0 and 1 also hold the crowd's patches
+  const int count = kEntries[bank] + (crowd ? CROWD_ENTRIES : 0);
   const bool longheader = bank % 2 == 0;
   Bytes b;
   b.insert(b.end(), {'S', 'N', 'D', 'B'});
@@ -260,7 +262,7 @@ Bytes soundbank(int bank) {
   }
 
   // The last entry of bank 9 is left empty.
-  const int filled = bank == 9 ? count - 1 : count;
+  const int filled = bank == 9 ? kEntries[bank] - 1 : kEntries[bank];
   for (int e = 0; e < filled; e++) {
     const std::size_t at = b.size();
     le32(b, table + 4 * e, static_cast<std::int32_t>(at - (table + 4 * e)));
@@ -284,6 +286,7 @@ Bytes soundbank(int bank) {
     }
     s.marker(255);
   }
+  if (crowd) addcrowd(b, table, bank == 1);
   le32(b, 8, static_cast<std::int32_t>(b.size()));
   return b;
 }
@@ -294,7 +297,8 @@ std::vector<Section> soundentries() {
     s[bank].data = soundbank(bank);
     s[bank].compress = bank % 3 == 1;
   }
-  return s;  // entry 16, the ambience track, stays empty
+  s[16].data = ambiencetrack();
+  return s;
 }
 
 }  // namespace mkdata

@@ -37,6 +37,9 @@ using Entry = SoundBufferQueue::Entry;
 constexpr std::size_t kRecord = (sizeof(SoundBufferQueue) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
 
 SoundBufferQueue* g_queues[SND_BUFQUEUES] = {};
+// What each stream voice plays, kept for as long as the voice output may
+// look at it.
+SndSample g_samples[SND_VOICES];
 
 SoundBufferQueue* queueof(std::int32_t q) { return q >= 0 && q < SND_BUFQUEUES ? g_queues[q] : nullptr; }
 
@@ -150,8 +153,10 @@ std::int32_t SND_bufqueuestart(std::int32_t queue, const std::uint32_t* format, 
 int SND_startstreamvoice(std::int32_t queue, int voice, int pan, int volume, int ratefactor, int send, int quality,
                          const std::uint32_t* format) {
   if (!queueof(queue) || !format) return -8;
+  if (voice < 0 || voice >= SND_VOICES) return -8;
   const std::uint32_t f = *format;
-  SndSample s;
+  SndSample& s = g_samples[voice];
+  s = SndSample{};
   s.rate = static_cast<std::int32_t>(SND_formatrate(f));
   s.channels = static_cast<std::uint8_t>(SND_formatchannels(f));
   s.kind = 0;

@@ -268,7 +268,10 @@ bool waiting(SoundStream& s) {
   if (it.datarate == 0 || it.delay == 0) return false;
   if (it.delay < 0) return true;
   const std::int64_t buffered = std::min<std::int64_t>(std::max(STREAM_bufferusage(s.stream), 0), kBufferedCap);
-  if (buffered * 1000 / it.datarate < it.delay && STREAM_state(s.stream) != STREAM_STALLED) return true;
+  // An item whose data has all been read waits no longer: no more comes.
+  const int st = STREAM_requeststate(s.stream, it.request);
+  const bool reading = st == STREAM_REQQUEUED || st == STREAM_REQREADING;
+  if (buffered * 1000 / it.datarate < it.delay && STREAM_state(s.stream) != STREAM_STALLED && reading) return true;
   it.delay = 0;
   return false;
 }

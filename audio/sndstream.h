@@ -51,6 +51,8 @@
 //   to come are never credited to the item after it; at its end an item's
 //   length is held to the frames its pieces gave. The service reads chunks
 //   only for an item in the list.
+// - An item's start delay also ends when all of its data has been read
+//   (an item shorter than its delay would otherwise never start).
 // - A memory item (kind 1) is given with its length in bytes.
 // - Closing a stream works whether or not the engine is running.
 #pragma once

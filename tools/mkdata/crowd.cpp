@@ -204,7 +204,7 @@ Bytes ambiencetrack() {
   le32(t, 24, 150);
   le16(t, 28, 100);
   for (int k = 0; k < 8; k++) t[32 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(CROWD_FIRSTENTRY + k);
-  // The sections: ever higher ceilings and quicker rises, most with a sting.
+  // The sections: ever higher ceilings and longer rises, most with a sting.
   for (int s = 0; s < 16; s++) {
     const std::size_t at = 40 + 16 * static_cast<std::size_t>(s);
     t[at] = 1;

@@ -10,7 +10,7 @@ namespace mkdata {
 namespace {
 
 // Notes in thousandths of a hertz.
-constexpr std::int64_t kC3 = 130813, kE3 = 164814, kF3 = 174614, kG3 = 195998, kA3 = 220000, kB3 = 246942;
+constexpr std::int64_t kC3 = 130813, kF3 = 174614, kG3 = 195998, kA3 = 220000, kB3 = 246942;
 constexpr std::int64_t kC4 = 261626, kD4 = 293665, kE4 = 329628, kF4 = 349228, kG4 = 391995, kA4 = 440000,
                        kB4 = 493883;
 constexpr std::int64_t kC5 = 523251, kD5 = 587330, kE5 = 659255, kF5 = 698456, kG5 = 783991, kA5 = 880000,

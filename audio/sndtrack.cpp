@@ -144,6 +144,16 @@ void stepintensity() {
   }
 }
 
+// Runs `f` on a started track (states 2-4) under the sound lock: -10
+// when the engine is not running, -16 when the track is not started.
+template <typename F>
+int onstarted(F f) {
+  if (!SND_isstarted()) return -10;
+  SndLockGuard lock;
+  if (g.state <= 1) return -16;
+  return f();
+}
+
 }  // namespace
 
 int SND_trackbank(int bankrow, std::span<const std::uint8_t> data) {
@@ -203,21 +213,19 @@ int SND_musicstart(int volume) {
 }
 
 int SND_musicstop() {
-  if (!SND_isstarted()) return -10;
-  SndLockGuard lock;
-  if (g.state <= 1) return -16;
-  stopvoices();
-  g.state = 1;
-  return 0;
+  return onstarted([] {
+    stopvoices();
+    g.state = 1;
+    return 0;
+  });
 }
 
 int SND_musicjump(int section) {
-  if (!SND_isstarted()) return -10;
-  SndLockGuard lock;
-  if (g.state <= 1) return -16;
-  if (!validsection(section)) return -8;
-  jump(section);
-  return 0;
+  return onstarted([section] {
+    if (!validsection(section)) return -8;
+    jump(section);
+    return 0;
+  });
 }
 
 int SND_musiclevel(int level) {
@@ -228,28 +236,26 @@ int SND_musiclevel(int level) {
 }
 
 int SND_musicfadeout(int ticks) {
-  if (!SND_isstarted()) return -10;
-  SndLockGuard lock;
-  if (g.state <= 1) return -16;
-  if (ticks <= 0) ticks = 1;
-  g.remembered = std::clamp((g.fadestep != 0 ? g.fadetarget : g.volume) >> 16, 0, 127);
-  g.fadetarget = 0;
-  // At least one step a tick, so that a long fade still ends.
-  g.fadestep = std::min(-g.volume / ticks, g.volume > 0 ? -1 : 0);
-  g.state = 4;
-  return 0;
+  return onstarted([ticks] {
+    const int n = std::max(ticks, 1);
+    g.remembered = std::clamp((g.fadestep != 0 ? g.fadetarget : g.volume) >> 16, 0, 127);
+    g.fadetarget = 0;
+    // At least one step a tick, so that a long fade still ends.
+    g.fadestep = std::min(-g.volume / n, g.volume > 0 ? -1 : 0);
+    g.state = 4;
+    return 0;
+  });
 }
 
 int SND_musicfadein(int ticks) {
-  if (!SND_isstarted()) return -10;
-  SndLockGuard lock;
-  if (g.state <= 1) return -16;
-  if (ticks <= 0) ticks = 1;
-  g.fadetarget = g.remembered << 16;
-  g.fadestep = std::max(g.fadetarget / ticks, g.fadetarget > 0 ? 1 : 0);
-  if (g.state == 3) startvoices();
-  g.state = 2;
-  return 0;
+  return onstarted([ticks] {
+    const int n = std::max(ticks, 1);
+    g.fadetarget = g.remembered << 16;
+    g.fadestep = std::max(g.fadetarget / n, g.fadetarget > 0 ? 1 : 0);
+    if (g.state == 3) startvoices();
+    g.state = 2;
+    return 0;
+  });
 }
 
 int SND_setmusicvolume(int volume) {

@@ -19,11 +19,7 @@ class SoundEngineTest : public VirtualClockTest {
   void SetUp() override {
     VirtualClockTest::SetUp();
     DEBUG_setsink([this](std::string_view t) { diagnostics.emplace_back(t); });
-    soundtest::usefakelib();
-    soundtest::openwindow();
-    SND_setvoiceoutput(soundtest::recordingoutput());
-    ASSERT_EQ(SND_init(0x808, -1), 0);
-    soundtest::outputcalls().clear();
+    ASSERT_EQ(soundtest::startengine(), 0);
   }
   void TearDown() override {
     soundtest::closeall();

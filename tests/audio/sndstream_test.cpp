@@ -97,11 +97,7 @@ class SampleStreams : public FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    soundtest::usefakelib();
-    soundtest::openwindow();
-    SND_setvoiceoutput(soundtest::recordingoutput());
-    ASSERT_EQ(SND_init(0x808, -1), 0);
-    soundtest::outputcalls().clear();
+    ASSERT_EQ(soundtest::startengine(), 0);
   }
   void TearDown() override {
     soundtest::closeall();

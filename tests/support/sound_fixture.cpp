@@ -172,6 +172,15 @@ void openwindow() {
   plat::window_create(d);
 }
 
+int startengine() {
+  usefakelib();
+  openwindow();
+  SND_setvoiceoutput(recordingoutput());
+  const int r = SND_init(0x808, -1);
+  g_calls.clear();
+  return r;
+}
+
 void closeall() {
   g_held.clear();
   if (SND_isstarted()) SND_shutdown();

@@ -34,7 +34,6 @@ int SND_musicfadeout(int) { return -16; }
 int SND_musicfadein(int) { return -16; }
 int SND_musicshutdown() { return 0; }
 
-int SPEECH_clipservice() { return 0; }
 void CINEMA_startup() { SHELL_step("CINEMA_startup"); }
 void CINEMA_playclips(int, int, int, int) { SHELL_step("CINEMA_playclips"); }
 void CINEMA_onfocus(int) {}

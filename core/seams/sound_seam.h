@@ -1,8 +1,8 @@
 // Stand-in: the parts of the sound subsystem that are not built yet:
 // sample streams and their buffer queues, the song sequencer and the
-// ambience track, the commentary clip service and the cinema clips. The
-// sound engine, its banks, the software mixer, the output library and the
-// game sound manager are real (audio/).
+// ambience track, and the cinema clips. The sound engine, its banks, the
+// software mixer, the output library, the game sound manager and the
+// commentary player are real (audio/).
 #pragma once
 
 #include <cstdint>
@@ -50,7 +50,6 @@ int SND_musicfadein(int ticks);
 int SND_musicshutdown();
 
 // ---- speech and cinema ----
-int SPEECH_clipservice();
 void CINEMA_startup();
 void CINEMA_playclips(int a, int b, int c, int d);
 void CINEMA_onfocus(int flag);

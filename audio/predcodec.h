@@ -40,6 +40,9 @@
 //   frame of the same data is silence too.
 // - Zero runs never write past the subframe; interpolation reads nothing
 //   outside the 108 positions.
+// - A lag above 216 in the first subframe reaches back past the 324 values
+//   of excitation history; what lies before them counts as silence (the
+//   array is not read outside its bounds).
 // - Arithmetic is single-precision float throughout, in the order given
 //   above, so both processing paths hear the same samples.
 #pragma once

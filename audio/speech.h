@@ -48,10 +48,9 @@
 //   with n <= 9, type 12, the -1 in its place and every phrase in 0-2227;
 //   anything else is ignored. A received list is played but never sent on,
 //   not even by a host.
-// - The voice is taken over by nothing (priority 100) only as far as the
-//   engine allows: when it is stopped from outside while it plays, the
-//   player notices the stop at its next step and ends the list as if the
-//   stream had ended.
+// - When the engine stops the voice from outside while it plays (another
+//   sound takes it over, the engine shuts down), the player notices at its
+//   next step and ends the list as if its stream had ended.
 // - The playing flag is set under the sound lock together with the voice
 //   start, so the first piece the mixer asks for is already speech.
 // - Closing the bank stops the player first (nothing is left loading into
@@ -97,8 +96,9 @@ void SPEECH_cleardeferred();
 // callback: 0 with a piece of 16-bit mono samples, 1 when none.
 int SPEECH_fill(const void** samples, std::int32_t* count);
 
-// Game message 12 as received from the network: checked, then the local
-// commentary stops and the list plays.
+// Game message 12 as received from the network (the game message layer
+// hands every one here): checked, then the local commentary stops and the
+// list plays.
 void SPEECH_receive(const std::uint8_t* message, std::uint32_t length);
 
 // The player's state (0 idle); non-zero while a list loads or plays.

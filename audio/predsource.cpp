@@ -30,6 +30,15 @@ struct Base {
     remaining -= static_cast<std::int32_t>(n);
     d += n;
   }
+  // Delivers up to `rem` samples of a chunk of `length` samples at d,
+  // decoding a frame when none is left; returns how many.
+  std::int64_t fromchunk(std::int64_t rem, std::int32_t length, std::int32_t& position, S*& d) {
+    if (remaining == 0) decode();
+    const std::int64_t c = std::min<std::int64_t>({rem, length - position, remaining});
+    deliver(c, d);
+    position += static_cast<std::int32_t>(c);
+    return c;
+  }
   static void zero(S* d, std::int64_t n) {
     if (n > 0) std::memset(d, 0, static_cast<std::size_t>(n) * sizeof(S));
   }
@@ -115,11 +124,7 @@ int fedread(void* state, std::int32_t frames, void* destination) {
       s.position = 0;
       continue;
     }
-    if (s.remaining == 0) s.decode();
-    const std::int64_t c = std::min<std::int64_t>({rem, s.length - s.position, s.remaining});
-    s.deliver(c, d);
-    s.position += static_cast<std::int32_t>(c);
-    rem -= c;
+    rem -= s.fromchunk(rem, s.length, s.position, d);
   }
   return 1;
 }
@@ -147,10 +152,7 @@ int queueread(void* state, std::int32_t frames, void* destination) {
       s.position = 0;
       continue;
     }
-    if (s.remaining == 0) s.decode();
-    const std::int64_t c = std::min<std::int64_t>({rem, s.length - s.position, s.remaining});
-    s.deliver(c, d);
-    s.position += static_cast<std::int32_t>(c);
+    const std::int64_t c = s.fromchunk(rem, s.length, s.position, d);
     s.taken += static_cast<std::int32_t>(c);
     rem -= c;
   }

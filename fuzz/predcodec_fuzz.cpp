@@ -17,41 +17,7 @@
 #include <vector>
 
 #include "audio/predsource.h"
-
-namespace {
-
-struct Piece {
-  std::unique_ptr<std::uint8_t[]> bytes;
-  SndCodedPiece coded;
-  std::int32_t frames;
-};
-std::deque<Piece>* g_pieces = nullptr;
-Piece g_current;  // the chunk handed out last stays valid until the next
-
-bool nextpiece(const void** data, std::int32_t* frames) {
-  if (!g_pieces || g_pieces->empty()) return false;
-  g_current = std::move(g_pieces->front());
-  g_pieces->pop_front();
-  *data = &g_current.coded;
-  *frames = g_current.frames;
-  return true;
-}
-
-int request(const void** piece, std::int32_t* frames) {
-  if (!nextpiece(piece, frames)) *piece = nullptr;
-  return 0;
-}
-std::int32_t queueofvoice(int) { return 0; }
-const void* next(std::int32_t, std::int32_t* frames) {
-  const void* data = nullptr;
-  return nextpiece(&data, frames) ? data : nullptr;
-}
-void consumed(std::int32_t, std::int32_t frames) {
-  if (frames <= 0) __builtin_trap();
-}
-const SndQueueServices kQueue = {queueofvoice, next, consumed};
-
-}  // namespace
+#include "fuzz/sourcefuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 7 || size > (1u << 16)) return 0;
@@ -65,48 +31,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* rest = data + 7;
   const std::size_t restsize = size - 7;
 
-  auto memory = std::make_unique<std::uint8_t[]>(restsize + 1);
+  auto memory = std::make_unique<std::uint8_t[]>(restsize);  // exactly the bytes
   std::memcpy(memory.get(), rest, restsize);
   const SndCodedPiece whole{memory.get(), static_cast<std::int32_t>(restsize)};
 
-  std::deque<Piece> pieces;
+  std::deque<sourcefuzz::Piece> pieces;
   for (std::size_t at = 0; at + 4 <= restsize && pieces.size() < 32;) {
     const std::int32_t frames = static_cast<std::int16_t>(rest[at] | (rest[at + 1] << 8));
     const std::size_t bytes = static_cast<std::size_t>(rest[at + 2] | (rest[at + 3] << 8));
     at += 4;
     if (at + bytes > restsize) break;
-    Piece p;
-    p.bytes = std::make_unique<std::uint8_t[]>(bytes + 1);
-    std::memcpy(p.bytes.get(), rest + at, bytes);
-    p.coded = {bytes ? p.bytes.get() : nullptr, static_cast<std::int32_t>(bytes)};
-    p.frames = frames;
-    pieces.push_back(std::move(p));
+    pieces.push_back({std::vector<std::uint8_t>(rest + at, rest + at + bytes), frames, true});
     at += bytes;
   }
-  g_pieces = &pieces;
-  SND_setdatarequest(request);
-  SND_setqueueservices(&kQueue);
+  sourcefuzz::use(&pieces);
 
   alignas(16) unsigned char state[SND_SOURCEBYTES];
   SourceRead read = nullptr;
   SourcePosition position = nullptr;
   SND_predsourcector(floatpath, kind)(1, state, &whole, length, -1, -1, &read, &position);
-
-  const std::size_t samplebytes = floatpath ? 4u : 2u;
-  int ended = 0;
-  for (int turn = 0; turn < 100 && ended < 3; turn++) {
-    seed = seed * 1103515245u + 12345u;
-    const int n = 1 + static_cast<int>((seed >> 16) % 700);
-    std::vector<std::uint8_t> out((static_cast<std::size_t>(n) + SND_DECODEOVERRUN) * samplebytes);
-    const int r = read(state, n, out.data());
-    if (r < -1 || r > n) __builtin_trap();
-    if (kind != SRC_QUEUE && r == 0) __builtin_trap();
-    if (r < 0) ended++;
-    if (position && position(state) < 0) __builtin_trap();
-  }
-  SND_setdatarequest(nullptr);
-  SND_setqueueservices(nullptr);
-  g_pieces = nullptr;
-  g_current = Piece{};
+  sourcefuzz::reads(read, state, position, kind, seed, floatpath ? 4u : 2u, 700, 100, [](int) {});
+  sourcefuzz::use(nullptr);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/goldenwav.h"
 #include "tests/support/programs.h"
 
 namespace {
@@ -46,25 +47,6 @@ class MixerCapture : public e2e::ProgramTest {
                        {std::string("ISMMX=") + mmx});
     EXPECT_EQ(rc, 0) << output();
     return read(wav);
-  }
-
-  // Compares with tests/golden/<name>.wav, written there when it is missing
-  // and TOLVAR_WRITE_GOLDEN=1.
-  static std::string checkgolden(const std::string& name, const std::string& got) {
-    const std::filesystem::path path = std::filesystem::path(TOLVAR_TESTS_DIR) / "golden" / (name + ".wav");
-    if (!std::filesystem::exists(path)) {
-      const char* w = std::getenv("TOLVAR_WRITE_GOLDEN");
-      if (!w || std::string(w) != "1") return path.string() + " is missing (run once with TOLVAR_WRITE_GOLDEN=1)";
-      std::ofstream(path, std::ios::binary) << got;
-      return "";
-    }
-    const std::string want = e2e::readfile(path.string());
-    if (want == got) return "";
-    if (want.size() != got.size())
-      return "size " + std::to_string(got.size()) + ", the capture has " + std::to_string(want.size());
-    std::size_t at = 0;
-    while (want[at] == got[at]) at++;
-    return "differs from byte " + std::to_string(at) + " (frame " + std::to_string((at - 44) / 4) + ")";
   }
 
   // Frames of a 16-bit stereo WAV that are not silent, and the loudest sample.
@@ -102,7 +84,7 @@ TEST_F(MixerCapture, TheFrontEndsSoundsOnEachPathEqualTheirCapture) {
     loudness(wav, &sounding, &peak);
     EXPECT_GT(sounding, p.sounding);
     EXPECT_GT(peak, 8000);
-    EXPECT_EQ(checkgolden(p.golden, wav), "");
+    EXPECT_EQ(e2e::checkgoldenwav(p.golden, wav), "");
   }
 }
 

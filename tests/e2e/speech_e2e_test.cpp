@@ -30,6 +30,7 @@
 #include "platform/files.h"
 #include "platform/options.h"
 #include "platform/sound.h"
+#include "tests/support/goldenwav.h"
 #include "tests/support/programs.h"
 #include "tests/support/sound_fixture.h"
 
@@ -105,25 +106,6 @@ class SpeechCapture : public e2e::ProgramTest {
     SPEECH_listend();
   }
 
-  // Compares with tests/golden/<name>.wav, written there when it is missing
-  // and TOLVAR_WRITE_GOLDEN=1.
-  static std::string checkgolden(const std::string& name, const std::string& got) {
-    const std::filesystem::path path = std::filesystem::path(TOLVAR_TESTS_DIR) / "golden" / (name + ".wav");
-    if (!std::filesystem::exists(path)) {
-      const char* w = std::getenv("TOLVAR_WRITE_GOLDEN");
-      if (!w || std::string(w) != "1") return path.string() + " is missing (run once with TOLVAR_WRITE_GOLDEN=1)";
-      std::ofstream(path, std::ios::binary) << got;
-      return "";
-    }
-    const std::string want = e2e::readfile(path.string());
-    if (want == got) return "";
-    if (want.size() != got.size())
-      return "size " + std::to_string(got.size()) + ", the capture has " + std::to_string(want.size());
-    std::size_t at = 0;
-    while (want[at] == got[at]) at++;
-    return "differs from byte " + std::to_string(at) + " (frame " + std::to_string((at - 44) / 4) + ")";
-  }
-
   // The loudest left sample of the recording between two times.
   static int peak(const std::string& wav, double from, double to) {
     int most = 0;
@@ -189,7 +171,7 @@ TEST_F(SpeechCapture, CommentaryListsPlayFromTheGeneratedBankAndEqualTheirCaptur
   EXPECT_GT(peak(wav, 0.95, 1.1), 1000) << "the deferred list";
   EXPECT_GT(peak(wav, 1.15, 1.4), 1000) << "the host's list";
   EXPECT_EQ(peak(wav, 2.4, 2.6), 0) << "silence after the last list";
-  EXPECT_EQ(checkgolden("speech_commentary", wav), "");
+  EXPECT_EQ(e2e::checkgoldenwav("speech_commentary", wav), "");
 }
 
 }  // namespace

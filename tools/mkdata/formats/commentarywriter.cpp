@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int kBlockSamples = 16;
-constexpr int kBlockBytes = 9;
 constexpr double kPi = 3.14159265358979323846;
 
 // ---- the encoder ----

@@ -19,6 +19,11 @@
 
 namespace {
 
+// The network in one place: this machine hosts a game, and whether it has
+// sent anything since.
+void host() { NETSEAM_pretendgame(true, 0x1); }
+bool sentanything() { return !NETSEAM_broadcasts().empty(); }
+
 void setup() {
   static const bool done = [] {
     const std::string root = fuzzsetup::folder(true);
@@ -38,7 +43,7 @@ void setup() {
     AUD_setquality(2);
     SND_init(0x808, -1);
     SPEECH_open("COMNTARY.DAT", SPEECH_INDEXBYTES);
-    NETSEAM_pretendgame(true, 0x1);
+    host();
     return true;
   }();
   (void)done;
@@ -58,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < 100 && SPEECH_fill(&piece, &count) == 0; i++) {
   }
   SPEECH_stop();
-  if (!NETSEAM_broadcasts().empty()) __builtin_trap();  // a received list is never sent on
+  if (sentanything()) __builtin_trap();  // a received list is never sent on
   return 0;
 }

@@ -99,8 +99,10 @@ std::vector<std::int16_t> joined(std::initializer_list<int> list) {
   return s;
 }
 
-// The lists this machine sent as message 12, with their masks: the one
-// place that reads the network layer's record of broadcasts.
+// The network as these tests see it, in one place: the role this machine
+// plays, and the lists it sent as message 12 since the role was taken.
+enum Role { ALONE, CLIENT, HOST };
+void become(Role role) { NETSEAM_pretendgame(role != ALONE, role == HOST ? 0x1 : 0x0); }
 struct SentList {
   Bytes bytes;
   std::uint32_t mask;
@@ -135,7 +137,7 @@ class Speech : public FilesTest {
     commentarysettings = CommentarySettings{};
     loadflags = 0;
     frameticks = 1;
-    NETSEAM_pretendgame(false, 0);
+    become(ALONE);
     SPEECH_open("COMNTARY.DAT", SPEECH_INDEXBYTES);
     ASSERT_TRUE(SPEECH_view().bankopen);
   }
@@ -143,7 +145,7 @@ class Speech : public FilesTest {
     SPEECH_close();
     EXPECT_FALSE(CUESEAM_groupsopen());
     soundtest::closeall();
-    NETSEAM_pretendgame(false, 0);
+    become(ALONE);
     commentarysettings = CommentarySettings{};
     loadflags = 0;
     PACK_init(0);
@@ -314,7 +316,7 @@ TEST_F(Speech, TheFollowUpPhrasePlaysWhenTheListEnds) {
 }
 
 TEST_F(Speech, TheHostSendsEachListItStartsToThePlayersThatTakeCommentary) {
-  NETSEAM_pretendgame(true, 0x1);
+  become(HOST);
   play({5, 2227, 6});
   ASSERT_EQ(sentlists().size(), 1u);
   EXPECT_EQ(sentlists()[0].bytes, message({5, 2227, 6, -1}));
@@ -323,20 +325,21 @@ TEST_F(Speech, TheHostSendsEachListItStartsToThePlayersThatTakeCommentary) {
   // A list refused is not sent; a client sends nothing.
   commentarysettings.on = 0;
   play({300});
+  play({5, 2228});
   commentarysettings.on = 1;
-  NETSEAM_pretendgame(true, 0x0);
+  EXPECT_EQ(sentlists().size(), 1u);
+  become(CLIENT);
   play({5});
   EXPECT_TRUE(sentlists().empty());
 }
 
 TEST_F(Speech, AReceivedListStopsTheLocalOneAndIsNotSentOn) {
-  for (std::uint32_t flags : {0x0u, 0x1u}) {
-    SCOPED_TRACE(flags);
-    NETSEAM_pretendgame(true, flags);
+  for (Role role : {CLIENT, HOST}) {
+    SCOPED_TRACE(role);
     SPEECH_queuenext(6);
     play({5});
     load();
-    NETSEAM_clearbroadcasts();
+    become(role);
     const Bytes m = message({100, 7, -1});
     SPEECH_receive(m.data(), static_cast<std::uint32_t>(m.size()));
     EXPECT_TRUE(sentlists().empty());
@@ -349,7 +352,7 @@ TEST_F(Speech, AReceivedListStopsTheLocalOneAndIsNotSentOn) {
 }
 
 TEST_F(Speech, HostileListMessagesAreIgnored) {
-  NETSEAM_pretendgame(true, 0x0);
+  become(CLIENT);
   play({5});
   load();
   const std::int32_t voice = SPEECH_view().voice;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/predsource.h"
 #include "audio/sndadpcmsrc.h"
 #include "audio/sndmixstage.h"
 #include "audio/sndresample.h"
@@ -200,7 +201,7 @@ void filltable(SourceCtorTable& t, bool floatpath) {
   for (int k = 0; k < 4; k++) {
     t[SND_SOURCEGROUP_ADPCMMONO + k] = SND_adpcmsourcector(floatpath, 1, k);
     t[SND_SOURCEGROUP_ADPCMSTEREO + k] = SND_adpcmsourcector(floatpath, 2, k);
-    t[SND_SOURCEGROUP_PREDICTIVE + k] = nullptr;  // the predictive codec's sources come with its decoder
+    t[SND_SOURCEGROUP_PREDICTIVE + k] = SND_predsourcector(floatpath, k);  // no loop: entry 25 stays empty
   }
 }
 

@@ -538,7 +538,10 @@ int SND_startvoiceoutput(const SndSample* sample, const std::uint8_t* data, int 
     format = h.channels == 2 ? 8 : 4;
   else
     format = h.channels == 2 ? 2 : 1;
-  SND_mixvoicestart(v, format, h.compression, sourcekind, data, h.length, h.loopstart, h.loopend, levels.left,
+  // Predictive-codec data goes with its byte count (the bank's bound).
+  const SndCodedPiece coded{data, static_cast<std::int32_t>(std::min<std::uint32_t>(h.databytes, 0x7FFFFFFF))};
+  const void* source = h.compression == 9 && data ? static_cast<const void*>(&coded) : data;
+  SND_mixvoicestart(v, format, h.compression, sourcekind, source, h.length, h.loopstart, h.loopend, levels.left,
                     levels.right, mixstep(ratefactor, h.rate), std::clamp(h.quality, 0, 100), send);
   return 0;
 }

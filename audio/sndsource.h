@@ -56,7 +56,7 @@ inline constexpr int SND_SOURCEGROUP_PREDICTIVE = 24;
 // Room past a request that every destination keeps, in frames.
 inline constexpr int SND_DECODEOVERRUN = 27;
 // Bytes of the area a voice reserves for its source record.
-inline constexpr std::size_t SND_SOURCEBYTES = 640;
+inline constexpr std::size_t SND_SOURCEBYTES = 4096;  // the predictive codec's decoder is the largest
 
 using SourceRead = int (*)(void* state, std::int32_t frames, void* destination);
 using SourcePosition = std::int32_t (*)(const void* state);
@@ -75,6 +75,17 @@ int SND_frameoutbytes(int format, bool floatpath);
 // The PCM constructors (format SMP_..., kind SRC_...); null for a format
 // or kind outside the table.
 SourceCtor SND_pcmsourcector(bool floatpath, int format, int kind);
+
+// Predictive-codec data (codec 9) has no fixed size per frame, so it is
+// always handed over with its byte count, and its reader stops there: the
+// data of a memory voice and every fed or queued piece of such a voice is
+// an SndCodedPiece. The bytes stay valid while the source reads them; the
+// record itself need only last until the call that hands it over returns
+// (the source copies it).
+struct SndCodedPiece {
+  const std::uint8_t* bytes;
+  std::int32_t size;
+};
 
 // ---- float conversion ----
 

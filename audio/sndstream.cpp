@@ -211,7 +211,11 @@ bool takechunk(SoundStream& s, std::uint8_t* chunk) {
   StreamItem& it = s.items[s.readitem];
   if (id == kHeader) {
     ParsedHeader h{};
-    const bool ok = parseheader(payload, &h);
+    // Predictive-codec pieces must reach their source with their byte
+    // count (SndCodedPiece), which the queue's piece pointer cannot carry
+    // yet: such a stream is refused rather than have its bytes read as a
+    // record.
+    const bool ok = parseheader(payload, &h) && SND_formatkind(h.format) != SNDFMT_PREDICTIVE;
     STREAM_release(s.stream, chunk);
     if (!ok) {
       s.refused = true;

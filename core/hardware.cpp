@@ -8,6 +8,7 @@
 #include "core/input/devices.h"
 #include "core/safediv.h"
 #include "audio/aud.h"
+#include "audio/speech.h"
 #include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
 #include "core/appstate.h"

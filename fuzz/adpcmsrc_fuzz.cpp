@@ -20,38 +20,9 @@
 
 #include "audio/adpcm.h"
 #include "audio/sndadpcmsrc.h"
+#include "fuzz/sourcefuzz.h"
 
 namespace {
-
-struct Piece {
-  std::vector<std::uint8_t> bytes;
-  std::int32_t frames;
-};
-std::deque<Piece>* g_pieces = nullptr;
-Piece g_current;  // the piece handed out last stays valid until the next
-
-bool nextpiece(const void** data, std::int32_t* frames) {
-  if (!g_pieces || g_pieces->empty()) return false;
-  g_current = std::move(g_pieces->front());
-  g_pieces->pop_front();
-  *data = g_current.bytes.data();
-  *frames = g_current.frames;
-  return true;
-}
-
-int request(const void** piece, std::int32_t* frames) {
-  if (!nextpiece(piece, frames)) *piece = nullptr;
-  return 0;
-}
-std::int32_t queueofvoice(int) { return 0; }
-const void* next(std::int32_t, std::int32_t* frames) {
-  const void* data = nullptr;
-  return nextpiece(&data, frames) ? data : nullptr;
-}
-void consumed(std::int32_t, std::int32_t frames) {
-  if (frames <= 0) __builtin_trap();
-}
-const SndQueueServices kQueue = {queueofvoice, next, consumed};
 
 std::int32_t le32(const std::uint8_t* p) {
   return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
@@ -78,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto span = std::make_unique<std::uint8_t[]>(spanbytes + 1);
   for (std::size_t i = 0; i < spanbytes; i++) span[i] = i < restsize ? rest[i] : static_cast<std::uint8_t>(i * 37);
 
-  std::deque<Piece> pieces;
+  std::deque<sourcefuzz::Piece> pieces;
   for (std::size_t at = 0; at + 2 <= restsize && pieces.size() < 64;) {
     const auto n = static_cast<std::int16_t>(rest[at] | (rest[at + 1] << 8));
     at += 2;
@@ -87,9 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieces.push_back({std::vector<std::uint8_t>(rest + at, rest + at + bytes), n});
     at += bytes;
   }
-  g_pieces = &pieces;
-  SND_setdatarequest(request);
-  SND_setqueueservices(&kQueue);
+  sourcefuzz::use(&pieces);
 
   alignas(16) unsigned char state[SND_SOURCEBYTES];
   SourceRead read = nullptr;
@@ -97,21 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SND_adpcmsourcector(floatpath, channels, kind)(1, state, span.get(), length, loopstart, loopend, &read, &position);
 
   const std::size_t framebytes = (floatpath ? 4u : 2u) * static_cast<std::size_t>(channels);
-  int ended = 0;
-  for (int turn = 0; turn < 200 && ended < 3; turn++) {
-    seed = seed * 1103515245u + 12345u;
-    const int n = 1 + static_cast<int>((seed >> 16) % 300);
-    std::vector<std::uint8_t> out((static_cast<std::size_t>(n) + SND_DECODEOVERRUN) * framebytes);
-    const int r = read(state, n, out.data());
-    if (r < -1 || r > n) __builtin_trap();
-    if (kind != SRC_QUEUE && r == 0) __builtin_trap();
+  sourcefuzz::reads(read, state, position, kind, seed, framebytes, 300, 200, [&](int r) {
     if (kind == SRC_LOOP && loops && r != 1) __builtin_trap();  // a loop never ends
-    if (r < 0) ended++;
-    if (position && position(state) < 0) __builtin_trap();
-  }
-  SND_setdatarequest(nullptr);
-  SND_setqueueservices(nullptr);
-  g_pieces = nullptr;
-  g_current = Piece{};
+  });
+  sourcefuzz::use(nullptr);
   return 0;
 }

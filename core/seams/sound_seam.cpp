@@ -2,7 +2,6 @@
 
 #include "core/shelllog.h"
 
-int SPEECH_clipservice() { return 0; }
 void CINEMA_startup() { SHELL_step("CINEMA_startup"); }
 void CINEMA_playclips(int, int, int, int) { SHELL_step("CINEMA_playclips"); }
 void CINEMA_onfocus(int) {}

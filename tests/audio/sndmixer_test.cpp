@@ -140,7 +140,6 @@ TEST_P(Mixer, StartsWithoutASourceAreRefusedAndEndInTheNextPiece) {
     const char* what;
   } kCases[] = {
       {SMP_MONO16, 9, 1, data.data(), 50, "a looped predictive-codec sample (entry 25)"},
-      {SMP_MONO16, 9, 1, data.data(), -1, "a predictive-codec sample before its decoder exists"},
       {SMP_STEREO16, 9, 2, nullptr, -1, "stereo predictive codec"},
       {SMP_MONO16, 5, 1, data.data(), -1, "an unknown compression"},
       {3, 0, 1, data.data(), -1, "an unknown format"},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/files/io.h"
+#include "tools/mkdata/formats/commentarywriter.h"
 #include "tools/mkdata/formats/rostdata.h"
 #include "tools/mkdata/formats/screenwriters.h"
 #include "tools/mkdata/models.h"
@@ -74,6 +75,11 @@ std::vector<Section> sectionsof(const PackSpec& p) {
     return s;
   }
   if (std::string(p.name) == "snddata.dat") return mkdata::soundentries();
+  if (std::string(p.name) == "COMNTARY.DAT") {
+    std::vector<Section> s;
+    for (Bytes& e : MKSND_commentary()) s.push_back(Section{std::move(e), false});
+    return s;
+  }
   std::vector<Section> s = emptyentries(count);
   for (auto& [entry, section] : mkdata::pictureentries(p.name))
     if (entry < count) s[entry] = std::move(section);

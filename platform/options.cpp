@@ -54,6 +54,9 @@ bool parse_options(int argc, const char* const* argv, std::string* error) {
     } else if (a == "--log") {
       if (!value(&v)) return false;
       o.log = v;
+    } else if (a == "--listen") {
+      if (!value(&v)) return false;
+      o.listen = v;
     } else if (a == "--frames" || a == "--snapshot-at") {
       if (!value(&v)) return false;
       std::int64_t n;
@@ -82,6 +85,8 @@ std::string options_help(const char* program) {
          "  --input FILE      a script of input events and answers\n"
          "  --snapshot-at N   write a screenshot at frame N\n"
          "  --log FILE        write the start-up and shutdown steps and the diagnostics to FILE\n"
+         "  --listen ADDR[:PORT]  the address (and port) network games are hosted on; also this\n"
+         "                    machine's own address in them (default: any address, port 4000)\n"
          "  --help            this text\n";
 }
 

@@ -8,7 +8,7 @@
 #include "core/files/pack.h"
 #include "core/hardware.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "render/2d/prm.h"
 #include "render/images/box.h"
 #include "render/images/font.h"
@@ -164,11 +164,6 @@ void FE_main() {
   if (frontscreen && appstatus.load() == APP_QUITTING) closescreen();
 }
 
-void LOBBY_dispatch(const std::uint8_t* message, std::uint32_t length) {
-  if (!message || length < 1) return;
-  if (message[0] == 41 && HOLD_isfree() && modelayer) holdingobject = OBJ_create(modelayer, 14, nullptr);
-}
-
 void PROF_loadall() { SHELL_step("PROF_loadall"); }
 void PAK_loadsettingsfile() { SHELL_step("PAK_loadsettingsfile"); }
 void PAK_savesettingsfile() { SHELL_step("PAK_savesettingsfile"); }
@@ -187,9 +182,6 @@ void PAK_listdevices() {
   if (NetPlayer* me = NETG_localplayer()) NETG_popflags(me, 0x10000);
 }
 
-void LOBBY_netbegin() { SHELL_step("LOBBY_netbegin"); }
-void LOBBY_netend() { SHELL_step("LOBBY_netend"); }
-void LOBBY_pollmessages() {}
 
 std::uint16_t FE_submode = 0;
 void* FE_quitpanel = nullptr;

@@ -25,14 +25,6 @@ void PAK_savesettingsfile();
 // the game (3), no goes on (2).
 void PAK_listdevices();
 
-void LOBBY_netbegin();
-void LOBBY_netend();
-// The network receive pump, run once at the start of every rendered frame.
-void LOBBY_pollmessages();
-// Dispatches one game message of type 18 or above. The stand-in knows type
-// 41: it creates the holding object in the in-game layer when none exists.
-void LOBBY_dispatch(const std::uint8_t* message, std::uint32_t length);
-
 // Save-store slot numbers: season, settings, saved game, replay, custom
 // team, franchise, profile.
 enum StoreSlotIndex { STORE_SEASON, STORE_SETTINGS, STORE_SAVEDGAME, STORE_REPLAY, STORE_CUSTOMTEAM,

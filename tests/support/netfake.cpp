@@ -1,0 +1,197 @@
+#include "tests/support/netfake.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "core/seams/transports_seam.h"
+#include "net/netgame.h"
+
+namespace netfake {
+namespace {
+
+std::vector<std::unique_ptr<Link>>& owned() {
+  static std::vector<std::unique_ptr<Link>> v;
+  return v;
+}
+std::vector<Link*>& all() {
+  static std::vector<Link*> v;
+  return v;
+}
+bool failopen = false;
+NetFoundPlayer found = nullptr;
+NetConnection* session = nullptr;
+int stophosts = 0;
+int advertises = 0;
+
+int streamopen(NetConnection* c, const NetDeviceOps*, std::uint32_t, std::uint32_t) {
+  if (failopen) {
+    failopen = false;
+    return 0;
+  }
+  Link* l = linkof(c);
+  if (!l) {
+    owned().push_back(std::make_unique<Link>());
+    l = owned().back().get();
+    all().push_back(l);
+  }
+  l->conn = c;
+  l->sent.clear();
+  c->state = l;
+  CONN_setalive(c, 1);
+  CONN_enteropen(c);
+  return 1;
+}
+
+int streamsend(NetConnection* c, const std::uint8_t* data, std::uint32_t lengthword) {
+  auto* l = static_cast<Link*>(c->state);
+  if (!l || CONN_alive(c) == 0) return 0;
+  if (l->refuse > 0) {
+    l->refuse--;
+    return 0;
+  }
+  l->sent.emplace_back(data, data + (lengthword & CONN_LENGTHMASK));
+  return 1;
+}
+
+int streamclose(NetConnection* c) {
+  CONN_leaveopen(c);
+  CONN_leaveclosing(c);
+  CONN_setalive(c, 0);
+  if (auto* l = static_cast<Link*>(c->state)) l->conn = nullptr;
+  c->state = nullptr;
+  return 1;
+}
+
+const PacketLayer stream = {3, streamopen, streamsend, nullptr, streamclose};
+
+std::uint32_t provideropen(NetConnection* c, const NetId*, const NetId*, std::uint16_t, const char*, const char*) {
+  c->sessionpart.open = 1;
+  session = c;
+  return 1024;
+}
+int providerclose(NetConnection* c) {
+  c->sessionpart.open = 0;
+  if (session == c) session = nullptr;
+  found = nullptr;
+  return 1;
+}
+int providerjoin(NetConnection*, const NetAddress*, const char*) { return 1; }
+int providerhost(NetConnection*, LobGameRecord*, const char*, NetFoundPlayer f) {
+  found = f;
+  return 1;
+}
+int providerstophost(NetConnection*, int) {
+  stophosts++;
+  return 1;
+}
+int provideradvertise(NetConnection*) {
+  advertises++;
+  return 1;
+}
+int providerleave(NetConnection*) { return 1; }
+int provideropenstream(NetConnection* s, NetConnection* link, std::uint32_t max, std::uint32_t flags) {
+  link->type = NETG_IPX;
+  link->session = s;
+  return CONN_deviceopen(link, &stream, nullptr, max, flags);
+}
+
+const NetProtocolOps protocol = {0,
+                                 1,
+                                 provideropen,
+                                 providerclose,
+                                 nullptr,
+                                 providerjoin,
+                                 nullptr,
+                                 providerhost,
+                                 nullptr,
+                                 providerstophost,
+                                 provideradvertise,
+                                 providerleave,
+                                 nullptr,
+                                 nullptr,
+                                 provideropenstream,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr};
+NetProvider descriptor = {"IPX/SPX", {{0x11, 0x22}}, {}};
+
+}  // namespace
+
+void install() {
+  owned().clear();
+  all().clear();
+  failopen = false;
+  found = nullptr;
+  session = nullptr;
+  stophosts = advertises = 0;
+  TRANSPORTSEAM_setipx(&protocol, &descriptor);
+}
+
+void uninstall() {
+  TRANSPORTSEAM_setipx(nullptr, nullptr);
+  owned().clear();
+  all().clear();
+}
+
+const std::vector<Link*>& links() { return all(); }
+
+Link* linkof(const NetConnection* conn) {
+  for (Link* l : all())
+    if (l->conn == conn) return l;
+  return nullptr;
+}
+
+void failnextopen(bool fail) { failopen = fail; }
+
+std::vector<Bytes> takesent(const NetConnection* conn) {
+  Link* l = linkof(conn);
+  if (!l) return {};
+  std::vector<Bytes> r;
+  for (Bytes& b : l->sent) {
+    if (CONN_filtercount(conn) && b.size() >= 4) b.resize(b.size() - 4);
+    r.push_back(b);
+  }
+  l->sent.clear();
+  return r;
+}
+
+int deliver(NetConnection* conn, const Bytes& message) {
+  Bytes b = message;
+  if (CONN_filtercount(conn)) b.insert(b.end(), {255, 0, 0, 0});
+  return CONN_deliver(conn, b.data(), static_cast<std::uint32_t>(b.size()));
+}
+
+NetFoundPlayer foundroutine() { return found; }
+NetConnection* sessionconn() { return session; }
+
+NetAddress address(int n) {
+  NetAddress a{};
+  a.bytes[0] = 0xA0;
+  a.bytes[1] = static_cast<std::uint8_t>(n);
+  return a;
+}
+
+int stophostcalls() { return stophosts; }
+int advertisecalls() { return advertises; }
+
+NetPlayer* pretendgame(std::uint32_t flags) {
+  install();
+  NETG_init();
+  static const NetId app{};
+  NetSettings settings{&app, nullptr, nullptr, nullptr, nullptr, {}};
+  if (!NETG_openipx(&settings, 0)) return nullptr;
+  NetPlayer* p = NETG_addplayer(NETG_IPX, 1, NETP_LOCAL, "ME", 0);
+  if (p) p->flags = flags | NETP_LOCAL;
+  return p;
+}
+
+void endgame() {
+  NETG_shutdown();
+  uninstall();
+}
+
+}  // namespace netfake

@@ -46,7 +46,7 @@ int streamopen(NetConnection* c, const NetDeviceOps*, std::uint32_t, std::uint32
 int streamsend(NetConnection* c, const std::uint8_t* data, std::uint32_t lengthword) {
   auto* l = static_cast<Link*>(c->state);
   if (!l || CONN_alive(c) == 0) return 0;
-  if (l->refuse > 0) {
+  if (l->refuse > 0 && static_cast<int>(l->sent.size()) >= l->refuseafter) {
     l->refuse--;
     return 0;
   }
@@ -146,6 +146,10 @@ Link* linkof(const NetConnection* conn) {
 }
 
 void failnextopen(bool fail) { failopen = fail; }
+
+int openlink(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags) {
+  return CONN_deviceopen(link, &stream, nullptr, maxpayload, windowflags);
+}
 
 std::vector<Bytes> takesent(const NetConnection* conn) {
   Link* l = linkof(conn);

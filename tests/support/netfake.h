@@ -18,7 +18,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct Link {
   NetConnection* conn = nullptr;
   std::vector<Bytes> sent;  // with the latency trailer when the link has one
-  int refuse = 0;           // refuse this many writes before taking one
+  int refuse = 0;           // refuse this many writes before taking one,
+  int refuseafter = 0;      // once this many packets were taken
 };
 
 // Makes IPX_register offer the fake provider (and forgets every link).
@@ -29,6 +30,9 @@ const std::vector<Link*>& links();
 Link* linkof(const NetConnection* conn);
 // Whether the next link open fails.
 void failnextopen(bool fail);
+// Opens a link of the fake provider directly (as a cable or modem opener
+// through the transports seam).
+int openlink(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags);
 // What was sent on a link since the last call, latency trailers removed.
 std::vector<Bytes> takesent(const NetConnection* conn);
 // A packet from the peer on this link (a latency trailer is added when the

@@ -60,8 +60,10 @@ struct NetGlobals {
   Control* syncpanel = nullptr;
   void (*syncdone)(void*) = nullptr;
   char synctext[30] = {};
-  // Messages unpacked from fragments or a block, being handled now.
-  int depth = 0;
+  // Messages being handled that were put together from fragments, or
+  // inflated from a block.
+  int infragments = 0;
+  int inblock = 0;
   // Records taken from the ring, handed out one by one.
   std::vector<std::uint8_t> staging;
   std::vector<Staged> staged;
@@ -252,9 +254,14 @@ bool writeuntil(NetPlayer* p, const std::uint8_t* message, std::uint32_t length)
   }
 }
 
-// The connect wait's own checks without its frame: the deadline and a key.
+// The connect wait's own checks without its frame: the deadline (armed on
+// first use) and a key.
 bool connectwaitover() {
   NetGlobals& g = G();
+  if (g.waitmode & 8) {
+    g.deadline = NET_ticks() + g.waitlength;
+    g.waitmode &= ~8u;
+  }
   if ((g.waitmode & 2) && NET_passed(g.deadline)) return true;
   if ((g.waitmode & 4) && CTRL_allbuttons()) return true;
   return false;
@@ -268,11 +275,14 @@ void emptyfound() {
 
 int sessiontype(const NetConnection* conn) { return conn ? conn->type : NETG_ANYSESSION; }
 
-// Hands an unpacked message to the game handler.
-void deliverunpacked(NetConnection* conn, const std::uint8_t* message, std::uint32_t length) {
-  G().depth++;
+// Hands a message put together from fragments (or inflated from a block)
+// to the game handler. Fragment sets may carry a block, but nothing nests
+// further, so a message cannot unpack itself again and again.
+void deliverunpacked(NetConnection* conn, const std::uint8_t* message, std::uint32_t length, bool block) {
+  int& inside = block ? G().inblock : G().infragments;
+  inside++;
   LOBBY_dispatch(conn, message, length, 0);
-  G().depth--;
+  inside--;
 }
 
 void resetfragments(NetReassembly& r) {
@@ -300,7 +310,8 @@ void NETG_init() {
   g.waitmode = 0;
   g.syncpending = false;
   g.syncrunning = false;
-  g.depth = 0;
+  g.infragments = 0;
+  g.inblock = 0;
   g.staging.clear();
   g.staged.clear();
   g.nextstaged = 0;
@@ -491,7 +502,10 @@ int NETG_joingame(int type, std::uint32_t flags, const char* name, const void* a
     CONN_setlinkword(p->conn, 0);
     p->conn->session = &s->conn;
     CONN_join(&s->conn, &p->conn->address, "");
-    if (!NET_openconnection(p->conn, NETG_LINKPAYLOAD, NETG_LINKWINDOW, &s->conn)) return fail();
+    if (!NET_openconnection(p->conn, NETG_LINKPAYLOAD, NETG_LINKWINDOW, &s->conn)) {
+      errorf("NETG_joingame - NO LINK TO THE HOST\n");
+      return fail();
+    }
   } else if (type == NETG_CABLE || type == NETG_MODEM) {
     p = NETG_addplayer(type, 0, s->flags, name, slots);
     if (!p) return fail();
@@ -509,7 +523,10 @@ int NETG_joingame(int type, std::uint32_t flags, const char* name, const void* a
   while (!g.replied.load() && NETG_idle(1) && !connectwaitover()) {
   }
   if (!g.replied.load() || g.helloreply.load() == (host ? 1 : 0)) {
-    if (g.replied.load()) errorf("NETG_joingame - BOTH SIDES %s THE HOST\n", host ? "ARE" : "ARE NOT");
+    if (g.replied.load())
+      errorf("NETG_joingame - BOTH SIDES %s THE HOST\n", host ? "ARE" : "ARE NOT");
+    else
+      errorf("NETG_joingame - NO ANSWER TO HELLO\n");
     return fail();
   }
   if (!host) {
@@ -1232,7 +1249,9 @@ void onflags(NetConnection* conn, const std::uint8_t* m, std::uint32_t length) {
   // A client may change only its own record.
   if (hosting() && !(sender->flags & NETP_LOCAL) && target != sender)
     return dropped(NETM_FLAGS, length, "another player's record");
-  target->flags = (applyop(target->flags, value, op) & ~kKeptBits) | (target->flags & kKeptBits);
+  const std::uint32_t changed = applyop(target->flags, value, op);
+  if ((changed ^ target->flags) & kKeptBits) dropped(NETM_FLAGS, length, "host or local bit (the rest is applied)");
+  target->flags = (changed & ~kKeptBits) | (target->flags & kKeptBits);
 }
 
 void oninput(NetConnection* conn, const std::uint8_t* m, std::uint32_t length) {
@@ -1268,7 +1287,7 @@ void oncompressed(NetConnection* conn, const std::uint8_t* m, std::uint32_t leng
   const std::int32_t got =
       LZ_decompress(out.data(), m + 5, 0, NETG_LZWINDOW, 8 * c, static_cast<std::int32_t>(u));
   if (got != static_cast<std::int32_t>(u)) return dropped(NETM_COMPRESSED, length, "bad data");
-  deliverunpacked(conn, out.data(), u);
+  deliverunpacked(conn, out.data(), u, true);
 }
 
 }  // namespace
@@ -1276,8 +1295,8 @@ void oncompressed(NetConnection* conn, const std::uint8_t* m, std::uint32_t leng
 int NETG_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint32_t length) {
   if (!message || length < 1 || !G().ready) return 1;
   const std::uint8_t type = message[0];
-  if (G().depth > 0 && (type == NETM_FRAGMENT || type == NETM_COMPRESSED)) {
-    dropped(type, length, "inside an unpacked message");
+  if ((type == NETM_FRAGMENT && (G().infragments || G().inblock)) || (type == NETM_COMPRESSED && G().inblock)) {
+    dropped(type, length, "inside a message it was unpacked from");
     return 1;
   }
   switch (type) {
@@ -1441,7 +1460,7 @@ void NETG_onfragment(NetConnection* conn, const std::uint8_t* m, std::uint32_t l
     whole.assign(r.buffer, r.buffer + r.used);
     resetfragments(r);
   }
-  deliverunpacked(conn, whole.data(), static_cast<std::uint32_t>(whole.size()));
+  deliverunpacked(conn, whole.data(), static_cast<std::uint32_t>(whole.size()), false);
 }
 
 void NETG_announce(NetPlayer* player, const char* name) {

@@ -532,18 +532,19 @@ bool readlink(TcpListener* L, NetConnection* link, int fd, bool* partial) {
     long n = plat::sock_recv(fd, L->peek.data(), 2, true, &err);
     if (n == 0) return false;
     if (n < 0) return err == plat::SockError::wouldblock || err == plat::SockError::interrupted;
-    const long total = TCP_framelength(L->peek.data(), static_cast<std::size_t>(n), maximum);
-    if (total < 0) {
-      errorf("TCP - PACKET LONGER THAN %u BYTES, LINK ENDED\n", maximum);
-      return false;
-    }
-    if (total == 0) {
+    if (n < 2) {
       *partial = true;
       return true;
     }
-    n = plat::sock_recv(fd, L->peek.data(), static_cast<std::size_t>(total), true, &err);
+    const std::uint32_t length = static_cast<std::uint32_t>(L->peek[0] << 8 | L->peek[1]);
+    if (length > maximum) {
+      errorf("TCP - PACKET OF %u BYTES, AT MOST %u: LINK ENDED\n", length, maximum);
+      return false;
+    }
+    n = plat::sock_recv(fd, L->peek.data(), length + 2, true, &err);
     if (n < 0) return err == plat::SockError::wouldblock || err == plat::SockError::interrupted;
-    if (n < total) {
+    const long total = TCP_framelength(L->peek.data(), static_cast<std::size_t>(n), maximum);
+    if (total <= 0) {
       *partial = true;
       return true;
     }

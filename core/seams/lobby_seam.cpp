@@ -11,6 +11,7 @@
 
 namespace {
 LobbySeamHandler handler = nullptr;
+LobbySeamTrace trace = nullptr;
 bool discardnext = false;
 }  // namespace
 
@@ -33,6 +34,7 @@ void LOBBY_pollmessages(int) {
   for (int n; (n = NETG_takemessage(&conn, buffer.data(), buffer.size())) >= 0;) {
     if (n == 0) continue;
     const std::uint8_t type = buffer[0];
+    if (trace) trace(type, static_cast<std::uint32_t>(n), n > 1 && type != NETM_PASSWORD ? buffer[1] : 0);
     LOBBY_dispatch(conn, buffer.data(), static_cast<std::uint32_t>(n), discard ? 1 : 0);
     NETG_notemessage(type);
     if (type == NETM_PASSWORD) std::memset(buffer.data(), 0, static_cast<std::size_t>(n));
@@ -57,3 +59,9 @@ LobbySeamHandler LOBBYSEAM_sethandler(LobbySeamHandler h) {
 }
 
 void LOBBYSEAM_discardnext() { discardnext = true; }
+
+LobbySeamTrace LOBBYSEAM_settrace(LobbySeamTrace t) {
+  const LobbySeamTrace old = trace;
+  trace = t;
+  return old;
+}

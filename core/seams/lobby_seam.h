@@ -27,3 +27,7 @@ using LobbySeamHandler = void (*)(NetConnection* conn, const std::uint8_t* messa
 LobbySeamHandler LOBBYSEAM_sethandler(LobbySeamHandler handler);
 // Drops the game's messages during the next pump.
 void LOBBYSEAM_discardnext();
+// Sees the type, the length and the second byte of every message the pump
+// takes (the second byte of a password message is not shown: 0).
+using LobbySeamTrace = void (*)(std::uint8_t type, std::uint32_t length, std::uint8_t second);
+LobbySeamTrace LOBBYSEAM_settrace(LobbySeamTrace trace);

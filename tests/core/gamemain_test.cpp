@@ -18,6 +18,7 @@
 #include "core/crash.h"
 #include "core/fatal.h"
 #include "core/gmem.h"
+#include "net/netgame.h"
 #include "core/hardware.h"
 #include "core/proc.h"
 #include "core/files/filedev.h"
@@ -189,6 +190,7 @@ class Run : public VirtualClockTest {
   static void cleanupafterfatal() {
     TICK_stop();
     IO_shutdown();  // its tables live in the game heap
+    NETG_shutdown();  // its lists and receive ring too
     PROC_shutdown();
     GMEM_shutdown();
   }

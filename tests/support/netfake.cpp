@@ -29,14 +29,10 @@ int streamopen(NetConnection* c, const NetDeviceOps*, std::uint32_t, std::uint32
     failopen = false;
     return 0;
   }
-  Link* l = linkof(c);
-  if (!l) {
-    owned().push_back(std::make_unique<Link>());
-    l = owned().back().get();
-    all().push_back(l);
-  }
+  owned().push_back(std::make_unique<Link>());
+  Link* l = owned().back().get();
+  all().push_back(l);
   l->conn = c;
-  l->sent.clear();
   c->state = l;
   CONN_setalive(c, 1);
   CONN_enteropen(c);
@@ -50,7 +46,9 @@ int streamsend(NetConnection* c, const std::uint8_t* data, std::uint32_t lengthw
     l->refuse--;
     return 0;
   }
-  l->sent.emplace_back(data, data + (lengthword & CONN_LENGTHMASK));
+  std::uint32_t n = lengthword & CONN_LENGTHMASK;
+  if (CONN_filtercount(c) && n >= 4) n -= 4;  // the latency trailer
+  l->sent.emplace_back(data, data + n);
   return 1;
 }
 
@@ -58,7 +56,6 @@ int streamclose(NetConnection* c) {
   CONN_leaveopen(c);
   CONN_leaveclosing(c);
   CONN_setalive(c, 0);
-  if (auto* l = static_cast<Link*>(c->state)) l->conn = nullptr;
   c->state = nullptr;
   return 1;
 }
@@ -140,8 +137,9 @@ void uninstall() {
 const std::vector<Link*>& links() { return all(); }
 
 Link* linkof(const NetConnection* conn) {
-  for (Link* l : all())
-    if (l->conn == conn) return l;
+  // The newest link of that record (a record may be opened again).
+  for (auto it = all().rbegin(); it != all().rend(); ++it)
+    if ((*it)->conn == conn) return *it;
   return nullptr;
 }
 
@@ -155,11 +153,7 @@ std::vector<Bytes> takesent(const NetConnection* conn) {
   Link* l = linkof(conn);
   if (!l) return {};
   std::vector<Bytes> r;
-  for (Bytes& b : l->sent) {
-    if (CONN_filtercount(conn) && b.size() >= 4) b.resize(b.size() - 4);
-    r.push_back(b);
-  }
-  l->sent.clear();
+  r.swap(l->sent);
   return r;
 }
 

@@ -16,8 +16,8 @@ namespace netfake {
 using Bytes = std::vector<std::uint8_t>;
 
 struct Link {
-  NetConnection* conn = nullptr;
-  std::vector<Bytes> sent;  // with the latency trailer when the link has one
+  NetConnection* conn = nullptr;  // kept after the link closes
+  std::vector<Bytes> sent;  // without the latency trailer
   int refuse = 0;           // refuse this many writes before taking one,
   int refuseafter = 0;      // once this many packets were taken
 };
@@ -33,7 +33,7 @@ void failnextopen(bool fail);
 // Opens a link of the fake provider directly (as a cable or modem opener
 // through the transports seam).
 int openlink(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags);
-// What was sent on a link since the last call, latency trailers removed.
+// What was sent on a link since the last call.
 std::vector<Bytes> takesent(const NetConnection* conn);
 // A packet from the peer on this link (a latency trailer is added when the
 // link has a filter).

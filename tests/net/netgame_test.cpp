@@ -134,7 +134,7 @@ class NetGame : public ::testing::Test {
     if (!NETG_openipx(&settings_, 0)) return 0;
     peer = [this, verdict, hostflag] {
       for (netfake::Link* l : netfake::links()) {
-        if (!l->conn->state) continue;
+        if (!l->open) continue;
         for (const Bytes& m : netfake::takesent(l->conn)) {
           clientsent.push_back(m);
           if (m[0] == 1) netfake::deliver(l->conn, {2, hostflag});
@@ -437,7 +437,7 @@ TEST_F(NetGame, BothSidesClaimingTheSameRoleFailTheHello) {
   ASSERT_EQ(NETG_openserial(&settings_, 1, 0), 1);
   peer = [] {
     for (netfake::Link* l : netfake::links())
-      if (l->conn->state)
+      if (l->open)
         for (const Bytes& m : netfake::takesent(l->conn))
           if (m[0] == 1) netfake::deliver(l->conn, {2, 1});
   };

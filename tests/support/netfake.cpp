@@ -33,6 +33,7 @@ int streamopen(NetConnection* c, const NetDeviceOps*, std::uint32_t, std::uint32
   Link* l = owned().back().get();
   all().push_back(l);
   l->conn = c;
+  l->open = true;
   c->state = l;
   CONN_setalive(c, 1);
   CONN_enteropen(c);
@@ -53,6 +54,7 @@ int streamsend(NetConnection* c, const std::uint8_t* data, std::uint32_t lengthw
 }
 
 int streamclose(NetConnection* c) {
+  if (auto* l = static_cast<Link*>(c->state)) l->open = false;
   CONN_leaveopen(c);
   CONN_leaveclosing(c);
   CONN_setalive(c, 0);

@@ -16,7 +16,8 @@ namespace netfake {
 using Bytes = std::vector<std::uint8_t>;
 
 struct Link {
-  NetConnection* conn = nullptr;  // kept after the link closes
+  NetConnection* conn = nullptr;  // kept after the link closes (then the record may be gone)
+  bool open = false;
   std::vector<Bytes> sent;  // without the latency trailer
   int refuse = 0;           // refuse this many writes before taking one,
   int refuseafter = 0;      // once this many packets were taken

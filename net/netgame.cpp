@@ -244,6 +244,19 @@ void dropwhere(Pick pick) {
   for (NetPlayer* p : gone) closelink(p);
 }
 
+// The players as the list holds them now. Sending walks this copy with the
+// list's lock let go: a send may wait for a transport thread, which may
+// itself be waiting for the list (a joiner found, a link lost). Records
+// are freed only on the game thread, so the copy stays valid while the
+// game thread walks it.
+std::vector<NetPlayer*> everyplayer() {
+  std::vector<NetPlayer*> all;
+  if (!G().ready) return all;
+  ListLock l(&G().players);
+  for (ListNode* n = LIST_first(&G().players); n; n = LIST_next(n)) all.push_back(asplayer(n));
+  return all;
+}
+
 // Sends on a player's link until taken, the abort flag is set or the link
 // closes.
 bool writeuntil(NetPlayer* p, const std::uint8_t* message, std::uint32_t length) {
@@ -748,14 +761,9 @@ int NETG_countflags(std::uint32_t mask) {
 }
 
 std::uintptr_t NETG_forplayers(NetPlayerRoutine routine, std::uintptr_t argument, std::uintptr_t value) {
-  if (!G().ready || !routine) return 0;
-  ListLock l(&G().players);
+  if (!routine) return 0;
   std::uintptr_t sum = 0;
-  for (ListNode* n = LIST_first(&G().players); n;) {
-    NetPlayer* p = asplayer(n);
-    n = LIST_next(n);
-    sum += routine(p, argument, value);
-  }
+  for (NetPlayer* p : everyplayer()) sum += routine(p, argument, value);
   return sum;
 }
 
@@ -836,21 +844,17 @@ int NETG_sendto(NetPlayer* player, const void* message, int length) {
 }
 
 int NETG_sendall(const void* message, int length) {
-  if (!G().ready) return 0;
-  ListLock l(&G().players);
   int count = 0;
-  for (ListNode* n = LIST_first(&G().players); n; n = LIST_next(n)) count += NETG_sendto(asplayer(n), message, length);
+  for (NetPlayer* p : everyplayer()) count += NETG_sendto(p, message, length);
   return count;
 }
 
 int NETG_broadcast(const void* message, int length, std::uint32_t mask) {
   if (const NetBroadcastHook hook = G().broadcasthook.load())
     hook(static_cast<const std::uint8_t*>(message), length, mask);
-  if (!G().ready) return 0;
-  ListLock l(&G().players);
   int count = 0;
-  for (ListNode* n = LIST_first(&G().players); n; n = LIST_next(n))
-    if ((asplayer(n)->flags & mask) == mask) count += NETG_sendto(asplayer(n), message, length);
+  for (NetPlayer* p : everyplayer())
+    if ((p->flags & mask) == mask) count += NETG_sendto(p, message, length);
   return count;
 }
 
@@ -935,13 +939,7 @@ void eachorone(NetPlayer* player, std::uint32_t value, int op) {
     NETG_setflags(player, value, op);
     return;
   }
-  std::vector<NetPlayer*> all;
-  {
-    if (!G().ready) return;
-    ListLock l(&G().players);
-    for (ListNode* n = LIST_first(&G().players); n; n = LIST_next(n)) all.push_back(asplayer(n));
-  }
-  for (NetPlayer* p : all) NETG_setflags(p, value, op);
+  for (NetPlayer* p : everyplayer()) NETG_setflags(p, value, op);
 }
 }  // namespace
 
@@ -1026,12 +1024,7 @@ void finishsync() {
 }
 
 void clearsyncall() {
-  std::vector<NetPlayer*> all;
-  {
-    ListLock l(&G().players);
-    for (ListNode* n = LIST_first(&G().players); n; n = LIST_next(n)) all.push_back(asplayer(n));
-  }
-  for (NetPlayer* p : all) NETG_setflags(p, ~NETP_SYNCED, 2);
+  for (NetPlayer* p : everyplayer()) NETG_setflags(p, ~NETP_SYNCED, 2);
 }
 
 }  // namespace
@@ -1544,9 +1537,10 @@ int NETG_onserverfound(NetConnection* session, const NetAddress* address, int, i
   const std::string_view name = session->descriptor->name;
   const int type = name == "IPX" ? NETG_IPX : name == "TCP" ? NETG_TCP : -1;
   if (type < 0) return 0;
+  // The address goes in before the game thread can see the record.
+  ListLock l(&G().players);
   NetPlayer* p = NETG_addplayer(type, 0, NETP_CONNECTING, " ", 0);
   if (!p) return 0;
-  ListLock l(&G().players);
   p->conn->address = *address;
   return 1;
 }

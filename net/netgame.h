@@ -61,7 +61,9 @@
 //   key press) like the connect itself.
 // - A dropped player's link is closed whether or not it was still open, so
 //   that its record can be freed.
-// - Links are closed outside the list locks (see net/conn.h).
+// - Links are closed, and messages sent, with no list lock held (sends walk
+//   a copy of the player list): a transport thread may be waiting for the
+//   list while a send waits for it (see net/conn.h).
 #pragma once
 
 #include <cstddef>
@@ -249,8 +251,8 @@ int NETG_countplayers();
 NetPlayer* NETG_connectedplayer();
 int NETG_countflags(std::uint32_t mask);
 using NetPlayerRoutine = std::uintptr_t (*)(NetPlayer* player, std::uintptr_t argument, std::uintptr_t value);
-// Calls routine for every player under the player list's lock; the sum of
-// the results.
+// Calls routine for every player (of the list as it stands when the call
+// begins; the routine may send); the sum of the results.
 std::uintptr_t NETG_forplayers(NetPlayerRoutine routine, std::uintptr_t argument, std::uintptr_t value);
 NetPlayer* NETG_addplayer(int type, std::uint32_t id, std::uint32_t flags, const char* name, int count);
 void NETG_dropplayer(NetConnection* conn);

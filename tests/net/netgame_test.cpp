@@ -12,6 +12,9 @@
 #include "core/files/lz.h"
 #include "core/gmem.h"
 #include "core/input/ctrl.h"
+#include "core/input/ctrlconfig.h"
+#include "core/proc.h"
+#include "core/seams/sim_seam.h"
 #include "core/seams/lobby_seam.h"
 #include "core/seams/netreceive_seam.h"
 #include "core/seams/transports_seam.h"
@@ -531,6 +534,110 @@ TEST_F(NetGame, SoundSpeechSceneAndCompressedMessagesReachTheirReceivers) {
   m.insert(m.end(), packed.begin(), packed.end());
   from(p, m);
   EXPECT_EQ(handled, std::vector<Bytes>{block});
+}
+
+TEST_F(NetGame, TheClientSendsAnInputWordOnlyWhenItChanges) {
+  ASSERT_EQ(join(""), 1);
+  NetPlayer* me = NETG_localplayer();
+  sent(me);
+  NETG_sendinput(0x55, 0, me);
+  EXPECT_TRUE(sent(me).empty()) << "not sending input yet (0x100)";
+  NETG_setgameflags(me);
+  Bytes flags(10, 0);
+  flags[0] = 9;
+  flags[1] = 1;
+  put32(flags, 2, me->id);
+  put32(flags, 6, NETP_GAMEFLAGS);
+  EXPECT_EQ(sent(me), std::vector<Bytes>{flags});
+  NETG_sendinput(0x12345678, 0, me);
+  EXPECT_EQ(sent(me), std::vector<Bytes>{(Bytes{10, 0, 0x78, 0x56, 0x34, 0x12})});
+  NETG_sendinput(0x12345678, 0, me);
+  NETG_sendinput(1, 1, me);  // beyond this machine's one controller
+  EXPECT_TRUE(sent(me).empty());
+  // Held back while One Button play keeps the configurations.
+  gameflags[1] |= 0x40;
+  CTRL_setkeepconfigs(1);
+  NETG_sendinput(7, 0, me);
+  EXPECT_TRUE(sent(me).empty());
+  gameflags[1] &= static_cast<std::uint8_t>(~0x40);
+  CTRL_setkeepconfigs(0);
+  NETG_sendinput(7, 0, me);
+  EXPECT_EQ(sent(me).size(), 1u);
+}
+
+TEST_F(NetGame, TheHostsBarrierWaitsForEveryPlayerThenClearsTheMark) {
+  PROC_init(8);
+  NetPlayer* me = host();
+  NetPlayer* p = joined(1, 1, "B");
+  ASSERT_TRUE(me && p);
+  // The joiner reaches the barrier when it sees the host's mark.
+  peer = [p] {
+    for (const Bytes& m : netfake::takesent(p->conn))
+      if (m[0] == 9 && m[1] == 1 && (get32(m, 6) & NETP_SYNCED)) {
+        Bytes reached(10, 0);
+        reached[0] = 9;
+        reached[1] = 1;
+        put32(reached, 2, p->id);
+        put32(reached, 6, NETP_SYNCED);
+        netfake::deliver(p->conn, reached);
+      }
+  };
+  EXPECT_EQ(NETG_sync(nullptr, 0, nullptr), 1);
+  peer = nullptr;
+  EXPECT_EQ(me->flags & NETP_SYNCED, 0u);
+  EXPECT_EQ(p->flags & NETP_SYNCED, 0u);
+  // The asynchronous barrier: a process finishes it.
+  static int done = 0;
+  done = 0;
+  EXPECT_EQ(NETG_sync(nullptr, 2, [](void*) { done++; }), 1);
+  EXPECT_EQ(NETG_sync(nullptr, 2, nullptr), 0) << "one at a time";
+  NETG_syncpoll(nullptr);
+  EXPECT_EQ(done, 0);
+  Bytes reached(10, 0);
+  reached[0] = 9;
+  reached[1] = 1;
+  put32(reached, 2, p->id);
+  put32(reached, 6, NETP_SYNCED);
+  from(p, reached);
+  NETG_syncpoll(nullptr);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(PROC_find(NETG_syncpoll), nullptr);
+  EXPECT_EQ(me->flags & NETP_SYNCED, 0u);
+  NETG_shutdown();
+  PROC_shutdown();
+}
+
+TEST_F(NetGame, ALinkTimeOutGivesThreeGracePeriodsAndCancelsABarrierFirst) {
+  PROC_init(8);
+  ASSERT_NE(host(), nullptr);
+  NetPlayer* p = joined(1, 1, "B");
+  ASSERT_NE(p, nullptr);
+  NetConnection stranger{};
+  EXPECT_EQ(NETG_retrydelay(&stranger), 1);
+  ASSERT_EQ(NETG_sync(nullptr, 2, nullptr), 1);
+  EXPECT_EQ(NETG_retrydelay(p->conn), 400) << "the barrier goes first";
+  EXPECT_EQ(p->retries, 3);
+  EXPECT_EQ(NETG_retrydelay(p->conn), 400);
+  EXPECT_EQ(NETG_retrydelay(p->conn), 400);
+  EXPECT_EQ(NETG_retrydelay(p->conn), 0);
+  EXPECT_EQ(NETG_retrydelay(p->conn), 0);
+  NETG_shutdown();
+  PROC_shutdown();
+}
+
+TEST_F(NetGame, LinkInformationOfTheFirstOpenLink) {
+  ASSERT_NE(host(), nullptr);
+  EXPECT_EQ(NETG_averagelatency(0), 0u);
+  EXPECT_EQ(NETG_linkbelow(40), 0) << "no open link";
+  NetPlayer* p = joined(1, 1, "B");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(NETG_connectedplayer(), p);
+  EXPECT_EQ(NETG_linkbelow(40), 0) << "not a sequenced link: never below";
+  EXPECT_EQ(NETG_averagelatency(1), 0u);
+  EXPECT_EQ(NETG_hostaddress(NETG_IPX, "10.0.0.1"), nullptr) << "this provider resolves nothing";
+  const NetAddress* none = NETG_hostaddress(NETG_IPX, nullptr);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->bytes[0], 0);
 }
 
 // Messages no peer should send: each is dropped, nothing changes and the

@@ -1292,51 +1292,37 @@ int NETG_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint32_
     dropped(type, length, "inside a message it was unpacked from");
     return 1;
   }
+  // A message of a fixed form: drops it (and says why) unless it fits.
+  const auto fits = [&](bool ok, const char* why) {
+    if (!ok) dropped(type, length, why);
+    return ok;
+  };
   switch (type) {
     case NETM_HELLO: onhello(conn, message, length); break;
     case NETM_HELLOREPLY:
-      if (length != 2 || message[1] > 1) {
-        dropped(type, length, "bad host flag");
-        break;
-      }
-      G().helloreply = message[1];
+      if (fits(length == 2 && message[1] <= 1, "bad host flag")) G().helloreply = message[1];
       break;
     case NETM_ANNOUNCE: NETG_onannounce(conn, message, length); break;
     case NETM_ACCEPT: onaccept(conn, message, length); break;
     case NETM_ACK:
-      if (length != 1 || !hosting()) {
-        dropped(type, length, "not for this side");
-        break;
-      }
-      if (NETG_playerbyconn(conn)) NETG_sendplayerlist(conn);
+      if (fits(length == 1 && hosting(), "not for this side") && NETG_playerbyconn(conn)) NETG_sendplayerlist(conn);
       break;
     case NETM_PLAYERLIST: NETG_onplayerlist(conn, message, length); break;
     case NETM_PASSWORD: onpassword(conn, message, length); break;
     case NETM_VERDICT:
-      if (length != 2 || hosting()) {
-        dropped(type, length, "not for this side");
-        break;
-      }
-      G().verdict = message[1];
+      if (fits(length == 2 && !hosting(), "not for this side")) G().verdict = message[1];
       break;
     case NETM_FLAGS: onflags(conn, message, length); break;
     case NETM_INPUT: oninput(conn, message, length); break;
     case NETM_SOUND: AUD_receiveevent(message, length); break;
     case NETM_SPEECH: onspeech(message, length); break;
     case NETM_SCENE:
-      if (length != 5) {
-        dropped(type, length, "length");
-        break;
-      }
-      ANIM_loadintoslot(get16(message + 1), get16(message + 3));
+      if (fits(length == 5, "length")) ANIM_loadintoslot(get16(message + 1), get16(message + 3));
       break;
     case NETM_FRAGMENT: NETG_onfragment(conn, message, length); break;
     case NETM_COMPRESSED: oncompressed(conn, message, length); break;
     case NETM_LEAVE:
-      if (length != 2) {
-        dropped(type, length, "length");
-        break;
-      }
+      if (!fits(length == 2, "length")) break;
       if (message[1] == 2)
         NETG_dropplayer(conn);
       else

@@ -8,7 +8,7 @@
 
 #include "core/crc.h"
 #include "core/debug.h"
-#include "net/netwait.h"
+#include "net/packetlink.h"
 #include "platform/sync.h"
 
 std::atomic<std::uint32_t> packetlayer_timeout{400};
@@ -21,7 +21,6 @@ constexpr std::uint8_t kKeepAlive = 251;
 constexpr std::uint8_t kHangUp = 255;
 constexpr std::uint32_t kHeader = 6;
 constexpr std::uint32_t kLargestPayload = 255;
-constexpr std::int32_t kHold = 1000000000;
 
 struct SeqNode {
   QueueNode link;  // first: queues hold nodes by this
@@ -66,14 +65,11 @@ struct SeqState {
   QueueHead readyq;
   std::vector<SeqNode> nodes;
   std::vector<std::uint8_t> arena;
-  NetConnRoutine savedclosed = nullptr;
 };
 
 SeqState* stateof(NetConnection* c) {
   return c && c->stream == &packetlayer_sequenced ? static_cast<SeqState*>(c->state) : nullptr;
 }
-
-std::int32_t silent(NetConnection*) { return 0; }
 
 // x = (r with its low 7 bits cleared) | v, plus 128 when below r.
 std::uint32_t widen(std::uint32_t v, std::uint32_t r) {
@@ -293,17 +289,12 @@ void packetlayer_seqreceive(NetConnection* c) {
 std::uint32_t packetlayer_seqopen(NetConnection* c, const NetDeviceOps* device, std::uint32_t maxpayload,
                                   std::uint32_t windowflags) {
   if (!c) return static_cast<std::uint32_t>(sizeof(SeqState));
-  if (!device || !device->open || !device->close || !device->status || !device->freespace || !device->readable ||
-      !device->read || !device->write)
-    return 0;
+  if (!PKT_devicecomplete(device)) return 0;
   if (c->state) {
     errorf("packetlayer_seqopen - CONNECTION ALREADY OPEN\n");
     return 0;
   }
-  if (packetlayer_timeout.load() == 0) {
-    errorf("packetlayer_timeout - MUST BE NONZERO\n");
-    return 0;
-  }
+  if (!PKT_timeoutset()) return 0;
   maxpayload = std::max<std::uint32_t>({maxpayload, 6u, device->minpayload});
   const std::uint32_t k = std::clamp<std::uint32_t>(windowflags & 0x1F, 2, 7);
   const std::uint32_t n = (1u << k) / 2;
@@ -346,39 +337,10 @@ std::uint32_t packetlayer_seqopen(NetConnection* c, const NetDeviceOps* device, 
   st->keepalive = c->keepalive;
 
   c->state = owned.release();
-  // A failing open reports no loss.
-  st->savedclosed = c->closed;
-  c->closed = silent;
-  CONN_setalive(c, kHold);
-  if (!device->open(c, packetlayer_seqreceive)) {
-    CONN_setalive(c, 0);
-    c->closed = st->savedclosed;
+  if (!PKT_openwait(c, device, packetlayer_seqreceive, [st] { return st->goodframes.load() != 0; }, st->lock)) {
     freestate(c, st);
     return 0;
   }
-  CONN_enteropen(c);
-  bool giveup = false;
-  for (;;) {
-    giveup = NET_waitround() != 0 || (c->abortcheck && c->abortcheck(c) != 0);
-    if (CONN_alive(c) != 0) CONN_setalive(c, kHold);
-    if (st->goodframes.load() || giveup || CONN_alive(c) == 0) break;
-  }
-  if (giveup || CONN_alive(c) == 0) {
-    CONN_setalive(c, 0);
-    // Out of the queues first: the poll runs under their lock, so none is
-    // under way on this link once it has left them.
-    CONN_leaveopen(c);
-    CONN_leaveclosing(c);
-    device->close(c);
-    c->closed = st->savedclosed;
-    {
-      std::lock_guard g(st->lock);
-    }
-    freestate(c, st);
-    return 0;
-  }
-  CONN_setalive(c, static_cast<std::int32_t>(packetlayer_timeout.load()));
-  c->closed = st->savedclosed;
   return 1;
 }
 
@@ -455,24 +417,7 @@ void packetlayer_seqpoll(NetConnection* c) {
 
 int packetlayer_seqclose(NetConnection* c) {
   SeqState* st = stateof(c);
-  if (!st) return 0;
-  if (CONN_leaveopen(c)) {
-    if (CONN_alive(c) != 0) {
-      CONN_setalive(c, 0);
-      for (int tries = 0; tries < 4 && st->device->status(c); tries++) {
-        if (sendcontrol(st, kHangUp)) break;
-        NET_waitticks(1);
-      }
-    }
-    NET_waitticks(3);
-    st->device->close(c);
-    CONN_enterclosing(c);
-  }
-  if (!CONN_leaveclosing(c)) return 0;
-  {
-    // No receive is under way any more (the device is closed).
-    std::lock_guard g(st->lock);
-  }
+  if (!st || !PKT_close(c, st->device, [st] { return sendcontrol(st, kHangUp); }, st->lock)) return 0;
   freestate(c, st);
   return 1;
 }

@@ -9,7 +9,7 @@
 
 #include "core/crc.h"
 #include "core/debug.h"
-#include "net/netwait.h"
+#include "net/packetlink.h"
 #include "net/packetseq.h"
 #include "platform/sync.h"
 
@@ -19,7 +19,6 @@ constexpr std::uint8_t kMarker = 0xFE;
 constexpr std::uint8_t kHangUp = 255;
 constexpr std::uint32_t kHeader = 4;
 constexpr std::uint32_t kLargestPayload = 254;
-constexpr std::int32_t kHold = 1000000000;
 
 struct UnseqState {
   NetConnection* conn = nullptr;
@@ -32,14 +31,11 @@ struct UnseqState {
   std::vector<std::uint8_t> recvbuf;
   std::uint32_t recvfill = 0;
   std::atomic<std::int32_t> keepalive{0};
-  NetConnRoutine savedclosed = nullptr;
 };
 
 UnseqState* stateof(NetConnection* c) {
   return c && c->stream == &packetlayer_unsequenced ? static_cast<UnseqState*>(c->state) : nullptr;
 }
-
-std::int32_t silent(NetConnection*) { return 0; }
 
 std::uint16_t framecheck(std::uint8_t* frame, std::uint32_t length) {
   const std::uint8_t hi = frame[2], lo = frame[3];
@@ -125,17 +121,12 @@ void packetlayer_receive(NetConnection* c) {
 std::uint32_t packetlayer_open(NetConnection* c, const NetDeviceOps* device, std::uint32_t maxpayload,
                                std::uint32_t) {
   if (!c) return static_cast<std::uint32_t>(sizeof(UnseqState));
-  if (!device || !device->open || !device->close || !device->status || !device->freespace || !device->readable ||
-      !device->read || !device->write)
-    return 0;
+  if (!PKT_devicecomplete(device)) return 0;
   if (c->state) {
     errorf("packetlayer_open - CONNECTION ALREADY OPEN\n");
     return 0;
   }
-  if (packetlayer_timeout.load() == 0) {
-    errorf("packetlayer_timeout - MUST BE NONZERO\n");
-    return 0;
-  }
+  if (!PKT_timeoutset()) return 0;
   auto owned = std::make_unique<UnseqState>();
   UnseqState* st = owned.get();
   st->conn = c;
@@ -145,36 +136,10 @@ std::uint32_t packetlayer_open(NetConnection* c, const NetDeviceOps* device, std
   st->recvbuf.assign(std::max<std::size_t>(st->framemode ? 262 : 524, (kHeader + st->maxpayload) * 2), 0);
   st->keepalive = c->keepalive;
   c->state = owned.release();
-  st->savedclosed = c->closed;
-  c->closed = silent;
-  CONN_setalive(c, kHold);
-  if (!device->open(c, packetlayer_receive)) {
-    CONN_setalive(c, 0);
-    c->closed = st->savedclosed;
+  if (!PKT_openwait(c, device, packetlayer_receive, [st] { return st->answered.load(); }, st->lock)) {
     freestate(c, st);
     return 0;
   }
-  CONN_enteropen(c);
-  bool giveup = false;
-  for (;;) {
-    giveup = NET_waitround() != 0 || (c->abortcheck && c->abortcheck(c) != 0);
-    if (CONN_alive(c) != 0) CONN_setalive(c, kHold);
-    if (st->answered.load() || giveup || CONN_alive(c) == 0) break;
-  }
-  if (giveup || CONN_alive(c) == 0) {
-    CONN_setalive(c, 0);
-    CONN_leaveopen(c);
-    CONN_leaveclosing(c);
-    device->close(c);
-    c->closed = st->savedclosed;
-    {
-      std::lock_guard g(st->lock);
-    }
-    freestate(c, st);
-    return 0;
-  }
-  CONN_setalive(c, static_cast<std::int32_t>(packetlayer_timeout.load()));
-  c->closed = st->savedclosed;
   return 1;
 }
 
@@ -213,23 +178,7 @@ void packetlayer_poll(NetConnection* c) {
 
 int packetlayer_close(NetConnection* c) {
   UnseqState* st = stateof(c);
-  if (!st) return 0;
-  if (CONN_leaveopen(c)) {
-    if (CONN_alive(c) != 0) {
-      CONN_setalive(c, 0);
-      for (int tries = 0; tries < 4 && st->device->status(c); tries++) {
-        if (sendempty(st, kHangUp)) break;
-        NET_waitticks(1);
-      }
-    }
-    NET_waitticks(3);
-    st->device->close(c);
-    CONN_enterclosing(c);
-  }
-  if (!CONN_leaveclosing(c)) return 0;
-  {
-    std::lock_guard g(st->lock);
-  }
+  if (!st || !PKT_close(c, st->device, [st] { return sendempty(st, kHangUp); }, st->lock)) return 0;
   freestate(c, st);
   return 1;
 }

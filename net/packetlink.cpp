@@ -54,6 +54,17 @@ bool PKT_openwait(NetConnection* c, const NetDeviceOps* device, NetDataReady rea
   return true;
 }
 
+bool PKT_pollalive(NetConnection* c, const NetDeviceOps* device) {
+  std::int32_t left = std::atomic_ref<std::int32_t>(c->alive).fetch_sub(1) - 1;
+  if (left == 0) {
+    left = c->timeout ? c->timeout(c) : 0;
+    CONN_setalive(c, left);
+  }
+  if (left > 0 && device->status(c)) return true;
+  CONN_die(c);
+  return false;
+}
+
 bool PKT_close(NetConnection* c, const NetDeviceOps* device, const std::function<bool()>& hangup,
                plat::RecursiveLock& receiving) {
   if (CONN_leaveopen(c)) {

@@ -23,6 +23,10 @@ bool PKT_timeoutset();
 // taken once), and the caller frees its state.
 bool PKT_openwait(NetConnection* c, const NetDeviceOps* device, NetDataReady ready,
                   const std::function<bool()>& answered, plat::RecursiveLock& receiving);
+// The first step of a poll: the alive countdown runs down (at 0 the
+// timeout callback may give a new one). False when the link has died now
+// (countdown out or line down).
+bool PKT_pollalive(NetConnection* c, const NetDeviceOps* device);
 // Closes a link: out of the open queue, up to four hang-up frames while the
 // line is up (one tick apart), three ticks for them to leave, the device
 // closed. True when the state may be freed now (no receive is under way).

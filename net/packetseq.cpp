@@ -386,15 +386,7 @@ int packetlayer_seqsend(NetConnection* c, const std::uint8_t* data, std::uint32_
 void packetlayer_seqpoll(NetConnection* c) {
   SeqState* st = stateof(c);
   if (!st) return;
-  std::int32_t left = std::atomic_ref<std::int32_t>(c->alive).fetch_sub(1) - 1;
-  if (left == 0) {
-    left = c->timeout ? c->timeout(c) : 0;
-    CONN_setalive(c, left);
-  }
-  if (left <= 0 || !st->device->status(c)) {
-    CONN_die(c);
-    return;
-  }
+  if (!PKT_pollalive(c, st->device)) return;
   QUEUE_lock(&st->sentq);
   for (QueueNode* q = st->sentq.head; q; q = q->next) {
     auto* node = reinterpret_cast<SeqNode*>(q);

@@ -162,15 +162,7 @@ int packetlayer_send(NetConnection* c, const std::uint8_t* data, std::uint32_t l
 void packetlayer_poll(NetConnection* c) {
   UnseqState* st = stateof(c);
   if (!st) return;
-  std::int32_t left = std::atomic_ref<std::int32_t>(c->alive).fetch_sub(1) - 1;
-  if (left == 0) {
-    left = c->timeout ? c->timeout(c) : 0;
-    CONN_setalive(c, left);
-  }
-  if (left <= 0 || !st->device->status(c)) {
-    CONN_die(c);
-    return;
-  }
+  if (!PKT_pollalive(c, st->device)) return;
   // Not reloaded: once the first interval has passed, a keep-alive goes
   // out at every poll.
   if (st->keepalive.fetch_sub(1) <= 0) sendempty(st, 0);

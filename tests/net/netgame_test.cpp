@@ -65,6 +65,30 @@ Bytes password(const char* text) {
   return m;
 }
 
+// A player list (message 6) of these entries.
+struct Entry {
+  const char* name;
+  std::uint8_t firstslot;
+  std::uint8_t count;
+  std::uint32_t id;
+  std::uint8_t info;
+};
+Bytes playerlist(const std::vector<Entry>& entries) {
+  Bytes m(4 + 29 * entries.size(), 0);
+  m[0] = 6;
+  m[1] = static_cast<std::uint8_t>(entries.size());
+  m[2] = static_cast<std::uint8_t>(m.size());
+  for (std::size_t i = 0; i < entries.size(); i++) {
+    const std::size_t e = 4 + 29 * i;
+    std::memcpy(&m[e], entries[i].name, std::strlen(entries[i].name));
+    m[e + 10] = entries[i].firstslot;
+    m[e + 11] = entries[i].count;
+    put32(m, e + 13, entries[i].id);
+    std::fill(m.begin() + static_cast<std::ptrdiff_t>(e + 17), m.begin() + static_cast<std::ptrdiff_t>(e + 29), entries[i].info);
+  }
+  return m;
+}
+
 const NetId kApp{{'T', 'O', 'L', 'V'}};
 
 class NetGame : public ::testing::Test {
@@ -205,20 +229,8 @@ TEST_F(NetGame, TheHostAnswersTheHandshakeWithTheTablesBytes) {
   from(p, {5});
   const std::vector<Bytes> list = sent(p);
   ASSERT_EQ(list.size(), 1u);
-  Bytes lw(62, 0);
-  lw[0] = 6;
-  lw[1] = 2;
-  lw[2] = 62;
-  std::memcpy(&lw[4], "ALPHA", 5);
-  lw[4 + 10] = 0;
-  lw[4 + 11] = 1;
-  put32(lw, 4 + 13, me->id);
-  std::fill(lw.begin() + 4 + 17, lw.begin() + 4 + 29, 'H');
-  std::memcpy(&lw[33], "BRAVO", 5);
-  lw[33 + 10] = 1;
-  lw[33 + 11] = 1;
-  put32(lw, 33 + 13, p->id);
-  std::fill(lw.begin() + 33 + 17, lw.begin() + 33 + 29, 'i');
+  const Bytes lw = playerlist({{"ALPHA", 0, 1, me->id, 'H'}, {"BRAVO", 1, 1, p->id, 'i'}});
+  ASSERT_EQ(lw.size(), 62u);
   EXPECT_EQ(list[0], lw);
 }
 
@@ -403,17 +415,7 @@ TEST_F(NetGame, TheClientJoinsAnnouncesAndTakesThePlayerList) {
   EXPECT_EQ(me->flags & NETP_ANNOUNCING, 0u);
   EXPECT_EQ(sent(me), std::vector<Bytes>{(Bytes{5})});
   // The list: the host (id 55) and this machine (77).
-  Bytes list(62, 0);
-  list[0] = 6;
-  list[1] = 2;
-  list[2] = 62;
-  std::memcpy(&list[4], "ALPHA", 5);
-  list[4 + 11] = 2;
-  put32(list, 4 + 13, 55);
-  std::memcpy(&list[33], "BRAVO", 5);
-  list[33 + 11] = 1;
-  put32(list, 33 + 13, 77);
-  from(me, list);
+  from(me, playerlist({{"ALPHA", 0, 2, 55, 0}, {"BRAVO", 0, 1, 77, 0}}));
   ASSERT_EQ(NETG_countplayers(), 2);
   NetPlayer* h = NETG_getplayer(0);
   ASSERT_NE(h, nullptr);
@@ -692,15 +694,7 @@ TEST_P(HostileMessage, ChangesNothingAndTheLinkStaysUp) {
     accept[0] = 4;
     put32(accept, 23, 77);
     from(link, accept);
-    Bytes list(62, 0);
-    list[0] = 6;
-    list[1] = 2;
-    list[2] = 62;
-    list[4 + 11] = 1;
-    put32(list, 4 + 13, 55);
-    list[33 + 11] = 1;
-    put32(list, 33 + 13, 77);
-    from(link, list);
+    from(link, playerlist({{"", 0, 1, 55, 0}, {"", 0, 1, 77, 0}}));
     own = 77;
     other = 55;
   }

@@ -89,6 +89,16 @@ Bytes playerlist(const std::vector<Entry>& entries) {
   return m;
 }
 
+// A flag change (message 9).
+Bytes flagmsg(int op, std::uint32_t id, std::uint32_t value) {
+  Bytes m(10, 0);
+  m[0] = 9;
+  m[1] = static_cast<std::uint8_t>(op);
+  put32(m, 2, id);
+  put32(m, 6, value);
+  return m;
+}
+
 const NetId kApp{{'T', 'O', 'L', 'V'}};
 
 class NetGame : public ::testing::Test {
@@ -458,11 +468,7 @@ TEST_F(NetGame, AClientsInputReachesTheHost) {
   Bytes input{10, 0, 0x78, 0x56, 0x34, 0x12};
   from(p, input);
   EXPECT_EQ(NETG_getinput(p->firstslot, p), 0u) << "not live yet";
-  Bytes live(10, 0);
-  live[0] = 9;
-  live[1] = 1;
-  put32(live, 2, p->id);
-  put32(live, 6, NETP_INPUTLIVE);
+  const Bytes live = flagmsg(1, p->id, NETP_INPUTLIVE);
   from(p, live);
   from(p, input);
   EXPECT_EQ(NETG_getinput(p->firstslot, p), 0x12345678u);
@@ -474,11 +480,7 @@ TEST_F(NetGame, AFlagChangeGoesToEveryPlayer) {
   ASSERT_NE(me, nullptr);
   NetPlayer* p = joined(1, 1, "B");
   NETG_setflags(me, 0x40000, 1);
-  Bytes want(10, 0);
-  want[0] = 9;
-  want[1] = 1;
-  put32(want, 2, me->id);
-  put32(want, 6, 0x40000);
+  const Bytes want = flagmsg(1, me->id, 0x40000);
   EXPECT_EQ(sent(p), std::vector<Bytes>{want});
   LOBBY_pollmessages();  // the host's own copy comes back through the ring
   EXPECT_EQ(me->flags, NETP_HOST | NETP_LOCAL | 0x40000);
@@ -545,11 +547,7 @@ TEST_F(NetGame, TheClientSendsAnInputWordOnlyWhenItChanges) {
   NETG_sendinput(0x55, 0, me);
   EXPECT_TRUE(sent(me).empty()) << "not sending input yet (0x100)";
   NETG_setgameflags(me);
-  Bytes flags(10, 0);
-  flags[0] = 9;
-  flags[1] = 1;
-  put32(flags, 2, me->id);
-  put32(flags, 6, NETP_GAMEFLAGS);
+  const Bytes flags = flagmsg(1, me->id, NETP_GAMEFLAGS);
   EXPECT_EQ(sent(me), std::vector<Bytes>{flags});
   NETG_sendinput(0x12345678, 0, me);
   EXPECT_EQ(sent(me), std::vector<Bytes>{(Bytes{10, 0, 0x78, 0x56, 0x34, 0x12})});
@@ -576,11 +574,7 @@ TEST_F(NetGame, TheHostsBarrierWaitsForEveryPlayerThenClearsTheMark) {
   peer = [p] {
     for (const Bytes& m : netfake::takesent(p->conn))
       if (m[0] == 9 && m[1] == 1 && (get32(m, 6) & NETP_SYNCED)) {
-        Bytes reached(10, 0);
-        reached[0] = 9;
-        reached[1] = 1;
-        put32(reached, 2, p->id);
-        put32(reached, 6, NETP_SYNCED);
+        const Bytes reached = flagmsg(1, p->id, NETP_SYNCED);
         netfake::deliver(p->conn, reached);
       }
   };
@@ -595,11 +589,7 @@ TEST_F(NetGame, TheHostsBarrierWaitsForEveryPlayerThenClearsTheMark) {
   EXPECT_EQ(NETG_sync(nullptr, 2, nullptr), 0) << "one at a time";
   NETG_syncpoll(nullptr);
   EXPECT_EQ(done, 0);
-  Bytes reached(10, 0);
-  reached[0] = 9;
-  reached[1] = 1;
-  put32(reached, 2, p->id);
-  put32(reached, 6, NETP_SYNCED);
+  const Bytes reached = flagmsg(1, p->id, NETP_SYNCED);
   from(p, reached);
   NETG_syncpoll(nullptr);
   EXPECT_EQ(done, 1);
@@ -661,14 +651,6 @@ std::string snapshot() {
   return s + "handled " + std::to_string(handled.size());
 }
 
-Bytes flagmsg(int op, std::uint32_t id, std::uint32_t value) {
-  Bytes m(10, 0);
-  m[0] = 9;
-  m[1] = static_cast<std::uint8_t>(op);
-  put32(m, 2, id);
-  put32(m, 6, value);
-  return m;
-}
 
 class HostileMessage : public NetGame, public ::testing::WithParamInterface<Hostile> {};
 

@@ -55,6 +55,12 @@ void winFatal(const char* format, ...) {
     std::vsnprintf(g_fataltext, sizeof g_fataltext, format, args);
     va_end(args);
   }
+  // The box never shows an empty text: a stop with no words of its own
+  // says at least that it was one.
+  bool blank = true;
+  for (const char* c = g_fataltext; *c; c++)
+    if (*c != ' ' && *c != '\n' && *c != '\t') blank = false;
+  if (blank) std::snprintf(g_fataltext, sizeof g_fataltext, "%s", "The game had to stop after an error it could not name.\n");
   FatalHandler h;
   {
     std::lock_guard g(handlerlock());

@@ -184,13 +184,13 @@ void VEC_fromangle(std::int32_t angle, Vector* out, std::int32_t length) {
 std::int32_t VEC_octant(const Vector* v) { return ((VEC_angle(v) + 256) >> 9) & 7; }
 
 std::int32_t VEC_length(const Vector* v) {
+  // The squares and their sum are taken whole: a square whose low word
+  // wrapped would make a huge vector short.
   const std::int64_t x = v->x >> 4;
   const std::int64_t y = v->y >> 4;
-  const std::uint32_t sx = static_cast<std::uint32_t>((x * x) >> 16);
-  const std::uint32_t sy = static_cast<std::uint32_t>((y * y) >> 16);
-  const std::int32_t s = static_cast<std::int32_t>(sx + sy);
-  if (s < 0) return 0x7FFFFFFF;
-  return FIXED_sqrt(s) << 4;
+  const std::int64_t s = ((x * x) >> 16) + ((y * y) >> 16);
+  if (s > INT32_MAX) return 0x7FFFFFFF;
+  return FIXED_sqrt(static_cast<std::int32_t>(s)) << 4;
 }
 
 std::int32_t VEC_yardsbetween(std::int16_t a, std::int16_t b) {

@@ -34,7 +34,10 @@ std::int32_t VEC_angle(const Vector* v);
 void VEC_fromangle(std::int32_t angle, Vector* out, std::int32_t length);
 // Direction sector 0..7 (0 around +y, 2 around +x).
 std::int32_t VEC_octant(const Vector* v);
-// Length of a 16.16 vector; 0x7FFFFFFF on overflow.
+// Length of a 16.16 vector; 0x7FFFFFFF on overflow, that is when the sum of
+// the squared components (each shifted right by 4, squared, shifted right
+// by 16) does not fit 31 bits. The sum is taken in 64 bits, so a vector
+// whose squares would wrap 32 bits is reported as overflowing too.
 std::int32_t VEC_length(const Vector* v);
 // Whole yards from field position a to b, signed, halves rounded away from 0.
 std::int32_t VEC_yardsbetween(std::int16_t a, std::int16_t b);

@@ -24,6 +24,7 @@
 #include "render/objects.h"
 #include "render/rend.h"
 #include "render/views.h"
+#include "audio/aud.h"
 #include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
 #include "core/shelllog.h"
@@ -52,7 +53,16 @@ std::uintptr_t gameheapsize(std::uint64_t physicalmemory, std::uintptr_t stored)
   return physicalmemory >= GMEM_LARGEMACHINE ? GMEM_LARGEHEAP : stored;
 }
 
-void appinactivecheck() {
+namespace {
+
+void syncpages() {
+  SHELL_step("TEX_syncpages");
+  TEX_syncpages();
+}
+
+}  // namespace
+
+void appinactivecheck(bool afterframe) {
   if (buildkind == BuildKind::Software) {
     // The window thread has paused the parts that run on their own itself.
     while (appstatus.load() == APP_INACTIVE) plat::spin_pause();
@@ -63,15 +73,19 @@ void appinactivecheck() {
   SHELL_step("REND_suspend");
   REND_suspend();
   if (FocusHook hook = appfocushook.load()) hook(0);
+  SHELL_step("apppause");
   apppause();
+  if (afterframe) syncpages();
   // The window thread holds the lock while the window is inactive.
   windowlock.enter();
   windowlock.leave();
   if (FocusHook hook = appfocushook.load()) hook(1);
   SHELL_step("REND_resume");
   REND_resume();
-  TEX_syncpages();
+  if (!afterframe) syncpages();
+  SHELL_step("appresume");
   appresume();
+  if (afterframe) syncpages();
   SHELL_step("resumed");
 }
 
@@ -195,6 +209,7 @@ void gamemain() {
   SHELL_step("TICK_start");
   TICK_start(100);
   if (tickrate.load() == 0) winFatal("MM Timer failed - try restarting.\n");
+  SHELL_step("AUD_detect");
   AUD_detect();
   initfolders();
   CTEAM_startup();

@@ -21,7 +21,13 @@ void gamemain();
 // display, tells the parts that run on their own, waits for the window to
 // come back and restores everything. In the software-rendering program it
 // only waits while the window is inactive.
-void appinactivecheck();
+//
+// The two callers sync the texture pages at different points. At the start-
+// up check points: REND_suspend, focus hook 0, apppause, the wait, focus
+// hook 1, REND_resume, TEX_syncpages, appresume. After a frame
+// (`afterframe`): REND_suspend, focus hook 0, apppause, TEX_syncpages, the
+// wait, focus hook 1, REND_resume, appresume, TEX_syncpages.
+void appinactivecheck(bool afterframe = false);
 
 // The size of the game heap for a machine with this much physical memory:
 // the large heap from GMEM_LARGEMACHINE bytes up, else the stored size.

@@ -7,6 +7,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/safediv.h"
+#include "audio/aud.h"
 #include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
 #include "core/appstate.h"

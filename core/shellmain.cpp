@@ -9,6 +9,8 @@
 #include "platform/clock.h"
 #include "platform/options.h"
 #include "platform/script.h"
+#include "platform/signals.h"
+#include "platform/sound.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 
@@ -45,8 +47,19 @@ int SHELL_main(int argc, char** argv) {
   // A headless run is timed by the virtual clock, so that it repeats exactly.
   if (o.headless) plat::clock_use_virtual(0);
   plat::window_use_backend(backend);
+  // Ctrl-C, kill and a lost terminal end the game in order.
+  plat::signals_install(winSignalled);
+  // Sound: SDL's device in a window; the null device (following the clock)
+  // in a headless run or when the sound is recorded.
+  const bool nullsound = o.headless || !o.wav.empty() || !plat::sound_backend_sdl();
+  plat::sound_use_backend(nullsound ? plat::sound_backend_null() : plat::sound_backend_sdl());
+  if (!o.wav.empty() && !plat::sound_null_record(o.wav)) {
+    std::fprintf(stderr, "%s: cannot write the sound recording %s\n", program, o.wav.c_str());
+    return 2;
+  }
 
   const int code = WinMain();
+  plat::sound_null_record("");  // brings the recording's header up to date
 
   SHELL_logline("exit " + std::to_string(code));
   SHELL_closelog();

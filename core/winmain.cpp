@@ -15,7 +15,7 @@
 #include "core/seams/glide3_seam.h"
 #include "render/d3d/snapshot.h"
 #include "render/rend.h"
-#include "core/seams/sound_seam.h"
+#include "audio/sndoutput.h"
 #include "core/seams/swbuild_seam.h"
 #include "core/shelllog.h"
 #include "core/threads.h"
@@ -25,6 +25,7 @@
 #include "platform/msgbox.h"
 #include "platform/options.h"
 #include "platform/registry.h"
+#include "platform/signals.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
 #include "platform/window.h"
@@ -124,6 +125,8 @@ int WinMain() {
   g_errortext = nullptr;
   windowlockheld = false;
   winfatalhappened = false;
+  // A signal that came before the status was reset still ends the run.
+  if (plat::signals_received() > 0) APP_quit();
   if (!winStart(1)) {
     winFatal("Application could not be started.\n");
     return 1;
@@ -146,6 +149,7 @@ int winCreateWindow() {
   desc.title = kClassName;
   desc.proc = winProc;
   desc.fullscreen = !plat::options().window;
+  desc.mustshow = true;
   return plat::window_create(desc) ? 1 : 0;
 }
 
@@ -193,6 +197,9 @@ std::intptr_t winProc(unsigned message, std::uintptr_t wparam, std::intptr_t lpa
         plat::window_destroy();
       else
         winRequestClose();
+      return 0;
+    case plat::WMSG_ENDSESSION:
+      winEndRequest();
       return 0;
     case plat::WMSG_QUIT:
       winErrorDialog(reinterpret_cast<const char*>(wparam));
@@ -260,6 +267,19 @@ void winActivate(int active) {
 }
 
 int winRequestClose() { return APP_requestclose() ? 1 : 0; }
+
+void winEndRequest() {
+  SHELL_step("end request");
+  APP_quit();
+  // The game thread may be waiting for the window to come back: it goes on
+  // now, finds the quit and ends in order.
+  if (windowlockheld.exchange(false)) windowlock.leave();
+}
+
+void winSignalled(int signal) {
+  SHELL_logline("signal " + std::to_string(signal));
+  if (!plat::window_post(plat::WMSG_ENDSESSION, static_cast<std::uintptr_t>(signal), 0)) APP_quit();
+}
 
 void winErrorDialog(const char* text) {
   if (!text) return;

@@ -47,6 +47,13 @@ int winStart(int showcommand);
 std::intptr_t winProc(unsigned message, std::uintptr_t wparam, std::intptr_t lparam);
 void winActivate(int active);
 int winRequestClose();
+// The system asks the program to end (a signal, on the window thread): the
+// game quits in order without asking, also while it is paused because the
+// window is inactive (the window lock is let go so that it can go on).
+void winEndRequest();
+// The routine the signal watcher calls (any thread): a signal becomes the
+// end request above, or a plain quit while no window takes messages.
+void winSignalled(int signal);
 void winErrorDialog(const char* text);
 int winFatalBoxThread(const char* text);
 int winGameThread();

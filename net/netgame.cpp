@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "audio/aud.h"
 #include "core/debug.h"
 #include "core/files/lz.h"
 #include "core/gmem.h"
@@ -71,6 +72,7 @@ struct NetGlobals {
   NetAddress hostaddress{};
   std::atomic<NetFrameRoutine> frame{nullptr};
   std::atomic<NetBroadcastHook> broadcasthook{nullptr};
+  std::atomic<NetSendHook> sendhook{nullptr};
 };
 
 NetGlobals& G() {
@@ -303,6 +305,12 @@ void resetfragments(NetReassembly& r) {
   r = NetReassembly{};
 }
 
+// The sends of NETG_sendto and NETG_sendfragments without the send hook:
+// what this layer sends on its own (the handshake, flag changes, each
+// player's copy of a broadcast, a long message's fragments).
+int sendone(NetPlayer* player, const void* message, int length);
+int sendpieces(NetPlayer* player, const void* message, int length, int piecesize);
+
 }  // namespace
 
 // ---- Life cycle ------------------------------------------------------------
@@ -531,7 +539,7 @@ int NETG_joingame(int type, std::uint32_t flags, const char* name, const void* a
   g.pump = true;
   p->late = LATE_create(p->conn);
   const std::uint8_t hello[2] = {NETM_HELLO, static_cast<std::uint8_t>(host ? 1 : 0)};
-  NETG_sendto(p, hello, 2);
+  sendone(p, hello, 2);
   // The hello reply, while the link is up and the connect wait lasts.
   while (!g.replied.load() && NETG_idle(1) && !connectwaitover()) {
   }
@@ -549,7 +557,7 @@ int NETG_joingame(int type, std::uint32_t flags, const char* name, const void* a
     g.verdict = 0;
     g.awaited = NETM_VERDICT;
     g.replied = false;
-    NETG_sendto(p, message, sizeof message);
+    sendone(p, message, sizeof message);
     wipe(message, sizeof message);
     if (!NETG_waitreply(5 * NET_tickrate()) || g.verdict.load() != 1) {
       errorf("NETG_joingame - PASSWORD REFUSED\n");
@@ -829,12 +837,19 @@ NetPlayer* NETG_idle(int render) {
 
 // ---- Sending --------------------------------------------------------------
 
-int NETG_sendto(NetPlayer* player, const void* message, int length) {
+namespace {
+
+void notesend(int kind, const NetPlayer* player, const void* message, int length) {
+  if (!player || !message || length <= 0) return;
+  if (const NetSendHook hook = G().sendhook.load()) hook(kind, player, static_cast<const std::uint8_t*>(message), length);
+}
+
+int sendone(NetPlayer* player, const void* message, int length) {
   if (!player || !message || length <= 0) return 0;
   const auto* m = static_cast<const std::uint8_t*>(message);
   if (isopen(player)) {
     if (length <= NETG_PACKET) return writeuntil(player, m, static_cast<std::uint32_t>(length)) ? 1 : 0;
-    return NETG_sendfragments(player, message, length, NETG_PACKET);
+    return sendpieces(player, message, length, NETG_PACKET);
   }
   if (player->flags & NETP_HOST) {
     ringwrite(player->conn, m, static_cast<std::uint32_t>(length));
@@ -843,27 +858,7 @@ int NETG_sendto(NetPlayer* player, const void* message, int length) {
   return 0;
 }
 
-int NETG_sendall(const void* message, int length) {
-  int count = 0;
-  for (NetPlayer* p : everyplayer()) count += NETG_sendto(p, message, length);
-  return count;
-}
-
-int NETG_broadcast(const void* message, int length, std::uint32_t mask) {
-  if (const NetBroadcastHook hook = G().broadcasthook.load())
-    hook(static_cast<const std::uint8_t*>(message), length, mask);
-  int count = 0;
-  for (NetPlayer* p : everyplayer())
-    if ((p->flags & mask) == mask) count += NETG_sendto(p, message, length);
-  return count;
-}
-
-int NETG_sendifflags(NetPlayer* player, const void* message, int length, std::uint32_t mask) {
-  if (!player || (player->flags & mask) != mask) return 0;
-  return NETG_sendto(player, message, length);
-}
-
-int NETG_sendfragments(NetPlayer* player, const void* message, int length, int piecesize) {
+int sendpieces(NetPlayer* player, const void* message, int length, int piecesize) {
   if (!player || !message || length <= 0 || piecesize <= 4) return 0;
   const int payload = std::min(piecesize - 4, NETG_FRAGMENT);
   const int n = (length + payload - 1) / payload;
@@ -895,6 +890,38 @@ int NETG_sendfragments(NetPlayer* player, const void* message, int length, int p
     at += k;
   }
   return 1;
+}
+
+}  // namespace
+
+int NETG_sendto(NetPlayer* player, const void* message, int length) {
+  notesend(0, player, message, length);
+  return sendone(player, message, length);
+}
+
+int NETG_sendall(const void* message, int length) {
+  int count = 0;
+  for (NetPlayer* p : everyplayer()) count += sendone(p, message, length);
+  return count;
+}
+
+int NETG_broadcast(const void* message, int length, std::uint32_t mask) {
+  if (const NetBroadcastHook hook = G().broadcasthook.load())
+    hook(static_cast<const std::uint8_t*>(message), length, mask);
+  int count = 0;
+  for (NetPlayer* p : everyplayer())
+    if ((p->flags & mask) == mask) count += sendone(p, message, length);
+  return count;
+}
+
+int NETG_sendifflags(NetPlayer* player, const void* message, int length, std::uint32_t mask) {
+  if (!player || (player->flags & mask) != mask) return 0;
+  return NETG_sendto(player, message, length);
+}
+
+int NETG_sendfragments(NetPlayer* player, const void* message, int length, int piecesize) {
+  notesend(2, player, message, length);
+  return sendpieces(player, message, length, piecesize);
 }
 
 void NETG_setabort(int value) { G().abort = value != 0; }
@@ -1360,7 +1387,7 @@ void NETG_onannounce(NetConnection* conn, const std::uint8_t* m, std::uint32_t l
     reply[0] = NETM_ACCEPT;
     put32(reply + 23, p->id);
   }
-  NETG_sendto(p, reply, sizeof reply);
+  sendone(p, reply, sizeof reply);
   int first = slotcount;
   CTRL_addremote(p, count, &first, SLOT_PEER);
   p->firstslot = static_cast<std::uint8_t>(std::min(first, 255));
@@ -1473,7 +1500,7 @@ void NETG_announce(NetPlayer* player, const char* name) {
   put32(message + 27, player->flags);
   std::memcpy(message + 31, player->info, sizeof player->info);
   setbits(player, NETP_LOCAL, 0);
-  NETG_sendto(player, message, sizeof message);
+  sendone(player, message, sizeof message);
   delete[] player->inputs;
   player->inputs = new std::uint32_t[std::max<std::size_t>(player->controllers, 1)]();
   player->inputcount = player->controllers;
@@ -1513,7 +1540,7 @@ void NETG_sendplayerlist(NetConnection* conn) {
       std::memcpy(e + 17, p->info, sizeof p->info);
     }
   }
-  NETG_sendto(to, message.data(), static_cast<int>(message.size()));
+  sendone(to, message.data(), static_cast<int>(message.size()));
 }
 
 int NETG_accept(NetConnection*, const NetAddress*) { return 1; }
@@ -1618,3 +1645,4 @@ bool NETG_replyarrived() { return G().replied.load(); }
 
 NetFrameRoutine NETG_setframeroutine(NetFrameRoutine routine) { return G().frame.exchange(routine); }
 NetBroadcastHook NETG_setbroadcasthook(NetBroadcastHook hook) { return G().broadcasthook.exchange(hook); }
+NetSendHook NETG_setsendhook(NetSendHook hook) { return G().sendhook.exchange(hook); }

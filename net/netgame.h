@@ -357,3 +357,10 @@ NetFrameRoutine NETG_setframeroutine(NetFrameRoutine routine);
 // none. Returns the previous hook.
 using NetBroadcastHook = void (*)(const std::uint8_t* message, int length, std::uint32_t mask);
 NetBroadcastHook NETG_setbroadcasthook(NetBroadcastHook hook);
+// Sees every NETG_sendto (kind 0, also through NETG_sendifflags) and
+// NETG_sendfragments (kind 2) call that sends a message to a player, also
+// without a network game; not what this layer sends on its own (the
+// handshake, flag changes, each player's copy of a broadcast, the fragments
+// of a long message). Null: none. Returns the previous hook.
+using NetSendHook = void (*)(int kind, const NetPlayer* player, const std::uint8_t* message, int length);
+NetSendHook NETG_setsendhook(NetSendHook hook);

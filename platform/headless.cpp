@@ -24,12 +24,18 @@
 //   key CODE down|up [alt] [shift] [ctrl]
 //                         a key by PC scan code (0xE0nn for extended keys);
 //                         with alt it arrives as a system key (Alt+C, Alt+F4)
+//   signal INT|TERM|HUP   the program receives that signal (as from Ctrl-C,
+//                         kill, or a terminal that went away)
 //   answer "TITLE" ok|cancel|retry|yes|no
 //                         the next message box with exactly that title gets
 //                         this answer; each answer line is used once, in
 //                         order; a box without an answer left (or with one
 //                         that its buttons do not offer) gets the default:
 //                         OK, Cancel, Cancel, No
+//
+// The calendar (platform/date.cpp):
+//   date YEAR MONTH DAY   standing: today's date for the run (without it a
+//                         headless run takes 1 September 1999)
 //
 // While the window is inactive the game paces no frames, so an 'activate'
 // that follows a 'deactivate' must be given by time ('at MS').
@@ -55,6 +61,12 @@
 //   mouse DX DY [WHEEL]   the mouse moves (y down; wheel in notches, away
 //                         from the user positive)
 //   mousebutton B down|up a mouse button: 0 left, 1 right, 2 middle, 3 fourth
+//   window W H            standing: the size of the window that 'pointer'
+//                         places are given in (640 480 by default); the
+//                         frames are drawn in it scaled to fit, centred
+//   pointer X Y           the system pointer goes to X, Y in the window
+//                         (from its centre at first); the mouse reports
+//                         the motion in window pixels
 //   axis LABEL x|y|slider1|slider2 VALUE
 //                         a joystick axis moves to VALUE, -32768..32767
 //                         (x right and y down positive)
@@ -65,6 +77,7 @@
 // Device states change once their event falls due, checked whenever the
 // game looks at its devices. What is done with force-feedback effects is
 // logged (input_headless_take_effectlog) for tests.
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -163,6 +176,8 @@ void deliver(const ScriptEvent& e) {
     window_deliver(WMSG_ACTIVATE, 1, 0);
   } else if (e.verb == "close") {
     window_deliver(WMSG_CLOSE, 0, 0);
+  } else if (e.verb == "signal") {
+    raise(e.args[0] == "INT" ? SIGINT : e.args[0] == "TERM" ? SIGTERM : SIGHUP);
   } else if (e.verb == "key") {
     std::uint64_t code = 0;
     script_number(e.args[0], 0xE0FF, &code);
@@ -189,7 +204,7 @@ bool open(const WindowDesc&) {
       if (e.when == ScriptEvent::When::Standing) {
         if (e.verb == "answer") h.answers.push_back(&e);
       } else if (e.verb == "deactivate" || e.verb == "minimise" || e.verb == "activate" ||
-                 e.verb == "close" || e.verb == "key") {
+                 e.verb == "close" || e.verb == "key" || e.verb == "signal") {
         h.pending.push_back(&e);
       }
     }

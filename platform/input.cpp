@@ -90,7 +90,48 @@ std::int32_t scale(std::int32_t raw, const Open& o) {
 
 bool input_available() { return C().source != nullptr; }
 
+namespace {
+void forgetspot();
+}
+
+void PressLatch::key(InputSource::Raw& raw, unsigned k, bool down) {
+  if (k >= KEY_COUNT) return;
+  if (down) {
+    raw.keys[k] = 0x80;
+    unseen[k] = 1;
+    upafter[k] = 0;
+  } else if (unseen[k]) {
+    upafter[k] = 1;
+  } else {
+    raw.keys[k] = 0;
+  }
+}
+
+void PressLatch::button(InputSource::Raw& raw, int b, bool down) {
+  if (b < 0 || b >= 32) return;
+  const std::uint32_t bit = 1u << b;
+  if (down) {
+    raw.buttons |= bit;
+    buttonsunseen |= bit;
+    buttonsupafter &= ~bit;
+  } else if (buttonsunseen & bit) {
+    buttonsupafter |= bit;
+  } else {
+    raw.buttons &= ~bit;
+  }
+}
+
+void PressLatch::taken(InputSource::Raw& raw) {
+  for (unsigned k = 0; k < KEY_COUNT; k++) {
+    if (upafter[k]) raw.keys[k] = 0;
+    unseen[k] = upafter[k] = 0;
+  }
+  raw.buttons &= ~buttonsupafter;
+  buttonsunseen = buttonsupafter = 0;
+}
+
 void input_use_source(const InputSource* source) {
+  forgetspot();
   Common& c = C();
   for (Open& o : c.open) o = Open{};
   c.source = source;
@@ -246,6 +287,65 @@ InputResult input_read(InputHandle h, InputReading* out) {
   return InputResult::Ok;
 }
 
+namespace {
+
+std::mutex& spotlock() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+PointerSpot g_spot;
+bool g_havespot = false;
+
+// A new source starts with no pointer (the count of reports goes on).
+void forgetspot() {
+  std::lock_guard g(spotlock());
+  g_havespot = false;
+}
+
+}  // namespace
+
+void input_set_pointer(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+  std::lock_guard g(spotlock());
+  g_spot.x = x;
+  g_spot.y = y;
+  g_spot.width = width;
+  g_spot.height = height;
+  g_spot.moves++;
+  g_havespot = true;
+}
+
+bool input_pointer(PointerSpot* out) {
+  std::lock_guard g(spotlock());
+  if (g_havespot && out) *out = g_spot;
+  return g_havespot;
+}
+
+void pointer_to_view(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                     std::int32_t viewwidth, std::int32_t viewheight, std::int32_t* vx, std::int32_t* vy) {
+  if (width <= 0 || height <= 0 || viewwidth <= 0 || viewheight <= 0) {
+    *vx = *vy = 0;
+    return;
+  }
+  // The frame's drawn size: the whole width or the whole height, whichever
+  // keeps the proportions (in 64 bits: sizes multiply).
+  std::int64_t dw = width, dh = height;
+  if (std::int64_t{width} * viewheight > std::int64_t{height} * viewwidth)
+    dw = std::int64_t{height} * viewwidth / viewheight;
+  else
+    dh = std::int64_t{width} * viewheight / viewwidth;
+  if (dw < 1) dw = 1;
+  if (dh < 1) dh = 1;
+  const std::int64_t ox = (width - dw) / 2, oy = (height - dh) / 2;
+  // The frame pixel whose drawn square holds the place.
+  auto map = [](std::int64_t p, std::int64_t origin, std::int64_t drawn, std::int64_t size) {
+    const std::int64_t rel = p - origin;
+    std::int64_t v = rel < 0 ? -1 : rel * size / drawn;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, size - 1));
+  };
+  *vx = map(x, ox, dw, viewwidth);
+  *vy = map(y, oy, dh, viewheight);
+}
+
 void input_set_focus(bool focused) {
   if (!focused) g_losses.fetch_add(1);
   g_focus.store(focused);
@@ -318,6 +418,7 @@ struct HDevice {
   std::uint32_t buttons = 0;
   std::uint32_t slots = 0;
   InputSource::Raw raw;
+  PressLatch latch;
   std::vector<HEffect> effects;
 };
 
@@ -328,6 +429,10 @@ struct Headless {
   std::vector<HDevice> devices;
   std::vector<ScriptEvent> pending;
   std::vector<std::string> effectlog;
+  // The window that 'pointer' places are given in, and the system
+  // pointer's place in it (at the centre until the script moves it).
+  std::int32_t winwidth = 640, winheight = 480;
+  std::int32_t px = 320, py = 240;
 };
 
 Headless& HS() {
@@ -378,11 +483,21 @@ void loadscript(Headless& h) {
   }
   if (keyboard) h.devices.push_back(makedevice(h, ScriptDevice{"keyboard", "keyboard", "", -1, 2, 0}));
   if (mouse) h.devices.push_back(makedevice(h, ScriptDevice{"mouse", "mouse", "", -1, 2, 0}));
+  for (const ScriptEvent* e : script_events("window")) {
+    std::int64_t w = 0, ht = 0;
+    if (script_signed(e->args[0], 1, 100000, &w) && script_signed(e->args[1], 1, 100000, &ht)) {
+      h.winwidth = static_cast<std::int32_t>(w);
+      h.winheight = static_cast<std::int32_t>(ht);
+    }
+  }
+  h.px = h.winwidth / 2;
+  h.py = h.winheight / 2;
   for (const ScriptEvent& e : input_script().events) {
     ScriptDevice d;
     std::string why;
     if (e.verb == "device" && script_device(e.args, &d, &why)) h.devices.push_back(makedevice(h, d));
-    static const char* const timed[] = {"key", "mouse", "mousebutton", "axis", "button", "hat", "plug", "unplug"};
+    static const char* const timed[] = {"key",    "mouse", "mousebutton", "axis",   "button",
+                                        "hat",    "plug",  "unplug",      "pointer"};
     for (const char* v : timed)
       if (e.verb == v && e.when != ScriptEvent::When::Standing) h.pending.push_back(e);
   }
@@ -414,18 +529,25 @@ void apply(Headless& h, const ScriptEvent& e) {
     script_number(a[0], 0xE0FF, &code);
     const unsigned key = key_from_scancode(static_cast<unsigned>(code));
     HDevice* kb = bylabel(h, "keyboard");
-    if (key && kb) kb->raw.keys[key] = a[1] == "down" ? 0x80 : 0;
+    if (key && kb) kb->latch.key(kb->raw, key, a[1] == "down");
   } else if (e.verb == "mouse") {
     if (HDevice* m = bylabel(h, "mouse")) {
       m->raw.dx += static_cast<std::int32_t>(signedword(a[0]));
       m->raw.dy += static_cast<std::int32_t>(signedword(a[1]));
       if (a.size() > 2) m->raw.wheel += static_cast<std::int32_t>(signedword(a[2]) * 120);
     }
-  } else if (e.verb == "mousebutton") {
+  } else if (e.verb == "pointer") {
+    // The system pointer goes there; the mouse reports the way it went.
+    const auto x = static_cast<std::int32_t>(signedword(a[0])), y = static_cast<std::int32_t>(signedword(a[1]));
     if (HDevice* m = bylabel(h, "mouse")) {
-      const std::uint32_t bit = 1u << signedword(a[0]);
-      m->raw.buttons = a[1] == "down" ? m->raw.buttons | bit : m->raw.buttons & ~bit;
+      m->raw.dx += x - h.px;
+      m->raw.dy += y - h.py;
     }
+    h.px = x;
+    h.py = y;
+    input_set_pointer(x, y, h.winwidth, h.winheight);
+  } else if (e.verb == "mousebutton") {
+    if (HDevice* m = bylabel(h, "mouse")) m->latch.button(m->raw, static_cast<int>(signedword(a[0])), a[1] == "down");
   } else if (e.verb == "axis") {
     if (HDevice* d = bylabel(h, a[0])) {
       const std::size_t i = a[1] == "x" ? 0 : a[1] == "y" ? 1 : a[1] == "slider1" ? 2 : 3;
@@ -434,10 +556,7 @@ void apply(Headless& h, const ScriptEvent& e) {
   } else if (e.verb == "button") {
     if (HDevice* d = bylabel(h, a[0])) {
       const std::int64_t b = signedword(a[1]);
-      if (b < static_cast<std::int64_t>(d->buttons)) {
-        const std::uint32_t bit = 1u << b;
-        d->raw.buttons = a[2] == "down" ? d->raw.buttons | bit : d->raw.buttons & ~bit;
-      }
+      if (b < static_cast<std::int64_t>(d->buttons)) d->latch.button(d->raw, static_cast<int>(b), a[2] == "down");
     }
   } else if (e.verb == "hat") {
     if (HDevice* d = bylabel(h, a[0])) {
@@ -518,6 +637,7 @@ bool h_take(std::uint32_t id, InputSource::Raw* out) {
   if (!d || !d->attached) return false;
   *out = d->raw;
   d->raw.dx = d->raw.dy = d->raw.wheel = 0;
+  d->latch.taken(d->raw);
   return true;
 }
 
@@ -631,6 +751,8 @@ void input_headless_reset() {
   h.devices.clear();
   h.pending.clear();
   h.effectlog.clear();
+  h.winwidth = 640;
+  h.winheight = 480;
 }
 
 std::vector<std::string> input_headless_take_effectlog() {

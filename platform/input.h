@@ -110,6 +110,29 @@ InputResult input_read(InputHandle h, InputReading* out);
 void input_set_focus(bool focused);
 bool input_focused();
 
+// The system pointer over the window, for programs that draw a pointer of
+// their own and want it where the user's hand puts the system one: its
+// place in window pixels and the size of the window's drawing area (the
+// frame is drawn there scaled to fit, with its proportions, centred).
+// `moves` counts the reports, so that a reader can tell a new one.
+struct PointerSpot {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint32_t moves = 0;
+};
+// The window back ends report where the system pointer went (any thread).
+void input_set_pointer(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+// False until a back end has reported one since the source was chosen.
+bool input_pointer(PointerSpot* out);
+// A place in a window of width x height mapped into the pixels of a frame
+// of viewwidth x viewheight drawn in it scaled to fit and centred (bars on
+// two sides when the proportions differ); places over the bars or outside
+// the window are clamped onto the frame's nearest edge.
+void pointer_to_view(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                     std::int32_t viewwidth, std::int32_t viewheight, std::int32_t* vx, std::int32_t* vy);
+
 // Force-feedback effects. Levels are -10000..10000, gains 0..10000;
 // directions are polar, in hundredths of a degree clockwise from straight
 // ahead (9000: to the right).
@@ -169,6 +192,23 @@ struct InputSource {
   bool (*effect_playing)(std::uint32_t id, std::uint32_t effect);
   void (*effect_stop)(std::uint32_t id, std::uint32_t effect);
   void (*effect_release)(std::uint32_t id, std::uint32_t effect);
+};
+
+// Presses shorter than the time between two reads of a source (a tap while
+// the game draws a slow frame, or a key pressed and let go in one frame of
+// a script): a key or mouse button that went down reads as down at the
+// next take even when it was let go meanwhile, and as up at the one after.
+// Without it such a press would never be seen.
+struct PressLatch {
+  std::array<std::uint8_t, KEY_COUNT> unseen{};  // down, not taken yet
+  std::array<std::uint8_t, KEY_COUNT> upafter{}; // let go before it was taken
+  std::uint32_t buttonsunseen = 0;
+  std::uint32_t buttonsupafter = 0;
+  void key(InputSource::Raw& raw, unsigned key, bool down);
+  void button(InputSource::Raw& raw, int button, bool down);
+  // Call after each copy of `raw` is handed out.
+  void taken(InputSource::Raw& raw);
+  void clear() { *this = PressLatch{}; }
 };
 
 // Chooses the source (null: none). Open handles are forgotten.

@@ -1,5 +1,11 @@
 #include "platform/msgbox.h"
 
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 
@@ -17,7 +23,25 @@ MsgBoxHandler& handler() {
   return *h;
 }
 
+std::atomic<bool> g_childrendie{false};
+std::atomic<pid_t> g_parent{0};
+
+// In the child, right after the fork: the flag is the parent's at the fork.
+void afterfork_child() {
+  if (!g_childrendie.load()) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The parent may have gone before the line above took effect.
+  if (getppid() != g_parent.load()) _exit(1);
+}
+
 }  // namespace
+
+void message_box_children_die(bool on) {
+  static std::once_flag once;
+  std::call_once(once, [] { pthread_atfork(nullptr, nullptr, afterfork_child); });
+  g_parent = getpid();
+  g_childrendie = on;
+}
 
 MsgAnswer message_box_default(MsgButtons buttons) {
   switch (buttons) {

@@ -28,4 +28,11 @@ using MsgBoxHandler = std::function<MsgAnswer(const MsgBox&)>;
 // Installs the handler (null: the default) and returns the previous one.
 MsgBoxHandler set_message_box_handler(MsgBoxHandler handler);
 
+// While on, every child process forked by this program (as a box library
+// may do to show its box) is ended when the thread that forked it ends:
+// a box never outlives the program that asked, even one killed outright.
+// Programs started by exec with posix_spawn (the launcher) are not
+// affected: it runs no fork handlers.
+void message_box_children_die(bool on);
+
 }  // namespace plat

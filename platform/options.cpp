@@ -57,6 +57,9 @@ bool parse_options(int argc, const char* const* argv, std::string* error) {
     } else if (a == "--listen") {
       if (!value(&v)) return false;
       o.listen = v;
+    } else if (a == "--wav") {
+      if (!value(&v)) return false;
+      o.wav = v;
     } else if (a == "--frames" || a == "--snapshot-at") {
       if (!value(&v)) return false;
       std::int64_t n;
@@ -77,17 +80,22 @@ bool parse_options(int argc, const char* const* argv, std::string* error) {
 std::string options_help(const char* program) {
   return std::string("usage: ") + program +
          " [options]\n"
-         "  --headless        no window and no sound device; input from --input, virtual clock\n"
+         "  --headless        no window, a silent sound device; input from --input, virtual clock\n"
          "  --window          a window instead of full screen\n"
          "  --root DIR        the program folder (where the data files are)\n"
          "  --disc DIR        a folder that may hold the data disc (may be repeated)\n"
          "  --frames N        quit after N frames\n"
          "  --input FILE      a script of input events and answers\n"
-         "  --snapshot-at N   write a screenshot at frame N\n"
+         "  --snapshot-at N   write a screenshot at frame N, as Alt+C does: SNAPSHOT/tolvNNNN.tga\n"
+         "                    (the first free number) under the program folder (--root)\n"
          "  --log FILE        write the start-up and shutdown steps and the diagnostics to FILE\n"
          "  --listen ADDR[:PORT]  the address (and port) network games are hosted on; also this\n"
          "                    machine's own address in them (default: any address, port 4000)\n"
-         "  --help            this text\n";
+         "  --wav FILE        play the sound on the null device and record it into FILE\n"
+         "  --help            this text\n"
+         "exit status: 0 after a normal end (also after Ctrl-C, SIGTERM or SIGHUP: the game\n"
+         "ends in order; a second signal ends it at once with 128 + the signal), 1 after a\n"
+         "fatal error or when no window can be shown, 2 for bad options or input script\n";
 }
 
 }  // namespace plat

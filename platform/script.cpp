@@ -111,6 +111,36 @@ bool hat_args(const std::vector<std::string>& a, std::string* why) {
   return true;
 }
 
+bool signal_args(const std::vector<std::string>& a, std::string* why) {
+  if (a.size() == 1 && (a[0] == "INT" || a[0] == "TERM" || a[0] == "HUP")) return true;
+  *why = "needs INT, TERM or HUP";
+  return false;
+}
+
+bool size_args(const std::vector<std::string>& a, std::string* why) {
+  std::int64_t v;
+  if (a.size() == 2 && script_signed(a[0], 1, 100000, &v) && script_signed(a[1], 1, 100000, &v)) return true;
+  *why = "needs a width and a height 1-100000";
+  return false;
+}
+
+bool place_args(const std::vector<std::string>& a, std::string* why) {
+  std::int64_t v;
+  if (a.size() == 2 && script_signed(a[0], -100000, 100000, &v) && script_signed(a[1], -100000, 100000, &v))
+    return true;
+  *why = "needs a place X Y in the window";
+  return false;
+}
+
+bool date_args(const std::vector<std::string>& a, std::string* why) {
+  std::uint64_t y, m, d;
+  if (a.size() == 3 && script_number(a[0], 9999, &y) && y >= 1 && script_number(a[1], 12, &m) && m >= 1 &&
+      script_number(a[2], 31, &d) && d >= 1)
+    return true;
+  *why = "needs a year, a month 1-12 and a day 1-31";
+  return false;
+}
+
 const VerbRule kVerbs[] = {
     {"activate", false, no_args},   {"deactivate", false, no_args}, {"minimise", false, no_args},
     {"close", false, no_args},      {"key", false, key_args},       {"answer", true, answer_args},
@@ -118,6 +148,10 @@ const VerbRule kVerbs[] = {
     {"device", true, device_args},  {"without", true, without_args}, {"plug", false, device_args},
     {"unplug", false, label_args},  {"mouse", false, mouse_args},    {"mousebutton", false, mousebutton_args},
     {"axis", false, axis_args},     {"button", false, button_args},  {"hat", false, hat_args},
+    // The system pointer over the window, and signals to the program.
+    {"window", true, size_args},    {"pointer", false, place_args},  {"signal", false, signal_args},
+    // The local date (platform/date.cpp).
+    {"date", true, date_args},
 };
 
 // Splits a line into words; double quotes group blanks into one word.

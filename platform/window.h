@@ -41,6 +41,7 @@ enum WindowMessage : unsigned {
   WMSG_MOUSELAST = 15,
   WMSG_QUERYNEWPALETTE = 16,
   WMSG_PALETTECHANGED = 17,  // wparam: 1 when this window changed the palette
+  WMSG_ENDSESSION = 18,    // the system asks the program to end (a signal); wparam: its number
   WMSG_FIRSTPROGRAM = 0x400,
 };
 
@@ -57,6 +58,11 @@ struct WindowDesc {
   std::string title;
   WindowProc proc = nullptr;
   bool fullscreen = true;
+  // A window the user must see: a back end that would draw nowhere (SDL's
+  // dummy or off-screen driver) refuses to open, saying why, naming the
+  // display and suggesting --headless. Tests that only need the back end's
+  // events leave it off.
+  bool mustshow = false;
 };
 
 // A back end: a table of routines, all called on the window thread.

@@ -238,7 +238,7 @@ void VIEW_renderframe() {
   SYS_waitframe();
   // The same wait for the window's return as at the game thread's other
   // check points; the software program's window thread pauses it itself.
-  if (buildkind != BuildKind::Software) appinactivecheck();
+  if (buildkind != BuildKind::Software) appinactivecheck(true);
   frameticks = (gameclock - prevgameclock) & 0xFFFF;
   prevgameclock = gameclock;
   if (frameticks > 15) frameticks = 15;

@@ -1,13 +1,67 @@
 #!/usr/bin/env bash
-# Builds everything and the sample data, then starts tolvd3d: in a window
-# when a display exists, else headless. Extra arguments go to the program.
+# Builds the programs and the sample data (nothing else), then starts
+# tolvd3d: in a window when a display exists; without one, a short headless
+# demonstration that takes screenshots at chosen frames, ends by itself and
+# says where they are. Extra arguments go to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+step() { echo "== $*"; }
+
+step "checking the Debian packages"
 scripts/deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
-args=()
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  args+=(--headless)
+
+# One job per processor, but no more than the memory allows (about 1 GB a
+# compiler), and at least one.
+jobs=$(nproc 2>/dev/null || echo 2)
+memgb=$(awk '/MemAvailable/ { print int($2 / 1048576) }' /proc/meminfo 2>/dev/null || echo 2)
+[ "$memgb" -ge 1 ] && [ "$jobs" -gt "$memgb" ] && jobs=$memgb
+[ "$jobs" -ge 1 ] || jobs=1
+
+mkdir -p build
+log=build/run-build.log
+step "configuring (build/default)"
+if ! cmake --preset default >"$log" 2>&1; then
+  tail -n 30 "$log"
+  echo "Configuring failed; the whole output is in $log." >&2
+  exit 1
 fi
-exec build/default/tolvd3d "${args[@]}" "$@"
+step "building the programs and the sample data ($jobs jobs)"
+if ! cmake --build --preset default -j "$jobs" --target tolvd3d tolv3dfx tolvpcl sampledata >>"$log" 2>&1; then
+  tail -n 30 "$log"
+  echo "The build failed; the whole output is in $log." >&2
+  exit 1
+fi
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  step "starting tolvd3d in a window (close it, or Ctrl-C here, to end)"
+  exec build/default/tolvd3d --window "$@"
+fi
+
+# No display: a demonstration in a folder of its own, so that its
+# screenshots are the only ones there.
+demo=build/demo
+step "no display: a headless demonstration in $demo"
+rm -rf "$demo"
+build/default/tools/mkdata/mkdata "$demo" >/dev/null
+# Screenshots (Alt+C) of the first splash picture, the second one and the
+# front end's screen; the run ends after 120 frames in the normal way.
+cat >"$demo/demo.script" <<'EOF'
+frame 2 key 0x2E down alt
+frame 3 key 0x2E up alt
+frame 6 key 0x2E down alt
+frame 7 key 0x2E up alt
+frame 60 key 0x2E down alt
+frame 61 key 0x2E up alt
+EOF
+status=0
+build/default/tolvd3d --headless --root "$demo" --frames 120 --input "$demo/demo.script" \
+  --log "$demo/run.log" "$@" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "The demonstration ended with status $status; its log is $demo/run.log." >&2
+  exit "$status"
+fi
+step "done: start-up, the two splash pictures and the front end's screen, then an orderly shutdown"
+shots=("$demo"/SNAPSHOT/*.tga)
+echo "Screenshots (16-bit TGA): ${shots[*]}"
+echo "The start-up and shutdown steps: $demo/run.log. With a display, scripts/run.sh opens a window."

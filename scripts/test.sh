@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: unit and end-to-end tests, the unit
-# tests again under the address and undefined-behaviour sanitizers, every
+# tests again under the address and undefined-behaviour sanitizers (each in
+# its own process, then the whole unit binary as one process), every
 # fuzz target for a few seconds on its seed corpus (clang), and a short run
 # of every benchmark.
 set -euo pipefail
@@ -16,6 +17,8 @@ echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
+echo "-- the whole unit binary in one process (no state may leak between tests)"
+(cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 tests/unit_tests --gtest_brief=1)
 
 echo "== fuzz targets (clang)"
 cmake --preset fuzz >/dev/null

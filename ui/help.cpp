@@ -5,7 +5,7 @@
 #include "core/debug.h"
 #include "core/input/ctrl.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/sound_seam.h"
+#include "audio/aud.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"
 #include "ui/msgfmt.h"

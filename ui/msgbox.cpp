@@ -11,7 +11,7 @@
 #include "core/input/ctrl.h"
 #include "core/proc.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/gamemenus_seam.h"
+#include "gamemenus/teamload.h"
 #include "core/seams/match_seam.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"

@@ -56,6 +56,13 @@ std::uint32_t stategen = 0;
 std::uint32_t updatedat = 0;
 bool updatedonce = false;
 
+// The system pointer's place (screen pixels) when it moved in this frame
+// and the mode's pointer is a cursor on the screen: the pointer goes there
+// rather than by the mouse's motion, so that it stays under the user's hand
+// in a window of any size.
+bool follow = false;
+std::int16_t followto[2] = {0, 0};
+
 std::int16_t floorhalf(std::int32_t v) { return static_cast<std::int16_t>(v >= 0 ? v / 2 : -((1 - v) / 2)); }
 
 // The window procedure keeps the system cursor hidden while it is over the
@@ -91,7 +98,7 @@ void commonstep(PointerState* s) {
   static const std::uint8_t highedge[2] = {PTRB_RIGHTEDGE, PTRB_BOTTOMEDGE};
   for (int a = 0; a < 2; a++) {
     const std::int32_t old = s->position[a];
-    std::int32_t v = old + ((static_cast<std::int32_t>(s->motion[a]) * s->speed[a]) >> 8);
+    std::int32_t v = follow ? followto[a] : old + ((static_cast<std::int32_t>(s->motion[a]) * s->speed[a]) >> 8);
     if (v < s->bounds[a]) {
       v = s->bounds[a];
       s->buttons |= lowedge[a];
@@ -264,24 +271,25 @@ void enternone(PointerState*) {}
 struct ModeRow {
   void (*enter)(PointerState*);
   void (*motion)(PointerState*);
+  bool onscreen;  // the pointer is a cursor on the screen (it follows the system pointer)
 };
 const ModeRow kModes[PTR_MODES] = {
-    {enterhide, motionidle},        // 0 idle, replays of practice plays
-    {entershow, motionmenu},        // 1 front end, message boxes, in-game menus
-    {enterstick, motionpada},       // 2 team and controller selection
-    {enterstick, motionpadb},       // 3 coin toss
-    {entershow, motionplaycall},    // 4 play calling
-    {enternone, motionnone},        // 5
-    {enterstick, motionmatch},      // 6 match flow
-    {enternone, motionnone},        // 7
-    {enterstick, motionplaystart},  // 8 the start of a play
-    {enterstick, motionpadb},       // 9 penalty decision
-    {enterstick, motionpadb},       // 10 pop-up lists
-    {enterstick, motionpresnap},    // 11 pre-snap items
-    {enterstep, motioneditor},      // 12 play editor
-    {enterstick, motionreplay},     // 13 instant replay
-    {enternone, motionnone},        // 14
-    {enternone, motionnone},        // 15
+    {enterhide, motionidle, false},        // 0 idle, replays of practice plays
+    {entershow, motionmenu, true},         // 1 front end, message boxes, in-game menus
+    {enterstick, motionpada, false},       // 2 team and controller selection
+    {enterstick, motionpadb, false},       // 3 coin toss
+    {entershow, motionplaycall, true},     // 4 play calling
+    {enternone, motionnone, false},        // 5
+    {enterstick, motionmatch, false},      // 6 match flow
+    {enternone, motionnone, false},        // 7
+    {enterstick, motionplaystart, false},  // 8 the start of a play
+    {enterstick, motionpadb, false},       // 9 penalty decision
+    {enterstick, motionpadb, false},       // 10 pop-up lists
+    {enterstick, motionpresnap, false},    // 11 pre-snap items
+    {enterstep, motioneditor, true},       // 12 play editor
+    {enterstick, motionreplay, false},     // 13 instant replay
+    {enternone, motionnone, false},        // 14
+    {enternone, motionnone, false},        // 15
 };
 
 // ---- Cursor pictures ---------------------------------------------------
@@ -553,8 +561,13 @@ void PTR_update() {
       s->motion[1] = state.axis(AXIS_MOUSEY);
       const std::uint8_t now = state.data[STATE_BUTTONS + 4] & (PTRB_1 | PTRB_2);
       s->buttons = static_cast<std::uint8_t>(now | ((now ^ down) << 2));
+      int ax = 0, ay = 0;
+      follow = INPUT_pointermoved(&ax, &ay) && kModes[s->mode].onscreen;
+      followto[0] = static_cast<std::int16_t>(ax);
+      followto[1] = static_cast<std::int16_t>(ay);
       const std::uint32_t gen = stategen;
       kModes[s->mode].motion(s);
+      follow = false;
       if (gen != stategen) s = PTR_current;  // the motion routine popped its mode
       if (s && (s->flags & PTRS_DORMANT) && (pressed1(s) || pressed2(s) || (s->activity & 0x01))) {
         s->flags |= PTRS_VISIBLE | PTRS_READ;

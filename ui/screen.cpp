@@ -12,6 +12,8 @@
 #include "core/proc.h"
 #include "core/random.h"
 #include "core/seams/frontend_seam.h"
+#include "render/images/flic.h"
+#include "render/images/flicobject.h"
 #include "render/images/picobject.h"
 #include "core/seams/match_seam.h"
 #include "ui/pointer.h"
@@ -453,7 +455,14 @@ DisplayObject* newsprite(std::uint32_t id, int slot, std::uint8_t flags, std::ui
   if (!o) return nullptr;
   retire(slotword(manager, slot));
   slotword(manager, slot) = o;
-  PIC_show(o);
+  if (flags & 0x80) {
+    // An animated sprite (a FLIC picture) loops and steps once every two
+    // ticks (a period of 120 sixtieths of a tick).
+    PIC_setflicmode(o, FLIC_LOOP);
+    FLIC_showat(o, 120);
+  } else {
+    PIC_show(o);
+  }
   return o;
 }
 

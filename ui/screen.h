@@ -172,6 +172,10 @@ int SCR_result();
 void SCR_pause();
 int SCR_state();
 
+// A picture of the current bank in a node slot, in no layer, shown; flags'
+// low nibble is its depth. With flag 0x80 it is a FLIC picture set to loop
+// and shown with a period of 120 (FLIC_showat). The second form makes the
+// picture with kind word 16.
 DisplayObject* SCR_newsprite(std::uint32_t id, int slot, std::uint8_t flags);
 DisplayObject* SCR_newsprite2(std::uint32_t id, int slot, std::uint8_t flags);
 void SCR_freeslot(int slot);

@@ -8,7 +8,7 @@
 #include "core/gmem.h"
 #include "core/hardware.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/league_seam.h"
+#include "league/roster.h"
 #include "render/objects.h"
 #include "ui/edit.h"
 #include "ui/screen.h"

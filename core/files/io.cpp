@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "platform/options.h"
 
 const char* const datafolders[IO_DATAFOLDERS] = {"", "rosters\\"};
 const char* const discfolders[IO_DISCFOLDERS] = {
@@ -127,7 +130,7 @@ int withprompt(Work work, Kind kind) {
     if (r >= 0 || !g_prompting.load()) break;
     if (IO_errorbox(kind(), r) != IO_ANSWERRETRY) break;
   }
-  if (r < 0 && g_prompting.load()) winFatal("%s", "");
+  if (r < 0 && g_prompting.load()) IO_fatal();
   return r;
 }
 
@@ -206,7 +209,7 @@ void runrequest(IoRequest* q) {
     r = f ? transfer(f, q->buffer, q->size, write) : (write ? IO_ERRWRITE : IO_ERRREAD);
     if (r >= 0 || !q->prompt) break;
     if (IO_errorbox(filekind(q->file), write ? IO_ERRWRITE : IO_ERRREAD) != IO_ANSWERRETRY) {
-      winFatal("%s", "");
+      IO_fatal();
       break;
     }
   }
@@ -462,6 +465,21 @@ void IO_setprompting(int flag) { g_prompting.store(flag ? 1 : 0); }
 int IO_boxshowing() { return g_boxshowing.load(); }
 void IO_setboxshowing(int flag) { g_boxshowing.store(flag ? 1 : 0); }
 
+namespace {
+
+// Where the data disc was looked for, for the line under the prompt.
+std::string discmissing(const std::string& label) {
+  const std::string folder = plat::program_folder();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    return "Missing: the program folder " + folder + " (set it with --root).";
+  std::string what = "Missing: the data disc " + label + ": no folder " + label + " in " + folder + "/";
+  if (!plat::options().discs.empty()) what += ", none in the folders given with --disc";
+  return what + ", and no mounted volume of that name.";
+}
+
+}  // namespace
+
 int IO_finddisc(const char* label) {
   int status;
   int answer = IO_ANSWERNONE;
@@ -478,9 +496,12 @@ int IO_finddisc(const char* label) {
       status = IO_ERRMEDIA;
     }
     g_prompting.store(saved);
-    if (status < 0 && g_prompting.load()) answer = IO_errorbox(IO_DRIVECDROM, status);
+    if (status < 0 && g_prompting.load()) {
+      IO_setmissing(discmissing(label ? label : ""));
+      answer = IO_errorbox(IO_DRIVECDROM, status);
+    }
   } while (g_prompting.load() && status < 0 && answer == IO_ANSWERRETRY);
-  if (status < 0 && g_prompting.load()) winFatal("%s", "");
+  if (status < 0 && g_prompting.load()) IO_fatal();
   return status;
 }
 
@@ -822,9 +843,42 @@ const char* IO_errormessage(int kind, int code) {
   }
 }
 
+namespace {
+
+std::mutex& textlock() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+std::string g_missing;
+std::string g_lasttext;
+
+}  // namespace
+
+void IO_setmissing(const std::string& what) {
+  std::lock_guard g(textlock());
+  g_missing = what;
+}
+
+std::string IO_lasterrortext() {
+  std::lock_guard g(textlock());
+  return g_lasttext;
+}
+
+void IO_fatal() {
+  const std::string text = IO_lasterrortext();
+  winFatal("%s", text.empty() ? "An IO error has occured!" : text.c_str());
+}
+
 int IO_errorbox(int kind, int code) {
   const std::uint8_t was = g_boxshowing.exchange(1);
-  const char* text = IO_errormessage(kind, code);
+  std::string full = IO_errormessage(kind, code);
+  {
+    std::lock_guard g(textlock());
+    if (!g_missing.empty()) full += "\n" + g_missing;
+    g_missing.clear();
+    g_lasttext = full;
+  }
+  const char* text = full.c_str();
   if (was) winFatal("%s", text);
   int answer = IO_ANSWERNONE;
   if (prmPackageLoaded() && CTL_present()) {
@@ -832,7 +886,15 @@ int IO_errorbox(int kind, int code) {
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     MessageBox box;
     MSGBOX_clear(&box);
+    // The message, and what was missing on a line of its own.
+    const std::size_t cut = upper.find('\n');
+    std::string second;
+    if (cut != std::string::npos) {
+      second = upper.substr(cut + 1);
+      upper.resize(cut);
+    }
     box.lines[0] = upper.c_str();
+    if (!second.empty()) box.lines[1] = second.c_str();
     box.buttons[0] = "RETRY";
     box.buttons[1] = "CANCEL";
     const int chosen = MSGBOX_show(&box);

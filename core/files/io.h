@@ -7,6 +7,8 @@
 // are file numbers from 0 up, or negative codes.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 // Result codes.
@@ -106,3 +108,13 @@ int IO_findinpath(int path, const char* pattern, char** names, int capacity);
 
 int IO_errorbox(int kind, int code);
 const char* IO_errormessage(int kind, int code);
+// What could not be found, in the user's own terms (a file or folder on
+// this machine): the next error box shows it as the line after its
+// message, so that "Unable To Access The Tolvar Football CD!" says which
+// file or folder is missing. Empty: nothing more to say.
+void IO_setmissing(const std::string& what);
+// The whole text of the last error box. The fatal stop after a Cancel
+// shows it again (rather than an empty box).
+std::string IO_lasterrortext();
+// The fatal stop after a Cancel, with the last box's text.
+void IO_fatal();

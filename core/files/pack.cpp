@@ -13,8 +13,9 @@
 #include "core/files/lz.h"
 #include "core/files/paths.h"
 #include "core/gmem.h"
-#include "core/seams/sound_seam.h"
+#include "audio/aud.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ bool readwithreopen(PackSlot& s, std::uint32_t offset, void* buffer, std::uint32
     if (FILE_read(s.file, offset, buffer, count, PACK_SYNCPRIORITY) == count) break;
     if (++tries >= 3) {
       if (IO_errorbox(IO_DRIVECDROM, IO_ERRREAD) != IO_ANSWERRETRY) {
-        winFatal("%s", "");
+        IO_fatal();
         return false;
       }
       tries = 0;
@@ -730,8 +731,10 @@ std::int32_t PACK_openfile(const char* name, int mode) {
       FILE_close(handle, PACK_SYNCPRIORITY);
     }
     errorf("PACK_openfile - CANNOT OPEN '%s'\n", name ? name : "");
+    IO_setmissing(std::string("Missing: ") + (name ? name : "") + " in the program folder " + plat::program_folder() +
+                  "/ (set it with --root) and on the data disc.");
     if (IO_errorbox(IO_DRIVECDROM, IO_ERROPEN) != IO_ANSWERRETRY) {
-      winFatal("%s", "");
+      IO_fatal();
       return 0;
     }
   }

@@ -610,21 +610,13 @@ std::uint32_t STREAM_queuemem(StreamTap* tap, const void* pointer, std::uint32_t
     errorf("STREAM_queuemem - no memory given\n");
     return 0;
   }
-  const auto* p = static_cast<const std::uint8_t*>(pointer);
   if (length == 0) {
-    // Up to and including the first chunk with the end id.
-    std::uint64_t at = 0;
-    for (;;) {
-      const std::uint32_t size = rd(p + at + 4);
-      if (size < 8 || size > STREAM_MAXCHUNK || at + size > 0x7FFFFFFFu) {
-        errorf("STREAM_queuemem - invalid chunk before the end chunk\n");
-        return 0;
-      }
-      at += size;
-      if (rd(p + at - size) == endid) break;
-    }
-    length = static_cast<std::uint32_t>(at);
+    // Finding the end by walking the chunks would read as far as the bytes
+    // say, past the caller's block; the caller gives the length it has.
+    errorf("STREAM_queuemem - a memory source needs its length\n");
+    return 0;
   }
+  const auto* p = static_cast<const std::uint8_t*>(pointer);
   Held h(s);
   StreamRequest* r = takerequest(s);
   if (!r) return 0;

@@ -43,6 +43,11 @@ void STREAM_setpriority(StreamTap* tap, int normal, int greedy);
 void STREAM_setgreedylevel(StreamTap* tap, std::int32_t level);
 void STREAM_setgreedystate(StreamTap* tap, int flag);
 std::uint32_t STREAM_queuefile(StreamTap* tap, const char* name, std::uint32_t offset, std::uint32_t endid);
+// A block of `length` bytes of chunks in memory, read up to the chunk with
+// the end id or the block's end. A length of 0 (in the game's own form "as
+// far as the end chunk", found by walking the chunks) is refused with a
+// diagnostic and 0: that walk has nothing to stop it at the block's end, so
+// every caller gives the length of its block.
 std::uint32_t STREAM_queuemem(StreamTap* tap, const void* pointer, std::uint32_t length, std::uint32_t endid);
 // The next chunk for the tap (header and data, in place), or null.
 void* STREAM_get(StreamTap* tap);

@@ -7,6 +7,7 @@
 #include "core/files/pack.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
+#include "core/hardware.h"
 #include "core/input/ffb.h"
 #include "core/input/ffproject.h"
 
@@ -248,6 +249,21 @@ void InputState::setaxis(int i, std::int32_t value) {
   const std::uint32_t at = STATE_AXES + 2 * static_cast<std::uint32_t>(i);
   data[at] = static_cast<std::uint8_t>(v);
   data[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+namespace {
+std::uint32_t g_pointermoves = 0;
+}
+
+int INPUT_pointermoved(int* x, int* y) {
+  plat::PointerSpot spot;
+  if (!plat::input_pointer(&spot) || spot.moves == g_pointermoves) return 0;
+  g_pointermoves = spot.moves;
+  std::int32_t vx = 0, vy = 0;
+  plat::pointer_to_view(spot.x, spot.y, spot.width, spot.height, SYS_screenwidth(), SYS_screenheight(), &vx, &vy);
+  if (x) *x = vx;
+  if (y) *y = vy;
+  return 1;
 }
 
 int INPUT_init() {

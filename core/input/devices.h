@@ -122,6 +122,12 @@ int INPUT_anykey(int d, const InputState* state);
 // 1 when exactly one of {a shift key, the CAPITAL key} is held.
 int INPUT_shiftstate(int d);
 int INPUT_hasforce(int d);
+// Where the system pointer is over the window, in the screen's pixels
+// (letterbox and scale of the window taken into account): 1 when it moved
+// since the last call, with the place in *x, *y; 0 otherwise (no window
+// pointer, as headless without one in the script). The game's own pointer
+// follows it, while the mouse device still reports its motion.
+int INPUT_pointermoved(int* x, int* y);
 
 struct FfProject;
 // The effect project INPUT_init loaded from "holding.dat" entry 85; null

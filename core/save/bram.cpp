@@ -265,13 +265,15 @@ int BRAM_readchunk(const char* tag, void* buffer, int slot) {
   const std::uint32_t at = findoffset(s, tag, false);
   if (!at) return BRAM_NOTFOUND;
   const std::uint32_t size = rd(s->block + at + 4);
-  const std::uint8_t* body = s->block + at + BRAM_HEADER;
+  std::uint8_t* body = s->block + at + BRAM_HEADER;
   if (rd(s->block + at + 8) != bytesum(body, size - BRAM_HEADER)) {
-    // Its owner starts afresh, as with a chunk the store does not hold;
-    // the damaged bytes stay in the store and are reported.
+    // Its owner gets zeros and treats them as freshly initialised; the
+    // store is zeroed too (with the sum of zeros), so that no later save
+    // carries the damaged bytes on.
     errorf("BRAM_readchunk - CHUNK '%.4s' OF STORE %d IS DAMAGED\n", reinterpret_cast<const char*>(s->block + at),
            slot);
-    return BRAM_NOTFOUND;
+    std::memset(body, 0, size - BRAM_HEADER);
+    wr(s->block + at + 8, 0);
   }
   std::memcpy(buffer, body, size - BRAM_HEADER);
   return BRAM_FOUND;

@@ -12,7 +12,8 @@
 // Loading checks a file whole before it touches the store: its length, the
 // size of every chunk, the signature and the header sum. A file that fails
 // leaves the store as it was. A chunk whose body no longer matches its sum
-// is reported and read as missing.
+// is reported, zeroed in the store (its sum becoming 0) and read as those
+// zeros (found): its owner starts afresh and the next save is sound.
 #pragma once
 
 #include <cstddef>

@@ -1,13 +1,16 @@
 #include "core/seams/frontend_seam.h"
 
+#include <cstdio>
 #include <new>
 #include <string>
 
+#include "audio/aud.h"
 #include "core/appstate.h"
 #include "core/files/io.h"
 #include "core/files/pack.h"
 #include "core/hardware.h"
 #include "core/seams/match_seam.h"
+#include "league/roster.h"
 #include "net/netgame.h"
 #include "render/2d/prm.h"
 #include "render/images/box.h"
@@ -65,6 +68,9 @@ struct FrontScreen {
   char name[16] = "PLAYER ONE";
   PrmText box[6] = {};
   PrmText field[2] = {};
+  // The class rows as they were before the screen plugged its own in; put
+  // back at the close, so that the next start finds the rows it expects.
+  DisplayConfig rows{};
 };
 FrontScreen* frontscreen = nullptr;
 
@@ -77,7 +83,21 @@ DisplayObject* newprm(DisplayLayer* layer, std::uint16_t item, PrmText* text, st
   return OBJ_create(layer, 1, &c);
 }
 
+// The front end opens the newest roster file at each start and notes what
+// it holds.
+void openrosters() {
+  if (!present("rostdata.dat")) return;
+  ROSTER_loadnewest();
+  const RosterSet* r = ROSTER_rosters();
+  if (!r) return;
+  char line[200];
+  std::snprintf(line, sizeof line, "ROSTER_loadnewest %s date %08X teams %u players %u free agents %u",
+                ROSTER_filename(), ROSTER_currentdate(), ROSTER_teamcount(), r->info.playercount, r->info.freeagents);
+  SHELL_step(line);
+}
+
 void openscreen() {
+  openrosters();
   FrontScreen* s = new (std::nothrow) FrontScreen;
   if (!s) return;
   frontscreen = s;
@@ -90,6 +110,7 @@ void openscreen() {
     // Each frame starts from the background colour.
     PRIM_setpass(s->view->table, 13, PASS_DEPTHWRITE | PASS_CLEARCOLOUR | PASS_CLEARDEPTH, 4);
   }
+  s->rows = frontendconfig;
   prmInstallClasses(&frontendconfig);
   HOLD_installclass(&frontendconfig);
   BOX_installclass(&frontendconfig);
@@ -114,6 +135,12 @@ void openscreen() {
       if (f[i] >= 0) FONT_setflags(f[i], FONT_STRICTBLANK);
   }
   prmSetFonts(f[0], f[1], f[2], f[0]);
+
+  // The front end's sounds: the bank archive and sound set 1.
+  if (present("snddata.dat")) {
+    AUD_openbank("snddata.dat", 204);
+    AUD_loadsoundset(1);
+  }
 
   if (present("holding.dat")) s->holding = PACK_open("holding.dat", HOLD_PACKINDEX);
   if (s->holding == PACK_NONE || !prmLoadPackage(s->holding, PRM_FRONTENDENTRY)) return;
@@ -144,6 +171,7 @@ void closescreen() {
   FrontScreen* s = frontscreen;
   frontscreen = nullptr;
   PTR_shutdown();
+  AUD_closebank();
   OBJ_shutdown();
   prmUnloadPackages();
   prmResetAll();
@@ -151,6 +179,7 @@ void closescreen() {
   FONT_close();
   if (s->view) VIEW_destroy(s->view);
   VIEW_shutdown();
+  frontendconfig = s->rows;
   delete s;
 }
 
@@ -164,8 +193,31 @@ void FE_main() {
   if (frontscreen && appstatus.load() == APP_QUITTING) closescreen();
 }
 
+namespace {
+int lastbyte = -1;
+}
+
+void LOBBY_sendbyte(int bits) {
+  lastbyte = bits;
+  const std::uint8_t m[2] = {23, static_cast<std::uint8_t>(bits)};
+  if (NetPlayer* me = NETG_localplayer(); me && NETG_ishost(1) && (NETG_playerflags(me) & 0x180000))
+    NETG_broadcast(m, sizeof m, 2);
+}
+int FESEAM_lastbyte() { return lastbyte; }
+
+DisplayObject** FE_teamlogos = nullptr;
+int FE_teamlogocount = 0;
+
 void PROF_loadall() { SHELL_step("PROF_loadall"); }
-void PAK_loadsettingsfile() { SHELL_step("PAK_loadsettingsfile"); }
+void PAK_loadsettingsfile() {
+  SHELL_step("PAK_loadsettingsfile");
+  // The sound settings of a new settings block: music 70, effects 120,
+  // the output mode 0 and the detected quality.
+  AUD_setmusiclevel(70);
+  AUD_seteffectslevel(120);
+  AUD_setoutputmode(0);
+  AUD_setquality(255);
+}
 void PAK_savesettingsfile() { SHELL_step("PAK_savesettingsfile"); }
 
 void PAK_listdevices() {

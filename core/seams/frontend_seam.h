@@ -6,6 +6,7 @@
 
 #include "core/save/bram.h"
 
+struct DisplayObject;
 int LOAD_pause(int flag);
 void LOAD_matchtexts();
 
@@ -24,6 +25,16 @@ void PAK_savesettingsfile();
 // The quit prompt, reached while a close is requested (status 4): yes ends
 // the game (3), no goes on (2).
 void PAK_listdevices();
+
+// The host sends the view-action message {23, action bits} to the clients
+// (bit 0: the two match teams switch sides). The stand-in records the bits.
+void LOBBY_sendbyte(int bits);
+int FESEAM_lastbyte();
+
+// The front end's helmet objects, one per team of the roster file (none in
+// the stand-in).
+extern DisplayObject** FE_teamlogos;
+extern int FE_teamlogocount;
 
 // Save-store slot numbers: season, settings, saved game, replay, custom
 // team, franchise, profile.

@@ -6,9 +6,6 @@
 // One byte per controller slot of the controller set-up screens.
 extern std::uint8_t slotstyles[16];
 
-// One step of a modal panel: polls the controllers with menu repeat, runs
-// the per-frame processes and renders a frame.
-void PRE_runframe();
 // Opens the pre-snap menu for the human side of a pointer's controller
 // (slot | 0x40). The stand-in counts the calls.
 void SNAP_openmenu(int code);

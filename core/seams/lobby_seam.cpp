@@ -3,8 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/seams/frontend_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/shelllog.h"
+#include "gamemenus/teamload.h"
+#include "league/depth.h"
+#include "league/matchteam.h"
 #include "net/netgame.h"
 #include "render/images/holding.h"
 #include "render/objects.h"
@@ -48,7 +52,23 @@ void LOBBY_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint3
     return;
   }
   if (discard) return;
-  if (message[0] == 41 && HOLD_isfree() && modelayer) holdingobject = OBJ_create(modelayer, 14, nullptr);
+  switch (message[0]) {
+    case 27:
+      if (!NETG_ishost(1)) FE_gamemode = 12;
+      LOBBY_receiveteam(message, length);
+      break;
+    case 40:
+      LINEUP_receive(message, length);
+      break;
+    case 41:
+      if (HOLD_isfree() && modelayer) holdingobject = OBJ_create(modelayer, 14, nullptr);
+      break;
+    case 72:
+      ROSTER_recvdepth(message, length);
+      break;
+    default:
+      break;
+  }
   if (handler) handler(conn, message, length);
 }
 

@@ -1,5 +1,6 @@
 #include "core/seams/match_seam.h"
 
+#include "audio/aud.h"
 #include "core/appstate.h"
 #include "core/seams/frontend_seam.h"
 #include "core/shelllog.h"
@@ -30,9 +31,16 @@ int movesounds = 0;
 int selectsounds = 0;
 }  // namespace
 
-void GFX_movesound() { movesounds++; }
+// Effect 35 (move) at the left, 36 (select) at the right, volume 70.
+void GFX_movesound() {
+  movesounds++;
+  AUD_playeffectat(35, 70, 0xF800, 0);
+}
 int GFXSEAM_movesounds() { return movesounds; }
-void GFX_selectsound() { selectsounds++; }
+void GFX_selectsound() {
+  selectsounds++;
+  AUD_playeffectat(36, 70, 0x0800, 0);
+}
 int GFXSEAM_selectsounds() { return selectsounds; }
 
 namespace {
@@ -42,3 +50,5 @@ void PCALL_practicemenu() { practiceopened++; }
 int PCALLSEAM_opened() { return practiceopened; }
 
 std::uint32_t inputlockflags = 0;
+
+std::uint16_t restoringgame = 0;

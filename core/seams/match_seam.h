@@ -30,8 +30,8 @@ extern std::uint32_t modeword;
 // The match's state flags word, set whole when a match starts; bit 0x02 is
 // cleared when the holding object is freed.
 extern std::uint32_t matchstateflags;
-// Plays the cursor-move sound and the select sound. The stand-in counts
-// the calls.
+// Plays the cursor-move sound and the select sound (through the sound
+// manager, effects 35 and 36). The stand-in also counts the calls.
 void GFX_movesound();
 int GFXSEAM_movesounds();
 void GFX_selectsound();
@@ -46,3 +46,7 @@ int PCALLSEAM_opened();
 // takes no input.
 extern std::uint32_t inputlockflags;
 inline constexpr std::uint32_t INPUTLOCK_POPUP = 0x40;
+
+// Set while a saved game or replay is being restored (the match teams'
+// game state is then kept).
+extern std::uint16_t restoringgame;

@@ -5,11 +5,6 @@ NetReceiveSeamLog& NETRECEIVESEAM_log() {
   return log;
 }
 
-void AUD_receiveevent(const std::uint8_t*, std::uint32_t length) {
-  NETRECEIVESEAM_log().sounds++;
-  NETRECEIVESEAM_log().soundlength = length;
-}
-
 void SPEECH_stop() { NETRECEIVESEAM_log().speechstops++; }
 
 void SPEECH_playlist(const std::int32_t* list) {

@@ -1,5 +1,7 @@
 #include "core/seams/softrender_seam.h"
 
+#include "core/cpu.h"
+
 void RASM_halvebitmap(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width,
                       std::uint32_t height, std::uint32_t srcpitch, std::uint32_t dstpitch) {
   for (std::uint32_t y = 0; y + 1 < height; y += 2) {
@@ -14,4 +16,10 @@ void RASM_halvebitmap(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t 
       }
     }
   }
+}
+
+int RASM_cpuclass() {
+  CPU_identify();
+  if (cpufamily < 6) return 1;
+  return cpummx ? 4 : 2;
 }

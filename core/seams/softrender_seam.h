@@ -11,3 +11,8 @@
 // `dstpitch` bytes apart.
 void RASM_halvebitmap(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width,
                       std::uint32_t height, std::uint32_t srcpitch, std::uint32_t dstpitch);
+
+// The processor class, from the identification it runs first: 1 for a
+// family below 6, 2 for family 6 and up, 4 for family 6 and up with MMX
+// (whose flag, cpummx, the sound manager reads).
+int RASM_cpuclass();

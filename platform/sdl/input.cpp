@@ -66,6 +66,9 @@ struct SdlInput {
   std::vector<SdlDevice> devices;  // joysticks, also those pulled out
   InputSource::Raw keyboard;
   InputSource::Raw mouse;
+  // A tap shorter than the time between two reads is still seen once.
+  PressLatch keylatch;
+  PressLatch mouselatch;
   std::uint32_t nextid = 3;
   bool joysticks = false;
   bool haptics = false;
@@ -270,11 +273,13 @@ bool take(std::uint32_t id, InputSource::Raw* out) {
   std::lock_guard g(s.m);
   if (id == kKeyboard) {
     *out = s.keyboard;
+    s.keylatch.taken(s.keyboard);
     return true;
   }
   if (id == kMouse) {
     *out = s.mouse;
     s.mouse.dx = s.mouse.dy = s.mouse.wheel = 0;
+    s.mouselatch.taken(s.mouse);
     return true;
   }
   const SdlDevice* d = byid(s, id);
@@ -500,17 +505,26 @@ void sdl_input_event(const SDL_Event& e) {
         input_set_focus(false);
         s.keyboard.keys = {};
         s.mouse.buttons = 0;
+        s.keylatch.clear();
+        s.mouselatch.clear();
       }
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (const unsigned key = sdl_scancode_to_key(e.key.keysym.scancode))
-        s.keyboard.keys[key] = e.type == SDL_KEYDOWN ? 0x80 : 0;
+        s.keylatch.key(s.keyboard, key, e.type == SDL_KEYDOWN);
       break;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       s.mouse.dx += e.motion.xrel;
       s.mouse.dy += e.motion.yrel;
+      // The system pointer's place in window units (the event's own was
+      // turned into the frame's by the renderer; the game maps it itself).
+      int x = 0, y = 0, w = 0, h = 0;
+      SDL_GetMouseState(&x, &y);
+      if (s.window) SDL_GetWindowSize(s.window, &w, &h);
+      if (w > 0 && h > 0) input_set_pointer(x, y, w, h);
       break;
+    }
     case SDL_MOUSEWHEEL: {
       const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       s.mouse.wheel += notches * 120;
@@ -523,7 +537,7 @@ void sdl_input_event(const SDL_Event& e) {
                     : e.button.button == SDL_BUTTON_MIDDLE ? 2
                     : e.button.button == SDL_BUTTON_X1     ? 3
                                                            : -1;
-      setbit(s.mouse.buttons, b, e.type == SDL_MOUSEBUTTONDOWN);
+      s.mouselatch.button(s.mouse, b, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     }
     case SDL_JOYDEVICEADDED:

@@ -10,6 +10,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -37,6 +39,12 @@ struct SdlState {
   bool fresh = false;
   Frame shown;   // the last frame drawn (drawn again when the window is exposed)
   bool haveshown = false;
+
+  // Pointer moves are handed on once per look at SDL's events (the last
+  // place): a fast mouse sends hundreds a second, and the loop takes one
+  // message a turn.
+  bool moved = false;
+  std::intptr_t movedto = 0;
 };
 
 SdlState& S() {
@@ -119,7 +127,11 @@ MsgAnswer show_box(const MsgBox& box) {
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
     int hit = -1;
-    if (SDL_ShowMessageBox(&data, &hit) != 0) {
+    // SDL may show the box from a child process: it must end with us.
+    message_box_children_die(true);
+    const int shown = SDL_ShowMessageBox(&data, &hit);
+    message_box_children_die(false);
+    if (shown != 0) {
       std::fprintf(stderr, "[%s] %s\n", box.title.c_str(), box.text.c_str());
       return;
     }
@@ -182,7 +194,8 @@ void event(SdlState& s, const SDL_Event& e) {
       break;
     }
     case SDL_MOUSEMOTION:
-      window_deliver(WMSG_MOUSEMOVE, 0, packxy(e.motion.x, e.motion.y));
+      s.moved = true;
+      s.movedto = packxy(e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -199,10 +212,38 @@ void event(SdlState& s, const SDL_Event& e) {
   }
 }
 
+// The display the window was meant for, for the messages.
+std::string displayname() {
+  const char* names[] = {"WAYLAND_DISPLAY", "DISPLAY"};
+  for (const char* n : names)
+    if (const char* v = std::getenv(n); v && *v) return std::string(n) + "=" + v;
+  return "none (DISPLAY is not set)";
+}
+
+void nowindow(const std::string& why) {
+  std::fprintf(stderr,
+               "Cannot show a window: %s.\nDisplay: %s.\nRun with --headless to play without a window.\n",
+               why.c_str(), displayname().c_str());
+  std::fflush(stderr);
+}
+
 bool open(const WindowDesc& desc) {
   SdlState& s = S();
+  // The program handles Ctrl-C and kill itself (platform/signals.h), and
+  // the mouse reports its motion in window units, unscaled.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    nowindow(std::string("the display does not open (SDL: ") + SDL_GetError() + ")");
+    return false;
+  }
+  // SDL falls back on drivers that draw nowhere: a window nobody can see
+  // is no window.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string d = driver ? driver : "";
+  if (desc.mustshow && (d.empty() || d == "dummy" || d == "offscreen" || d == "evdev")) {
+    nowindow("SDL's video driver '" + d + "' draws nowhere");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   const Uint32 flags = desc.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
@@ -263,6 +304,10 @@ std::uint32_t poll() {
   while (SDL_PollEvent(&e)) {
     sdl_input_event(e);
     event(s, e);
+  }
+  if (s.moved) {
+    s.moved = false;
+    window_deliver(WMSG_MOUSEMOVE, 0, s.movedto);
   }
   // SDL has no way to wake this thread for its own events: look again soon.
   return 4;

@@ -424,12 +424,15 @@ void PIC_release(PictureObject* pic) {
   if (!pic || (pic->flags & PIC_COPY)) return;
   if (pic->flags & PIC_FLIC) FLIC_release(pic);
   if (!(pic->flags & PIC_KEEPTEXTURES)) freetiles(pic, true);
-  if (!(pic->flags & (PIC_TEXT | PIC_CALLERPALETTE | PIC_KEEPPALETTEDATA))) {
+  // The block the picture made for itself (a FLIC picture without a
+  // caller's block) goes with it whatever its flags: flags 0x08 and 0x4000
+  // only protect colours that belong to someone else.
+  if (pic->palettebuffer) {
     if (pic->palettedata == pic->palettebuffer) pic->palettedata = nullptr;
     delete[] pic->palettebuffer;
     pic->palettebuffer = nullptr;
-    freetiles(pic, false);
   }
+  if (!(pic->flags & (PIC_TEXT | PIC_CALLERPALETTE | PIC_KEEPPALETTEDATA))) freetiles(pic, false);
   if (pic->flags & PIC_OWNSPALETTE) {
     PIXF_releasepalette(pic->palette);
     pic->palette = -1;

@@ -27,6 +27,9 @@ inline constexpr std::uint32_t PIC_KEEPTEXTURES = 0x00000080;  // the release ke
 inline constexpr std::uint32_t PIC_FLIC = 0x00000100;
 inline constexpr std::uint32_t PIC_FLICSTREAM = 0x00000200;    // streamed through two buffers
 inline constexpr std::uint32_t PIC_TRANSLUCENT = 0x00001000;
+// The release leaves `palettedata` alone (as with PIC_CALLERPALETTE); the
+// 512-byte block a FLIC picture makes for itself is freed with the picture
+// whatever its flags, so neither flag can leak it.
 inline constexpr std::uint32_t PIC_KEEPPALETTEDATA = 0x00004000;
 inline constexpr std::uint32_t PIC_OWNSPALETTE = 0x00040000;
 inline constexpr std::uint32_t PIC_ALPHAFALLBACK = 0x00080000;  // textures with option 0x10

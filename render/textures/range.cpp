@@ -4,6 +4,7 @@
 
 #include "core/debug.h"
 #include "core/gmem.h"
+#include "core/safediv.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ RangeBlock* prev(RangeSet* set, RangeBlock* b) {
 
 bool isfree(const RangeBlock* b) { return (b->flags & RANGE_FREE) != 0; }
 
-std::uint32_t unitof(const RangeSet* set, std::uint32_t position) { return position / set->boundary; }
+// A set made for no room keeps a boundary of 0; its lines then saturate.
+std::uint32_t unitof(const RangeSet* set, std::uint32_t position) { return SAFE_udiv(position, set->boundary); }
 
 void release(RangeBlock* b) {
   LIST_unlink(&b->link);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -157,6 +158,41 @@ TEST(Vectors, FromAngleAndLength) {
   for (auto& [v, len] : lengths) EXPECT_EQ(VEC_length(&v), len) << v.x << "," << v.y;
 }
 
+TEST(Vectors, LengthsNearAndPastTheLimitSaturate) {
+  // What the length must be, worked out here in 64 bits: the squared
+  // components (each shifted right by 4, squared, shifted right by 16)
+  // summed whole; past 31 bits the vector is too long to measure.
+  const auto expected = [](std::int32_t x, std::int32_t y) -> std::int32_t {
+    const std::int64_t sx = static_cast<std::int64_t>(x >> 4) * (x >> 4);
+    const std::int64_t sy = static_cast<std::int64_t>(y >> 4) * (y >> 4);
+    const std::int64_t s = (sx >> 16) + (sy >> 16);
+    if (s > INT32_MAX) return 0x7FFFFFFF;
+    return static_cast<std::int32_t>(std::sqrt(static_cast<double>(s) / 65536.0) * 65536.0) * 16;
+  };
+  struct Case {
+    std::int32_t x, y;
+    bool overflows;
+  } cases[] = {
+      {11863283 * 16, 0, false},            // the longest x alone that fits
+      {11863284 * 16, 0, true},             // one step further
+      {0, -11863283 * 16, false},
+      {-11863284 * 16 - 1, 0, true},
+      {8388607 * 16, 8388607 * 16, false},  // two squares just under 2^30
+      {8388608 * 16, 8388608 * 16, true},   // their sum is 2^31
+      {268435456, 0, true},                 // each square's low word is 0
+      {0, 268435456, true},
+      {INT32_MAX, INT32_MAX, true},
+      {INT32_MIN, INT32_MIN, true},
+      {INT32_MIN, 0, true},
+  };
+  for (const Case& c : cases) {
+    Vector v{c.x, c.y};
+    const std::int32_t want = expected(c.x, c.y);
+    EXPECT_EQ(want == 0x7FFFFFFF, c.overflows) << c.x << "," << c.y;
+    EXPECT_EQ(VEC_length(&v), want) << c.x << "," << c.y;
+  }
+}
+
 TEST(Vectors, YardsOnTheField) {
   EXPECT_EQ(VEC_yardsbetween(0, 24), 2);   // 1.5 yards rounds up
   EXPECT_EQ(VEC_yardsbetween(24, 0), -2);
@@ -210,23 +246,59 @@ TEST(Wide, SixtyFourBitHelpers) {
 }
 
 TEST(SafeDivision, SaturatesWhereTheProcessorWouldFault) {
+  // What the game's divide filter left behind: a zero divisor (and the one
+  // quotient that does not fit) gives 0 for a zero dividend, else INT32_MAX
+  // for a non-negative one and INT32_MIN for a negative one; the remainder
+  // is the untouched high half of the dividend, its sign extension.
+  // Everything else divides as C++ does, truncating toward zero.
   struct Case {
     std::int32_t n, d, q, r;
   };
   const std::vector<Case> cases = {
-      {7, 2, 3, 1},       {-7, 2, -3, -1},       {0, 0, 0, 0},
-      {5, 0, INT32_MAX, 0}, {-5, 0, INT32_MIN, -1}, {INT32_MIN, -1, INT32_MIN, -1},
+      // every sign of dividend and divisor
+      {7, 2, 3, 1},
+      {7, -2, -3, 1},
+      {-7, 2, -3, -1},
+      {-7, -2, 3, -1},
+      {0, 2, 0, 0},
+      {0, -2, 0, 0},
+      // zero divisors
+      {0, 0, 0, 0},
+      {5, 0, INT32_MAX, 0},
+      {-5, 0, INT32_MIN, -1},
+      {INT32_MAX, 0, INT32_MAX, 0},
+      {INT32_MIN, 0, INT32_MIN, -1},
+      {1, 0, INT32_MAX, 0},
+      {-1, 0, INT32_MIN, -1},
+      // the quotient that does not fit, and its neighbours that do
+      {INT32_MIN, -1, INT32_MIN, -1},
+      {INT32_MIN + 1, -1, INT32_MAX, 0},
       {INT32_MAX, -1, -INT32_MAX, 0},
+      {INT32_MIN, 1, INT32_MIN, 0},
+      {INT32_MIN, 2, INT32_MIN / 2, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SAFE_div(c.n, c.d), c.q) << c.n << "/" << c.d;
     EXPECT_EQ(SAFE_mod(c.n, c.d), c.r) << c.n << "%" << c.d;
   }
-  EXPECT_EQ(SAFE_udiv(0, 0), 0u);
-  EXPECT_EQ(SAFE_udiv(0xFFFFFFFFu, 0), 0x7FFFFFFFu);
-  EXPECT_EQ(SAFE_udiv(10, 3), 3u);
-  EXPECT_EQ(SAFE_umod(10, 0), 0u);
-  EXPECT_EQ(SAFE_umod(10, 3), 1u);
+  struct UCase {
+    std::uint32_t n, d, q, r;
+  };
+  const std::vector<UCase> ucases = {
+      {10, 3, 3, 1},
+      {0, 3, 0, 0},
+      {0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0},
+      {0xFFFFFFFFu, 0x10000u, 0xFFFFu, 0xFFFFu},
+      {0, 0, 0, 0},
+      {1, 0, 0x7FFFFFFFu, 0},
+      {0x80000000u, 0, 0x7FFFFFFFu, 0},
+      {0xFFFFFFFFu, 0, 0x7FFFFFFFu, 0},
+  };
+  for (const UCase& c : ucases) {
+    EXPECT_EQ(SAFE_udiv(c.n, c.d), c.q) << c.n << "/" << c.d;
+    EXPECT_EQ(SAFE_umod(c.n, c.d), c.r) << c.n << "%" << c.d;
+  }
+  static_assert(SAFE_div(-9, 0) == INT32_MIN && SAFE_udiv(9, 0) == 0x7FFFFFFFu, "usable in constant expressions");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "core/shelllog.h"
 #include "core/tick.h"
 #include "core/winmain.h"
+#include "render/images/palobject.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -150,6 +151,7 @@ class Run : public VirtualClockTest {
     quarterlength = 0;
     SYS_framecount = 0;
     savedheap = gmemheap0;
+    savedrenderer = renderertype;
   }
   void TearDown() override {
     gmemheap0 = savedheap;
@@ -173,6 +175,10 @@ class Run : public VirtualClockTest {
     std::filesystem::remove_all(root_, ec);
     plat::files_reset();
     buildkind = BuildKind::Direct3D;
+    renderertype = savedrenderer;
+    // The run ended quitting; the next test starts from a fresh status.
+    APP_activated(true);
+    appstatus = APP_STARTING;
     // The program leaves its file devices to the end of the process; a run
     // inside the tests ends them here.
     FILE_shutdown();
@@ -186,17 +192,25 @@ class Run : public VirtualClockTest {
     auto it = std::find(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), step);
     return it == s.end() ? -1 : it - s.begin();
   }
-  // What the game thread left behind when it ended inside a fatal stop.
+  // What the game thread left behind when it ended inside a fatal stop: the
+  // program ends there, a run inside the tests ends what start-up began, in
+  // the shutdown's order (the network layer's lists and receive ring, the
+  // file layer's tables, the texture manager's pages and the process list
+  // live in the game heap).
   static void cleanupafterfatal() {
-    TICK_stop();
-    IO_shutdown();  // its tables live in the game heap
-    NETG_shutdown();  // its lists and receive ring too
+    NETG_shutdown();
+    IO_shutdown();
+    SYS_shutdownhardware();
+    PIXF_freepalettes();
     PROC_shutdown();
+    GMEM_flushdeferred();
     GMEM_shutdown();
+    TICK_stop();
   }
   std::string logpath;
   std::string root_;
   HeapDesc savedheap{};
+  std::uint8_t savedrenderer = 0;
 };
 
 TEST_F(Run, StartsAndShutsDownInOrderInEveryProgram) {
@@ -235,10 +249,12 @@ TEST_F(Run, LosingTheWindowDuringASplashPauseWaitsForItsReturn) {
   const auto second = indexof(s, "showsplash", static_cast<std::size_t>(first) + 1);
   ASSERT_GE(paused, 0);
   EXPECT_LT(first, paused);
-  EXPECT_EQ(s[static_cast<std::size_t>(paused) + 1], "REND_suspend");
-  EXPECT_EQ(s[static_cast<std::size_t>(paused) + 2], "REND_resume");
-  EXPECT_EQ(s[static_cast<std::size_t>(paused) + 3], "resumed");
-  EXPECT_EQ(second, paused + 4) << "start-up goes on only after the return";
+  // A start-up check point syncs the texture pages between the display's
+  // return and the application's resume.
+  const Steps check = {"paused", "REND_suspend", "apppause", "REND_resume", "TEX_syncpages", "appresume", "resumed"};
+  ASSERT_LE(static_cast<std::size_t>(paused) + check.size(), s.size());
+  EXPECT_EQ(Steps(s.begin() + paused, s.begin() + paused + static_cast<std::ptrdiff_t>(check.size())), check);
+  EXPECT_EQ(second, paused + static_cast<std::ptrdiff_t>(check.size())) << "start-up goes on only after the return";
   std::uint32_t pausedat = 0, resumedat = 0;
   for (const Timed& t : g_timed) {
     if (t.step == "paused") pausedat = t.ms;

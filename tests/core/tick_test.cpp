@@ -21,6 +21,7 @@ class TickTimer : public VirtualClockTest {
   void TearDown() override {
     TICK_stop();
     TICK_clearcallbacks();
+    SYSTASK_clear();
     VirtualClockTest::TearDown();
   }
   // Sleeps a millisecond at a time until the tick count changes.

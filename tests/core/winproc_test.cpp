@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sndoutput.h"
 #include "core/appstate.h"
 #include "core/buildkind.h"
 #include "core/fatal.h"
@@ -73,6 +74,7 @@ class Shell : public VirtualClockTest {
   void TearDown() override {
     if (windowlockheld.exchange(false)) windowlock.leave();
     APP_activated(true);
+    appstatus = APP_STARTING;
     appfocushook = nullptr;
     winSetGameThread(0);
     buildkind = BuildKind::Direct3D;
@@ -199,21 +201,30 @@ TEST_F(Shell, CloseRequestsAtEveryStatus) {
 }
 
 TEST_F(Shell, SoundStartsAndStopsOnTheWindowThread) {
-  std::intptr_t started = -1, stopped = -1, direct = 0;
+  // The sound layer's handler answers message 0x8200 on the window thread:
+  // with no library bound a start finds no abilities (-1), a stop is 0.
+  static std::vector<std::uint64_t> threads;
+  threads.clear();
+  SND_freelibrary();
+  SHELL_setstephook([](const char* name) {
+    if (std::string(name).rfind("SND_windowstartstop", 0) == 0) threads.push_back(plat::thread_current_id());
+  });
+  std::intptr_t started = 0, stopped = -1;
   plat::Thread game;
   game.start([&] {
     started = plat::window_send(WINMSG_SOUND, 0, 0);
     stopped = plat::window_send(WINMSG_SOUND, 0, 1);
-    direct = winProc(WINMSG_SOUND, 0, 0);  // not on the window thread
     plat::window_post_quit(0);
   });
   plat::window_run();
   game.join();
-  EXPECT_EQ(started, 0);
+  SHELL_setstephook(nullptr);
+  EXPECT_EQ(started, -1);
   EXPECT_EQ(stopped, 0);
-  EXPECT_EQ(direct, -14) << "the stand-in refuses to start the library elsewhere";
   EXPECT_TRUE(hasstep("SND_windowstartstop start"));
   EXPECT_TRUE(hasstep("SND_windowstartstop stop"));
+  ASSERT_EQ(threads.size(), 2u);
+  for (std::uint64_t t : threads) EXPECT_EQ(t, plat::thread_current_id());
 }
 
 TEST_F(Shell, HostLookupCompletionSetsTheNamedEvent) {

@@ -2,6 +2,7 @@
 // shutdown steps their logs show.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/tga.h"
+#include "tests/support/xdisplay.h"
 
 namespace {
 
@@ -93,11 +95,15 @@ TEST_F(Programs, TheLauncherStartsOnlyWhenItIsAnExecutableFile) {
   EXPECT_TRUE(fs::exists(marker));
 }
 
-TEST_F(Programs, TheSdlWindowRunsOnSdlsDummyDisplay) {
-  // A real window back end on the display driver that needs no screen; the
-  // clock is the real one, so the two splash pauses take their 6 seconds.
+TEST_F(Programs, TheSdlWindowRunsOnAnXServer) {
+  // A real window on a virtual X server (Xvfb), when the machine has one;
+  // the clock is the real one, so the two splash pauses take their 6
+  // seconds. (A window on SDL's dummy driver is refused: nobody sees it.)
+  e2e::XDisplay x;
+  if (!x.available()) GTEST_SKIP() << "no Xvfb";
   const std::string log = dir + "/sdl.log";
-  EXPECT_EQ(run("tolvd3d", {"--window", "--frames", "20", "--log", log}, {"SDL_VIDEODRIVER=dummy"}), 0)
+  EXPECT_EQ(run("tolvd3d", {"--window", "--frames", "20", "--log", log}, {"DISPLAY=" + x.name(), "SDL_VIDEODRIVER=x11"}),
+            0)
       << read(dir + "/output");
   std::string missing;
   EXPECT_TRUE(inorder(steps(log), kOrder, &missing)) << "missing or out of order: " << missing;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/debug.h"
@@ -277,6 +278,33 @@ TEST_F(NetGame, SixtyFourBytesGoWholeAndSixtyFiveAsTwoFragments) {
   EXPECT_EQ(handled, std::vector<Bytes>{m});
 }
 
+TEST_F(NetGame, TheSendHookSeesTheGamesSendsButNotTheLayersOwn) {
+  ASSERT_NE(host(), nullptr);
+  NetPlayer* p = joined(1, 1, "B");
+  ASSERT_NE(p, nullptr);
+  struct Seen {
+    int kind;
+    const NetPlayer* player;
+    Bytes bytes;
+    bool operator==(const Seen&) const = default;
+  };
+  static std::vector<Seen> seen;
+  seen.clear();
+  const NetSendHook old = NETG_setsendhook(
+      [](int kind, const NetPlayer* to, const std::uint8_t* m, int n) { seen.push_back({kind, to, Bytes(m, m + n)}); });
+  const Bytes big(100, 7), small{30, 1};
+  NETG_sendto(p, big.data(), 100);           // goes as fragments, seen once
+  NETG_sendfragments(p, small.data(), 2, 64);
+  NETG_sendifflags(p, small.data(), 2, NETP_CLIENT);
+  NETG_sendifflags(p, small.data(), 2, NETP_HOST);  // not sent, not seen
+  NETG_setflags(p, 0x40000, 1);                     // the layer's own
+  NETG_broadcast(small.data(), 2, NETP_CLIENT);     // the broadcast hook's
+  NETG_sendto(nullptr, small.data(), 2);
+  NETG_setsendhook(old);
+  EXPECT_EQ(seen, (std::vector<Seen>{{0, p, big}, {2, p, small}, {0, p, small}}));
+  EXPECT_EQ(sent(p).size(), 2u + 1 + 1 + 1 + 1) << "and everything went";
+}
+
 TEST_F(NetGame, AListOfThreePlayersIs91BytesInTwoFragments) {
   ASSERT_NE(host(), nullptr);
   NetPlayer* a = joined(1, 1, "A");
@@ -517,9 +545,17 @@ TEST_F(NetGame, LeaveReasonTwoDropsOnlyThatPlayer) {
 TEST_F(NetGame, SoundSpeechSceneAndCompressedMessagesReachTheirReceivers) {
   ASSERT_NE(host(), nullptr);
   NetPlayer* p = joined(1, 1, "B");
-  from(p, {11, 1, 2, 3});
-  EXPECT_EQ(NETRECEIVESEAM_log().sounds, 1);
-  EXPECT_EQ(NETRECEIVESEAM_log().soundlength, 4u);
+  // The sound manager takes message 11: a host that shares its sound
+  // (0x2000) sends a received stop of effect 35 on again, whole.
+  NETG_setflags(NETG_localplayer(), 0x2000, 1);
+  static std::vector<std::pair<Bytes, std::uint32_t>> heard;
+  heard.clear();
+  const NetBroadcastHook oldhook = NETG_setbroadcasthook(
+      [](const std::uint8_t* m, int n, std::uint32_t mask) { heard.emplace_back(Bytes(m, m + n), mask); });
+  const Bytes stop{11, 3, 60, 0, 35, 0, 0, 0};
+  from(p, stop);
+  NETG_setbroadcasthook(oldhook);
+  EXPECT_EQ(heard, (std::vector<std::pair<Bytes, std::uint32_t>>{{stop, 0x2002u}}));
   from(p, {12, 5, 0, 0, 0, 6, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
   EXPECT_EQ(NETRECEIVESEAM_log().speechstops, 1);
   EXPECT_EQ(NETRECEIVESEAM_log().speechcount, 2);

@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "core/gameclock.h"
 #include "core/hardware.h"
+#include "core/shelllog.h"
 #include "render/objects.h"
 #include "tests/support/render_fixture.h"
 
@@ -192,6 +193,39 @@ TEST_F(Frame, AnInactiveWindowSuspendsTheDisplayAndBringsItBack) {
   EXPECT_EQ(rec().count("setmode"), 1);
   // The pages were flushed and nothing has bound them since.
   EXPECT_EQ(TEX_residentbytes(), 0u);
+  TEX_shutdown();
+}
+
+// The steps of the inactive handling and the focus hook, noted among the
+// calls the display driver gets.
+void note(const std::string& what, std::uint32_t a = 0) {
+  rectest::Call c;
+  c.what = what;
+  c.a = a;
+  rectest::recorder().calls.push_back(c);
+}
+void notestep(const char* name) { note(std::string("step ") + name); }
+void notefocus(int n) { note("focus", static_cast<std::uint32_t>(n)); }
+
+TEST_F(Frame, TheLostWindowSequenceSyncsThePagesBeforeTheWaitAndAfterTheResume) {
+  fixedstepmode = 1;
+  ASSERT_EQ(TEX_init(TEX_BUDGET), 1);
+  SHELL_setstephook(notestep);
+  appfocushook = notefocus;
+  appstatus = APP_INACTIVE;
+  VIEW_renderframe();
+  appstatus = APP_RUNNING;
+  appfocushook = nullptr;
+  SHELL_setstephook(nullptr);
+  fixedstepmode = 0;
+  std::vector<std::string> seen;
+  for (const rectest::Call& c : rec().calls) {
+    if (c.what == "focus") seen.push_back("focus " + std::to_string(c.a));
+    else if (c.what.rfind("step ", 0) == 0 || c.what == "closemode" || c.what == "setmode") seen.push_back(c.what);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"step paused", "step REND_suspend", "closemode", "focus 0", "step apppause",
+                                            "step TEX_syncpages", "focus 1", "step REND_resume", "setmode",
+                                            "step appresume", "step TEX_syncpages", "step resumed"}));
   TEX_shutdown();
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/seams/lobby_seam.h"
 #include "core/seams/transports_seam.h"
 #include "net/netgame.h"
 
@@ -23,6 +24,50 @@ NetFoundPlayer found = nullptr;
 NetConnection* session = nullptr;
 int stophosts = 0;
 int advertises = 0;
+
+// The pretended game.
+bool pretending = false;
+NetPlayer* peerplayer = nullptr;
+int answered = 0;
+NetFrameRoutine oldframe = nullptr;
+std::vector<Sent>& record() {
+  static std::vector<Sent> v;
+  return v;
+}
+
+void notesend(int kind, const NetPlayer*, const std::uint8_t* message, int length) {
+  record().push_back(Sent{kind, 0, Bytes(message, message + length)});
+}
+
+void notebroadcast(const std::uint8_t* message, int length, std::uint32_t mask) {
+  if (length < 0 || (!message && length > 0)) return;
+  record().push_back(Sent{BROADCAST, mask, message ? Bytes(message, message + length) : Bytes{}});
+}
+
+// A flag change (message 9) as the peer sends it.
+Bytes flagchange(int op, std::uint32_t id, std::uint32_t value) {
+  Bytes m{9, static_cast<std::uint8_t>(op)};
+  for (std::uint32_t v : {id, value})
+    for (int i = 0; i < 4; i++) m.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  return m;
+}
+
+// A frame while the pretended game waits: the peer reaches the barrier the
+// local player waits at (a client's record is the host's to clear), then
+// the lobby's pump takes what arrived.
+void peerframe(int) {
+  NetPlayer* me = NETG_localplayer();
+  if (me && peerplayer && (me->flags & NETP_SYNCED)) {
+    if (!(me->flags & NETP_HOST)) {
+      answered++;
+      deliver(peerplayer->conn, flagchange(2, me->id, ~NETP_SYNCED));
+    } else if (!(peerplayer->flags & NETP_SYNCED)) {
+      answered++;
+      deliver(peerplayer->conn, flagchange(1, peerplayer->id, NETP_SYNCED));
+    }
+  }
+  LOBBY_pollmessages();
+}
 
 int streamopen(NetConnection* c, const NetDeviceOps*, std::uint32_t, std::uint32_t) {
   if (failopen) {
@@ -178,20 +223,62 @@ NetAddress address(int n) {
 int stophostcalls() { return stophosts; }
 int advertisecalls() { return advertises; }
 
-NetPlayer* pretendgame(std::uint32_t flags) {
+NetPlayer* pretendgame(std::uint32_t flags, bool withpeer) {
+  if (pretending) endgame();
   install();
   NETG_init();
   static const NetId app{};
-  NetSettings settings{&app, nullptr, nullptr, nullptr, nullptr, {}};
-  if (!NETG_openipx(&settings, 0)) return nullptr;
+  NetSettings settings{&app, nullptr, nullptr, nullptr, NETG_loopback, {}};
+  if (!NETG_openipx(&settings, flags & NETP_HOST)) return nullptr;
   NetPlayer* p = NETG_addplayer(NETG_IPX, 1, NETP_LOCAL, "ME", 0);
-  if (p) p->flags = flags | NETP_LOCAL;
+  if (!p) return nullptr;
+  p->flags = flags | NETP_LOCAL;
+  pretending = true;
+  answered = 0;
+  record().clear();
+  NETG_setsendhook(notesend);
+  NETG_setbroadcasthook(notebroadcast);
+  if (withpeer) {
+    NetPlayer* q = NETG_addplayer(NETG_IPX, 2, 0, "PEER", 0);
+    if (!q) return nullptr;
+    q->flags = (flags & NETP_HOST) ? NETP_CLIENT : NETP_HOST;
+    if (!openlink(q->conn, NETG_LINKPAYLOAD, NETG_LINKWINDOW)) return nullptr;
+    peerplayer = q;
+    oldframe = NETG_setframeroutine(peerframe);
+  }
   return p;
 }
 
 void endgame() {
+  if (pretending) {
+    NETG_setsendhook(nullptr);
+    NETG_setbroadcasthook(nullptr);
+    if (peerplayer) NETG_setframeroutine(oldframe);
+  }
+  pretending = false;
+  peerplayer = nullptr;
+  oldframe = nullptr;
+  record().clear();
   NETG_shutdown();
   uninstall();
 }
+
+NetPlayer* peer() { return peerplayer; }
+int barriers() { return answered; }
+
+std::vector<Sent> takesends() {
+  std::vector<Sent> r;
+  r.swap(record());
+  return r;
+}
+
+std::vector<Sent> broadcasts() {
+  std::vector<Sent> r;
+  for (const Sent& s : record())
+    if (s.kind == BROADCAST) r.push_back(s);
+  return r;
+}
+
+void clearbroadcasts() { std::erase_if(record(), [](const Sent& s) { return s.kind == BROADCAST; }); }
 
 }  // namespace netfake

@@ -49,9 +49,37 @@ NetAddress address(int n);
 int stophostcalls();
 int advertisecalls();
 
-// A network game with only a local player of these flags (the message
-// layer must not be running yet); endgame stops it again.
-NetPlayer* pretendgame(std::uint32_t flags);
+// A network game with a local player of these flags (id 1), as the game's
+// own modules see one: the message layer must not be running yet, and the
+// game heap must be (the receive ring lives there); a game pretended before
+// ends first, and endgame stops it again. With `withpeer` the other machine
+// takes part too (id 2): the host when the local player is not, else a
+// client, joined over an open link of the fake provider, so that
+// NETG_connectedplayer finds it; it answers every barrier (NETG_sync) at
+// once, by a flag change as a real peer would, through a frame routine
+// installed for the game.
+NetPlayer* pretendgame(std::uint32_t flags, bool withpeer = false);
 void endgame();
+// The other machine of the pretended game, or null.
+NetPlayer* peer();
+// The barriers the peer answered since the game was pretended.
+int barriers();
+
+// What the game asked the message layer to send while the game is
+// pretended, in order: NETG_sendto (also through NETG_sendifflags),
+// NETG_broadcast with its mask, NETG_sendfragments. (The layer's own sends,
+// such as flag changes, are not among them; what reached the peer's link
+// is kept by the link.)
+enum SendKind { SENDTO = 0, BROADCAST = 1, FRAGMENTS = 2 };
+struct Sent {
+  int kind = SENDTO;
+  std::uint32_t mask = 0;  // broadcasts only
+  Bytes bytes;
+};
+// Takes the sends recorded so far (the record is emptied).
+std::vector<Sent> takesends();
+// The broadcasts among them (kept until taken or cleared).
+std::vector<Sent> broadcasts();
+void clearbroadcasts();
 
 }  // namespace netfake

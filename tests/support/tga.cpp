@@ -107,9 +107,10 @@ Image from_r5g6b5(const std::uint16_t* px, int width, int height, int pitch) {
 }
 
 std::string golden_path(const std::string& name) {
-  // This file sits in tests/support/; the golden images beside it in tests/golden/.
-  const std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
-  return (here.parent_path() / "golden" / (name + ".tga")).string();
+  // The build names the tests' source folder; the golden images are in its
+  // golden/ folder. (A source path taken from the compiler may be relative
+  // to the build folder, and the tests do not always run there.)
+  return (std::filesystem::path(TOLVAR_TESTS_DIR) / "golden" / (name + ".tga")).string();
 }
 
 std::string check_golden(const std::string& name, const Image& actual) {

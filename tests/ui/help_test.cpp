@@ -15,11 +15,11 @@
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/sound_seam.h"
 #include "render/2d/prm.h"
 #include "render/images/font.h"
 #include "render/objects.h"
 #include "render/views.h"
+#include "tests/support/netfake.h"
 #include "tests/support/render_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "tools/mkdata/formats/imagewriters.h"
@@ -201,6 +201,7 @@ class HelpPopUpTest : public RenderFrontTest {
   }
   void TearDown() override {
     if (SCR_manager()) SCR_end();
+    netfake::endgame();
     g_heard = nullptr;
     DEBUG_setsink(nullptr);
     OBJ_shutdown();
@@ -210,7 +211,21 @@ class HelpPopUpTest : public RenderFrontTest {
     FONT_freeall();
     slotcount = 0;
     fixedstepmode = 0;
+    fixedstepunits = 3;
     RenderFrontTest::TearDown();
+  }
+
+  // The effects played, as the sound manager mirrors them to the other
+  // machine of a network game whose host shares its sound (message 11,
+  // subtype 0: the effect id at byte 4).
+  static void listentosound() {
+    ASSERT_NE(netfake::pretendgame(0x2001), nullptr);
+  }
+  static std::vector<int> effectsplayed() {
+    std::vector<int> out;
+    for (const netfake::Sent& m : netfake::broadcasts())
+      if (m.bytes.size() == 10 && m.bytes[0] == 11 && m.bytes[1] == 0) out.push_back(m.bytes[4]);
+    return out;
   }
 
   // A run with the node table of the front end (16 + 18 slots).
@@ -261,14 +276,13 @@ TEST_F(HelpPopUpTest, TheHelpButtonShowsThePadVariantUntilReleased) {
   ScreenManager* m = begin();
   ASSERT_NE(m, nullptr);
   fillslots();
-  const int effects = AUDSEAM_effects();
+  listentosound();
   const std::int64_t free = GMEM_largestfree(0);
 
   // From the pad: variant 2, formatted into lines with the icon table.
   EXPECT_EQ(step(0, BTN_4), SCRS_HELP);
   EXPECT_EQ(m->helpup, 1);
-  EXPECT_EQ(AUDSEAM_effects(), effects + 1);
-  EXPECT_EQ(AUDSEAM_lasteffect(), HELP_EFFECT);
+  EXPECT_EQ(effectsplayed(), std::vector<int>{HELP_EFFECT});
   EXPECT_EQ(shownlines(m), (std::vector<std::string>{"[ ] = MOVE CURSOR.", "\\ ^ = CHANGE OPTION.",
                                                      "BUT2 = SELECT OPTION.", "BUT3 = PREVIOUS SCREEN.", " ",
                                                      "PRESS F1 FOR KEYBOARD HELP OR RIGHT CLICK FOR MOUSE HELP."}));
@@ -296,8 +310,7 @@ TEST_F(HelpPopUpTest, TheHelpButtonShowsThePadVariantUntilReleased) {
   EXPECT_EQ(step(), SCRS_RUN);
   EXPECT_EQ(m->helpup, 0);
   EXPECT_EQ(m->helpobject, nullptr);
-  EXPECT_EQ(AUDSEAM_effects(), effects + 2);
-  EXPECT_EQ(AUDSEAM_lasteffect(), HELP_EFFECT);
+  EXPECT_EQ(effectsplayed(), (std::vector<int>{HELP_EFFECT, HELP_EFFECT}));
   for (int slot : HELP_SLOTS) EXPECT_EQ(SCR_slot(slot), own_[slot]) << slot;
   EXPECT_TRUE(shownlines(m).empty());
   EXPECT_EQ(m->helplines[0], static_cast<PrmText>(SCR_HELPLINES));
@@ -324,9 +337,9 @@ TEST_F(HelpPopUpTest, ASwitchWhileTheHelpIsUpGivesTheSlotsBack) {
   EXPECT_EQ(m->helpobject, nullptr);
   for (int slot : HELP_SLOTS) EXPECT_EQ(SCR_slot(slot), own_[slot]) << slot;
   // Hiding again changes nothing and plays nothing.
-  const int effects = AUDSEAM_effects();
+  listentosound();
   HELP_hide(m);
-  EXPECT_EQ(AUDSEAM_effects(), effects);
+  EXPECT_TRUE(effectsplayed().empty());
   for (int slot : HELP_SLOTS) EXPECT_EQ(SCR_slot(slot), own_[slot]) << slot;
 }
 

@@ -80,6 +80,7 @@ class ScreenTest : public RenderFrontTest {
     framelayer = nullptr;
     slotcount = 0;
     fixedstepmode = 0;
+    fixedstepunits = 3;
     appstatus = APP_RUNNING;
     RenderFrontTest::TearDown();
   }

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/files/io.h"
+#include "tools/mkdata/formats/rostdata.h"
 #include "tools/mkdata/formats/screenwriters.h"
 #include "tools/mkdata/pictures.h"
+#include "tools/mkdata/sounds.h"
 #include "tools/mkdata/writers.h"
 
 namespace {
@@ -38,7 +40,6 @@ constexpr PackSpec kPacks[] = {
     {"fonts01.dat", 48, ""},
     {"snddata.dat", 204, ""},
     {"sprites.dat", 780, ""},
-    {"rostdata.dat", 36, ""},
     {"igt.dat", 50100, "tolvar99/teams"},
     {"helmets.dat", 4812, "tolvar99/teams"},
     {"portrait.dat", 22584, "tolvar99/pictures"},
@@ -69,6 +70,7 @@ std::vector<Section> sectionsof(const PackSpec& p) {
     s[0].compress = true;
     return s;
   }
+  if (std::string(p.name) == "snddata.dat") return mkdata::soundentries();
   std::vector<Section> s = emptyentries(count);
   for (auto& [entry, section] : mkdata::pictureentries(p.name))
     if (entry < count) s[entry] = std::move(section);
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = *p.folder ? disc / p.folder : dir;
     ok = mkdata::writefile(folder / p.name, mkdata::packimage(sectionsof(p))) && ok;
   }
+  // The roster data file is not padded like the packs: its own writer.
+  ok = mkdata::writefile(dir / "rostdata.dat", MKROST_image()) && ok;
   const std::vector<mkdata::ArchiveEntry> entries = {
       {"README.TXT", text("Sample archive of the Tolvar Football data set.\r\n")},
       {"EMPTY.BIN", {}},

@@ -42,7 +42,11 @@ TEST_F(NoDisc, DiscSearchAsksUntilTheDiscIsThere) {
   int asked = 0;
   plat::set_message_box_handler([&](const plat::MsgBox& b) {
     EXPECT_EQ(b.title, "Tolvar Football Error");
-    EXPECT_EQ(b.text, "Unable To Access The Tolvar Football CD!");
+    // The prompt's own text, and on the next line the folder it looked for.
+    EXPECT_EQ(b.text.substr(0, b.text.find('\n')), "Unable To Access The Tolvar Football CD!");
+    EXPECT_NE(b.text.find("\nMissing: the data disc TOLVAR99: no folder TOLVAR99 in " + root.string()),
+              std::string::npos)
+        << b.text;
     EXPECT_EQ(b.buttons, plat::MsgButtons::RetryCancel);
     if (++asked == 2) std::filesystem::create_directories(root / "tolvar99");
     return plat::MsgAnswer::Retry;

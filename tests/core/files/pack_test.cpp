@@ -227,7 +227,10 @@ TEST_F(Packs, MissingFileAsksUntilCancelled) {
   answers = {plat::MsgAnswer::Retry, plat::MsgAnswer::Cancel};
   EXPECT_THROW(PACK_open("nowhere.dat", 12), FatalStop);
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0], "Tolvar Football Error: Unable To Access The Tolvar Football CD!");
+  // The prompt's text, then the file that was not found on a line of its own.
+  EXPECT_EQ(boxes[0].rfind("Tolvar Football Error: Unable To Access The Tolvar Football CD!\nMissing: nowhere.dat in ", 0),
+            0u)
+      << boxes[0];
 }
 
 TEST(PackHelpers, RelocateMovesOffsetsNotPointers) {

@@ -122,16 +122,23 @@ TEST_F(Streams, ReleasingTwiceIsReported) {
   STREAM_destroy(s);
 }
 
-TEST_F(Streams, MemoryLengthZeroStopsAtTheEndChunk) {
+TEST_F(Streams, AMemorySourceStopsAtTheEndChunkAndNeedsItsLength) {
   StreamTap* s = make(2, 1, 1, 1 << 16);
   Bytes data;
   chunk(data, tag("AAAA"), "1");
   chunk(data, tag("SCEl"), "2");
   chunk(data, tag("BBBB"), "3");
-  STREAM_queuemem(s, data.data(), 0, tag("SCEl"));
+  // Without a length the end could only be found by walking as far as the
+  // bytes say: refused, nothing is queued.
+  EXPECT_EQ(STREAM_queuemem(s, data.data(), 0, tag("SCEl")), 0u);
+  EXPECT_TRUE(said("STREAM_queuemem - a memory source needs its length\n"));
+  EXPECT_EQ(STREAM_state(s), STREAM_IDLE);
+  const std::uint32_t id = STREAM_queuemem(s, data.data(), static_cast<std::uint32_t>(data.size()), tag("SCEl"));
+  ASSERT_NE(id, 0u);
   const auto got = drain(s, 1);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[1].data, "2");
+  EXPECT_EQ(STREAM_requeststate(s, id), STREAM_REQDONE);
   STREAM_destroy(s);
 }
 

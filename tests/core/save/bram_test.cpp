@@ -165,20 +165,35 @@ TEST_F(SaveStores, ChunksRoundTripThroughResizeDeleteAndSave) {
   EXPECT_EQ(BRAM_addchunk("EEEE", 38, again), BRAM_FOUND);
 }
 
-TEST_F(SaveStores, DamagedChunksAreReportedAndReadAsMissing) {
+TEST_F(SaveStores, ADamagedChunkReadsAsZerosAndTheNextSaveIsClean) {
   const int slot = BRAM_create(&kSmall);
-  const Bytes a = filled(40, 1);
+  const Bytes a = filled(40, 1), b = filled(100, 2);
   BRAM_writechunk("AAAA", a.data(), slot);
-  Bytes got(40);
-  EXPECT_EQ(BRAM_readchunk("AAAA", got.data(), slot), BRAM_FOUND);
-  EXPECT_EQ(got, a);
+  BRAM_writechunk("BBBB", b.data(), slot);
+  ASSERT_EQ(save(slot, "DAMAGED.SAV0"), BRAM_OK);
+  // One body byte changes in the store after its sum was taken.
   static_cast<std::uint8_t*>(BRAM_findchunk("AAAA", slot))[5] ^= 1;
   Bytes after(40, 0xEE);
-  EXPECT_EQ(BRAM_readchunk("AAAA", after.data(), slot), BRAM_NOTFOUND);
-  EXPECT_EQ(after, Bytes(40, 0xEE));
+  EXPECT_EQ(BRAM_readchunk("AAAA", after.data(), slot), BRAM_FOUND) << "found, and read as fresh";
+  EXPECT_EQ(after, Bytes(40, 0));
   EXPECT_TRUE(said("CHUNK 'AAAA' OF STORE 0 IS DAMAGED"));
-  EXPECT_EQ(BRAM_touchchunk("AAAA", slot), BRAM_FOUND);
-  EXPECT_EQ(BRAM_readchunk("AAAA", after.data(), slot), BRAM_FOUND);
+  // The store itself now holds the zeros with their sum, 0.
+  const auto* chunk = static_cast<const std::uint8_t*>(BRAM_findchunk("AAAA", slot)) - BRAM_HEADER;
+  EXPECT_EQ(Bytes(chunk + 8, chunk + 12), Bytes(4, 0));
+  EXPECT_EQ(Bytes(chunk + 12, chunk + 52), Bytes(40, 0));
+  // Read again, the chunk is sound: no second report.
+  diagnostics.clear();
+  Bytes again(40, 0xEE);
+  EXPECT_EQ(BRAM_readchunk("AAAA", again.data(), slot), BRAM_FOUND);
+  EXPECT_EQ(again, Bytes(40, 0));
+  EXPECT_TRUE(diagnostics.empty());
+  // The next save carries no damaged bytes: every sum in it holds.
+  ASSERT_EQ(save(slot, "DAMAGED.SAV0"), BRAM_OK);
+  EXPECT_EQ(get("save/DAMAGED.SAV0"), image({{"AAAA", Bytes(40, 0)}, {"BBBB", b}, {"CCCC", Bytes(8, 0)}}));
+  // The other chunks are untouched.
+  Bytes gotb(100);
+  EXPECT_EQ(BRAM_readchunk("BBBB", gotb.data(), slot), BRAM_FOUND);
+  EXPECT_EQ(gotb, b);
 }
 
 TEST_F(SaveStores, HeaderSumsAreRepairedOrRefusedByFlags) {

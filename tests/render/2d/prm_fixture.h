@@ -129,6 +129,8 @@ class PrmTest : public GameHeapTest {
     prmSetFonts(fontslot_, fontslot_, fontslot_, fontslot_);
   }
   void TearDown() override {
+    // A test may have started the pointer; its states live in the heap.
+    PTR_shutdown();
     OBJ_shutdown();
     prmUnloadPackages();
     prmResetAll();

@@ -30,6 +30,7 @@
 #include "tests/support/files_fixture.h"
 #include "tests/support/tga.h"
 #include "tools/mkdata/formats/imagewriters.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -401,6 +402,38 @@ TEST_F(PictureObjects, AFlicPlaysAtItsPeriodLoopsFromTheSecondFrameAndStops) {
   EXPECT_EQ(flicmismatches(screen.draw(32, 16), frames[3], 24, 8, pal), 0);
 }
 
+TEST_F(PictureObjects, AFlicPicturesOwnPaletteBlockGoesWithItWhateverItsFlags) {
+  const std::vector<std::uint8_t> data = MKIMG_flic(16, 8, flicframes(16, 8, 2), flicpalette());
+  std::uint16_t callers[PIC_PALETTEWORDS] = {};
+  const std::uint16_t* callersblock = callers;
+  const std::uint16_t* noblock = nullptr;
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    const std::uint16_t* const* palettedata;
+    bool own;  // the picture makes a block of its own
+  } cases[] = {
+      {"plain", 0, nullptr, true},
+      {"palette data kept", PIC_KEEPPALETTEDATA, nullptr, true},
+      {"caller's flag, no block", PIC_CALLERPALETTE, &noblock, true},
+      {"caller's block", PIC_CALLERPALETTE, &callersblock, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureSpec spec = memorydesc(data, 0, 0, PIC_FLIC | c.flags);
+    spec.palettedata = c.palettedata;
+    DisplayObject* o = screen.make(spec);
+    ASSERT_NE(o, nullptr);
+    PictureObject* pic = PIC_instance(o);
+    EXPECT_EQ(pic->palettebuffer != nullptr, c.own);
+    EXPECT_EQ(pic->palettedata, c.own ? pic->palettebuffer : callers);
+    PIC_release(pic);
+    EXPECT_EQ(pic->palettebuffer, nullptr) << "the picture's own 512 bytes are freed";
+    EXPECT_EQ(pic->palettedata, c.own ? nullptr : callers) << "a caller's block is left alone";
+    OBJ_destroy(screen.layer, o);
+  }
+}
+
 TEST_F(PictureObjects, AWideFlicIsShownByTwoTextures) {
   const auto frames = flicframes(300, 100, 2);
   const std::vector<std::uint8_t> data = MKIMG_flic(300, 100, frames, flicpalette());
@@ -601,6 +634,32 @@ TEST_F(Banks, AStreamedFlicPlaysThroughEveryPart) {
   }
   OBJ_destroy(screen.layer, o);
   EXPECT_EQ(TEX_pagecount(), 0);
+}
+
+TEST_F(Banks, ScreenSpritesWithFlag0x80AreLoopingFlicsShownAtAPeriodOf120) {
+  const auto pal = flicpalette();
+  putpack("sprites.dat", {MKIMG_picture(testimage(8, 8, 16, 3)), MKIMG_flic(16, 8, flicframes(16, 8, 3), pal)});
+  ASSERT_NE(PIC_openbank(0, "sprites.dat", 24), PACK_NONE);
+  ScreenDesc first{[](void*) {}, nullptr, nullptr, nullptr, "SPRITES", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
+  ASSERT_NE(SCR_begin(nullptr, nullptr, &first, 0, 2048, 20), nullptr);
+  DisplayObject* still = SCR_newsprite(0, 3, 0x05);
+  DisplayObject* animated = SCR_newsprite(1, 4, 0x80 | 0x06);
+  ASSERT_NE(still, nullptr);
+  ASSERT_NE(animated, nullptr);
+  EXPECT_EQ(SCR_slot(3), still);
+  EXPECT_EQ(SCR_slot(4), animated);
+  const PictureObject* s = PIC_instance(still);
+  EXPECT_EQ(s->show, 1);
+  EXPECT_EQ(s->depth, 5);
+  EXPECT_EQ(s->flic, nullptr);
+  const PictureObject* a = PIC_instance(animated);
+  ASSERT_NE(a->flic, nullptr) << "made as a FLIC picture";
+  EXPECT_EQ(a->show, 1);
+  EXPECT_EQ(a->depth, 6);
+  EXPECT_EQ(a->flic->flags & FLIC_LOOP, FLIC_LOOP);
+  EXPECT_EQ(PIC_classword(animated, PIC_COUNTDOWN), 120);
+  EXPECT_EQ(PIC_classword(animated, PIC_PERIOD), 120);
+  SCR_end();
 }
 
 TEST_F(Banks, FontsLoadFromTheArchiveIntoSlots) {

@@ -1,0 +1,108 @@
+// The sample data's sound bank archive: 17 entries, every bank registers
+// without a bad entry, every entry plays, and the sound sets load.
+#include <gtest/gtest.h>
+
+#include "audio/aud.h"
+#include "audio/sndbank.h"
+#include "audio/sndengine.h"
+#include "core/files/pack.h"
+#include "tests/support/files_fixture.h"
+#include "tests/support/programs.h"
+#include "tests/support/sound_fixture.h"
+
+namespace {
+
+class SoundData : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    ASSERT_EQ(e2e::makedata(root), 0);
+    startio();
+    PACK_init(32);
+    soundtest::usefakelib();
+    soundtest::openwindow();
+    SND_setvoiceoutput(soundtest::recordingoutput());
+  }
+  void TearDown() override {
+    AUD_closebank();
+    soundtest::closeall();
+    PACK_init(0);
+    FilesTest::TearDown();
+  }
+};
+
+TEST_F(SoundData, EveryBankRegistersAndEveryEntryPlays) {
+  ASSERT_EQ(SND_init(0x808, -1), 0);
+  const std::uint16_t pack = PACK_open("snddata.dat", 204);
+  ASSERT_NE(pack, PACK_NONE);
+  EXPECT_EQ(PACK_entrycount(pack), 17u);
+  EXPECT_EQ(PACK_entrysize(pack, 16), 0u) << "the ambience track is empty";
+  const int wanted[16] = {72, 72, 20, 20, 12, 12, 12, 9, 9, 9, 9, 9, 9, 9, 9, 5};
+  int layers2 = 0, looped = 0, eightbit = 0, stereo = 0, kinds[4] = {};
+  for (std::uint32_t e = 0; e < 16; e++) {
+    SCOPED_TRACE(e);
+    const auto* data = static_cast<const std::uint8_t*>(PACK_getentry(pack, e));
+    ASSERT_NE(data, nullptr);
+    std::int32_t row = -1;
+    ASSERT_EQ(SND_registerbank(&row, {data, PACK_entrysize(pack, e)}), 8);
+    EXPECT_GE(SND_bankentrycount(row), wanted[e]);
+    for (int n = 0; n < SND_bankentrycount(row); n++) {
+      if (e == 9 && n == SND_bankentrycount(row) - 1) {
+        EXPECT_EQ(SND_checkentry(row, n), -8) << "the empty entry";
+        continue;
+      }
+      ASSERT_EQ(SND_checkentry(row, n), 0) << n;
+      for (int k = 0; const SndSample* s = SND_banksample(row, n, k); k++) {
+        looped += s->loopend >= 1;
+        eightbit += s->bits == 8;
+        stereo += s->channels == 2;
+        kinds[s->kind]++;
+      }
+      soundtest::outputcalls().clear();
+      PlayRequest r;
+      SND_initrequest(&r);
+      r.bankrow = static_cast<std::uint8_t>(row);
+      r.entry = n;
+      const int id = SND_play(&r);
+      ASSERT_GE(id, 0) << n;
+      layers2 += soundtest::callsof("start").size() > 1;
+      for (int t = 0; t < 40; t++) SND_tick();
+      SND_release(id);
+      SND_stopall();
+    }
+    EXPECT_EQ(SND_unregisterbank(row), 0);
+  }
+  EXPECT_TRUE(diagnostics.empty()) << diagnostics.front();
+  EXPECT_GT(layers2, 0);
+  EXPECT_GT(looped, 0);
+  EXPECT_GT(eightbit, 0);
+  EXPECT_GT(stereo, 0);
+  EXPECT_GT(kinds[1], 0);
+  EXPECT_GT(kinds[2], 0);
+  PACK_close(pack);
+  SND_shutdown();
+}
+
+TEST_F(SoundData, TheFrontEndAndMatchSetsLoad) {
+  AUD_reset();
+  ASSERT_GT(AUD_detect(), 0);
+  AUD_setquality(255);
+  AUD_setoutputmode(0);
+  AUD_seteffectslevel(120);
+  for (int set : {1, 0}) {
+    AUD_openbank("snddata.dat", 204);
+    AUD_loadsoundset(set);
+    EXPECT_EQ(AUD_view().bankcount, set == 1 ? 1 : 5);
+    for (int effect = 0; effect < AUD_EFFECTS; effect++) {
+      const int r = AUD_playeffect(effect, 100, 16);
+      if (set == 0 && (effect < 56 || effect > 58)) {
+        EXPECT_GE(r, 0) << effect;
+      }
+    }
+    EXPECT_GE(AUD_playeffect(39, 105, 16), 0) << "the help's sound in either set";
+    AUD_closebank();
+  }
+  EXPECT_TRUE(diagnostics.empty());
+}
+
+}  // namespace

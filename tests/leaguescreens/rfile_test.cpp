@@ -1,0 +1,159 @@
+// The user's roster files: saving and reading back, the date rule, the
+// check that tells a roster file, and names that must stay in ROSTERS\.
+#include "leaguescreens/rfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/files/io.h"
+#include "tests/league/league_fixture.h"
+
+namespace {
+
+using leaguetest::RosterFile;
+
+std::uint32_t rd32(const Bytes& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+class RosterFiles : public LeagueFilesTest {
+ protected:
+  void SetUp() override {
+    LeagueFilesTest::SetUp();
+    file = leaguetest::smallleague(40);
+    file.date = REC_date(1999, 8, 15);
+    put("rostdata.dat", file.image());
+    std::filesystem::create_directories(root / "rosters");
+    ROSTER_loadnewest();
+    plat::set_local_date({2001, 2, 3});
+  }
+  RosterFile file;
+};
+
+TEST_F(RosterFiles, ASavedFileHasTheTablesLayoutAndTodaysDate) {
+  ASSERT_EQ(RFILE_save("MINE", ".DAT"), 0);
+  const Bytes b = get("rosters/MINE.DAT");
+  const std::uint32_t s0 = 126 * 221, s1 = 40 * 54;
+  ASSERT_EQ(b.size(), 36 + s0 + s1 + 24);
+  const std::uint32_t header[9] = {36, s0, 0, 36 + s0, s1, 0, 36 + s0 + s1, 24, 0};
+  for (int i = 0; i < 9; i++) EXPECT_EQ(rd32(b, 4 * static_cast<std::size_t>(i)), header[i]) << i;
+  EXPECT_EQ(rd32(b, 36 + s0 + s1), REC_date(2001, 2, 3));
+  // Everything else as the rosters in memory, which keep their date.
+  Bytes expect = file.image();
+  for (int i = 0; i < 4; i++) expect[36 + s0 + s1 + static_cast<std::size_t>(i)] = b[36 + s0 + s1 + static_cast<std::size_t>(i)];
+  EXPECT_EQ(b, expect);
+  EXPECT_EQ(ROSTER_rosters()->info.date, file.date);
+  EXPECT_EQ(RFILE_check("ROSTERS\\MINE.DAT"), s0 + 2 + s1 + 24);  // each section rounded up to 4
+  EXPECT_FALSE(std::filesystem::exists(root / "rosters/MINE.DAT.new"));
+}
+
+TEST_F(RosterFiles, TempKeepsTheDateInMemoryAndReadsBackExactly) {
+  ASSERT_EQ(RFILE_save("tEmP", ".TMP"), 0);
+  const Bytes b = get("rosters/tEmP.TMP");
+  EXPECT_EQ(b, file.image());
+  // Changes made after the save are undone by reading it back.
+  ROSTER_rosters()->players[3].jersey = 77;
+  ROSTER_rosters()->teams[1].roster[0] = 0xFFFF;
+  ASSERT_EQ(RFILE_load("TEMP", ".TMP"), 0);
+  EXPECT_EQ(ROSTERFILE_image(*ROSTER_rosters()), file.image());
+  EXPECT_EQ(ROSTER_currentdate(), file.date);
+}
+
+TEST_F(RosterFiles, LoadingAFileMakesItsDateCurrent) {
+  ASSERT_EQ(RFILE_save("DAY", ".DAT"), 0);
+  EXPECT_EQ(ROSTER_currentdate(), file.date);
+  ASSERT_EQ(RFILE_load("DAY", ".DAT"), 0);
+  EXPECT_EQ(ROSTER_currentdate(), REC_date(2001, 2, 3));
+  EXPECT_EQ(ROSTER_rosters()->info.date, REC_date(2001, 2, 3));
+}
+
+TEST_F(RosterFiles, SavingIsRefusedWithoutTouchingAFile) {
+  EXPECT_EQ(RFILE_save("A", ".DAT"), 0);
+  EXPECT_EQ(RFILE_save("AB", "."), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(root / "rosters"));
+  ASSERT_EQ(RFILE_save("TWICE", ".DAT"), 0);
+  EXPECT_LT(RFILE_save("TWICE", ".DAT"), 0);
+  for (const char* name : {"..\\..\\OUT", "../OUT", "C:OUT", "SUB\\OUT", "..", "A\nB"}) {
+    SCOPED_TRACE(name);
+    EXPECT_LT(RFILE_save(name, ".DAT"), 0);
+    EXPECT_LT(RFILE_load(name, ".DAT"), 0);
+    EXPECT_EQ(RFILE_open(name, ".DAT"), 0);
+  }
+  EXPECT_LT(RFILE_save("OK", "\\..\\X"), 0);
+  EXPECT_FALSE(std::filesystem::exists(root / "OUT.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(root.parent_path() / "OUT.DAT"));
+}
+
+TEST_F(RosterFiles, AFailedWriteLeavesNothingBehind) {
+  plat::FileFaults f;
+  f.fail_rename = true;
+  plat::set_file_faults(f);
+  EXPECT_LT(RFILE_save("LOST", ".DAT"), 0);
+  plat::set_file_faults({});
+  EXPECT_TRUE(std::filesystem::is_empty(root / "rosters"));
+  f = {};
+  f.write_budget = 100;
+  plat::set_file_faults(f);
+  EXPECT_LT(RFILE_save("LOST", ".DAT"), 0);
+  plat::set_file_faults({});
+  EXPECT_TRUE(std::filesystem::is_empty(root / "rosters"));
+}
+
+TEST_F(RosterFiles, ReadingRefusesOtherFilesAndKeepsTheRosters) {
+  const Bytes before = ROSTERFILE_image(*ROSTER_rosters());
+  EXPECT_LT(RFILE_load("NONE", ".DAT"), 0);
+  RosterFile other = leaguetest::smallleague(41);  // another player section
+  put("rosters/OTHER.DAT", other.image());
+  EXPECT_LT(RFILE_load("OTHER", ".DAT"), 0);
+  RosterFile bad = leaguetest::smallleague(40);
+  bad.players[2].position = 31;
+  put("rosters/BAD.DAT", bad.image());
+  EXPECT_LT(RFILE_load("BAD", ".DAT"), 0);
+  // The same sections placed elsewhere than the writer places them.
+  Bytes moved = leaguetest::smallleague(40).image();
+  moved.insert(moved.begin() + 36, 4, 0);
+  for (std::size_t at : {0u, 12u, 24u})
+    for (int i = 0; i < 4; i++) moved[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((rd32(moved, at) + 4) >> (8 * i));
+  put("rosters/MOVED.DAT", moved);
+  EXPECT_LT(RFILE_load("MOVED", ".DAT"), 0);
+  EXPECT_EQ(ROSTERFILE_image(*ROSTER_rosters()), before);
+  EXPECT_EQ(ROSTER_currentdate(), file.date);
+}
+
+TEST_F(RosterFiles, TheCheckTellsARosterFile) {
+  // Three teams and five players: 664 + 272 + 24 = 960.
+  RosterFile small = leaguetest::smallleague(5);
+  small.teams = 3;
+  small.rosters = {leaguetest::roster({0, 1}), leaguetest::roster({2})};
+  put("rosters/SMALL.DAT", small.image());
+  EXPECT_EQ(RFILE_check("ROSTERS\\SMALL.DAT"), 960u);
+  small.firstname = "bears";
+  put("rosters/LOWER.DAT", small.image());
+  EXPECT_EQ(RFILE_check("ROSTERS\\LOWER.DAT"), 0u);
+  small.firstname = "BEARSX";
+  put("rosters/LONGER.DAT", small.image());
+  EXPECT_EQ(RFILE_check("ROSTERS\\LONGER.DAT"), 0u);
+  put("rosters/TEXT.DAT", Bytes{'h', 'e', 'l', 'l', 'o'});
+  EXPECT_EQ(RFILE_check("ROSTERS\\TEXT.DAT"), 0u);
+  EXPECT_EQ(RFILE_check("ROSTERS\\NONE.DAT"), 0u);
+}
+
+TEST_F(RosterFiles, OpeningMakesAFileCurrentAndARefusedOneChangesNothing) {
+  ASSERT_EQ(RFILE_save("TEMP", ".TMP"), 0);
+  EXPECT_EQ(RFILE_open("TEMP", ".TMP"), 1);
+  EXPECT_EQ(std::string(ROSTER_filename()), "TEMP.TMP");
+  RosterFile five = leaguetest::smallleague(5);
+  five.rosters = {leaguetest::roster({0, 1, 2})};
+  put("rosters/SHORT.DAT", five.image());
+  EXPECT_EQ(RFILE_open("SHORT", ".DAT"), 1);
+  RosterFile three = leaguetest::smallleague(5);
+  three.teams = 3;
+  three.rosters.clear();
+  put("rosters/THREE.DAT", three.image());
+  EXPECT_EQ(RFILE_open("THREE", ".DAT"), 0);  // not the game's 126 teams
+  EXPECT_EQ(std::string(ROSTER_filename()), "SHORT.DAT");
+  EXPECT_EQ(ROSTER_teamcount(), 126);
+}
+
+}  // namespace

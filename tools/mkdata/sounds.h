@@ -1,0 +1,21 @@
+// The sound bank archive "snddata.dat": 17 entries. Entries 0-15 are
+// banks of effects synthesised in code (tones, sweeps, noise, clicks) in
+// the bank format of audio/sndbank.h; entry 16, the ambience track, is
+// empty.
+#pragma once
+
+#include <vector>
+
+#include "tools/mkdata/writers.h"
+
+namespace mkdata {
+
+inline constexpr int SOUND_ENTRIES = 17;
+
+// The sections of snddata.dat, entry by entry.
+std::vector<Section> soundentries();
+
+// One bank of the archive (0-15).
+Bytes soundbank(int bank);
+
+}  // namespace mkdata

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "audio/aud.h"
@@ -24,6 +25,7 @@
 #include "net/packetseq.h"
 #include "net/tcp.h"
 #include "platform/clock.h"
+#include "render/3d/animcache.h"
 #include "render/views.h"
 #include "ui/control.h"
 #include "ui/pointer.h"
@@ -1344,7 +1346,7 @@ int NETG_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint32_
     case NETM_SOUND: AUD_receiveevent(message, length); break;
     case NETM_SPEECH: onspeech(message, length); break;
     case NETM_SCENE:
-      if (fits(length == 5, "length")) ANIM_loadintoslot(get16(message + 1), get16(message + 3));
+      if (fits(length == 5, "length")) ANIM_message13(std::span<const std::uint8_t>(message, length));
       break;
     case NETM_FRAGMENT: NETG_onfragment(conn, message, length); break;
     case NETM_COMPRESSED: oncompressed(conn, message, length); break;

@@ -14,10 +14,3 @@ void SPEECH_playlist(const std::int32_t* list) {
   log.firstspeech = list ? list[0] : 0;
   while (list && list[log.speechcount] != -1) log.speechcount++;
 }
-
-void ANIM_loadintoslot(int slot, int entry) {
-  NetReceiveSeamLog& log = NETRECEIVESEAM_log();
-  log.scenes++;
-  log.sceneslot = slot;
-  log.sceneentry = entry;
-}

@@ -560,9 +560,11 @@ TEST_F(NetGame, SoundSpeechSceneAndCompressedMessagesReachTheirReceivers) {
   EXPECT_EQ(NETRECEIVESEAM_log().speechstops, 1);
   EXPECT_EQ(NETRECEIVESEAM_log().speechcount, 2);
   EXPECT_EQ(NETRECEIVESEAM_log().firstspeech, 5);
+  // Message 13 goes to the animation cache (not running here, so it says
+  // so and loads nothing).
+  said.clear();
   from(p, {13, 3, 0, 0x10, 0x01});
-  EXPECT_EQ(NETRECEIVESEAM_log().sceneslot, 3);
-  EXPECT_EQ(NETRECEIVESEAM_log().sceneentry, 0x110);
+  EXPECT_TRUE(saidsomething("ANIM_message13 - no animation cache"));
   // A compressed block of 260 bytes holding a game message.
   Bytes block(260);
   block[0] = 31;
@@ -724,7 +726,7 @@ TEST_P(HostileMessage, ChangesNothingAndTheLinkStaysUp) {
   EXPECT_NE(CONN_alive(link->conn), 0);
   EXPECT_FALSE(said.empty()) << h.what << ": a diagnostic";
   EXPECT_EQ(NETRECEIVESEAM_log().speechlists, 0);
-  EXPECT_EQ(NETRECEIVESEAM_log().scenes, 0);
+  EXPECT_FALSE(saidsomething("ANIM_message13")) << "no scene event reached the animation cache";
 }
 
 Bytes padded(Bytes b, std::size_t n) {

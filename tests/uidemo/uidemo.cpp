@@ -247,20 +247,14 @@ std::vector<std::uint8_t> makesubprims() {
 }
 
 // A font whose colour row 1 is yellow (the highlight) and row 3 grey
-// (disabled rows).
+// (disabled rows). Each row is a ramp to its colour, so that the letters'
+// half-lit corners stay dim in every row.
 std::vector<std::uint8_t> makefont() {
   FontStyle style;
   style.scale = 2;
-  std::vector<std::uint8_t> f = MKIMG_font(style);
-  auto setrow = [&](int row, std::uint16_t colour) {
-    for (int i = 16 * row + 1; i < 16 * row + 16; i++) {
-      f[224 + 2 * i] = static_cast<std::uint8_t>(colour);
-      f[225 + 2 * i] = static_cast<std::uint8_t>(colour >> 8);
-    }
-  };
-  setrow(1, 0x03FF);  // red and green: yellow
-  setrow(3, 0x3DEF);
-  return f;
+  style.rowinks[0] = 0x7FE0;  // red and green: yellow
+  style.rowinks[2] = 0x3DEF;
+  return MKIMG_font(style);
 }
 
 // ---- The menu screen ---------------------------------------------------------

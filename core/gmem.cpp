@@ -22,29 +22,48 @@ constexpr std::uint32_t kFree = 1;
 constexpr std::uint32_t kPrevShift = 8;
 constexpr std::uint32_t kNoPrev = 0xFFFFFF;
 
-// The descriptor of one block; offsets are from the start of the heap's
-// region, links are descriptor indices.
-struct MemBlock {
-  std::uint32_t base;  // for a spare descriptor: the next spare
+// A block's descriptor is kept in two halves of 16 bytes, in two arrays
+// that together fill the 32 bytes a descriptor has at the front of the
+// heap. The tree half holds all that a search and a splay of the free tree
+// read, so that four of them share a cache line; the address half holds
+// where the block lies and its neighbours in memory. Offsets are from the
+// start of the heap's region, links are descriptor indices.
+struct TreeNode {
   std::uint32_t size;  // including the header
+  std::uint32_t child[2];  // left (smaller sizes), right (larger sizes)
+  std::uint32_t same;  // the next free block of exactly this size
+};
+struct AddrNode {
+  std::uint32_t base;  // for a spare descriptor: the next spare
   std::uint32_t flags;
   std::uint32_t next;
   std::uint32_t prev;
-  std::uint32_t left;
-  std::uint32_t right;
-  std::uint32_t same;
 };
-static_assert(sizeof(MemBlock) == 32);
+static_assert(sizeof(TreeNode) == 16 && sizeof(AddrNode) == 16);
 
-// The shared null node of the tree and the splay's temporary header are
-// two descriptors of their own after the heap's, so that every link is a
-// plain index into one array.
+constexpr int L = 0, R = 1;
+
+// An allocated block is found from its address through a small open-
+// addressed table (linear probing, no tombstones) of descriptor indices,
+// hashed on the block's offset. A free reads no memory of the block
+// itself: the header of a block allocated long ago is rarely in the cache,
+// the table and the descriptors usually are.
+constexpr std::uint16_t kNoSlot = 0xFFFF;
+
+// The shared null node of the tree is a descriptor of its own after the
+// heap's, so that every link is a plain index into one array. One more
+// descriptor's room follows it (the splay's temporary header once lived
+// there), so that the data area starts where it always has.
 struct Heap {
   void* raw = nullptr;  // what was taken from the runtime heap
   std::uint8_t* region = nullptr;
-  MemBlock* desc = nullptr;
+  TreeNode* tree = nullptr;
+  AddrNode* addr = nullptr;
+  std::uint16_t* slots = nullptr;  // the address index
+  std::uint32_t slotmask = 0;
+  std::uint32_t slotshift = 0;  // 32 - log2(slot count)
+  std::uint32_t alignshift = 2;  // log2(align)
   std::uint32_t NIL = 0;  // index of the null node: the descriptor count
-  std::uint32_t HDR = 1;  // index of the header: count + 1
   std::uint32_t datastart = 0;
   std::uint32_t datasize = 0;
   std::uint32_t first = NONE;
@@ -55,12 +74,11 @@ struct Heap {
   std::uint32_t header = 4;
   bool ready = false;
 
-  MemBlock& B(std::uint32_t i) { return desc[i]; }
-  std::uint32_t sameprev(std::uint32_t i) { return desc[i].flags >> kPrevShift; }
+  std::uint32_t sameprev(std::uint32_t i) const { return addr[i].flags >> kPrevShift; }
   void setsameprev(std::uint32_t i, std::uint32_t p) {
-    desc[i].flags = (desc[i].flags & 0xFF) | (p << kPrevShift);
+    addr[i].flags = (addr[i].flags & 0xFF) | (p << kPrevShift);
   }
-  MemBlock& nil() { return desc[NIL]; }
+  bool isfree(std::uint32_t i) const { return addr[i].flags & kFree; }
 };
 
 struct DeferEntry {
@@ -99,227 +117,296 @@ Heap* heapof(int heap) {
   return &g_heap;
 }
 
-// Top-down splay of the tree at `t` for `key`; returns the new root.
-std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key) {
+// Top-down splay of the tree at `t` for `key`; returns the new root. The
+// two sides are one code with the direction as an index: `hook[d]` is the
+// node of a side tree where the next node passed on the way towards d is
+// hung (the right tree's smallest for d = L, the left tree's largest for
+// d = R). The step is written without branches on the comparisons, whose
+// outcome no predictor can guess.
+//
+// With `extra` given (a free block not yet in the tree, of size `key`, and
+// no node of that size in the tree), the splay runs as if `extra` had
+// first been hung at the empty place where a search for `key` ends, and
+// makes it the root: one pass instead of an insertion walk and a splay, to
+// the same tree. Where the plain splay stops at that empty place, the node
+// there would still be passed on to its side tree before reaching `extra`;
+// no rotation can involve `extra`, as its size equals the key.
+std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t extra = NONE) {
   const std::uint32_t NIL = h.NIL;
-  if (t == NIL) return NIL;
-  h.nil().size = key;  // comparisons with the null node never succeed
-  MemBlock* const d = h.desc;
-  MemBlock& N = d[h.HDR];
-  N.left = N.right = NIL;
-  std::uint32_t l = h.HDR, r = h.HDR;
-  while (key != h.B(t).size) {
-    if (key < h.B(t).size) {
-      if (key < h.B(h.B(t).left).size) {  // rotate right
-        const std::uint32_t y = h.B(t).left;
-        h.B(t).left = h.B(y).right;
-        h.B(y).right = t;
-        t = y;
+  TreeNode* const n = h.tree;
+  if (key == n[t].size) return t;  // nothing moves
+  n[NIL].size = key;  // comparisons with the null node never succeed
+  TreeNode side;  // side.child[L]: the right tree's root, side.child[R]: the left tree's
+  side.child[L] = side.child[R] = NIL;
+  TreeNode* hook[2] = {&side, &side};
+  for (;;) {
+    const unsigned d = key > n[t].size;
+    const std::uint32_t y = n[t].child[d];
+    const std::uint32_t ys = n[y].size;
+    const std::uint32_t yc = n[y].child[d ^ 1];
+    // Rotate when the key lies beyond y as well: y comes up over t.
+    const bool rot = (key != ys) & ((key > ys) == d);
+    n[t].child[d] = rot ? yc : y;
+    n[y].child[d ^ 1] = rot ? t : yc;
+    t = rot ? y : t;
+    const std::uint32_t c = n[t].child[d];
+    if (c == NIL) {
+      if (extra != NONE) {
+        hook[d]->child[d] = t;
+        hook[d] = &n[t];
+        t = extra;
       }
-      if (h.B(t).left == NIL) break;
-      h.B(r).left = t;  // link into the right tree
-      r = t;
-      t = h.B(t).left;
-    } else {
-      if (key > h.B(h.B(t).right).size) {  // rotate left
-        const std::uint32_t y = h.B(t).right;
-        h.B(t).right = h.B(y).left;
-        h.B(y).left = t;
-        t = y;
-      }
-      if (h.B(t).right == NIL) break;
-      h.B(l).right = t;  // link into the left tree
-      l = t;
-      t = h.B(t).right;
+      break;
     }
+    hook[d]->child[d] = t;
+    hook[d] = &n[t];
+    t = c;
+    if (key == n[t].size) break;
   }
-  h.B(l).right = h.B(t).left;
-  h.B(r).left = h.B(t).right;
-  h.B(t).left = N.right;
-  h.B(t).right = N.left;
-  h.nil().left = h.nil().right = h.NIL;
+  hook[R]->child[R] = n[t].child[L];
+  hook[L]->child[L] = n[t].child[R];
+  n[t].child[L] = side.child[R];
+  n[t].child[R] = side.child[L];
+  n[NIL].child[L] = n[NIL].child[R] = NIL;
+  return t;
+}
+
+// The splay of a subtree at its own largest size: every step goes right,
+// and a node is rotated over exactly when the node below it is not the
+// last of the right spine. The same tree as a walk to the largest size and
+// a splay for it.
+std::uint32_t splaymax(Heap& h, std::uint32_t t) {
+  const std::uint32_t NIL = h.NIL;
+  TreeNode* const n = h.tree;
+  std::uint32_t ltop = NIL, l = NIL;  // the left tree: its root and its largest
+  while (n[t].child[R] != NIL) {
+    const std::uint32_t y = n[t].child[R];
+    if (n[y].child[R] != NIL) {  // rotate left
+      n[t].child[R] = n[y].child[L];
+      n[y].child[L] = t;
+      t = y;
+    }
+    const std::uint32_t c = n[t].child[R];
+    if (c == NIL) break;
+    if (l == NIL)
+      ltop = t;
+    else
+      n[l].child[R] = t;
+    l = t;
+    t = c;
+  }
+  if (l != NIL) {
+    n[l].child[R] = n[t].child[L];
+    n[t].child[L] = ltop;
+  }
   return t;
 }
 
 void insertfree(Heap& h, std::uint32_t b) {
   const std::uint32_t NIL = h.NIL;
-  MemBlock& blk = h.B(b);
-  blk.left = blk.right = NIL;
+  TreeNode* const n = h.tree;
+  TreeNode& blk = n[b];
+  blk.child[L] = blk.child[R] = NIL;
   blk.same = NONE;
   h.setsameprev(b, kNoPrev);
   if (h.root == NIL) {
     h.root = b;
     return;
   }
-  std::uint32_t t = h.root;
-  for (;;) {
-    MemBlock& node = h.B(t);
-    if (blk.size < node.size) {
-      if (node.left == NIL) {
-        node.left = b;
-        break;
-      }
-      t = node.left;
-    } else if (blk.size > node.size) {
-      if (node.right == NIL) {
-        node.right = b;
-        break;
-      }
-      t = node.right;
-    } else {
-      blk.same = node.same;  // chained directly behind the node of its size
-      if (node.same != NONE) h.setsameprev(node.same, b);
-      node.same = b;
-      h.setsameprev(b, t);
-      break;
-    }
+  const std::uint32_t t = splay(h, h.root, blk.size, b);
+  if (t != b) {  // a node of this size: chained directly behind it
+    TreeNode& node = n[t];
+    blk.same = node.same;
+    if (node.same != NONE) h.setsameprev(node.same, b);
+    node.same = b;
+    h.setsameprev(b, t);
   }
-  h.root = splay(h, h.root, blk.size);
+  h.root = t;
+}
+
+// Takes the root out of the tree, its same-size chain being empty.
+void removeroot(Heap& h) {
+  const std::uint32_t NIL = h.NIL;
+  TreeNode* const n = h.tree;
+  const TreeNode& r = n[h.root];
+  if (r.child[L] == NIL) {
+    h.root = r.child[R];
+  } else if (r.child[R] == NIL) {
+    h.root = r.child[L];
+  } else {
+    const std::uint32_t l = splaymax(h, r.child[L]);
+    n[l].child[R] = r.child[R];
+    h.root = l;
+  }
+}
+
+void clearlinks(Heap& h, std::uint32_t b) {
+  TreeNode& blk = h.tree[b];
+  blk.child[L] = blk.child[R] = h.NIL;
+  blk.same = NONE;
+  h.setsameprev(b, kNoPrev);
 }
 
 void removefree(Heap& h, std::uint32_t b) {
   const std::uint32_t NIL = h.NIL;
-  const std::uint32_t size = h.B(b).size;
-  h.root = splay(h, h.root, size);
+  TreeNode* const n = h.tree;
+  const std::uint32_t size = n[b].size;
+  if (h.root != NIL) h.root = splay(h, h.root, size);
   const std::uint32_t root = h.root;
-  if (root == NIL || h.B(root).size != size) {
+  if (root == NIL || n[root].size != size) {
     errorf("GMEM_removefree - BLOCK NOT IN TREE\n");
     return;
   }
-  MemBlock& R = h.B(root);
-  if (R.same == NONE) {
+  TreeNode& r = n[root];
+  if (r.same == NONE) {
     if (root != b) {
       errorf("GMEM_removefree - BLOCK NOT IN TREE\n");
       return;
     }
-    if (R.left == NIL) {
-      h.root = R.right;
-    } else if (R.right == NIL) {
-      h.root = R.left;
-    } else {
-      std::uint32_t m = R.left;
-      while (h.B(m).right != NIL) m = h.B(m).right;
-      const std::uint32_t l = splay(h, R.left, h.B(m).size);
-      h.B(l).right = R.right;
-      h.root = l;
-    }
+    removeroot(h);
   } else if (root == b) {
-    const std::uint32_t c = R.same;
-    h.B(c).left = R.left;
-    h.B(c).right = R.right;
+    const std::uint32_t c = r.same;
+    n[c].child[L] = r.child[L];
+    n[c].child[R] = r.child[R];
     h.setsameprev(c, kNoPrev);
     h.root = c;
   } else {
     const std::uint32_t p = h.sameprev(b);
-    if (p == kNoPrev || h.B(p).same != b) {
+    if (p == kNoPrev || n[p].same != b) {
       errorf("GMEM_removefree - BLOCK NOT IN TREE\n");
       return;
     }
-    h.B(p).same = h.B(b).same;
-    if (h.B(b).same != NONE) h.setsameprev(h.B(b).same, p);
+    n[p].same = n[b].same;
+    if (n[b].same != NONE) h.setsameprev(n[b].same, p);
   }
-  MemBlock& blk = h.B(b);
-  blk.left = blk.right = NIL;
-  blk.same = NONE;
-  h.setsameprev(b, kNoPrev);
+  clearlinks(h, b);
 }
 
 std::uint32_t takespare(Heap& h) {
   const std::uint32_t d = h.spare;
   if (d == NONE) return NONE;
-  h.spare = h.B(d).base;
+  h.spare = h.addr[d].base;
   return d;
 }
 
 void releasespare(Heap& h, std::uint32_t d) {
-  const std::uint32_t NIL = h.NIL;
-  MemBlock& m = h.B(d);
-  m = MemBlock{h.spare, 0, 0, NONE, NONE, NIL, NIL, NONE};
+  h.tree[d] = TreeNode{0, {h.NIL, h.NIL}, NONE};
+  h.addr[d] = AddrNode{h.spare, 0, NONE, NONE};
   h.spare = d;
 }
 
 std::uint32_t findfit(Heap& h, std::uint32_t need) {
   const std::uint32_t NIL = h.NIL;
-  h.nil().size = 0xFFFFFFFFu;
+  TreeNode* const n = h.tree;
+  n[NIL].size = 0xFFFFFFFFu;
   std::uint32_t t = h.root;
-  while (t != NIL && need > h.B(t).size) t = h.B(t).right;
+  while (t != NIL && need > n[t].size) t = n[t].child[R];
   if (t == NIL) return NONE;
-  h.root = splay(h, h.root, h.B(t).size);
-  MemBlock& R = h.B(h.root);
-  if (R.same != NONE) {
-    const std::uint32_t c = R.same;
-    R.same = h.B(c).same;
-    if (R.same != NONE) h.setsameprev(R.same, h.root);
-    h.B(c).same = NONE;
+  h.root = splay(h, h.root, n[t].size);
+  TreeNode& r = n[h.root];
+  if (r.same != NONE) {
+    const std::uint32_t c = r.same;
+    r.same = n[c].same;
+    if (r.same != NONE) h.setsameprev(r.same, h.root);
+    n[c].same = NONE;
     h.setsameprev(c, kNoPrev);
     return c;
   }
+  // The found node is the root already: its removal needs no splay.
   const std::uint32_t found = h.root;
-  removefree(h, found);
+  removeroot(h);
+  clearlinks(h, found);
   return found;
 }
 
 // Cuts block b at `need` bytes; the tail gets a new descriptor with the
 // given flags. NONE (and no change) when no descriptor is spare.
 std::uint32_t split(Heap& h, std::uint32_t b, std::uint32_t need, std::uint32_t flags) {
-  const std::uint32_t NIL = h.NIL;
   const std::uint32_t s = takespare(h);
   if (s == NONE) return NONE;
-  MemBlock& blk = h.B(b);
-  MemBlock& tail = h.B(s);
+  AddrNode& blk = h.addr[b];
+  AddrNode& tail = h.addr[s];
   tail.base = blk.base + need;
-  tail.size = blk.size - need;
   tail.flags = flags;
   tail.prev = b;
   tail.next = blk.next;
-  tail.left = tail.right = NIL;
-  tail.same = NONE;
-  if (blk.next != NONE) h.B(blk.next).prev = s;
+  h.tree[s] = TreeNode{h.tree[b].size - need, {h.NIL, h.NIL}, NONE};
+  if (blk.next != NONE) h.addr[blk.next].prev = s;
   blk.next = s;
-  blk.size = need;
+  h.tree[b].size = need;
   return s;
 }
 
-void writeheader(Heap& h, std::uint32_t b) {
-  const std::uint32_t index = b;
-  std::memcpy(h.region + h.B(b).base, &index, sizeof index);
+// The address index ----------------------------------------------------------
+
+std::uint32_t slotof(const Heap& h, std::uint32_t base) {
+  return ((base >> h.alignshift) * 0x9E3779B1u) >> h.slotshift;
 }
 
-void* userof(Heap& h, std::uint32_t b) { return h.region + h.B(b).base + h.header; }
+void indexadd(Heap& h, std::uint32_t b) {
+  std::uint32_t s = slotof(h, h.addr[b].base);
+  while (h.slots[s] != kNoSlot) s = (s + 1) & h.slotmask;
+  h.slots[s] = static_cast<std::uint16_t>(b);
+}
 
-// The descriptor of an allocated block from its user address, or NONE.
-std::uint32_t blockof(Heap& h, void* address) {
+// The slot of the allocated block at `base`, or NONE.
+std::uint32_t indexfind(const Heap& h, std::uint32_t base) {
+  for (std::uint32_t s = slotof(h, base);; s = (s + 1) & h.slotmask) {
+    const std::uint16_t b = h.slots[s];
+    if (b == kNoSlot) return NONE;
+    if (h.addr[b].base == base) return s;
+  }
+}
+
+// Empties a slot; the entries after it in its run move back over the hole
+// when their home slot allows, so that no search stops short of them.
+void indexremove(Heap& h, std::uint32_t hole) {
+  const std::uint32_t mask = h.slotmask;
+  for (std::uint32_t s = (hole + 1) & mask;; s = (s + 1) & mask) {
+    const std::uint16_t b = h.slots[s];
+    if (b == kNoSlot) break;
+    const std::uint32_t home = slotof(h, h.addr[b].base);
+    // The entry may fill the hole unless its home lies after the hole, up
+    // to its own slot (cyclically).
+    if (((s - home) & mask) >= ((s - hole) & mask)) {
+      h.slots[hole] = b;
+      hole = s;
+    }
+  }
+  h.slots[hole] = kNoSlot;
+}
+
+void* userof(Heap& h, std::uint32_t b) { return h.region + h.addr[b].base + h.header; }
+
+// The index slot of an allocated block from its user address, or NONE.
+std::uint32_t slotofuser(Heap& h, void* address) {
   auto* p = static_cast<std::uint8_t*>(address);
-  if (!p || p < h.region + h.datastart + h.header ||
-      p >= h.region + h.datastart + h.datasize)
+  if (!p || p < h.region + h.datastart + h.header || p >= h.region + h.datastart + h.datasize)
     return NONE;
-  std::uint32_t index;
-  std::memcpy(&index, p - h.header, sizeof index);
-  if (index >= h.count) return NONE;
-  const MemBlock& m = h.B(index);
-  if (h.region + m.base + h.header != p || (m.flags & kFree) || m.size == 0) return NONE;
-  return index;
+  const auto base = static_cast<std::uint32_t>(p - h.header - h.region);
+  if (base & (h.align - 1)) return NONE;
+  return indexfind(h, base);
 }
 
 void freeblock(Heap& h, std::uint32_t b) {
-  h.B(b).flags |= kFree;
-  const std::uint32_t prev = h.B(b).prev;
-  if (prev != NONE && (h.B(prev).flags & kFree)) {
+  AddrNode* const a = h.addr;
+  TreeNode* const n = h.tree;
+  a[b].flags |= kFree;
+  const std::uint32_t prev = a[b].prev;
+  if (prev != NONE && (a[prev].flags & kFree)) {
     removefree(h, prev);
-    MemBlock& p = h.B(prev);
-    p.size += h.B(b).size;
-    p.next = h.B(b).next;
-    if (p.next != NONE) h.B(p.next).prev = prev;
+    n[prev].size += n[b].size;
+    a[prev].next = a[b].next;
+    if (a[prev].next != NONE) a[a[prev].next].prev = prev;
     releasespare(h, b);
     b = prev;
   }
-  const std::uint32_t next = h.B(b).next;
-  if (next != NONE && (h.B(next).flags & kFree)) {
+  const std::uint32_t next = a[b].next;
+  if (next != NONE && (a[next].flags & kFree)) {
     removefree(h, next);
-    MemBlock& m = h.B(b);
-    m.size += h.B(next).size;
-    m.next = h.B(next).next;
-    if (m.next != NONE) h.B(m.next).prev = b;
+    n[b].size += n[next].size;
+    a[b].next = a[next].next;
+    if (a[b].next != NONE) a[a[b].next].prev = b;
     releasespare(h, next);
   }
   insertfree(h, b);
@@ -330,14 +417,21 @@ void resetblocks(Heap& h) {
   h.root = NIL;
   h.spare = NONE;
   for (int i = h.count - 1; i >= 0; i--) releasespare(h, static_cast<std::uint32_t>(i));
+  std::memset(h.slots, 0xFF, (h.slotmask + 1u) * sizeof *h.slots);
   const std::uint32_t b = takespare(h);
-  MemBlock& m = h.B(b);
-  m = MemBlock{h.datastart, h.datasize, kFree, NONE, NONE, NIL, NIL, NONE};
+  h.tree[b] = TreeNode{h.datasize, {NIL, NIL}, NONE};
+  h.addr[b] = AddrNode{h.datastart, kFree, NONE, NONE};
   h.first = b;
   insertfree(h, b);
 }
 
 std::uintptr_t roundup(std::uintptr_t v, std::uintptr_t a) { return (v + a - 1) & ~(a - 1); }
+
+void releaseheap(Heap& h) {
+  if (h.raw) std::free(h.raw);
+  std::free(h.slots);
+  h = Heap{};
+}
 
 }  // namespace
 
@@ -349,11 +443,11 @@ void GMEM_defineheap(int heap, HeapDesc* desc) {
   if (heap != 0) return;  // only heap 0 is ever set up
 
   Heap& h = g_heap;
-  if (h.raw) std::free(h.raw);
-  h = Heap{};
+  releaseheap(h);
   h.count = desc->descriptors;
   h.align = align;
   h.header = align;
+  while ((1u << h.alignshift) < align) h.alignshift++;
 
   std::uint8_t* base = static_cast<std::uint8_t*>(desc->base);
   std::uintptr_t end;
@@ -371,22 +465,33 @@ void GMEM_defineheap(int heap, HeapDesc* desc) {
   }
   const std::uintptr_t start = roundup(reinterpret_cast<std::uintptr_t>(base), align);
   end &= ~static_cast<std::uintptr_t>(align - 1);
-  // The descriptors, then the null node and the splay header.
+  // The descriptors, then the null node and one spare descriptor's room.
   const std::uintptr_t data = roundup(start + 32u * (h.count + 2u), align);
   if (h.count == 0 || end <= data || end - start > 0xFFFFFFFFu) {
     errorf("GMEM_defineheap - REGION TOO SMALL\n");
-    if (h.raw) std::free(h.raw);
-    h = Heap{};
+    releaseheap(h);
     return;
   }
+  // The address index: at least twice as many slots as descriptors, so
+  // that runs stay short.
+  std::uint32_t bits = 4;
+  while ((1u << bits) < 2u * h.count) bits++;
+  h.slots = static_cast<std::uint16_t*>(std::malloc((std::size_t{1} << bits) * sizeof *h.slots));
+  if (!h.slots) {
+    releaseheap(h);
+    winFatal("Couldn't allocate game memory!\n");
+    return;
+  }
+  h.slotmask = (1u << bits) - 1u;
+  h.slotshift = 32u - bits;
   h.region = reinterpret_cast<std::uint8_t*>(start);
-  h.desc = reinterpret_cast<MemBlock*>(h.region);
+  h.tree = reinterpret_cast<TreeNode*>(h.region);
+  h.addr = reinterpret_cast<AddrNode*>(h.region + 16u * (h.count + 2u));
   h.datastart = static_cast<std::uint32_t>(data - start);
   h.datasize = static_cast<std::uint32_t>(end - data);
   h.NIL = h.count;
-  h.HDR = h.count + 1u;
-  h.nil() = MemBlock{0, 0, 0, NONE, NONE, h.NIL, h.NIL, NONE};
-  h.desc[h.HDR] = h.nil();
+  h.tree[h.NIL] = TreeNode{0, {h.NIL, h.NIL}, NONE};
+  h.addr[h.NIL] = AddrNode{0, 0, NONE, NONE};
   resetblocks(h);
   h.ready = true;
 }
@@ -403,8 +508,7 @@ void GMEM_init(HeapDesc* desc) {
 void GMEM_shutdown() {
   Guard g;
   removecleanup(CLEANUP_MEMORY);
-  if (g_heap.raw) std::free(g_heap.raw);
-  g_heap = Heap{};
+  releaseheap(g_heap);
   std::memset(g_bankcount, 0, sizeof g_bankcount);
   g_currentbank = 0;
 }
@@ -436,12 +540,12 @@ void* GMEM_alloc(int heap, std::size_t size) {
   const std::uint32_t b = findfit(h, need);
   if (b == NONE) return GMEM_FAILED;
   // With no descriptor left the block is served whole.
-  if (h.B(b).size > need) {
+  if (h.tree[b].size > need) {
     const std::uint32_t s = split(h, b, need, kFree);
     if (s != NONE) insertfree(h, s);
   }
-  h.B(b).flags &= ~kFree;
-  writeheader(h, b);
+  h.addr[b].flags &= ~kFree;
+  indexadd(h, b);
   return userof(h, b);
 }
 
@@ -449,12 +553,15 @@ void GMEM_free(int heap, void* address) {
   Guard g;
   Heap* hp = heapof(heap);
   if (!hp) return;
-  const std::uint32_t b = blockof(*hp, address);
-  if (b == NONE) {
+  Heap& h = *hp;
+  const std::uint32_t s = slotofuser(h, address);
+  if (s == NONE) {
     errorf("GMEM_free - NOT A BLOCK OF THE HEAP\n");
     return;
   }
-  freeblock(*hp, b);
+  const std::uint32_t b = h.slots[s];
+  indexremove(h, s);
+  freeblock(h, b);
 }
 
 void GMEM_shrink(int heap, void* address, std::size_t newsize) {
@@ -462,20 +569,20 @@ void GMEM_shrink(int heap, void* address, std::size_t newsize) {
   Heap* hp = heapof(heap);
   if (!hp) return;
   Heap& h = *hp;
-  const std::uint32_t b = blockof(h, address);
-  if (b == NONE) {
+  const std::uint32_t s = slotofuser(h, address);
+  if (s == NONE) {
     errorf("GMEM_shrink - NOT A BLOCK OF THE HEAP\n");
     return;
   }
-  if (newsize > h.B(b).size) {
+  const std::uint32_t b = h.slots[s];
+  if (newsize > h.tree[b].size) {
     errorf("GMEM_shrink - NEW SIZE LARGER THAN BLOCK\n");
     return;
   }
   const auto need = static_cast<std::uint32_t>(roundup(newsize + h.header, h.align));
-  if (need >= h.B(b).size) return;
+  if (need >= h.tree[b].size) return;
   const std::uint32_t t = split(h, b, need, 0);
   if (t == NONE) return;  // no descriptor for the tail: the block keeps its size
-  writeheader(h, t);
   freeblock(h, t);
 }
 
@@ -487,8 +594,8 @@ std::int64_t GMEM_largestfree(int heap) {
   const std::uint32_t NIL = h.NIL;
   if (h.root == NIL) return -static_cast<std::int64_t>(h.header);
   std::uint32_t t = h.root;
-  while (h.B(t).right != NIL) t = h.B(t).right;
-  return static_cast<std::int64_t>(h.B(t).size) - h.header;
+  while (h.tree[t].child[R] != NIL) t = h.tree[t].child[R];
+  return static_cast<std::int64_t>(h.tree[t].size) - h.header;
 }
 
 void GMEM_fill(int heap, void* address, std::size_t count, int value) {
@@ -646,8 +753,8 @@ bool checktree(Heap& h, std::uint32_t t, std::uint64_t lo, std::uint64_t hi, std
   if (t == h.NIL) return true;
   if (depth > 100000) return fail(why, "tree too deep (cycle?)");
   if (t >= h.count) return fail(why, "tree link out of range");
-  const MemBlock& m = h.B(t);
-  if (!(m.flags & kFree)) return fail(why, "allocated block in the tree");
+  const TreeNode& m = h.tree[t];
+  if (!h.isfree(t)) return fail(why, "allocated block in the tree");
   if (m.size <= lo || m.size >= hi) return fail(why, "tree out of order or sizes repeated");
   count++;
   std::uint32_t c = m.same;
@@ -655,16 +762,16 @@ bool checktree(Heap& h, std::uint32_t t, std::uint64_t lo, std::uint64_t hi, std
   int n = 0;
   while (c != NONE) {
     if (c >= h.count) return fail(why, "chain link out of range");
-    const MemBlock& cm = h.B(c);
-    if (cm.size != m.size || !(cm.flags & kFree)) return fail(why, "bad same-size chain");
+    const TreeNode& cm = h.tree[c];
+    if (cm.size != m.size || !h.isfree(c)) return fail(why, "bad same-size chain");
     if (h.sameprev(c) != p) return fail(why, "bad chain back link");
     p = c;
     count++;
     c = cm.same;
     if (++n > h.count) return fail(why, "chain cycle");
   }
-  return checktree(h, m.left, lo, m.size, count, why, depth + 1) &&
-         checktree(h, m.right, m.size, hi, count, why, depth + 1);
+  return checktree(h, m.child[L], lo, m.size, count, why, depth + 1) &&
+         checktree(h, m.child[R], m.size, hi, count, why, depth + 1);
 }
 
 }  // namespace
@@ -677,22 +784,24 @@ bool GMEM_verify(int heap, std::string* why) {
   std::uint64_t offset = h.datastart, freeblocks = 0, blocks = 0;
   std::uint32_t prev = NONE;
   bool prevfree = false;
-  for (std::uint32_t b = h.first; b != NONE; b = h.B(b).next) {
+  std::uint64_t used = 0;
+  for (std::uint32_t b = h.first; b != NONE; b = h.addr[b].next) {
     if (b >= h.count) return fail(why, "block link out of range");
-    const MemBlock& m = h.B(b);
+    const AddrNode& m = h.addr[b];
+    const std::uint32_t size = h.tree[b].size;
     if (m.base != offset) return fail(why, "gap or overlap between blocks");
     if (m.prev != prev) return fail(why, "bad previous link");
-    if (m.size < h.header || m.size % h.align) return fail(why, "bad block size");
+    if (size < h.header || size % h.align) return fail(why, "bad block size");
     const bool isfree = m.flags & kFree;
     if (isfree && prevfree) return fail(why, "two free blocks touch");
     if (!isfree) {
-      std::uint32_t index;
-      std::memcpy(&index, h.region + m.base, sizeof index);
-      if (index != b) return fail(why, "header does not name its descriptor");
+      const std::uint32_t s = indexfind(h, m.base);
+      if (s == NONE || h.slots[s] != b) return fail(why, "allocated block missing from the address index");
+      used++;
     }
     freeblocks += isfree;
     prevfree = isfree;
-    offset += m.size;
+    offset += size;
     prev = b;
     if (++blocks > h.count) return fail(why, "block list cycle");
   }
@@ -702,10 +811,13 @@ bool GMEM_verify(int heap, std::string* why) {
   if (!checktree(h, h.root, 0, 0x100000000ull, intree, why, 0)) return false;
   if (intree != freeblocks) return fail(why, "free blocks missing from the tree");
   std::uint64_t spares = 0;
-  for (std::uint32_t s = h.spare; s != NONE; s = h.B(s).base) {
+  for (std::uint32_t s = h.spare; s != NONE; s = h.addr[s].base) {
     if (s >= h.count || ++spares > h.count) return fail(why, "bad spare list");
   }
   if (spares + blocks != h.count) return fail(why, "descriptors lost");
+  std::uint64_t indexed = 0;
+  for (std::uint32_t s = 0; s <= h.slotmask; s++) indexed += h.slots[s] != kNoSlot;
+  if (indexed != used) return fail(why, "address index holds blocks that are not allocated");
   return true;
 }
 

@@ -15,31 +15,35 @@ namespace {
 
 constexpr std::uint32_t NONE = 0xFFFFFFFFu;  // no block ("-1")
 
-constexpr std::uint32_t kFree = 1;
-// The flags word also keeps, above bit 8, the block before this one in its
-// same-size chain (the tree node for the first), so that a block leaves the
-// middle of a long chain without a walk. kNoPrev: not in a chain.
-constexpr std::uint32_t kPrevShift = 8;
-constexpr std::uint32_t kNoPrev = 0xFFFFFF;
+// A block's descriptor is kept in two parts, in two arrays at the front of
+// the heap that take no more room than the 32 bytes a descriptor always
+// had there, so that the data area starts where it always has. The tree
+// part is all that a search and a splay of the free tree read: 8 bytes, so
+// that the nodes a splay visits stay few cache lines. The address part
+// holds where the block lies, its neighbours in memory and its place in a
+// same-size chain. Offsets are from the start of the heap's region; links
+// are descriptor indices, 16 bits wide as the descriptor count is.
+using Link = std::uint16_t;
+constexpr std::uint32_t NOLINK = 0xFFFF;  // no neighbour, no chained block
 
-// A block's descriptor is kept in two halves of 16 bytes, in two arrays
-// that together fill the 32 bytes a descriptor has at the front of the
-// heap. The tree half holds all that a search and a splay of the free tree
-// read, so that four of them share a cache line; the address half holds
-// where the block lies and its neighbours in memory. Offsets are from the
-// start of the heap's region, links are descriptor indices.
 struct TreeNode {
   std::uint32_t size;  // including the header
-  std::uint32_t child[2];  // left (smaller sizes), right (larger sizes)
-  std::uint32_t same;  // the next free block of exactly this size
+  Link child[2];       // left (smaller sizes), right (larger sizes)
 };
 struct AddrNode {
-  std::uint32_t base;  // for a spare descriptor: the next spare
-  std::uint32_t flags;
-  std::uint32_t next;
-  std::uint32_t prev;
+  std::uint32_t base;  // for a spare descriptor: the next spare (NONE ends)
+  Link next;           // the block that follows in memory
+  Link prev;           // the block that precedes it
+  Link same;           // the next free block of exactly this size
+  // The block before this one in its same-size chain (the tree node for
+  // the first), so that a block leaves the middle of a long chain without
+  // a walk.
+  Link sameprev;
+  std::uint32_t free;  // 1: the block is free
 };
-static_assert(sizeof(TreeNode) == 16 && sizeof(AddrNode) == 16);
+static_assert(sizeof(TreeNode) == 8 && sizeof(AddrNode) == 16);
+constexpr std::uint32_t kTreePart = sizeof(TreeNode), kAddrPart = sizeof(AddrNode);
+static_assert(kTreePart + kAddrPart <= 32);
 
 constexpr int L = 0, R = 1;
 
@@ -50,10 +54,11 @@ constexpr int L = 0, R = 1;
 // the table and the descriptors usually are.
 constexpr std::uint16_t kNoSlot = 0xFFFF;
 
-// The shared null node of the tree is a descriptor of its own after the
-// heap's, so that every link is a plain index into one array. One more
-// descriptor's room follows it (the splay's temporary header once lived
-// there), so that the data area starts where it always has.
+// The shared null node of the tree and the splay's temporary header are
+// two descriptors of their own after the heap's, so that every link is a
+// plain index into one array. The null node's index is the descriptor
+// count, at most 0xFFFF; the header is never a child of anything, so its
+// index needs no link.
 struct Heap {
   void* raw = nullptr;  // what was taken from the runtime heap
   std::uint8_t* region = nullptr;
@@ -64,6 +69,7 @@ struct Heap {
   std::uint32_t slotshift = 0;  // 32 - log2(slot count)
   std::uint32_t alignshift = 2;  // log2(align)
   std::uint32_t NIL = 0;  // index of the null node: the descriptor count
+  std::uint32_t HDR = 1;  // index of the header: count + 1
   std::uint32_t datastart = 0;
   std::uint32_t datasize = 0;
   std::uint32_t first = NONE;
@@ -73,12 +79,6 @@ struct Heap {
   std::uint16_t align = 4;
   std::uint32_t header = 4;
   bool ready = false;
-
-  std::uint32_t sameprev(std::uint32_t i) const { return addr[i].flags >> kPrevShift; }
-  void setsameprev(std::uint32_t i, std::uint32_t p) {
-    addr[i].flags = (addr[i].flags & 0xFF) | (p << kPrevShift);
-  }
-  bool isfree(std::uint32_t i) const { return addr[i].flags & kFree; }
 };
 
 struct DeferEntry {
@@ -117,12 +117,29 @@ Heap* heapof(int heap) {
   return &g_heap;
 }
 
+// a when c holds, else b, with a conditional move: c is a comparison of
+// sizes that no branch predictor can guess, and the compilers turn a plain
+// choice into a branch.
+inline std::uint32_t pick(bool c, std::uint32_t a, std::uint32_t b) {
+#if defined(__x86_64__)
+  asm("test %1, %1\n\tcmovnz %2, %0" : "+r"(b) : "r"(c), "r"(a) : "cc");
+  return b;
+#else
+  return c ? a : b;
+#endif
+}
+
 // Top-down splay of the tree at `t` for `key`; returns the new root. The
-// two sides are one code with the direction as an index: `hook[d]` is the
-// node of a side tree where the next node passed on the way towards d is
-// hung (the right tree's smallest for d = L, the left tree's largest for
-// d = R). The step is written without branches on the comparisons, whose
-// outcome no predictor can guess.
+// two sides are one code with the direction as an index. Nodes passed on
+// the way down are hung into a left tree (smaller sizes, at its largest
+// node `lh`, through its right link) or a right tree (at its smallest
+// node `rh`, through its left link); the header's right and left links
+// hold their roots.
+//
+// The comparisons of sizes go either way at random, so every choice in a
+// step is a conditional move (no branch to mispredict), and both children
+// of a node are read before the choice between them, so that a step waits
+// for two loads.
 //
 // With `extra` given (a free block not yet in the tree, of size `key`, and
 // no node of that size in the tree), the splay runs as if `extra` had
@@ -132,42 +149,46 @@ Heap* heapof(int heap) {
 // there would still be passed on to its side tree before reaching `extra`;
 // no rotation can involve `extra`, as its size equals the key.
 std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t extra = NONE) {
-  const std::uint32_t NIL = h.NIL;
+  const std::uint32_t NIL = h.NIL, HDR = h.HDR;
   TreeNode* const n = h.tree;
-  if (key == n[t].size) return t;  // nothing moves
+  std::uint32_t ts = n[t].size;
+  if (key == ts) return t;  // nothing moves
   n[NIL].size = key;  // comparisons with the null node never succeed
-  TreeNode side;  // side.child[L]: the right tree's root, side.child[R]: the left tree's
-  side.child[L] = side.child[R] = NIL;
-  TreeNode* hook[2] = {&side, &side};
+  n[HDR].child[L] = n[HDR].child[R] = static_cast<Link>(NIL);
+  std::uint32_t lh = HDR, rh = HDR;
   for (;;) {
-    const unsigned d = key > n[t].size;
-    const std::uint32_t y = n[t].child[d];
-    const std::uint32_t ys = n[y].size;
-    const std::uint32_t yc = n[y].child[d ^ 1];
+    const std::uint32_t tl = n[t].child[L], tr = n[t].child[R];
+    const bool right = key > ts;
+    const std::uint32_t y = pick(right, tr, tl);
+    const std::uint32_t ys = n[y].size, yl = n[y].child[L], yr = n[y].child[R];
+    const std::uint32_t ynear = pick(right, yl, yr);  // y's child towards t
+    const std::uint32_t yfar = pick(right, yr, yl);   // y's child away from t
     // Rotate when the key lies beyond y as well: y comes up over t.
-    const bool rot = (key != ys) & ((key > ys) == d);
-    n[t].child[d] = rot ? yc : y;
-    n[y].child[d ^ 1] = rot ? t : yc;
-    t = rot ? y : t;
-    const std::uint32_t c = n[t].child[d];
-    if (c == NIL) {
-      if (extra != NONE) {
-        hook[d]->child[d] = t;
-        hook[d] = &n[t];
-        t = extra;
-      }
+    const bool rot = pick(right, key > ys, key < ys);
+    n[t].child[right] = static_cast<Link>(pick(rot, ynear, y));
+    n[y].child[!right] = static_cast<Link>(pick(rot, t, ynear));
+    const std::uint32_t top = pick(rot, y, t);
+    const std::uint32_t c = pick(rot, yfar, y);
+    if (c == NIL && extra == NONE) {
+      t = top;
       break;
     }
-    hook[d]->child[d] = t;
-    hook[d] = &n[t];
+    // top is passed on to the side tree away from the key.
+    n[pick(right, lh, rh)].child[right] = static_cast<Link>(top);
+    lh = pick(right, top, lh);
+    rh = pick(right, rh, top);
+    if (c == NIL) {
+      t = extra;
+      break;
+    }
     t = c;
-    if (key == n[t].size) break;
+    ts = n[t].size;
+    if (key == ts) break;
   }
-  hook[R]->child[R] = n[t].child[L];
-  hook[L]->child[L] = n[t].child[R];
-  n[t].child[L] = side.child[R];
-  n[t].child[R] = side.child[L];
-  n[NIL].child[L] = n[NIL].child[R] = NIL;
+  n[lh].child[R] = n[t].child[L];
+  n[rh].child[L] = n[t].child[R];
+  n[t].child[L] = n[HDR].child[R];
+  n[t].child[R] = n[HDR].child[L];
   return t;
 }
 
@@ -183,7 +204,7 @@ std::uint32_t splaymax(Heap& h, std::uint32_t t) {
     const std::uint32_t y = n[t].child[R];
     if (n[y].child[R] != NIL) {  // rotate left
       n[t].child[R] = n[y].child[L];
-      n[y].child[L] = t;
+      n[y].child[L] = static_cast<Link>(t);
       t = y;
     }
     const std::uint32_t c = n[t].child[R];
@@ -191,35 +212,35 @@ std::uint32_t splaymax(Heap& h, std::uint32_t t) {
     if (l == NIL)
       ltop = t;
     else
-      n[l].child[R] = t;
+      n[l].child[R] = static_cast<Link>(t);
     l = t;
     t = c;
   }
   if (l != NIL) {
     n[l].child[R] = n[t].child[L];
-    n[t].child[L] = ltop;
+    n[t].child[L] = static_cast<Link>(ltop);
   }
   return t;
 }
 
+void clearlinks(Heap& h, std::uint32_t b) {
+  h.tree[b].child[L] = h.tree[b].child[R] = static_cast<Link>(h.NIL);
+  h.addr[b].same = h.addr[b].sameprev = NOLINK;
+}
+
 void insertfree(Heap& h, std::uint32_t b) {
-  const std::uint32_t NIL = h.NIL;
-  TreeNode* const n = h.tree;
-  TreeNode& blk = n[b];
-  blk.child[L] = blk.child[R] = NIL;
-  blk.same = NONE;
-  h.setsameprev(b, kNoPrev);
-  if (h.root == NIL) {
+  clearlinks(h, b);
+  if (h.root == h.NIL) {
     h.root = b;
     return;
   }
-  const std::uint32_t t = splay(h, h.root, blk.size, b);
+  const std::uint32_t t = splay(h, h.root, h.tree[b].size, b);
   if (t != b) {  // a node of this size: chained directly behind it
-    TreeNode& node = n[t];
-    blk.same = node.same;
-    if (node.same != NONE) h.setsameprev(node.same, b);
-    node.same = b;
-    h.setsameprev(b, t);
+    AddrNode* const a = h.addr;
+    a[b].same = a[t].same;
+    if (a[t].same != NOLINK) a[a[t].same].sameprev = static_cast<Link>(b);
+    a[t].same = static_cast<Link>(b);
+    a[b].sameprev = static_cast<Link>(t);
   }
   h.root = t;
 }
@@ -240,16 +261,10 @@ void removeroot(Heap& h) {
   }
 }
 
-void clearlinks(Heap& h, std::uint32_t b) {
-  TreeNode& blk = h.tree[b];
-  blk.child[L] = blk.child[R] = h.NIL;
-  blk.same = NONE;
-  h.setsameprev(b, kNoPrev);
-}
-
 void removefree(Heap& h, std::uint32_t b) {
   const std::uint32_t NIL = h.NIL;
   TreeNode* const n = h.tree;
+  AddrNode* const a = h.addr;
   const std::uint32_t size = n[b].size;
   if (h.root != NIL) h.root = splay(h, h.root, size);
   const std::uint32_t root = h.root;
@@ -257,27 +272,26 @@ void removefree(Heap& h, std::uint32_t b) {
     errorf("GMEM_removefree - BLOCK NOT IN TREE\n");
     return;
   }
-  TreeNode& r = n[root];
-  if (r.same == NONE) {
+  if (a[root].same == NOLINK) {
     if (root != b) {
       errorf("GMEM_removefree - BLOCK NOT IN TREE\n");
       return;
     }
     removeroot(h);
   } else if (root == b) {
-    const std::uint32_t c = r.same;
-    n[c].child[L] = r.child[L];
-    n[c].child[R] = r.child[R];
-    h.setsameprev(c, kNoPrev);
+    const std::uint32_t c = a[root].same;
+    n[c].child[L] = n[root].child[L];
+    n[c].child[R] = n[root].child[R];
+    a[c].sameprev = NOLINK;
     h.root = c;
   } else {
-    const std::uint32_t p = h.sameprev(b);
-    if (p == kNoPrev || n[p].same != b) {
+    const std::uint32_t p = a[b].sameprev;
+    if (p == NOLINK || a[p].same != b) {
       errorf("GMEM_removefree - BLOCK NOT IN TREE\n");
       return;
     }
-    n[p].same = n[b].same;
-    if (n[b].same != NONE) h.setsameprev(n[b].same, p);
+    a[p].same = a[b].same;
+    if (a[b].same != NOLINK) a[a[b].same].sameprev = static_cast<Link>(p);
   }
   clearlinks(h, b);
 }
@@ -290,49 +304,45 @@ std::uint32_t takespare(Heap& h) {
 }
 
 void releasespare(Heap& h, std::uint32_t d) {
-  h.tree[d] = TreeNode{0, {h.NIL, h.NIL}, NONE};
-  h.addr[d] = AddrNode{h.spare, 0, NONE, NONE};
+  const auto nil = static_cast<Link>(h.NIL);
+  h.tree[d] = TreeNode{0, {nil, nil}};
+  h.addr[d] = AddrNode{h.spare, NOLINK, NOLINK, NOLINK, NOLINK, 0};
   h.spare = d;
 }
 
 std::uint32_t findfit(Heap& h, std::uint32_t need) {
   const std::uint32_t NIL = h.NIL;
   TreeNode* const n = h.tree;
+  AddrNode* const a = h.addr;
   n[NIL].size = 0xFFFFFFFFu;
   std::uint32_t t = h.root;
   while (t != NIL && need > n[t].size) t = n[t].child[R];
   if (t == NIL) return NONE;
-  h.root = splay(h, h.root, n[t].size);
-  TreeNode& r = n[h.root];
-  if (r.same != NONE) {
-    const std::uint32_t c = r.same;
-    r.same = n[c].same;
-    if (r.same != NONE) h.setsameprev(r.same, h.root);
-    n[c].same = NONE;
-    h.setsameprev(c, kNoPrev);
+  const std::uint32_t root = h.root = splay(h, h.root, n[t].size);
+  if (a[root].same != NOLINK) {  // the first block chained behind the node
+    const std::uint32_t c = a[root].same;
+    a[root].same = a[c].same;
+    if (a[c].same != NOLINK) a[a[c].same].sameprev = static_cast<Link>(root);
+    a[c].same = a[c].sameprev = NOLINK;
     return c;
   }
   // The found node is the root already: its removal needs no splay.
-  const std::uint32_t found = h.root;
   removeroot(h);
-  clearlinks(h, found);
-  return found;
+  clearlinks(h, root);
+  return root;
 }
 
-// Cuts block b at `need` bytes; the tail gets a new descriptor with the
-// given flags. NONE (and no change) when no descriptor is spare.
-std::uint32_t split(Heap& h, std::uint32_t b, std::uint32_t need, std::uint32_t flags) {
+// Cuts block b at `need` bytes; the tail gets a new descriptor, free or
+// not as asked. NONE (and no change) when no descriptor is spare.
+std::uint32_t split(Heap& h, std::uint32_t b, std::uint32_t need, bool isfree) {
   const std::uint32_t s = takespare(h);
   if (s == NONE) return NONE;
-  AddrNode& blk = h.addr[b];
-  AddrNode& tail = h.addr[s];
-  tail.base = blk.base + need;
-  tail.flags = flags;
-  tail.prev = b;
-  tail.next = blk.next;
-  h.tree[s] = TreeNode{h.tree[b].size - need, {h.NIL, h.NIL}, NONE};
-  if (blk.next != NONE) h.addr[blk.next].prev = s;
-  blk.next = s;
+  AddrNode* const a = h.addr;
+  const auto nil = static_cast<Link>(h.NIL);
+  a[s] = AddrNode{a[b].base + need, a[b].next, static_cast<Link>(b), NOLINK, NOLINK, isfree};
+  h.tree[s] = TreeNode{h.tree[b].size - need, {nil, nil}};
+  if (a[b].next != NOLINK) a[a[b].next].prev = static_cast<Link>(s);
+  a[b].next = static_cast<Link>(s);
   h.tree[b].size = need;
   return s;
 }
@@ -391,36 +401,35 @@ std::uint32_t slotofuser(Heap& h, void* address) {
 void freeblock(Heap& h, std::uint32_t b) {
   AddrNode* const a = h.addr;
   TreeNode* const n = h.tree;
-  a[b].flags |= kFree;
+  a[b].free = 1;
   const std::uint32_t prev = a[b].prev;
-  if (prev != NONE && (a[prev].flags & kFree)) {
+  if (prev != NOLINK && a[prev].free) {
     removefree(h, prev);
     n[prev].size += n[b].size;
     a[prev].next = a[b].next;
-    if (a[prev].next != NONE) a[a[prev].next].prev = prev;
+    if (a[prev].next != NOLINK) a[a[prev].next].prev = static_cast<Link>(prev);
     releasespare(h, b);
     b = prev;
   }
   const std::uint32_t next = a[b].next;
-  if (next != NONE && (a[next].flags & kFree)) {
+  if (next != NOLINK && a[next].free) {
     removefree(h, next);
     n[b].size += n[next].size;
     a[b].next = a[next].next;
-    if (a[b].next != NONE) a[a[b].next].prev = b;
+    if (a[b].next != NOLINK) a[a[b].next].prev = static_cast<Link>(b);
     releasespare(h, next);
   }
   insertfree(h, b);
 }
 
 void resetblocks(Heap& h) {
-  const std::uint32_t NIL = h.NIL;
-  h.root = NIL;
+  h.root = h.NIL;
   h.spare = NONE;
   for (int i = h.count - 1; i >= 0; i--) releasespare(h, static_cast<std::uint32_t>(i));
   std::memset(h.slots, 0xFF, (h.slotmask + 1u) * sizeof *h.slots);
   const std::uint32_t b = takespare(h);
-  h.tree[b] = TreeNode{h.datasize, {NIL, NIL}, NONE};
-  h.addr[b] = AddrNode{h.datastart, kFree, NONE, NONE};
+  h.tree[b].size = h.datasize;
+  h.addr[b] = AddrNode{h.datastart, NOLINK, NOLINK, NOLINK, NOLINK, 1};
   h.first = b;
   insertfree(h, b);
 }
@@ -465,7 +474,7 @@ void GMEM_defineheap(int heap, HeapDesc* desc) {
   }
   const std::uintptr_t start = roundup(reinterpret_cast<std::uintptr_t>(base), align);
   end &= ~static_cast<std::uintptr_t>(align - 1);
-  // The descriptors, then the null node and one spare descriptor's room.
+  // The descriptors, then the null node and the splay header.
   const std::uintptr_t data = roundup(start + 32u * (h.count + 2u), align);
   if (h.count == 0 || end <= data || end - start > 0xFFFFFFFFu) {
     errorf("GMEM_defineheap - REGION TOO SMALL\n");
@@ -486,12 +495,16 @@ void GMEM_defineheap(int heap, HeapDesc* desc) {
   h.slotshift = 32u - bits;
   h.region = reinterpret_cast<std::uint8_t*>(start);
   h.tree = reinterpret_cast<TreeNode*>(h.region);
-  h.addr = reinterpret_cast<AddrNode*>(h.region + 16u * (h.count + 2u));
+  h.addr = reinterpret_cast<AddrNode*>(h.region + kTreePart * (h.count + 2u));
   h.datastart = static_cast<std::uint32_t>(data - start);
   h.datasize = static_cast<std::uint32_t>(end - data);
   h.NIL = h.count;
-  h.tree[h.NIL] = TreeNode{0, {h.NIL, h.NIL}, NONE};
-  h.addr[h.NIL] = AddrNode{0, 0, NONE, NONE};
+  h.HDR = h.count + 1u;
+  const auto nil = static_cast<Link>(h.NIL);
+  for (const std::uint32_t i : {h.NIL, h.HDR}) {
+    h.tree[i] = TreeNode{0, {nil, nil}};
+    h.addr[i] = AddrNode{0, NOLINK, NOLINK, NOLINK, NOLINK, 0};
+  }
   resetblocks(h);
   h.ready = true;
 }
@@ -541,10 +554,10 @@ void* GMEM_alloc(int heap, std::size_t size) {
   if (b == NONE) return GMEM_FAILED;
   // With no descriptor left the block is served whole.
   if (h.tree[b].size > need) {
-    const std::uint32_t s = split(h, b, need, kFree);
+    const std::uint32_t s = split(h, b, need, true);
     if (s != NONE) insertfree(h, s);
   }
-  h.addr[b].flags &= ~kFree;
+  h.addr[b].free = 0;
   indexadd(h, b);
   return userof(h, b);
 }
@@ -581,7 +594,7 @@ void GMEM_shrink(int heap, void* address, std::size_t newsize) {
   }
   const auto need = static_cast<std::uint32_t>(roundup(newsize + h.header, h.align));
   if (need >= h.tree[b].size) return;
-  const std::uint32_t t = split(h, b, need, 0);
+  const std::uint32_t t = split(h, b, need, false);
   if (t == NONE) return;  // no descriptor for the tail: the block keeps its size
   freeblock(h, t);
 }
@@ -754,20 +767,20 @@ bool checktree(Heap& h, std::uint32_t t, std::uint64_t lo, std::uint64_t hi, std
   if (depth > 100000) return fail(why, "tree too deep (cycle?)");
   if (t >= h.count) return fail(why, "tree link out of range");
   const TreeNode& m = h.tree[t];
-  if (!h.isfree(t)) return fail(why, "allocated block in the tree");
+  if (!h.addr[t].free) return fail(why, "allocated block in the tree");
   if (m.size <= lo || m.size >= hi) return fail(why, "tree out of order or sizes repeated");
+  if (h.addr[t].sameprev != NOLINK) return fail(why, "tree node with a chain back link");
   count++;
-  std::uint32_t c = m.same;
+  std::uint32_t c = h.addr[t].same;
   std::uint32_t p = t;
   int n = 0;
-  while (c != NONE) {
+  while (c != NOLINK) {
     if (c >= h.count) return fail(why, "chain link out of range");
-    const TreeNode& cm = h.tree[c];
-    if (cm.size != m.size || !h.isfree(c)) return fail(why, "bad same-size chain");
-    if (h.sameprev(c) != p) return fail(why, "bad chain back link");
+    if (h.tree[c].size != m.size || !h.addr[c].free) return fail(why, "bad same-size chain");
+    if (h.addr[c].sameprev != p) return fail(why, "bad chain back link");
     p = c;
     count++;
-    c = cm.same;
+    c = h.addr[c].same;
     if (++n > h.count) return fail(why, "chain cycle");
   }
   return checktree(h, m.child[L], lo, m.size, count, why, depth + 1) &&
@@ -782,17 +795,17 @@ bool GMEM_verify(int heap, std::string* why) {
   if (!hp) return fail(why, "no such heap");
   Heap& h = *hp;
   std::uint64_t offset = h.datastart, freeblocks = 0, blocks = 0;
-  std::uint32_t prev = NONE;
+  std::uint32_t prev = NOLINK;
   bool prevfree = false;
   std::uint64_t used = 0;
-  for (std::uint32_t b = h.first; b != NONE; b = h.addr[b].next) {
+  for (std::uint32_t b = h.first; b != NOLINK; b = h.addr[b].next) {
     if (b >= h.count) return fail(why, "block link out of range");
     const AddrNode& m = h.addr[b];
     const std::uint32_t size = h.tree[b].size;
     if (m.base != offset) return fail(why, "gap or overlap between blocks");
     if (m.prev != prev) return fail(why, "bad previous link");
     if (size < h.header || size % h.align) return fail(why, "bad block size");
-    const bool isfree = m.flags & kFree;
+    const bool isfree = m.free;
     if (isfree && prevfree) return fail(why, "two free blocks touch");
     if (!isfree) {
       const std::uint32_t s = indexfind(h, m.base);

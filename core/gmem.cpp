@@ -223,12 +223,12 @@ std::uint32_t splaymax(Heap& h, std::uint32_t t) {
   return t;
 }
 
-void clearlinks(Heap& h, std::uint32_t b) {
+[[gnu::always_inline]] inline void clearlinks(Heap& h, std::uint32_t b) {
   h.tree[b].child[L] = h.tree[b].child[R] = static_cast<Link>(h.NIL);
   h.addr[b].same = h.addr[b].sameprev = NOLINK;
 }
 
-void insertfree(Heap& h, std::uint32_t b) {
+[[gnu::always_inline]] inline void insertfree(Heap& h, std::uint32_t b) {
   clearlinks(h, b);
   if (h.root == h.NIL) {
     h.root = b;
@@ -246,7 +246,7 @@ void insertfree(Heap& h, std::uint32_t b) {
 }
 
 // Takes the root out of the tree, its same-size chain being empty.
-void removeroot(Heap& h) {
+[[gnu::always_inline]] inline void removeroot(Heap& h) {
   const std::uint32_t NIL = h.NIL;
   TreeNode* const n = h.tree;
   const TreeNode& r = n[h.root];
@@ -296,21 +296,21 @@ void removefree(Heap& h, std::uint32_t b) {
   clearlinks(h, b);
 }
 
-std::uint32_t takespare(Heap& h) {
+[[gnu::always_inline]] inline std::uint32_t takespare(Heap& h) {
   const std::uint32_t d = h.spare;
   if (d == NONE) return NONE;
   h.spare = h.addr[d].base;
   return d;
 }
 
-void releasespare(Heap& h, std::uint32_t d) {
+[[gnu::always_inline]] inline void releasespare(Heap& h, std::uint32_t d) {
   const auto nil = static_cast<Link>(h.NIL);
   h.tree[d] = TreeNode{0, {nil, nil}};
   h.addr[d] = AddrNode{h.spare, NOLINK, NOLINK, NOLINK, NOLINK, 0};
   h.spare = d;
 }
 
-std::uint32_t findfit(Heap& h, std::uint32_t need) {
+[[gnu::always_inline]] inline std::uint32_t findfit(Heap& h, std::uint32_t need) {
   const std::uint32_t NIL = h.NIL;
   TreeNode* const n = h.tree;
   AddrNode* const a = h.addr;
@@ -334,7 +334,7 @@ std::uint32_t findfit(Heap& h, std::uint32_t need) {
 
 // Cuts block b at `need` bytes; the tail gets a new descriptor, free or
 // not as asked. NONE (and no change) when no descriptor is spare.
-std::uint32_t split(Heap& h, std::uint32_t b, std::uint32_t need, bool isfree) {
+[[gnu::always_inline]] inline std::uint32_t split(Heap& h, std::uint32_t b, std::uint32_t need, bool isfree) {
   const std::uint32_t s = takespare(h);
   if (s == NONE) return NONE;
   AddrNode* const a = h.addr;
@@ -349,18 +349,18 @@ std::uint32_t split(Heap& h, std::uint32_t b, std::uint32_t need, bool isfree) {
 
 // The address index ----------------------------------------------------------
 
-std::uint32_t slotof(const Heap& h, std::uint32_t base) {
+[[gnu::always_inline]] inline std::uint32_t slotof(const Heap& h, std::uint32_t base) {
   return ((base >> h.alignshift) * 0x9E3779B1u) >> h.slotshift;
 }
 
-void indexadd(Heap& h, std::uint32_t b) {
+[[gnu::always_inline]] inline void indexadd(Heap& h, std::uint32_t b) {
   std::uint32_t s = slotof(h, h.addr[b].base);
   while (h.slots[s] != kNoSlot) s = (s + 1) & h.slotmask;
   h.slots[s] = static_cast<std::uint16_t>(b);
 }
 
 // The slot of the allocated block at `base`, or NONE.
-std::uint32_t indexfind(const Heap& h, std::uint32_t base) {
+[[gnu::always_inline]] inline std::uint32_t indexfind(const Heap& h, std::uint32_t base) {
   for (std::uint32_t s = slotof(h, base);; s = (s + 1) & h.slotmask) {
     const std::uint16_t b = h.slots[s];
     if (b == kNoSlot) return NONE;
@@ -370,7 +370,7 @@ std::uint32_t indexfind(const Heap& h, std::uint32_t base) {
 
 // Empties a slot; the entries after it in its run move back over the hole
 // when their home slot allows, so that no search stops short of them.
-void indexremove(Heap& h, std::uint32_t hole) {
+[[gnu::always_inline]] inline void indexremove(Heap& h, std::uint32_t hole) {
   const std::uint32_t mask = h.slotmask;
   for (std::uint32_t s = (hole + 1) & mask;; s = (s + 1) & mask) {
     const std::uint16_t b = h.slots[s];
@@ -386,10 +386,10 @@ void indexremove(Heap& h, std::uint32_t hole) {
   h.slots[hole] = kNoSlot;
 }
 
-void* userof(Heap& h, std::uint32_t b) { return h.region + h.addr[b].base + h.header; }
+[[gnu::always_inline]] inline void* userof(Heap& h, std::uint32_t b) { return h.region + h.addr[b].base + h.header; }
 
 // The index slot of an allocated block from its user address, or NONE.
-std::uint32_t slotofuser(Heap& h, void* address) {
+[[gnu::always_inline]] inline std::uint32_t slotofuser(Heap& h, void* address) {
   auto* p = static_cast<std::uint8_t*>(address);
   if (!p || p < h.region + h.datastart + h.header || p >= h.region + h.datastart + h.datasize)
     return NONE;
@@ -398,7 +398,7 @@ std::uint32_t slotofuser(Heap& h, void* address) {
   return indexfind(h, base);
 }
 
-void freeblock(Heap& h, std::uint32_t b) {
+[[gnu::always_inline]] inline void freeblock(Heap& h, std::uint32_t b) {
   AddrNode* const a = h.addr;
   TreeNode* const n = h.tree;
   a[b].free = 1;

@@ -100,6 +100,8 @@ struct Quad {
   std::uint16_t* d;
   bool copy;
   alignas(16) std::uint16_t cbuf[4], dbuf[4];
+  // Four pixels that all lie in the row's span.
+  [[gnu::always_inline]] Quad(const Job& j, int i) : c(j.cp + i), d(kDepth ? j.dp + i : nullptr), copy(false) {}
   [[gnu::always_inline]] Quad(const Job& j, int i, int m) {
     copy = j.room - i < 4;
     if (!copy) {

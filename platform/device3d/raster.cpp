@@ -82,15 +82,10 @@ Batch::Batch(const RasterTarget& target, const RasterState& state, const RasterT
   // Depth "always" without writes tests and changes nothing.
   if (depth_ && (s_.zmask != 7 || state.zwrite)) fastdepth_ = state.zwrite ? kDepthWrite : kDepthTest;
 #if defined(__SSE2__)
-  auto bit = [](unsigned mask, unsigned b) { return _mm_set1_epi16(static_cast<short>((mask >> b) & 1u ? -1 : 0)); };
   ls_.zbias = _mm_set1_epi16(static_cast<short>(state.zbias));
   ls_.aref = _mm_set1_epi16(static_cast<short>(state.alpharef));
-  ls_.zlt = bit(s_.zmask, 0);
-  ls_.zeq = bit(s_.zmask, 1);
-  ls_.zgt = bit(s_.zmask, 2);
-  ls_.alt = bit(s_.amask, 0);
-  ls_.aeq = bit(s_.amask, 1);
-  ls_.agt = bit(s_.amask, 2);
+  ls_.zcompare.set(s_.zmask);
+  ls_.acompare.set(s_.amask);
   ls_.ztest = s_.zmask != 7;
   s_.lanestate = &ls_;
 #endif

@@ -122,7 +122,7 @@ struct Octets {
       if constexpr (kDepth) {
         zq = depth(zs, ls.zbias);
         dst = _mm_xor_si128(load2(qa.d, qb.d), sign);
-        live = _mm_and_si128(live, compare(zq, dst, ls.zlt, ls.zeq, ls.zgt));
+        live = _mm_and_si128(live, compare(zq, dst, ls.zcompare));
       }
       // Texture coordinates step whether or not a pixel is drawn.
       __m128 ulo = four(ua, du), uhi = four(ub, du);

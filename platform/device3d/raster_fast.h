@@ -102,7 +102,7 @@ struct Kernel {
       if constexpr (kDepth) {
         zq = depth(zs, ls.zbias);
         dst = _mm_xor_si128(load2(qa.d, qb.d), sign);
-        if (ztest) live = _mm_and_si128(live, compare(zq, dst, ls.zlt, ls.zeq, ls.zgt));
+        if (ztest) live = _mm_and_si128(live, compare(zq, dst, ls.zcompare));
       }
       // Perspective coordinates step whether or not a pixel is drawn.
       __m128 wlo, whi, ulo, uhi, vlo, vhi;

@@ -200,12 +200,39 @@ struct LaneSteps {
   }
 };
 
+// A compare function for eight 16-bit lanes: the six usual ones as one
+// compare (less, equal or greater) and whether to invert it; "never" and
+// "always" through selectors of the outcomes that pass.
+struct LaneTest {
+  enum Kind { kLess, kEqual, kGreater, kSelect };
+  int kind = kSelect;
+  __m128i invert, lt, eq, gt;
+  void set(unsigned mask) {
+    auto bit = [mask](unsigned b) { return _mm_set1_epi16(static_cast<short>((mask >> b) & 1u ? -1 : 0)); };
+    lt = bit(0);
+    eq = bit(1);
+    gt = bit(2);
+    // A function and its opposite (7 - mask) share a compare.
+    bool inverted = false;
+    switch (mask) {
+      case 1: kind = kLess; break;
+      case 6: kind = kLess, inverted = true; break;
+      case 2: kind = kEqual; break;
+      case 5: kind = kEqual, inverted = true; break;
+      case 4: kind = kGreater; break;
+      case 3: kind = kGreater, inverted = true; break;
+      default: kind = kSelect; break;
+    }
+    invert = _mm_set1_epi16(static_cast<short>(inverted ? -1 : 0));
+  }
+};
+
 // What the eight-lane loops need of the state, made once for a whole
 // triangle list (the states do not change inside one).
 struct LaneState {
   __m128i zbias, aref;
-  __m128i zlt, zeq, zgt, alt, aeq, agt;  // which outcomes of the compares pass
-  bool ztest = true;                      // the depth compare can fail
+  LaneTest zcompare, acompare;  // the depth and alpha compares
+  bool ztest = true;           // the depth compare can fail
 };
 #endif
 

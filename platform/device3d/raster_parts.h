@@ -291,6 +291,7 @@ void walk(const Setup& s, const Rows& e) {
   const bool longleft = e.longleft;
   const int width = e.width;
   const F4 geo0 = e.geo0, dgeo = e.dgeo, dygeo = e.dygeo, col0 = e.col0, dcol = e.dcol, dycol = e.dycol;
+  const bool flat = s.flat1;
   // Rows are found a batch at a time before any is drawn, so that working
   // out one row never waits for the drawing of the one before.
   constexpr int kBatch = 16;
@@ -314,7 +315,8 @@ void walk(const Setup& s, const Rows& e) {
       const float ox = static_cast<float>(xs) + 0.5f - x0, oy = yc - y0;
       Row& r = rows[count];
       r.at.geo = geo0 + dgeo * ox + dygeo * oy;
-      r.at.col = col0 + dcol * ox + dycol * oy;
+      // Steps of zero leave a triangle of one colour its corner's colour.
+      r.at.col = flat ? col0 : col0 + dcol * ox + dycol * oy;
       r.y = y;
       r.xs = xs;
       r.xe = xe;

@@ -450,11 +450,53 @@ class Writer {
 
 }  // namespace
 
-std::size_t LZ_worstcase(std::size_t length, int type, std::uint32_t blocksize) {
-  std::size_t n = length + length / LZ_MAXMATCH + 16;
-  if ((type == LZ_BYTEBLOCKS || type == LZ_BITBLOCKS) && blocksize > 0)
-    n += 4 * ((length + length / 8 + 16) / blocksize + 2);
-  return n;
+std::size_t LZ_worstcase(std::size_t length, int type, std::uint32_t blocksize, std::uint32_t codewindow) {
+  // The encoder's worst case, counted in bits over the 8 bits of every input
+  // byte. A literal run of N bytes adds its head (8 bits in the bit form, 1
+  // byte in the byte form). A match of L bytes costs 3 bytes in the byte
+  // form (never more than its bytes), and 2k + D bits in the bit form (k the
+  // bits of L - 2, D at most A distance bits), so a 3-byte match after a
+  // one-byte run is the costliest pair: 4 input bytes give 5 bytes in the
+  // byte form, and 16 + 2 + A bits in the bit form. Runs that are not
+  // followed by a match are full (127 bytes), except the last one.
+  const std::uint64_t n = length;
+  const bool blocked = type == LZ_BYTEBLOCKS || type == LZ_BITBLOCKS;
+  const bool bitform = type == LZ_BITFORM || type == LZ_BITBLOCKS;
+  std::uint64_t content;  // bits of header, records and end mark
+  std::uint64_t waste;    // bits a block boundary can cost at most
+  if (bitform) {
+    // The distance bits of the longest code this input can meet.
+    std::uint64_t a = 1;
+    for (std::uint64_t b = 2; b <= n; b *= 2)
+      if (b < codewindow) a++;
+    // Per input byte: a run head and a short match in 4 bytes, a match after
+    // a match in 3, or a full run's head in 127, whichever costs most.
+    const std::uint64_t pair = a > 14 ? (n * (a - 14) + 3) / 4 : 0;
+    const std::uint64_t chained = a > 22 ? (n * (a - 22) + 2) / 3 : 0;
+    const std::uint64_t runs = (8 * n + LZ_MAXMATCH - 1) / LZ_MAXMATCH;
+    // Type byte, block size, the bytes, their growth, the last run's head and
+    // the end mark.
+    content = 8 + (blocked ? 32 : 0) + 8 * n + std::max(pair + chained, runs) + 8 + 8;
+    // A match that does not fit (up to 2 * 7 + A bits) is preceded by
+    // filler; a split literal run costs a head and fewer than 8 bits.
+    waste = std::max<std::uint64_t>(15, 13 + a);
+  } else {
+    content = 8 * (1 + (blocked ? 4 : 0) + n + n / 4 + 1 + 1);
+    // Filler before a match (at most 2 bytes), a split run's second head,
+    // or the byte that keeps a block from ending in one free byte.
+    waste = 16;
+  }
+  std::uint64_t bits = content;
+  if (blocked && blocksize > 0) {
+    // Every finished block holds at least blocksize * 8 - waste bits of
+    // content, and loses at most waste bits.
+    const std::uint64_t blockbits = std::uint64_t{blocksize} * 8;
+    if (blockbits <= waste) return static_cast<std::size_t>(-1) / 2;
+    bits += waste * (content / (blockbits - waste) + 1);
+  }
+  // The bit forms end on a whole 32-bit word.
+  if (bitform) bits += 32;
+  return static_cast<std::size_t>((bits + 7) / 8);
 }
 
 std::uint32_t LZ_compressto(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination, int type,
@@ -512,7 +554,7 @@ std::uint32_t LZ_compress(const std::uint8_t* source, std::uint8_t* destination,
                           std::uint32_t, int type, std::uint32_t blocksize) {
   if ((!source && length) || !destination) return 0;
   return LZ_compressto(std::span<const std::uint8_t>(source, length),
-                       std::span<std::uint8_t>(destination, LZ_worstcase(length, type, blocksize)), type, blocksize,
+                       std::span<std::uint8_t>(destination, LZ_worstcase(length, type, blocksize, LZ_WINDOW)), type, blocksize,
                        LZ_WINDOW);
 }
 

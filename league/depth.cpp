@@ -8,6 +8,7 @@
 #include "core/seams/net_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "core/seams/sim_seam.h"
+#include "frontend/profile.h"
 #include "league/roster.h"
 
 namespace {

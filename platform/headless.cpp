@@ -142,23 +142,42 @@ bool offered(MsgButtons buttons, const std::string& word, MsgAnswer* out) {
   return false;
 }
 
-MsgAnswer answer_box(const MsgBox& box) {
+// The first unused answer line for the box's title, taken: true and the
+// answer (the default when its word is not one of the box's buttons).
+bool take_answer(const MsgBox& box, MsgAnswer* out) {
   Headless& h = H();
-  MsgAnswer a = message_box_default(box.buttons);
-  {
-    std::lock_guard g(h.m);
-    for (auto it = h.answers.begin(); it != h.answers.end(); ++it) {
-      if ((*it)->args[0] != box.title) continue;
-      MsgAnswer given;
-      if (offered(box.buttons, (*it)->args[1], &given)) a = given;
-      h.answers.erase(it);
-      break;
-    }
+  std::lock_guard g(h.m);
+  for (auto it = h.answers.begin(); it != h.answers.end(); ++it) {
+    if ((*it)->args[0] != box.title) continue;
+    MsgAnswer given = message_box_default(box.buttons);
+    if (offered(box.buttons, (*it)->args[1], &given)) *out = given;
+    h.answers.erase(it);
+    return true;
   }
+  return false;
+}
+
+void note_answer(const MsgBox& box, MsgAnswer a) {
   std::fprintf(stderr, "[%s] %s%s-> %s\n", box.title.c_str(), box.text.c_str(),
                !box.text.empty() && box.text.back() == '\n' ? "" : " ", answer_word(a));
   std::fflush(stderr);
+}
+
+MsgAnswer answer_box(const MsgBox& box) {
+  MsgAnswer a = message_box_default(box.buttons);
+  take_answer(box, &a);
+  note_answer(box, a);
   return a;
+}
+
+// A panel of the game's own: answered only when the script holds a line
+// for it.
+bool answer_panel(const MsgBox& box, MsgAnswer* out) {
+  MsgAnswer a = message_box_default(box.buttons);
+  if (!take_answer(box, &a)) return false;
+  note_answer(box, a);
+  *out = a;
+  return true;
 }
 
 void deliver(const ScriptEvent& e) {
@@ -210,13 +229,17 @@ bool open(const WindowDesc&) {
     }
   }
   set_message_box_handler(answer_box);
+  set_message_box_script(answer_panel);
   input_headless_reset();
   input_set_focus(true);
   input_use_source(input_source_headless());
   return true;
 }
 
-void close() { input_use_source(nullptr); }
+void close() {
+  input_use_source(nullptr);
+  set_message_box_script(nullptr);
+}
 
 std::uint32_t poll() {
   Headless& h = H();

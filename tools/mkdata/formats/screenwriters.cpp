@@ -243,6 +243,21 @@ std::vector<std::uint8_t> boxpanel(int buttons, bool wide) {
   return withmarker(l, x, y, w, h);
 }
 
+// The quit panel: four centred lines (texts 1-4) and the QUIT and CANCEL
+// buttons (texts 5 and 6) on plates 21 and 22; it fits the wide backing.
+std::vector<std::uint8_t> quitpanel() {
+  const int w = 520, x = 320 - w / 2, y = 150, h = 180;
+  ScreenList l;
+  for (int i = 0; i < 4; i++) l.tabletext(1, 0, 0, 320, 188 + 22 * i, false, static_cast<std::uint8_t>(i));
+  for (int i = 0; i < 2; i++) {
+    const int cx = x + w * (2 * i + 1) / 4;
+    l.subprim(SP_BUTTON, static_cast<std::uint8_t>(kFirstButtonRef + i), cx - 56, 286);
+    l.tabletext(1, 0, 0, cx, 305, false, static_cast<std::uint8_t>(4 + i));
+  }
+  frame(l, kFront, x, y, w, h, "");
+  return withmarker(l, x, y, w, h);
+}
+
 // A backing: the screen dimmed behind the panel and a glow around it.
 std::vector<std::uint8_t> backing(bool wide) {
   const int w = wide ? 520 : 360, x = 320 - w / 2, y = 150, h = 180;
@@ -472,6 +487,7 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems() {
         {848, "backing, wide, 3 buttons"}, {856, "backing, 1 button (pop-up panel table)"},
         {864, "backing, no button"}, {872, "backing, 2 buttons"}, {880, "backing, 3 buttons"},
         {888, "button cursor"}, {896, "busy overlay panel"}, {904, "busy overlay shade"},
+        {912, "quit panel (four lines, QUIT and CANCEL; the wide backing 840)"},
         {1200, "option pop-up panel (6 rows; the menus' MENU_setpopup id)"},
         {1424, "penalty-levels row cursor"}, {1624, "text-entry panel"}, {1632, "text-entry backing"},
         {1904, "text field frame"}, {2040, "in-game menu backdrop shade"},
@@ -521,6 +537,7 @@ std::vector<std::uint8_t> MKSCR_frontendpackage() {
   made.push_back({888, cursoritem()});
   made.push_back({896, busypanel()});
   made.push_back({904, dimmer()});
+  made.push_back({912, quitpanel()});
   made.push_back({1424, rowcursor()});
   for (int r = 0; r < 12; r++) made.push_back({static_cast<std::uint16_t>(1432 + 8 * r), slider(r)});
   made.push_back({1200, optionpanel()});

@@ -13,11 +13,11 @@
 #include "core/seams/stats_seam.h"
 #include "core/shelllog.h"
 #include "frontend/codes.h"
+#include "frontend/femsg.h"
 #include "frontend/settings.h"
 #include "league/alltime.h"
 #include "league/matchteam.h"
 #include "ui/control.h"
-#include "ui/msgbox.h"
 #include "ui/screen.h"
 
 std::uint16_t storeslots[7] = {0, 0, 0, 0, 0, STORE_NONE, STORE_NONE};
@@ -85,19 +85,9 @@ void copytext(char* out, int length, const char* text) {
   std::snprintf(out, static_cast<std::size_t>(length), "%s", text ? text : "");
 }
 
-// A message box of up to three lines; the answer (-1 when it could not be
-// shown).
 int box(const char* a, const char* b = nullptr, const char* c = nullptr, const char* b0 = "OK",
         const char* b1 = nullptr, int preselect = 0) {
-  MessageBox m;
-  MSGBOX_clear(&m);
-  m.lines[0] = a;
-  m.lines[1] = b;
-  m.lines[2] = c;
-  m.buttons[0] = b0;
-  m.buttons[1] = b1;
-  m.options = static_cast<std::uint8_t>(preselect & MSGBOX_DEFAULT);
-  return MSGBOX_show(&m);
+  return FE_message(a, b, c, b0, b1, preselect);
 }
 
 void busyshow() {

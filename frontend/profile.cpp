@@ -16,7 +16,7 @@
 #include "league/bytes.h"
 #include "league/depth.h"
 #include "league/matchteam.h"
-#include "ui/msgbox.h"
+#include "frontend/femsg.h"
 
 ProfileBlock* PROF_block = nullptr;
 
@@ -140,12 +140,7 @@ UserProfile* boundprofile(int t) {
 int loadfailed(SaveDevice* device, const char* why) {
   errorf("PROF_load - %s; THE SLOT IS KEPT\n", why);
   if (device && (device->flags & PAKF_INTERACTIVE)) {
-    MessageBox box;
-    MSGBOX_clear(&box);
-    box.lines[0] = "LOAD FAILED. THE PROFILE";
-    box.lines[1] = "IN THIS FILE IS DAMAGED.";
-    box.buttons[0] = "OK";
-    MSGBOX_show(&box);
+    FE_message("LOAD FAILED. THE PROFILE", "IN THIS FILE IS DAMAGED.");
   }
   return PAK_FAILED;
 }

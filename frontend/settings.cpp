@@ -20,7 +20,7 @@
 #include "league/alltime.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
-#include "ui/msgbox.h"
+#include "frontend/femsg.h"
 
 UserSettings usersettings = FE_defaultsettings();
 std::uint8_t FE_customconfig[SETTINGS_CONTROLLERS] = {};
@@ -319,7 +319,11 @@ void FE_applyoptions() {
   AUD_setmusiclevel(s.musicvolume);
   AUD_seteffectslevel(s.effectsvolume);
   AUD_setquality(s.quality);
-  if (s.quality == 255) s.quality = static_cast<std::uint8_t>(AUD_getquality() & 0xFF);
+  // The detected quality is kept only when the engine reports one: a run
+  // without sound must not store "off" for the next.
+  if (const int detected = AUD_getquality() & 0xFF;
+      s.quality == 255 && AUD_view().present && detected >= 1 && detected <= 3)
+    s.quality = static_cast<std::uint8_t>(detected);
   AUD_setoutputmode(s.outputmode);
   SPEECH_setvolume(s.commentaryvolume);
   GAUD_setcrowdvolume(s.crowdvolume);
@@ -341,13 +345,8 @@ void FE_copyrosterchunks(int slot) {
 void FE_rosternotice() {
   if (!FE_rosternoticeflag) return;
   FE_rosternoticeflag = 0;
-  MessageBox box;
-  MSGBOX_clear(&box);
-  box.lines[0] = "PLEASE LOAD, CONTINUE, AND THEN SAVE";
-  box.lines[1] = "ALL SEASON AND FRANCHISE FILES BEFORE";
-  box.lines[2] = "SAVING ANY NEW ROSTER FILES.";
-  box.buttons[0] = "OK";
-  MSGBOX_show(&box);
+  FE_message("PLEASE LOAD, CONTINUE, AND THEN SAVE", "ALL SEASON AND FRANCHISE FILES BEFORE",
+             "SAVING ANY NEW ROSTER FILES.");
 }
 
 void FE_resetsettings() {

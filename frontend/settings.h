@@ -44,6 +44,10 @@
 //   A first character of 0 (new or damaged) resets the all-time records;
 //   a version below 2.06 raises the roster notice, shown once by
 //   FE_rosternotice at the next main-menu entry.
+// - A stored quality of 255 is replaced by the engine's detected quality
+//   only when sound is present and the engine runs at one (1-3); without
+//   sound it stays 255, so
+//   one run without a sound device does not switch the sound off for good.
 // - The live custom-configuration flags of the controller slots live here
 //   (FE_customconfig), beside the stored ones.
 #pragma once

@@ -258,11 +258,9 @@ bool PROF_checkprofile(const UserProfile& p, std::string* why) {
   if (p.playbook >= PROF_PLAYBOOKS) return fail("PLAYBOOK OUT OF RANGE");
   if (p.custombook > 1) return fail("CUSTOM PLAYBOOK FLAG OUT OF RANGE");
   if (p.depthmode > 1) return fail("DEPTH-CHART MODE OUT OF RANGE");
+  // A node's entries (first + count, both bytes) always lie inside the
+  // 588 entries; the node count is what can run past the node table.
   if (p.bookcount > PROF_NODES) return fail("CUSTOM PLAYBOOK HAS TOO MANY NODES");
-  for (int i = 0; i < p.bookcount; i++) {
-    const ProfileNode& n = p.nodes[static_cast<std::size_t>(i)];
-    if (n.first + n.count > PROF_ENTRIES) return fail("CUSTOM PLAYBOOK NODE RUNS PAST THE ENTRIES");
-  }
   for (const auto* plays : {&p.offplays, &p.defplays})
     for (const CustomPlayRecord& play : *plays)
       if (!std::memchr(play.data() + kNameAt, 0, 11)) return fail("CUSTOM PLAY NAME NOT TERMINATED");
@@ -614,7 +612,8 @@ void PROF_filtertree(PbookView* tree, const UserProfile& p, int node, int index,
     return;
   const ProfileNode& pn = p.nodes[static_cast<std::size_t>(index)];
   const int first = pn.first;
-  const int c = std::min<int>(pn.count, PROF_ENTRIES - first);
+  const int c = pn.count;  // first + c stays below 2 x 256, inside the 588 entries
+  static_assert(2 * 255 < PROF_ENTRIES);
   PbookMenuNode& t = tree->nodes[node];
   const int capacity = t.entries ? t.capacity : 0;
   if (depth == 2) {

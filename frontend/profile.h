@@ -51,8 +51,10 @@
 //   defensive one takes the defence values; pairs 0-8.
 // - Records from files or the network peer are checked before use (name
 //   characters, team, playbook, depth-chart mode, flags, terminated texts,
-//   the custom playbook's node count and entry ranges); a record that
-//   fails is refused, and the slot keeps what it held.
+//   the custom playbook's node count; a node's entries always lie inside
+//   the entry table); a record that fails is refused, and the slot keeps
+//   what it held. PROF_filtertree also keeps to the playbook tree's nodes
+//   and their room.
 // - PROF_save reports its result and marks the profile saved only when the
 //   file was written. PROF_load of a file that cannot be read (or fails the
 //   checks) leaves the slot and the count as they were and reports it.

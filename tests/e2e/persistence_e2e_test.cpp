@@ -66,6 +66,19 @@ TEST_F(Persistence, ACloseAnsweredCancelGoesOn) {
   EXPECT_EQ(settingsfile().size(), 20926u) << "written at the end of the run";
 }
 
+// A question nobody answers does not keep the program from ending: a
+// signal, or the run's frame limit, ends it in order with the settings
+// written.
+TEST_F(Persistence, AnUnansweredCloseStillEndsOnASignalOrTheFrameLimit) {
+  ASSERT_EQ(game("frame 20 close\nframe 40 signal TERM\n", 100, 90), 0) << output();
+  EXPECT_EQ(settingsfile().size(), 20926u);
+  EXPECT_FALSE(shot()) << "the signal ended the run at frame 40";
+  std::filesystem::remove(root_ + "/save/TOLV99 SETTINGS");
+  ASSERT_EQ(game("frame 20 close\n", 100, 90), 0) << output();
+  EXPECT_TRUE(shot()) << "the question was up until the last frame";
+  EXPECT_EQ(settingsfile().size(), 20926u);
+}
+
 // On the toolkit's test program: GAME OPTIONS (six rows down) steps the
 // quarter length to 6 minutes and is left with BACK, which keeps it; SOUND
 // OPTIONS steps the music up twice and is left with BACK, which drops it;

@@ -7,6 +7,7 @@
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "core/seams/sim_seam.h"
+#include "frontend/profile.h"
 #include "league/roster.h"
 #include "net/netgame.h"
 

@@ -8,6 +8,7 @@
 #include "core/appstate.h"
 #include "core/debug.h"
 #include "core/files/io.h"
+#include "frontend/pak.h"
 #include "core/files/pack.h"
 #include "core/hardware.h"
 #include "core/seams/match_seam.h"
@@ -27,34 +28,21 @@
 
 std::uint16_t FE_gamemode = 0;
 std::uint16_t gameteams[2] = {0, 0};
-std::uint16_t storeslots[7] = {0, 0, 0, 0, 0, 0, 0};
+std::uint16_t matchstadium = 0;
+std::uint16_t matchweather = 0;
+std::uint16_t matchnight = 0;
+std::uint8_t FE_modrosters = 0;
+std::uint8_t netcustombook = 0;
+std::uint8_t netcustomplays = 0;
 
 namespace {
-
-const BramItem kSeason[] = {{"SEAS", 2944, 0, nullptr, nullptr, nullptr, 0}, {"STAT", 52368, 0, nullptr, nullptr, nullptr, 0},
-                            {"ROST", 5208, 0, nullptr, nullptr, nullptr, 0}, {"CREA", 6912, 0, nullptr, nullptr, nullptr, 0},
-                            {"SINJ", 484, 0, nullptr, nullptr, nullptr, 0},  {"SVGM", 23098, 0, nullptr, nullptr, nullptr, 0},
-                            {"DATE", 4, 0, nullptr, nullptr, nullptr, 0},    {"RNAM", 32, 0, nullptr, nullptr, nullptr, 0}};
-const BramItem kSettings[] = {{"AREC", 252, 0, nullptr, nullptr, nullptr, 0}, {"ROST", 5208, 0, nullptr, nullptr, nullptr, 0},
-                              {"CREA", 6912, 0, nullptr, nullptr, nullptr, 0}, {"USET", 6740, 0, nullptr, nullptr, nullptr, 0},
-                              {"CODE", 184, 0, nullptr, nullptr, nullptr, 0},  {"DATE", 4, 0, nullptr, nullptr, nullptr, 0},
-                              {"ADDR", 1512, 0, nullptr, nullptr, nullptr, 0}, {"VERS", 6, 0, nullptr, nullptr, nullptr, 0}};
-const BramItem kSavedGame[] = {{"SVGM", 23098, 0, nullptr, nullptr, nullptr, 0}, {"DATE", 4, 0, nullptr, nullptr, nullptr, 0}};
-const BramItem kReplay[] = {{"IRSV", 117902, 0, nullptr, nullptr, nullptr, 0}, {"DATE", 4, 0, nullptr, nullptr, nullptr, 0}};
-const BramItem kCustomTeam[] = {{"CTEM", 5255, 0, nullptr, nullptr, nullptr, 0}, {"DATE", 4, 0, nullptr, nullptr, nullptr, 0}};
-
-template <std::size_t N>
-constexpr BramLayout layout(const BramItem (&items)[N]) {
-  return BramLayout{0, N, nullptr, nullptr, items};
-}
-
+int busyshown = 0;
 }  // namespace
 
-const BramLayout storelayout_season = layout(kSeason);
-const BramLayout storelayout_settings = layout(kSettings);
-const BramLayout storelayout_savedgame = layout(kSavedGame);
-const BramLayout storelayout_replay = layout(kReplay);
-const BramLayout storelayout_customteam = layout(kCustomTeam);
+void FE_busyshow() { busyshown++; }
+void FE_busyhide() {}
+void FE_pump() {}
+int FESEAM_busyshown() { return busyshown; }
 
 int LOAD_pause(int flag) { return flag; }
 void LOAD_matchtexts() { SHELL_step("LOAD_matchtexts"); }
@@ -213,32 +201,6 @@ int FESEAM_lastbyte() { return lastbyte; }
 
 DisplayObject** FE_teamlogos = nullptr;
 int FE_teamlogocount = 0;
-
-void PROF_loadall() { SHELL_step("PROF_loadall"); }
-void PAK_loadsettingsfile() {
-  SHELL_step("PAK_loadsettingsfile");
-  // The sound settings of a new settings block: music 70, effects 120,
-  // the output mode 0 and the detected quality.
-  AUD_setmusiclevel(70);
-  AUD_seteffectslevel(120);
-  AUD_setoutputmode(0);
-  AUD_setquality(255);
-}
-void PAK_savesettingsfile() { SHELL_step("PAK_savesettingsfile"); }
-
-void PAK_listdevices() {
-  SHELL_step("PAK_listdevices");
-  plat::MsgBox box;
-  box.title = "QUIT THE GAME?";
-  box.text = "QUIT THE GAME?";
-  box.buttons = plat::MsgButtons::YesNo;
-  if (plat::message_box(box) == plat::MsgAnswer::Yes) {
-    APP_quit();
-    return;
-  }
-  APP_setrunning();
-  if (NetPlayer* me = NETG_localplayer()) NETG_popflags(me, 0x10000);
-}
 
 
 std::uint16_t FE_submode = 0;

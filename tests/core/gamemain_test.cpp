@@ -25,6 +25,7 @@
 #include "core/files/io.h"
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
+#include "frontend/pak.h"
 #include "core/seams/match_seam.h"
 #include "core/shelllog.h"
 #include "core/tick.h"
@@ -273,8 +274,8 @@ TEST_F(Run, ClosingTheWindowAsksAndEndsTheGameInOrder) {
   script("frame 20 close\nframe 25 close\nanswer \"QUIT THE GAME?\" no\nanswer \"QUIT THE GAME?\" yes\n");
   EXPECT_EQ(WinMain(), 0);
   const Steps s = SHELL_steps();
-  const auto first = indexof(s, "PAK_listdevices");
-  const auto second = indexof(s, "PAK_listdevices", static_cast<std::size_t>(first) + 1);
+  const auto first = indexof(s, "PAK_confirmquit");
+  const auto second = indexof(s, "PAK_confirmquit", static_cast<std::size_t>(first) + 1);
   ASSERT_GE(first, 0);
   ASSERT_GE(second, 0);
   EXPECT_EQ(s[static_cast<std::size_t>(second) + 1], "shutdown");

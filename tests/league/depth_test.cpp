@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "frontend/profile.h"
 #include "tests/league/league_fixture.h"
 
 namespace {
@@ -214,16 +217,27 @@ TEST_F(Depth, RowsComeFromTheLoadedPlaybook) {
 }
 
 TEST_F(Depth, ManualModeWithAProfileTakesItsSubstitutions) {
+  ProfileBlock block{};
+  PROF_block = &block;
   fill(0);
   ROSTER_changedepthmode(1, 0);  // unchanged: nothing
   EXPECT_EQ(matchteams[0].offrows, 0);
+  // The current profile keeps a chart whose offensive row 3 is reversed.
+  ASSERT_EQ(PROF_new(), 0);
+  ROSTER_builddepth(0);
+  DepthChartRow& row = *DEPTH_row(0, DEPTH_OFFENSE, 3);
+  std::reverse(row.slots.begin(), row.slots.end());
+  const auto kept = row.slots;
+  PROF_packsubs(0);
   matchteams[0].profileflags = 1;
   ROSTER_changedepthmode(0, 0);
   EXPECT_EQ(ROSTER_depthmode(0), 0);
   EXPECT_EQ(matchteams[0].offrows, 8);
-  EXPECT_EQ(PBOOKSEAM_profilecalls(), 1);
+  EXPECT_EQ(DEPTH_row(0, DEPTH_OFFENSE, 3)->slots, kept) << "the profile's row, not the one built";
   ROSTER_changedepthmode(1, 0);
   EXPECT_EQ(ROSTER_depthmode(0), 1);
+  PROF_clearcurrent();
+  PROF_block = nullptr;
 }
 
 TEST_F(Depth, TheChartTravelsToThePeer) {

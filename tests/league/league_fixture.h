@@ -18,6 +18,7 @@
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontend_seam.h"
+#include "frontend/pak.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "core/seams/sim_seam.h"

@@ -17,7 +17,7 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/seams/commentary_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 
 namespace {
 
@@ -401,6 +401,10 @@ int SPEECH_fill(const void** samples, std::int32_t* count) {
   return 0;
 }
 
+namespace {
+SpeechHeardHook g_hearhook = nullptr;
+}
+
 void SPEECH_receive(const std::uint8_t* message, std::uint32_t length) {
   if (!message || length < 5 || (length - 5) % 4 != 0 || message[0] != SPEECH_MESSAGE) return;
   const std::uint32_t n = (length - 5) / 4;
@@ -410,8 +414,15 @@ void SPEECH_receive(const std::uint8_t* message, std::uint32_t length) {
   if (list[n] != kEnd) return;
   for (std::uint32_t i = 0; i < n; i++)
     if (list[i] < 0 || list[i] >= SPEECH_PHRASES) return;
+  if (g_hearhook) g_hearhook(list.data());
   SPEECH_stop();
   playlist(list.data(), false);
+}
+
+SpeechHeardHook SPEECH_sethearhook(SpeechHeardHook hook) {
+  const SpeechHeardHook old = g_hearhook;
+  g_hearhook = hook;
+  return old;
 }
 
 int SPEECH_state() { return g.state; }

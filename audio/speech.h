@@ -100,6 +100,10 @@ int SPEECH_fill(const void** samples, std::int32_t* count);
 // hands every one here): checked, then the local commentary stops and the
 // list plays.
 void SPEECH_receive(const std::uint8_t* message, std::uint32_t length);
+// Tests: called with every received list SPEECH_receive accepts (ended by
+// -1), before it plays; returns the hook it replaces.
+using SpeechHeardHook = void (*)(const std::int32_t* list);
+SpeechHeardHook SPEECH_sethearhook(SpeechHeardHook hook);
 
 // The player's state (0 idle); non-zero while a list loads or plays.
 int SPEECH_state();

@@ -15,12 +15,14 @@
 #include "core/input/ctrl.h"
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
+#include "core/seams/lobby_seam.h"
+#include "frontend/pak.h"
+#include "frontend/profile.h"
 #include "core/seams/gamemenus_seam.h"
 #include "render/images/picobject.h"
 #include "render/textures/texman.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
 #include "render/objects.h"
 #include "render/rend.h"
 #include "render/views.h"
@@ -161,6 +163,9 @@ void initsignature() {
     SHELL_step("BRAM_create");
     storeslots[slots[i]] = static_cast<std::uint16_t>(BRAM_create(layouts[i]));
   }
+  // The franchise and profile stores are made by their owners when needed.
+  storeslots[STORE_FRANCHISE] = STORE_NONE;
+  storeslots[STORE_PROFILE] = STORE_NONE;
   appmode.startupflag = 1;
 }
 
@@ -281,6 +286,8 @@ void gamemain() {
   PROC_shutdown();
   SHELL_step("GMEM_flushdeferred");
   GMEM_flushdeferred();
+  // The profiles' block goes with the heap it lives in.
+  PROF_shutdown();
   SHELL_step("GMEM_shutdown");
   GMEM_shutdown();
   SHELL_step("TICK_stop");

@@ -100,8 +100,22 @@ int SYS_hasdisplaymode(int width, int height, int depth) {
   return REND_modeavailable(width, height, depth);
 }
 
+namespace {
+bool testguidset = false;
+std::uint8_t testguid[16] = {};
+}  // namespace
+
+void SYS_testdisplayguid(const std::uint8_t* guid) {
+  testguidset = guid != nullptr;
+  if (guid) std::memcpy(testguid, guid, 16);
+}
+
 void SYS_displayguid(std::uint8_t out[16]) {
   std::memset(out, 0, 16);
+  if (testguidset) {
+    std::memcpy(out, testguid, 16);
+    return;
+  }
   if (renderertype == 3) D3D_chosendevice(out);
 }
 

@@ -37,6 +37,9 @@ void SYS_shutdownhardware();
 int SYS_setdisplaymode(int width, int height, int depth);
 int SYS_hasdisplaymode(int width, int height, int depth);
 void SYS_displayguid(std::uint8_t out[16]);
+// Tests: the identifier SYS_displayguid reports in place of the chosen
+// device's (null: the device's again).
+void SYS_testdisplayguid(const std::uint8_t* guid);
 int SYS_isnullguid(const std::uint8_t guid[16]);
 int SYS_alwaystrue();
 int SYS_waitframe();

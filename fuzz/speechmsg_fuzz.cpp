@@ -13,16 +13,21 @@
 #include "audio/sndengine.h"
 #include "audio/speech.h"
 #include "core/files/pack.h"
-#include "core/seams/net_seam.h"
 #include "fuzz/fuzz_setup.h"
+#include "fuzz/netgamefuzz.h"
+#include "net/netgame.h"
 #include "fuzz/soundwindow.h"
 
 namespace {
 
 // The network in one place: this machine hosts a game, and whether it has
 // sent anything since.
-void host() { NETSEAM_pretendgame(true, 0x1); }
-bool sentanything() { return !NETSEAM_broadcasts().empty(); }
+bool g_sent = false;
+void host() {
+  NETFUZZ_localgame(0x1);
+  NETG_setbroadcasthook([](const std::uint8_t*, int, std::uint32_t) { g_sent = true; });
+}
+bool sentanything() { return g_sent; }
 
 void setup() {
   static const bool done = [] {

@@ -15,6 +15,7 @@
 #include "core/seams/cteam_seam.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontend_seam.h"
+#include "frontend/pak.h"
 #include "core/seams/stats_seam.h"
 #include "league/bytes.h"
 #include "league/jersey.h"

@@ -190,27 +190,48 @@ MsgAnswer meant(MsgButtons buttons, const std::string& word) {
   return message_box_default(buttons);
 }
 
-MsgAnswer answer_box(const MsgBox& box) {
+// The first unused answer line for the box's title, taken: true and the
+// answer; a word that is not one of the box's buttons is taken as it is
+// meant, and `note` says what the script line said.
+bool take_answer(const MsgBox& box, MsgAnswer* out, std::string* note) {
   Headless& h = H();
-  MsgAnswer a = message_box_default(box.buttons);
-  std::string note;
-  {
-    std::lock_guard g(h.m);
-    for (auto it = h.answers.begin(); it != h.answers.end(); ++it) {
-      if ((*it)->args[0] != box.title) continue;
-      const std::string& word = (*it)->args[1];
-      if (!offered(box.buttons, word, &a)) {
-        a = meant(box.buttons, word);
-        note = " (script line " + std::to_string((*it)->line) + " says " + word + ")";
-      }
-      h.answers.erase(it);
-      break;
+  std::lock_guard g(h.m);
+  for (auto it = h.answers.begin(); it != h.answers.end(); ++it) {
+    if ((*it)->args[0] != box.title) continue;
+    const std::string& word = (*it)->args[1];
+    if (!offered(box.buttons, word, out)) {
+      *out = meant(box.buttons, word);
+      *note = " (script line " + std::to_string((*it)->line) + " says " + word + ")";
     }
+    h.answers.erase(it);
+    return true;
   }
+  return false;
+}
+
+void note_answer(const MsgBox& box, MsgAnswer a, const std::string& note) {
   std::fprintf(stderr, "[%s] %s%s-> %s%s\n", box.title.c_str(), box.text.c_str(),
                !box.text.empty() && box.text.back() == '\n' ? "" : " ", answer_word(a), note.c_str());
   std::fflush(stderr);
+}
+
+MsgAnswer answer_box(const MsgBox& box) {
+  MsgAnswer a = message_box_default(box.buttons);
+  std::string note;
+  take_answer(box, &a, &note);
+  note_answer(box, a, note);
   return a;
+}
+
+// A panel of the game's own: answered only when the script holds a line
+// for it.
+bool answer_panel(const MsgBox& box, MsgAnswer* out) {
+  MsgAnswer a = message_box_default(box.buttons);
+  std::string note;
+  if (!take_answer(box, &a, &note)) return false;
+  note_answer(box, a, note);
+  *out = a;
+  return true;
 }
 
 void deliver(const ScriptEvent& e) {
@@ -267,13 +288,17 @@ bool open(const WindowDesc&) {
     }
   }
   set_message_box_handler(answer_box);
+  set_message_box_script(answer_panel);
   input_headless_reset();
   input_set_focus(true);
   input_use_source(input_source_headless());
   return true;
 }
 
-void close() { input_use_source(nullptr); }
+void close() {
+  input_use_source(nullptr);
+  set_message_box_script(nullptr);
+}
 
 // Says on standard error why no frame has been drawn for a long stretch.
 // Caller holds the lock.

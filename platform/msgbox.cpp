@@ -23,6 +23,11 @@ MsgBoxHandler& handler() {
   return *h;
 }
 
+MsgBoxScript& script() {
+  static MsgBoxScript* s = new MsgBoxScript;
+  return *s;
+}
+
 std::atomic<bool> g_childrendie{false};
 std::atomic<pid_t> g_parent{0};
 
@@ -71,6 +76,25 @@ MsgBoxHandler set_message_box_handler(MsgBoxHandler h) {
   std::lock_guard g(lock());
   MsgBoxHandler old = std::move(handler());
   handler() = std::move(h);
+  return old;
+}
+
+bool message_box_scripted(const MsgBox& box, MsgAnswer* answer) {
+  MsgBoxScript s;
+  {
+    std::lock_guard g(lock());
+    s = script();
+  }
+  MsgAnswer a = message_box_default(box.buttons);
+  if (!s || !s(box, &a)) return false;
+  if (answer) *answer = a;
+  return true;
+}
+
+MsgBoxScript set_message_box_script(MsgBoxScript s) {
+  std::lock_guard g(lock());
+  MsgBoxScript old = std::move(script());
+  script() = std::move(s);
   return old;
 }
 

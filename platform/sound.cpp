@@ -36,6 +36,7 @@ struct NullDevice {
   std::uint64_t frozenat = 0;
   bool lost = false;
   SoundStatus refuse = SoundStatus::Ok;
+  bool spatial = false;
   SoundNullStats stats;
 
   std::string path;
@@ -100,6 +101,7 @@ SoundStatus nullprobe(SoundCaps* caps) {
   caps->forms = SOUNDFORM_MONO8 | SOUNDFORM_STEREO8 | SOUNDFORM_MONO16 | SOUNDFORM_STEREO16;
   caps->anyrate = true;
   caps->emulated = false;
+  caps->spatial = N().spatial;
   return N().refuse;
 }
 
@@ -335,6 +337,12 @@ void sound_null_lose() {
   N().lost = true;
 }
 
+void sound_null_spatial(bool on) {
+  SoundState& s = S();
+  std::lock_guard g(s.m);
+  N().spatial = on;
+}
+
 void sound_null_refuse(SoundStatus status) {
   SoundState& s = S();
   std::lock_guard g(s.m);
@@ -356,6 +364,7 @@ void sound_null_reset() {
   n.frozen = false;
   n.lost = false;
   n.refuse = SoundStatus::Ok;
+  n.spatial = false;
   n.stats = SoundNullStats{};
 }
 

@@ -54,6 +54,7 @@ struct SoundCaps {
   std::uint32_t forms = 0;
   bool anyrate = false;
   bool emulated = false;  // a device that cannot report an exact play position
+  bool spatial = false;   // it offers positional (3D) sound
 };
 
 struct SoundBackend {
@@ -111,6 +112,9 @@ bool sound_null_record(const std::string& path);
 void sound_null_freeze(bool frozen);
 // Tests: the device reports its buffer lost until it is restored.
 void sound_null_lose();
+// Tests: whether the null device says it offers positional (3D) sound (it
+// says not until told).
+void sound_null_spatial(bool on);
 // Tests: refuse the next opens with this status (Ok: accept again).
 void sound_null_refuse(SoundStatus status);
 struct SoundNullStats {
@@ -120,7 +124,8 @@ struct SoundNullStats {
   std::uint64_t written = 0;   // frames written since the last open
 };
 SoundNullStats sound_null_stats();
-// Tests: forgets the recording, the statistics, the freeze and the loss.
+// Tests: forgets the recording, the statistics, the freeze, the loss and
+// the positional sound.
 void sound_null_reset();
 
 }  // namespace plat

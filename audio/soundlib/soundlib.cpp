@@ -149,6 +149,7 @@ std::int32_t directcaps(void*) {
   std::int32_t bits = static_cast<std::int32_t>(c.forms & 0xF);
   if (c.anyrate) bits |= SNDLIB_11025 | SNDLIB_16000 | SNDLIB_22050 | SNDLIB_32000 | SNDLIB_44100;
   if (!(bits & 0xF) || !(bits & 0x3E00)) return -1;
+  if (c.spatial) bits |= SNDLIB_3D;
   l.caps = bits;
   return bits;
 }

@@ -13,8 +13,9 @@
 // - The output always goes through a buffer written ahead of the play
 //   position (the "normal" mode); there is no directly written hardware
 //   buffer, no hardware 3D voice and no reverb environment. So the ability
-//   word never has 0x20000 or 0x40000, a 0x20000 in a start mode is
-//   ignored, create3dbuf answers 0, play3d and fxinit -1, removebuf -1 (3D
+//   word never has 0x40000, and has 0x20000 only when the device says it
+//   offers positional sound (the null device when a test asks); a 0x20000
+//   in a start mode is ignored, create3dbuf answers 0, play3d and fxinit -1, removebuf -1 (3D
 //   not active), and stopbuf -1 (no voice plays); the per-voice setters
 //   keep their values, as they do while no device is held.
 // - Abilities: the four sample forms the device plays, with every rate,

@@ -1,6 +1,7 @@
 #include "core/seams/cteam_seam.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "league/bytes.h"
@@ -67,3 +68,15 @@ int CTEAM_baseteam(int team) {
 }
 
 DisplayObject* CTEAM_previewobj() { return nullptr; }
+
+namespace {
+std::string editname;
+bool editing = false;
+}  // namespace
+
+int CTEAM_editing() { return editing ? 1 : 0; }
+const char* CTEAM_editname() { return editing ? editname.c_str() : ""; }
+void CTEAMSEAM_pretendediting(const char* name) {
+  editing = name != nullptr;
+  editname = name ? name : "";
+}

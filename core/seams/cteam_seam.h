@@ -52,3 +52,10 @@ void CTEAM_poolclear();
 int CTEAM_baseteam(int team);
 // The custom teams' logo object (none in the stand-in).
 DisplayObject* CTEAM_previewobj();
+
+// Whether a custom team is being edited (1) and its name, the title of a
+// custom-team save. The stand-in edits none unless a test pretends one
+// (null: none).
+int CTEAM_editing();
+const char* CTEAM_editname();
+void CTEAMSEAM_pretendediting(const char* name);

@@ -8,14 +8,12 @@
 #include "core/appstate.h"
 #include "core/debug.h"
 #include "core/files/io.h"
+#include "frontend/pak.h"
 #include "core/files/pack.h"
 #include "core/hardware.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
-#include "gamemenus/teamload.h"
-#include "league/depth.h"
-#include "league/matchteam.h"
 #include "league/roster.h"
+#include "net/netgame.h"
 #include "render/2d/prm.h"
 #include "render/images/box.h"
 #include "render/images/font.h"
@@ -30,34 +28,21 @@
 
 std::uint16_t FE_gamemode = 0;
 std::uint16_t gameteams[2] = {0, 0};
-std::uint16_t storeslots[7] = {0, 0, 0, 0, 0, 0, 0};
+std::uint16_t matchstadium = 0;
+std::uint16_t matchweather = 0;
+std::uint16_t matchnight = 0;
+std::uint8_t FE_modrosters = 0;
+std::uint8_t netcustombook = 0;
+std::uint8_t netcustomplays = 0;
 
 namespace {
-
-const BramItem kSeason[] = {{"SEAS", 2944, 0, nullptr, nullptr, nullptr, 0}, {"STAT", 52368, 0, nullptr, nullptr, nullptr, 0},
-                            {"ROST", 5208, 0, nullptr, nullptr, nullptr, 0}, {"CREA", 6912, 0, nullptr, nullptr, nullptr, 0},
-                            {"SINJ", 484, 0, nullptr, nullptr, nullptr, 0},  {"SVGM", 23098, 0, nullptr, nullptr, nullptr, 0},
-                            {"DATE", 4, 0, nullptr, nullptr, nullptr, 0},    {"RNAM", 32, 0, nullptr, nullptr, nullptr, 0}};
-const BramItem kSettings[] = {{"AREC", 252, 0, nullptr, nullptr, nullptr, 0}, {"ROST", 5208, 0, nullptr, nullptr, nullptr, 0},
-                              {"CREA", 6912, 0, nullptr, nullptr, nullptr, 0}, {"USET", 6740, 0, nullptr, nullptr, nullptr, 0},
-                              {"CODE", 184, 0, nullptr, nullptr, nullptr, 0},  {"DATE", 4, 0, nullptr, nullptr, nullptr, 0},
-                              {"ADDR", 1512, 0, nullptr, nullptr, nullptr, 0}, {"VERS", 6, 0, nullptr, nullptr, nullptr, 0}};
-const BramItem kSavedGame[] = {{"SVGM", 23098, 0, nullptr, nullptr, nullptr, 0}, {"DATE", 4, 0, nullptr, nullptr, nullptr, 0}};
-const BramItem kReplay[] = {{"IRSV", 117902, 0, nullptr, nullptr, nullptr, 0}, {"DATE", 4, 0, nullptr, nullptr, nullptr, 0}};
-const BramItem kCustomTeam[] = {{"CTEM", 5255, 0, nullptr, nullptr, nullptr, 0}, {"DATE", 4, 0, nullptr, nullptr, nullptr, 0}};
-
-template <std::size_t N>
-constexpr BramLayout layout(const BramItem (&items)[N]) {
-  return BramLayout{0, N, nullptr, nullptr, items};
-}
-
+int busyshown = 0;
 }  // namespace
 
-const BramLayout storelayout_season = layout(kSeason);
-const BramLayout storelayout_settings = layout(kSettings);
-const BramLayout storelayout_savedgame = layout(kSavedGame);
-const BramLayout storelayout_replay = layout(kReplay);
-const BramLayout storelayout_customteam = layout(kCustomTeam);
+void FE_busyshow() { busyshown++; }
+void FE_busyhide() {}
+void FE_pump() {}
+int FESEAM_busyshown() { return busyshown; }
 
 int LOAD_pause(int flag) { return flag; }
 void LOAD_matchtexts() { SHELL_step("LOAD_matchtexts"); }
@@ -205,27 +190,6 @@ void FE_main() {
   if (frontscreen && appstatus.load() == APP_QUITTING) closescreen();
 }
 
-void LOBBY_dispatch(const std::uint8_t* message, std::uint32_t length) {
-  if (!message || length < 1) return;
-  switch (message[0]) {
-    case 27:
-      if (!NETG_ishost(1)) FE_gamemode = 12;
-      LOBBY_receiveteam(message, length);
-      break;
-    case 40:
-      LINEUP_receive(message, length);
-      break;
-    case 41:
-      if (HOLD_isfree() && modelayer) holdingobject = OBJ_create(modelayer, 14, nullptr);
-      break;
-    case 72:
-      ROSTER_recvdepth(message, length);
-      break;
-    default:
-      break;
-  }
-}
-
 namespace {
 int lastbyte = -1;
 }
@@ -241,35 +205,6 @@ int FESEAM_lastbyte() { return lastbyte; }
 DisplayObject** FE_teamlogos = nullptr;
 int FE_teamlogocount = 0;
 
-void PROF_loadall() { SHELL_step("PROF_loadall"); }
-void PAK_loadsettingsfile() {
-  SHELL_step("PAK_loadsettingsfile");
-  // The sound settings of a new settings block: music 70, effects 120,
-  // the output mode 0 and the detected quality.
-  AUD_setmusiclevel(70);
-  AUD_seteffectslevel(120);
-  AUD_setoutputmode(0);
-  AUD_setquality(255);
-}
-void PAK_savesettingsfile() { SHELL_step("PAK_savesettingsfile"); }
-
-void PAK_listdevices() {
-  SHELL_step("PAK_listdevices");
-  plat::MsgBox box;
-  box.title = "QUIT THE GAME?";
-  box.text = "QUIT THE GAME?";
-  box.buttons = plat::MsgButtons::YesNo;
-  if (plat::message_box(box) == plat::MsgAnswer::Yes) {
-    APP_quit();
-    return;
-  }
-  APP_setrunning();
-  if (NetPlayer* me = NETG_localplayer()) NETG_popflags(me, 0x10000);
-}
-
-void LOBBY_netbegin() { SHELL_step("LOBBY_netbegin"); }
-void LOBBY_netend() { SHELL_step("LOBBY_netend"); }
-void LOBBY_pollmessages() {}
 
 std::uint16_t FE_submode = 0;
 void* FE_quitpanel = nullptr;

@@ -1,10 +1,9 @@
-// Stand-in: the front end, the save-file kinds, profiles, settings, the
-// loading screen and the network lobby.
+// Stand-in: the front end's main task, the loading screen and the network
+// lobby (the save-file kinds, settings, profiles and the quit confirmation
+// are real: frontend/).
 #pragma once
 
 #include <cstdint>
-
-#include "core/save/bram.h"
 
 struct DisplayObject;
 int LOAD_pause(int flag);
@@ -19,23 +18,26 @@ extern std::uint16_t FE_gamemode;
 // The two team numbers of the next game, away first.
 extern std::uint16_t gameteams[2];
 
-void PROF_loadall();
-void PAK_loadsettingsfile();
-void PAK_savesettingsfile();
-// The quit prompt, reached while a close is requested (status 4): yes ends
-// the game (3), no goes on (2).
-void PAK_listdevices();
+// The match's stadium (index into the stadium table), weather (0 FAIR,
+// 1 RAIN, 2 WIND, 3 SNOW) and night flag.
+extern std::uint16_t matchstadium;
+extern std::uint16_t matchweather;
+extern std::uint16_t matchnight;
 
-void LOBBY_netbegin();
-void LOBBY_netend();
-// The network receive pump, run once at the start of every rendered frame.
-void LOBBY_pollmessages();
-// Dispatches one game message of type 18 or above. The stand-in knows type
-// 41 (it creates the holding object in the in-game layer when none exists)
-// and hands the league's messages to their handlers: 27 team data (a
-// client first sets FE_gamemode to 12), 40 a seated field player, 72 a
-// depth-chart change.
-void LOBBY_dispatch(const std::uint8_t* message, std::uint32_t length);
+// The busy panel shown while files are read and written, and one front-end
+// frame inside a modal wait. The stand-in counts the panel's showings and
+// draws nothing.
+void FE_busyshow();
+void FE_busyhide();
+void FE_pump();
+int FESEAM_busyshown();
+
+// The exhibition set-up's "MOD ROSTERS" option, and the network game
+// options "CUSTOM PBOOK" and "CUSTOM PLAYS" (all off in the stand-in).
+extern std::uint8_t FE_modrosters;
+extern std::uint8_t netcustombook;
+extern std::uint8_t netcustomplays;
+
 // The host sends the view-action message {23, action bits} to the clients
 // (bit 0: the two match teams switch sides). The stand-in records the bits.
 void LOBBY_sendbyte(int bits);
@@ -45,19 +47,6 @@ int FESEAM_lastbyte();
 // the stand-in).
 extern DisplayObject** FE_teamlogos;
 extern int FE_teamlogocount;
-
-// Save-store slot numbers: season, settings, saved game, replay, custom
-// team, franchise, profile.
-enum StoreSlotIndex { STORE_SEASON, STORE_SETTINGS, STORE_SAVEDGAME, STORE_REPLAY, STORE_CUSTOMTEAM,
-                      STORE_FRANCHISE, STORE_PROFILE };
-extern std::uint16_t storeslots[7];
-
-// The store layouts of the five stores made at start-up.
-extern const BramLayout storelayout_season;
-extern const BramLayout storelayout_settings;
-extern const BramLayout storelayout_savedgame;
-extern const BramLayout storelayout_replay;
-extern const BramLayout storelayout_customteam;
 
 // The front end's sub-mode word, set with the next-mode selector.
 extern std::uint16_t FE_submode;

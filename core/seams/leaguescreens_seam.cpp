@@ -10,3 +10,12 @@ ScreenDesc* const REDIT_uniformscreen = &uniformscreen;
 
 void CTEAM_startup() { SHELL_step("CTEAM_startup"); }
 void CTEAM_shutdown() { SHELL_step("CTEAM_shutdown"); }
+
+namespace {
+int penaltyopens = 0;
+}
+EventCode RECSCR_penaltylevels(int) {
+  penaltyopens++;
+  return EV_NONE;
+}
+int RECSEAM_penaltyopens() { return penaltyopens; }

@@ -8,3 +8,8 @@ extern ScreenDesc* const REDIT_uniformscreen;
 
 void CTEAM_startup();
 void CTEAM_shutdown();
+
+// Opens the penalty-levels screen (context 2: from the game). The stand-in
+// counts the calls and opens nothing; 28.
+EventCode RECSCR_penaltylevels(int context);
+int RECSEAM_penaltyopens();

@@ -3,6 +3,7 @@
 #include "audio/aud.h"
 #include "core/appstate.h"
 #include "core/seams/frontend_seam.h"
+#include "frontend/quit.h"
 #include "core/shelllog.h"
 
 std::uint16_t quarterlength = 0;
@@ -16,10 +17,7 @@ void RPLY_load() { appmode.current = FE_main; }
 
 void GFX_loadpix() { SHELL_step("GFX_loadpix"); }
 
-int FRATE_devicepoll() {
-  PAK_listdevices();
-  return 0;
-}
+int FRATE_devicepoll() { return PAK_confirmquit(); }
 
 void RPLY_sendsnapshot() {}
 void RPLY_clientview() {}

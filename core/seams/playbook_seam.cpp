@@ -6,7 +6,12 @@ std::vector<std::array<std::uint8_t, 22>> formations[2];
 std::array<std::uint8_t, 120> entry{};
 std::vector<PbookLoad> loads;
 int personnel = 0;
-int profile = 0;
+PcallCalls pcall{};
+std::uint8_t scripts[2][2][PCALL_CUSTOMPLAYS][PCALL_SCRIPTBYTES];
+std::uint8_t arts[2][2][PCALL_CUSTOMPLAYS][PCALL_ARTBYTES];
+bool inbuffers(int team, int offensive, int play) {
+  return team >= 0 && team < 2 && (offensive == 0 || offensive == 1) && play >= 0 && play < PCALL_CUSTOMPLAYS;
+}
 
 bool valid(int side, int formation) {
   return (side == 0 || side == 1) && formation >= 0 &&
@@ -29,8 +34,27 @@ int PBOOK_fixedplay(int side, int n) {
 }
 void PBOOK_applypersonnel(int, int) { personnel++; }
 int PBOOK_iscustom(int) { return 0; }
-void PROF_unpacksubs(int) { profile++; }
-void PROF_applysubs(int, int) { profile++; }
+
+// The stand-in packer writes the play word into the script (bytes 2-3)
+// and the ball carrier into the art record, and counts.
+void PCALL_packplay(const std::uint8_t* record, std::uint8_t* script, int) {
+  pcall.packplay++;
+  if (!record || !script) return;
+  script[2] = record[0];
+  script[3] = record[1];
+}
+void PCALL_packplayinfo(const std::uint8_t* record, std::uint8_t* art) {
+  pcall.packplayinfo++;
+  if (record && art) art[11] = record[3];
+}
+void PCALL_matchformation(const std::uint8_t*, std::uint8_t*) { pcall.matchformation++; }
+void PCALL_packslots(const std::uint8_t*, std::uint8_t*) { pcall.packslots++; }
+std::uint8_t* PCALL_customscript(int team, int offensive, int play) {
+  return inbuffers(team, offensive, play) ? scripts[team][offensive][play] : nullptr;
+}
+std::uint8_t* PCALL_customart(int team, int offensive, int play) {
+  return inbuffers(team, offensive, play) ? arts[team][offensive][play] : nullptr;
+}
 
 void PBOOKSEAM_set(int side, const std::vector<std::array<std::uint8_t, 22>>& f) {
   if (side == 0 || side == 1) formations[side] = f;
@@ -40,8 +64,8 @@ void PBOOKSEAM_reset() {
   formations[1].clear();
   loads.clear();
   personnel = 0;
-  profile = 0;
+  pcall = PcallCalls{};
 }
 const std::vector<PbookLoad>& PBOOKSEAM_loads() { return loads; }
 int PBOOKSEAM_personnel() { return personnel; }
-int PBOOKSEAM_profilecalls() { return profile; }
+PcallCalls PCALLSEAM_calls() { return pcall; }

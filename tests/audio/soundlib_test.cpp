@@ -97,6 +97,14 @@ TEST_F(SoundLibrary, AbilitiesAreCachedUntilTheVersionCall) {
   EXPECT_EQ(caps(), -10) << "no device at all";
 }
 
+TEST_F(SoundLibrary, ADeviceWithPositionalSoundReportsThe3DAbility) {
+  plat::sound_null_spatial(true);
+  EXPECT_EQ(caps(), 0x3E0F | SNDLIB_3D);
+  plat::sound_null_spatial(false);
+  version();
+  EXPECT_EQ(caps(), 0x3E0F);
+}
+
 TEST_F(SoundLibrary, AModeOpensItsRateAndForm) {
   const struct {
     std::int32_t mode;

@@ -19,7 +19,8 @@
 #include "core/files/pack.h"
 #include "core/gameclock.h"
 #include "core/seams/commentary_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
+#include "tests/support/netfake.h"
 #include "tests/support/files_fixture.h"
 #include "tests/support/sound_fixture.h"
 
@@ -102,14 +103,19 @@ std::vector<std::int16_t> joined(std::initializer_list<int> list) {
 // The network as these tests see it, in one place: the role this machine
 // plays, and the lists it sent as message 12 since the role was taken.
 enum Role { ALONE, CLIENT, HOST };
-void become(Role role) { NETSEAM_pretendgame(role != ALONE, role == HOST ? 0x1 : 0x0); }
+void become(Role role) {
+  if (role == ALONE)
+    netfake::endgame();
+  else
+    netfake::pretendgame(role == HOST ? 0x1 : 0x0);
+}
 struct SentList {
   Bytes bytes;
   std::uint32_t mask;
 };
 std::vector<SentList> sentlists() {
   std::vector<SentList> out;
-  for (const NetSeamMessage& m : NETSEAM_broadcasts())
+  for (const netfake::Sent& m : netfake::broadcasts())
     if (!m.bytes.empty() && m.bytes[0] == SPEECH_MESSAGE) out.push_back({m.bytes, m.mask});
   return out;
 }

@@ -18,12 +18,14 @@
 #include "core/crash.h"
 #include "core/fatal.h"
 #include "core/gmem.h"
+#include "net/netgame.h"
 #include "core/hardware.h"
 #include "core/proc.h"
 #include "core/files/filedev.h"
 #include "core/files/io.h"
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
+#include "frontend/pak.h"
 #include "core/seams/match_seam.h"
 #include "core/shelllog.h"
 #include "core/tick.h"
@@ -194,9 +196,11 @@ class Run : public VirtualClockTest {
   }
   // What the game thread left behind when it ended inside a fatal stop: the
   // program ends there, a run inside the tests ends what start-up began, in
-  // the shutdown's order (the file layer's tables, the texture manager's
-  // pages and the process list live in the game heap).
+  // the shutdown's order (the network layer's lists and receive ring, the
+  // file layer's tables, the texture manager's pages and the process list
+  // live in the game heap).
   static void cleanupafterfatal() {
+    NETG_shutdown();
     IO_shutdown();
     SYS_shutdownhardware();
     PIXF_freepalettes();
@@ -270,8 +274,8 @@ TEST_F(Run, ClosingTheWindowAsksAndEndsTheGameInOrder) {
   script("frame 20 close\nframe 25 close\nanswer \"QUIT THE GAME?\" no\nanswer \"QUIT THE GAME?\" yes\n");
   EXPECT_EQ(WinMain(), 0);
   const Steps s = SHELL_steps();
-  const auto first = indexof(s, "PAK_listdevices");
-  const auto second = indexof(s, "PAK_listdevices", static_cast<std::size_t>(first) + 1);
+  const auto first = indexof(s, "PAK_confirmquit");
+  const auto second = indexof(s, "PAK_confirmquit", static_cast<std::size_t>(first) + 1);
   ASSERT_GE(first, 0);
   ASSERT_GE(second, 0);
   EXPECT_EQ(s[static_cast<std::size_t>(second) + 1], "shutdown");

@@ -42,6 +42,10 @@ class MixerCapture : public e2e::ProgramTest {
                                      "frame 60 key 0x3B down\nframe 64 key 0x3B up\n");
     const std::string wav = dir + "/capture.wav";
     std::filesystem::remove(wav);
+    // Each path as on a first start: the settings file a run writes keeps
+    // the sound quality detected on its processor, which the next run would
+    // take.
+    std::filesystem::remove(root_ + "/save/TOLV99 SETTINGS");
     const int rc = run("uidemo", {"--headless", "--root", root_, "--frames", "100", "--input", script, "--log",
                                   dir + "/log", "--wav", wav},
                        {std::string("ISMMX=") + mmx});

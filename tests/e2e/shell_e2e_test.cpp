@@ -77,7 +77,7 @@ TEST_F(Programs, ClosingAsksAndConfirmingEnds) {
   const std::string script = write("input", "frame 40 close\nanswer \"QUIT THE GAME?\" yes\n");
   EXPECT_EQ(run("tolvd3d", {"--headless", "--input", script, "--log", dir + "/c.log"}), 0);
   std::string missing;
-  EXPECT_TRUE(inorder(steps(dir + "/c.log"), {"stateloop", "PAK_listdevices", "shutdown", "destroy"}, &missing))
+  EXPECT_TRUE(inorder(steps(dir + "/c.log"), {"stateloop", "PAK_confirmquit", "shutdown", "destroy"}, &missing))
       << missing;
   EXPECT_NE(read(dir + "/output").find("[QUIT THE GAME?]"), std::string::npos);
 }

@@ -62,6 +62,7 @@ class Window : public VirtualClockTest {
   }
   void TearDown() override {
     plat::set_message_box_handler(nullptr);
+    plat::set_message_box_script(nullptr);
     plat::input_script() = plat::InputScript{};
     plat::window_reset();
     VirtualClockTest::TearDown();
@@ -291,6 +292,25 @@ TEST_F(Window, HeadlessAnswersMessageBoxesByTitle) {
   sure.buttons = plat::MsgButtons::YesNo;
   EXPECT_EQ(plat::message_box(sure), plat::MsgAnswer::Yes);
   EXPECT_EQ(plat::message_box(sure), plat::MsgAnswer::No);
+}
+
+// The game's own panels take a scripted answer only when the script holds
+// one; then they ask their user.
+TEST_F(Window, HeadlessAnswersTheGamesOwnPanelsOnlyFromTheScript) {
+  std::string error;
+  ASSERT_TRUE(plat::script_parse("answer \"QUIT THE GAME?\" yes\n", &plat::input_script(), &error));
+  plat::MsgBox q;
+  q.title = "QUIT THE GAME?";
+  q.buttons = plat::MsgButtons::YesNo;
+  plat::MsgAnswer a = plat::MsgAnswer::Cancel;
+  plat::set_message_box_script(nullptr);
+  EXPECT_FALSE(plat::message_box_scripted(q, &a)) << "no back end: nobody scripted one";
+  create(plat::window_backend_headless());
+  EXPECT_TRUE(plat::message_box_scripted(q, &a));
+  EXPECT_EQ(a, plat::MsgAnswer::Yes);
+  EXPECT_FALSE(plat::message_box_scripted(q, &a)) << "each answer is used once";
+  q.title = "OTHER";
+  EXPECT_FALSE(plat::message_box_scripted(q, &a));
 }
 
 }  // namespace

@@ -12,9 +12,14 @@
 // input script headless, and writes what the screens report to the run
 // log (--log).
 //
+// Below QUIT the menu has GAME OPTIONS and SOUND OPTIONS, which open the
+// game's own option screens, and a close request of the window asks the
+// game's quit confirmation.
+//
 // The screens' artwork is a screen package made here in memory (with the
 // message-box panels, backings and button cursor of the sample front-end
-// package, which the message box and the pop-up panel use), and the text is
+// package, which the message box and the pop-up panel use, and its quit
+// panel and option-screen menus), and the text is
 // drawn with a font made here, so that the program needs nothing of the
 // sample data but what start-up reads and the pointer's cursor pictures
 // (and, when the folder has it, the sound bank archive, whose front-end
@@ -34,6 +39,8 @@
 #include "render/images/picobject.h"
 #include "core/shelllog.h"
 #include "core/shellmain.h"
+#include "frontend/gameoptions.h"
+#include "frontend/soundoptions.h"
 #include "core/files/io.h"
 #include "platform/files.h"
 #include "render/2d/prm.h"
@@ -60,7 +67,7 @@ namespace {
 // pop-up panel take items 760-888 from the sample front-end package.
 constexpr std::uint16_t kMenuFrame = 0, kHelpPanel = HELP_ITEM, kRosterFrame = 16, kField = 24, kCaret = 32,
                         kRowBar = 40, kMenuCursor = 48, kOptionPanel = 56;
-constexpr std::uint16_t kFirstBoxItem = 760, kLastBoxItem = MSGBOX_CURSORITEM;
+constexpr std::uint16_t kFirstBoxItem = 760, kLastBoxItem = FE_OPTIONSCURSOR;
 
 // Items of the second package: those of the sample one, then the row hot
 // spot (nothing drawn, a marker box the pointer finds) and the slider's
@@ -78,8 +85,10 @@ constexpr int kRosterRows = 6, kRosterY = 170, kRosterStep = 28;
 constexpr int kFieldX = 150, kFieldY = 412;
 constexpr int kOptionRows = 4, kOptionY = 200;
 
-// The menu's rows.
-enum MenuRowIndex { ROW_TEAM, ROW_QUARTER, ROW_LOCKED, ROW_ROSTER, ROW_DIFFICULTY, ROW_SOUND, ROW_QUIT };
+// The menu's rows; the last two (the game's own option screens) lie below
+// QUIT, past the seven rows the frame shows.
+enum MenuRowIndex { ROW_TEAM, ROW_QUARTER, ROW_LOCKED, ROW_ROSTER, ROW_DIFFICULTY, ROW_SOUND, ROW_QUIT,
+                    ROW_GAMEOPTIONS, ROW_SOUNDOPTIONS, ROW_COUNT };
 static_assert(ROW_QUIT + 1 == kMenuRows);
 
 struct Demo {
@@ -292,7 +301,16 @@ OptionEntry levels[4] = {{"EASY", nullptr}, {"NORMAL", nullptr}, {"HARD", nullpt
 OptionList teamlist{4, 0, teams};
 OptionList quarterlist{3, 0, quarters};
 OptionList levellist{4, 1, levels};
-ScreenItem menuitems[kMenuRows] = {
+EventCode togameoptions(ScreenItem* item) {
+  note("GAME OPTIONS");
+  return FE_gameoptions(item);
+}
+EventCode tosoundoptions(ScreenItem* item) {
+  note("SOUND OPTIONS");
+  return FE_soundoptions(item);
+}
+
+ScreenItem menuitems[ROW_COUNT] = {
     {"TEAM", ITEMF_OPTIONS, 0, &teamlist, nullptr},
     {"QUARTER", ITEMF_OPTIONS, 0, &quarterlist, nullptr},
     {"LOCKED", 0, ITEMF2_SKIP, nullptr, nullptr},
@@ -300,10 +318,12 @@ ScreenItem menuitems[kMenuRows] = {
     {"DIFFICULTY", ITEMF_OPTIONS, 0, &levellist, nullptr},
     {"SOUND", 0, 0, nullptr, nullptr},
     {"QUIT", 0, 0, nullptr, quit},
+    {"GAME OPTIONS", 0, 0, nullptr, togameoptions},
+    {"SOUND OPTIONS", 0, 0, nullptr, tosoundoptions},
 };
 PrmText menutexts[2 * kMenuRows + 1];
 MenuSpec menudesc{MENUF_TWOCOLUMNS | MENUF_SOUNDS | MENUF_REMEMBER, 0, nullptr, 0, 1, kMenuRows + 1, kMenuRows,
-                  kMenuRows, menuitems, nullptr};
+                  ROW_COUNT, menuitems, nullptr};
 
 // The sound volume, 0-10, kept between visits of the menu.
 constexpr std::int16_t kVolumeMax = 10;

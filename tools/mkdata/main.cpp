@@ -10,6 +10,7 @@
 #include "core/files/io.h"
 #include "tools/mkdata/formats/commentarywriter.h"
 #include "tools/mkdata/formats/rostdata.h"
+#include "tools/mkdata/formats/savewriters.h"
 #include "tools/mkdata/formats/screenwriters.h"
 #include "tools/mkdata/models.h"
 #include "tools/mkdata/music.h"
@@ -133,6 +134,8 @@ int main(int argc, char** argv) {
       if (c == '\\') c = '/';
     std::filesystem::create_directories(disc / f, ec);
   }
+  // A playbook profile that start-up loads.
+  ok = mkdata::writefile(dir / "save" / "SAMPLE.PRO0", MKSAVE_profile("SAMPLE", 0, 0)) && ok;
   if (ec) {
     std::fprintf(stderr, "mkdata: cannot create folders in %s: %s\n", dir.string().c_str(), ec.message().c_str());
     ok = false;

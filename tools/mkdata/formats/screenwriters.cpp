@@ -175,7 +175,7 @@ constexpr ScreenRgb kGold{240, 208, 64};
 // Sub-prims of the second package, by index.
 enum : std::uint8_t {
   SP_BUTTON, SP_WIDEBUTTON, SP_ROWBAR, SP_ARROWUP, SP_ARROWDOWN, SP_CHECK, SP_KNOB, SP_TRACK,
-  SP_DIVIDER, SP_TITLEPLATE, SP_POINTER, SP_CELL, SP_GLOW, SP_BADGE, SP_COUNT
+  SP_DIVIDER, SP_TITLEPLATE, SP_POINTER, SP_CELL, SP_GLOW, SP_BADGE, SP_ROWMARK, SP_COUNT
 };
 // Sub-prim references the screens look for.
 constexpr std::uint8_t kFirstButtonRef = 21;
@@ -241,6 +241,50 @@ std::vector<std::uint8_t> boxpanel(int buttons, bool wide) {
   }
   frame(l, kFront, x, y, w, h, "");
   return withmarker(l, x, y, w, h);
+}
+
+// The quit panel: four centred lines (texts 1-4) and the QUIT and CANCEL
+// buttons (texts 5 and 6) on plates 21 and 22; it fits the wide backing.
+std::vector<std::uint8_t> quitpanel() {
+  const int w = 520, x = 320 - w / 2, y = 150, h = 180;
+  ScreenList l;
+  for (int i = 0; i < 4; i++) l.tabletext(1, 0, 0, 320, 188 + 22 * i, false, static_cast<std::uint8_t>(i));
+  for (int i = 0; i < 2; i++) {
+    const int cx = x + w * (2 * i + 1) / 4;
+    l.subprim(SP_BUTTON, static_cast<std::uint8_t>(kFirstButtonRef + i), cx - 56, 286);
+    l.tabletext(1, 0, 0, cx, 305, false, static_cast<std::uint8_t>(4 + i));
+  }
+  frame(l, kFront, x, y, w, h, "");
+  return withmarker(l, x, y, w, h);
+}
+
+// The option screens' menus: a label (local texts from 0) and a value
+// (local texts from `rows`) per row, a row marker (sub-object 21 + row)
+// for the pointer and, on slider rows, a track (81 + row) and a knob
+// (101 + row) at the track's end.
+constexpr int kOptionsX = 80, kOptionsW = 480, kOptionsRowW = 440, kOptionsRowH = 24;
+std::vector<std::uint8_t> optionsmenu(const char* caption, int rows, int top, int pitch, int valuex, int sliders) {
+  const int y = top - 60, h = pitch * rows + 90;
+  ScreenList l;
+  for (int i = 0; i < rows; i++) {
+    const int ry = top + pitch * i;
+    l.tabletext(0, 0, -1, kOptionsX + 30, ry, false, static_cast<std::uint8_t>(i));
+    l.tabletext(0, 0, -1, valuex, ry, false, static_cast<std::uint8_t>(rows + i));
+    l.subprim(SP_ROWMARK, static_cast<std::uint8_t>(kFirstButtonRef + i), kOptionsX + 20, ry - 18);
+    if (i < sliders) {
+      l.subprim(SP_KNOB, static_cast<std::uint8_t>(101 + i), valuex + 60 + 180 - 12, ry - 17);
+      l.subprim(SP_TRACK, static_cast<std::uint8_t>(81 + i), valuex + 60, ry - 10);
+    }
+  }
+  frame(l, kFront, kOptionsX, y, kOptionsW, h, caption);
+  return withmarker(l, kOptionsX, y, kOptionsW, h);
+}
+
+// The options menus' cursor: a see-through bar over a row's marker.
+std::vector<std::uint8_t> optionscursor() {
+  ScreenList l;
+  l.rect(5, 0, 0, kOptionsRowW, kOptionsRowH, kGold);
+  return MKSCR_item(l.bytes());
 }
 
 // A backing: the screen dimmed behind the panel and a glow around it.
@@ -472,6 +516,10 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems() {
         {848, "backing, wide, 3 buttons"}, {856, "backing, 1 button (pop-up panel table)"},
         {864, "backing, no button"}, {872, "backing, 2 buttons"}, {880, "backing, 3 buttons"},
         {888, "button cursor"}, {896, "busy overlay panel"}, {904, "busy overlay shade"},
+        {912, "quit panel (four lines, QUIT and CANCEL; the wide backing 840)"},
+        {920, "GAMEoptions menu (11 rows: labels 1-11, values 12-22, row markers 21-31)"},
+        {928, "SOUNDoptions menu (5 rows: labels 1-5, values 6-10, row markers 21-25, sliders 81-84 / 101-104)"},
+        {936, "options menus' cursor bar"},
         {1200, "option pop-up panel (6 rows; the menus' MENU_setpopup id)"},
         {1424, "penalty-levels row cursor"}, {1624, "text-entry panel"}, {1632, "text-entry backing"},
         {1904, "text field frame"}, {2040, "in-game menu backdrop shade"},
@@ -501,6 +549,7 @@ const std::vector<ScreenItemInfo>& MKSCR_subprimitems() {
       {0x8000 | SP_DIVIDER << 3, "divider"}, {0x8000 | SP_TITLEPLATE << 3, "title plate"},
       {0x8000 | SP_POINTER << 3, "row pointer"}, {0x8000 | SP_CELL << 3, "cell frame"},
       {0x8000 | SP_GLOW << 3, "glow"}, {0x8000 | SP_BADGE << 3, "badge"},
+      {0x8000 | SP_ROWMARK << 3, "row marker (nothing drawn; a menu row's hot spot)"},
   };
   return list;
 }
@@ -521,6 +570,10 @@ std::vector<std::uint8_t> MKSCR_frontendpackage() {
   made.push_back({888, cursoritem()});
   made.push_back({896, busypanel()});
   made.push_back({904, dimmer()});
+  made.push_back({912, quitpanel()});
+  made.push_back({920, optionsmenu("GAME OPTIONS", 11, 110, 28, 330, 0)});
+  made.push_back({928, optionsmenu("SOUND OPTIONS", 5, 170, 40, 280, 4)});
+  made.push_back({936, optionscursor()});
   made.push_back({1424, rowcursor()});
   for (int r = 0; r < 12; r++) made.push_back({static_cast<std::uint16_t>(1432 + 8 * r), slider(r)});
   made.push_back({1200, optionpanel()});
@@ -617,6 +670,11 @@ std::vector<std::uint8_t> MKSCR_subprimpackage() {
     l.quad(29, {{{10, 0}, {20, 10}, {10, 20}, {0, 10}}}, ScreenRgb{255, 0, 0}, ScreenRgb{0, 255, 0},
            ScreenRgb{0, 0, 255}, ScreenRgb{255, 255, 255});
     items[SP_BADGE] = MKSCR_item(l.bytes());
+  }
+  {
+    ScreenList l;
+    l.nothing(13);
+    items[SP_ROWMARK] = MKSCR_item(l.bytes(), {ScreenMarker{1, 0, 0, kOptionsRowW, kOptionsRowH}});
   }
   return MKSCR_package(items);
 }

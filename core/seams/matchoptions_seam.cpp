@@ -1,0 +1,55 @@
+#include "core/seams/matchoptions_seam.h"
+
+#include "core/seams/sim_seam.h"
+
+namespace {
+bool injuries = false;
+std::uint8_t penalties[PEN_KINDS] = {};
+int playerlock = 0;
+int speechvolume = 127;
+int crowdvolume = 90;
+}  // namespace
+
+std::uint8_t fatigueon = 1;
+std::uint8_t commentaryon = 1;
+std::uint8_t passmode = 0;
+std::uint16_t coachcaptains[2] = {0, 0};
+
+void INJ_enable() { injuries = true; }
+void INJ_disable() { injuries = false; }
+int INJ_enabled() { return injuries ? 1 : 0; }
+
+void PEN_setlevel(int kind, int level) {
+  if (kind >= 0 && kind < PEN_KINDS) penalties[kind] = static_cast<std::uint8_t>(level);
+}
+int PEN_level(int kind) { return kind >= 0 && kind < PEN_KINDS ? penalties[kind] : 0; }
+
+void UCTL_setplayerlock(int on) { playerlock = on ? 1 : 0; }
+int UCTL_playerlock() { return playerlock; }
+
+void SPEECH_setvolume(int volume) { speechvolume = volume; }
+int SPEECH_volume() { return speechvolume; }
+void GAUD_setcrowdvolume(int volume) { crowdvolume = volume; }
+int GAUD_crowdvolume() { return crowdvolume; }
+
+void COACH_findhumans() {
+  coachcaptains[0] = coachcaptains[1] = 0;
+  for (int i = 0; i < 16 && matchcontrollers[i] != 0xFF; i++) {
+    const int c = matchcontrollers[i];
+    if (c >= 16) continue;
+    const int side = controllerteam[c] == offenseteam ? 0 : 1;
+    if (!coachcaptains[side]) coachcaptains[side] = static_cast<std::uint16_t>(c + 0x40);
+  }
+}
+
+void OPTSEAM_reset() {
+  injuries = false;
+  for (std::uint8_t& p : penalties) p = 0;
+  playerlock = 0;
+  speechvolume = 127;
+  crowdvolume = 90;
+  fatigueon = 1;
+  commentaryon = 1;
+  passmode = 0;
+  coachcaptains[0] = coachcaptains[1] = 0;
+}

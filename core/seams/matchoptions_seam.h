@@ -1,0 +1,37 @@
+// Stand-in: the live match options that the settings block sets and whose
+// owners are not built yet: the injuries switch and the penalty levels
+// (play simulation), the fatigue and commentary switches, the pass mode
+// and the player lock (match flow), the commentary and the field-and-crowd
+// volumes (sound), and the computer coach's captain words.
+#pragma once
+
+#include <cstdint>
+
+void INJ_enable();
+void INJ_disable();
+int INJ_enabled();
+
+inline constexpr int PEN_KINDS = 19;
+void PEN_setlevel(int kind, int level);
+int PEN_level(int kind);
+
+extern std::uint8_t fatigueon;
+extern std::uint8_t commentaryon;
+// 0 normal, 1 directional.
+extern std::uint8_t passmode;
+void UCTL_setplayerlock(int on);
+int UCTL_playerlock();
+
+// 0-127.
+void SPEECH_setvolume(int volume);
+int SPEECH_volume();
+void GAUD_setcrowdvolume(int volume);
+int GAUD_crowdvolume();
+
+// The first human controller of the offense and of the defense, each as a
+// captain word: the controller's number + 0x40, or 0 for the computer.
+extern std::uint16_t coachcaptains[2];
+void COACH_findhumans();
+
+// Tests: everything back to its start.
+void OPTSEAM_reset();

@@ -7,7 +7,7 @@
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/net_seam.h"
 #include "core/seams/playbook_seam.h"
-#include "core/seams/sim_seam.h"
+#include "sim/vocab.h"
 #include "league/roster.h"
 
 namespace {

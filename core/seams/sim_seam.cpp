@@ -1,12 +1,9 @@
 #include "core/seams/sim_seam.h"
 
-void COLL_clearhead() {}
+#include "sim/vocab.h"
 
 std::uint8_t matchcontrollers[17] = {0xFF};
 std::uint8_t controllerteam[16] = {};
-std::uint8_t gameflags[4] = {};
-std::uint8_t offenseteam = 0;
-std::uint8_t defenseteam = 1;
 
 void UCTL_sethumansides() {
   bool offense = false, defense = false;
@@ -16,5 +13,6 @@ void UCTL_sethumansides() {
     offense = offense || controllerteam[s] == offenseteam;
     defense = defense || controllerteam[s] == defenseteam;
   }
-  gameflags[0] = static_cast<std::uint8_t>((gameflags[0] & ~0x6) | (offense ? 0x2 : 0) | (defense ? 0x4 : 0));
+  playflags = (playflags & ~(PF_HUMANOFFENSE | PF_HUMANDEFENSE)) | (offense ? PF_HUMANOFFENSE : 0) |
+              (defense ? PF_HUMANDEFENSE : 0);
 }

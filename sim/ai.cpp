@@ -62,13 +62,13 @@ void padeffect(FieldPlayer* p) {
   const std::uint8_t id = p->queue[0].id;
   if (id >= CMD_COUNT) return;
   const PadEffect& e = AI_padeffects[id];
-  const int slot = p->controller & CTL_SLOTMASK;
-  if (e.set != 6) FFB_select(slot, static_cast<int>(e.set));
+  const int pad = PLYR_paddevice(p->controller & CTL_SLOTMASK);
+  if (e.set != 6) FFB_select(pad, static_cast<int>(e.set));
   if (e.kind == 0) return;
   std::uint16_t angles[3] = {0, 0, 0};
   if (fieldview) VIEW_getangles(fieldview, angles);
   const std::int32_t a = (1024 - (PLYR_getfacing(p) - static_cast<std::int32_t>(angles[1]))) & 4095;
-  FFB_play(slot, static_cast<float>(a) * 2.0f * std::numbers::pi_v<float> / 4096.0f, 1.0f, static_cast<int>(e.kind));
+  FFB_play(pad, static_cast<float>(a) * 2.0f * std::numbers::pi_v<float> / 4096.0f, 1.0f, static_cast<int>(e.kind));
 }
 
 int used(const FieldPlayer* p) {

@@ -16,6 +16,7 @@
 #include "sim/collision.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/playeranim.h"
 #include "sim/vocab.h"
 
 std::int32_t exchangevelocities[6] = {};
@@ -100,10 +101,10 @@ float joltdirection(const DisplayObject* self, const DisplayObject* other) {
 
 void wham(FieldPlayer* p, const DisplayObject* self, const DisplayObject* other, float strength, bool smack) {
   if (!human(p) || (p->flags2 & C2_FEEDBACK)) return;
-  const int slot = p->controller & CTL_SLOTMASK;
+  const int pad = PLYR_paddevice(p->controller & CTL_SLOTMASK);
   const float dir = joltdirection(self, other);
-  FFB_wham(slot, dir, strength);
-  if (smack) FFB_smack(slot, dir, strength);
+  FFB_wham(pad, dir, strength);
+  if (smack) FFB_smack(pad, dir, strength);
   p->flags2 |= C2_FEEDBACK;
 }
 

@@ -141,6 +141,8 @@ void PLYR_freeall() {
   for (FieldPlayer*& c : controlledplayers) c = nullptr;
   updatingplayer = nullptr;
   ballcarrier = nullptr;
+  surrenderticks = -1;
+  PLYR_setanimrequest(nullptr, 47);
 }
 
 int PLYR_count() { return playercount; }

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "core/input/ctrl.h"
 #include "core/seams/anim_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "render/objects.h"
@@ -103,6 +104,8 @@ float PLYR_camfacingradians(const FieldPlayer* p) {
   const int a = (angles[1] - PLYR_getfacing(p) + 1024) & 4095;
   return static_cast<float>(a) * 2.0f * std::numbers::pi_v<float> / 4096.0f;
 }
+
+int PLYR_paddevice(int slot) { return slot >= 0 && slot < CTRL_SLOTS ? controllerslots[slot].device : -1; }
 
 void PLYR_padrumble(FieldPlayer* p, int, int) {
   // The pads' rumble hook of the platform layer does nothing in this

@@ -41,5 +41,8 @@ void PLYR_setnodefacing(DisplayObject* model, int angle);
 // ((main view's yaw - facing + 1024) & 4095) in radians.
 float PLYR_camfacingradians(const FieldPlayer* player);
 
+// The input device of a controller slot, which pad effects go to (-1 for
+// no slot).
+int PLYR_paddevice(int slot);
 // A human's pad rumble (the pad-effect hook does nothing here).
 void PLYR_padrumble(FieldPlayer* player, int strength, int length);

@@ -15,6 +15,7 @@
 #include "sim/ai.h"
 #include "sim/collision.h"
 #include "sim/fatigue.h"
+#include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/motion.h"
 #include "sim/spots.h"

@@ -175,10 +175,10 @@ int PLYR_runturn(FieldPlayer* p, int heading, int facing, std::int32_t speedscal
     h += 20;
   }
   notemoving(p);
-  // The change of direction is limited by agility; a still player turns
-  // from his facing.
+  // The change of direction of a moving player is limited by agility; a
+  // still one sets off toward the heading.
   const ObjMotion& mo = OBJ_motion(m);
-  const int present = mo.vx || mo.vy ? motionangle(p) : PLYR_getfacing(p);
+  const int present = mo.vx || mo.vy ? motionangle(p) : heading;
   const int wanted = FIX_turn(present, heading);
   int direction = heading;
   int turn = 0;

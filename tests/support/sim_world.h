@@ -47,7 +47,9 @@ struct SimWorld {
     playerlayer = group ? static_cast<DisplayLayer*>(group->instance) : nullptr;
     if (!playerlayer || !COLL_init(COLL_MATCHSHAPES)) return false;
     ATT_init(8);
-    return PLYR_createall(players, playerlayer) == 1;
+    if (PLYR_createall(players, playerlayer) != 1) return false;
+    spread();
+    return true;
   }
 
   void stop() {
@@ -75,6 +77,14 @@ struct SimWorld {
     fatigueon = 1;
     fatiguearmed = 0;
     frameticks = 1;
+  }
+
+  // Every player 40 units from the next along the far end of the field, so
+  // that nobody touches anybody until a test puts him somewhere.
+  static void spread() {
+    for (int team = 0; team < 2; team++)
+      for (int slot = 0; slot < 22; slot++)
+        if (FieldPlayer* p = PLYR_get(team, slot)) place(p, -480 + 40 * slot, 1000 - 60 * team);
   }
 
   // Puts a player's model at a spot (whole units), still.

@@ -34,8 +34,8 @@
 //     slot 3 of a behaviour row is `steer` [approach]
 //   collisions (sim/collision.h)
 //     COLL_reposition(object)              keep the list sorted [resort]
-//   later modules of the simulation (stand-ins in core/seams/simplay_seam.h
-//   until they are built)
+//   later modules of the simulation (those the modules here call have
+//   stand-ins in core/seams/simplay_seam.h until they are built)
 //     PLYR_sendfielder(team) [kickreturner], PLYR_takeballcarrier(p)
 //     [controlcarrier], PLYR_carriercontact(carrier) [carrierhit],
 //     PLYR_nearestincone(position, team, first, end, direction, halfwidth)

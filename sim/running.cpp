@@ -36,6 +36,34 @@ void wearcarrier(FieldPlayer* p) {
     if (SYS_randrange(n) == 0 && p->speed > -140) p->speed--;
 }
 
+// The start both steps share: the heading is noted, a carrier heading
+// back gives up his forward progress and a long run wears him; returns
+// the speed base of the step.
+std::int32_t beginstep(FieldPlayer* p, int heading) {
+  p->heading = static_cast<std::int16_t>(heading);
+  p->flags &= ~PL_MOVEANIM;
+  if (p == ballcarrier && heading >= 1025 && heading <= 3071) PLYR_carrierbackwards();
+  const std::int32_t h = p->speed;
+  wearcarrier(p);
+  return h;
+}
+
+// A defender held by blockers only notes where he wants to go.
+bool heldback(FieldPlayer* p, int heading) {
+  if (p->blockers == 0) return false;
+  p->heldheading = static_cast<std::int16_t>(heading);
+  return true;
+}
+
+int motionangle(const FieldPlayer* p) {
+  const ObjMotion& m = OBJ_motion(p->model);
+  const Vector v{m.vx, m.vy};
+  return VEC_angle(&v);
+}
+
+// The angle between his facing and his motion.
+int facingoff(const FieldPlayer* p) { return (PLYR_getfacing(p) - motionangle(p)) & 4095; }
+
 void notemoving(FieldPlayer* p) {
   const int t = std::min<int>(65520, p->runticks + ticks());
   p->runticks = static_cast<std::uint16_t>(t);
@@ -50,12 +78,6 @@ std::int32_t acceleration(int agility) {
 }
 
 bool computer(const FieldPlayer* p) { return !(p->controller & CTL_HUMAN); }
-
-int motionangle(const FieldPlayer* p) {
-  const ObjMotion& m = OBJ_motion(p->model);
-  const Vector v{m.vx, m.vy};
-  return VEC_angle(&v);
-}
 
 // Turns the body toward `target`: at once when it is less than 512 away,
 // else by at most half of min(ticks, 6) x (agility / 4 + 113).
@@ -110,11 +132,7 @@ int PLYR_run(FieldPlayer* p, int heading, std::int32_t extra) {
   DisplayObject* m = p ? p->model : nullptr;
   if (!m) return 0;
   heading &= 4095;
-  p->heading = static_cast<std::int16_t>(heading);
-  p->flags &= ~PL_MOVEANIM;
-  if (p == ballcarrier && heading >= 1025 && heading <= 3071) PLYR_carrierbackwards();
-  std::int32_t h = p->speed;
-  wearcarrier(p);
+  std::int32_t h = beginstep(p, heading);
   bool chose = false;
   if (p->flags & PL_OFFENSE) {
     // Dropping back from the line on a pass or kick: back-pedal, facing
@@ -135,10 +153,7 @@ int PLYR_run(FieldPlayer* p, int heading, std::int32_t extra) {
       if (chose) p->flags |= PL_MOVEANIM;
     }
   } else {
-    if (p->blockers != 0) {
-      p->heldheading = static_cast<std::int16_t>(heading);
-      return (PLYR_getfacing(p) - motionangle(p)) & 4095;
-    }
+    if (heldback(p, heading)) return facingoff(p);
     h += 20;
   }
   notemoving(p);
@@ -160,18 +175,11 @@ int PLYR_runturn(FieldPlayer* p, int heading, int facing, std::int32_t speedscal
   DisplayObject* m = p ? p->model : nullptr;
   if (!m) return 0;
   heading &= 4095;
-  p->heading = static_cast<std::int16_t>(heading);
-  p->flags &= ~PL_MOVEANIM;
-  if (p == ballcarrier && heading >= 1025 && heading <= 3071) PLYR_carrierbackwards();
-  std::int32_t h = p->speed;
-  wearcarrier(p);
+  std::int32_t h = beginstep(p, heading);
   if (p->flags & PL_OFFENSE) {
-    if (p->blocktimer != 0) return (PLYR_getfacing(p) - motionangle(p)) & 4095;
+    if (p->blocktimer != 0) return facingoff(p);
   } else {
-    if (p->blockers != 0) {
-      p->heldheading = static_cast<std::int16_t>(heading);
-      return (PLYR_getfacing(p) - motionangle(p)) & 4095;
-    }
+    if (heldback(p, heading)) return facingoff(p);
     h += 20;
   }
   notemoving(p);
@@ -195,7 +203,7 @@ int PLYR_runturn(FieldPlayer* p, int heading, int facing, std::int32_t speedscal
   const std::int32_t accel = acceleration(slowturner ? 128 + p->agility / 2 : p->agility);
   thrustto(p, direction, accel, accel, vmax);
   turnbody(p, facing & 4095);
-  const int d = (PLYR_getfacing(p) - motionangle(p)) & 4095;
+  const int d = facingoff(p);
   if (d >= 512 && d <= 3583) p->flags |= PL_MOVEANIM;
   if (d >= 512 && d <= 1535) {
     PLYR_setanimrequest(p, 51)->mirror = 0;

@@ -3,17 +3,10 @@
 // full queues; pad effects once per dispatch on a force-feedback pad.
 #include "sim/ai.h"
 
-#include "core/files/pack.h"
 #include "core/input/ctrl.h"
-#include "core/input/devices.h"
 #include "core/input/ffb.h"
-#include "core/gameclock.h"
-#include "platform/input.h"
-#include "platform/script.h"
-#include "platform/window.h"
 #include "tests/sim/sim_fixture.h"
-#include "tests/support/ffproject_fixture.h"
-#include "tests/support/files_fixture.h"
+#include "tests/support/forcepad_fixture.h"
 
 namespace {
 
@@ -296,23 +289,11 @@ TEST_F(Behaviours, TheTableAsTheGameStarts) {
 
 // ---- Pad effects ---------------------------------------------------------
 
-constexpr int kPad = 2;  // the headless pad, after the keyboard and the mouse
-
-class PadEffects : public FilesTest {
+class PadEffects : public ForcePadTest {
  protected:
   void SetUp() override {
-    FilesTest::SetUp();
-    startio();
-    PACK_init(32);
-    plat::window_reset();
-    plat::input_set_focus(true);
-    gameclock = 1000;
-    put("holding.dat", ffpfixture::holding(ffpfixture::gameproject()));
-    std::string error;
-    ASSERT_TRUE(plat::script_parse("device pad gamepad force 8\n", &plat::input_script(), &error)) << error;
-    plat::input_headless_reset();
-    plat::input_use_source(plat::input_source_headless());
-    ASSERT_EQ(INPUT_init(), 1);
+    ForcePadTest::SetUp();
+    start(ffpfixture::gameproject());
     ASSERT_TRUE(world.start(false));
     savedslot = controllerslots[5];
     controllerslots[5].device = kPad;
@@ -320,19 +301,9 @@ class PadEffects : public FilesTest {
   void TearDown() override {
     controllerslots[5] = savedslot;
     world.stop();
-    INPUT_shutdown();
-    plat::input_use_source(nullptr);
-    plat::input_headless_reset();
-    plat::input_script() = plat::InputScript{};
-    plat::window_reset();
-    PACK_init(0);
-    FilesTest::TearDown();
+    ForcePadTest::TearDown();
   }
-  static int starts() {
-    int n = 0;
-    for (const std::string& s : plat::input_headless_take_effectlog()) n += s.rfind("start", 0) == 0;
-    return n;
-  }
+  static int starts() { return count(log(), "start"); }
   SimWorld world;
   ControllerSlot savedslot{};
 };

@@ -91,6 +91,12 @@ bool APP_requestclose() {
   return appstatus.compare_exchange_strong(expect, APP_CLOSEREQUESTED);
 }
 
+void APP_reset() {
+  std::lock_guard g(transitionlock());
+  g_windowinactive = false;
+  appstatus.store(APP_STARTING);
+}
+
 bool APP_windowinactive() {
   std::lock_guard g(transitionlock());
   return g_windowinactive;

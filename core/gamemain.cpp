@@ -65,7 +65,7 @@ void syncpages() {
 void appinactivecheck(bool afterframe) {
   if (buildkind == BuildKind::Software) {
     // The window thread has paused the parts that run on their own itself.
-    while (appstatus.load() == APP_INACTIVE) plat::spin_pause();
+    SYS_waitactive(false);
     return;
   }
   if (appstatus.load() != APP_INACTIVE) return;
@@ -77,8 +77,7 @@ void appinactivecheck(bool afterframe) {
   apppause();
   if (afterframe) syncpages();
   // The window thread holds the lock while the window is inactive.
-  windowlock.enter();
-  windowlock.leave();
+  SYS_waitactive(true);
   if (FocusHook hook = appfocushook.load()) hook(1);
   SHELL_step("REND_resume");
   REND_resume();

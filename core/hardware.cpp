@@ -127,6 +127,23 @@ void afterframe() {
 
 }  // namespace
 
+void SYS_waitactive(bool bylock) {
+  for (;;) {
+    if (bylock) {
+      if (windowlock.try_enter()) {
+        windowlock.leave();
+        return;
+      }
+    } else if (appstatus.load() != APP_INACTIVE) {
+      return;
+    }
+    if (appstatus.load() == APP_QUITTING) return;
+    plat::sleep_ms(GAMECLOCK_MS);
+    SYS_framecount++;
+    afterframe();
+  }
+}
+
 int SYS_waitframe() {
   SYS_framecount++;
   if (fixedstepmode) {

@@ -120,7 +120,8 @@ int WinMain() {
   } else if (!GLIDE_load()) {
     displaysettings.rendererkind = 3;
   }
-  appstatus = APP_STARTING;
+  APP_reset();
+  g_swpaused = false;
   g_gamethreadid = 0;
   g_errortext = nullptr;
   windowlockheld = false;

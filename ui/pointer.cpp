@@ -305,7 +305,10 @@ void hidecursors() {
 void loadcursors() {
   if (!layer) return;
   // A program folder without the archive runs without cursor pictures.
-  if (!plat::file_exists(std::string(IO_datafolder()) + kCursorArchive)) return;
+  if (!plat::file_exists(std::string(IO_datafolder()) + kCursorArchive)) {
+    errorf("PTR_init - NO FILE '%s' IN THE PROGRAM FOLDER: THE POINTER HAS NO PICTURES\n", kCursorArchive);
+    return;
+  }
   const std::uint16_t pack = PACK_open(kCursorArchive, kCursorIndexBytes);
   if (pack == PACK_NONE) return;
   const std::uint16_t bank = PIC_getbank();

@@ -12,6 +12,26 @@
 // marks of any id.
 #pragma once
 
+// The animation layer of the 3D scene now defines these names itself; the
+// stand-in keeps its own under other names until the field players move
+// over to the real layer.
+#define ANIM_selectsequence ANIMSEAM_selectsequence
+#define ANIM_scaleduration ANIMSEAM_scaleduration
+#define ANIM_request ANIMSEAM_request
+#define ANIM_getfacing ANIMSEAM_getfacing
+#define ANIM_setfacing ANIMSEAM_setfacing
+#define ANIM_updatelayer ANIMSEAM_updatelayer
+#define MODEL_getrotation ANIMSEAM_getrotation
+#define MODEL_setrotation ANIMSEAM_setrotation
+#define SPRB_play ANIMSEAM_play
+#define ATT_init ANIMSEAM_attinit
+#define ATT_shutdown ANIMSEAM_attshutdown
+#define ATT_attach ANIMSEAM_attach
+#define ATT_detach ANIMSEAM_detach
+#define ATT_settransform ANIMSEAM_settransform
+#define Attachment AnimSeamAttachment
+#define AttachSettings AnimSeamAttachSettings
+
 #include <cstdint>
 
 struct DisplayObject;

@@ -6,6 +6,7 @@
 
 #include "audio/aud.h"
 #include "core/appstate.h"
+#include "core/debug.h"
 #include "core/files/io.h"
 #include "core/files/pack.h"
 #include "core/hardware.h"
@@ -78,8 +79,13 @@ struct FrontScreen {
 FrontScreen* frontscreen = nullptr;
 
 // Whether the program folder holds a file (asked of the platform, so that
-// no file device starts for a folder without data).
-bool present(const char* name) { return plat::file_exists(std::string(IO_datafolder()) + name); }
+// no file device starts for a folder without data). A file that is not
+// there is said, with what the screen goes without.
+bool present(const char* name, const char* without) {
+  if (plat::file_exists(std::string(IO_datafolder()) + name)) return true;
+  errorf("FE_main - NO FILE '%s' IN THE PROGRAM FOLDER: %s\n", name, without);
+  return false;
+}
 
 DisplayObject* newprm(DisplayLayer* layer, std::uint16_t item, PrmText* text, std::uint16_t depth) {
   PrmCreate c{item, text, 0, depth};
@@ -89,7 +95,7 @@ DisplayObject* newprm(DisplayLayer* layer, std::uint16_t item, PrmText* text, st
 // The front end opens the newest roster file at each start and notes what
 // it holds.
 void openrosters() {
-  if (!present("rostdata.dat")) return;
+  if (!present("rostdata.dat", "NO ROSTERS ARE OPEN")) return;
   ROSTER_loadnewest();
   const RosterSet* r = ROSTER_rosters();
   if (!r) return;
@@ -131,7 +137,7 @@ void openscreen() {
   // of entries 3 and 2 kerned with the strict blank test. A program folder
   // without the data shows an empty screen.
   std::int16_t f[3] = {-1, -1, -1};
-  if (present("fonts01.dat") && FONT_open("fonts01.dat", 48) != PACK_NONE) {
+  if (present("fonts01.dat", "THE SCREEN HAS NO TEXT") && FONT_open("fonts01.dat", 48) != PACK_NONE) {
     constexpr std::uint32_t kEntries[3] = {3, 1, 2};
     for (int i = 0; i < 3; i++) f[i] = static_cast<std::int16_t>(FONT_load(kEntries[i]));
     for (int i : {0, 2})
@@ -140,12 +146,12 @@ void openscreen() {
   prmSetFonts(f[0], f[1], f[2], f[0]);
 
   // The front end's sounds: the bank archive and sound set 1.
-  if (present("snddata.dat")) {
+  if (present("snddata.dat", "THE FRONT END IS SILENT")) {
     AUD_openbank("snddata.dat", 204);
     AUD_loadsoundset(1);
   }
 
-  if (present("holding.dat")) s->holding = PACK_open("holding.dat", HOLD_PACKINDEX);
+  if (present("holding.dat", "THE SCREEN IS EMPTY")) s->holding = PACK_open("holding.dat", HOLD_PACKINDEX);
   if (s->holding == PACK_NONE || !prmLoadPackage(s->holding, PRM_FRONTENDENTRY)) return;
 
   static const char* const kBox[] = {"QUIT THE GAME?", "THE SAMPLE FRONT END", "HAS NOTHING MORE TO SHOW.", "QUIT",

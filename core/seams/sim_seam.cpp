@@ -1,5 +1,8 @@
 #include "core/seams/sim_seam.h"
 
+#include <array>
+
+#include "render/3d/anim.h"
 #include "sim/vocab.h"
 
 std::uint8_t matchcontrollers[17] = {0xFF};
@@ -16,3 +19,21 @@ void UCTL_sethumansides() {
   playflags = (playflags & ~(PF_HUMANOFFENSE | PF_HUMANDEFENSE)) | (offense ? PF_HUMANOFFENSE : 0) |
               (defense ? PF_HUMANDEFENSE : 0);
 }
+
+
+namespace {
+int standardchoice(const AnimWorkList* list, std::int32_t argument) {
+  if (!list || list->count == 0 || argument < 0) return -1;
+  return argument % list->count;
+}
+template <std::size_t N>
+constexpr std::array<AnimChoiceRoutine, N> choices() {
+  std::array<AnimChoiceRoutine, N> r{};
+  for (auto& c : r) c = standardchoice;
+  return r;
+}
+constexpr auto family0 = choices<63>();
+constexpr auto family1 = choices<14>();
+}  // namespace
+
+const AnimFamily animfamilies[2] = {{63, family0.data()}, {14, family1.data()}};

@@ -23,3 +23,4 @@ int RASM_cpuclass() {
   if (cpufamily < 6) return 1;
   return cpummx ? 4 : 2;
 }
+int RASM_hassse() { return 0; }

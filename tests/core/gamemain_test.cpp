@@ -36,6 +36,7 @@
 #include "platform/script.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "render/images/palobject.h"
 #include "tests/support/virtual_clock.h"
 
 namespace {
@@ -238,6 +239,8 @@ TEST_F(Run, StartsAndShutsDownInOrderInEveryProgram) {
 
 TEST_F(Run, LosingTheWindowDuringASplashPauseWaitsForItsReturn) {
   // The first splash's frames end near 70 ms; its 3-second pause follows.
+  // The frames waited while inactive count (about 290 until 8000 ms).
+  plat::options().frames = 400;
   script("at 1000 deactivate\nat 8000 activate\n");
   EXPECT_EQ(WinMain(), 0);
   const Steps s = SHELL_steps();

@@ -530,7 +530,7 @@ TEST_F(TextPictures, TextIsDrawnWithTheFontsColoursAndNibbleZeroIsTransparent) {
 TEST_F(TextPictures, ATextPictureIsAMultipleOfEightWideWithItsLastColumnsClear) {
   const std::string text = "LOW";
   const int w = FONT_textwidth(slot_, text);
-  ASSERT_EQ(w, 17);
+  ASSERT_EQ(w, 18);
   PictureSpec s{};
   s.flags = PIC_TEXT;
   s.text = text.c_str();

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/random.h"
-#include "core/seams/anim_seam.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/match_seam.h"
+#include "core/seams/modeldisplay_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
 #include "sim/fieldplayer.h"

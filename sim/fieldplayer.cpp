@@ -4,7 +4,7 @@
 
 #include "core/debug.h"
 #include "core/gmem.h"
-#include "core/seams/anim_seam.h"
+#include "core/seams/modeldisplay_seam.h"
 #include "core/seams/net_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "render/objects.h"
@@ -96,7 +96,9 @@ int PLYR_createall(int count, DisplayLayer* layer) {
       p->crossx = CROSS_NONE;
       p->team = static_cast<std::uint8_t>(team);
       p->slot = static_cast<std::uint8_t>(slot);
-      AnimModelArgs args{nullptr};
+      // The animated model of the match's model display; its team gives
+      // the colours.
+      AnimModelCreate args{0, 0, 0, nullptr, static_cast<std::uint8_t>(team)};
       p->model = OBJ_create(layer, 7, &args);
       if (!p->model) {
         errorf("PLYR_createall - no model for player %d/%d\n", team, slot);
@@ -104,7 +106,7 @@ int PLYR_createall(int count, DisplayLayer* layer) {
         return 0;
       }
       if (second) {
-        AnimModelArgs args2{p->model};
+        AnimModelCreate args2{0, 0, 0, p->model, static_cast<std::uint8_t>(team)};
         p->model2 = OBJ_create(layer, 7, &args2);
       }
       motionsettings(p->model, p, kModelFlags);

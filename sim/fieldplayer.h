@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-#include "core/seams/anim_seam.h"  // the stand-in renames Attachment while it lasts
 #include "sim/ai.h"
 
 struct DisplayObject;

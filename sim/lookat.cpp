@@ -1,12 +1,12 @@
 #include "sim/lookat.h"
 
 #include "core/gameclock.h"
-#include "core/seams/anim_seam.h"
+#include "render/3d/attach.h"
 #include "render/objects.h"
 #include "sim/fieldplayer.h"
 
 namespace {
-constexpr AttachSpec kLookAt{16, 17};  // aim the head
+constexpr AttachParams kLookAt{16, 17};  // an attachment of kind 16 aiming part 17, the head
 }  // namespace
 
 void OBJFX_create(FieldPlayer* p, DisplayObject* target) {
@@ -42,12 +42,12 @@ void OBJFX_tick(FieldPlayer* p) {
   }
   AttachSettings s{};
   if (p->lookticks <= LOOK_EASEBACK || !p->looktarget) {
-    s.mode = 2;
+    s.mode = ATT_RETURN;
   } else {
-    s.mode = 0;
-    s.x = p->looktarget->x;
-    s.y = p->looktarget->y;
-    s.z = p->looktarget->z;
+    s.mode = ATT_AIM;
+    s.target[0] = p->looktarget->x;
+    s.target[1] = p->looktarget->y;
+    s.target[2] = p->looktarget->z;
   }
   ATT_settransform(p->model, p->looknode, &s);
 }

@@ -1,10 +1,13 @@
 #include "sim/playeranim.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "core/input/ctrl.h"
-#include "core/seams/anim_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "render/2d/spritebank.h"
+#include "render/3d/anim.h"
+#include "render/3d/model.h"
 #include "render/objects.h"
 #include "render/views.h"
 #include "sim/fieldplayer.h"
@@ -16,6 +19,9 @@ constexpr std::uint16_t kSprite = 6;
 constexpr std::uint16_t kAnimated = 7;
 constexpr std::uint16_t kModel3d = 8;
 
+// The request of the start under way, for the choice routines.
+const AnimRequest* choosing = nullptr;
+
 bool reversed() { return fieldview && VIEW_isreversed(fieldview); }
 
 int start(FieldPlayer* p, int id, const AnimRequest* request) {
@@ -25,12 +31,33 @@ int start(FieldPlayer* p, int id, const AnimRequest* request) {
   m->flags &= ~DF_MARKS;
   AnimRequest fallback;
   fallback.player = p;
-  if (!ANIM_selectsequence(m, static_cast<std::uint16_t>(id), request ? request : &fallback)) return 3;
+  choosing = request ? request : &fallback;
+  const int started = ANIM_selectsequence(m, static_cast<std::uint16_t>(id), ANIMARG_REQUEST | PLYR_ref(p));
+  choosing = nullptr;
+  if (!started) return 3;
   p->animid = id;
   return 0;
 }
 
+// A sprite's facing is the angle word of its frame-list player.
+SpritePlayer* spriteplayer(const DisplayObject* m) {
+  return m && m->instance ? static_cast<SpritePlayer*>(m->instance) : nullptr;
+}
+
+// A 3D model keeps its angles as radians; they are read back rounded, so
+// that a facing set is the facing read.
+int modelangle(const DisplayObject* m, int axis) {
+  const ModelInstance* in = MODEL_instance(const_cast<DisplayObject*>(m));
+  if (!in) return 0;
+  const double v = std::nearbyint(static_cast<double>(in->rotation[axis]) * 4096.0 / (2.0 * std::numbers::pi));
+  return static_cast<int>(static_cast<std::int64_t>(v) & 4095);
+}
+
 }  // namespace
+
+const AnimRequest* PLYR_choicesubject(std::int32_t argument) {
+  return choosing && (argument & ~0xFFFF) == ANIMARG_REQUEST ? choosing : nullptr;
+}
 
 int PLYR_playanim(FieldPlayer* p, int id, const AnimRequest* request) { return start(p, id, request); }
 
@@ -45,7 +72,8 @@ int PLYR_setpose(FieldPlayer* p, int frame) {
   if (!m || (m->flags & DF_LOCKED)) return 0;
   m->flags &= ~DF_MARKS;
   p->animid = frame;
-  SPRB_play(m, frame);
+  // Still frames are rows of the sprite banks: only a sprite shows them.
+  if (m->classid == kSprite) SPRB_play(m, static_cast<std::uint16_t>(frame));
   m->flags &= ~DF_BUSY;
   return 1;
 }
@@ -57,16 +85,16 @@ int PLYR_animisrest(const FieldPlayer* p) {
 int PLYR_getnodefacing(const DisplayObject* m) {
   if (!m) return 0;
   switch (m->classid) {
-    case kSprite:
-      return SPRB_getfacing(m) & 4095;
-    case kModel3d: {
-      std::uint16_t r[3];
-      MODEL_getrotation(m, r);
-      return (r[1] + (reversed() ? 3072 : 1024)) & 4095;
+    case kSprite: {
+      const SpritePlayer* s = spriteplayer(m);
+      return s ? s->facing & 4095 : 0;
     }
+    case kModel3d:
+      return (modelangle(m, 1) + (reversed() ? 3072 : 1024)) & 4095;
     case kAnimated:
+      return ANIM_getfacing(const_cast<DisplayObject*>(m)) & 4095;
     default:
-      return ANIM_getfacing(m) & 4095;
+      return 0;
   }
 }
 
@@ -75,18 +103,17 @@ void PLYR_setnodefacing(DisplayObject* m, int angle) {
   angle &= 4095;
   switch (m->classid) {
     case kSprite:
-      SPRB_setfacing(m, static_cast<std::uint16_t>(angle));
+      if (SpritePlayer* s = spriteplayer(m)) s->facing = static_cast<std::uint16_t>(angle);
       break;
-    case kModel3d: {
-      std::uint16_t r[3];
-      MODEL_getrotation(m, r);
-      r[1] = static_cast<std::uint16_t>((angle - (reversed() ? 3072 : 1024)) & 4095);
-      MODEL_setrotation(m, r);
+    case kModel3d:
+      MODEL_setrotation(m, static_cast<std::int16_t>(modelangle(m, 0)),
+                        static_cast<std::int16_t>((angle - (reversed() ? 3072 : 1024)) & 4095),
+                        static_cast<std::int16_t>(modelangle(m, 2)));
       break;
-    }
     case kAnimated:
-    default:
       ANIM_setfacing(m, static_cast<std::uint16_t>(angle));
+      break;
+    default:
       break;
   }
 }

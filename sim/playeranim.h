@@ -19,6 +19,13 @@ struct AnimRequest {
   std::int16_t words[3] = {-1, -1, -1};
 };
 
+// The argument the field players give the animation layer when they start
+// a sequence: ANIMARG_REQUEST | team x 256 + slot. While the start runs, a
+// sequence's choice routine gets the request itself from
+// PLYR_choicesubject (null for any other argument).
+inline constexpr std::int32_t ANIMARG_REQUEST = 0x40000000;
+const AnimRequest* PLYR_choicesubject(std::int32_t argument);
+
 // 1 when the model is locked (the running animation plays to its end);
 // otherwise clears the four event marks and starts sequence `id` with the
 // request (null: the player's default request): 0 started (the id becomes

@@ -5,7 +5,7 @@
 
 #include "audio/aud.h"
 #include "core/gameclock.h"
-#include "core/seams/anim_seam.h"
+#include "render/3d/anim.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "render/objmotion.h"

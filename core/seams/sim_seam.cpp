@@ -3,6 +3,7 @@
 #include <array>
 
 #include "render/3d/anim.h"
+#include "sim/playeranim.h"
 #include "sim/vocab.h"
 
 std::uint8_t matchcontrollers[17] = {0xFF};
@@ -23,7 +24,11 @@ void UCTL_sethumansides() {
 
 namespace {
 int standardchoice(const AnimWorkList* list, std::int32_t argument) {
-  if (!list || list->count == 0 || argument < 0) return -1;
+  if (!list || list->count == 0) return -1;
+  // A field player's start: the direction its mirror word names (the
+  // first for -1, "either").
+  if (const AnimRequest* r = PLYR_choicesubject(argument)) return r->mirror >= 0 && r->mirror < list->count ? r->mirror : 0;
+  if (argument < 0) return -1;
   return argument % list->count;
 }
 template <std::size_t N>

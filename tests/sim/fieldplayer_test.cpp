@@ -3,7 +3,10 @@
 // animations and facing; the look-at; fatigue and weather wear.
 #include "sim/fieldplayer.h"
 
+#include <set>
+
 #include "core/seams/match_seam.h"
+#include "core/seams/modeldisplay_seam.h"
 #include "core/seams/net_seam.h"
 #include "league/matchteam.h"
 #include "render/views.h"
@@ -140,6 +143,8 @@ TEST_F(FieldPlayers, CreationRefusesWhatItCannotMake) {
 // ---- Animations and facing ----------------------------------------------------
 
 TEST_F(FieldPlayers, AnimationsOnLockedAndFreeModels) {
+  world.withoutsequence(23);
+  ASSERT_TRUE(world.start());
   FieldPlayer* p = P(0, 1);
   p->model->flags |= DF_MARK1 | DF_MARK3 | DF_RULEDDOWN;
   EXPECT_EQ(PLYR_playanim(p, 20, nullptr), 0);
@@ -154,12 +159,12 @@ TEST_F(FieldPlayers, AnimationsOnLockedAndFreeModels) {
   EXPECT_EQ(PLYR_setpose(p, 519), 0);
   EXPECT_EQ(p->animid, 21);
   p->model->flags &= ~DF_LOCKED;
-  ANIMSEAM_refuse(23);
-  EXPECT_EQ(PLYR_playanim(p, 23, nullptr), 3);
+  EXPECT_EQ(PLYR_playanim(p, 23, nullptr), 3) << "the bank has no sequence 23";
   EXPECT_EQ(p->animid, 21);
+  EXPECT_EQ(PLYR_playanim(p, 63, nullptr), 3) << "no choice routine for 63";
   EXPECT_EQ(PLYR_setpose(p, 519), 1);
   EXPECT_EQ(p->animid, 519);
-  EXPECT_EQ(ANIMSEAM_lastrow(p->model), 519);
+  EXPECT_EQ(ANIM_state(p->model)->key, 21) << "a still row is for sprites: the model's sequence stays";
   for (int id : {8, 46, 54}) {
     p->animid = id;
     EXPECT_EQ(PLYR_animisrest(p), 1);
@@ -169,11 +174,10 @@ TEST_F(FieldPlayers, AnimationsOnLockedAndFreeModels) {
 }
 
 TEST_F(FieldPlayers, AnAnimationsMarksComeAtItsFrames) {
+  world.script({62, 10, {3, MKANIM_NOMARK, MKANIM_NOMARK, MKANIM_NOMARK, 6}, true});
+  ASSERT_TRUE(world.start());
   FieldPlayer* p = P(0, 1);
-  ANIMSEAM_script({70, 10, {3, 0xFFFF, 0xFFFF, 0xFFFF, 6}, true});
-  p->model->flags |= DF_LOCKED;
-  p->model->flags &= ~DF_LOCKED;
-  PLYR_playanim(p, 70, nullptr);
+  ASSERT_EQ(PLYR_playanim(p, 62, nullptr), 0);
   p->model->flags |= DF_LOCKED;
   ANIM_updatelayer(world.playerlayer, 2);
   EXPECT_FALSE(p->model->flags & DF_MARK1);
@@ -186,6 +190,49 @@ TEST_F(FieldPlayers, AnAnimationsMarksComeAtItsFrames) {
   ANIM_updatelayer(world.playerlayer, 3);
   EXPECT_FALSE(p->model->flags & DF_BUSY);
   EXPECT_FALSE(p->model->flags & DF_LOCKED) << "its end unlocks the body";
+}
+
+// The sample players' bank through the animation layer: every id 0-62
+// starts; loops run on, one-shots set their marks at ticks 8, 12, 16 and 20
+// and end at 24; the request's mirror word picks the variant.
+TEST_F(FieldPlayers, EveryIdPlaysOnTheSamplePlayersBank) {
+  FieldPlayer* p = P(0, 1);
+  const std::set<int> loops = {0, 1, 3, 7, 8, 28, 37, 40, 45, 46, 47, 50, 51, 52, 54, 56, 60};
+  for (int id = 0; id < 63; id++) {
+    SCOPED_TRACE(id);
+    p->model->flags &= ~(DF_BUSY | DF_MARKS | DF_RULEDDOWN | DF_LOCKED);
+    ASSERT_EQ(PLYR_playanim(p, id, nullptr), 0);
+    EXPECT_EQ(ANIM_state(p->model)->key, id);
+    EXPECT_TRUE(p->model->flags & DF_BUSY);
+    p->model->flags |= DF_LOCKED;
+    const std::uint32_t marks[4] = {DF_MARK1, DF_MARK2, DF_MARK3, DF_MARK4};
+    for (int tick = 1; tick <= 30; tick++) {
+      ANIM_updatelayer(world.playerlayer, 1);
+      if (loops.count(id)) continue;
+      for (int m = 0; m < 4; m++) EXPECT_EQ((p->model->flags & marks[m]) != 0, tick >= 8 + 4 * m) << "tick " << tick;
+      EXPECT_EQ((p->model->flags & DF_RULEDDOWN) != 0, (id == 10 || id == 12 || id == 26) && tick >= 16);
+      EXPECT_EQ((p->model->flags & DF_BUSY) != 0, tick < 24) << "tick " << tick;
+      EXPECT_EQ((p->model->flags & DF_LOCKED) != 0, tick < 24) << "its end releases the lock";
+    }
+    if (loops.count(id)) {
+      EXPECT_TRUE(p->model->flags & DF_BUSY) << "a loop never ends";
+      EXPECT_FALSE(p->model->flags & DF_MARKS);
+      EXPECT_LT(ANIM_state(p->model)->remaining, ANIM_STOPPED);
+    }
+  }
+  // The mirror word: 1 the mirrored variant, 0 and -1 the plain one, 2 the
+  // plain one again (the bank's keys have three directions).
+  p->model->flags &= ~DF_LOCKED;
+  std::uint16_t plain = 0;
+  for (int mirror : {-1, 0, 1, 2}) {
+    AnimRequest r;
+    r.player = p;
+    r.mirror = static_cast<std::int16_t>(mirror);
+    PLYR_startanim(p, 30, &r);
+    const std::uint16_t index = ANIM_state(p->model)->seqindex;
+    if (mirror == -1) plain = index;
+    EXPECT_EQ(index, mirror == 1 ? plain + 1 : plain) << mirror;
+  }
 }
 
 TEST_F(FieldPlayers, FacingOfEveryKindOfModel) {
@@ -234,7 +281,10 @@ TEST_F(FieldPlayers, ALookFollowsEasesBackAndEnds) {
   SimWorld::place(t, 30, 40);
   OBJFX_attach(p, t->model, 60);
   ASSERT_NE(p->looknode, nullptr);
-  EXPECT_EQ(ANIMSEAM_part(p->looknode), 17);
+  ASSERT_NE(p->looknode->links, nullptr);
+  const AttachLink* aimed = p->looknode->links;
+  while (aimed->next) aimed = aimed->next;
+  EXPECT_EQ(aimed->part, 17) << "the head";
   EXPECT_EQ(p->lookkind, 1);
   EXPECT_EQ(OBJFX_target(p), t->model);
   frameticks = 15;
@@ -246,17 +296,17 @@ TEST_F(FieldPlayers, ALookFollowsEasesBackAndEnds) {
     OBJFX_tick(p);
     EXPECT_EQ(p->lookticks, f.left);
     ASSERT_NE(p->looknode, nullptr);
-    const AttachSettings s = ANIMSEAM_settings(node);
+    const AttachSettings& s = node->settings;
     EXPECT_EQ(s.mode, f.mode) << f.left;
     if (f.mode == 0) {
-      EXPECT_EQ(s.x, UNITS(30));
-      EXPECT_EQ(s.y, UNITS(40));
+      EXPECT_EQ(s.target[0], UNITS(30));
+      EXPECT_EQ(s.target[1], UNITS(40));
     }
   }
   OBJFX_tick(p);
   EXPECT_EQ(p->looknode, nullptr);
   EXPECT_EQ(OBJFX_target(p), nullptr);
-  EXPECT_EQ(ANIMSEAM_freeattachments(), 8);
+  EXPECT_EQ(ATT_freeattachments(), 8);
 }
 
 TEST_F(FieldPlayers, ALookWithoutLimitAndASecondLook) {
@@ -265,10 +315,10 @@ TEST_F(FieldPlayers, ALookWithoutLimitAndASecondLook) {
   frameticks = 15;
   for (int i = 0; i < 100; i++) OBJFX_tick(p);
   EXPECT_EQ(p->lookticks, LOOK_FOREVER);
-  EXPECT_EQ(ANIMSEAM_settings(p->looknode).mode, 0);
+  EXPECT_EQ(p->looknode->settings.mode, ATT_AIM);
   OBJFX_attach(p, P(1, 2)->model, 90);
   EXPECT_EQ(OBJFX_target(p), P(1, 2)->model);
-  EXPECT_EQ(ANIMSEAM_freeattachments(), 7) << "the first one was given back";
+  EXPECT_EQ(ATT_freeattachments(), 7) << "the first one was given back";
   // With no attachment free nothing is looked at.
   for (int s = 1; s < 9; s++) OBJFX_attach(P(0, s), p->model, 10);
   EXPECT_EQ(P(0, 8)->looknode, nullptr);
@@ -409,7 +459,7 @@ TEST_F(Weather, RainAndSnowWearTheUniform) {
   EXPECT_EQ(state(0).tint, 65 + 15 * raised);
   for (int i = 0; i < 50; i++) PLYR_applyweather(p);
   EXPECT_EQ(state(0).tint, 255) << "at most 255";
-  EXPECT_NEAR(ANIMSEAM_view(p->model).wear, state(0).tint / 255.0f, 1e-6f);
+  EXPECT_NEAR(MDL_getwear(p->model), state(0).tint / 255.0f, 1e-6f);
   // Snow in a long quarter: random(288) <= 64 now and then.
   weatherkind = 3;
   state(1).tint = 0;

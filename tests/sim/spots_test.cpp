@@ -12,9 +12,18 @@ class Spots : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
+    setup();
+  }
+  void setup() {
     p = P(1, 6);
     SimWorld::place(p, 0, 200);
     frameticks = 1;
+  }
+  // A new field on the bank the test has changed.
+  void restart() {
+    ASSERT_TRUE(world.start());
+    SYS_seedrandom(12345);
+    setup();
   }
   void give(AiCommand c) { AI_setcommand(p, &c); }
   // Runs his update until the command is gone (at most n frames).
@@ -137,7 +146,8 @@ TEST_F(Spots, BetweenPlaysAReadyTeamStopsWalking) {
 }
 
 TEST_F(Spots, ASetAnimation) {
-  ANIMSEAM_script({60, 4, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, false});
+  world.script({60, 4, {MKANIM_NOMARK, MKANIM_NOMARK, MKANIM_NOMARK, MKANIM_NOMARK, MKANIM_NOMARK}, false});
+  restart();
   playflags = PF_LIVE;
   give({CMD_SETANIM, 0, 60, 16});  // facing 512
   EXPECT_EQ(PLYR_getfacing(p), 512);
@@ -154,10 +164,10 @@ TEST_F(Spots, ASetAnimation) {
   AI_clearcommands(p);
   playflags = PF_ATLINE;
   PLYR_playanim(p, 1, nullptr);
-  const int starts = ANIMSEAM_view(p->model).starts;
+  ANIM_state(p->model)->word = 1;  // a start clears it
   give({CMD_SETANIM, 0, 1, 255});
   EXPECT_EQ(AI_running(p), CMD_IDLE);
-  EXPECT_EQ(ANIMSEAM_view(p->model).starts, starts);
+  EXPECT_EQ(ANIM_state(p->model)->word, 1u) << "not started again";
   // Before the snap a started animation completes at the next step.
   playflags = 0;
   give({CMD_SETANIM, 0, 60, 255});

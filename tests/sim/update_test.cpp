@@ -106,11 +106,14 @@ TEST_F(Update, TheRunPlaysAtThePaceTheBodyMoves) {
     m().vy = c.speed;
     run(c.ticks);
     ASSERT_EQ(p->animid, 47);
+    // The bank's poses last one tick (16); a scale s makes them last
+    // 16 x (2.0 - s).
+    const int duration = ANIM_state(model())->duration;
     if (c.scale == 0xE000) {
-      EXPECT_GT(ANIMSEAM_view(model()).speed, 0xC000);
-      EXPECT_LT(ANIMSEAM_view(model()).speed, 0x10000);
+      EXPECT_GT(duration, 16);
+      EXPECT_LT(duration, 20);
     } else {
-      EXPECT_EQ(ANIMSEAM_view(model()).speed, c.scale);
+      EXPECT_EQ(duration, (16 * (0x20000 - c.scale)) >> 16);
     }
   }
 }
@@ -503,7 +506,7 @@ TEST_F(Update, BeforeEveryPlay) {
   EXPECT_EQ(q->spare, 0);
   EXPECT_EQ(OBJ_motion(q->model).massbonus, 0);
   EXPECT_EQ(q->looknode, nullptr);
-  EXPECT_EQ(ANIMSEAM_freeattachments(), 8);
+  EXPECT_EQ(ATT_freeattachments(), 8);
   // A hidden player does not collide again.
   q->model->flags &= ~(DF_SHOWN | DF_COLLIDES);
   PLYR_resetforplay();

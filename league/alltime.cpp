@@ -1,3 +1,4 @@
+#include "sim/vocab.h"
 #include "league/alltime.h"
 
 #include <climits>

@@ -19,6 +19,7 @@
 #include "core/seams/lobby_seam.h"
 #include "audio/speech.h"
 #include "core/seams/sim_seam.h"
+#include "sim/vocab.h"
 #include "core/seams/transports_seam.h"
 #include "net/late.h"
 #include "net/netwait.h"
@@ -1145,7 +1146,7 @@ std::int32_t NETG_checkabort(NetConnection*) {
 
 void NETG_sendinput(std::uint32_t word, int controller, NetPlayer* player) {
   if (!player || !(player->flags & NETP_SENDSINPUT)) return;
-  if ((gameflags[1] & 0x40) && CTRL_keepconfigs()) return;
+  if ((playflags & PF_LIVE) && CTRL_keepconfigs()) return;
   if (!player->inputs || controller < 0 || static_cast<std::uint32_t>(controller) >= player->inputcount) return;
   if (player->inputs[controller] == word) return;
   player->inputs[controller] = word;

@@ -16,6 +16,8 @@
 #include "core/seams/gamemenus_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/sim_seam.h"
+#include "net/netgame.h"
+#include "sim/vocab.h"
 #include "platform/files.h"
 #include "render/2d/prm.h"
 #include "render/images/picobject.h"
@@ -80,13 +82,8 @@ void give(std::uint32_t bits) {
 bool pressed1(const PointerState* s) { return (s->buttons & (PTRB_1 | PTRB_1CHANGED)) == (PTRB_1 | PTRB_1CHANGED); }
 bool pressed2(const PointerState* s) { return (s->buttons & (PTRB_2 | PTRB_2CHANGED)) == (PTRB_2 | PTRB_2CHANGED); }
 
-// The match's state flag word; bit 0x4000 is set while a play is live.
-bool playlive() {
-  const std::uint32_t w = static_cast<std::uint32_t>(gameflags[0]) | static_cast<std::uint32_t>(gameflags[1]) << 8 |
-                          static_cast<std::uint32_t>(gameflags[2]) << 16 |
-                          static_cast<std::uint32_t>(gameflags[3]) << 24;
-  return (w & 0x4000u) != 0;
-}
+// Whether a play is live.
+bool playlive() { return (playflags & PF_LIVE) != 0; }
 
 // ---- Motion --------------------------------------------------------------
 

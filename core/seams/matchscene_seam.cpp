@@ -4,9 +4,6 @@
 #include "render/3d/anim.h"
 #include "render/3d/animcache.h"
 
-std::uint16_t winddirection = 0;
-std::uint16_t windstrength = 0;
-
 namespace {
 const SpriteBank* resident[3] = {};
 DisplayObject* backdrop = nullptr;

@@ -1,6 +1,6 @@
 // Stand-in: the match presentation's scene services that the 3D objects,
 // the animation banks and the sprites call (the match flow is not built
-// yet): the cue hook, the wind, the resident sprite banks, the sprite frame
+// yet): the cue hook, the resident sprite banks, the sprite frame
 // hook, the stadium backdrop model and the loading of the match's
 // animation banks.
 #pragma once
@@ -13,10 +13,6 @@ struct TexHandle;
 
 // Returns its argument (the animation's cue command).
 std::int32_t CUE_stub(std::int32_t value);
-
-// Wind of the match: direction (4096 per turn) and strength.
-extern std::uint16_t winddirection;
-extern std::uint16_t windstrength;
 
 // The resident sprite bank of a row: rows 0-255 bank 0, 256-511 bank 1,
 // 512-767 bank 2; null for any other row or a bank not set.

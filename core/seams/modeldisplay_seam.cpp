@@ -280,6 +280,16 @@ void MDL_interpkeyframes(DisplayObject* o) {
   }
 }
 
+void MDL_setwear(DisplayObject* o, float level) {
+  if (o && o->classid == 7)
+    if (AnimModelObject* m = modelof(o)) m->wear = level;
+}
+
+float MDL_getwear(const DisplayObject* o) {
+  const AnimModelObject* m = o && o->classid == 7 ? modelof(const_cast<DisplayObject*>(o)) : nullptr;
+  return m ? m->wear : 0.0f;
+}
+
 void MDL_installclass(DisplayConfig* config) {
   if (!config) return;
   ObjectClass& row = config->rows[7];

@@ -42,7 +42,13 @@ struct AnimModelCreate {
 struct AnimModelObject {
   AnimModelHead head;
   std::uint8_t team;
+  float wear;  // uniform wear tint 0.0-1.0 (the box figures draw without it)
 };
+
+// The wear tint of a player's model (weather wear), 0.0-1.0; a model of
+// another class is left alone (0.0 read).
+void MDL_setwear(DisplayObject* object, float level);
+float MDL_getwear(const DisplayObject* object);
 
 // Row 7 of a display configuration.
 void MDL_installclass(DisplayConfig* config);

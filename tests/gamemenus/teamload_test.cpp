@@ -253,9 +253,9 @@ TEST_F(TeamLoad, AMatchStartsFromTheLoadedBlocks) {
     for (int i = 0; i < 11; i++) {
       EXPECT_EQ(t.seat[static_cast<std::size_t>(i)], row.slots[static_cast<std::size_t>(i)]);
       const FieldPlayer* f = PLYR_get(team, i);
-      EXPECT_EQ(f->slotcode, row.codes[static_cast<std::size_t>(i)] & 0x1F);
+      EXPECT_EQ(f->formpos, row.codes[static_cast<std::size_t>(i)] & 0x1F);
       EXPECT_EQ(f->position, t.records[row.slots[static_cast<std::size_t>(i)]].position);
-      EXPECT_EQ(f->str, LINEUP_situationrating(team, row.slots[static_cast<std::size_t>(i)], COL_STR, f));
+      EXPECT_EQ(f->strength, LINEUP_situationrating(team, row.slots[static_cast<std::size_t>(i)], COL_STR, f));
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "core/input/ctrlconfig.h"
 #include "core/proc.h"
 #include "core/seams/sim_seam.h"
+#include "sim/vocab.h"
 #include "core/seams/lobby_seam.h"
 #include "audio/speech.h"
 #include "core/seams/transports_seam.h"
@@ -599,11 +600,11 @@ TEST_F(NetGame, TheClientSendsAnInputWordOnlyWhenItChanges) {
   NETG_sendinput(1, 1, me);  // beyond this machine's one controller
   EXPECT_TRUE(sent(me).empty());
   // Held back while One Button play keeps the configurations.
-  gameflags[1] |= 0x40;
+  playflags |= PF_LIVE;
   CTRL_setkeepconfigs(1);
   NETG_sendinput(7, 0, me);
   EXPECT_TRUE(sent(me).empty());
-  gameflags[1] &= static_cast<std::uint8_t>(~0x40);
+  playflags &= ~PF_LIVE;
   CTRL_setkeepconfigs(0);
   NETG_sendinput(7, 0, me);
   EXPECT_EQ(sent(me).size(), 1u);

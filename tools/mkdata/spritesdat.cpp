@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/mkdata/formats/modelwriters.h"
+#include "tools/mkdata/formats/playerbank.h"
 
 namespace mkdata {
 
@@ -19,6 +20,8 @@ namespace {
 constexpr std::uint32_t kMatchBanks[] = {0, 4, 5, 8, 9, 15, 16, 17, 18, 19, 20, 21, 22};
 constexpr std::uint32_t kRequestedBanks[] = {6, 7, 11, 12, 13, 14, 23, 24, 25, 26, 27, 28};
 constexpr std::uint32_t kCelebrationBanks[] = {53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 64};
+// The field players' bank: every sequence id they start (playerbank.h).
+constexpr std::uint32_t kPlayerBank = 0;
 // Family 1 (officials): the last three of the match's banks.
 constexpr std::uint32_t kOfficialBanks[] = {20, 21, 22};
 
@@ -26,76 +29,8 @@ constexpr std::uint32_t kOfficialBanks[] = {20, 21, 22};
 constexpr std::uint32_t kBenchBank = 3;  // rows 768-774
 constexpr std::uint32_t kResidentBanks[3] = {1, 2, 10};  // resident banks 0, 1, 2
 
-// The skeleton: feet are parts 3 and 6, the ball hand 15, the head 17.
-constexpr struct {
-  std::int16_t depth;
-  std::int16_t x, y, z;
-} kSkeleton[MK_PARTS] = {
-    {0, 0, 0, 0},    {1, 9, -4, 0},   {2, 0, -40, 0}, {3, 0, -40, 0},  {1, -9, -4, 0},  {2, 0, -40, 0},
-    {3, 0, -40, 0},  {1, 0, 10, 0},   {2, 0, 22, 0},  {3, 16, 22, 0},  {4, 0, -26, 0},  {5, 0, -24, 0},
-    {3, -16, 22, 0}, {4, 0, -26, 0},  {5, 0, -22, 0}, {6, 0, -4, 0},   {3, 0, 26, 0},   {4, 0, 8, 0},
-};
-
-enum Pose { STAND, RUNA, RUNB, WAVE, WAVE2, CROUCH, CHEER, LOOK, POSECOUNT };
-
-MkPose pose(Pose p) {
-  MkPose k;
-  k.root[1] = 92;
-  auto a = [&](int part, int x, int y, int z) {
-    k.angles[part][0] = static_cast<std::int16_t>(x);
-    k.angles[part][1] = static_cast<std::int16_t>(y);
-    k.angles[part][2] = static_cast<std::int16_t>(z);
-  };
-  a(9, 0, 0, 120);
-  a(12, 0, 0, -120);
-  switch (p) {
-    case STAND: break;
-    case RUNA:
-    case RUNB: {
-      const int s = p == RUNA ? 1 : -1;
-      a(1, 520 * s, 0, 0);
-      a(2, s > 0 ? -300 : -700, 0, 0);
-      a(4, -520 * s, 0, 0);
-      a(5, s > 0 ? -700 : -300, 0, 0);
-      a(9, -420 * s, 0, 120);
-      a(10, -500, 0, 0);
-      a(12, 420 * s, 0, -120);
-      a(13, -500, 0, 0);
-      a(7, -160, 0, 0);
-      k.root[1] = 88;
-      break;
-    }
-    case WAVE:
-    case WAVE2:
-      a(12, 0, 0, -1600);
-      a(13, 0, 0, p == WAVE ? -420 : 260);
-      a(17, 0, 240, 0);
-      break;
-    case CROUCH:
-      a(1, 760, 0, 0);
-      a(4, 760, 0, 0);
-      a(2, -1350, 0, 0);
-      a(5, -1350, 0, 0);
-      a(3, 600, 0, 0);
-      a(6, 600, 0, 0);
-      a(7, -520, 0, 0);
-      k.root[1] = 64;
-      break;
-    case CHEER:
-      a(9, 0, 0, 1800);
-      a(12, 0, 0, -1800);
-      a(10, 0, 0, 200);
-      a(13, 0, 0, -200);
-      k.root[1] = 104;
-      break;
-    case LOOK:
-      a(17, 0, 640, 0);
-      a(8, 0, 280, 0);
-      break;
-    default: break;
-  }
-  return k;
-}
+constexpr std::int16_t STAND = MKPOSE_STAND, RUNA = MKPOSE_RUNA, RUNB = MKPOSE_RUNB, WAVE = MKPOSE_WAVE,
+                       WAVE2 = MKPOSE_WAVE2, CROUCH = MKPOSE_CROUCH, CHEER = MKPOSE_CHEER, LOOK = MKPOSE_LOOK;
 
 using W = std::vector<std::int16_t>;
 std::int16_t hdr(int kind, int duration) { return static_cast<std::int16_t>(kind << 8 | duration); }
@@ -106,13 +41,7 @@ MkAnimBank animbank(std::uint32_t entry) {
   bool official = false;
   for (std::uint32_t e : kOfficialBanks) official = official || e == entry;
   b.family = official ? 1 : 0;
-  for (int i = 0; i < MK_PARTS; i++) {
-    b.parts[static_cast<std::size_t>(i)].depth = kSkeleton[i].depth;
-    b.parts[static_cast<std::size_t>(i)].pivot[0] = kSkeleton[i].x * 65536;
-    b.parts[static_cast<std::size_t>(i)].pivot[1] = kSkeleton[i].y * 65536;
-    b.parts[static_cast<std::size_t>(i)].pivot[2] = kSkeleton[i].z * 65536;
-  }
-  for (int p = 0; p < POSECOUNT; p++) b.poses.push_back(pose(static_cast<Pose>(p)));
+  MKANIM_boxfigure(&b);
   b.sequences = {
       // 0 rest: a marked part repeated twice more, a random wait, restart.
       W{hdr(1, 24), op(0x8A, 0), STAND, LOOK, op(0x89, 0x02), op(0x88, 8), STAND, op(0x81)},
@@ -237,7 +166,8 @@ MkSpriteBank spritebank(std::uint32_t bank, const Coding (&codings)[3]) {
 EntryMap spriteentries(const std::string& pack) {
   EntryMap e;
   if (pack != "sprites.dat") return e;
-  for (std::uint32_t n : kMatchBanks) e[n] = Section{MKANIM_bank(animbank(n)), n % 4 == 3};
+  for (std::uint32_t n : kMatchBanks)
+    e[n] = Section{MKANIM_bank(n == kPlayerBank ? MKANIM_playerbank(MKANIM_playersequences()) : animbank(n)), n % 4 == 3};
   for (std::uint32_t n : kRequestedBanks) e[n] = Section{MKANIM_bank(animbank(n)), false};
   for (std::uint32_t n : kCelebrationBanks) e[n] = Section{MKANIM_bank(animbank(n)), false};
   e[kBenchBank] = Section{MKSPR_bank(spritebank(3, {Coding::Plain8, Coding::Coded4, Coding::Plain4})), false};

@@ -12,9 +12,9 @@
 #include "core/files/io.h"
 #include "core/files/pack.h"
 #include "core/gmem.h"
-#include "core/seams/net_seam.h"
 #include "core/seams/softrender_seam.h"
 #include "core/seams/sound_seam.h"
+#include "net/netgame.h"
 
 std::int32_t musicstream = -1;
 

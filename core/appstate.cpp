@@ -4,7 +4,7 @@
 
 #include "core/buildkind.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "render/textures/texman.h"
 #include "core/seams/sound_seam.h"
 

@@ -5,7 +5,7 @@
 #include "core/input/ctrlconfig.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "frontend/optionmenu.h"
 #include "frontend/settings.h"
 #include "render/2d/prm.h"

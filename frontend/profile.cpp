@@ -9,7 +9,7 @@
 #include "core/gmem.h"
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "core/seams/sim_seam.h"
 #include "core/shelllog.h"
 #include "frontend/pak.h"

@@ -11,7 +11,7 @@
 #include "core/seams/frontend_seam.h"
 #include "core/seams/gamemenus_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "core/seams/savedgame_seam.h"
 #include "core/shelllog.h"
 #include "frontend/pak.h"

@@ -12,12 +12,12 @@
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "core/seams/sim_seam.h"
 #include "league/bytes.h"
 #include "league/depth.h"
 #include "league/roster.h"
+#include "net/netgame.h"
 #include "render/images/picobject.h"
 #include "render/objects.h"
 

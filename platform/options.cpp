@@ -59,6 +59,9 @@ bool parse_options(int argc, const char* const* argv, std::string* error) {
     } else if (a == "--log") {
       if (!value(&v)) return false;
       o.log = v;
+    } else if (a == "--listen") {
+      if (!value(&v)) return false;
+      o.listen = v;
     } else if (a == "--wav") {
       if (!value(&v)) return false;
       o.wav = v;
@@ -91,6 +94,8 @@ std::string options_help(const char* program) {
          "  --snapshot-at N   write a screenshot at frame N, as Alt+C does: SNAPSHOT/tolvNNNN.tga\n"
          "                    (the first free number) under the program folder (--root)\n"
          "  --log FILE        write the start-up and shutdown steps and the diagnostics to FILE\n"
+         "  --listen ADDR[:PORT]  the address (and port) network games are hosted on; also this\n"
+         "                    machine's own address in them (default: any address, port 4000)\n"
          "  --wav FILE        play the sound on the null device and record it into FILE\n"
          "  --help            this text\n"
          "exit status: 0 after a normal end (also after Ctrl-C, SIGTERM or SIGHUP: the game\n"

@@ -15,7 +15,6 @@
 #include "core/seams/frontend_seam.h"
 #include "core/seams/gamemenus_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
 #include "core/seams/sim_seam.h"
 #include "platform/files.h"
 #include "render/2d/prm.h"

@@ -12,11 +12,8 @@
 #include "core/files/pack.h"
 #include "core/hardware.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
-#include "gamemenus/teamload.h"
-#include "league/depth.h"
-#include "league/matchteam.h"
 #include "league/roster.h"
+#include "net/netgame.h"
 #include "render/2d/prm.h"
 #include "render/images/box.h"
 #include "render/images/font.h"
@@ -190,27 +187,6 @@ void FE_main() {
   if (frontscreen && appstatus.load() == APP_QUITTING) closescreen();
 }
 
-void LOBBY_dispatch(const std::uint8_t* message, std::uint32_t length) {
-  if (!message || length < 1) return;
-  switch (message[0]) {
-    case 27:
-      if (!NETG_ishost(1)) FE_gamemode = 12;
-      LOBBY_receiveteam(message, length);
-      break;
-    case 40:
-      LINEUP_receive(message, length);
-      break;
-    case 41:
-      if (HOLD_isfree() && modelayer) holdingobject = OBJ_create(modelayer, 14, nullptr);
-      break;
-    case 72:
-      ROSTER_recvdepth(message, length);
-      break;
-    default:
-      break;
-  }
-}
-
 namespace {
 int lastbyte = -1;
 }
@@ -226,9 +202,6 @@ int FESEAM_lastbyte() { return lastbyte; }
 DisplayObject** FE_teamlogos = nullptr;
 int FE_teamlogocount = 0;
 
-void LOBBY_netbegin() { SHELL_step("LOBBY_netbegin"); }
-void LOBBY_netend() { SHELL_step("LOBBY_netend"); }
-void LOBBY_pollmessages() {}
 
 std::uint16_t FE_submode = 0;
 void* FE_quitpanel = nullptr;

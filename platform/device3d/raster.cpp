@@ -82,15 +82,10 @@ Batch::Batch(const RasterTarget& target, const RasterState& state, const RasterT
   // Depth "always" without writes tests and changes nothing.
   if (depth_ && (s_.zmask != 7 || state.zwrite)) fastdepth_ = state.zwrite ? kDepthWrite : kDepthTest;
 #if defined(__SSE2__)
-  auto bit = [](unsigned mask, unsigned b) { return _mm_set1_epi16(static_cast<short>((mask >> b) & 1u ? -1 : 0)); };
   ls_.zbias = _mm_set1_epi16(static_cast<short>(state.zbias));
   ls_.aref = _mm_set1_epi16(static_cast<short>(state.alpharef));
-  ls_.zlt = bit(s_.zmask, 0);
-  ls_.zeq = bit(s_.zmask, 1);
-  ls_.zgt = bit(s_.zmask, 2);
-  ls_.alt = bit(s_.amask, 0);
-  ls_.aeq = bit(s_.amask, 1);
-  ls_.agt = bit(s_.amask, 2);
+  ls_.zcompare.set(s_.zmask);
+  ls_.acompare.set(s_.amask);
   ls_.ztest = s_.zmask != 7;
   s_.lanestate = &ls_;
 #endif
@@ -182,8 +177,16 @@ bool Batch::draw(const TLVertex& v0, const TLVertex& v1, const TLVertex& v2) {
   // one group, the colour in the other.
   const bool flatshade = state_.shade == kFlat;
   auto colour = [](std::uint32_t c) {
+#if defined(__SSE2__)
+    // The bytes b, g, r, a widened to four lanes, then put in r, g, b, a
+    // order: the same whole numbers as the shifts below.
+    const __m128i z = _mm_setzero_si128();
+    const __m128i w = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), z), z);
+    return reinterpret_cast<F4>(_mm_cvtepi32_ps(_mm_shuffle_epi32(w, _MM_SHUFFLE(3, 0, 1, 2))));
+#else
     return F4{static_cast<float>((c >> 16) & 0xFF), static_cast<float>((c >> 8) & 0xFF), static_cast<float>(c & 0xFF),
               static_cast<float>(c >> 24)};
+#endif
   };
   auto geometry = [persp](const TLVertex& v) {
     return F4{v.sz, v.rhw, persp ? v.tu * v.rhw : v.tu, persp ? v.tv * v.rhw : v.tv};
@@ -199,10 +202,20 @@ bool Batch::draw(const TLVertex& v0, const TLVertex& v1, const TLVertex& v2) {
   Setup& s = s_;
   std::memcpy(s.d, &dgeo, sizeof dgeo);
   std::memcpy(s.d + 4, &dcol, sizeof dcol);
-  s.dr = fixed(s.d[kR]);
-  s.dg = fixed(s.d[kG]);
-  s.db = fixed(s.d[kB]);
-  s.da = fixed(s.d[kA]);
+  // One colour at every corner gives the same colour on every row, and
+  // steps of zero.
+  const F4 zero = {0, 0, 0, 0};
+  const auto same = (col1 == zero) & (col2 == zero);
+  s.flat1 = same[0] && same[1] && same[2] && same[3];
+  if (s.flat1) {
+    s.dr = s.dg = s.db = s.da = 0;
+    for (int c = 0; c < 4; c++) s.flat[c] = fixed(col0[c]);
+  } else {
+    s.dr = fixed(s.d[kR]);
+    s.dg = fixed(s.d[kG]);
+    s.db = fixed(s.d[kB]);
+    s.da = fixed(s.d[kA]);
+  }
 
   Kernels kernels;
   const Kernels* k = &base_;
@@ -232,12 +245,6 @@ bool Batch::draw(const TLVertex& v0, const TLVertex& v1, const TLVertex& v2) {
   // Depth in 16.16 steps of 0..65534: the far end stops one step short of a
   // cleared buffer, so that what lies at or beyond it still passes "less".
   if (depth_) s.dzf = fixedcoord(s.d[kZ] * 65534.0f);
-  // One colour at every corner gives the same colour on every row.
-  const F4 zero = {0, 0, 0, 0};
-  const auto same = (col1 == zero) & (col2 == zero);
-  s.flat1 = same[0] && same[1] && same[2] && same[3];
-  if (s.flat1)
-    for (int c = 0; c < 4; c++) s.flat[c] = fixed(col0[c]);
 #if defined(__SSE2__)
   if (s.simd) {
     if (depth_) s.lanes[0].set(s.dzf);

@@ -111,15 +111,18 @@ struct Octets {
     float wa = A.w, ua = A.u, va = A.v, wb = B.w, ub = B.u, vb = B.v;
     const __m128i sign = _mm_set1_epi16(static_cast<short>(0x8000));
     const int n = A.n > B.n ? A.n : B.n;
-    for (int i = 0; i < n; i += 4) {
-      const int ma = std::clamp(A.n - i, 0, 4), mb = std::clamp(B.n - i, 0, 4);
-      const Q qa(A, i, ma), qb(B, i, mb);
-      __m128i live = livelanes(ma, mb);
+    // One step of four pixels of each row. kFull: both rows have all four
+    // pixels (no lanes past a row's end, nothing to copy).
+    auto step = [&](int i, auto full) __attribute__((always_inline)) {
+      constexpr bool kFull = decltype(full)::value;
+      const int ma = kFull ? 4 : std::clamp(A.n - i, 0, 4), mb = kFull ? 4 : std::clamp(B.n - i, 0, 4);
+      const Q qa = kFull ? Q(A, i) : Q(A, i, ma), qb = kFull ? Q(B, i) : Q(B, i, mb);
+      __m128i live = kFull ? _mm_set1_epi32(-1) : livelanes(ma, mb);
       __m128i zq = _mm_setzero_si128(), dst = _mm_setzero_si128();
       if constexpr (kDepth) {
         zq = depth(zs, ls.zbias);
         dst = _mm_xor_si128(load2(qa.d, qb.d), sign);
-        live = _mm_and_si128(live, compare(zq, dst, ls.zlt, ls.zeq, ls.zgt));
+        live = _mm_and_si128(live, compare(zq, dst, ls.zcompare));
       }
       // Texture coordinates step whether or not a pixel is drawn.
       __m128 ulo = four(ua, du), uhi = four(ub, du);
@@ -132,7 +135,7 @@ struct Octets {
         uhi = _mm_mul_ps(uhi, invhi);
         vhi = _mm_mul_ps(vhi, invhi);
       }
-      if (_mm_movemask_epi8(live) != 0) {
+      if ((!kDepth && kFull) || _mm_movemask_epi8(live) != 0) {
         __m128i keeplo = _mm_set1_epi32(-1), keephi = keeplo;
         const __m128i tlo = sample(ulo, vlo, &keeplo), thi = sample(uhi, vhi, &keephi);
         if (key) live = _mm_and_si128(live, _mm_packs_epi32(keeplo, keephi));
@@ -145,8 +148,10 @@ struct Octets {
         __m128i tr, tg, tb, ta;
         texelchannels(tlo, thi, &tr, &tg, &tb, &ta);
         finishquad<true, kBlend, kZWrite, kDepth>(ls, alphatest, live, tr, tg, tb, ta, cr, cg, cb, ca, zq, dst, qa, qb);
-        qa.back(A, i, ma);
-        qb.back(B, i, mb);
+        if constexpr (!kFull) {
+          qa.back(A, i, ma);
+          qb.back(B, i, mb);
+        }
       }
       if constexpr (kDepth) zs.next();
       if constexpr (!kConst) {
@@ -155,7 +160,11 @@ struct Octets {
         bs.next();
         as.next();
       }
-    }
+    };
+    const int full = (A.n < B.n ? A.n : B.n) & ~3;
+    int i = 0;
+    for (; i < full; i += 4) step(i, std::true_type{});
+    for (; i < n; i += 4) step(i, std::false_type{});
   }
 };
 

@@ -91,15 +91,18 @@ struct Kernel {
     const __m128i sign = _mm_set1_epi16(static_cast<short>(0x8000));
     const bool ztest = ls.ztest, alphatest = s.state->alphatest, key = sm.key;
     const int n = A.n > B.n ? A.n : B.n;
-    for (int i = 0; i < n; i += 4) {
-      const int ma = std::clamp(A.n - i, 0, 4), mb = std::clamp(B.n - i, 0, 4);
-      const Q qa(A, i, ma), qb(B, i, mb);
-      __m128i live = livelanes(ma, mb);
+    // One step of four pixels of each row. kFull: both rows have all four
+    // pixels (no lanes past a row's end, nothing to copy).
+    auto step = [&](int i, auto full) __attribute__((always_inline)) {
+      constexpr bool kFull = decltype(full)::value;
+      const int ma = kFull ? 4 : std::clamp(A.n - i, 0, 4), mb = kFull ? 4 : std::clamp(B.n - i, 0, 4);
+      const Q qa = kFull ? Q(A, i) : Q(A, i, ma), qb = kFull ? Q(B, i) : Q(B, i, mb);
+      __m128i live = kFull ? _mm_set1_epi32(-1) : livelanes(ma, mb);
       __m128i zq = _mm_setzero_si128(), dst = _mm_setzero_si128();
       if constexpr (kDepth) {
         zq = depth(zs, ls.zbias);
         dst = _mm_xor_si128(load2(qa.d, qb.d), sign);
-        if (ztest) live = _mm_and_si128(live, compare(zq, dst, ls.zlt, ls.zeq, ls.zgt));
+        if (ztest) live = _mm_and_si128(live, compare(zq, dst, ls.zcompare));
       }
       // Perspective coordinates step whether or not a pixel is drawn.
       __m128 wlo, whi, ulo, uhi, vlo, vhi;
@@ -111,7 +114,7 @@ struct Kernel {
         vlo = four(va, dv);
         vhi = four(vb, dv);
       }
-      if (_mm_movemask_epi8(live) != 0) {
+      if ((!kDepth && kFull) || _mm_movemask_epi8(live) != 0) {
         __m128i cr, cg, cb, ca;
         if constexpr (kConst) {
           cr = kr; cg = kg; cb = kb; ca = ka;
@@ -150,8 +153,10 @@ struct Kernel {
           texelchannels(tlo, thi, &tr, &tg, &tb, &ta);
         }
         finishquad<kTex != kFastNone, kBlend, kZWrite, kDepth>(ls, alphatest, live, tr, tg, tb, ta, cr, cg, cb, ca, zq, dst, qa, qb);
-        qa.back(A, i, ma);
-        qb.back(B, i, mb);
+        if constexpr (!kFull) {
+          qa.back(A, i, ma);
+          qb.back(B, i, mb);
+        }
       }
       if constexpr (kDepth) zs.next();
       if constexpr (kTex == kFastAffine) {
@@ -164,7 +169,11 @@ struct Kernel {
         bs.next();
         as.next();
       }
-    }
+    };
+    const int full = (A.n < B.n ? A.n : B.n) & ~3;
+    int i = 0;
+    for (; i < full; i += 4) step(i, std::true_type{});
+    for (; i < n; i += 4) step(i, std::false_type{});
   }
 
   [[gnu::always_inline]] void pair(const Job& a, const Job& b) const {

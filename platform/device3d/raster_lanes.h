@@ -11,12 +11,14 @@ namespace plat::dev3d::detail::rast::lanes {
 
 // One row's span for the eight-lane loops: where it starts, its length, the
 // pixels from its start to the end of the row, and its starting values.
+// Left unset when made (a kernel fills what it uses); Job{} is an empty
+// row of zeros.
 struct Job {
-  std::uint16_t* cp = nullptr;
-  std::uint16_t* dp = nullptr;
-  int n = 0, room = 0;
-  std::int64_t zf = 0, fu = 0, fv = 0, r = 0, g = 0, b = 0, a = 0;
-  float w = 0, u = 0, v = 0;  // perspective and filtered texturing
+  std::uint16_t* cp;
+  std::uint16_t* dp;
+  int n, room;
+  std::int64_t zf, fu, fv, r, g, b, a;
+  float w, u, v;  // perspective and filtered texturing
 };
 
 // A row's span as a Job: where it starts in the target, its length and
@@ -100,6 +102,8 @@ struct Quad {
   std::uint16_t* d;
   bool copy;
   alignas(16) std::uint16_t cbuf[4], dbuf[4];
+  // Four pixels that all lie in the row's span.
+  [[gnu::always_inline]] Quad(const Job& j, int i) : c(j.cp + i), d(kDepth ? j.dp + i : nullptr), copy(false) {}
   [[gnu::always_inline]] Quad(const Job& j, int i, int m) {
     copy = j.room - i < 4;
     if (!copy) {
@@ -145,19 +149,15 @@ struct Quad {
 }
 
 // Source-alpha blending of a channel c over d by alpha a (ia = 255 - a),
-// exactly as the general spans do it: d + mul255(c - d, a). For every whole
-// t, (t + (t >> 8)) >> 8 equals (257 t) >> 16, so with t = (c - d) a + 128
-// the result is (257 (c a + d (255 - a)) + d + 32896) >> 16: the sum S in
-// the brackets fits 16 bits unsigned, the high half of 257 S comes from one
-// multiply, and the low half with d + 32896 carries at most one.
-[[gnu::always_inline]] inline __m128i mix(__m128i c, __m128i d, __m128i a, __m128i ia) {
-  const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(d, ia));
-  const __m128i k257 = _mm_set1_epi16(257), sign = _mm_set1_epi16(static_cast<short>(0x8000));
-  const __m128i lo = _mm_mullo_epi16(sum, k257), hi = _mm_mulhi_epu16(sum, k257);
-  // Carry when lo + d + 32896 >= 65536, that is lo > 32639 - d (unsigned).
-  const __m128i limit = _mm_sub_epi16(_mm_set1_epi16(32639), d);
-  const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(lo, sign), _mm_xor_si128(limit, sign));
-  return _mm_sub_epi16(hi, carry);
+// exactly as the general spans do it: d + mul255(c - d, a). With
+// S = c a + d (255 - a) that is (257 S + d + 32896) >> 16, which equals
+// V >> 8 for V = S + 128 + ((S + 128 + d) >> 8): every sum stays below
+// 65536 (S is at most 65025), so it all fits unsigned 16-bit lanes. The
+// blended channel is returned as V, whose top bits are the ones r5g6b5
+// keeps (see pack565high).
+[[gnu::always_inline]] inline __m128i mixhigh(__m128i c, __m128i d, __m128i a, __m128i ia) {
+  const __m128i s = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(d, ia)), _mm_set1_epi16(128));
+  return _mm_add_epi16(s, _mm_srli_epi16(_mm_add_epi16(s, d), 8));
 }
 
 // The three 8-bit channels of eight r5g6b5 pixels, low bits repeated.
@@ -169,16 +169,30 @@ struct Quad {
   *b = _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2));
 }
 
+// r5g6b5 of channels given as V = channel << 8 plus less than 256.
+[[gnu::always_inline]] inline __m128i pack565high(__m128i r, __m128i g, __m128i b) {
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(r, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                   _mm_and_si128(_mm_srli_epi16(g, 5), _mm_set1_epi16(0x07E0))),
+                      _mm_srli_epi16(b, 11));
+}
+
 [[gnu::always_inline]] inline __m128i pack565v(__m128i r, __m128i g, __m128i b) {
   return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 11), _mm_slli_epi16(_mm_srli_epi16(g, 2), 5)),
                       _mm_srli_epi16(b, 3));
 }
 
-// The lanes where a compare of a with b passes, by the outcome selectors.
-[[gnu::always_inline]] inline __m128i compare(__m128i a, __m128i b, __m128i lt, __m128i eq, __m128i gt) {
-  const __m128i less = _mm_and_si128(_mm_cmpgt_epi16(b, a), lt);
-  const __m128i equal = _mm_and_si128(_mm_cmpeq_epi16(a, b), eq);
-  return _mm_or_si128(_mm_or_si128(less, equal), _mm_and_si128(_mm_cmpgt_epi16(a, b), gt));
+// The lanes where a compare of a with b passes: one compare, inverted or
+// not, for the six usual functions; by the outcome selectors otherwise.
+[[gnu::always_inline]] inline __m128i compare(__m128i a, __m128i b, const LaneTest& t) {
+  switch (t.kind) {
+    case LaneTest::kLess: return _mm_xor_si128(_mm_cmpgt_epi16(b, a), t.invert);
+    case LaneTest::kEqual: return _mm_xor_si128(_mm_cmpeq_epi16(a, b), t.invert);
+    case LaneTest::kGreater: return _mm_xor_si128(_mm_cmpgt_epi16(a, b), t.invert);
+    default: break;
+  }
+  const __m128i less = _mm_and_si128(_mm_cmpgt_epi16(b, a), t.lt);
+  const __m128i equal = _mm_and_si128(_mm_cmpeq_epi16(a, b), t.eq);
+  return _mm_or_si128(_mm_or_si128(less, equal), _mm_and_si128(_mm_cmpgt_epi16(a, b), t.gt));
 }
 
 [[gnu::always_inline]] inline __m128i floor4(__m128 f) {
@@ -247,17 +261,17 @@ template <bool kTextured, bool kBlend, bool kZWrite, bool kDepth>
     cb = mul255v(tb, cb);
     ca = mul255v(ta, ca);
   }
-  if (alphatest) live = _mm_and_si128(live, compare(ca, ls.aref, ls.alt, ls.aeq, ls.agt));
+  if (alphatest) live = _mm_and_si128(live, compare(ca, ls.aref, ls.acompare));
   const __m128i old = load2(qa.c, qb.c);
+  __m128i out;
   if constexpr (kBlend) {
     __m128i dr, dg, db;
     expand565(old, &dr, &dg, &db);
     const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), ca);
-    cr = mix(cr, dr, ca, ia);
-    cg = mix(cg, dg, ca, ia);
-    cb = mix(cb, db, ca, ia);
+    out = pack565high(mixhigh(cr, dr, ca, ia), mixhigh(cg, dg, ca, ia), mixhigh(cb, db, ca, ia));
+  } else {
+    out = pack565v(cr, cg, cb);
   }
-  const __m128i out = pack565v(cr, cg, cb);
   store2(qa.c, qb.c, _mm_or_si128(_mm_and_si128(out, live), _mm_andnot_si128(live, old)));
   if constexpr (kDepth && kZWrite) {
     const __m128i z = _mm_or_si128(_mm_and_si128(zq, live), _mm_andnot_si128(live, dst));

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -199,12 +200,39 @@ struct LaneSteps {
   }
 };
 
+// A compare function for eight 16-bit lanes: the six usual ones as one
+// compare (less, equal or greater) and whether to invert it; "never" and
+// "always" through selectors of the outcomes that pass.
+struct LaneTest {
+  enum Kind { kLess, kEqual, kGreater, kSelect };
+  int kind = kSelect;
+  __m128i invert, lt, eq, gt;
+  void set(unsigned mask) {
+    auto bit = [mask](unsigned b) { return _mm_set1_epi16(static_cast<short>((mask >> b) & 1u ? -1 : 0)); };
+    lt = bit(0);
+    eq = bit(1);
+    gt = bit(2);
+    // A function and its opposite (7 - mask) share a compare.
+    bool inverted = false;
+    switch (mask) {
+      case 1: kind = kLess; break;
+      case 6: kind = kLess, inverted = true; break;
+      case 2: kind = kEqual; break;
+      case 5: kind = kEqual, inverted = true; break;
+      case 4: kind = kGreater; break;
+      case 3: kind = kGreater, inverted = true; break;
+      default: kind = kSelect; break;
+    }
+    invert = _mm_set1_epi16(static_cast<short>(inverted ? -1 : 0));
+  }
+};
+
 // What the eight-lane loops need of the state, made once for a whole
 // triangle list (the states do not change inside one).
 struct LaneState {
   __m128i zbias, aref;
-  __m128i zlt, zeq, zgt, alt, aeq, agt;  // which outcomes of the compares pass
-  bool ztest = true;                      // the depth compare can fail
+  LaneTest zcompare, acompare;  // the depth and alpha compares
+  bool ztest = true;           // the depth compare can fail
 };
 #endif
 
@@ -263,6 +291,7 @@ void walk(const Setup& s, const Rows& e) {
   const bool longleft = e.longleft;
   const int width = e.width;
   const F4 geo0 = e.geo0, dgeo = e.dgeo, dygeo = e.dygeo, col0 = e.col0, dcol = e.dcol, dycol = e.dycol;
+  const bool flat = s.flat1;
   // Rows are found a batch at a time before any is drawn, so that working
   // out one row never waits for the drawing of the one before.
   constexpr int kBatch = 16;
@@ -286,7 +315,8 @@ void walk(const Setup& s, const Rows& e) {
       const float ox = static_cast<float>(xs) + 0.5f - x0, oy = yc - y0;
       Row& r = rows[count];
       r.at.geo = geo0 + dgeo * ox + dygeo * oy;
-      r.at.col = col0 + dcol * ox + dycol * oy;
+      // Steps of zero leave a triangle of one colour its corner's colour.
+      r.at.col = flat ? col0 : col0 + dcol * ox + dycol * oy;
       r.y = y;
       r.xs = xs;
       r.xe = xe;

@@ -5,9 +5,9 @@
 
 #include "core/debug.h"
 #include "core/random.h"
-#include "core/seams/modeldisplay_seam.h"
 #include "core/seams/matchscene_seam.h"
-#include "core/seams/net_seam.h"
+#include "core/seams/modeldisplay_seam.h"
+#include "net/netgame.h"
 #include "render/3d/animcache.h"
 #include "render/objects.h"
 

@@ -8,7 +8,7 @@
 #include "core/files/pack.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "render/3d/anim.h"
 #include "render/3d/animbank.h"
 

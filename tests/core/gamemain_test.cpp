@@ -18,6 +18,7 @@
 #include "core/crash.h"
 #include "core/fatal.h"
 #include "core/gmem.h"
+#include "net/netgame.h"
 #include "core/hardware.h"
 #include "core/proc.h"
 #include "core/files/filedev.h"
@@ -195,9 +196,11 @@ class Run : public VirtualClockTest {
   }
   // What the game thread left behind when it ended inside a fatal stop: the
   // program ends there, a run inside the tests ends what start-up began, in
-  // the shutdown's order (the file layer's tables, the texture manager's
-  // pages and the process list live in the game heap).
+  // the shutdown's order (the network layer's lists and receive ring, the
+  // file layer's tables, the texture manager's pages and the process list
+  // live in the game heap).
   static void cleanupafterfatal() {
+    NETG_shutdown();
     IO_shutdown();
     SYS_shutdownhardware();
     PIXF_freepalettes();

@@ -20,7 +20,6 @@
 #include "core/seams/frontend_seam.h"
 #include "frontend/pak.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/stats_seam.h"
@@ -32,6 +31,7 @@
 #include "league/rosttable.h"
 #include "platform/date.h"
 #include "tests/support/files_fixture.h"
+#include "tests/support/netfake.h"
 
 namespace leaguetest {
 
@@ -152,7 +152,7 @@ inline void resetleague() {
   PBOOKSEAM_reset();
   CTEAM_poolclear();
   FRANSEAM_pretend(false);
-  NETSEAM_pretendgame(false, 0);
+  netfake::endgame();
   CTRL_setkeepconfigs(0);
   for (std::uint8_t& b : gameflags) b = 0;
   offenseteam = 0;
@@ -163,17 +163,22 @@ inline void resetleague() {
 
 }  // namespace leaguetest
 
-// Match teams filled by hand; no files.
+// Match teams filled by hand; no files. The game heap is up for the
+// network games some tests pretend (the message layer's receive ring lives
+// there).
 class MatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     leaguetest::resetleague();
+    heap_ = gmemheap0;
+    GMEM_init(&heap_);
     DEBUG_setsink([this](std::string_view t) { diagnostics.emplace_back(t); });
     SYS_seedrandom(1);
   }
   void TearDown() override {
     DEBUG_setsink(nullptr);
     leaguetest::resetleague();
+    GMEM_shutdown();
   }
   // Puts a player into a match team slot: id, position byte, jersey and
   // every rating column.
@@ -201,6 +206,7 @@ class MatchTest : public ::testing::Test {
     return false;
   }
   std::vector<std::string> diagnostics;
+  HeapDesc heap_{};
 };
 
 // A program folder with the search paths and the settings and season

@@ -291,9 +291,9 @@ TEST_F(MatchTeamAccess, SeatingFillsTheFieldPlayer) {
 
 TEST_F(MatchTeamAccess, TheHostSendsSeatingAndTheClientAppliesIt) {
   put(1, 6, 60, POS_WR, 100);
-  NETSEAM_pretendgame(true, 0x1);
+  ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
   LINEUP_setfieldplayer(1, 9, 6);
-  auto sent = NETSEAM_takesent();
+  auto sent = netfake::takesends();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].kind, 1);
   EXPECT_EQ(sent[0].mask, 0x100002u);
@@ -301,11 +301,11 @@ TEST_F(MatchTeamAccess, TheHostSendsSeatingAndTheClientAppliesIt) {
   // The host itself drops a seating message: only it decides.
   EXPECT_FALSE(LINEUP_receive(sent[0].bytes.data(), 7));
   // The client seats as told and sends nothing.
-  NETSEAM_pretendgame(true, 0x2);
+  ASSERT_NE(netfake::pretendgame(0x2, true), nullptr);
   matchteams[1].seat[9] = 0;
   EXPECT_TRUE(LINEUP_receive(sent[0].bytes.data(), 7));
   EXPECT_EQ(matchteams[1].seat[9], 6);
-  EXPECT_TRUE(NETSEAM_takesent().empty());
+  EXPECT_TRUE(netfake::takesends().empty());
 
   struct Bad {
     const char* what;
@@ -385,11 +385,11 @@ TEST_F(MatchTeamAccess, SwitchingSidesTellsThePeerOrLoadsThePlaybooks) {
   EXPECT_EQ(defenseteam, 0);
   EXPECT_EQ(FESEAM_lastbyte(), before);  // a local game tells nobody
   EXPECT_TRUE(PBOOKSEAM_loads().empty());
-  NETSEAM_pretendgame(true, 0x1);
+  ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
   ROSTER_switchsides();
   EXPECT_EQ(FESEAM_lastbyte(), 1);
   EXPECT_TRUE(PBOOKSEAM_loads().empty());
-  NETSEAM_pretendgame(true, 0x2);
+  ASSERT_NE(netfake::pretendgame(0x2, true), nullptr);
   ROSTER_switchsides();
   EXPECT_EQ(offenseteam, 1);
   ASSERT_EQ(PBOOKSEAM_loads().size(), 2u);

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/random.h"
-#include "core/seams/net_seam.h"
 #include "render/3d/animbank.h"
 #include "render/3d/animcache.h"
 #include "tests/render/3d/bank_fixture.h"
 #include "tests/render/3d/scene_fixture.h"
+#include "tests/support/netfake.h"
 
 namespace {
 
@@ -61,12 +61,10 @@ class Anims : public Scene3DTest {
   void SetUp() override {
     Scene3DTest::SetUp();
     events.clear();
-    NETSEAM_pretendgame(false, 0);
-    NETSEAM_clearbroadcasts();
+    netfake::endgame();
   }
   void TearDown() override {
-    NETSEAM_pretendgame(false, 0);
-    NETSEAM_clearbroadcasts();
+    netfake::endgame();
     Scene3DTest::TearDown();
   }
   // Opens the cache over a pack of banks: `fixed` fixed slots of the sizes
@@ -370,17 +368,17 @@ TEST_F(Anims, GameMessage13IsTakenOnlyWhenSound) {
 TEST_F(Anims, OnlyAHostAnnouncesBankLoads) {
   open({bankbytes(BankSpec{}), bankbytes(BankSpec{})}, {{4000, 1}, {4000, 1}});
   ANIM_loadintoslot(1, 0);
-  EXPECT_TRUE(NETSEAM_broadcasts().empty()) << "no network game";
-  NETSEAM_pretendgame(true, 0x8);
+  EXPECT_TRUE(netfake::broadcasts().empty()) << "no network game";
+  ASSERT_NE(netfake::pretendgame(0x8), nullptr);
   PACK_waitloads(0);
   ANIM_loadintoslot(1, 1);
-  EXPECT_TRUE(NETSEAM_broadcasts().empty()) << "a client";
-  NETSEAM_pretendgame(true, 0x9);
+  EXPECT_TRUE(netfake::broadcasts().empty()) << "a client";
+  ASSERT_NE(netfake::pretendgame(0x9), nullptr);
   PACK_waitloads(0);
   ANIM_loadintoslot(1, 0x0001);
-  ASSERT_EQ(NETSEAM_broadcasts().size(), 1u);
-  EXPECT_EQ(NETSEAM_broadcasts()[0].bytes, (std::vector<std::uint8_t>{13, 1, 0, 1, 0}));
-  EXPECT_EQ(NETSEAM_broadcasts()[0].mask, 2u);
+  ASSERT_EQ(netfake::broadcasts().size(), 1u);
+  EXPECT_EQ(netfake::broadcasts()[0].bytes, (std::vector<std::uint8_t>{13, 1, 0, 1, 0}));
+  EXPECT_EQ(netfake::broadcasts()[0].mask, 2u);
   PACK_waitloads(0);
 }
 

@@ -8,19 +8,16 @@
 #include <span>
 #include <vector>
 
-#include "core/debug.h"
-#include "core/gmem.h"
 #include "core/save/bram.h"
 #include "frontend/pak.h"
 #include "frontend/settings.h"
+#include "fuzz/fuzz_setup.h"
 
 namespace {
 
 void setup() {
   static const bool done = [] {
-    static HeapDesc heap = gmemheap0;
-    GMEM_init(&heap);
-    DEBUG_setsink(nullptr);
+    fuzzsetup::heap();
     static const std::uint8_t signature[5] = {'T', 'F', '9', '8', 0};
     BRAM_init(signature);
     return true;

@@ -1,6 +1,7 @@
 #include "core/seams/gamemenus_seam.h"
 
 std::uint8_t slotstyles[16] = {};
+TexHandle* modelskin = nullptr;
 
 namespace {
 int snapopened = 0;

@@ -1,7 +1,6 @@
 #include "core/seams/gamemenus_seam.h"
 
 std::uint8_t slotstyles[16] = {};
-TexHandle* modelskin = nullptr;
 
 namespace {
 int snapopened = 0;

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-struct TexHandle;
-
 // One byte per controller slot of the controller set-up screens.
 extern std::uint8_t slotstyles[16];
 
@@ -12,7 +10,3 @@ extern std::uint8_t slotstyles[16];
 // (slot | 0x40). The stand-in counts the calls.
 void SNAP_openmenu(int code);
 int SNAPSEAM_opened();
-
-// The current model skin texture, set by the front-end model display (none
-// yet); the board driver binds its page for the texture page -1.
-extern TexHandle* modelskin;

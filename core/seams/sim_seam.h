@@ -20,3 +20,10 @@ extern std::uint8_t offenseteam;
 extern std::uint8_t defenseteam;
 // Sets the human-side bits of gameflags from the match controller list.
 void UCTL_sethumansides();
+
+// The animation families of the match and their choice routines, indexed
+// by sequence key (63 keys in family 0, 14 in family 1). Each stand-in
+// routine chooses the position given as its argument, taken modulo the
+// list's count; a negative argument chooses nothing (-1).
+struct AnimFamily;
+extern const AnimFamily animfamilies[2];

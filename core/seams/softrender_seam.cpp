@@ -24,6 +24,7 @@ int RASM_cpuclass() {
   if (cpufamily < 6) return 1;
   return cpummx ? 4 : 2;
 }
+int RASM_hassse() { return 0; }
 
 plat::board3d::Vertex* RASM_glide2vertices(plat::board3d::Vertex* v, int count) {
   if (!v) return v;

@@ -16,8 +16,11 @@ void RASM_halvebitmap(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t 
 
 // The processor class, from the identification it runs first: 1 for a
 // family below 6, 2 for family 6 and up, 4 for family 6 and up with MMX
-// (whose flag, cpummx, the sound manager reads).
+// (whose flag, cpummx, the sound manager reads). No SSE routine is chosen:
+// the model drawer keeps its portable vertex path.
 int RASM_cpuclass();
+// Whether the last RASM_cpuclass chose the SSE routines (0 here).
+int RASM_hassse();
 
 // Prepares `count` consecutive board vertices in place for the board
 // driver: the texture coordinates of unit 0 are multiplied by the vertex's

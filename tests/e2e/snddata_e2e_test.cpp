@@ -1,5 +1,6 @@
 // The sample data's sound bank archive: 17 entries, every bank registers
-// without a bad entry, every entry plays, and the sound sets load.
+// without a bad entry, every entry plays, some samples are ADPCM, and the
+// sound sets load.
 #include <gtest/gtest.h>
 
 #include "audio/aud.h"
@@ -39,6 +40,7 @@ TEST_F(SoundData, EveryBankRegistersAndEveryEntryPlays) {
   EXPECT_EQ(PACK_entrysize(pack, 16), 0u) << "the ambience track is empty";
   const int wanted[16] = {72, 72, 20, 20, 12, 12, 12, 9, 9, 9, 9, 9, 9, 9, 9, 5};
   int layers2 = 0, looped = 0, eightbit = 0, stereo = 0, kinds[4] = {};
+  int adpcmmono = 0, adpcmstereo = 0, adpcmloopinside = 0;
   for (std::uint32_t e = 0; e < 16; e++) {
     SCOPED_TRACE(e);
     const auto* data = static_cast<const std::uint8_t*>(PACK_getentry(pack, e));
@@ -57,6 +59,12 @@ TEST_F(SoundData, EveryBankRegistersAndEveryEntryPlays) {
         eightbit += s->bits == 8;
         stereo += s->channels == 2;
         kinds[s->kind]++;
+        if (s->compression == 7) {
+          adpcmmono += s->channels == 1;
+          adpcmstereo += s->channels == 2;
+          adpcmloopinside += s->loopend >= 1 && s->loopstart % 28 != 0;
+          EXPECT_EQ(s->bits, 16);
+        }
       }
       soundtest::outputcalls().clear();
       PlayRequest r;
@@ -79,6 +87,9 @@ TEST_F(SoundData, EveryBankRegistersAndEveryEntryPlays) {
   EXPECT_GT(stereo, 0);
   EXPECT_GT(kinds[1], 0);
   EXPECT_GT(kinds[2], 0);
+  EXPECT_GT(adpcmmono, 0);
+  EXPECT_GT(adpcmstereo, 0);
+  EXPECT_GT(adpcmloopinside, 0) << "a loop start that is not a multiple of 28";
   PACK_close(pack);
   SND_shutdown();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/aud.h"
+#include "audio/sndmixer.h"
 #include "core/winmain.h"
 #include "platform/window.h"
 
@@ -177,6 +178,7 @@ void closeall() {
   SND_freelibrary();
   SND_setlibraryloader(nullptr);
   SND_setvoiceoutput(nullptr);
+  SND_mixerreset();
   AUD_reset();
   g_calls.clear();
   plat::window_reset();

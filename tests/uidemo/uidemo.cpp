@@ -16,7 +16,9 @@
 // message-box panels, backings and button cursor of the sample front-end
 // package, which the message box and the pop-up panel use), and the text is
 // drawn with a font made here, so that the program needs nothing of the
-// sample data but what start-up reads and the pointer's cursor pictures.
+// sample data but what start-up reads and the pointer's cursor pictures
+// (and, when the folder has it, the sound bank archive, whose front-end
+// sounds the menu plays).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/aud.h"
 #include "core/appstate.h"
 #include "core/buildkind.h"
 #include "core/gamemain.h"
@@ -31,6 +34,8 @@
 #include "render/images/picobject.h"
 #include "core/shelllog.h"
 #include "core/shellmain.h"
+#include "core/files/io.h"
+#include "platform/files.h"
 #include "render/2d/prm.h"
 #include "render/images/font.h"
 #include "render/objects.h"
@@ -580,9 +585,16 @@ void open() {
   PTR_init();
   PTR_pushmode(0, PTRM_MENU);
   PTR_setflags(PTRS_DORMANT, PTRS_VISIBLE);
+  // The front end's sounds, when the program folder has them: the menu's
+  // moves and selections are heard.
+  if (plat::file_exists(std::string(IO_datafolder()) + "snddata.dat")) {
+    AUD_openbank("snddata.dat", 204);
+    AUD_loadsoundset(1);
+  }
 }
 
 void close() {
+  AUD_closebank();
   PTR_shutdown();
   OBJ_shutdown();
   prmUnloadPackages();

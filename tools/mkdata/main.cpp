@@ -10,8 +10,10 @@
 #include "core/files/io.h"
 #include "tools/mkdata/formats/rostdata.h"
 #include "tools/mkdata/formats/screenwriters.h"
+#include "tools/mkdata/models.h"
 #include "tools/mkdata/pictures.h"
 #include "tools/mkdata/sounds.h"
+#include "tools/mkdata/spritesdat.h"
 #include "tools/mkdata/writers.h"
 
 namespace {
@@ -73,6 +75,10 @@ std::vector<Section> sectionsof(const PackSpec& p) {
   if (std::string(p.name) == "snddata.dat") return mkdata::soundentries();
   std::vector<Section> s = emptyentries(count);
   for (auto& [entry, section] : mkdata::pictureentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::modelentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::spriteentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   if (std::string(p.name) == "holding.dat") {
     // Screen packages (front end, match, second package) and the effect

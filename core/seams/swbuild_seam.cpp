@@ -14,3 +14,15 @@ void SWV_openview(const ViewConfig* config) {
   SHELL_step("SWV_openview");
   VIEW_init(config);
 }
+
+namespace {
+int drawlistentries = 0;
+}  // namespace
+
+void SWDL_add(void (*)(void*), void*, std::uint16_t) { drawlistentries++; }
+
+int SWDL_count(bool reset) {
+  const int n = drawlistentries;
+  if (reset) drawlistentries = 0;
+  return n;
+}

@@ -64,6 +64,14 @@ State& S() {
   return *s;
 }
 
+// Runs `f` on the state under its lock; returns what `f` returns.
+template <typename F>
+auto withstate(F f) {
+  State& s = S();
+  std::lock_guard g(s.m);
+  return f(s);
+}
+
 bool failstep(State& s, Step step) {
   bool& f = s.fail[static_cast<std::size_t>(step)];
   const bool was = f;
@@ -338,15 +346,11 @@ Result set_mode(Handle display, int width, int height, int bits, bool standardvg
 }
 
 Mode current_mode() {
-  State& s = S();
-  std::lock_guard g(s.m);
-  return s.current;
+  return withstate([](State& s) { return s.current; });
 }
 
 bool current_mode_standardvga() {
-  State& s = S();
-  std::lock_guard g(s.m);
-  return s.standardvga;
+  return withstate([](State& s) { return s.standardvga; });
 }
 
 Result create_primary(Handle display, Handle* out) {
@@ -683,83 +687,50 @@ void test_reset() {
 }
 
 void test_set_modes(const std::vector<Mode>& modes) {
-  State& s = S();
-  std::lock_guard g(s.m);
-  s.modes = modes.empty() ? defaultmodes() : modes;
+  withstate([&](State& s) { s.modes = modes.empty() ? defaultmodes() : modes; });
 }
-
 void test_use_555(bool on) {
-  State& s = S();
-  std::lock_guard g(s.m);
-  s.use555 = on;
+  withstate([&](State& s) { s.use555 = on; });
 }
-
 void test_backbuffer_in_video_memory(bool on) {
-  State& s = S();
-  std::lock_guard g(s.m);
-  s.backvideo = on;
+  withstate([&](State& s) { s.backvideo = on; });
 }
-
 void test_lose_surfaces() {
-  State& s = S();
-  std::lock_guard g(s.m);
-  for (Object& o : s.objects)
-    if (o.alive && o.kind == Kind::Surface) o.lost = true;
+  withstate([](State& s) {
+    for (Object& o : s.objects)
+      if (o.alive && o.kind == Kind::Surface) o.lost = true;
+  });
 }
-
 void test_fail_restore(int count) {
-  State& s = S();
-  std::lock_guard g(s.m);
-  s.failrestore = count;
+  withstate([&](State& s) { s.failrestore = count; });
 }
-
 void test_still_drawing(int count) {
-  State& s = S();
-  std::lock_guard g(s.m);
-  s.stilldrawing = count;
+  withstate([&](State& s) { s.stilldrawing = count; });
 }
-
 void test_fail(Step step) {
-  State& s = S();
-  std::lock_guard g(s.m);
-  s.fail[static_cast<std::size_t>(step)] = true;
+  withstate([&](State& s) { s.fail[static_cast<std::size_t>(step)] = true; });
 }
-
 int test_live_objects() {
-  State& s = S();
-  std::lock_guard g(s.m);
-  return static_cast<int>(std::count_if(s.objects.begin(), s.objects.end(), [](const Object& o) { return o.alive; }));
+  return withstate([](State& s) {
+    return static_cast<int>(std::count_if(s.objects.begin(), s.objects.end(), [](const Object& o) { return o.alive; }));
+  });
 }
-
 int test_extra_releases() {
-  State& s = S();
-  std::lock_guard g(s.m);
-  return s.extrareleases;
+  return withstate([](State& s) { return s.extrareleases; });
 }
-
 int test_orphans() {
-  State& s = S();
-  std::lock_guard g(s.m);
-  return s.orphans;
+  return withstate([](State& s) { return s.orphans; });
 }
-
 std::uint64_t test_presents() {
-  State& s = S();
-  std::lock_guard g(s.m);
-  return s.presents;
+  return withstate([](State& s) { return s.presents; });
 }
-
 int test_restores() {
-  State& s = S();
-  std::lock_guard g(s.m);
-  return s.restores;
+  return withstate([](State& s) { return s.restores; });
 }
-
 int test_refcount(Handle h) {
-  State& s = S();
-  std::lock_guard g(s.m);
-  if (h == 0 || h > s.objects.size() || !s.objects[h - 1].alive) return 0;
-  return s.objects[h - 1].refs;
+  return withstate([&](State& s) {
+    return h == 0 || h > s.objects.size() || !s.objects[h - 1].alive ? 0 : s.objects[h - 1].refs;
+  });
 }
 
 }  // namespace plat::surf

@@ -336,6 +336,25 @@ TEST_F(Surfaces, WhileInactiveAFailedRestoreWaitsForTheWindowAndTriesAgain) {
   EXPECT_EQ(winFlip(), 0);
 }
 
+TEST_F(Surfaces, TheOtherProgramsRestoreSetsTheModeAgainAfterTwoFailures) {
+  buildkind = BuildKind::Direct3D;
+  start();
+  surf::test_lose_surfaces();
+  surf::test_fail_restore(2);
+  const int live = surf::test_live_objects();
+  EXPECT_EQ(winRestoreSurfaces(), 1);
+  EXPECT_EQ(surf::test_restores(), 2);
+  EXPECT_EQ(surf::current_mode().width, screenwidth);
+  EXPECT_EQ(surf::test_live_objects(), live);  // the surfaces made anew, the old ones released
+  EXPECT_EQ(surf::test_extra_releases(), 0);
+  EXPECT_TRUE(fatals_.empty());
+  // No retry after a loss in the copy of the other programs: the frame
+  // found lost is dropped, the next one shows.
+  surf::test_lose_surfaces();
+  EXPECT_NE(winFlip(), 0);
+  EXPECT_EQ(winFlip(), 0);
+}
+
 TEST_F(Surfaces, TheFlipWaitsForThePreviousOneButNotForever) {
   start();
   surf::test_still_drawing(3);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/buildkind.h"
 #include "core/shelllog.h"
 #include "core/winmain.h"
 #include "platform/clock.h"
@@ -27,9 +26,6 @@ int SHELL_main(int argc, char** argv) {
     std::fputs(plat::options_help(program).c_str(), stdout);
     return 0;
   }
-  if (o.snapshot_at >= 0 && buildkind == BuildKind::Software)
-    std::fprintf(stderr, "%s: --snapshot-at: this program draws without the 3D device and takes no screenshots\n",
-                 program);
   if (!o.input.empty() && !plat::script_load(o.input, &plat::input_script(), &error)) {
     std::fprintf(stderr, "%s: input script %s\n", program, error.c_str());
     return 2;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "builds/software/swdisplay.h"
 #include "core/appstate.h"
 #include "core/buildkind.h"
 #include "core/gamemain.h"
@@ -226,6 +227,9 @@ void VIEW_renderframe() {
   if (appstatus.load() == APP_CLOSEREQUESTED) FRATE_devicepoll();
   PRIM_resetarena();
   LOBBY_pollmessages();
+  // The software program draws into its locked draw surface, over the root
+  // background.
+  if (buildkind == BuildKind::Software) SWV_beginframe();
   for (View* v = viewlist; v; v = v->next) {
     currentview = v;
     if (!(v->flags & VIEWF_ENABLED)) continue;
@@ -237,6 +241,7 @@ void VIEW_renderframe() {
       PRIM_drawpasses(v->table);
     }
   }
+  if (buildkind == BuildKind::Software) SWV_endframe();
   SYS_waitframe();
   // The same wait for the window's return as at the game thread's other
   // check points; the software program's window thread pauses it itself.

@@ -460,21 +460,8 @@ void D3D_present() {
     plat::sleep_ms(0);
   }
   if (!shown && appstatus.load() != APP_INACTIVE) errorf("D3D_present - frame dropped: %s\n", D3D_resultname(d3dresult));
-  // A run asked for a picture of frame N takes it once that frame is shown,
-  // and says on standard error (where the run's user looks) when it cannot.
-  const std::int64_t at = plat::options().snapshot_at;
-  if (at >= 0 && SYS_framecount >= static_cast<std::uint64_t>(at) && d.snapshotframe != static_cast<std::uint64_t>(at)) {
-    d.snapshotframe = static_cast<std::uint64_t>(at);
-    if (!shown || SYS_framecount != static_cast<std::uint64_t>(at)) {
-      std::fprintf(stderr, "--snapshot-at %lld: that frame was not drawn (the window was inactive); no screenshot\n",
-                   static_cast<long long>(at));
-    } else {
-      const char* name = D3D_snapshotname();
-      if (!*name || !D3D_snapshotfile(name))
-        std::fprintf(stderr, "--snapshot-at %lld: cannot write a screenshot into %sSNAPSHOT\n", static_cast<long long>(at),
-                     SNAP_programfolder().c_str());
-    }
-  }
+  // A run asked for a picture of frame N takes it once that frame is shown.
+  SNAP_runoption(shown, D3D_snapshotfile, &d.snapshotframe);
   if (keep(dev::begin_scene()) == dev::kOk) d.inscene = true;
 }
 

@@ -7,7 +7,7 @@
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "core/hardware.h"
-#include "core/seams/ddraw_seam.h"
+#include "render/ddraw/ddraw.h"
 #include "platform/device3d/device3d.h"
 #include "platform/pages.h"
 #include "render/d3d/d3ddriver.h"
@@ -732,10 +732,9 @@ void TEX_initformats() {
       PixelFormat{32, PIXF_DIRECT, 0, 0, 0, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, -1};
   PixelFormat def = named("a1 r5 g5 b5");
   if (renderertype == 0) {
-    // The software display keys its 16-bit screen pixels by one colour.
-    def = named("r5 g6 b5");
-    def.flags |= PIXF_KEYED;
-    def.key = winPixelFrom1555(0);
+    // The software display's 16-bit screen format, keyed by its key colour.
+    def = PixelFormat{16, PIXF_DIRECT | PIXF_KEYED, winKeyColour(), 0, 0, 0, 0, 0, 0, -1};
+    winGetPixelFormat(&def.redmask, &def.greenmask, &def.bluemask, &def.alphamask);
   }
   m.formats[static_cast<int>(TexFormat::Default)] = def;
   m.formatsmade = true;

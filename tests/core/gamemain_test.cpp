@@ -90,7 +90,7 @@ Steps expected(BuildKind kind) {
        "PROF_loadall", "MENU_setstyle", "CTRL_init", "CTRL_setedgemask", "PACK_init", "PAK_loadsettingsfile",
        "LOBBY_netbegin", "CINEMA_startup", "CINEMA_playclips", "stateloop", "shutdown", "LOBBY_netend",
        "PAK_savesettingsfile", "CTEAM_shutdown", "IO_shutdown", "SYS_shutdownhardware"},
-      software ? Steps{"INPUT_shutdown"} : Steps{"REND_shutdown", "INPUT_shutdown"},
+      software ? Steps{"winDDrawStop", "INPUT_shutdown"} : Steps{"REND_shutdown", "INPUT_shutdown"},
       {"PIXF_freepalettes", "PROC_shutdown", "GMEM_flushdeferred", "GMEM_shutdown", "TICK_stop", "destroy", "messageloop ended"},
   });
 }

@@ -158,9 +158,6 @@ TEST_F(Faults, RunOptionsThatCannotBeFollowedSaySo) {
             0);
   EXPECT_TRUE(said("--snapshot-at 20: that frame was not drawn (the window was inactive); no screenshot")) << output();
   EXPECT_FALSE(fs::exists(root + "/SNAPSHOT/tolv0001.tga"));
-  // The software-drawing program takes no screenshots.
-  EXPECT_EQ(runlimited("tolvpcl", {"--headless", "--root", root, "--frames", "10", "--snapshot-at", "5"}), 0);
-  EXPECT_TRUE(said("--snapshot-at: this program draws without the 3D device and takes no screenshots")) << output();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// The 3D match scene: the sample data's models, animation banks and sprite
-// banks read back by the game's readers, and the scene test program run
-// headless against golden images (a textured stadium, posed figures at a
-// fixed frame, sideline sprites with their shadows from both ends of the
-// field).
+// The 3D match scene: the sample data's models, animation banks, sprite
+// banks and weather images read back by the game's readers, and the scene
+// test program run headless against golden images (a textured stadium,
+// posed figures at a fixed frame, sideline sprites with their shadows from
+// both ends of the field, the weather over the stadium).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "render/2d/spritebank.h"
 #include "render/3d/animbank.h"
 #include "render/3d/modeldata.h"
+#include "render/3d/weather.h"
 #include "tests/support/files_fixture.h"
 #include "tests/support/programs.h"
 #include "tests/support/tga.h"
@@ -67,6 +68,35 @@ TEST_F(SampleScene, TheMatchModelsLoadWithEveryTextureTypeAndBothSpecialMaterial
   EXPECT_EQ(types, (std::set<std::uint32_t>{104, 108, 216, 316, 432, 532}));
   EXPECT_TRUE(twosided);
   EXPECT_TRUE(translucent);
+}
+
+TEST_F(SampleScene, TheWeatherImagesAreEffectImagesOfTheirKinds) {
+  const std::uint16_t h = PACK_open("ig.dat", 1704);
+  ASSERT_NE(h, PACK_NONE);
+  for (std::uint32_t e : {35u, 36u, 37u, 38u, 39u, 40u, 41u, 55u}) {
+    SCOPED_TRACE(e);
+    EffectImage image{};
+    ASSERT_TRUE(GRIDFX_readimage(entry(h, e), &image));
+    if (e <= 40) {
+      EXPECT_EQ(image.width, 128);
+      EXPECT_EQ(image.height, 128);
+      EXPECT_EQ(image.depth, e == 39 ? 16 : 8);
+    } else {
+      // Eight 16 x 16 cells four across, keyed by a first pixel that no
+      // cell's drawing covers.
+      EXPECT_EQ(image.width, 64);
+      EXPECT_EQ(image.height, 32);
+      EXPECT_EQ(image.depth, 8);
+      EXPECT_EQ(image.pixels[0], 0);
+      for (int cell = 0; cell < 8; cell++) {
+        int inked = 0;
+        for (int y = 0; y < 16; y++)
+          for (int x = 0; x < 16; x++)
+            inked += image.pixels[static_cast<std::size_t>((cell / 4) * 16 + y) * image.pitch + (cell % 4) * 16 + x] != 0;
+        EXPECT_GT(inked, 4) << "cell " << cell;
+      }
+    }
+  }
 }
 
 TEST_F(SampleScene, AnimationBanksFitTheSlotsThatLoadThem) {
@@ -129,7 +159,8 @@ class Scene : public e2e::ProgramTest {
     if (rc != 0) return "exit " + std::to_string(rc) + ": " + output();
     const std::string log = read(dir + "/log");
     if (log.find("scene3d end") == std::string::npos) return "no end in the log";
-    if (log.find("refused") != std::string::npos || log.find("draws nothing") != std::string::npos)
+    if (log.find("refused") != std::string::npos || log.find("draws nothing") != std::string::npos ||
+        log.find("GRIDFX") != std::string::npos)
       return "the log reports a refused entry: " + log;
     std::string why;
     const auto image = tgatest::read_tga_file(root_ + "/SNAPSHOT/tolv0001.tga", &why);
@@ -156,6 +187,15 @@ TEST_F(Scene, SidelineSpritesWithShadowsFromBothEnds) {
   EXPECT_EQ(tgatest::check_golden("scene_sprites", image_), "");
   ASSERT_EQ(shot(210), "");
   EXPECT_EQ(tgatest::check_golden("scene_sprites_reversed", image_), "");
+}
+
+TEST_F(Scene, CloudsRainAndSnowOverTheStadium) {
+  ASSERT_EQ(shot(270), "");
+  EXPECT_EQ(tgatest::check_golden("scene_clouds", image_), "");
+  ASSERT_EQ(shot(330), "");
+  EXPECT_EQ(tgatest::check_golden("scene_rain", image_), "");
+  ASSERT_EQ(shot(390), "");
+  EXPECT_EQ(tgatest::check_golden("scene_snow", image_), "");
 }
 
 }  // namespace

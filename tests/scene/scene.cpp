@@ -10,7 +10,11 @@
 //   frames 120-179  the sprites of the east sideline
 //   frames 180-239  the same sprites from the other end of the field (a
 //                   reversed view)
-//   frames 240-     a slow turn around the field
+//   frames 240-299  the weather over the stadium: a fair sky's clouds
+//                   drifting with the wind
+//   frames 300-359  rain, with still air, under rain clouds
+//   frames 360-419  snow blowing across, under snow clouds
+//   frames 420-     a slow turn around the field (in the snow)
 // In a window the run ends with the window's close button; with --log the
 // program notes its animation events and what it set up.
 #include <cmath>
@@ -18,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/motion.h"
 #include "core/appstate.h"
 #include "core/buildkind.h"
 #include "core/files/pack.h"
@@ -38,6 +43,7 @@
 #include "render/3d/mathlib.h"
 #include "render/3d/model.h"
 #include "render/3d/quad.h"
+#include "render/3d/weather.h"
 #include "render/objects.h"
 #include "render/prim.h"
 #include "render/views.h"
@@ -55,6 +61,10 @@ struct Scene {
   std::vector<DisplayObject*> figures;
   Attachment* head = nullptr;
   DisplayObject* watcher = nullptr;
+  std::uint16_t pictures = PACK_NONE;  // ig.dat: the weather's images
+  DisplayObject* sky[2] = {};
+  DisplayObject* effects[2] = {};
+  int weather = -1;  // -1 none, 0 fair, 1 rain, 2 snow
 };
 Scene scene;
 
@@ -171,8 +181,10 @@ void camera(View* v) {
     lookat(v, -40, -190, 45, 10, 20, 18);
   } else if (f < 240) {
     lookat(v, 330, -200, 90, 560, 0, 10);
+  } else if (f < 420) {
+    lookat(v, 0, -1010, 160, 0, -200, 190);
   } else {
-    const double a = static_cast<double>(f - 240) * 0.01;
+    const double a = static_cast<double>(f - 420) * 0.01;
     lookat(v, 1100 * std::sin(a), -1100 * std::cos(a), 260, 0, 0, 0);
   }
 }
@@ -183,9 +195,9 @@ void build() {
   const SpriteBank* bench = SPRB_loadbank(3);
   for (int i = 0; i < 3; i++) GFXSEAM_setresident(i, SPRB_loadbank(i == 2 ? 10 : static_cast<std::uint32_t>(i + 1)));
   // The stadium, its sky and the props of the field.
-  model(208, 0, 0, 0);
-  DisplayObject* clouds = model(209, 0, 0, 0);
-  MODEL_setlevel(clouds, 200);
+  scene.sky[0] = model(208, 0, 0, 0);
+  scene.sky[1] = model(209, 0, 0, 0);
+  MODEL_setlevel(scene.sky[1], 200);
   model(7, 0, 0, 0);
   model(3, 0, 996 * kUnit, 0);
   model(4, 0, -996 * kUnit, 0, 2048);
@@ -232,7 +244,46 @@ void build() {
            -560, -100 + 50 * i, 1024, static_cast<std::uint8_t>(t0), 0);
 }
 
+// The weather of the shot: the sky models give way to the cloud layer of
+// the weather's sky kind, with the background colour and the wind that go
+// with it; rain and snow fall over the field.
+void weather(std::uint64_t frame) {
+  const int want = frame < 240 ? -1 : frame < 300 ? 0 : frame < 360 ? 1 : 2;
+  if (want == scene.weather) return;
+  scene.weather = want;
+  for (DisplayObject*& o : scene.effects) {
+    if (o) OBJ_destroy(scene.layer, o);
+    o = nullptr;
+  }
+  for (DisplayObject* o : scene.sky)
+    if (o) OBJ_hide(o);
+  struct Look {
+    std::uint8_t sky;  // cloud layer entry
+    std::uint8_t red, green, blue;
+    std::uint16_t direction, strength;
+    std::uint16_t marks;  // entry of the rain or snow images, 0 none
+    std::uint8_t kind, option;
+  };
+  static constexpr Look kLooks[3] = {
+      {35, 140, 173, 222, 512, 600, 0, 0, 0},
+      {36, 49, 49, 57, 0, 0, 41, GRIDFX_RAIN, 0},
+      {38, 181, 198, 198, 1024, 500, 55, GRIDFX_SNOW, 4},
+  };
+  const Look& l = kLooks[want];
+  VIEW_setbackground(viewlist, l.red, l.green, l.blue);
+  winddirection = l.direction;
+  windstrength = l.strength;
+  WeatherCreate sky{scene.pictures, l.sky, GRIDFX_CLOUDS, 0};
+  scene.effects[0] = OBJ_create(scene.layer, 13, &sky);
+  if (l.marks) {
+    WeatherCreate marks{scene.pictures, l.marks, l.kind, l.option};
+    scene.effects[1] = OBJ_create(scene.layer, 13, &marks);
+  }
+  note("weather " + std::to_string(want));
+}
+
 void step() {
+  weather(SYS_framecount);
   // The ball circles the middle of the field, spinning.
   const double a = static_cast<double>(gameclock % 720) * (2.0 * 3.141592653589793 / 720.0);
   scene.ball->x = static_cast<std::int32_t>(70.0 * std::cos(a) * kUnit);
@@ -263,6 +314,7 @@ void open() {
   CHAIN_installclass(&scene.config);
   SPR_installclass(&scene.config);
   MDL_installclass(&scene.config);
+  GRIDFX_installclass(&scene.config);
   VIEW_init(&VIEW_defaultconfig);
   VIEW_setbackground(viewlist, 90, 140, 220);
   OBJ_init(&scene.config);
@@ -289,6 +341,8 @@ void open() {
   SPRB_setview(scene.view);
   scene.models = PACK_open("model01.dat", 3528);
   if (scene.models == PACK_NONE) note("no model01.dat");
+  scene.pictures = PACK_open("ig.dat", 1704);
+  if (scene.pictures == PACK_NONE) note("no ig.dat");
   build();
   note("objects " + std::to_string(scene.figures.size()) + " figures");
 }
@@ -301,6 +355,8 @@ void close() {
   ANIM_shutdown();
   ATT_shutdown();
   if (scene.models != PACK_NONE) PACK_close(scene.models);
+  if (scene.pictures != PACK_NONE) PACK_close(scene.pictures);
+  GRIDFX_reset();
   if (scene.view) VIEW_destroy(scene.view);
   VIEW_shutdown();
   MAT_unbind();

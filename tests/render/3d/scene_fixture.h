@@ -28,6 +28,7 @@
 #include "render/3d/mathlib.h"
 #include "render/3d/model.h"
 #include "render/3d/quad.h"
+#include "render/3d/weather.h"
 #include "render/batch.h"
 #include "render/d3d/d3ddriver.h"
 #include "render/images/palobject.h"
@@ -80,6 +81,7 @@ class Scene3DTest : public FilesTest {
     CHAIN_installclass(&config_);
     SPR_installclass(&config_);
     MDL_installclass(&config_);
+    GRIDFX_installclass(&config_);
     ASSERT_EQ(OBJ_init(&config_), 1);
     view = VIEW_create(4, 11);
     VIEW_setorigin(view, 0, 0);
@@ -93,6 +95,7 @@ class Scene3DTest : public FilesTest {
   }
   void TearDown() override {
     OBJ_shutdown();
+    GRIDFX_reset();
     SPR_shutdown();
     SPR_freepalettes();
     ANIM_shutdown();

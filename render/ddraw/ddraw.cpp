@@ -211,6 +211,9 @@ void winDDrawStop() {
   Module& m = M();
   letgo(m.display2);
   letgo(m.display);
+  // The mode lists belong to the display just let go: a later start
+  // enumerates them again, and nothing asks a stopped display for modes.
+  winmodecount = winselectablecount = 0;
   plat::window_set_cursor(true);
 }
 

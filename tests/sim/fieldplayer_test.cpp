@@ -430,7 +430,7 @@ TEST_F(Fatigue, TheArcadeStyleKnowsNoFatigue) {
 
 // The weather needs a roster file: a team outside it is a custom team,
 // whose uniforms never wear.
-class Weather : public LeagueFilesTest {
+class WeatherWear : public LeagueFilesTest {
  protected:
   void SetUp() override {
     LeagueFilesTest::SetUp();
@@ -446,7 +446,7 @@ class Weather : public LeagueFilesTest {
   static GameState& state(int index) { return matchteams[0].state[static_cast<std::size_t>(index)]; }
 };
 
-TEST_F(Weather, RainAndSnowWearTheUniform) {
+TEST_F(WeatherWear, RainAndSnowWearTheUniform) {
   FieldPlayer* p = PLYR_get(0, 0);
   weatherkind = 1;  // rain
   quarterlength = 900;

@@ -48,7 +48,7 @@ struct Screen {
 };
 Screen screen{};
 PrmText texts[2 * FE_GAMEOPTIONITEMS + 1];
-MenuSpec spec{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, FE_GAMEOPTIONITEMS + 1, FE_GAMEOPTIONITEMS,
+MenuSpec desc{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, FE_GAMEOPTIONITEMS + 1, FE_GAMEOPTIONITEMS,
               FE_GAMEOPTIONITEMS, FE_gameoptionitems, nullptr};
 
 std::uint8_t clampindex(int v, int count) { return static_cast<std::uint8_t>(v < 0 || v >= count ? 0 : v); }
@@ -59,8 +59,8 @@ void enter(void*) {
   for (int i = 1; i <= 2 * FE_GAMEOPTIONITEMS; i++) texts[i] = 0;
   screen.frame = FE_widgetprm(FE_GAMEOPTIONSMENU, texts, 7);
   screen.cursor = FE_widgetprm(FE_OPTIONSCURSOR, nullptr, 6);
-  spec.frame = screen.frame;
-  screen.menu = CTL_create(CTL_MENU, &spec);
+  desc.frame = screen.frame;
+  screen.menu = CTL_create(CTL_MENU, &desc);
   MENU_setcursorcallback(screen.menu, FE_rowbar, screen.cursor, 1);
   // A network game keeps the franchise options out of reach.
   if (NETG_localplayer()) {

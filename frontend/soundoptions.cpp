@@ -36,7 +36,7 @@ struct Screen {
 };
 Screen screen{};
 PrmText texts[2 * FE_SOUNDITEMS + 1];
-MenuSpec spec{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, FE_SOUNDITEMS + 1, FE_SOUNDITEMS, FE_SOUNDITEMS,
+MenuSpec desc{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, FE_SOUNDITEMS + 1, FE_SOUNDITEMS, FE_SOUNDITEMS,
               FE_sounditems, nullptr};
 
 void showvalue(int n) {
@@ -104,8 +104,8 @@ void enter(void*) {
   for (int i = 1; i <= 2 * FE_SOUNDITEMS; i++) texts[i] = 0;
   screen.frame = FE_widgetprm(FE_SOUNDOPTIONSMENU, texts, 7);
   screen.cursor = FE_widgetprm(FE_OPTIONSCURSOR, nullptr, 6);
-  spec.frame = screen.frame;
-  screen.menu = CTL_create(CTL_MENU, &spec);
+  desc.frame = screen.frame;
+  screen.menu = CTL_create(CTL_MENU, &desc);
   MENU_setcursorcallback(screen.menu, FE_rowbar, screen.cursor, 1);
   for (int n = 0; n < kVolumes; n++) {
     SliderSpec slider{};

@@ -39,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::span<const std::uint8_t> strip(data + 3, size - 3);
 
-  PictureSpec spec{};
-  spec.flags = PIC_FROMMEMORY;
-  spec.data = record.data();
-  spec.datasize = record.size();
-  DisplayObject* o = OBJ_create(screen.layer, 0, &spec);
+  PictureSpec desc{};
+  desc.flags = PIC_FROMMEMORY;
+  desc.data = record.data();
+  desc.datasize = record.size();
+  DisplayObject* o = OBJ_create(screen.layer, 0, &desc);
   if (!o) return 0;
   PIC_show(o);
   for (std::uint32_t n = 0; n < 40; n += step) {

@@ -56,16 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr std::uint32_t kFlags[4] = {0, PIC_MAYPACK, PIC_KEEPENTRY, PIC_MAYPACK | PIC_ASSTORED};
     std::vector<DisplayObject*> made;
     for (std::uint32_t i = 0; i < n; i++) {
-      PictureSpec spec{};
-      spec.entry = i;
-      spec.x = static_cast<std::int16_t>(i * 40);
-      spec.y = static_cast<std::int16_t>(i * 30);
-      spec.flags = kFlags[(how >> (2 * (i % 4))) & 3];
+      PictureSpec desc{};
+      desc.entry = i;
+      desc.x = static_cast<std::int16_t>(i * 40);
+      desc.y = static_cast<std::int16_t>(i * 30);
+      desc.flags = kFlags[(how >> (2 * (i % 4))) & 3];
       if (i == 4 && !made.empty()) {
-        spec.flags = PIC_COPY;
-        spec.source = made.front();
+        desc.flags = PIC_COPY;
+        desc.source = made.front();
       }
-      if (DisplayObject* o = OBJ_create(screen.layer, 0, &spec)) {
+      if (DisplayObject* o = OBJ_create(screen.layer, 0, &desc)) {
         PIC_show(o);
         made.push_back(o);
       }

@@ -456,9 +456,9 @@ int pictureteam(int team, bool basepicture) {
 }
 
 DisplayObject* teampicture(int entry) {
-  PictureSpec spec{};
-  spec.entry = static_cast<std::uint32_t>(entry);
-  DisplayObject* o = OBJ_createfree(0, &spec);
+  PictureSpec desc{};
+  desc.entry = static_cast<std::uint32_t>(entry);
+  DisplayObject* o = OBJ_createfree(0, &desc);
   if (o) OBJ_show(o);
   return o;
 }

@@ -205,15 +205,67 @@ struct Kernel {
     rows.take(*this, s, ok, y, xs, xe, at);
   }
 
+  // The 16.16 starts of a block's rows (fixedcoord() and fixed() before
+  // their last conversion to whole numbers), four rows at once.
+  alignas(16) float zs[4], us[4], vs[4], cs[4][4];
+  [[gnu::always_inline]] void prepare(const RowBlock& b) {
+    const __m128 unit = _mm_set1_ps(65536.0f);
+    if constexpr (kDepth)
+      _mm_store_ps(zs, _mm_mul_ps(clampto4(_mm_mul_ps(_mm_load_ps(b.at[kZ]), _mm_set1_ps(65534.0f)), -1.0e7f, 1.0e7f), unit));
+    if constexpr (kTex == kFastAffine) {
+      _mm_store_ps(us, _mm_mul_ps(clampto4(_mm_mul_ps(_mm_load_ps(b.at[kU]), _mm_set1_ps(sm.fw)), -1.0e7f, 1.0e7f), unit));
+      _mm_store_ps(vs, _mm_mul_ps(clampto4(_mm_mul_ps(_mm_load_ps(b.at[kV]), _mm_set1_ps(sm.fh)), -1.0e7f, 1.0e7f), unit));
+    }
+    if (!s.flat1)
+      for (int c = 0; c < 4; c++) _mm_store_ps(cs[c], _mm_mul_ps(clampto4(_mm_load_ps(b.at[kR + c]), -1.0e9f, 1.0e9f), unit));
+  }
+
+  // Row k of a block: as span() above, from the block's starts.
+  [[gnu::always_inline]] void span(int y, int xs, int xe, const RowBlock& b, int k) {
+    const RasterTarget& t = *s.target;
+    const int n = xe - xs;
+    Job& j = rows.next();
+    j.cp = t.colour + static_cast<std::ptrdiff_t>(y) * t.cpitch + xs;
+    j.dp = kDepth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.dpitch + xs : nullptr;
+    j.n = n;
+    j.room = t.width - xs;
+    constexpr std::int64_t kLo = -(std::int64_t{1} << 31), kHi = std::int64_t{1} << 31;
+    bool ok = true;
+    if (s.flat1) {
+      j.r = s.flat[0]; j.g = s.flat[1]; j.b = s.flat[2]; j.a = s.flat[3];
+    } else {
+      j.r = static_cast<std::int64_t>(cs[0][k]);
+      j.g = static_cast<std::int64_t>(cs[1][k]);
+      j.b = static_cast<std::int64_t>(cs[2][k]);
+      j.a = static_cast<std::int64_t>(cs[3][k]);
+      ok = constant || (staysin(j.r, s.dr, n, kLo, kHi) && staysin(j.g, s.dg, n, kLo, kHi) &&
+                        staysin(j.b, s.db, n, kLo, kHi) && staysin(j.a, s.da, n, kLo, kHi));
+    }
+    if constexpr (kDepth) {
+      j.zf = static_cast<std::int64_t>(zs[k]);
+      ok = ok && staysin(j.zf, s.dzf, n, 0, std::int64_t{1} << 32);
+    }
+    if constexpr (kTex == kFastAffine) {
+      j.fu = static_cast<std::int64_t>(us[k]);
+      j.fv = static_cast<std::int64_t>(vs[k]);
+      ok = ok && (fixedok || (staysin(j.fu, s.dfu, n, kLo, kHi) && staysin(j.fv, s.dfv, n, kLo, kHi)));
+    } else if constexpr (kTex == kFastPersp) {
+      j.w = b.at[kW][k];
+      j.u = b.at[kU][k];
+      j.v = b.at[kV][k];
+    }
+    rows.take(*this, s, ok, y, xs, xe, b, k);
+  }
+
   void finish() { rows.finish(*this); }
 };
 
 template <int kTex>
 TriFn pick(int depthmode, bool blend) {
   switch (depthmode) {
-    case kDepthTest: return blend ? walk<Kernel<kTex, kDepthTest, true>> : walk<Kernel<kTex, kDepthTest, false>>;
-    case kDepthWrite: return blend ? walk<Kernel<kTex, kDepthWrite, true>> : walk<Kernel<kTex, kDepthWrite, false>>;
-    default: return blend ? walk<Kernel<kTex, kDepthOff, true>> : walk<Kernel<kTex, kDepthOff, false>>;
+    case kDepthTest: return blend ? walk4<Kernel<kTex, kDepthTest, true>> : walk4<Kernel<kTex, kDepthTest, false>>;
+    case kDepthWrite: return blend ? walk4<Kernel<kTex, kDepthWrite, true>> : walk4<Kernel<kTex, kDepthWrite, false>>;
+    default: return blend ? walk4<Kernel<kTex, kDepthOff, true>> : walk4<Kernel<kTex, kDepthOff, false>>;
   }
 }
 

@@ -49,6 +49,75 @@ template <bool kDepth>
   return ok;
 }
 
+// The starts of four rows of a triangle, lane k for row y + k: where each
+// row begins and ends, and its attributes at its first pixel, each worked
+// out as the one-row walk does it (the same operations in the same order,
+// so every lane holds the very float that walk() computes for that row).
+struct RowBlock {
+  alignas(16) float at[kAttrCount][4];
+  alignas(16) std::int32_t xs[4], xe[4];
+  // The attributes of one row, as the general spans take them.
+  void unpack(int k, float* a0) const {
+    for (int i = 0; i < kAttrCount; i++) a0[i] = at[i][k];
+  }
+};
+
+// min(max(f, lo), hi) lane by lane, a NaN landing on lo as in clampf().
+[[gnu::always_inline]] inline __m128 clampto4(__m128 f, float lo, float hi) {
+  return _mm_min_ps(_mm_max_ps(f, _mm_set1_ps(lo)), _mm_set1_ps(hi));
+}
+
+// The walk over a triangle's rows for the eight-lane kernels: the rows'
+// ends and starting attributes four rows at a time, then each row to the
+// kernel's span(y, xs, xe, block, k), after its prepare(block) has turned
+// the block's attributes into what its spans start from.
+template <class Kernel>
+void walk4(const Setup& s, const Rows& e) {
+  Kernel k(s);
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128 tx = _mm_set1_ps(e.tx), ty = _mm_set1_ps(e.ty), mx = _mm_set1_ps(e.mx), my = _mm_set1_ps(e.my);
+  const __m128 x0 = _mm_set1_ps(e.x0), y0 = _mm_set1_ps(e.y0);
+  const __m128 longslope = _mm_set1_ps(e.longslope), topslope = _mm_set1_ps(e.topslope);
+  const __m128 botslope = _mm_set1_ps(e.botslope);
+  const bool longleft = e.longleft;
+  const __m128i width = _mm_set1_epi32(e.width), lane = _mm_setr_epi32(0, 1, 2, 3);
+  const bool flat = s.flat1;
+  auto ceil4 = [](__m128 f) __attribute__((always_inline)) {
+    const __m128i i = _mm_cvttps_epi32(f);
+    return _mm_sub_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(f, _mm_cvtepi32_ps(i))));
+  };
+  RowBlock b;
+  for (int y = e.ystart; y < e.yend; y += 4) {
+    const __m128 yc = _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y), lane)), half);
+    const __m128 xlong = _mm_add_ps(tx, _mm_mul_ps(_mm_sub_ps(yc, ty), longslope));
+    const __m128 xtop = _mm_add_ps(tx, _mm_mul_ps(_mm_sub_ps(yc, ty), topslope));
+    const __m128 xbot = _mm_add_ps(mx, _mm_mul_ps(_mm_sub_ps(yc, my), botslope));
+    const __m128 upper = _mm_cmplt_ps(yc, my);
+    const __m128 xshort = _mm_or_ps(_mm_and_ps(upper, xtop), _mm_andnot_ps(upper, xbot));
+    const __m128 xl = longleft ? xlong : xshort, xr = longleft ? xshort : xlong;
+    __m128i xs = ceil4(_mm_sub_ps(xl, half)), xe = ceil4(_mm_sub_ps(xr, half));
+    xs = _mm_and_si128(xs, _mm_cmpgt_epi32(xs, _mm_setzero_si128()));
+    const __m128i over = _mm_cmpgt_epi32(xe, width);
+    xe = _mm_or_si128(_mm_and_si128(over, width), _mm_andnot_si128(over, xe));
+    _mm_store_si128(reinterpret_cast<__m128i*>(b.xs), xs);
+    _mm_store_si128(reinterpret_cast<__m128i*>(b.xe), xe);
+    const __m128 ox = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(xs), half), x0), oy = _mm_sub_ps(yc, y0);
+    for (int a = 0; a < 4; a++)
+      _mm_store_ps(b.at[a], _mm_add_ps(_mm_add_ps(_mm_set1_ps(e.geo0[a]), _mm_mul_ps(_mm_set1_ps(e.dgeo[a]), ox)),
+                                       _mm_mul_ps(_mm_set1_ps(e.dygeo[a]), oy)));
+    for (int a = 0; a < 4; a++)
+      _mm_store_ps(b.at[kR + a],
+                   flat ? _mm_set1_ps(e.col0[a])
+                        : _mm_add_ps(_mm_add_ps(_mm_set1_ps(e.col0[a]), _mm_mul_ps(_mm_set1_ps(e.dcol[a]), ox)),
+                                     _mm_mul_ps(_mm_set1_ps(e.dycol[a]), oy)));
+    k.prepare(b);
+    const int count = std::min(4, e.yend - y);
+    for (int i = 0; i < count; i++)
+      if (b.xs[i] < b.xe[i]) k.span(y + i, b.xs[i], b.xe[i], b, i);
+  }
+  k.finish();
+}
+
 // Rows wait in pairs for the eight-lane loop of a kernel K (its
 // pair(a, b)): rows never share a pixel, so one may wait for the next; a
 // row the loop cannot take goes through the general spans at once. A row's
@@ -70,6 +139,21 @@ struct Pairs {
     }
     float a0[kAttrCount];
     unpackrow(at, a0);
+    s.general(s, y, xs, xe, a0);
+  }
+  // The same for a row of a block of four.
+  [[gnu::always_inline]] void take(K& k, const Setup& s, bool ok, int y, int xs, int xe, const RowBlock& b, int i) {
+    if (ok) {
+      if (waiting) {
+        k.pair(jobs[0], jobs[1]);
+        waiting = 0;
+      } else {
+        waiting = 1;
+      }
+      return;
+    }
+    float a0[kAttrCount];
+    b.unpack(i, a0);
     s.general(s, y, xs, xe, a0);
   }
   // Draws a row still waiting for a partner.

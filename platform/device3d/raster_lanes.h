@@ -127,31 +127,27 @@ struct Pairs {
   Job jobs[2];
   int waiting = 0;  // 1 when jobs[0] waits for a partner
   Job& next() { return jobs[waiting]; }
-  [[gnu::always_inline]] void take(K& k, const Setup& s, bool ok, int y, int xs, int xe, const RowStart& at) {
-    if (ok) {
-      if (waiting) {
-        k.pair(jobs[0], jobs[1]);
-        waiting = 0;
-      } else {
-        waiting = 1;
-      }
-      return;
+  // The row just built in next(), when the loop can take it: it waits, or
+  // goes with the row that waited. False when it cannot.
+  [[gnu::always_inline]] bool queue(K& k, bool ok) {
+    if (!ok) return false;
+    if (waiting) {
+      k.pair(jobs[0], jobs[1]);
+      waiting = 0;
+    } else {
+      waiting = 1;
     }
+    return true;
+  }
+  [[gnu::always_inline]] void take(K& k, const Setup& s, bool ok, int y, int xs, int xe, const RowStart& at) {
+    if (queue(k, ok)) return;
     float a0[kAttrCount];
     unpackrow(at, a0);
     s.general(s, y, xs, xe, a0);
   }
-  // The same for a row of a block of four.
+  // The same for row i of a block of four.
   [[gnu::always_inline]] void take(K& k, const Setup& s, bool ok, int y, int xs, int xe, const RowBlock& b, int i) {
-    if (ok) {
-      if (waiting) {
-        k.pair(jobs[0], jobs[1]);
-        waiting = 0;
-      } else {
-        waiting = 1;
-      }
-      return;
-    }
+    if (queue(k, ok)) return;
     float a0[kAttrCount];
     b.unpack(i, a0);
     s.general(s, y, xs, xe, a0);

@@ -42,6 +42,18 @@ constexpr int kAwayDefault = 19, kHomeDefault = 3;
 constexpr int kLeagueTeams = 30;
 constexpr int kBarWidth = 154;
 constexpr int kSideSlots[2] = {40, 41};  // the helmets' node slots
+constexpr int kPictureSlots = 42;        // the set-up screen's seven pictures, 42-48
+
+// Puts an object into a node slot of the running screen run (the previous
+// one is retired unless it is a helmet, which the front end keeps).
+void setslot(int slot, DisplayObject* o) {
+  PrmTable* t = SCR_slots();
+  if (!t || static_cast<PrmTable>(slot + 1) >= t[0] + 1) {
+    if (o) OBJ_destroyfree(o);
+    return;
+  }
+  t[slot + 1] = reinterpret_cast<PrmTable>(o);
+}
 
 // ---- screen state ----
 
@@ -65,6 +77,7 @@ struct Setup {
   int spins[4] = {0, 0, 0, 0};
   FeMenu menu{};
   DisplayObject* panel = nullptr;
+  DisplayObject* sidespanel = nullptr;
 };
 Setup S;
 
@@ -72,6 +85,13 @@ bool network() { return NETG_connectedplayer() != nullptr; }
 int block(int side) { return side == 0 ? 1 : 0; }
 bool steppable(int side) { return (S.visibility & (side == 0 ? 2 : 4)) != 0; }
 DisplayLayer* widgetlayer() { return SCR_manager() ? SCR_manager()->widgetlayer : nullptr; }
+
+// A team's helmet (the front end's object, never freed here) in a node slot.
+void sethelmet(int slot, int team) {
+  DisplayObject* o = ROSTER_teamlogo(team);
+  setslot(slot, o);
+  if (o) OBJ_show(o);
+}
 
 // ---- the menu ----
 
@@ -143,7 +163,7 @@ void drawside(int side) {
       d.bars[k] = OBJ_create(layer, 17, &bar);
     }
   }
-  WID_teamlogo(d.shown.team, kSideSlots[side]);
+  sethelmet(kSideSlots[side], d.shown.team);
 }
 
 // FE_showside: the peer's side from its last message, the own side from the
@@ -236,7 +256,19 @@ void setupenter(void*) {
   // 2.
   const bool net = network();
   for (int side = 0; side < 2; side++) gameteams[side] = static_cast<std::uint16_t>(FE_checkteam(gameteams[side], side, net));
-  // 4.
+  // 4. The panels of the two sides and the screen's pictures.
+  if (DisplayLayer* layer = widgetlayer()) {
+    PrmCreate c{FE_SETUPSIDESITEM, nullptr, 0, 8};
+    S.sidespanel = OBJ_create(layer, 1, &c);
+  }
+  const int stpix[7] = {30, 31, -165, -164, 23, 18, 20};
+  for (int i = 0; i < 7; i++) {
+    const int slot = kPictureSlots + i;
+    if (stpix[i] >= 0)
+      setslot(slot, STPIX_object(stpix[i], 4));
+    else
+      SCR_newsprite(static_cast<std::uint32_t>(-stpix[i]), slot, 4);
+  }
   FE_gamemode = FEMODE_EXHIBITION;
   // 5.
   timelist.current = matchnight ? 1 : 0;
@@ -362,6 +394,10 @@ void setupexit(void*) {
       FE_retire(layer, d.bars[k]);
       d.numbers[k] = d.bars[k] = nullptr;
     }
+  for (int i = 0; i < 7; i++) SCR_freeslot(kPictureSlots + i);
+  for (int slot : kSideSlots) setslot(slot, nullptr);
+  if (S.sidespanel) FE_retire(layer, S.sidespanel);
+  S.sidespanel = nullptr;
   // 5.
   if (!network()) takehome();
   // 6.
@@ -430,7 +466,7 @@ void describe(int row) {
     FE_retire(layer, description[i]);
     description[i] = FE_newtext(layer, descriptiontexts[i], FE_font(i == 0 ? 2 : 1), 360, 100 + 26 * i, 4);
   }
-  WID_teamlogo(STAD_hometeam(stadiumids[row]), kSideSlots[0]);
+  sethelmet(kSideSlots[0], STAD_hometeam(stadiumids[row]));
 }
 
 void stadiumenter(void*) {
@@ -489,6 +525,7 @@ void stadiumexit(void*) {
     o = nullptr;
   }
   describedrow = -1;
+  setslot(kSideSlots[0], nullptr);
   FE_freemenu(&stadiummenu);
 }
 

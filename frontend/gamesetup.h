@@ -36,6 +36,7 @@
 
 inline constexpr std::uint16_t FE_SETUPMENUITEM = 960;
 inline constexpr std::uint16_t FE_STADIUMITEM = 968;
+inline constexpr std::uint16_t FE_SETUPSIDESITEM = 976;
 inline constexpr int FE_SETUPITEMS = 8;
 inline constexpr std::uint8_t TEAMMSG65 = 65;
 inline constexpr std::size_t TEAMMSG65_BYTES = 36;

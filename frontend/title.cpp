@@ -40,25 +40,22 @@ void TITLE_reset() {
 
 void TITLE_onenter(ScreenManager* m) {
   if (!m || !named(m->current)) return;
-  if (!banner) {
-    setname(m->current->name);
-    PictureSpec spec{};
-    spec.flags = PIC_GENERATED | PIC_TEXT;
-    spec.text = bannername;
-    spec.font = static_cast<std::int16_t>(bannerfont);
-    spec.depth = 2;
-    bannerlayer = m->screenlayer;
-    banner = bannerlayer ? OBJ_create(bannerlayer, 0, &spec) : nullptr;
-    if (!banner) return;
-    banner->y = TITLE_Y;
-    PIC_show(banner);
-    slidein();
-  } else if (banner->x != TITLE_X) {
-    // The banner has slid away: it comes back with the new name.
-    setname(m->current->name);
-    PIC_settext(PIC_instance(banner), 2, 0, 0, static_cast<std::int16_t>(bannerfont), bannername);
-    slidein();
-  }
+  // A banner in place stays; one that has slid away comes back with the
+  // new name (a new text picture in the old one's place).
+  if (banner && banner->x == TITLE_X) return;
+  if (banner) FE_retire(bannerlayer, banner);
+  setname(m->current->name);
+  PictureSpec spec{};
+  spec.flags = PIC_GENERATED | PIC_TEXT;
+  spec.text = bannername;
+  spec.font = static_cast<std::int16_t>(bannerfont);
+  spec.depth = 2;
+  bannerlayer = m->screenlayer;
+  banner = bannerlayer ? OBJ_create(bannerlayer, 0, &spec) : nullptr;
+  if (!banner) return;
+  banner->y = TITLE_Y;
+  PIC_show(banner);
+  slidein();
 }
 
 void TITLE_onswitch(ScreenManager* m) {
@@ -89,7 +86,20 @@ void TITLE_queueslide(const TitleSlide& e) {
 }
 
 void TITLE_showname() {
-  if (banner) PIC_settext(PIC_instance(banner), 2, 0, 0, static_cast<std::int16_t>(bannerfont), bannername);
+  if (!banner) return;
+  // A new picture with the (rewritten) name in the old one's place.
+  PictureSpec spec{};
+  spec.flags = PIC_GENERATED | PIC_TEXT;
+  spec.text = bannername;
+  spec.font = static_cast<std::int16_t>(bannerfont);
+  spec.depth = 2;
+  DisplayObject* o = OBJ_create(bannerlayer, 0, &spec);
+  if (!o) return;
+  o->x = banner->x;
+  o->y = banner->y;
+  PIC_show(o);
+  FE_retire(bannerlayer, banner);
+  banner = o;
 }
 
 DisplayObject* TITLE_banner() { return banner; }

@@ -11,6 +11,7 @@
 #include "tools/mkdata/formats/rostdata.h"
 #include "tools/mkdata/formats/savewriters.h"
 #include "tools/mkdata/formats/screenwriters.h"
+#include "tools/mkdata/frontshell.h"
 #include "tools/mkdata/pictures.h"
 #include "tools/mkdata/sounds.h"
 #include "tools/mkdata/writers.h"
@@ -48,10 +49,6 @@ constexpr PackSpec kPacks[] = {
     {"COMNTARY.DAT", 26736, "tolvar99/sound"},
 };
 
-// The picture bank nested in entry 0 of stpix.dat: one sprite per entry of
-// its 40-entry picture table.
-constexpr std::uint32_t kStpixPictures = 40;
-
 // Entries whose formats are not built yet hold an empty record. Every
 // fourth is stored LZ-compressed so that both load paths are exercised.
 std::vector<Section> emptyentries(std::uint32_t count) {
@@ -65,15 +62,12 @@ constexpr std::uint32_t kEffectProjectEntry = 85;
 
 std::vector<Section> sectionsof(const PackSpec& p) {
   const std::uint32_t count = p.indexbytes / 12;
-  if (std::string(p.name) == "stpix.dat") {
-    std::vector<Section> s(1);
-    s[0].data = mkdata::packimage(emptyentries(kStpixPictures));
-    s[0].compress = true;
-    return s;
-  }
+  if (std::string(p.name) == "stpix.dat") return {mkdata::frontshellentries(p.name).at(0)};
   if (std::string(p.name) == "snddata.dat") return mkdata::soundentries();
   std::vector<Section> s = emptyentries(count);
   for (auto& [entry, section] : mkdata::pictureentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::frontshellentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   if (std::string(p.name) == "holding.dat") {
     // Screen packages (front end, match, second package) and the effect

@@ -150,17 +150,25 @@ void drawside(int side) {
   if (!layer) return;
   const int x = side == 0 ? 60 : 360;
   for (int k = 0; k < 4; k++) {
-    FE_retire(layer, d.numbers[k]);
-    FE_retire(layer, d.bars[k]);
-    d.numbers[k] = d.bars[k] = nullptr;
-    std::snprintf(d.numbertext[k], sizeof d.numbertext[k], "%d", d.shown.ratings[static_cast<std::size_t>(k)]);
+    const int value = d.shown.ratings[static_cast<std::size_t>(k)];
     const int y = 340 + 24 * k;
+    FE_retire(layer, d.numbers[k]);
+    std::snprintf(d.numbertext[k], sizeof d.numbertext[k], "%d", value);
     d.numbers[k] = FE_newtext(layer, d.numbertext[k], FE_font(1), x, y, 4);
-    const int length = kBarWidth - FE_ratingbar(d.shown.ratings[static_cast<std::size_t>(k)]);
-    if (length > 0) {
+    // The bar keeps its object; only its length follows the rating.
+    const int length = kBarWidth - FE_ratingbar(value);
+    if (!d.bars[k]) {
       BoxSpec bar{BOX_OUTLINE, {240, 208, 64}, {176, 128, 24}, static_cast<std::int16_t>(x + 50),
-                  static_cast<std::int16_t>(y + 2), static_cast<std::int16_t>(length), 10, 0, 0, 0, 4};
+                  static_cast<std::int16_t>(y + 2), 1, 10, 0, 0, 0, 4};
       d.bars[k] = OBJ_create(layer, 17, &bar);
+    }
+    if (d.bars[k]) {
+      auto* box = static_cast<BoxObject*>(d.bars[k]->instance);
+      box->desc.w = static_cast<std::int16_t>(length > 0 ? length : 1);
+      if (length > 0)
+        OBJ_show(d.bars[k]);
+      else
+        OBJ_hide(d.bars[k]);
     }
   }
   sethelmet(kSideSlots[side], d.shown.team);

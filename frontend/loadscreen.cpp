@@ -1,5 +1,6 @@
 #include "frontend/loadscreen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -290,26 +291,32 @@ void LOAD_start() {
   }
 }
 
+// Takes a new progress as drawn and flips the blink when its clock has run
+// out; whether either changed (the screen is then redrawn).
+static bool takechanges() {
+  bool changed = false;
+  if (LOAD_progress.load() != LOAD_drawnprogress.load()) {
+    LOAD_drawnprogress = static_cast<std::uint8_t>(std::min<int>(LOAD_progress.load(), 255));
+    changed = true;
+  }
+  if (LOAD_blinkclock.load() > LOAD_BLINKUNITS) {
+    LOAD_blinkclock = 0;
+    LOAD_blinkflag = LOAD_blinkflag.load() ^ 1;
+    changed = true;
+  }
+  return changed;
+}
+
 void LOAD_step() {
   LOAD_progress = static_cast<std::uint16_t>(LOAD_progress.load() + 10);
   if (!S.active) return;
   advanceblink();
-  if (LOAD_progress.load() != LOAD_drawnprogress.load()) {
-    LOAD_drawnprogress = static_cast<std::uint8_t>(LOAD_progress.load());
-    redraw();
-  } else if (LOAD_blinkclock.load() > LOAD_BLINKUNITS) {
-    LOAD_blinkclock = 0;
-    LOAD_blinkflag = LOAD_blinkflag.load() ^ 1;
-    redraw();
-  }
+  if (takechanges()) redraw();
 }
 
 void LOAD_stop() {
   if (S.active) advanceblink();
-  if (LOAD_blinkclock.load() > LOAD_BLINKUNITS) {
-    LOAD_blinkclock = 0;
-    LOAD_blinkflag = LOAD_blinkflag.load() ^ 1;
-  }
+  takechanges();
   LOAD_progress = 100;
   LOAD_drawnprogress = 100;
   if (S.bar.handle) drawframe();

@@ -258,8 +258,13 @@ void freepanel() {
 // ---- GAMEsetup ----
 
 void setupenter(void*) {
-  // 1.
+  // 1. A new set-up: no spin running, nothing heard from the peer.
   S.state = 0;
+  for (int& n : S.spins) n = 0;
+  for (Side& d : S.sides) {
+    d.peerknown = d.redisplay = d.namerefresh = false;
+    d.peer = SideState{};
+  }
   STAT_buildplayermap();
   // 2.
   const bool net = network();

@@ -98,40 +98,22 @@ Texture loadtexture(std::uint16_t pack, int entry) {
   const std::uint32_t size = PACK_entrysize(pack, static_cast<std::uint32_t>(entry));
   const auto* data = static_cast<const std::uint8_t*>(PACK_getentry(pack, static_cast<std::uint32_t>(entry)));
   if (!data || size < PIC_HEADERSIZE) return t;
-  std::vector<std::uint8_t> decoded;
-  PictureRecord rec{};
-  if (!PIC_readrecord(std::span(data, size), PIC_MAYPACK, decoded, &rec)) {
-    errorf("LOAD_start - loaddata.dat entry %d is not a picture\n", entry);
+  LoadPicture picture;
+  const bool read = LOAD_readpicture(std::span(data, size), &picture);
+  PACK_freeentry(pack, static_cast<std::uint32_t>(entry));
+  if (!read) {
+    errorf("LOAD_start - loaddata.dat entry %d is not a picture of 8 or 16 bits\n", entry);
     return t;
   }
-  PACK_freeentry(pack, static_cast<std::uint32_t>(entry));
-  if (rec.depth != 8 && rec.depth != 16) return t;
-  if (rec.width == 0 || rec.height == 0 || rec.width > TEX_PAGESIDE || rec.height > TEX_PAGESIDE) return t;
-  // Into "a1 r5 g5 b5": 8-bit pixels through the record's palette.
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rec.width) * rec.height * 2);
-  for (std::uint32_t y = 0; y < rec.height; y++)
-    for (std::uint32_t x = 0; x < rec.width; x++) {
-      std::uint16_t c;
-      if (rec.depth == 16) {
-        const std::size_t at = y * rec.rowbytes + x * 2;
-        c = static_cast<std::uint16_t>(rec.pixels[at] | rec.pixels[at + 1] << 8);
-      } else {
-        const std::uint8_t i = rec.pixels[y * rec.rowbytes + x];
-        c = static_cast<std::uint16_t>(rec.palette[2u * i] | rec.palette[2u * i + 1] << 8);
-      }
-      const std::size_t o = (static_cast<std::size_t>(y) * rec.width + x) * 2;
-      pixels[o] = static_cast<std::uint8_t>(c);
-      pixels[o + 1] = static_cast<std::uint8_t>(c >> 8);
-    }
   const PixelFormat& f = TEX_format(TexFormat::A1R5G5B5);
-  t.handle = TEX_create(rec.width, rec.height, 0, &f);
+  t.handle = TEX_create(picture.width, picture.height, 0, &f);
   if (!t.handle) return t;
-  if (!TEX_upload(t.handle, pixels, rec.width * 2u, &f)) {
+  if (!TEX_upload(t.handle, picture.pixels, picture.width * 2u, &f)) {
     freetexture(t);
     return t;
   }
-  t.w = rec.width;
-  t.h = rec.height;
+  t.w = picture.width;
+  t.h = picture.height;
   return t;
 }
 
@@ -251,6 +233,36 @@ void preparematch() {
 }
 
 }  // namespace
+
+bool LOAD_readpicture(std::span<const std::uint8_t> entry, LoadPicture* out) {
+  if (!out || entry.size() < PIC_HEADERSIZE) return false;
+  std::vector<std::uint8_t> decoded;
+  PictureRecord rec{};
+  // The reader checks the header's width, height and depth against the
+  // entry's size (and decodes a packed record within its bounds).
+  if (!PIC_readrecord(entry, PIC_MAYPACK, decoded, &rec)) return false;
+  if (rec.depth != 8 && rec.depth != 16) return false;
+  if (rec.width == 0 || rec.height == 0 || rec.width > TEX_PAGESIDE || rec.height > TEX_PAGESIDE) return false;
+  out->width = rec.width;
+  out->height = rec.height;
+  out->pixels.assign(static_cast<std::size_t>(rec.width) * rec.height * 2, 0);
+  // Into "a1 r5 g5 b5": 8-bit pixels through the record's palette.
+  for (std::uint32_t y = 0; y < rec.height; y++)
+    for (std::uint32_t x = 0; x < rec.width; x++) {
+      std::uint16_t c;
+      if (rec.depth == 16) {
+        const std::size_t at = y * rec.rowbytes + x * 2;
+        c = static_cast<std::uint16_t>(rec.pixels[at] | rec.pixels[at + 1] << 8);
+      } else {
+        const std::uint8_t i = rec.pixels[y * rec.rowbytes + x];
+        c = static_cast<std::uint16_t>(rec.palette[2u * i] | rec.palette[2u * i + 1] << 8);
+      }
+      const std::size_t o = (static_cast<std::size_t>(y) * rec.width + x) * 2;
+      out->pixels[o] = static_cast<std::uint8_t>(c);
+      out->pixels[o + 1] = static_cast<std::uint8_t>(c >> 8);
+    }
+  return true;
+}
 
 LoadLayout LOAD_layoutnow() {
   const StateRoutine r = appmode.current;

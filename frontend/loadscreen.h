@@ -24,6 +24,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 inline constexpr std::uint32_t LOAD_INDEXBYTES = 2736;
 inline constexpr int LOAD_ENTRIES = 228;
@@ -46,6 +48,16 @@ void LOAD_stop();
 int LOAD_pause(int run);
 void LOAD_matchpictures();
 void LOAD_capturescreen();
+
+// A loaddata.dat entry read into "a1 r5 g5 b5" pixels: false for an entry
+// that is not a picture record (its header's width, height and depth do
+// not fit its size), or whose depth is not 8 or 16, or that is larger than
+// a texture page.
+struct LoadPicture {
+  std::uint16_t width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+bool LOAD_readpicture(std::span<const std::uint8_t> entry, LoadPicture* out);
 
 // The layout the next LOAD_start chooses now.
 LoadLayout LOAD_layoutnow();

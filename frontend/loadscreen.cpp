@@ -23,6 +23,8 @@
 #include "frontend/fetables.h"
 #include "frontend/settings.h"
 #include "league/roster.h"
+#include "core/shelllog.h"
+#include "render/d3d/d3ddriver.h"
 #include "render/images/picobject.h"
 #include "render/images/picture.h"
 #include "render/objects.h"
@@ -480,9 +482,12 @@ void LOAD_matchpictures() {
 }
 
 void LOAD_capturescreen() {
+  SHELL_step("LOAD_capturescreen");
   if (LOAD_layoutnow() != LoadLayout::Match) return;
+  // The Direct3D renderer reads its display surface; the others keep the
+  // screen the front end drew last.
   std::vector<std::uint16_t> screen(640u * 480u);
-  if (!LOADSEAM_readscreen(screen.data(), 640, 480)) return;
+  if (renderertype != 3 || !D3D_readscreen(screen.data(), 640, 480)) return;
   const PixelFormat& f = TEX_format(TexFormat::A1R5G5B5);
   for (int t = 0; t < kTiles; t++) {
     freetexture(S.captured[t]);

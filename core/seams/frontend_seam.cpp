@@ -32,7 +32,6 @@ std::uint8_t netcustombook = 0;
 std::uint8_t netcustomplays = 0;
 
 
-void LOAD_matchtexts() { SHELL_step("LOAD_matchtexts"); }
 
 void LOBBY_dispatch(const std::uint8_t* message, std::uint32_t length) {
   if (!message || length < 1) return;

@@ -13,7 +13,6 @@
 #include "frontend/loadscreen.h"
 
 struct DisplayObject;
-void LOAD_matchtexts();
 
 // The network game options "CUSTOM PBOOK" and "CUSTOM PLAYS" (off in the
 // stand-in).

@@ -69,7 +69,6 @@ int STAT_seasonstat(PlayerId, int) { return 0; }
 
 LeagueTeamTotals LOADSEAM_seasontotals(int) { return LeagueTeamTotals{}; }
 LeagueTeamTotals LOADSEAM_tourneytotals(int) { return LeagueTeamTotals{}; }
-int LOADSEAM_readscreen(std::uint16_t*, int, int) { return 0; }
 
 void PRE_setselectmode(int mode) { selectmode = mode; }
 int PRE_selectmode() { return selectmode; }

@@ -81,9 +81,6 @@ struct LeagueTeamTotals {
 LeagueTeamTotals LOADSEAM_seasontotals(int team);
 LeagueTeamTotals LOADSEAM_tourneytotals(int team);
 
-// Reads the top-left w x h pixels of the screen as "a1 r5 g5 b5"; 0 when
-// the renderer cannot.
-int LOADSEAM_readscreen(std::uint16_t* out, int w, int h);
 
 // Controller selection: the start-game mode (8) or practice (1), and the
 // screen. The stand-in puts the first controller on the home team and

@@ -325,7 +325,7 @@ TEST_F(Run, TheMovieInterludePlaysItsClipsThenHandsOver) {
   EXPECT_EQ(appmode.cliplist[2], 0) << "unwritten entries stay the empty clip";
   EXPECT_EQ(appmode.clipcount, 0u);
   EXPECT_EQ(appmode.current, GAME_start);
-  EXPECT_EQ(SHELL_steps(), (Steps{"LOAD_matchtexts", "CINEMA_playclips"}));
+  EXPECT_EQ(SHELL_steps(), (Steps{"LOAD_capturescreen", "CINEMA_playclips"}));
   // A full list has no room for the end mark and needs none.
   appmode.clipcount = 4;
   appmode.cliplist[3] = 9;

@@ -29,6 +29,13 @@ Bytes slurp(const fs::path& p) {
 
 int mkdata(const fs::path& dir) { return e2e::makedata(dir); }
 
+// An entry of an open pack as bytes (empty when it cannot be loaded).
+std::span<const std::uint8_t> entry(std::uint16_t h, std::uint32_t n) {
+  const void* p = PACK_getentry(h, n);
+  return p ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(p), PACK_entrysize(h, n))
+           : std::span<const std::uint8_t>();
+}
+
 class SampleData : public FilesTest {};
 
 TEST_F(SampleData, IsTheSameOnEveryRun) {
@@ -114,11 +121,6 @@ TEST_F(SampleData, PicturesFontsAndFlicsReadAsTheirKinds) {
   ASSERT_EQ(mkdata(root), 0);
   startio();
   PACK_init(32);
-  const auto entry = [](std::uint16_t h, std::uint32_t n) {
-    const void* p = PACK_getentry(h, n);
-    return p ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(p), PACK_entrysize(h, n))
-             : std::span<const std::uint8_t>();
-  };
   std::vector<std::uint8_t> scratch;
   PictureRecord r{};
   const std::uint16_t pix = PACK_open("pix01.dat", 3384);
@@ -181,11 +183,6 @@ TEST_F(SampleData, TheFrontEndShellsPicturesReadAsTheirKinds) {
   ASSERT_EQ(mkdata(root), 0);
   startio();
   PACK_init(32);
-  const auto entry = [](std::uint16_t h, std::uint32_t n) {
-    const void* p = PACK_getentry(h, n);
-    return p ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(p), PACK_entrysize(h, n))
-             : std::span<const std::uint8_t>();
-  };
   const std::uint16_t load = PACK_open("loaddata.dat", LOAD_INDEXBYTES);
   ASSERT_NE(load, PACK_NONE);
   struct Size {

@@ -7,14 +7,17 @@
 #include "audio/sndbank.h"
 #include "audio/sndengine.h"
 #include "audio/sndoutput.h"
+#include "audio/sndsong.h"
+#include "audio/sndstream.h"
+#include "audio/sndtrack.h"
 #include "core/cpu.h"
 #include "core/files/filedev.h"
 #include "core/files/io.h"
 #include "core/files/pack.h"
 #include "core/gmem.h"
-#include "core/seams/net_seam.h"
 #include "core/seams/softrender_seam.h"
 #include "core/seams/sound_seam.h"
+#include "net/netgame.h"
 
 std::int32_t musicstream = -1;
 

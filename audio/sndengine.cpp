@@ -277,6 +277,8 @@ const SndVoiceOutputOps* SND_setvoiceoutput(const SndVoiceOutputOps* ops) {
   return old;
 }
 
+const SndVoiceOutputOps& SND_voiceoutputops() { return out(); }
+
 int SND_pitchtable(int k) {
   static const auto table = [] {
     std::array<std::uint8_t, 256> t{};

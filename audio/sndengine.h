@@ -128,6 +128,8 @@ struct SndVoiceOutputOps {
 };
 // Returns the routines in use before; null puts the library's back.
 const SndVoiceOutputOps* SND_setvoiceoutput(const SndVoiceOutputOps* ops);
+// The routines in use (stream voices start through them too).
+const SndVoiceOutputOps& SND_voiceoutputops();
 
 int SND_init(std::int32_t mode, std::int32_t capsargument);
 int SND_shutdown();

@@ -5,13 +5,18 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <strings.h>
 
+#include "audio/adpcm.h"
 #include "audio/sndbank.h"
 #include "audio/sndengine.h"
+#include "audio/sndmixer.h"
+#include "audio/sndmixstage.h"
+#include "audio/sndreverb.h"
+#include "audio/sndsource.h"
 #include "core/appstate.h"
 #include "core/fixed.h"
-#include "core/seams/sound_seam.h"
 #include "core/shelllog.h"
 #include "core/tick.h"
 #include "core/winmain.h"
@@ -383,27 +388,33 @@ std::int32_t SND_decodecallback(const void* data, std::int32_t codec, std::int32
                                 std::int32_t loopend, std::int32_t length, void* destination, std::int32_t nooutput,
                                 std::int32_t) {
   if (nooutput || !data || !destination) return 0;
-  const std::int32_t first = loopend >= 1 ? std::max(loopstart, 0) : 0;
-  const std::int32_t last = loopend >= 1 ? loopend : length - 1;
-  const auto* in = static_cast<const std::uint8_t*>(data);
-  auto* outp = static_cast<std::uint8_t*>(destination);
+  const bool looped = loopend >= 1;
+  const std::int32_t first = looped ? std::max(loopstart, 0) : 0;
+  const std::int32_t last = looped ? loopend : length - 1;
+  if (last < first) return 0;
+  // The whole sample as float pairs (mono widened), as far as the frames
+  // converted reach.
+  const std::int32_t frames = last + 1;
   const int stereo = channels == 2 ? 1 : 0;
-  for (std::int32_t f = first; f <= last; f++) {
-    float left = 0, right = 0;
-    const std::int64_t at = static_cast<std::int64_t>(f) << stereo;
-    if (codec == 0) {
-      auto s16 = [&](std::int64_t i) { return static_cast<float>(static_cast<std::int16_t>(in[2 * i] | (in[2 * i + 1] << 8))); };
-      left = s16(at);
-      right = stereo ? s16(at + 1) : left;
-    } else if (codec == 2) {
-      auto s8 = [&](std::int64_t i) { return 256.0f * static_cast<std::int8_t>(in[i]); };
-      left = s8(at);
-      right = stereo ? s8(at + 1) : left;
-    }
-    const long v = std::clamp<long>(std::lround((left + right) * 0.5f), -32768, 32767);
-    *outp++ = static_cast<std::uint8_t>(v & 0xFF);
-    *outp++ = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+  const auto* in = static_cast<const std::uint8_t*>(data);
+  std::vector<float> decoded(static_cast<std::size_t>(frames + ADPCM_BLOCKFRAMES) << stereo, 0.0f);
+  if (codec == 0)
+    ACODEC_pcm16tofloat(frames << stereo, in, decoded.data());
+  else if (codec == 2)
+    ACODEC_pcm8tofloat(frames << stereo, in, decoded.data());
+  if (codec == 3 && stereo) {
+    AdpcmStereoStateF st{frames, 0, 0, 0, 0, in, decoded.data()};
+    ACODEC_adpcmstereof(&st);
+  } else if (codec == 3) {
+    AdpcmMonoStateF st{frames, 0, 0, in, decoded.data()};
+    ACODEC_adpcmmonof(&st);
   }
+  std::vector<float> pairs(static_cast<std::size_t>(frames) * 2);
+  for (std::int32_t f = 0; f < frames; f++) {
+    pairs[2 * f] = decoded[static_cast<std::size_t>(f) << stereo];
+    pairs[2 * f + 1] = decoded[(static_cast<std::size_t>(f) << stereo) + stereo];
+  }
+  ACODEC_out16monof(last - first + 1, pairs.data() + 2 * first, destination);
   return 0;
 }
 
@@ -527,7 +538,10 @@ int SND_startvoiceoutput(const SndSample* sample, const std::uint8_t* data, int 
     format = h.channels == 2 ? 8 : 4;
   else
     format = h.channels == 2 ? 2 : 1;
-  SND_mixvoicestart(v, format, h.compression, sourcekind, data, h.length, h.loopstart, h.loopend, levels.left,
+  // Predictive-codec data goes with its byte count (the bank's bound).
+  const SndCodedPiece coded{data, static_cast<std::int32_t>(std::min<std::uint32_t>(h.databytes, 0x7FFFFFFF))};
+  const void* source = h.compression == 9 && data ? static_cast<const void*>(&coded) : data;
+  SND_mixvoicestart(v, format, h.compression, sourcekind, source, h.length, h.loopstart, h.loopend, levels.left,
                     levels.right, mixstep(ratefactor, h.rate), std::clamp(h.quality, 0, 100), send);
   return 0;
 }

@@ -29,9 +29,13 @@
 //   and the frames mixed since the start.
 // - The voice output record keeps the last pan and volume it was given, so
 //   that a later volume or pan change can apply the pan law.
-// - The decode callback turns 16-bit and 8-bit PCM into 16-bit mono;
-//   ADPCM and the predictive codec come out silent until their decoders
-//   exist. The library never asks for it (it makes no hardware buffers).
+// - A voice of predictive-codec data hands the mixer its data as an
+//   SndCodedPiece with the byte count the bank checked.
+// - The decode callback turns 16-bit and 8-bit PCM and ADPCM (the float
+//   decoders) into 16-bit mono; the predictive codec comes out silent (the
+//   callback is given no byte count to bound its reader by). It decodes as
+//   far as the last frame it converts.
+//   The library never asks for it (it makes no hardware buffers).
 #pragma once
 
 #include <cstdint>

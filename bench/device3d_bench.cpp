@@ -1,8 +1,18 @@
-// Fill rate and triangle rate of the software 3D device at 640 x 480 x 16
-// for textured, depth-tested, blended triangles, next to the same triangles
-// drawn by SDL2's own software renderer (which has no depth buffer) as the
-// reference point. Pixel counts are the triangles' screen areas.
+// Fill rate and triangle rate of the software 3D device at 640 x 480 x 16.
+//
+// - Device: textured, depth-tested and written, blended triangles (the
+//   match's usual state) in three scenes: 11-pixel triangles, the small
+//   scene of 36-pixel triangles and a few large ones; beside each, the same
+//   triangles drawn by SDL2's own software renderer (which has no depth
+//   buffer) and the ratio of the two (x_sdl2).
+// - FrontEnd: the front end's frame: 70 untextured, Gouraud, blended
+//   triangles over 1.6 screens, depth "always" without writes; and its
+//   textured pictures (perspective, point-sampled, colour-keyed).
+// - MatchAlphaTest: keyed, alpha-tested textures, depth-tested.
+// Pixel counts are the triangles' screen areas.
 #include <benchmark/benchmark.h>
+
+#include "bench/benchclock.h"
 
 #include <SDL.h>
 
@@ -19,10 +29,19 @@ struct Tri {
   float x[3], y[3], u[3], v[3];
 };
 
-// A scene: many small triangles, or a few large ones, in a fixed pattern.
-std::vector<Tri> scene(bool small) {
+enum Scene { kTiny, kSmall, kLarge };
+
+// A scene in a fixed pattern: 11-pixel triangles, 36-pixel ones, or a few
+// large ones.
+std::vector<Tri> scene(int which) {
   std::vector<Tri> tris;
-  if (small) {
+  if (which == kTiny) {
+    for (int j = 0; j < 60; j++)
+      for (int i = 0; i < 100; i++) {
+        const float x = 4.0f + static_cast<float>(i) * 6.3f, y = 6.0f + static_cast<float>(j) * 7.7f;
+        tris.push_back({{x, x + 5, x}, {y, y + 0.5f, y + 4.4f}, {0, 1, 0}, {0, 0, 1}});
+      }
+  } else if (which == kSmall) {
     for (int j = 0; j < 40; j++)
       for (int i = 0; i < 60; i++) {
         const float x = 8.0f + static_cast<float>(i) * 10.3f, y = 12.0f + static_cast<float>(j) * 11.1f;
@@ -37,10 +56,42 @@ std::vector<Tri> scene(bool small) {
   return tris;
 }
 
+// The front end's frame: 35 overlapping panels (two triangles each) that
+// cover 1.6 screens together.
+std::vector<Tri> panels() {
+  std::vector<Tri> tris;
+  for (int k = 0; k < 35; k++) {
+    const float w = 120.0f + static_cast<float>((k * 37) % 260), h = 40.0f + static_cast<float>((k * 53) % 130);
+    const float x0 = static_cast<float>((k * 71) % 620) - 40.0f, y0 = static_cast<float>((k * 43) % 450) - 20.0f;
+    const float x1 = x0 + w, y1 = y0 + h;
+    tris.push_back({{x0, x1, x1}, {y0, y0, y1}, {0, 1, 1}, {0, 0, 1}});
+    tris.push_back({{x0, x1, x0}, {y0, y1, y1}, {0, 1, 0}, {0, 1, 1}});
+  }
+  return tris;
+}
+
+// Area inside the screen, counted by pixel centres.
 double pixels(const std::vector<Tri>& tris) {
   double a = 0;
-  for (const Tri& t : tris)
-    a += std::fabs((t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0])) * 0.5;
+  for (const Tri& t : tris) {
+    const float xmin = std::fmin(t.x[0], std::fmin(t.x[1], t.x[2])), xmax = std::fmax(t.x[0], std::fmax(t.x[1], t.x[2]));
+    const float ymin = std::fmin(t.y[0], std::fmin(t.y[1], t.y[2])), ymax = std::fmax(t.y[0], std::fmax(t.y[1], t.y[2]));
+    const bool inside = xmin >= 0 && ymin >= 0 && xmax <= 640 && ymax <= 480;
+    if (inside) {
+      a += std::fabs((t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0])) * 0.5;
+      continue;
+    }
+    for (int py = std::max(0, static_cast<int>(ymin)); py < std::min(480, static_cast<int>(ymax) + 1); py++)
+      for (int px = std::max(0, static_cast<int>(xmin)); px < std::min(640, static_cast<int>(xmax) + 1); px++) {
+        const float cx = static_cast<float>(px) + 0.5f, cy = static_cast<float>(py) + 0.5f;
+        float s[3];
+        for (int e = 0; e < 3; e++) {
+          const int f = (e + 1) % 3;
+          s[e] = (t.x[f] - t.x[e]) * (cy - t.y[e]) - (t.y[f] - t.y[e]) * (cx - t.x[e]);
+        }
+        if ((s[0] >= 0 && s[1] >= 0 && s[2] >= 0) || (s[0] <= 0 && s[1] <= 0 && s[2] <= 0)) a += 1;
+      }
+  }
   return a;
 }
 
@@ -53,8 +104,55 @@ std::vector<std::uint16_t> texels() {
   return px;
 }
 
-void Device(benchmark::State& state) {
-  const bool small = state.range(0) != 0;
+// A scene's triangles for SDL2's software renderer into a 640 x 480 r5g6b5
+// surface, textured and blended.
+struct SdlScene {
+  std::vector<std::uint16_t> px = texels();
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 16, SDL_PIXELFORMAT_RGB565);
+  SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+  SDL_Surface* image = nullptr;
+  SDL_Texture* tex = nullptr;
+  std::vector<Tri> tris;
+  std::vector<SDL_Vertex> v;
+  explicit SdlScene(int which) : tris(scene(which)) {
+    if (!renderer) return;
+    image = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 64, 64, 16, 128, SDL_PIXELFORMAT_ARGB1555);
+    tex = SDL_CreateTextureFromSurface(renderer, image);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    for (const Tri& t : tris)
+      for (int k = 0; k < 3; k++) v.push_back(SDL_Vertex{{t.x[k], t.y[k]}, {255, 255, 255, 0xC0}, {t.u[k], t.v[k]}});
+  }
+  ~SdlScene() {
+    if (tex) SDL_DestroyTexture(tex);
+    if (image) SDL_FreeSurface(image);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (target) SDL_FreeSurface(target);
+  }
+  void draw() {
+    SDL_RenderGeometry(renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    SDL_RenderFlush(renderer);
+  }
+};
+
+// Mpixel/s of SDL2's software renderer on a scene's triangles; the best of
+// several runs.
+double sdlrate(int which) {
+  static double rate[3] = {};
+  if (rate[which] != 0) return rate[which];
+  SdlScene sdl(which);
+  if (!sdl.renderer) return rate[which] = -1;
+  double best = 0;
+  for (int r = 0; r < 15; r++) {
+    const double t0 = threadseconds();
+    sdl.draw();
+    const double t = threadseconds() - t0;
+    if (best == 0 || t < best) best = t;
+  }
+  return rate[which] = pixels(sdl.tris) / best / 1e6;
+}
+
+// The device at 640 x 480 with a 64 x 64 texture (keyed when asked).
+dev::TextureId opendevice(bool key) {
   dev::test_reset();
   dev::DisplayRequest r;
   r.width = 640;
@@ -66,66 +164,120 @@ void Device(benchmark::State& state) {
   dev::texture_create(rq, &tex);
   const auto px = texels();
   dev::texture_load_memory(tex, 0, px.data(), 128);
-  dev::set_state(dev::kTexture, tex);
-  dev::set_state(dev::kTexBlend, dev::kModulateAlpha);
+  if (key) dev::texture_set_colourkey(tex, true, px[9]);
   dev::set_state(dev::kCullMode, dev::kCullNone);
-  dev::set_state(dev::kZEnable, 1);
-  dev::set_state(dev::kZWrite, 1);
-  dev::set_state(dev::kZFunc, dev::kLessEqual);
+  dev::set_state(dev::kTexBlend, dev::kModulateAlpha);
   dev::set_state(dev::kBlendEnable, 1);
   dev::set_state(dev::kSrcBlend, dev::kBlendSrcAlpha);
   dev::set_state(dev::kDstBlend, dev::kBlendInvSrcAlpha);
+  return tex;
+}
+
+// Draws the triangles again and again; best-run Mpixel/s in the counters.
+void drawloop(benchmark::State& state, const std::vector<Tri>& tris, const std::vector<dev::TLVertex>& v,
+              bool depthfill) {
+  dev::begin_scene();
+  double best = 0;
+  for (auto _ : state) {
+    const double t0 = threadseconds();
+    if (depthfill) dev::depth_fill(0xFFFF);
+    dev::draw_triangles(v.data(), static_cast<int>(v.size()));
+    const double t = threadseconds() - t0;
+    if (best == 0 || t < best) best = t;
+  }
+  dev::end_scene();
+  const double px = pixels(tris);
+  state.counters["Mpixel/s"] =
+      benchmark::Counter(px * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["Mtri/s"] = benchmark::Counter(static_cast<double>(tris.size()) *
+                                                    static_cast<double>(state.iterations()) / 1e6,
+                                                benchmark::Counter::kIsRate);
+  state.counters["best_Mpixel/s"] = px / best / 1e6;
+}
+
+// Textured, depth-tested and written, blended: the match's state.
+void Device(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  opendevice(false);
+  dev::set_state(dev::kTexture, 1);
+  dev::set_state(dev::kZEnable, 1);
+  dev::set_state(dev::kZWrite, 1);
+  dev::set_state(dev::kZFunc, dev::kLessEqual);
   dev::set_state(dev::kPerspective, static_cast<std::uint32_t>(state.range(1)));
-  const auto tris = scene(small);
+  const auto tris = scene(which);
   std::vector<dev::TLVertex> v;
   for (const Tri& t : tris)
     for (int k = 0; k < 3; k++) v.push_back({t.x[k], t.y[k], 0.5f, 1.0f, 0xC0FFFFFFu, 0, t.u[k], t.v[k]});
-  dev::begin_scene();
-  for (auto _ : state) {
-    dev::depth_fill(0xFFFF);
-    dev::draw_triangles(v.data(), static_cast<int>(v.size()));
-  }
-  dev::end_scene();
-  state.counters["Mpixel/s"] =
-      benchmark::Counter(pixels(tris) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
-  state.counters["Mtri/s"] = benchmark::Counter(static_cast<double>(tris.size()) *
-                                                    static_cast<double>(state.iterations()) / 1e6,
-                                                benchmark::Counter::kIsRate);
+  drawloop(state, tris, v, true);
+  const double sdl = sdlrate(which);
+  if (sdl > 0) state.counters["x_sdl2"] = state.counters["best_Mpixel/s"].value / sdl;
   dev::test_reset();
 }
-BENCHMARK(Device)->ArgsProduct({{1, 0}, {0, 1}})->ArgNames({"small", "perspective"});
+BENCHMARK(Device)->ArgsProduct({{kTiny, kSmall, kLarge}, {0, 1}})->ArgNames({"scene", "perspective"});
 
 void Sdl2Software(benchmark::State& state) {
-  const bool small = state.range(0) != 0;
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 16, SDL_PIXELFORMAT_RGB565);
-  SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
-  if (!renderer) {
+  SdlScene sdl(static_cast<int>(state.range(0)));
+  if (!sdl.renderer) {
     state.SkipWithError("no SDL2 software renderer");
     return;
   }
-  auto px = texels();
-  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 64, 64, 16, 128, SDL_PIXELFORMAT_ARGB1555);
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, image);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  const auto tris = scene(small);
-  std::vector<SDL_Vertex> v;
-  for (const Tri& t : tris)
-    for (int k = 0; k < 3; k++)
-      v.push_back(SDL_Vertex{{t.x[k], t.y[k]}, {255, 255, 255, 0xC0}, {t.u[k], t.v[k]}});
-  for (auto _ : state) {
-    SDL_RenderGeometry(renderer, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
-    SDL_RenderFlush(renderer);
-  }
+  for (auto _ : state) sdl.draw();
   state.counters["Mpixel/s"] =
-      benchmark::Counter(pixels(tris) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
-  state.counters["Mtri/s"] = benchmark::Counter(static_cast<double>(tris.size()) *
+      benchmark::Counter(pixels(sdl.tris) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["Mtri/s"] = benchmark::Counter(static_cast<double>(sdl.tris.size()) *
                                                     static_cast<double>(state.iterations()) / 1e6,
                                                 benchmark::Counter::kIsRate);
-  SDL_DestroyTexture(tex);
-  SDL_FreeSurface(image);
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(target);
 }
-BENCHMARK(Sdl2Software)->Arg(1)->Arg(0)->ArgName("small");
+BENCHMARK(Sdl2Software)->DenseRange(kTiny, kLarge)->ArgName("scene");
+
+// The front end's frame: depth "always" without writes, blended; textured
+// 1: its text and pictures (perspective, point-sampled, colour-keyed).
+void FrontEnd(benchmark::State& state) {
+  const bool textured = state.range(0) != 0;
+  opendevice(true);
+  dev::set_state(dev::kZEnable, 1);
+  dev::set_state(dev::kZWrite, 0);
+  dev::set_state(dev::kZFunc, dev::kAlways);
+  if (textured) {
+    dev::set_state(dev::kTexture, 1);
+    dev::set_state(dev::kColourKey, 1);
+    dev::set_state(dev::kPerspective, 1);
+  }
+  const auto tris = panels();
+  std::vector<dev::TLVertex> v;
+  for (std::size_t i = 0; i < tris.size(); i++) {
+    const Tri& t = tris[i];
+    for (int k = 0; k < 3; k++) {
+      const std::uint32_t c = textured ? 0xFFFFFFFFu
+                                       : (0x80000000u | static_cast<std::uint32_t>((i * 0x0B3A51 + k * 0x203040) & 0xFFFFFF));
+      v.push_back({t.x[k], t.y[k], 0.0f, 1.0f, c, 0, t.u[k], t.v[k]});
+    }
+  }
+  drawloop(state, tris, v, false);
+  dev::test_reset();
+}
+BENCHMARK(FrontEnd)->Arg(0)->Arg(1)->ArgName("textured");
+
+// Keyed textures with the alpha test, depth-tested and written, blended.
+void MatchAlphaTest(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  opendevice(true);
+  dev::set_state(dev::kTexture, 1);
+  dev::set_state(dev::kColourKey, 1);
+  dev::set_state(dev::kAlphaTest, 1);
+  dev::set_state(dev::kAlphaFunc, dev::kGreater);
+  dev::set_state(dev::kAlphaRef, 60 << 16);
+  dev::set_state(dev::kZEnable, 1);
+  dev::set_state(dev::kZWrite, 1);
+  dev::set_state(dev::kZFunc, dev::kLessEqual);
+  dev::set_state(dev::kPerspective, 1);
+  const auto tris = scene(which);
+  std::vector<dev::TLVertex> v;
+  for (const Tri& t : tris)
+    for (int k = 0; k < 3; k++) v.push_back({t.x[k], t.y[k], 0.5f, 1.0f, 0xC0FFFFFFu, 0, t.u[k], t.v[k]});
+  drawloop(state, tris, v, true);
+  dev::test_reset();
+}
+BENCHMARK(MatchAlphaTest)->DenseRange(kTiny, kLarge)->ArgName("scene");
 
 }  // namespace

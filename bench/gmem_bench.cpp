@@ -1,7 +1,11 @@
 // The game heap against the C library's malloc/free on a mix of sizes like
 // the game's: mostly small records (16-200 bytes) and some buffers of
-// 4-64 KB, with a standing set of live blocks freed in random order.
+// 4-64 KB, with a standing set of live blocks freed in random order. The
+// game heap's random churn also prints its time as a multiple of malloc's
+// (measured in the same run) and the largest free block left after it.
 #include <benchmark/benchmark.h>
+
+#include "bench/benchclock.h"
 
 #include <cstdlib>
 #include <random>
@@ -33,18 +37,54 @@ const Script& script() {
 }
 
 template <typename Alloc, typename Free>
-void run(benchmark::State& state, Alloc alloc, Free release) {
+void churn(std::vector<void*>& live, Alloc alloc, Free release) {
+  const Script& s = script();
+  for (int i = 0; i < kOps; i++) {
+    void*& slot = live[s.victims[i]];
+    release(slot);
+    slot = alloc(s.sizes[kLive + i]);
+    benchmark::DoNotOptimize(slot);
+  }
+}
+
+// Seconds for one churn of malloc/free, the best of a few, for the ratio.
+double mallocchurn() {
+  static double best = 0;
+  if (best > 0) return best;
+  const Script& s = script();
+  std::vector<void*> live(kLive);
+  for (int i = 0; i < kLive; i++) live[i] = std::malloc(s.sizes[i]);
+  auto m = [](std::size_t n) { return std::malloc(n); };
+  auto f = [](void* p) { std::free(p); };
+  for (int r = 0; r < 20; r++) {
+    const double t0 = threadseconds();
+    churn(live, m, f);
+    const double t = threadseconds() - t0;
+    if (best == 0 || t < best) best = t;
+  }
+  for (void* p : live) std::free(p);
+  return best;
+}
+
+// `first` runs after the first churn (so that what it sees does not depend
+// on how many churns the benchmark runs), `after` with the best churn's
+// seconds.
+template <typename Alloc, typename Free, typename First, typename After>
+void run(benchmark::State& state, Alloc alloc, Free release, First first, After after) {
   const Script& s = script();
   std::vector<void*> live(kLive);
   for (int i = 0; i < kLive; i++) live[i] = alloc(s.sizes[i]);
+  double best = 0;
+  bool once = false;
   for (auto _ : state) {
-    for (int i = 0; i < kOps; i++) {
-      void*& slot = live[s.victims[i]];
-      release(slot);
-      slot = alloc(s.sizes[kLive + i]);
-      benchmark::DoNotOptimize(slot);
-    }
+    const double t0 = threadseconds();
+    churn(live, alloc, release);
+    const double t = threadseconds() - t0;
+    if (best == 0 || t < best) best = t;
+    if (!once) first();
+    once = true;
   }
+  after(best);
   for (void* p : live) release(p);
   state.SetItemsProcessed(state.iterations() * kOps);
 }
@@ -77,11 +117,19 @@ struct GameHeap {
 
 void BM_GameHeap_RandomChurn(benchmark::State& state) {
   GameHeap heap;
-  run(state, gameheap_alloc, gameheap_free);
+  const double m = mallocchurn();
+  double largest = 0;
+  run(
+      state, gameheap_alloc, gameheap_free, [&] { largest = static_cast<double>(GMEM_largestfree(0)); },
+      [&](double best) {
+        state.counters["x_malloc"] = best / m;
+        state.counters["largestfree"] = largest;
+      });
 }
 
 void BM_Malloc_RandomChurn(benchmark::State& state) {
-  run(state, [](std::size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+  run(
+      state, [](std::size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); }, [] {}, [](double) {});
 }
 
 void BM_GameHeap_ModeCycle(benchmark::State& state) {

@@ -3,6 +3,8 @@
 // page of the texture manager, beside a copy of a page's bytes.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchclock.h"
+
 #include <cstring>
 #include <vector>
 
@@ -66,7 +68,23 @@ void copy(benchmark::State& state, std::uint32_t bytesperpixel) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(dst.size()));
 }
 
-// A texture filling a 256 x 256 page, uploaded again and again.
+// Seconds for a copy of a 16-bit page's bytes, the best of several.
+double pagecopyseconds() {
+  static double best = 0;
+  if (best > 0) return best;
+  std::vector<std::uint8_t> src(256 * 256 * 2, 1), dst(256 * 256 * 2);
+  for (int r = 0; r < 200; r++) {
+    const double t0 = threadseconds();
+    std::memcpy(dst.data(), src.data(), src.size());
+    benchmark::ClobberMemory();
+    const double t = threadseconds() - t0;
+    if (best == 0 || t < best) best = t;
+  }
+  return best;
+}
+
+// A texture filling a 256 x 256 page, uploaded again and again; the time of
+// one upload also as a multiple of a page copy (x_pagecopy).
 void upload(benchmark::State& state, const PixelFormat& format) {
   Setup& set = setup();
   (void)set;
@@ -76,10 +94,15 @@ void upload(benchmark::State& state, const PixelFormat& format) {
   const std::uint32_t bytes = format.bits / 8;
   std::vector<std::uint8_t> src(256 * 256 * bytes);
   for (std::size_t i = 0; i < src.size(); i++) src[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+  double best = 0;
   for (auto _ : state) {
+    const double t0 = threadseconds();
     benchmark::DoNotOptimize(TEX_upload(t, src, 256 * bytes, &format));
     benchmark::ClobberMemory();
+    const double e = threadseconds() - t0;
+    if (best == 0 || e < best) best = e;
   }
+  state.counters["x_pagecopy"] = best / pagecopyseconds();
   TEX_free(t);
   TEX_shutdown();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(src.size()));

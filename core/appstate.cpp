@@ -4,7 +4,7 @@
 
 #include "core/buildkind.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "render/textures/texman.h"
 #include "core/seams/sound_seam.h"
 
@@ -89,6 +89,12 @@ bool APP_requestclose() {
   std::lock_guard g(transitionlock());
   std::uint32_t expect = APP_RUNNING;
   return appstatus.compare_exchange_strong(expect, APP_CLOSEREQUESTED);
+}
+
+void APP_reset() {
+  std::lock_guard g(transitionlock());
+  g_windowinactive = false;
+  appstatus.store(APP_STARTING);
 }
 
 bool APP_windowinactive() {

@@ -61,3 +61,6 @@ void APP_quit();
 bool APP_requestclose();
 // Whether the window is inactive now (as last reported).
 bool APP_windowinactive();
+// A new start: status 0 and a window not known to be inactive (a run that
+// ended while its window was inactive leaves nothing behind).
+void APP_reset();

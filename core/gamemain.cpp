@@ -15,6 +15,7 @@
 #include "core/input/ctrl.h"
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
+#include "core/seams/lobby_seam.h"
 #include "frontend/pak.h"
 #include "frontend/profile.h"
 #include "core/seams/gamemenus_seam.h"
@@ -22,7 +23,6 @@
 #include "render/textures/texman.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
 #include "render/objects.h"
 #include "render/rend.h"
 #include "render/views.h"
@@ -67,7 +67,7 @@ void syncpages() {
 void appinactivecheck(bool afterframe) {
   if (buildkind == BuildKind::Software) {
     // The window thread has paused the parts that run on their own itself.
-    while (appstatus.load() == APP_INACTIVE) plat::spin_pause();
+    SYS_waitactive(false);
     return;
   }
   if (appstatus.load() != APP_INACTIVE) return;
@@ -79,8 +79,7 @@ void appinactivecheck(bool afterframe) {
   apppause();
   if (afterframe) syncpages();
   // The window thread holds the lock while the window is inactive.
-  windowlock.enter();
-  windowlock.leave();
+  SYS_waitactive(true);
   if (FocusHook hook = appfocushook.load()) hook(1);
   SHELL_step("REND_resume");
   REND_resume();

@@ -15,34 +15,59 @@ namespace {
 
 constexpr std::uint32_t NONE = 0xFFFFFFFFu;  // no block ("-1")
 
-constexpr std::uint32_t kFree = 1;
-// The flags word also keeps, above bit 8, the block before this one in its
-// same-size chain (the tree node for the first), so that a block leaves the
-// middle of a long chain without a walk. kNoPrev: not in a chain.
-constexpr std::uint32_t kPrevShift = 8;
-constexpr std::uint32_t kNoPrev = 0xFFFFFF;
+// A block's descriptor is kept in two parts, in two arrays at the front of
+// the heap that take no more room than the 32 bytes a descriptor always
+// had there, so that the data area starts where it always has. The tree
+// part is all that a search and a splay of the free tree read: 8 bytes, so
+// that the nodes a splay visits stay few cache lines. The address part
+// holds where the block lies, its neighbours in memory and its place in a
+// same-size chain. Offsets are from the start of the heap's region; links
+// are descriptor indices, 16 bits wide as the descriptor count is.
+using Link = std::uint16_t;
+constexpr std::uint32_t NOLINK = 0xFFFF;  // no neighbour, no chained block
 
-// The descriptor of one block; offsets are from the start of the heap's
-// region, links are descriptor indices.
-struct MemBlock {
-  std::uint32_t base;  // for a spare descriptor: the next spare
+struct TreeNode {
   std::uint32_t size;  // including the header
-  std::uint32_t flags;
-  std::uint32_t next;
-  std::uint32_t prev;
-  std::uint32_t left;
-  std::uint32_t right;
-  std::uint32_t same;
+  Link child[2];       // left (smaller sizes), right (larger sizes)
 };
-static_assert(sizeof(MemBlock) == 32);
+struct AddrNode {
+  std::uint32_t base;  // for a spare descriptor: the next spare (NONE ends)
+  Link next;           // the block that follows in memory
+  Link prev;           // the block that precedes it
+  Link same;           // the next free block of exactly this size
+  // The block before this one in its same-size chain (the tree node for
+  // the first), so that a block leaves the middle of a long chain without
+  // a walk.
+  Link sameprev;
+  std::uint32_t free;  // 1: the block is free
+};
+static_assert(sizeof(TreeNode) == 8 && sizeof(AddrNode) == 16);
+constexpr std::uint32_t kTreePart = sizeof(TreeNode), kAddrPart = sizeof(AddrNode);
+static_assert(kTreePart + kAddrPart <= 32);
+
+constexpr int L = 0, R = 1;
+
+// An allocated block is found from its address through a small open-
+// addressed table (linear probing, no tombstones) of descriptor indices,
+// hashed on the block's offset. A free reads no memory of the block
+// itself: the header of a block allocated long ago is rarely in the cache,
+// the table and the descriptors usually are.
+constexpr std::uint16_t kNoSlot = 0xFFFF;
 
 // The shared null node of the tree and the splay's temporary header are
 // two descriptors of their own after the heap's, so that every link is a
-// plain index into one array.
+// plain index into one array. The null node's index is the descriptor
+// count, at most 0xFFFF; the header is never a child of anything, so its
+// index needs no link.
 struct Heap {
   void* raw = nullptr;  // what was taken from the runtime heap
   std::uint8_t* region = nullptr;
-  MemBlock* desc = nullptr;
+  TreeNode* tree = nullptr;
+  AddrNode* addr = nullptr;
+  std::uint16_t* slots = nullptr;  // the address index
+  std::uint32_t slotmask = 0;
+  std::uint32_t slotshift = 0;  // 32 - log2(slot count)
+  std::uint32_t alignshift = 2;  // log2(align)
   std::uint32_t NIL = 0;  // index of the null node: the descriptor count
   std::uint32_t HDR = 1;  // index of the header: count + 1
   std::uint32_t datastart = 0;
@@ -54,13 +79,6 @@ struct Heap {
   std::uint16_t align = 4;
   std::uint32_t header = 4;
   bool ready = false;
-
-  MemBlock& B(std::uint32_t i) { return desc[i]; }
-  std::uint32_t sameprev(std::uint32_t i) { return desc[i].flags >> kPrevShift; }
-  void setsameprev(std::uint32_t i, std::uint32_t p) {
-    desc[i].flags = (desc[i].flags & 0xFF) | (p << kPrevShift);
-  }
-  MemBlock& nil() { return desc[NIL]; }
 };
 
 struct DeferEntry {
@@ -99,245 +117,330 @@ Heap* heapof(int heap) {
   return &g_heap;
 }
 
-// Top-down splay of the tree at `t` for `key`; returns the new root.
-std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key) {
-  const std::uint32_t NIL = h.NIL;
-  if (t == NIL) return NIL;
-  h.nil().size = key;  // comparisons with the null node never succeed
-  MemBlock* const d = h.desc;
-  MemBlock& N = d[h.HDR];
-  N.left = N.right = NIL;
-  std::uint32_t l = h.HDR, r = h.HDR;
-  while (key != h.B(t).size) {
-    if (key < h.B(t).size) {
-      if (key < h.B(h.B(t).left).size) {  // rotate right
-        const std::uint32_t y = h.B(t).left;
-        h.B(t).left = h.B(y).right;
-        h.B(y).right = t;
-        t = y;
-      }
-      if (h.B(t).left == NIL) break;
-      h.B(r).left = t;  // link into the right tree
-      r = t;
-      t = h.B(t).left;
-    } else {
-      if (key > h.B(h.B(t).right).size) {  // rotate left
-        const std::uint32_t y = h.B(t).right;
-        h.B(t).right = h.B(y).left;
-        h.B(y).left = t;
-        t = y;
-      }
-      if (h.B(t).right == NIL) break;
-      h.B(l).right = t;  // link into the left tree
-      l = t;
-      t = h.B(t).right;
+// a when c holds, else b, with a conditional move: c is a comparison of
+// sizes that no branch predictor can guess, and the compilers turn a plain
+// choice into a branch.
+inline std::uint32_t pick(bool c, std::uint32_t a, std::uint32_t b) {
+#if defined(__x86_64__)
+  asm("test %1, %1\n\tcmovnz %2, %0" : "+r"(b) : "r"(c), "r"(a) : "cc");
+  return b;
+#else
+  return c ? a : b;
+#endif
+}
+
+// Top-down splay of the tree at `t` for `key`; returns the new root. The
+// two sides are one code with the direction as an index. Nodes passed on
+// the way down are hung into a left tree (smaller sizes, at its largest
+// node `lh`, through its right link) or a right tree (at its smallest
+// node `rh`, through its left link); the header's right and left links
+// hold their roots.
+//
+// The comparisons of sizes go either way at random, so every choice in a
+// step is a conditional move (no branch to mispredict), and both children
+// of a node are read before the choice between them, so that a step waits
+// for two loads.
+//
+// With `extra` given (a free block not yet in the tree, of size `key`, and
+// no node of that size in the tree), the splay runs as if `extra` had
+// first been hung at the empty place where a search for `key` ends, and
+// makes it the root: one pass instead of an insertion walk and a splay, to
+// the same tree. Where the plain splay stops at that empty place, the node
+// there would still be passed on to its side tree before reaching `extra`;
+// no rotation can involve `extra`, as its size equals the key.
+std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t extra = NONE) {
+  const std::uint32_t NIL = h.NIL, HDR = h.HDR;
+  TreeNode* const n = h.tree;
+  std::uint32_t ts = n[t].size;
+  if (key == ts) return t;  // nothing moves
+  n[NIL].size = key;  // comparisons with the null node never succeed
+  n[HDR].child[L] = n[HDR].child[R] = static_cast<Link>(NIL);
+  std::uint32_t lh = HDR, rh = HDR;
+  for (;;) {
+    const std::uint32_t tl = n[t].child[L], tr = n[t].child[R];
+    const bool right = key > ts;
+    const std::uint32_t y = pick(right, tr, tl);
+    const std::uint32_t ys = n[y].size, yl = n[y].child[L], yr = n[y].child[R];
+    const std::uint32_t ynear = pick(right, yl, yr);  // y's child towards t
+    const std::uint32_t yfar = pick(right, yr, yl);   // y's child away from t
+    // Rotate when the key lies beyond y as well: y comes up over t.
+    const bool rot = pick(right, key > ys, key < ys);
+    n[t].child[right] = static_cast<Link>(pick(rot, ynear, y));
+    n[y].child[!right] = static_cast<Link>(pick(rot, t, ynear));
+    const std::uint32_t top = pick(rot, y, t);
+    const std::uint32_t c = pick(rot, yfar, y);
+    if (c == NIL && extra == NONE) {
+      t = top;
+      break;
     }
+    // top is passed on to the side tree away from the key.
+    n[pick(right, lh, rh)].child[right] = static_cast<Link>(top);
+    lh = pick(right, top, lh);
+    rh = pick(right, rh, top);
+    if (c == NIL) {
+      t = extra;
+      break;
+    }
+    t = c;
+    ts = n[t].size;
+    if (key == ts) break;
   }
-  h.B(l).right = h.B(t).left;
-  h.B(r).left = h.B(t).right;
-  h.B(t).left = N.right;
-  h.B(t).right = N.left;
-  h.nil().left = h.nil().right = h.NIL;
+  n[lh].child[R] = n[t].child[L];
+  n[rh].child[L] = n[t].child[R];
+  n[t].child[L] = n[HDR].child[R];
+  n[t].child[R] = n[HDR].child[L];
   return t;
 }
 
-void insertfree(Heap& h, std::uint32_t b) {
+// The splay of a subtree at its own largest size: every step goes right,
+// and a node is rotated over exactly when the node below it is not the
+// last of the right spine. The same tree as a walk to the largest size and
+// a splay for it.
+std::uint32_t splaymax(Heap& h, std::uint32_t t) {
   const std::uint32_t NIL = h.NIL;
-  MemBlock& blk = h.B(b);
-  blk.left = blk.right = NIL;
-  blk.same = NONE;
-  h.setsameprev(b, kNoPrev);
-  if (h.root == NIL) {
+  TreeNode* const n = h.tree;
+  std::uint32_t ltop = NIL, l = NIL;  // the left tree: its root and its largest
+  while (n[t].child[R] != NIL) {
+    const std::uint32_t y = n[t].child[R];
+    if (n[y].child[R] != NIL) {  // rotate left
+      n[t].child[R] = n[y].child[L];
+      n[y].child[L] = static_cast<Link>(t);
+      t = y;
+    }
+    const std::uint32_t c = n[t].child[R];
+    if (c == NIL) break;
+    if (l == NIL)
+      ltop = t;
+    else
+      n[l].child[R] = static_cast<Link>(t);
+    l = t;
+    t = c;
+  }
+  if (l != NIL) {
+    n[l].child[R] = n[t].child[L];
+    n[t].child[L] = static_cast<Link>(ltop);
+  }
+  return t;
+}
+
+[[gnu::always_inline]] inline void clearlinks(Heap& h, std::uint32_t b) {
+  h.tree[b].child[L] = h.tree[b].child[R] = static_cast<Link>(h.NIL);
+  h.addr[b].same = h.addr[b].sameprev = NOLINK;
+}
+
+[[gnu::always_inline]] inline void insertfree(Heap& h, std::uint32_t b) {
+  clearlinks(h, b);
+  if (h.root == h.NIL) {
     h.root = b;
     return;
   }
-  std::uint32_t t = h.root;
-  for (;;) {
-    MemBlock& node = h.B(t);
-    if (blk.size < node.size) {
-      if (node.left == NIL) {
-        node.left = b;
-        break;
-      }
-      t = node.left;
-    } else if (blk.size > node.size) {
-      if (node.right == NIL) {
-        node.right = b;
-        break;
-      }
-      t = node.right;
-    } else {
-      blk.same = node.same;  // chained directly behind the node of its size
-      if (node.same != NONE) h.setsameprev(node.same, b);
-      node.same = b;
-      h.setsameprev(b, t);
-      break;
-    }
+  const std::uint32_t t = splay(h, h.root, h.tree[b].size, b);
+  if (t != b) {  // a node of this size: chained directly behind it
+    AddrNode* const a = h.addr;
+    a[b].same = a[t].same;
+    if (a[t].same != NOLINK) a[a[t].same].sameprev = static_cast<Link>(b);
+    a[t].same = static_cast<Link>(b);
+    a[b].sameprev = static_cast<Link>(t);
   }
-  h.root = splay(h, h.root, blk.size);
+  h.root = t;
+}
+
+// Takes the root out of the tree, its same-size chain being empty.
+[[gnu::always_inline]] inline void removeroot(Heap& h) {
+  const std::uint32_t NIL = h.NIL;
+  TreeNode* const n = h.tree;
+  const TreeNode& r = n[h.root];
+  if (r.child[L] == NIL) {
+    h.root = r.child[R];
+  } else if (r.child[R] == NIL) {
+    h.root = r.child[L];
+  } else {
+    const std::uint32_t l = splaymax(h, r.child[L]);
+    n[l].child[R] = r.child[R];
+    h.root = l;
+  }
 }
 
 void removefree(Heap& h, std::uint32_t b) {
   const std::uint32_t NIL = h.NIL;
-  const std::uint32_t size = h.B(b).size;
-  h.root = splay(h, h.root, size);
+  TreeNode* const n = h.tree;
+  AddrNode* const a = h.addr;
+  const std::uint32_t size = n[b].size;
+  if (h.root != NIL) h.root = splay(h, h.root, size);
   const std::uint32_t root = h.root;
-  if (root == NIL || h.B(root).size != size) {
+  if (root == NIL || n[root].size != size) {
     errorf("GMEM_removefree - BLOCK NOT IN TREE\n");
     return;
   }
-  MemBlock& R = h.B(root);
-  if (R.same == NONE) {
+  if (a[root].same == NOLINK) {
     if (root != b) {
       errorf("GMEM_removefree - BLOCK NOT IN TREE\n");
       return;
     }
-    if (R.left == NIL) {
-      h.root = R.right;
-    } else if (R.right == NIL) {
-      h.root = R.left;
-    } else {
-      std::uint32_t m = R.left;
-      while (h.B(m).right != NIL) m = h.B(m).right;
-      const std::uint32_t l = splay(h, R.left, h.B(m).size);
-      h.B(l).right = R.right;
-      h.root = l;
-    }
+    removeroot(h);
   } else if (root == b) {
-    const std::uint32_t c = R.same;
-    h.B(c).left = R.left;
-    h.B(c).right = R.right;
-    h.setsameprev(c, kNoPrev);
+    const std::uint32_t c = a[root].same;
+    n[c].child[L] = n[root].child[L];
+    n[c].child[R] = n[root].child[R];
+    a[c].sameprev = NOLINK;
     h.root = c;
   } else {
-    const std::uint32_t p = h.sameprev(b);
-    if (p == kNoPrev || h.B(p).same != b) {
+    const std::uint32_t p = a[b].sameprev;
+    if (p == NOLINK || a[p].same != b) {
       errorf("GMEM_removefree - BLOCK NOT IN TREE\n");
       return;
     }
-    h.B(p).same = h.B(b).same;
-    if (h.B(b).same != NONE) h.setsameprev(h.B(b).same, p);
+    a[p].same = a[b].same;
+    if (a[b].same != NOLINK) a[a[b].same].sameprev = static_cast<Link>(p);
   }
-  MemBlock& blk = h.B(b);
-  blk.left = blk.right = NIL;
-  blk.same = NONE;
-  h.setsameprev(b, kNoPrev);
+  clearlinks(h, b);
 }
 
-std::uint32_t takespare(Heap& h) {
+[[gnu::always_inline]] inline std::uint32_t takespare(Heap& h) {
   const std::uint32_t d = h.spare;
   if (d == NONE) return NONE;
-  h.spare = h.B(d).base;
+  h.spare = h.addr[d].base;
   return d;
 }
 
-void releasespare(Heap& h, std::uint32_t d) {
-  const std::uint32_t NIL = h.NIL;
-  MemBlock& m = h.B(d);
-  m = MemBlock{h.spare, 0, 0, NONE, NONE, NIL, NIL, NONE};
+[[gnu::always_inline]] inline void releasespare(Heap& h, std::uint32_t d) {
+  const auto nil = static_cast<Link>(h.NIL);
+  h.tree[d] = TreeNode{0, {nil, nil}};
+  h.addr[d] = AddrNode{h.spare, NOLINK, NOLINK, NOLINK, NOLINK, 0};
   h.spare = d;
 }
 
-std::uint32_t findfit(Heap& h, std::uint32_t need) {
+[[gnu::always_inline]] inline std::uint32_t findfit(Heap& h, std::uint32_t need) {
   const std::uint32_t NIL = h.NIL;
-  h.nil().size = 0xFFFFFFFFu;
+  TreeNode* const n = h.tree;
+  AddrNode* const a = h.addr;
+  n[NIL].size = 0xFFFFFFFFu;
   std::uint32_t t = h.root;
-  while (t != NIL && need > h.B(t).size) t = h.B(t).right;
+  while (t != NIL && need > n[t].size) t = n[t].child[R];
   if (t == NIL) return NONE;
-  h.root = splay(h, h.root, h.B(t).size);
-  MemBlock& R = h.B(h.root);
-  if (R.same != NONE) {
-    const std::uint32_t c = R.same;
-    R.same = h.B(c).same;
-    if (R.same != NONE) h.setsameprev(R.same, h.root);
-    h.B(c).same = NONE;
-    h.setsameprev(c, kNoPrev);
+  const std::uint32_t root = h.root = splay(h, h.root, n[t].size);
+  if (a[root].same != NOLINK) {  // the first block chained behind the node
+    const std::uint32_t c = a[root].same;
+    a[root].same = a[c].same;
+    if (a[c].same != NOLINK) a[a[c].same].sameprev = static_cast<Link>(root);
+    a[c].same = a[c].sameprev = NOLINK;
     return c;
   }
-  const std::uint32_t found = h.root;
-  removefree(h, found);
-  return found;
+  // The found node is the root already: its removal needs no splay.
+  removeroot(h);
+  clearlinks(h, root);
+  return root;
 }
 
-// Cuts block b at `need` bytes; the tail gets a new descriptor with the
-// given flags. NONE (and no change) when no descriptor is spare.
-std::uint32_t split(Heap& h, std::uint32_t b, std::uint32_t need, std::uint32_t flags) {
-  const std::uint32_t NIL = h.NIL;
+// Cuts block b at `need` bytes; the tail gets a new descriptor, free or
+// not as asked. NONE (and no change) when no descriptor is spare.
+[[gnu::always_inline]] inline std::uint32_t split(Heap& h, std::uint32_t b, std::uint32_t need, bool isfree) {
   const std::uint32_t s = takespare(h);
   if (s == NONE) return NONE;
-  MemBlock& blk = h.B(b);
-  MemBlock& tail = h.B(s);
-  tail.base = blk.base + need;
-  tail.size = blk.size - need;
-  tail.flags = flags;
-  tail.prev = b;
-  tail.next = blk.next;
-  tail.left = tail.right = NIL;
-  tail.same = NONE;
-  if (blk.next != NONE) h.B(blk.next).prev = s;
-  blk.next = s;
-  blk.size = need;
+  AddrNode* const a = h.addr;
+  const auto nil = static_cast<Link>(h.NIL);
+  a[s] = AddrNode{a[b].base + need, a[b].next, static_cast<Link>(b), NOLINK, NOLINK, isfree};
+  h.tree[s] = TreeNode{h.tree[b].size - need, {nil, nil}};
+  if (a[b].next != NOLINK) a[a[b].next].prev = static_cast<Link>(s);
+  a[b].next = static_cast<Link>(s);
+  h.tree[b].size = need;
   return s;
 }
 
-void writeheader(Heap& h, std::uint32_t b) {
-  const std::uint32_t index = b;
-  std::memcpy(h.region + h.B(b).base, &index, sizeof index);
+// The address index ----------------------------------------------------------
+
+[[gnu::always_inline]] inline std::uint32_t slotof(const Heap& h, std::uint32_t base) {
+  return ((base >> h.alignshift) * 0x9E3779B1u) >> h.slotshift;
 }
 
-void* userof(Heap& h, std::uint32_t b) { return h.region + h.B(b).base + h.header; }
+[[gnu::always_inline]] inline void indexadd(Heap& h, std::uint32_t b) {
+  std::uint32_t s = slotof(h, h.addr[b].base);
+  while (h.slots[s] != kNoSlot) s = (s + 1) & h.slotmask;
+  h.slots[s] = static_cast<std::uint16_t>(b);
+}
 
-// The descriptor of an allocated block from its user address, or NONE.
-std::uint32_t blockof(Heap& h, void* address) {
+// The slot of the allocated block at `base`, or NONE.
+[[gnu::always_inline]] inline std::uint32_t indexfind(const Heap& h, std::uint32_t base) {
+  for (std::uint32_t s = slotof(h, base);; s = (s + 1) & h.slotmask) {
+    const std::uint16_t b = h.slots[s];
+    if (b == kNoSlot) return NONE;
+    if (h.addr[b].base == base) return s;
+  }
+}
+
+// Empties a slot; the entries after it in its run move back over the hole
+// when their home slot allows, so that no search stops short of them.
+[[gnu::always_inline]] inline void indexremove(Heap& h, std::uint32_t hole) {
+  const std::uint32_t mask = h.slotmask;
+  for (std::uint32_t s = (hole + 1) & mask;; s = (s + 1) & mask) {
+    const std::uint16_t b = h.slots[s];
+    if (b == kNoSlot) break;
+    const std::uint32_t home = slotof(h, h.addr[b].base);
+    // The entry may fill the hole unless its home lies after the hole, up
+    // to its own slot (cyclically).
+    if (((s - home) & mask) >= ((s - hole) & mask)) {
+      h.slots[hole] = b;
+      hole = s;
+    }
+  }
+  h.slots[hole] = kNoSlot;
+}
+
+[[gnu::always_inline]] inline void* userof(Heap& h, std::uint32_t b) { return h.region + h.addr[b].base + h.header; }
+
+// The index slot of an allocated block from its user address, or NONE.
+[[gnu::always_inline]] inline std::uint32_t slotofuser(Heap& h, void* address) {
   auto* p = static_cast<std::uint8_t*>(address);
-  if (!p || p < h.region + h.datastart + h.header ||
-      p >= h.region + h.datastart + h.datasize)
+  if (!p || p < h.region + h.datastart + h.header || p >= h.region + h.datastart + h.datasize)
     return NONE;
-  std::uint32_t index;
-  std::memcpy(&index, p - h.header, sizeof index);
-  if (index >= h.count) return NONE;
-  const MemBlock& m = h.B(index);
-  if (h.region + m.base + h.header != p || (m.flags & kFree) || m.size == 0) return NONE;
-  return index;
+  const auto base = static_cast<std::uint32_t>(p - h.header - h.region);
+  if (base & (h.align - 1)) return NONE;
+  return indexfind(h, base);
 }
 
-void freeblock(Heap& h, std::uint32_t b) {
-  h.B(b).flags |= kFree;
-  const std::uint32_t prev = h.B(b).prev;
-  if (prev != NONE && (h.B(prev).flags & kFree)) {
+[[gnu::always_inline]] inline void freeblock(Heap& h, std::uint32_t b) {
+  AddrNode* const a = h.addr;
+  TreeNode* const n = h.tree;
+  a[b].free = 1;
+  const std::uint32_t prev = a[b].prev;
+  if (prev != NOLINK && a[prev].free) {
     removefree(h, prev);
-    MemBlock& p = h.B(prev);
-    p.size += h.B(b).size;
-    p.next = h.B(b).next;
-    if (p.next != NONE) h.B(p.next).prev = prev;
+    n[prev].size += n[b].size;
+    a[prev].next = a[b].next;
+    if (a[prev].next != NOLINK) a[a[prev].next].prev = static_cast<Link>(prev);
     releasespare(h, b);
     b = prev;
   }
-  const std::uint32_t next = h.B(b).next;
-  if (next != NONE && (h.B(next).flags & kFree)) {
+  const std::uint32_t next = a[b].next;
+  if (next != NOLINK && a[next].free) {
     removefree(h, next);
-    MemBlock& m = h.B(b);
-    m.size += h.B(next).size;
-    m.next = h.B(next).next;
-    if (m.next != NONE) h.B(m.next).prev = b;
+    n[b].size += n[next].size;
+    a[b].next = a[next].next;
+    if (a[b].next != NOLINK) a[a[b].next].prev = static_cast<Link>(b);
     releasespare(h, next);
   }
   insertfree(h, b);
 }
 
 void resetblocks(Heap& h) {
-  const std::uint32_t NIL = h.NIL;
-  h.root = NIL;
+  h.root = h.NIL;
   h.spare = NONE;
   for (int i = h.count - 1; i >= 0; i--) releasespare(h, static_cast<std::uint32_t>(i));
+  std::memset(h.slots, 0xFF, (h.slotmask + 1u) * sizeof *h.slots);
   const std::uint32_t b = takespare(h);
-  MemBlock& m = h.B(b);
-  m = MemBlock{h.datastart, h.datasize, kFree, NONE, NONE, NIL, NIL, NONE};
+  h.tree[b].size = h.datasize;
+  h.addr[b] = AddrNode{h.datastart, NOLINK, NOLINK, NOLINK, NOLINK, 1};
   h.first = b;
   insertfree(h, b);
 }
 
 std::uintptr_t roundup(std::uintptr_t v, std::uintptr_t a) { return (v + a - 1) & ~(a - 1); }
+
+void releaseheap(Heap& h) {
+  if (h.raw) std::free(h.raw);
+  std::free(h.slots);
+  h = Heap{};
+}
 
 }  // namespace
 
@@ -349,11 +452,11 @@ void GMEM_defineheap(int heap, HeapDesc* desc) {
   if (heap != 0) return;  // only heap 0 is ever set up
 
   Heap& h = g_heap;
-  if (h.raw) std::free(h.raw);
-  h = Heap{};
+  releaseheap(h);
   h.count = desc->descriptors;
   h.align = align;
   h.header = align;
+  while ((1u << h.alignshift) < align) h.alignshift++;
 
   std::uint8_t* base = static_cast<std::uint8_t*>(desc->base);
   std::uintptr_t end;
@@ -375,18 +478,33 @@ void GMEM_defineheap(int heap, HeapDesc* desc) {
   const std::uintptr_t data = roundup(start + 32u * (h.count + 2u), align);
   if (h.count == 0 || end <= data || end - start > 0xFFFFFFFFu) {
     errorf("GMEM_defineheap - REGION TOO SMALL\n");
-    if (h.raw) std::free(h.raw);
-    h = Heap{};
+    releaseheap(h);
     return;
   }
+  // The address index: at least twice as many slots as descriptors, so
+  // that runs stay short.
+  std::uint32_t bits = 4;
+  while ((1u << bits) < 2u * h.count) bits++;
+  h.slots = static_cast<std::uint16_t*>(std::malloc((std::size_t{1} << bits) * sizeof *h.slots));
+  if (!h.slots) {
+    releaseheap(h);
+    winFatal("Couldn't allocate game memory!\n");
+    return;
+  }
+  h.slotmask = (1u << bits) - 1u;
+  h.slotshift = 32u - bits;
   h.region = reinterpret_cast<std::uint8_t*>(start);
-  h.desc = reinterpret_cast<MemBlock*>(h.region);
+  h.tree = reinterpret_cast<TreeNode*>(h.region);
+  h.addr = reinterpret_cast<AddrNode*>(h.region + kTreePart * (h.count + 2u));
   h.datastart = static_cast<std::uint32_t>(data - start);
   h.datasize = static_cast<std::uint32_t>(end - data);
   h.NIL = h.count;
   h.HDR = h.count + 1u;
-  h.nil() = MemBlock{0, 0, 0, NONE, NONE, h.NIL, h.NIL, NONE};
-  h.desc[h.HDR] = h.nil();
+  const auto nil = static_cast<Link>(h.NIL);
+  for (const std::uint32_t i : {h.NIL, h.HDR}) {
+    h.tree[i] = TreeNode{0, {nil, nil}};
+    h.addr[i] = AddrNode{0, NOLINK, NOLINK, NOLINK, NOLINK, 0};
+  }
   resetblocks(h);
   h.ready = true;
 }
@@ -403,8 +521,7 @@ void GMEM_init(HeapDesc* desc) {
 void GMEM_shutdown() {
   Guard g;
   removecleanup(CLEANUP_MEMORY);
-  if (g_heap.raw) std::free(g_heap.raw);
-  g_heap = Heap{};
+  releaseheap(g_heap);
   std::memset(g_bankcount, 0, sizeof g_bankcount);
   g_currentbank = 0;
 }
@@ -436,12 +553,12 @@ void* GMEM_alloc(int heap, std::size_t size) {
   const std::uint32_t b = findfit(h, need);
   if (b == NONE) return GMEM_FAILED;
   // With no descriptor left the block is served whole.
-  if (h.B(b).size > need) {
-    const std::uint32_t s = split(h, b, need, kFree);
+  if (h.tree[b].size > need) {
+    const std::uint32_t s = split(h, b, need, true);
     if (s != NONE) insertfree(h, s);
   }
-  h.B(b).flags &= ~kFree;
-  writeheader(h, b);
+  h.addr[b].free = 0;
+  indexadd(h, b);
   return userof(h, b);
 }
 
@@ -449,12 +566,15 @@ void GMEM_free(int heap, void* address) {
   Guard g;
   Heap* hp = heapof(heap);
   if (!hp) return;
-  const std::uint32_t b = blockof(*hp, address);
-  if (b == NONE) {
+  Heap& h = *hp;
+  const std::uint32_t s = slotofuser(h, address);
+  if (s == NONE) {
     errorf("GMEM_free - NOT A BLOCK OF THE HEAP\n");
     return;
   }
-  freeblock(*hp, b);
+  const std::uint32_t b = h.slots[s];
+  indexremove(h, s);
+  freeblock(h, b);
 }
 
 void GMEM_shrink(int heap, void* address, std::size_t newsize) {
@@ -462,20 +582,20 @@ void GMEM_shrink(int heap, void* address, std::size_t newsize) {
   Heap* hp = heapof(heap);
   if (!hp) return;
   Heap& h = *hp;
-  const std::uint32_t b = blockof(h, address);
-  if (b == NONE) {
+  const std::uint32_t s = slotofuser(h, address);
+  if (s == NONE) {
     errorf("GMEM_shrink - NOT A BLOCK OF THE HEAP\n");
     return;
   }
-  if (newsize > h.B(b).size) {
+  const std::uint32_t b = h.slots[s];
+  if (newsize > h.tree[b].size) {
     errorf("GMEM_shrink - NEW SIZE LARGER THAN BLOCK\n");
     return;
   }
   const auto need = static_cast<std::uint32_t>(roundup(newsize + h.header, h.align));
-  if (need >= h.B(b).size) return;
-  const std::uint32_t t = split(h, b, need, 0);
+  if (need >= h.tree[b].size) return;
+  const std::uint32_t t = split(h, b, need, false);
   if (t == NONE) return;  // no descriptor for the tail: the block keeps its size
-  writeheader(h, t);
   freeblock(h, t);
 }
 
@@ -487,8 +607,8 @@ std::int64_t GMEM_largestfree(int heap) {
   const std::uint32_t NIL = h.NIL;
   if (h.root == NIL) return -static_cast<std::int64_t>(h.header);
   std::uint32_t t = h.root;
-  while (h.B(t).right != NIL) t = h.B(t).right;
-  return static_cast<std::int64_t>(h.B(t).size) - h.header;
+  while (h.tree[t].child[R] != NIL) t = h.tree[t].child[R];
+  return static_cast<std::int64_t>(h.tree[t].size) - h.header;
 }
 
 void GMEM_fill(int heap, void* address, std::size_t count, int value) {
@@ -646,25 +766,25 @@ bool checktree(Heap& h, std::uint32_t t, std::uint64_t lo, std::uint64_t hi, std
   if (t == h.NIL) return true;
   if (depth > 100000) return fail(why, "tree too deep (cycle?)");
   if (t >= h.count) return fail(why, "tree link out of range");
-  const MemBlock& m = h.B(t);
-  if (!(m.flags & kFree)) return fail(why, "allocated block in the tree");
+  const TreeNode& m = h.tree[t];
+  if (!h.addr[t].free) return fail(why, "allocated block in the tree");
   if (m.size <= lo || m.size >= hi) return fail(why, "tree out of order or sizes repeated");
+  if (h.addr[t].sameprev != NOLINK) return fail(why, "tree node with a chain back link");
   count++;
-  std::uint32_t c = m.same;
+  std::uint32_t c = h.addr[t].same;
   std::uint32_t p = t;
   int n = 0;
-  while (c != NONE) {
+  while (c != NOLINK) {
     if (c >= h.count) return fail(why, "chain link out of range");
-    const MemBlock& cm = h.B(c);
-    if (cm.size != m.size || !(cm.flags & kFree)) return fail(why, "bad same-size chain");
-    if (h.sameprev(c) != p) return fail(why, "bad chain back link");
+    if (h.tree[c].size != m.size || !h.addr[c].free) return fail(why, "bad same-size chain");
+    if (h.addr[c].sameprev != p) return fail(why, "bad chain back link");
     p = c;
     count++;
-    c = cm.same;
+    c = h.addr[c].same;
     if (++n > h.count) return fail(why, "chain cycle");
   }
-  return checktree(h, m.left, lo, m.size, count, why, depth + 1) &&
-         checktree(h, m.right, m.size, hi, count, why, depth + 1);
+  return checktree(h, m.child[L], lo, m.size, count, why, depth + 1) &&
+         checktree(h, m.child[R], m.size, hi, count, why, depth + 1);
 }
 
 }  // namespace
@@ -675,24 +795,26 @@ bool GMEM_verify(int heap, std::string* why) {
   if (!hp) return fail(why, "no such heap");
   Heap& h = *hp;
   std::uint64_t offset = h.datastart, freeblocks = 0, blocks = 0;
-  std::uint32_t prev = NONE;
+  std::uint32_t prev = NOLINK;
   bool prevfree = false;
-  for (std::uint32_t b = h.first; b != NONE; b = h.B(b).next) {
+  std::uint64_t used = 0;
+  for (std::uint32_t b = h.first; b != NOLINK; b = h.addr[b].next) {
     if (b >= h.count) return fail(why, "block link out of range");
-    const MemBlock& m = h.B(b);
+    const AddrNode& m = h.addr[b];
+    const std::uint32_t size = h.tree[b].size;
     if (m.base != offset) return fail(why, "gap or overlap between blocks");
     if (m.prev != prev) return fail(why, "bad previous link");
-    if (m.size < h.header || m.size % h.align) return fail(why, "bad block size");
-    const bool isfree = m.flags & kFree;
+    if (size < h.header || size % h.align) return fail(why, "bad block size");
+    const bool isfree = m.free;
     if (isfree && prevfree) return fail(why, "two free blocks touch");
     if (!isfree) {
-      std::uint32_t index;
-      std::memcpy(&index, h.region + m.base, sizeof index);
-      if (index != b) return fail(why, "header does not name its descriptor");
+      const std::uint32_t s = indexfind(h, m.base);
+      if (s == NONE || h.slots[s] != b) return fail(why, "allocated block missing from the address index");
+      used++;
     }
     freeblocks += isfree;
     prevfree = isfree;
-    offset += m.size;
+    offset += size;
     prev = b;
     if (++blocks > h.count) return fail(why, "block list cycle");
   }
@@ -702,10 +824,13 @@ bool GMEM_verify(int heap, std::string* why) {
   if (!checktree(h, h.root, 0, 0x100000000ull, intree, why, 0)) return false;
   if (intree != freeblocks) return fail(why, "free blocks missing from the tree");
   std::uint64_t spares = 0;
-  for (std::uint32_t s = h.spare; s != NONE; s = h.B(s).base) {
+  for (std::uint32_t s = h.spare; s != NONE; s = h.addr[s].base) {
     if (s >= h.count || ++spares > h.count) return fail(why, "bad spare list");
   }
   if (spares + blocks != h.count) return fail(why, "descriptors lost");
+  std::uint64_t indexed = 0;
+  for (std::uint32_t s = 0; s <= h.slotmask; s++) indexed += h.slots[s] != kNoSlot;
+  if (indexed != used) return fail(why, "address index holds blocks that are not allocated");
   return true;
 }
 

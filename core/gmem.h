@@ -6,11 +6,15 @@
 // fit walks the root's right spine to the first node large enough. Every
 // routine takes one lock, so any thread may call them.
 //
-// Blocks carry a header in front of the caller's memory that holds the
-// index of the block's descriptor. The header is as large as the heap's
-// alignment, so that what the heap returns is aligned for any record
-// (16 bytes for the game heap; a heap described with alignment 4 behaves
-// exactly like a 4-byte-header heap).
+// Blocks carry a header in front of the caller's memory. The header is as
+// large as the heap's alignment, so that what the heap returns is aligned
+// for any record (16 bytes for the game heap; a heap described with
+// alignment 4 behaves exactly like a 4-byte-header heap). The header once
+// held the index of the block's descriptor; a free now finds the
+// descriptor through an index by address kept beside the descriptors, so
+// that it reads no memory of the block, and the header is left as it is.
+// It still counts in every block's size, so blocks lie where they always
+// have.
 #pragma once
 
 #include <cstddef>

@@ -3,15 +3,19 @@
 #include <cstring>
 
 #include "core/buildkind.h"
+#include "core/debug.h"
 #include "core/fatal.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/safediv.h"
 #include "audio/aud.h"
+#include "audio/speech.h"
 #include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
 #include "core/appstate.h"
+#include "builds/software/swdisplay.h"
 #include "core/seams/glide3_seam.h"
+#include "render/ddraw/ddraw.h"
 #include "core/shelllog.h"
 #include "platform/clock.h"
 #include "platform/options.h"
@@ -57,6 +61,7 @@ int SYS_inithardware(DisplaySettings* settings) {
     renderertype = glide ? 1 : 3;
     if (glide) REND_setbackendtable(3, &GLIDE3_backend);
     SHELL_step("REND_init");
+    messagef(0, 0, "SYS_inithardware - RENDER BACK END %d, RENDERER KIND %d\n", glide ? 3 : 1, renderertype);
     if (!REND_init(glide ? 3 : 1)) {
       winFatal("Unable to Initialize Hardware.\n");
       return 0;
@@ -79,6 +84,8 @@ void SYS_shutdownhardware() {
   if (buildkind != BuildKind::Software) {
     SHELL_step("REND_shutdown");
     REND_shutdown();
+  } else {
+    winDDrawStop();
   }
   SHELL_step("INPUT_shutdown");
   INPUT_shutdown();
@@ -140,6 +147,23 @@ void afterframe() {
 }
 
 }  // namespace
+
+void SYS_waitactive(bool bylock) {
+  for (;;) {
+    if (bylock) {
+      if (windowlock.try_enter()) {
+        windowlock.leave();
+        return;
+      }
+    } else if (appstatus.load() != APP_INACTIVE) {
+      return;
+    }
+    if (appstatus.load() == APP_QUITTING) return;
+    plat::sleep_ms(GAMECLOCK_MS);
+    SYS_framecount++;
+    afterframe();
+  }
+}
 
 int SYS_waitframe() {
   SYS_framecount++;

@@ -17,8 +17,10 @@ extern std::uint8_t renderertype;     // 0 software, 1 Glide, 3 Direct3D
 extern std::int32_t screenwidth;
 extern std::int32_t screenheight;
 extern std::uint16_t screendepth;
-// Frames paced since the program started (counts every SYS_waitframe); the
-// run options --frames and --snapshot-at count these.
+// Frames of the run since the program started: every SYS_waitframe, and
+// every 17 ms that the game waits for an inactive window (SYS_waitactive);
+// the run options --frames and --snapshot-at and the input script's frame
+// numbers count these.
 extern std::uint64_t SYS_framecount;
 
 inline constexpr std::uint32_t GAMECLOCK_MS = 17;
@@ -41,5 +43,11 @@ void SYS_testdisplayguid(const std::uint8_t* guid);
 int SYS_isnullguid(const std::uint8_t guid[16]);
 int SYS_alwaystrue();
 int SYS_waitframe();
+// Waits while the window is inactive: until the window thread lets go of
+// windowlock (or, when `bylock` is false, until the status is no longer
+// inactive), or until the game is quitting. The wait goes in steps of one
+// game-clock unit, each counted as a frame of the run, so that a run with
+// --frames ends even when its window never comes back.
+void SYS_waitactive(bool bylock);
 std::int16_t SYS_screenwidth();
 std::int16_t SYS_screenheight();

@@ -12,11 +12,11 @@
 #include "core/gamemain.h"
 #include "core/hardware.h"
 #include "core/seams/glide3_seam.h"
-#include "core/seams/glide3_seam.h"
+#include "render/glide2/glidedriver.h"
 #include "render/d3d/snapshot.h"
 #include "render/rend.h"
 #include "audio/sndoutput.h"
-#include "core/seams/swbuild_seam.h"
+#include "builds/software/swdisplay.h"
 #include "core/shelllog.h"
 #include "core/threads.h"
 #include "platform/clock.h"
@@ -120,7 +120,8 @@ int WinMain() {
   } else if (!GLIDE_load()) {
     displaysettings.rendererkind = 3;
   }
-  appstatus = APP_STARTING;
+  APP_reset();
+  g_swpaused = false;
   g_gamethreadid = 0;
   g_errortext = nullptr;
   windowlockheld = false;
@@ -239,8 +240,7 @@ std::intptr_t winProc(unsigned message, std::uintptr_t wparam, std::intptr_t lpa
       return SND_windowstartstop(message, wparam, lparam);
     case WINMSG_SOFTWAREMODE:
       if (!software) return plat::window_default(message, wparam, lparam);
-      winSetMode(swmoderequest.width, swmoderequest.height, swmoderequest.depth);
-      swmoderequest.done = 1;
+      SWV_modeonwindow();
       return 0;
     default:
       if (message >= plat::WMSG_MOUSEFIRST && message <= plat::WMSG_MOUSELAST) return 0;

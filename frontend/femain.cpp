@@ -8,6 +8,7 @@
 #include "audio/aud.h"
 #include "core/appstate.h"
 #include "core/buildkind.h"
+#include "core/debug.h"
 #include "core/files/io.h"
 #include "core/files/paths.h"
 #include "core/files/pack.h"
@@ -24,7 +25,7 @@
 #include "core/seams/frontend_seam.h"
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/stats_seam.h"
@@ -97,7 +98,13 @@ struct Stay {
 };
 Stay* stay = nullptr;
 
-bool present(const char* name) { return FE_datapresent(name); }
+// Whether the program folder holds a data file. A file the front end can go
+// without, but not unnoticed, is said in the log with what it goes without.
+bool present(const char* name, const char* without = nullptr) {
+  if (FE_datapresent(name)) return true;
+  if (without) errorf("FE_main - NO FILE '%s' IN THE PROGRAM FOLDER: %s\n", name, without);
+  return false;
+}
 
 std::uint16_t openpack(const char* name, std::uint32_t index) {
   return present(name) ? PACK_open(name, index) : PACK_NONE;
@@ -111,7 +118,7 @@ void closepack(std::uint16_t& h) {
 // The front end opens the newest roster file at each stay and notes what it
 // holds.
 void openrosters() {
-  if (!present("rostdata.dat")) return;
+  if (!present("rostdata.dat", "NO ROSTERS ARE OPEN")) return;
   ROSTER_loadnewest();
   const RosterSet* r = ROSTER_rosters();
   if (!r) return;
@@ -180,7 +187,7 @@ void enter() {
   BOX_installclass(&frontendconfig);
   OBJ_init(&frontendconfig);
   prmResetAll();
-  if (present("snddata.dat")) {
+  if (present("snddata.dat", "THE FRONT END IS SILENT")) {
     AUD_openbank("snddata.dat", kSoundIndex);
     AUD_loadsoundset(1);
     stay->sounds = true;
@@ -188,7 +195,8 @@ void enter() {
   stay->screenlayer = OBJ_createlayer(0, 0, nullptr);
   stay->felayer = OBJ_createlayer(0, 0, nullptr);
   if (present("pix01.dat")) stay->pix = PIC_openbank(0, "pix01.dat", kPixIndex);
-  if (present("fonts01.dat") && FONT_open("fonts01.dat", kFontIndex) != PACK_NONE) stay->fonts = true;
+  if (present("fonts01.dat", "THE SCREEN HAS NO TEXT") && FONT_open("fonts01.dat", kFontIndex) != PACK_NONE)
+    stay->fonts = true;
   if (stay->screenview) VIEW_setlayer(stay->screenview, stay->screenlayer);
   stay->feview = VIEW_create(10, 4);
   if (stay->feview) {
@@ -236,7 +244,7 @@ void enter() {
   matchnight = 0;
   matchcontrollers[0] = 0xFF;
   openrosters();
-  stay->holding = openpack("holding.dat", HOLD_PACKINDEX);
+  if (present("holding.dat", "THE SCREEN IS EMPTY")) stay->holding = PACK_open("holding.dat", HOLD_PACKINDEX);
   if (stay->holding != PACK_NONE) prmLoadPackage(stay->holding, PRM_FRONTENDENTRY);
   LOAD_step();
   LOAD_step();

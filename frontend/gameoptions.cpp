@@ -5,10 +5,10 @@
 #include "core/input/ctrlconfig.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
+#include "frontend/optionmenu.h"
 #include "frontend/settings.h"
 #include "render/2d/prm.h"
-#include "render/objects.h"
 #include "ui/menu.h"
 
 namespace {
@@ -48,25 +48,8 @@ struct Screen {
 };
 Screen screen{};
 PrmText texts[2 * FE_GAMEOPTIONITEMS + 1];
-MenuSpec spec{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, FE_GAMEOPTIONITEMS + 1, FE_GAMEOPTIONITEMS,
+MenuSpec desc{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, FE_GAMEOPTIONITEMS + 1, FE_GAMEOPTIONITEMS,
               FE_GAMEOPTIONITEMS, FE_gameoptionitems, nullptr};
-
-DisplayObject* newprm(std::uint16_t item, PrmText* text, std::uint16_t depth) {
-  ScreenManager* m = SCR_manager();
-  if (!m || !m->widgetlayer) return nullptr;
-  PrmCreate c{item, text, 0, depth};
-  return OBJ_create(m->widgetlayer, 1, &c);
-}
-
-// The cursor bar on the row marker of the cursor's line.
-void placecursor(MenuState*, ScreenItem*, int row, DisplayObject* cursor) {
-  PrmInstance* p = prmInstance(screen.frame);
-  if (!p || !cursor) return;
-  if (PrmRecord* r = prmSubPrimFind(p, MENU_ROWLINE + row); r && r != &p->rec) {
-    cursor->x = static_cast<std::int16_t>(screen.frame->x + r->x);
-    cursor->y = static_cast<std::int16_t>(screen.frame->y + r->y);
-  }
-}
 
 std::uint8_t clampindex(int v, int count) { return static_cast<std::uint8_t>(v < 0 || v >= count ? 0 : v); }
 
@@ -74,11 +57,11 @@ void enter(void*) {
   FE_optionstomenu();
   texts[0] = 2 * FE_GAMEOPTIONITEMS;
   for (int i = 1; i <= 2 * FE_GAMEOPTIONITEMS; i++) texts[i] = 0;
-  screen.frame = newprm(FE_GAMEOPTIONSMENU, texts, 7);
-  screen.cursor = newprm(FE_OPTIONSCURSOR, nullptr, 6);
-  spec.frame = screen.frame;
-  screen.menu = CTL_create(CTL_MENU, &spec);
-  MENU_setcursorcallback(screen.menu, placecursor, screen.cursor, 1);
+  screen.frame = FE_widgetprm(FE_GAMEOPTIONSMENU, texts, 7);
+  screen.cursor = FE_widgetprm(FE_OPTIONSCURSOR, nullptr, 6);
+  desc.frame = screen.frame;
+  screen.menu = CTL_create(CTL_MENU, &desc);
+  MENU_setcursorcallback(screen.menu, FE_rowbar, screen.cursor, 1);
   // A network game keeps the franchise options out of reach.
   if (NETG_localplayer()) {
     MENU_showitem(screen.menu, &FE_gameoptionitems[GOPT_TRADEDEADLINE], 0);
@@ -98,9 +81,7 @@ EventCode process(void*, Control*, EventCode code) {
 void leave(void*) {
   FE_menutooptions();
   CTL_destroy(screen.menu);
-  ScreenManager* m = SCR_manager();
-  for (DisplayObject* o : {screen.cursor, screen.frame})
-    if (o && m) OBJ_destroy(m->widgetlayer, o);
+  FE_freewidgetprms(screen.cursor, screen.frame);
   screen = Screen{};
 }
 

@@ -10,7 +10,7 @@
 #include "core/seams/cteam_seam.h"
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/codes.h"

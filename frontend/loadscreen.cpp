@@ -182,6 +182,10 @@ void drawframe() {
   PRIM_drawpasses(S.table);
   SYS_waitframe();
   redraws++;
+  // No frame is drawn while the window is inactive: the loading screen
+  // waits for its return as every other frame does (the software
+  // program's window thread pauses the game thread itself).
+  if (buildkind != BuildKind::Software) appinactivecheck(true);
 }
 
 void redraw() {

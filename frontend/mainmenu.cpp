@@ -14,7 +14,7 @@
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/stats_seam.h"

@@ -9,7 +9,7 @@
 #include "core/gmem.h"
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "core/seams/sim_seam.h"
 #include "core/shelllog.h"
 #include "frontend/pak.h"
@@ -395,7 +395,14 @@ int PROF_anyunsaved() {
 
 void PROF_setname(const char* text) {
   if (!current) return;
-  REC_settext(current->name, std::string_view(text ? text : "").substr(0, PROF_NAMEMAX));
+  // Only the characters a name may hold are kept (letters in upper case),
+  // so that the file the profile is saved in loads again.
+  std::string name;
+  for (const char* p = text ? text : ""; *p && name.size() < static_cast<std::size_t>(PROF_NAMEMAX); p++) {
+    const char c = (*p >= 'a' && *p <= 'z') ? static_cast<char>(*p - 32) : *p;
+    if (c == ' ' || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
+  }
+  REC_settext(current->name, name);
   markchanged();
 }
 void PROF_setteam(int team) {

@@ -58,7 +58,9 @@
 // - PROF_save reports its result and marks the profile saved only when the
 //   file was written. PROF_load of a file that cannot be read (or fails the
 //   checks) leaves the slot and the count as they were and reports it.
-// - PROF_new refuses a fifth profile (-1).
+// - PROF_new refuses a fifth profile (-1). PROF_setname keeps only the
+//   characters a name may hold, letters in upper case, at most nine: a
+//   profile's file always passes the checks when it is loaded again.
 // - An offensive custom play with its pass bit (bit 13 of its first word)
 //   has its receiver order and slot list added when it is placed in a
 //   playbook. The entry just past the scrimmage root's count leads to the

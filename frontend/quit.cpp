@@ -11,7 +11,7 @@
 #include "core/seams/frontend_seam.h"
 #include "core/seams/gamemenus_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "core/seams/savedgame_seam.h"
 #include "core/shelllog.h"
 #include "frontend/pak.h"
@@ -180,6 +180,12 @@ int PAK_quitpanel(int kind, int profileunsaved) {
       LOBBY_linkbroken(&broken);
       if (broken) break;
       if (state.clicked) break;
+      // The program is ending already (a signal, the run's frame limit):
+      // the question is answered.
+      if (appstatus.load() == APP_QUITTING) {
+        state.selection = PAK_QUIT;
+        break;
+      }
       if (buttons & BTN_DOWN) select(state.selection ^ 1);
       if (buttons & BTN_UP) select(state.selection ^ 1);
       if (buttons & BTN_3) {

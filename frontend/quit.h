@@ -17,6 +17,9 @@
 //   message box titled "QUIT THE GAME?" (yes: QUIT, no: CANCEL). Such an
 //   answer is taken even while no pointer or sprite package is there to
 //   show the panel; without one, the request waits for them.
+// - The panel ends as QUIT when the program is set to quit while it is up
+//   (a signal, or the frame limit of a test run), so that nothing keeps a
+//   program from ending.
 // - The panel's lines for a kind of 9 (several kinds unsaved) name the
 //   kind "DATA FILE", the label of kind 9.
 #pragma once

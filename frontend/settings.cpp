@@ -15,7 +15,7 @@
 #include "core/seams/franchise_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/matchoptions_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "frontend/pak.h"
 #include "league/alltime.h"
 #include "league/bytes.h"

@@ -8,9 +8,9 @@
 #include "core/seams/match_seam.h"
 #include "core/seams/matchoptions_seam.h"
 #include "frontend/gameoptions.h"
+#include "frontend/optionmenu.h"
 #include "frontend/settings.h"
 #include "render/2d/prm.h"
-#include "render/objects.h"
 #include "ui/menu.h"
 #include "ui/slider.h"
 
@@ -36,24 +36,8 @@ struct Screen {
 };
 Screen screen{};
 PrmText texts[2 * FE_SOUNDITEMS + 1];
-MenuSpec spec{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, FE_SOUNDITEMS + 1, FE_SOUNDITEMS, FE_SOUNDITEMS,
+MenuSpec desc{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, FE_SOUNDITEMS + 1, FE_SOUNDITEMS, FE_SOUNDITEMS,
               FE_sounditems, nullptr};
-
-DisplayObject* newprm(std::uint16_t item, PrmText* text, std::uint16_t depth) {
-  ScreenManager* m = SCR_manager();
-  if (!m || !m->widgetlayer) return nullptr;
-  PrmCreate c{item, text, 0, depth};
-  return OBJ_create(m->widgetlayer, 1, &c);
-}
-
-void placecursor(MenuState*, ScreenItem*, int row, DisplayObject* cursor) {
-  PrmInstance* p = prmInstance(screen.frame);
-  if (!p || !cursor) return;
-  if (PrmRecord* r = prmSubPrimFind(p, MENU_ROWLINE + row); r && r != &p->rec) {
-    cursor->x = static_cast<std::int16_t>(screen.frame->x + r->x);
-    cursor->y = static_cast<std::int16_t>(screen.frame->y + r->y);
-  }
-}
 
 void showvalue(int n) {
   std::snprintf(valuetexts[n], sizeof valuetexts[n], "%d", screen.volumes[n]);
@@ -118,11 +102,11 @@ void enter(void*) {
 
   texts[0] = 2 * FE_SOUNDITEMS;
   for (int i = 1; i <= 2 * FE_SOUNDITEMS; i++) texts[i] = 0;
-  screen.frame = newprm(FE_SOUNDOPTIONSMENU, texts, 7);
-  screen.cursor = newprm(FE_OPTIONSCURSOR, nullptr, 6);
-  spec.frame = screen.frame;
-  screen.menu = CTL_create(CTL_MENU, &spec);
-  MENU_setcursorcallback(screen.menu, placecursor, screen.cursor, 1);
+  screen.frame = FE_widgetprm(FE_SOUNDOPTIONSMENU, texts, 7);
+  screen.cursor = FE_widgetprm(FE_OPTIONSCURSOR, nullptr, 6);
+  desc.frame = screen.frame;
+  screen.menu = CTL_create(CTL_MENU, &desc);
+  MENU_setcursorcallback(screen.menu, FE_rowbar, screen.cursor, 1);
   for (int n = 0; n < kVolumes; n++) {
     SliderSpec slider{};
     slider.value = &screen.volumes[n];
@@ -164,9 +148,8 @@ void leave(void*) {
     s = nullptr;
   }
   CTL_destroy(screen.menu);
+  FE_freewidgetprms(screen.cursor, screen.frame);
   ScreenManager* m = SCR_manager();
-  for (DisplayObject* o : {screen.cursor, screen.frame})
-    if (o && m) OBJ_destroy(m->widgetlayer, o);
   if (m && m->slotcount > FE_SOUNDPICTURESLOT) SCR_freeslot(FE_SOUNDPICTURESLOT);
   screen.menu = nullptr;
   screen.frame = screen.cursor = nullptr;

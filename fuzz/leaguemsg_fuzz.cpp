@@ -17,7 +17,7 @@
 #include "core/files/io.h"
 #include "core/gmem.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/net_seam.h"
+#include "fuzz/netgamefuzz.h"
 #include "gamemenus/teamload.h"
 #include "league/depth.h"
 #include "league/matchteam.h"
@@ -73,6 +73,7 @@ void setup() {
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     if (!ROSTER_openfile("rostdata.dat")) std::abort();
     std::atexit([] {
+      NETG_shutdown();
       IO_shutdown();
       FILE_shutdown();
       std::filesystem::remove_all(plat::options().root);
@@ -87,7 +88,7 @@ void setup() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   setup();
   if (size < 2) return 0;
-  NETSEAM_pretendgame(true, data[0] & 1 ? 0x1 : 0x2);
+  NETFUZZ_localgame(data[0] & 1 ? 0x1 : 0x2);
   MATCHTEAM_reset();
   DEPTH_reset();
   CTEAM_poolclear();
@@ -113,6 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } catch (const Stop&) {
   }
-  NETSEAM_takesent();
+  NETG_shutdown();
   return 0;
 }

@@ -23,13 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LZ_decompress(out.data(), stream.data(), static_cast<std::int32_t>(outsize / 2), 65536,
                   static_cast<std::uint32_t>(stream.size() * 8), static_cast<std::int32_t>(outsize));
 
+  // Every form into exactly the room LZ_worstcase promises, for a block
+  // size the input chooses and both windows.
+  const std::uint32_t block = LZ_MINBLOCK + data[0] % 61 + (data[1] & 1) * 4032;
   for (int type = 0; type <= 3; type++) {
-    std::vector<std::uint8_t> packed(LZ_worstcase(stream.size(), type, 64));
-    packed.resize(LZ_compressto(stream, packed, type, 64, type == 3 ? 65536 : 256));
-    std::vector<std::uint8_t> back(stream.size());
-    if (packed.empty() || LZ_decodeall(packed, back, type == 3 ? 65536 : 256) != static_cast<std::int64_t>(stream.size()) ||
-        (!stream.empty() && std::memcmp(back.data(), stream.data(), stream.size()) != 0))
-      __builtin_trap();
+    for (std::uint32_t window : {LZ_WINDOW, LZ_PACKWINDOW}) {
+      std::vector<std::uint8_t> packed(LZ_worstcase(stream.size(), type, block, window));
+      packed.resize(LZ_compressto(stream, packed, type, block, window));
+      std::vector<std::uint8_t> back(stream.size());
+      if (packed.empty() || LZ_decodeall(packed, back, window) != static_cast<std::int64_t>(stream.size()) ||
+          (!stream.empty() && std::memcmp(back.data(), stream.data(), stream.size()) != 0))
+        __builtin_trap();
+    }
   }
   return 0;
 }

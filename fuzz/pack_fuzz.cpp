@@ -1,23 +1,14 @@
 // Packed data files on any bytes: the index, plain, compressed and nested
 // entries, loaded at once and asynchronously.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
-#include "core/debug.h"
 #include "core/fatal.h"
-#include "core/files/filedev.h"
 #include "core/files/pack.h"
-#include "core/gmem.h"
-#include "platform/files.h"
+#include "fuzz/fuzz_setup.h"
 #include "platform/msgbox.h"
-#include "platform/options.h"
 
 namespace {
 
@@ -25,20 +16,10 @@ struct Stop {};
 
 const std::string& setup() {
   static const std::string root = [] {
-    char pattern[] = "/tmp/tolvar-packfuzz-XXXXXX";
-    const std::string r = mkdtemp(pattern);
-    plat::options().root = r;
-    static HeapDesc heap = gmemheap0;
-    GMEM_init(&heap);
-    DEBUG_setsink(nullptr);
+    const std::string r = fuzzsetup::folder(true);
     FATAL_sethandler([](std::string_view) { throw Stop{}; });
     plat::set_message_box_handler([](const plat::MsgBox&) { return plat::MsgAnswer::Cancel; });
-    FILE_init(0, 0);
     PACK_init(0);
-    std::atexit([] {
-      FILE_shutdown();
-      std::filesystem::remove_all(plat::options().root);
-    });
     return r;
   }();
   return root;

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "audio/aud.h"
-#include "core/seams/net_seam.h"
+#include "core/gmem.h"
+#include "fuzz/netgamefuzz.h"
 #include "fuzz/soundwindow.h"
 
 namespace {
@@ -13,11 +14,14 @@ namespace {
 void setup() {
   static const bool done = [] {
     SOUNDFUZZ_window("soundmsg fuzz");
+    static HeapDesc heap = gmemheap0;
+    heap.size = 1u << 20;
+    GMEM_init(&heap);
     AUD_detect();
     AUD_setoutputmode(1);
     AUD_seteffectslevel(127);
     AUD_resetslots();
-    NETSEAM_pretendgame(true, 0x2001);
+    NETFUZZ_localgame(0x2001);
     return true;
   }();
   (void)done;
@@ -28,6 +32,5 @@ void setup() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   setup();
   AUD_receiveevent(data, static_cast<std::uint32_t>(size));
-  NETSEAM_clearbroadcasts();
   return 0;
 }

@@ -11,13 +11,13 @@
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontend_seam.h"
 #include "frontend/pak.h"
-#include "core/seams/net_seam.h"
 #include "core/seams/stats_seam.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "league/rosterfile.h"
 #include "league/rosttable.h"
+#include "net/netgame.h"
 #include "render/views.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "sim/vocab.h"
 #include "league/alltime.h"
 
 #include <climits>
@@ -158,7 +159,7 @@ int STAT_gameleader(int id, int* value, int* slot) {
 
 void STAT_gameleaders() {
   COACH_findhumans();
-  int sides[2];
+  int sides[2] = {0, 0};
   sides[offenseteam & 1] = coachcaptains[0];
   sides[defenseteam & 1] = coachcaptains[1];
   for (int i = 0; i < 8; i++) {

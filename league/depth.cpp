@@ -5,11 +5,12 @@
 
 #include "core/debug.h"
 #include "core/seams/fieldplayer_seam.h"
-#include "core/seams/net_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "core/seams/sim_seam.h"
 #include "frontend/profile.h"
+#include "sim/vocab.h"
 #include "league/roster.h"
+#include "net/netgame.h"
 
 namespace {
 

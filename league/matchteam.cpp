@@ -12,12 +12,14 @@
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
 #include "core/seams/playbook_seam.h"
-#include "core/seams/sim_seam.h"
+#include "render/objmotion.h"
+#include "sim/fieldplayer.h"
+#include "sim/vocab.h"
 #include "league/bytes.h"
 #include "league/depth.h"
 #include "league/roster.h"
+#include "net/netgame.h"
 #include "render/images/picobject.h"
 #include "render/objects.h"
 
@@ -215,8 +217,8 @@ int ROSTER_orderbyte(int team, int slot) {
 std::uint16_t ROSTER_portrait(int team, int slot) { return ROSTER_playerrec(team, slot)->portrait; }
 
 std::uint16_t ROSTER_fieldportrait(const FieldPlayer* player) {
-  if (!player || !validteam(player->team) || player->fieldposition >= FIELD_PLAYERS) return 0;
-  return ROSTER_portrait(player->team, matchteams[player->team].seat[player->fieldposition]);
+  if (!player || !validteam(player->team) || player->slot >= FIELD_PLAYERS) return 0;
+  return ROSTER_portrait(player->team, matchteams[player->team].seat[player->slot]);
 }
 
 PlayerRecord* ROSTER_findplayer(int team, PlayerId id) {
@@ -256,8 +258,8 @@ void ROSTER_countbyposition(int team, int* counts) {
 int ROSTER_isdefense(int team) { return team != offenseteam ? 1 : 0; }
 
 int ROSTER_teamskill(int team) {
-  const std::uint8_t bit = team == offenseteam ? 0x2 : 0x4;
-  return gameflags[0] & bit ? skilllevel : 1;
+  const std::uint32_t bit = team == offenseteam ? PF_HUMANOFFENSE : PF_HUMANDEFENSE;
+  return playflags & bit ? skilllevel : 1;
 }
 
 void ROSTER_cleargamestate() {
@@ -281,7 +283,7 @@ void ROSTER_fieldlineup(int team) {
   const DepthChartRow* row = DEPTH_row(team, side, matchteams[team].formationrow);
   if (!row) return;
   for (int i = 0; i < FIELD_PLAYERS; i++) {
-    if (FieldPlayer* f = PLYR_get(team, i)) f->slotcode = row->codes[static_cast<std::size_t>(i)] & 0x1F;
+    if (FieldPlayer* f = PLYR_get(team, i)) f->formpos = row->codes[static_cast<std::size_t>(i)] & 0x1F;
     LINEUP_setfieldplayer(team, i, row->slots[static_cast<std::size_t>(i)]);
   }
 }
@@ -292,7 +294,7 @@ int LINEUP_situationrating(int team, int slot, int column, const FieldPlayer* pl
   const PlayerRecord& r = t.records[static_cast<std::size_t>(slot)];
   int b = r.ratings[static_cast<std::size_t>(column)];
   const int own = REC_code(r);
-  const int code = player ? player->slotcode : own;
+  const int code = player ? player->formpos : own;
   if (column == COL_SPD || column == COL_AWR) {
     const bool outofposition = code != POS_KR && code != POS_PR && code != own && !DEPTH_insublist(own, code);
     if (outofposition) b = column == COL_SPD ? b - b / 4 : b / 4;
@@ -341,28 +343,29 @@ void LINEUP_setfieldplayer(int team, int fieldposition, int slot) {
   const PlayerRecord& r = t.records[static_cast<std::size_t>(slot)];
   f->position = r.position;
   f->weight = r.ratings[COL_WGT];
-  f->modelweight = r.ratings[COL_WGT] + 70;
+  if (f->model) OBJ_motion(f->model).mass = static_cast<std::uint16_t>(r.ratings[COL_WGT] + MASS_LINEUP);
   f->height = r.ratings[COL_HGT];
   const auto rate = [&](int column) { return LINEUP_situationrating(team, slot, column, f); };
-  f->str = static_cast<std::uint8_t>(rate(COL_STR));
-  f->agi = static_cast<std::uint8_t>(rate(COL_AGI));
-  f->spd = static_cast<std::uint16_t>(rate(COL_SPD));
-  f->acc = static_cast<std::uint16_t>(rate(COL_ACC));
-  f->awr = static_cast<std::uint8_t>(rate(COL_AWR));
-  f->cth = static_cast<std::uint8_t>(rate(COL_CTH));
-  f->car = static_cast<std::uint8_t>(rate(COL_CAR));
-  f->thp = static_cast<std::uint8_t>(rate(COL_THP));
-  f->tha = static_cast<std::uint8_t>(rate(COL_THA));
-  f->pbk = static_cast<std::uint8_t>(rate(COL_PBK));
-  f->rbk = static_cast<std::uint8_t>(rate(COL_RBK));
-  f->kpw = static_cast<std::uint8_t>(rate(COL_KPW));
-  f->kac = static_cast<std::uint8_t>(rate(COL_KAC));
-  f->btk = static_cast<std::uint8_t>(rate(COL_BTK));
-  f->tak = static_cast<std::uint8_t>(rate(COL_TAK));
-  f->imp = static_cast<std::uint8_t>(rate(COL_IMP));
-  f->inj = static_cast<std::uint8_t>(rate(COL_INJ));
-  f->hnd = r.ratings[COL_HND];
-  if (skilllevel != SKILL_TOP) f->awr = static_cast<std::uint8_t>(f->awr > 85 ? (f->awr - 85) * 3 / 2 : 0);
+  f->strength = static_cast<std::uint8_t>(rate(COL_STR));
+  f->agility = static_cast<std::uint8_t>(rate(COL_AGI));
+  f->speed = static_cast<std::int16_t>(rate(COL_SPD));
+  f->acceleration = static_cast<std::int16_t>(rate(COL_ACC));
+  f->awareness = static_cast<std::uint8_t>(rate(COL_AWR));
+  f->catching = static_cast<std::uint8_t>(rate(COL_CTH));
+  f->carrying = static_cast<std::uint8_t>(rate(COL_CAR));
+  f->throwpower = static_cast<std::uint8_t>(rate(COL_THP));
+  f->throwaccuracy = static_cast<std::uint8_t>(rate(COL_THA));
+  f->passblock = static_cast<std::uint8_t>(rate(COL_PBK));
+  f->runblock = static_cast<std::uint8_t>(rate(COL_RBK));
+  f->kickpower = static_cast<std::uint8_t>(rate(COL_KPW));
+  f->kickaccuracy = static_cast<std::uint8_t>(rate(COL_KAC));
+  f->breaktackle = static_cast<std::uint8_t>(rate(COL_BTK));
+  f->tackling = static_cast<std::uint8_t>(rate(COL_TAK));
+  f->impactblock = static_cast<std::uint8_t>(rate(COL_IMP));
+  f->durability = static_cast<std::uint8_t>(rate(COL_INJ));
+  f->handedness = r.ratings[COL_HND];
+  if (skilllevel != SKILL_TOP)
+    f->awareness = static_cast<std::uint8_t>(f->awareness > 85 ? (f->awareness - 85) * 3 / 2 : 0);
   UniformDress dress;
   dress.surname = displayname(r);
   dress.variant = r.ratings[COL_LOOK];
@@ -372,9 +375,9 @@ void LINEUP_setfieldplayer(int team, int fieldposition, int slot) {
   dress.jersey = r.jersey;
   dress.tint = t.state[static_cast<std::size_t>(slot)].tint;
   MDL_applyuniform(f, dress);
-  if (f->slotcode == r.position && f->slotcode >= POS_LT && f->slotcode <= POS_RT) COLL_setlinemanbox(f);
-  f->rbk = static_cast<std::uint8_t>(clampbyte(f->rbk + static_cast<int>(SYS_randrange(30)) - 15));
-  f->tak = static_cast<std::uint8_t>(clampbyte(f->tak + static_cast<int>(SYS_randrange(30)) - 15));
+  if (f->formpos == r.position && f->formpos >= POS_LT && f->formpos <= POS_RT) COLL_setlinemanbox(f);
+  f->runblock = static_cast<std::uint8_t>(clampbyte(f->runblock + static_cast<int>(SYS_randrange(30)) - 15));
+  f->tackling = static_cast<std::uint8_t>(clampbyte(f->tackling + static_cast<int>(SYS_randrange(30)) - 15));
   if (gamestyle == STYLE_ARCADE) AI_getplayerboosted(team, fieldposition);
 }
 
@@ -453,9 +456,9 @@ int pictureteam(int team, bool basepicture) {
 }
 
 DisplayObject* teampicture(int entry) {
-  PictureSpec spec{};
-  spec.entry = static_cast<std::uint32_t>(entry);
-  DisplayObject* o = OBJ_createfree(0, &spec);
+  PictureSpec desc{};
+  desc.entry = static_cast<std::uint32_t>(entry);
+  DisplayObject* o = OBJ_createfree(0, &desc);
   if (o) OBJ_show(o);
   return o;
 }

@@ -83,6 +83,15 @@ FaultKind kindof(int sig, int code, std::uintptr_t data) {
 }
 
 void on_signal(int sig, siginfo_t* si, void* ctx) {
+  // A fault inside the handler (a clean-up routine that crashes) and the
+  // watchdog's alarm must reach it again. The handler is installed without
+  // blocking them, but a runtime that wraps handlers (ThreadSanitizer) may
+  // run it with every signal blocked: they are let through here.
+  sigset_t pass;
+  sigemptyset(&pass);
+  for (int s : kSignals) sigaddset(&pass, s);
+  sigaddset(&pass, SIGALRM);
+  pthread_sigmask(SIG_UNBLOCK, &pass, nullptr);
   const FaultHandler h = g_handler.load();
   FaultInfo info;
   info.signal = sig;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 #include "platform/options.h"
@@ -48,6 +49,7 @@ std::atomic<std::int64_t> g_budget{-1};
 std::atomic<bool> g_failflush{false};
 std::atomic<bool> g_failrename{false};
 std::atomic<std::int64_t> g_freebytes{-1};
+std::atomic<std::int64_t> g_steps{-1};
 
 char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -174,6 +176,111 @@ bool host_of(State& s, const Parsed& p, std::string* host, std::vector<std::stri
 }
 
 void set_error(int e) { t_error = e; }
+
+// One step that changes the disk; false (EIO) once the simulated crash has
+// happened.
+bool disk_step() {
+  std::int64_t left = g_steps.load();
+  while (left >= 0) {
+    if (left == 0) {
+      set_error(EIO);
+      return false;
+    }
+    if (g_steps.compare_exchange_weak(left, left - 1)) return true;
+  }
+  return true;
+}
+
+const char* kind_of(mode_t mode) {
+  if (S_ISREG(mode)) return "";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// Says once per path that a special file was not opened.
+void report_special(const std::string& path, mode_t mode) {
+  static std::mutex* m = new std::mutex;
+  static std::set<std::string>* told = new std::set<std::string>;
+  std::lock_guard g(*m);
+  if (!told->insert(path).second) return;
+  std::fprintf(stderr, "%s is %s, not a regular file: not opened\n", path.c_str(), kind_of(mode));
+  std::fflush(stderr);
+}
+
+bool read_fd(int fd, std::size_t max_bytes, std::string* out) {
+  out->clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t r = ::read(fd, buffer, sizeof buffer);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (r == 0) return true;
+    out->append(buffer, static_cast<std::size_t>(r));
+    if (out->size() > max_bytes) return true;
+  }
+}
+
+// The power-cut model: what of the files the layer changed has reached the
+// medium. Files are known by an id of the model (inode numbers come back
+// after a delete); `data` holds an id's flushed contents (none: nothing
+// flushed, an empty file after the cut), `names` the file each changed path
+// leads to on the medium (0: no file).
+struct Medium {
+  std::mutex m;
+  std::atomic<bool> on{false};
+  int nextid = 1;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, int> live;
+  std::map<int, std::string> data;
+  std::map<std::string, int> names;
+};
+
+Medium& medium() {
+  static Medium* md = new Medium;
+  return *md;
+}
+
+using FileKey = std::pair<std::uint64_t, std::uint64_t>;
+FileKey keyof(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+
+// The model's id of a live file; a file it has not met was made while it
+// runs, so nothing of it is on the medium yet. Caller holds the lock.
+int liveid(Medium& md, const FileKey& k) {
+  auto it = md.live.find(k);
+  if (it != md.live.end()) return it->second;
+  const int id = md.nextid++;
+  md.live[k] = id;
+  return id;
+}
+
+// Notes what a path leads to on the medium before the layer first changes
+// it: a file that was there before the model started is on the medium
+// whole. Caller holds the lock.
+void capture(Medium& md, const std::string& path) {
+  if (md.names.count(path)) return;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    md.names[path] = 0;
+    return;
+  }
+  const FileKey k = keyof(st);
+  if (!md.live.count(k)) {
+    const int id = md.nextid++;
+    md.live[k] = id;
+    std::string content;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      read_fd(fd, SIZE_MAX - 1, &content);
+      ::close(fd);
+    }
+    md.data[id] = std::move(content);
+  }
+  md.names[path] = md.live[k];
+}
 
 }  // namespace
 
@@ -345,17 +452,37 @@ FileHandle file_open(std::string_view name, unsigned access, Disposition disposi
     flags &= ~O_ACCMODE;
     flags |= O_RDWR;
   }
-  const int fd = ::open(host->c_str(), flags, 0644);
+  // A special file is refused before it is opened (opening a device can
+  // do something, opening a FIFO waits for its other end); the open itself
+  // does not block, and the type is checked again on what was opened.
+  struct stat st;
+  if (::stat(host->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (!S_ISDIR(st.st_mode)) report_special(*host, st.st_mode);
+    set_error(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
+    return kNoFile;
+  }
+  const bool changes = (flags & (O_CREAT | O_TRUNC)) != 0;
+  if (changes && !disk_step()) return kNoFile;
+  Medium& md = medium();
+  std::unique_lock<std::mutex> modelling;
+  if (md.on.load() && (changes || (access & kWrite))) {
+    modelling = std::unique_lock(md.m);
+    capture(md, *host);
+  }
+  const int fd = ::open(host->c_str(), flags | O_NONBLOCK, 0644);
   if (fd < 0) {
     set_error(errno);
     return kNoFile;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    if (!folder) report_special(*host, st.st_mode);
     ::close(fd);
-    set_error(EISDIR);
+    set_error(folder ? EISDIR : ENXIO);
     return kNoFile;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (modelling) liveid(md, keyof(st));
   set_error(0);
   return fd;
 }
@@ -389,6 +516,8 @@ bool file_read(FileHandle file, void* buffer, std::size_t count, std::size_t* mo
 }
 
 bool file_write(FileHandle file, const void* buffer, std::size_t count, std::size_t* moved) {
+  if (moved) *moved = 0;
+  if (!disk_step()) return false;
   std::size_t allowed = count;
   bool full = false;
   std::int64_t budget = g_budget.load();
@@ -443,6 +572,7 @@ std::int64_t file_size(FileHandle file) {
 }
 
 bool file_set_end(FileHandle file) {
+  if (!disk_step()) return false;
   const off_t at = ::lseek(file, 0, SEEK_CUR);
   if (at < 0 || ::ftruncate(file, at) != 0) {
     set_error(errno);
@@ -457,9 +587,23 @@ bool file_flush(FileHandle file) {
     set_error(EIO);
     return false;
   }
+  if (!disk_step()) return false;
   if (::fsync(file) != 0) {
     set_error(errno);
     return false;
+  }
+  Medium& md = medium();
+  if (md.on.load()) {
+    std::lock_guard g(md.m);
+    // Read back through a handle of its own (the file may be open for
+    // writing only).
+    struct stat st;
+    const std::string link = "/proc/self/fd/" + std::to_string(file);
+    const int fd = ::open(link.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string content;
+    if (fd >= 0 && ::fstat(file, &st) == 0 && read_fd(fd, SIZE_MAX - 1, &content))
+      md.data[liveid(md, keyof(st))] = std::move(content);
+    if (fd >= 0) ::close(fd);
   }
   set_error(0);
   return true;
@@ -502,10 +646,20 @@ bool file_delete(std::string_view name) {
     set_error(ENOENT);
     return false;
   }
+  if (!disk_step()) return false;
+  Medium& md = medium();
+  std::unique_lock<std::mutex> modelling;
+  struct stat st{};
+  if (md.on.load()) {
+    modelling = std::unique_lock(md.m);
+    capture(md, *host);
+    ::stat(host->c_str(), &st);
+  }
   if (::unlink(host->c_str()) != 0) {
     set_error(errno);
     return false;
   }
+  if (modelling) md.live.erase(keyof(st));
   set_error(0);
   return true;
 }
@@ -521,10 +675,25 @@ bool file_rename(std::string_view from, std::string_view to) {
     set_error(ENOENT);
     return false;
   }
+  if (!disk_step()) return false;
+  Medium& md = medium();
+  std::unique_lock<std::mutex> modelling;
+  struct stat before{};
+  bool replaced = false;
+  if (md.on.load()) {
+    modelling = std::unique_lock(md.m);
+    capture(md, *a);
+    capture(md, *b);
+    replaced = ::stat(b->c_str(), &before) == 0;
+  }
   if (::rename(a->c_str(), b->c_str()) != 0) {
     set_error(errno);
     return false;
   }
+  // The file the new name replaced is gone (its inode number may come back).
+  struct stat after{};
+  if (modelling && replaced && ::stat(b->c_str(), &after) == 0 && keyof(after) != keyof(before))
+    md.live.erase(keyof(before));
   set_error(0);
   return true;
 }
@@ -535,11 +704,83 @@ bool make_directory(std::string_view name) {
     set_error(ENOENT);
     return false;
   }
+  if (!disk_step()) return false;
   if (::mkdir(host->c_str(), 0755) != 0) {
     set_error(errno);
     return false;
   }
   set_error(0);
+  return true;
+}
+
+bool sync_directory(std::string_view name) {
+  const auto host = resolve(name);
+  if (!host) {
+    set_error(ENOENT);
+    return false;
+  }
+  std::string folder = *host;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (!disk_step()) return false;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    set_error(errno);
+    return false;
+  }
+  const int r = ::fsync(fd);
+  const int e = errno;
+  ::close(fd);
+  if (r != 0 && e != EINVAL && e != ENOTSUP) {
+    set_error(e);
+    return false;
+  }
+  Medium& md = medium();
+  if (md.on.load()) {
+    std::lock_guard g(md.m);
+    for (auto& [path, id] : md.names) {
+      if (fs::path(path).parent_path() != fs::path(folder)) continue;
+      struct stat st;
+      id = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? liveid(md, keyof(st)) : 0;
+    }
+  }
+  set_error(0);
+  return true;
+}
+
+std::string special_file_kind(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return kind_of(st.st_mode);
+}
+
+bool read_host_file(const std::string& path, std::size_t max_bytes, std::string* text, std::string* why,
+                    bool allow_pipe) {
+  std::string reason;
+  auto fail = [&](std::string r) {
+    if (why) *why = std::move(r);
+    return false;
+  };
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0)
+    return fail(errno == ENOENT || errno == ENOTDIR ? std::string() : path + ": " + std::strerror(errno));
+  const bool pipe = S_ISFIFO(st.st_mode) && allow_pipe;
+  if (!S_ISREG(st.st_mode) && !pipe) return fail(path + " is " + kind_of(st.st_mode) + ", not a regular file");
+  // A pipe is opened to be read to its end; anything else without waiting.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (pipe ? 0 : O_NONBLOCK));
+  if (fd < 0) return fail(path + ": " + std::strerror(errno));
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || (pipe && S_ISFIFO(st.st_mode)))) {
+    ::close(fd);
+    return fail(path + " is " + kind_of(st.st_mode) + ", not a regular file");
+  }
+  if (!pipe) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::string content;
+  const bool ok = read_fd(fd, max_bytes, &content);
+  const int e = errno;
+  ::close(fd);
+  if (!ok) return fail(path + ": " + std::strerror(e));
+  if (content.size() > max_bytes) return fail(path + " is larger than " + std::to_string(max_bytes) + " bytes");
+  if (text) *text = std::move(content);
+  if (why) why->clear();
   return true;
 }
 
@@ -648,6 +889,37 @@ void set_file_faults(const FileFaults& faults) {
   g_failflush.store(faults.fail_flush);
   g_failrename.store(faults.fail_rename);
   g_freebytes.store(faults.free_bytes);
+  g_steps.store(faults.steps_before_crash);
+  Medium& md = medium();
+  std::lock_guard g(md.m);
+  md.live.clear();
+  md.data.clear();
+  md.names.clear();
+  md.on.store(faults.model_power_cut);
+}
+
+void file_power_cut() {
+  Medium& md = medium();
+  std::lock_guard g(md.m);
+  for (const auto& [path, id] : md.names) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    if (id == 0) continue;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) continue;
+    const std::string& content = md.data[id];
+    for (std::size_t done = 0; done < content.size();) {
+      const ssize_t w = ::write(fd, content.data() + done, content.size() - done);
+      if (w <= 0) break;
+      done += static_cast<std::size_t>(w);
+    }
+    ::close(fd);
+  }
+  md.live.clear();
+  md.data.clear();
+  md.names.clear();
+  md.on.store(false);
+  g_steps.store(-1);
 }
 
 FileFaults file_faults() {
@@ -656,6 +928,8 @@ FileFaults file_faults() {
   f.fail_flush = g_failflush.load();
   f.fail_rename = g_failrename.load();
   f.free_bytes = g_freebytes.load();
+  f.steps_before_crash = g_steps.load();
+  f.model_power_cut = medium().on.load();
   return f;
 }
 

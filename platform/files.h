@@ -76,6 +76,9 @@ enum class Disposition {
 // a call that worked.
 int file_error();
 
+// Only regular files open: a folder, a FIFO, a device or a socket in place
+// of a file is refused (EISDIR, or ENXIO with a line on standard error that
+// names it), and nothing blocks on one.
 FileHandle file_open(std::string_view name, unsigned access, Disposition disposition);
 bool file_close(FileHandle file);
 // Transfers at the file's position, which advances. *moved (may be null)
@@ -104,7 +107,20 @@ bool file_delete(std::string_view name);
 // Renames, replacing a file of the new name in one step.
 bool file_rename(std::string_view from, std::string_view to);
 bool make_directory(std::string_view name);
+// Puts a folder's entries (names created, renamed or deleted in it) on the
+// medium; a file system that cannot do it for folders counts as done.
+bool sync_directory(std::string_view name);
 
+// Reads a whole host file (a path of this machine, not a game name) of at
+// most max_bytes. A folder, a device or a socket is refused, as is a FIFO
+// unless pipes are allowed (a pipe is then read to its end), and nothing
+// blocks on the check. False with the reason in *why; *why is empty when
+// the file does not exist.
+bool read_host_file(const std::string& path, std::size_t max_bytes, std::string* text, std::string* why,
+                    bool allow_pipe = false);
+// What a host path is when it is not a regular file ("a folder", "a FIFO",
+// "a device", "a socket"), else empty.
+std::string special_file_kind(const std::string& path);
 struct DirEntry {
   std::string name;  // as stored
   std::uint64_t size = 0;
@@ -134,8 +150,22 @@ struct FileFaults {
   bool fail_rename = false;
   // Free bytes every volume reports; -1: the real figure.
   std::int64_t free_bytes = -1;
+  // A crash: the steps that change the disk (creating or emptying a file
+  // at its open, writes, flushes, renames, deletes, new folders and folder
+  // syncs) that still take effect; every later one fails (EIO) and changes
+  // nothing, as if the machine had stopped. -1: no crash.
+  std::int64_t steps_before_crash = -1;
+  // A power cut to come: while set, the layer keeps what has reached the
+  // medium (file contents when flushed, names when their folder is synced)
+  // for file_power_cut. Setting the faults again starts afresh.
+  bool model_power_cut = false;
 };
 void set_file_faults(const FileFaults& faults);
 FileFaults file_faults();
+// The power cut: every file the layer changed while model_power_cut was set
+// is put back to what had reached the medium (a name not synced into its
+// folder is gone or back to its old file, contents not flushed are lost).
+// Ends the model and any crash.
+void file_power_cut();
 
 }  // namespace plat

@@ -20,7 +20,9 @@
 //   deactivate            another program takes the focus
 //   minimise              the window is minimised (loses the focus)
 //   activate              the window gets the focus back
-//   close                 the close button is pressed
+//   close                 the close button is pressed (not at frame 0: the
+//                         game does not run yet; one that falls due by time
+//                         before the first frame waits for it)
 //   key CODE down|up [alt] [shift] [ctrl]
 //                         a key by PC scan code (0xE0nn for extended keys);
 //                         with alt it arrives as a system key (Alt+C, Alt+F4)
@@ -29,16 +31,29 @@
 //   answer "TITLE" ok|cancel|retry|yes|no
 //                         the next message box with exactly that title gets
 //                         this answer; each answer line is used once, in
-//                         order; a box without an answer left (or with one
-//                         that its buttons do not offer) gets the default:
-//                         OK, Cancel, Cancel, No
+//                         order; a box without an answer left gets the
+//                         default: OK, Cancel, Cancel, No. An answer its
+//                         buttons do not offer is taken as meant: ok, yes
+//                         and retry choose the box's first button (OK, Yes,
+//                         Retry), cancel and no its second (Cancel, No; OK
+//                         on a box with OK alone), and the box's line on
+//                         standard error says so
 //
 // The calendar (platform/date.cpp):
 //   date YEAR MONTH DAY   standing: today's date for the run (without it a
 //                         headless run takes 1 September 1999)
 //
-// While the window is inactive the game paces no frames, so an 'activate'
-// that follows a 'deactivate' must be given by time ('at MS').
+// While the window is inactive the game draws no frames, but every 17 ms
+// (one unit of the game clock) that it waits counts as a frame of the run:
+// 'frame N' events still fall due and --frames still ends the run. When no
+// frame has been drawn for 20 seconds of the run's clock, the run says why
+// on standard error (an inactive window and the script line that made it
+// so, or a game that is busy or waiting).
+//
+// Events are checked against the devices the script declares before the
+// run starts: an event for a label nothing declares, a button at or above
+// the device's count, an axis it lacks, a label declared twice and a mouse
+// event on a machine 'without mouse' are refused with their line number.
 //
 // Input devices (platform/input.cpp). The machine has a keyboard (label
 // "keyboard") and a mouse (label "mouse") unless the script says otherwise;
@@ -77,14 +92,17 @@
 // Device states change once their event falls due, checked whenever the
 // game looks at its devices. What is done with force-feedback effects is
 // logged (input_headless_take_effectlog) for tests.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
+#include "platform/options.h"
 #include "platform/script.h"
 #include "platform/window.h"
 
@@ -96,7 +114,20 @@ struct Headless {
   std::mutex m;
   std::vector<const ScriptEvent*> pending;  // frame and time events not yet delivered
   std::vector<const ScriptEvent*> answers;  // answers not yet used
+  // The window's focus as the script left it, and what made it so.
+  bool inactive = false;
+  const ScriptEvent* inactiveby = nullptr;
+  const ScriptEvent* lastactivate = nullptr;
+  std::uint32_t inactivesince = 0;
+  // The frames of the run when they last changed, and whether the stall
+  // since then has been told.
+  std::uint64_t lastframes = 0;
+  std::uint32_t lastframems = 0;
+  bool told = false;
 };
+
+// No frame drawn for this long (on the run's clock) is a stall worth telling.
+constexpr std::uint32_t kStallMs = 20000;
 
 Headless& H() {
   static Headless* h = new Headless;
@@ -142,31 +173,53 @@ bool offered(MsgButtons buttons, const std::string& word, MsgAnswer* out) {
   return false;
 }
 
+// The answer a script word means for a box that does not offer it: the
+// box's first button for ok, yes and retry, its second for cancel and no.
+MsgAnswer meant(MsgButtons buttons, const std::string& word) {
+  const bool yes = word == "ok" || word == "yes" || word == "retry";
+  switch (buttons) {
+    case MsgButtons::Ok:
+      return MsgAnswer::Ok;
+    case MsgButtons::OkCancel:
+      return yes ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    case MsgButtons::RetryCancel:
+      return yes ? MsgAnswer::Retry : MsgAnswer::Cancel;
+    case MsgButtons::YesNo:
+      return yes ? MsgAnswer::Yes : MsgAnswer::No;
+  }
+  return message_box_default(buttons);
+}
+
 // The first unused answer line for the box's title, taken: true and the
-// answer (the default when its word is not one of the box's buttons).
-bool take_answer(const MsgBox& box, MsgAnswer* out) {
+// answer; a word that is not one of the box's buttons is taken as it is
+// meant, and `note` says what the script line said.
+bool take_answer(const MsgBox& box, MsgAnswer* out, std::string* note) {
   Headless& h = H();
   std::lock_guard g(h.m);
   for (auto it = h.answers.begin(); it != h.answers.end(); ++it) {
     if ((*it)->args[0] != box.title) continue;
-    MsgAnswer given = message_box_default(box.buttons);
-    if (offered(box.buttons, (*it)->args[1], &given)) *out = given;
+    const std::string& word = (*it)->args[1];
+    if (!offered(box.buttons, word, out)) {
+      *out = meant(box.buttons, word);
+      *note = " (script line " + std::to_string((*it)->line) + " says " + word + ")";
+    }
     h.answers.erase(it);
     return true;
   }
   return false;
 }
 
-void note_answer(const MsgBox& box, MsgAnswer a) {
-  std::fprintf(stderr, "[%s] %s%s-> %s\n", box.title.c_str(), box.text.c_str(),
-               !box.text.empty() && box.text.back() == '\n' ? "" : " ", answer_word(a));
+void note_answer(const MsgBox& box, MsgAnswer a, const std::string& note) {
+  std::fprintf(stderr, "[%s] %s%s-> %s%s\n", box.title.c_str(), box.text.c_str(),
+               !box.text.empty() && box.text.back() == '\n' ? "" : " ", answer_word(a), note.c_str());
   std::fflush(stderr);
 }
 
 MsgAnswer answer_box(const MsgBox& box) {
   MsgAnswer a = message_box_default(box.buttons);
-  take_answer(box, &a);
-  note_answer(box, a);
+  std::string note;
+  take_answer(box, &a, &note);
+  note_answer(box, a, note);
   return a;
 }
 
@@ -174,8 +227,9 @@ MsgAnswer answer_box(const MsgBox& box) {
 // for it.
 bool answer_panel(const MsgBox& box, MsgAnswer* out) {
   MsgAnswer a = message_box_default(box.buttons);
-  if (!take_answer(box, &a)) return false;
-  note_answer(box, a);
+  std::string note;
+  if (!take_answer(box, &a, &note)) return false;
+  note_answer(box, a, note);
   *out = a;
   return true;
 }
@@ -219,6 +273,11 @@ bool open(const WindowDesc&) {
     std::lock_guard g(h.m);
     h.pending.clear();
     h.answers.clear();
+    h.inactive = false;
+    h.inactiveby = h.lastactivate = nullptr;
+    h.inactivesince = h.lastframems = 0;
+    h.lastframes = 0;
+    h.told = false;
     for (const ScriptEvent& e : input_script().events) {
       if (e.when == ScriptEvent::When::Standing) {
         if (e.verb == "answer") h.answers.push_back(&e);
@@ -241,6 +300,32 @@ void close() {
   set_message_box_script(nullptr);
 }
 
+// Says on standard error why no frame has been drawn for a long stretch.
+// Caller holds the lock.
+void tell_stall(Headless& h, std::uint32_t now) {
+  std::string why;
+  if (h.inactive) {
+    why = "the window is inactive since script line " + std::to_string(h.inactiveby->line) + " ('" +
+          (h.inactiveby->when == ScriptEvent::When::Frame ? "frame " : "at ") + std::to_string(h.inactiveby->at) +
+          " " + h.inactiveby->verb + "')";
+    bool coming = false;
+    for (const ScriptEvent* e : h.pending) coming = coming || e->verb == "activate";
+    if (!coming) {
+      why += " and no 'activate' is due after it";
+      if (h.lastactivate)
+        why += " (the last one, on line " + std::to_string(h.lastactivate->line) + ", fell due before it)";
+    }
+  } else {
+    why = "the game is busy or waiting (the last frame was " + std::to_string(h.lastframes) + ")";
+  }
+  const std::int64_t limit = options().frames;
+  std::fprintf(stderr, "headless run: no frame drawn for %u ms of the run's clock: %s; %s\n", now - h.lastframems,
+               why.c_str(),
+               limit >= 0 ? ("the run ends at frame " + std::to_string(limit)).c_str()
+                          : "without --frames the run goes on until it is interrupted");
+  std::fflush(stderr);
+}
+
 std::uint32_t poll() {
   Headless& h = H();
   const std::uint32_t now = clock_ms() - window_start_ms();
@@ -251,10 +336,21 @@ std::uint32_t poll() {
     std::lock_guard g(h.m);
     for (auto it = h.pending.begin(); it != h.pending.end();) {
       const ScriptEvent& e = **it;
-      const bool isdue = e.when == ScriptEvent::When::Frame ? frames >= e.at : now >= e.at;
+      // A close waits for the game's first frame: before it, the game is not
+      // running and would not see it.
+      const bool isdue = (e.when == ScriptEvent::When::Frame ? frames >= e.at : now >= e.at) &&
+                         (e.verb != "close" || frames >= 1);
       if (isdue) {
         due.push_back(&e);
         it = h.pending.erase(it);
+        if (e.verb == "deactivate" || e.verb == "minimise") {
+          if (!h.inactive) h.inactivesince = now;
+          h.inactive = true;
+          h.inactiveby = &e;
+        } else if (e.verb == "activate") {
+          h.inactive = false;
+          h.lastactivate = &e;
+        }
         continue;
       }
       if (e.when == ScriptEvent::When::Time) {
@@ -262,6 +358,25 @@ std::uint32_t poll() {
         if (left < wait) wait = static_cast<std::uint32_t>(left);
       }
       ++it;
+    }
+    // Frames counted while the window is inactive are not drawn: the stall
+    // runs from the last drawn frame.
+    if (frames != h.lastframes && !h.inactive) {
+      h.lastframes = frames;
+      h.lastframems = now;
+      h.told = false;
+    }
+    if (h.inactive && h.inactivesince > h.lastframems) {
+      h.lastframems = h.inactivesince;
+      h.told = false;
+    }
+    if (!h.told) {
+      if (now - h.lastframems >= kStallMs) {
+        tell_stall(h, now);
+        h.told = true;
+      } else {
+        wait = std::min(wait, h.lastframems + kStallMs - now);
+      }
     }
   }
   for (const ScriptEvent* e : due) deliver(*e);

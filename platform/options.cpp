@@ -1,5 +1,6 @@
 #include "platform/options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
@@ -12,11 +13,15 @@ RunOptions& options() {
 
 namespace {
 
+// Frame numbers of the options, as those of the input script: 0 to 2^32 - 1.
+constexpr std::int64_t kMaxFrame = 0xFFFFFFFFll;
+
 bool number(const char* text, std::int64_t* out) {
-  if (!text || !*text) return false;
+  if (!text || *text < '0' || *text > '9') return false;
+  errno = 0;
   char* end = nullptr;
   const long long v = std::strtoll(text, &end, 10);
-  if (*end != '\0' || v < 0) return false;
+  if (*end != '\0' || errno == ERANGE || v < 0 || v > kMaxFrame) return false;
   *out = v;
   return true;
 }
@@ -54,6 +59,9 @@ bool parse_options(int argc, const char* const* argv, std::string* error) {
     } else if (a == "--log") {
       if (!value(&v)) return false;
       o.log = v;
+    } else if (a == "--listen") {
+      if (!value(&v)) return false;
+      o.listen = v;
     } else if (a == "--wav") {
       if (!value(&v)) return false;
       o.wav = v;
@@ -61,7 +69,7 @@ bool parse_options(int argc, const char* const* argv, std::string* error) {
       if (!value(&v)) return false;
       std::int64_t n;
       if (!number(v, &n)) {
-        if (error) *error = std::string("bad number after ") + std::string(a) + ": " + v;
+        if (error) *error = std::string("bad number after ") + std::string(a) + ": " + v + " (0 to 4294967295)";
         return false;
       }
       (a == "--frames" ? o.frames : o.snapshot_at) = n;
@@ -86,6 +94,8 @@ std::string options_help(const char* program) {
          "  --snapshot-at N   write a screenshot at frame N, as Alt+C does: SNAPSHOT/tolvNNNN.tga\n"
          "                    (the first free number) under the program folder (--root)\n"
          "  --log FILE        write the start-up and shutdown steps and the diagnostics to FILE\n"
+         "  --listen ADDR[:PORT]  the address (and port) network games are hosted on; also this\n"
+         "                    machine's own address in them (default: any address, port 4000)\n"
          "  --wav FILE        play the sound on the null device and record it into FILE\n"
          "  --help            this text\n"
          "exit status: 0 after a normal end (also after Ctrl-C, SIGTERM or SIGHUP: the game\n"

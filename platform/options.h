@@ -16,6 +16,7 @@ struct RunOptions {
   std::string input;              // input script (headless)
   std::int64_t snapshot_at = -1;  // write a screenshot at this frame; -1: none
   std::string log;                // write diagnostics and start-up steps here
+  std::string listen;             // TCP listen address[:port] of this instance; empty: the setting
   std::string wav;                // record the sound output into this WAV file (null sound device)
   bool help = false;
 };

@@ -1,11 +1,11 @@
 #include "platform/registry.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <mutex>
 
 #include "platform/dirs.h"
+#include "platform/files.h"
 
 namespace plat {
 
@@ -82,14 +82,11 @@ bool registry_read(std::string_view key, std::string_view name, std::string* val
     if (dir.empty()) return false;
     path = dir + "/registry";
   }
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::string text(kRegistryMaxBytes + 1, '\0');
-  f.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(f.gcount()));
-  if (text.size() > kRegistryMaxBytes) {
-    std::fprintf(stderr, "registry: %s is larger than %zu bytes; not read\n", path.c_str(),
-                 kRegistryMaxBytes);
+  // The registry file is read without waiting on it: a FIFO or a device in
+  // its place is refused.
+  std::string text, why;
+  if (!read_host_file(path, kRegistryMaxBytes, &text, &why)) {
+    if (!why.empty()) std::fprintf(stderr, "registry: %s; not read\n", why.c_str());
     return false;
   }
   std::string v;

@@ -1,6 +1,9 @@
 #include "platform/script.h"
 
-#include <fstream>
+#include <algorithm>
+#include <map>
+
+#include "platform/files.h"
 
 namespace plat {
 
@@ -182,6 +185,96 @@ bool split(std::string_view line, std::vector<std::string>* words, std::string* 
   return true;
 }
 
+// The devices a script declares, by label: the machine's own keyboard and
+// mouse (unless 'without' says otherwise), 'device' lines and 'plug' events.
+struct Declared {
+  ScriptDevice device;
+  int line = 0;  // 0: the machine's own
+};
+
+bool joystickkind(const std::string& kind) {
+  return kind == "gamepad" || kind == "joystick" || kind == "wheel" || kind == "flight" || kind == "unspecified";
+}
+
+// What a script's events say of its devices, checked against what it
+// declares, so that no event is dropped unseen when it is played: an event
+// for a label nothing declares, a button or axis the device lacks, a label
+// declared twice, a mouse event on a machine without one, a close before
+// the game runs. Returns the line at fault (0: none) and why.
+int check_devices(const InputScript& s, std::string* why) {
+  std::map<std::string, std::vector<Declared>> decl;
+  int withoutkeyboard = 0, withoutmouse = 0;
+  for (const ScriptEvent& e : s.events)
+    if (e.verb == "without") (e.args[0] == "keyboard" ? withoutkeyboard : withoutmouse) = e.line;
+  if (!withoutkeyboard) decl["keyboard"].push_back({ScriptDevice{"keyboard", "keyboard", "", -1, 2, 0}, 0});
+  if (!withoutmouse) decl["mouse"].push_back({ScriptDevice{"mouse", "mouse", "", -1, 2, 0}, 0});
+  for (const ScriptEvent& e : s.events) {
+    if (e.verb != "device" && e.verb != "plug") continue;
+    ScriptDevice d;
+    std::string unused;
+    script_device(e.args, &d, &unused);
+    auto& list = decl[d.label];
+    // A device attached from the start cannot share its label; one plugged
+    // in later may come back under the label it had.
+    if (e.verb == "device" && !list.empty()) {
+      const int first = list.front().line;
+      *why = "device label '" + d.label + "' is taken already (" +
+             (first ? "line " + std::to_string(first) : std::string("the machine's own ") + d.label) + ")";
+      return e.line;
+    }
+    list.push_back({d, e.line});
+  }
+  for (const ScriptEvent& e : s.events) {
+    if (e.verb == "close" && e.when == ScriptEvent::When::Frame && e.at == 0) {
+      *why = "'frame 0 close' comes before the game runs; the earliest close is at frame 1";
+      return e.line;
+    }
+    if ((e.verb == "mouse" || e.verb == "mousebutton") && !decl.count("mouse")) {
+      *why = e.verb + ": the machine has no mouse ('without mouse' on line " + std::to_string(withoutmouse) + ")";
+      return e.line;
+    }
+    if (e.verb != "axis" && e.verb != "button" && e.verb != "hat" && e.verb != "unplug") continue;
+    const std::string& label = e.args[0];
+    auto it = decl.find(label);
+    if (it == decl.end()) {
+      *why = e.verb + ": no device is labelled '" + label + "' (declare it with 'device' or 'plug')";
+      return e.line;
+    }
+    if (e.verb == "unplug") continue;
+    // What the label's devices offer, at most.
+    int buttons = 0;
+    unsigned axes = 0;
+    bool stick = false;
+    std::string kind;
+    for (const Declared& d : it->second) {
+      kind = d.device.kind;
+      if (!joystickkind(d.device.kind)) continue;
+      stick = true;
+      buttons = std::max(buttons, d.device.buttons >= 0 ? d.device.buttons : 10);
+      axes = std::max(axes, d.device.axes);
+    }
+    if (!stick) {
+      *why = e.verb + ": '" + label + "' is a " + kind + ", not a game pad or joystick" +
+             (kind == "mouse" && e.verb == "button" ? " (use 'mousebutton')" : "");
+      return e.line;
+    }
+    std::uint64_t b = 0;
+    if (e.verb == "button" && script_number(e.args[1], 31, &b) && b >= static_cast<std::uint64_t>(buttons)) {
+      *why = "button: '" + label + "' has " + std::to_string(buttons) + " buttons (0 to " +
+             std::to_string(buttons - 1) + ")";
+      if (buttons == 0) *why = "button: '" + label + "' has no buttons";
+      return e.line;
+    }
+    const unsigned axis = e.verb != "axis" ? 0 : e.args[1] == "slider1" ? 2 : e.args[1] == "slider2" ? 3 : 0;
+    if (axis >= axes) {
+      *why = "axis: '" + label + "' has " + std::to_string(axes) + " axes; " + e.args[1] + " needs axes " +
+             std::to_string(axis + 1);
+      return e.line;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool script_number(std::string_view word, std::uint64_t max, std::uint64_t* out) {
@@ -312,26 +405,20 @@ bool script_parse(std::string_view text, InputScript* out, std::string* error) {
     if (!rule->check(ev.args, &why)) return fail(lineno, ev.verb + " " + why);
     s.events.push_back(std::move(ev));
   }
+  std::string why;
+  if (const int line = check_devices(s, &why)) return fail(line, why);
   if (out) *out = std::move(s);
   return true;
 }
 
 bool script_load(const std::string& path, InputScript* out, std::string* error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    if (error) *error = "cannot open " + path;
+  // A folder or a device is refused; a pipe (a script written by another
+  // program) is read to its end.
+  std::string text, why;
+  if (!read_host_file(path, kScriptMaxBytes, &text, &why, true)) {
+    if (error) *error = why.empty() ? "cannot open " + path : why;
     return false;
   }
-  std::string text;
-  char buffer[65536];
-  while (f.read(buffer, sizeof buffer) || f.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(f.gcount()));
-    if (text.size() > kScriptMaxBytes) {
-      if (error) *error = path + ": script too large";
-      return false;
-    }
-  }
-  std::string why;
   if (!script_parse(text, out, &why)) {
     if (error) *error = path + ": " + why;
     return false;

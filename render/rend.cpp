@@ -11,6 +11,7 @@
 #include "platform/sync.h"
 #include "render/batch.h"
 #include "render/d3d/d3ddriver.h"
+#include "render/glide2/glidedriver.h"
 
 std::uint32_t renderstate = RS_NONE;
 StateSet pendingstates{};
@@ -35,7 +36,7 @@ struct Guard {
   Guard& operator=(const Guard&) = delete;
 };
 
-const RenderBackEnd* backendtables[REND_BACKENDCOUNT] = {nullptr, &D3D_backend, nullptr, nullptr};
+const RenderBackEnd* backendtables[REND_BACKENDCOUNT] = {nullptr, &D3D_backend, &GLIDE_backend, &GLIDE_backend};
 
 int backendnumber = 0;
 bool modechanged = false;

@@ -27,8 +27,9 @@ struct RenderBackEnd {
 };
 
 inline constexpr int REND_BACKENDCOUNT = 4;  // 0 none, 1 Direct3D, 2 and 3 Glide
-// Replaces a row of the back-end table (the Glide rows are filled in by
-// their builds; tests install recording rows). Returns the previous row.
+// Replaces a row of the back-end table (the Glide 3 program puts its own
+// row in place of row 3; tests install recording rows). Returns the
+// previous row.
 const RenderBackEnd* REND_setbackendtable(int n, const RenderBackEnd* row);
 
 enum RenderState : std::uint32_t {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "builds/software/swdisplay.h"
 #include "core/appstate.h"
 #include "core/buildkind.h"
 #include "core/gamemain.h"
@@ -10,10 +11,13 @@
 #include "core/gmem.h"
 #include "core/hardware.h"
 #include "core/seams/frontend_seam.h"
+#include "core/seams/lobby_seam.h"
 #include "render/textures/texman.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/render3d_seam.h"
+#include "render/3d/mathlib.h"
+#include "render/3d/matrix.h"
+#include "render/3d/proj.h"
 #include "core/systask.h"
 #include "render/batch.h"
 #include "render/objects.h"
@@ -223,6 +227,9 @@ void VIEW_renderframe() {
   if (appstatus.load() == APP_CLOSEREQUESTED) FRATE_devicepoll();
   PRIM_resetarena();
   LOBBY_pollmessages();
+  // The software program draws into its locked draw surface, over the root
+  // background.
+  if (buildkind == BuildKind::Software) SWV_beginframe();
   for (View* v = viewlist; v; v = v->next) {
     currentview = v;
     if (!(v->flags & VIEWF_ENABLED)) continue;
@@ -234,6 +241,7 @@ void VIEW_renderframe() {
       PRIM_drawpasses(v->table);
     }
   }
+  if (buildkind == BuildKind::Software) SWV_endframe();
   SYS_waitframe();
   // The same wait for the window's return as at the game thread's other
   // check points; the software program's window thread pauses it itself.

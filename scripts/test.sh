@@ -23,6 +23,8 @@ echo "-- the whole unit binary in one process (no state may leak between tests)"
 echo "== fuzz targets (clang)"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
+echo "-- the simulation harness's hashes, clang build"
+build/fuzz/tests/simharness/simharness --check tests/golden/simharness.txt --ticks tests/simharness/ticks.txt
 fuzzseconds="${FUZZ_SECONDS:-5}"
 shopt -s nullglob
 for f in build/fuzz/fuzzers/*; do

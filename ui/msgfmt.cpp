@@ -1,7 +1,9 @@
 #include "ui/msgfmt.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "core/debug.h"
 #include "core/gmem.h"
@@ -31,33 +33,87 @@ const char* argumentof(std::span<const char* const> args, char letter) {
 
 // The font measures in 16 bits and saturates: a long line is measured in
 // pieces, and a saturated piece counts as wider than any line.
-std::int32_t measure(std::string_view line, std::int16_t font) {
-  constexpr std::size_t kPiece = 256;
-  std::int32_t total = 0;
-  for (std::size_t at = 0; at < line.size(); at += kPiece) {
-    const std::int32_t w = FONT_textwidth(font, line.substr(at, kPiece));
-    total += w >= 32767 ? 32768 : w;
-  }
-  return total;
+constexpr std::size_t kPiece = 256;
+
+std::int32_t saturated(long w) {
+  const long c = std::clamp<long>(w, -32768, 32767);
+  return c >= 32767 ? 32768 : static_cast<std::int32_t>(c);
 }
 
-bool fits(std::string_view line, std::int16_t width, std::int16_t font) { return measure(line, font) <= width; }
+// The width of work[start, at) as it grows a character at a time, exactly
+// as measuring it whole in pieces of kPiece characters gives it, so that
+// trying longer and longer candidates of one line costs the length of the
+// line, not its square.
+class LineMeasure {
+ public:
+  LineMeasure(const char* work, std::int16_t font) : work_(work), font_(font), loaded_(FONT_getslot(font)) {}
+  void restart(std::size_t start) {
+    start_ = at_ = start;
+    total_ = 0;
+    piece();
+  }
+  std::int32_t upto(std::size_t end) {
+    if (!loaded_) return slowmeasure(std::string_view(work_ + start_, end - start_));
+    for (; at_ < end; at_++) {
+      if (at_ > start_ && (at_ - start_) % kPiece == 0) {
+        total_ += saturated(std::max(widest_, sum_));
+        piece();
+      }
+      const int c = static_cast<unsigned char>(work_[at_]);
+      if (c == '\n') {
+        widest_ = std::max(widest_, sum_);
+        sum_ = 0;
+      } else {
+        sum_ += FONT_addwidth(font_, prev_, c);
+      }
+      prev_ = c;
+    }
+    return at_ == start_ ? 0 : total_ + saturated(std::max(widest_, sum_));
+  }
+  std::size_t at() const { return at_; }
+  std::size_t start() const { return start_; }
+
+ private:
+  void piece() {
+    widest_ = sum_ = 0;
+    prev_ = -1;
+  }
+  // A font that is not loaded: measured as the font measures it (nothing,
+  // with its diagnostic).
+  std::int32_t slowmeasure(std::string_view line) const {
+    std::int32_t total = 0;
+    for (std::size_t k = 0; k < line.size(); k += kPiece) total += saturated(FONT_textwidth(font_, line.substr(k, kPiece)));
+    return total;
+  }
+
+  const char* work_;
+  std::int16_t font_;
+  bool loaded_;
+  std::size_t start_ = 0, at_ = 0;
+  std::int32_t total_ = 0;
+  long widest_ = 0, sum_ = 0;
+  int prev_ = -1;
+};
 
 // The longest start of work[s, p) that fits, as shortening it from its end
-// one character at a time finds it; a halving search first brings a long
-// word near the point, so that a huge text costs no more than its length
-// times a few measurements.
+// one character at a time finds it, after a halving search brings a long
+// word near the point; the widths of every start come from one pass.
 std::size_t longestfit(const char* work, std::size_t s, std::size_t p, std::int16_t width, std::int16_t font) {
+  std::vector<std::int32_t> widths(p - s + 1);
+  LineMeasure m(work, font);
+  m.restart(s);
+  for (std::size_t k = s; k <= p; k++) widths[k - s] = m.upto(k);
+  auto fits = [&](std::size_t k) { return widths[k - s] <= width; };
   std::size_t lo = s, hi = p;
   while (hi - lo > 16) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    if (fits(std::string_view(work + s, mid - s), width, font))
+    if (fits(mid))
       lo = mid;
     else
       hi = mid;
   }
   std::size_t k = hi;
-  while (k > s && !fits(std::string_view(work + s, k - s), width, font)) k--;
+  while (k > s && !fits(k)) k--;
   return k;
 }
 
@@ -126,6 +182,9 @@ void MSGFMT_format(const char* text, std::span<const char* const> args, PrmText*
     return true;
   };
   std::size_t s = 0, b = 0, p = 0;
+  // The candidate line's width, measured from s as p moves on.
+  LineMeasure measure(work, font);
+  measure.restart(0);
   while (stored < n && s <= length) {
     while (!boundary(work[p])) p++;
     if (p == s) {
@@ -139,8 +198,10 @@ void MSGFMT_format(const char* text, std::span<const char* const> args, PrmText*
       s = b = p = p + 1;
       continue;
     }
-    const std::string_view candidate(work + s, p - s);
-    if (fits(candidate, width, font)) {
+    // A new line, or a line that starts again behind its last blank, is
+    // measured afresh; otherwise the width grows by the characters added.
+    if (measure.start() != s || measure.at() > p) measure.restart(s);
+    if (measure.upto(p) <= width) {
       if (work[p] == ' ') {
         b = p++;
         continue;

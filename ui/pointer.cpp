@@ -15,8 +15,9 @@
 #include "core/seams/frontend_seam.h"
 #include "core/seams/gamemenus_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
 #include "core/seams/sim_seam.h"
+#include "net/netgame.h"
+#include "sim/vocab.h"
 #include "platform/files.h"
 #include "render/2d/prm.h"
 #include "render/images/picobject.h"
@@ -81,13 +82,8 @@ void give(std::uint32_t bits) {
 bool pressed1(const PointerState* s) { return (s->buttons & (PTRB_1 | PTRB_1CHANGED)) == (PTRB_1 | PTRB_1CHANGED); }
 bool pressed2(const PointerState* s) { return (s->buttons & (PTRB_2 | PTRB_2CHANGED)) == (PTRB_2 | PTRB_2CHANGED); }
 
-// The match's state flag word; bit 0x4000 is set while a play is live.
-bool playlive() {
-  const std::uint32_t w = static_cast<std::uint32_t>(gameflags[0]) | static_cast<std::uint32_t>(gameflags[1]) << 8 |
-                          static_cast<std::uint32_t>(gameflags[2]) << 16 |
-                          static_cast<std::uint32_t>(gameflags[3]) << 24;
-  return (w & 0x4000u) != 0;
-}
+// Whether a play is live.
+bool playlive() { return (playflags & PF_LIVE) != 0; }
 
 // ---- Motion --------------------------------------------------------------
 
@@ -310,7 +306,10 @@ void hidecursors() {
 void loadcursors() {
   if (!layer) return;
   // A program folder without the archive runs without cursor pictures.
-  if (!plat::file_exists(std::string(IO_datafolder()) + kCursorArchive)) return;
+  if (!plat::file_exists(std::string(IO_datafolder()) + kCursorArchive)) {
+    errorf("PTR_init - NO FILE '%s' IN THE PROGRAM FOLDER: THE POINTER HAS NO PICTURES\n", kCursorArchive);
+    return;
+  }
   const std::uint16_t pack = PACK_open(kCursorArchive, kCursorIndexBytes);
   if (pack == PACK_NONE) return;
   const std::uint16_t bank = PIC_getbank();

@@ -9,7 +9,7 @@
 #include "core/input/ctrl.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "render/objects.h"
 #include "render/views.h"
 #include "ui/edit.h"
@@ -609,7 +609,7 @@ void setsending(bool on) {
   NetPlayer* me = NETG_localplayer();
   if (!me) return;
   if (!on)
-    NETG_setflags(me, kNetSendsInput, 3);
+    NETG_setflags(me, ~kNetSendsInput, 2);
   else if (NETG_playerflags(me) & kNetHasInputTable)
     NETG_setflags(me, kNetSendsInput, 1);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "core/debug.h"
@@ -15,6 +17,24 @@ struct DistCode {
   std::uint64_t u;  // values below it take a - 1 bits
   bool plain;       // m is 2^a: every value takes a bits
 };
+
+// The powers of two 2, 4, 8 ... below a window: how many there are.
+std::uint32_t windowsteps(std::uint64_t window) {
+  return window < 2 ? 0 : static_cast<std::uint32_t>(std::bit_width(window - 1)) - 1;
+}
+
+// distcode() for a window whose windowsteps() are given, without its loop:
+// A counts 1 and every power of two from 2 up to `produced` that lies below
+// the window.
+DistCode fastdistcode(std::uint64_t produced, std::uint64_t window, std::uint32_t steps) {
+  const std::uint32_t below = produced < 2 ? 0 : static_cast<std::uint32_t>(std::bit_width(produced)) - 1;
+  DistCode c;
+  c.a = 1 + std::min(below, steps);
+  c.m = std::min(produced, window);
+  c.plain = c.m == (std::uint64_t{1} << c.a);
+  c.u = c.plain ? 0 : (std::uint64_t{1} << c.a) - (c.m + 1);
+  return c;
+}
 
 DistCode distcode(std::uint64_t produced, std::uint64_t window) {
   std::uint32_t a = 1;
@@ -50,11 +70,54 @@ class BitReader {
     return v;
   }
   std::uint32_t bit() { return get(1); }
+  // Zero bits up to the first one bit, reading at most 8 bits: the number
+  // of zeros (8 when all eight were zero), as reading bit by bit counts.
+  std::uint32_t zeros() {
+    if (budget_ < 8) {
+      std::uint32_t c = 0;
+      while (c < 8 && bit() == 0) c++;
+      return c;
+    }
+    if (have_ < 8) refill();
+    const auto c = static_cast<std::uint32_t>(std::min(std::countl_zero(buf_), 8));
+    const std::uint32_t used = c < 8 ? c + 1 : 8;
+    budget_ -= used;
+    buf_ <<= used;
+    have_ -= static_cast<int>(used);
+    return c;
+  }
+  // n whole bytes of 8 bits each (a literal run) into dst; false (and
+  // over) when the budget ends first, as reading them one by one would.
+  bool bytes(std::uint8_t* dst, std::uint32_t n) {
+    if (budget_ < static_cast<std::uint64_t>(n) * 8) {
+      for (std::uint32_t i = 0; i < n; i++) dst[i] = static_cast<std::uint8_t>(get(8));
+      return !over_;
+    }
+    budget_ -= static_cast<std::uint64_t>(n) * 8;
+    for (std::uint32_t i = 0; i < n; i++) {
+      if (have_ < 8) refill();
+      dst[i] = static_cast<std::uint8_t>(buf_ >> 56);
+      buf_ <<= 8;
+      have_ -= 8;
+    }
+    return true;
+  }
   std::uint64_t budget() const { return budget_; }
   bool over() const { return over_; }
 
  private:
   void refill() {
+    if (next_ + 8 <= bytes_) {
+      // Eight bytes at once, most significant first; the bits of the byte
+      // only partly taken are taken again, alike, by the next refill.
+      std::uint64_t v = 0;
+      for (int k = 0; k < 8; k++) v = (v << 8) | src_[next_ + static_cast<std::size_t>(k)];
+      buf_ |= v >> have_;
+      const int take = (63 - have_) >> 3;
+      next_ += static_cast<std::size_t>(take);
+      have_ += take * 8;
+      return;
+    }
     while (have_ <= 56) {
       const std::uint64_t b = next_ < bytes_ ? src_[next_] : 0;
       next_++;
@@ -95,6 +158,7 @@ std::int32_t LZ_decompress(std::uint8_t* destination, const std::uint8_t* source
   }
   const auto limit = static_cast<std::uint64_t>(size);
   auto pos = static_cast<std::uint64_t>(position);
+  const std::uint32_t steps = windowsteps(window);
   while (r.budget() > 7 && pos < limit) {
     if (r.bit()) {
       const std::uint32_t n = r.get(7);
@@ -102,16 +166,17 @@ std::int32_t LZ_decompress(std::uint8_t* destination, const std::uint8_t* source
         errorf("LZ_decompress - LITERAL RUN PAST THE END OF THE OUTPUT\n");
         return -1;
       }
-      for (std::uint32_t i = 0; i < n; i++) destination[pos++] = static_cast<std::uint8_t>(r.get(8));
+      const bool whole = r.bytes(destination + pos, n);
+      pos += n;
+      if (!whole) break;  // the piece ended inside the run
     } else {
-      std::uint32_t c = 0;
-      while (c < 8 && r.bit() == 0) c++;
+      const std::uint32_t c = r.zeros();
       // Seven or more zeros after the match bit are the end mark: no match
       // length is that long.
       if (c >= 7) break;
       const std::uint32_t d = c == 0 ? 1u : ((1u << c) | r.get(c));
       const std::uint32_t len = d + 2;
-      const DistCode dc = distcode(pos, window);
+      const DistCode dc = fastdistcode(pos, window, steps);
       std::uint64_t dist;
       if (dc.plain) {
         dist = r.get(dc.a);
@@ -128,7 +193,17 @@ std::int32_t LZ_decompress(std::uint8_t* destination, const std::uint8_t* source
         errorf("LZ_decompress - MATCH PAST THE END OF THE OUTPUT\n");
         return -1;
       }
-      for (std::uint32_t i = 0; i < len; i++, pos++) destination[pos] = destination[pos - dist];
+      std::uint8_t* out = destination + pos;
+      const std::uint8_t* from = out - dist;
+      if (dist >= 8 && pos + len + 8 <= limit) {
+        // Eight bytes at a time: each group reads only bytes already
+        // final, and the last may write up to 7 bytes past the match
+        // (inside the output) that later records overwrite.
+        for (std::uint32_t i = 0; i < len; i += 8) std::memcpy(out + i, from + i, 8);
+      } else {
+        for (std::uint32_t i = 0; i < len; i++) out[i] = from[i];
+      }
+      pos += len;
     }
     if (r.over()) break;
   }
@@ -375,11 +450,53 @@ class Writer {
 
 }  // namespace
 
-std::size_t LZ_worstcase(std::size_t length, int type, std::uint32_t blocksize) {
-  std::size_t n = length + length / LZ_MAXMATCH + 16;
-  if ((type == LZ_BYTEBLOCKS || type == LZ_BITBLOCKS) && blocksize > 0)
-    n += 4 * ((length + length / 8 + 16) / blocksize + 2);
-  return n;
+std::size_t LZ_worstcase(std::size_t length, int type, std::uint32_t blocksize, std::uint32_t codewindow) {
+  // The encoder's worst case, counted in bits over the 8 bits of every input
+  // byte. A literal run of N bytes adds its head (8 bits in the bit form, 1
+  // byte in the byte form). A match of L bytes costs 3 bytes in the byte
+  // form (never more than its bytes), and 2k + D bits in the bit form (k the
+  // bits of L - 2, D at most A distance bits), so a 3-byte match after a
+  // one-byte run is the costliest pair: 4 input bytes give 5 bytes in the
+  // byte form, and 16 + 2 + A bits in the bit form. Runs that are not
+  // followed by a match are full (127 bytes), except the last one.
+  const std::uint64_t n = length;
+  const bool blocked = type == LZ_BYTEBLOCKS || type == LZ_BITBLOCKS;
+  const bool bitform = type == LZ_BITFORM || type == LZ_BITBLOCKS;
+  std::uint64_t content;  // bits of header, records and end mark
+  std::uint64_t waste;    // bits a block boundary can cost at most
+  if (bitform) {
+    // The distance bits of the longest code this input can meet.
+    std::uint64_t a = 1;
+    for (std::uint64_t b = 2; b <= n; b *= 2)
+      if (b < codewindow) a++;
+    // Per input byte: a run head and a short match in 4 bytes, a match after
+    // a match in 3, or a full run's head in 127, whichever costs most.
+    const std::uint64_t pair = a > 14 ? (n * (a - 14) + 3) / 4 : 0;
+    const std::uint64_t chained = a > 22 ? (n * (a - 22) + 2) / 3 : 0;
+    const std::uint64_t runs = (8 * n + LZ_MAXMATCH - 1) / LZ_MAXMATCH;
+    // Type byte, block size, the bytes, their growth, the last run's head and
+    // the end mark.
+    content = 8 + (blocked ? 32 : 0) + 8 * n + std::max(pair + chained, runs) + 8 + 8;
+    // A match that does not fit (up to 2 * 7 + A bits) is preceded by
+    // filler; a split literal run costs a head and fewer than 8 bits.
+    waste = std::max<std::uint64_t>(15, 13 + a);
+  } else {
+    content = 8 * (1 + (blocked ? 4 : 0) + n + n / 4 + 1 + 1);
+    // Filler before a match (at most 2 bytes), a split run's second head,
+    // or the byte that keeps a block from ending in one free byte.
+    waste = 16;
+  }
+  std::uint64_t bits = content;
+  if (blocked && blocksize > 0) {
+    // Every finished block holds at least blocksize * 8 - waste bits of
+    // content, and loses at most waste bits.
+    const std::uint64_t blockbits = std::uint64_t{blocksize} * 8;
+    if (blockbits <= waste) return static_cast<std::size_t>(-1) / 2;
+    bits += waste * (content / (blockbits - waste) + 1);
+  }
+  // The bit forms end on a whole 32-bit word.
+  if (bitform) bits += 32;
+  return static_cast<std::size_t>((bits + 7) / 8);
 }
 
 std::uint32_t LZ_compressto(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination, int type,
@@ -437,7 +554,7 @@ std::uint32_t LZ_compress(const std::uint8_t* source, std::uint8_t* destination,
                           std::uint32_t, int type, std::uint32_t blocksize) {
   if ((!source && length) || !destination) return 0;
   return LZ_compressto(std::span<const std::uint8_t>(source, length),
-                       std::span<std::uint8_t>(destination, LZ_worstcase(length, type, blocksize)), type, blocksize,
+                       std::span<std::uint8_t>(destination, LZ_worstcase(length, type, blocksize, LZ_WINDOW)), type, blocksize,
                        LZ_WINDOW);
 }
 

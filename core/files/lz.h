@@ -51,8 +51,15 @@ std::uint32_t LZ_compressto(std::span<const std::uint8_t> source, std::span<std:
                             std::uint32_t blocksize, std::uint32_t codewindow = LZ_WINDOW);
 // The window of the packed data files' streams.
 inline constexpr std::uint32_t LZ_PACKWINDOW = 65536;
-// Room LZ_compress may need.
-std::size_t LZ_worstcase(std::size_t length, int type, std::uint32_t blocksize);
+// Room the compressor may need for `length` bytes in the form `type`, with
+// distance codes written for `codewindow` (the largest window the program
+// writes for unless told). Derived from the encoder's costliest records: a
+// one-byte literal run followed by a 3-byte match grows the byte forms by a
+// quarter; the bit forms grow by a head per 127 literal bytes, or, with
+// distances of more than 14 bits, by those bits less 14 per 4 bytes; blocks
+// add what filler a boundary can cost.
+std::size_t LZ_worstcase(std::size_t length, int type, std::uint32_t blocksize,
+                         std::uint32_t codewindow = LZ_PACKWINDOW);
 
 // Decodes a whole stream of any form into dst (at most dst.size() bytes),
 // block by block for type 3. Returns the bytes written, or -1 (with a

@@ -5,7 +5,7 @@
 #include "core/debug.h"
 #include "core/gameclock.h"
 #include "core/input/devices.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
 #include "ui/pointer.h"
 
 ControllerSlot controllerslots[CTRL_SLOTS];

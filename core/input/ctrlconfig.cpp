@@ -8,6 +8,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/seams/sim_seam.h"
+#include "sim/vocab.h"
 #include "ui/pointer.h"
 
 namespace {
@@ -371,7 +372,7 @@ void CTRL_cleanconfigs() {
     for (ControlBinding& b : controllerslots[s].configs[0].bindings)
       if (b.flag != BTN_ONE && b.flag != BTN_TWO) b.source = BIND_NONE;
   });
-  gameflags[0] = static_cast<std::uint8_t>(gameflags[0] & ~0x6);
+  playflags &= ~(PF_HUMANOFFENSE | PF_HUMANDEFENSE);
 }
 
 void CTRL_restoreconfigs() {

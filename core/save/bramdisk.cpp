@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/debug.h"
@@ -35,18 +36,9 @@ bool freekb(std::uint32_t* kb) {
   return true;
 }
 
-// The path of an entry's file, or empty when its name is refused.
-std::string pathof(const char* name, const char* extension) {
-  std::string full = name ? name : "";
-  if (extension && extension[0]) full += std::string(".") + extension;
-  char safe[BRAM_NAMESIZE];
-  if (!BRAM_safename(full.c_str(), safe, sizeof safe)) return {};
-  return std::string(BRAM_savefolder()) + safe;
-}
-
-}  // namespace
-
-bool BRAM_safename(const char* name, char* out, int outsize) {
+// The file name a save name becomes; false when it is refused (said only
+// when `report` is set).
+bool safename(const char* name, char* out, int outsize, bool report) {
   if (!name || !out || outsize < 2) return false;
   std::string s;
   for (const char* p = name; *p; p++) {
@@ -54,14 +46,47 @@ bool BRAM_safename(const char* name, char* out, int outsize) {
     const bool bad = c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':' || c == '|';
     s += bad ? '_' : static_cast<char>(c);
   }
-  if (s.empty() || s[0] == '.' || s.find("..") != std::string::npos ||
+  // A name whose first dot ends it ("A.") would list with an empty
+  // extension and be looked for without the dot: it could not be loaded.
+  const bool emptyextension = s.find('.') == s.size() - 1;
+  if (s.empty() || s[0] == '.' || s.find("..") != std::string::npos || emptyextension ||
       s.size() >= static_cast<std::size_t>(std::min(outsize, BRAM_NAMESIZE))) {
-    errorf("BRAM_safename - SAVE NAME REFUSED\n");
+    if (report) errorf("BRAM_safename - SAVE NAME REFUSED\n");
     return false;
   }
   std::memcpy(out, s.c_str(), s.size() + 1);
   return true;
 }
+
+// Whether a file name in the save folder is one the folder can load and
+// delete again: its save name maps to itself.
+bool ownname(const std::string& name) {
+  char safe[BRAM_NAMESIZE];
+  return safename(name.c_str(), safe, sizeof safe, false) && name == safe;
+}
+
+// The file an unfinished save of a name is written to first.
+std::string tempname(const char* safe) { return std::string(".") + safe + ".new"; }
+
+// Whether a file name is such an unfinished save, left by a crash.
+bool leftover(const std::string& name) {
+  constexpr std::string_view kEnd = ".new";
+  return name.size() > 1 + kEnd.size() && name[0] == '.' && name.ends_with(kEnd) &&
+         ownname(name.substr(1, name.size() - 1 - kEnd.size()));
+}
+
+// The path of an entry's file, or empty when its name is refused.
+std::string pathof(const char* name, const char* extension) {
+  std::string full = name ? name : "";
+  if (extension && extension[0]) full += std::string(".") + extension;
+  char safe[BRAM_NAMESIZE];
+  if (!safename(full.c_str(), safe, sizeof safe, true)) return {};
+  return std::string(BRAM_savefolder()) + safe;
+}
+
+}  // namespace
+
+bool BRAM_safename(const char* name, char* out, int outsize) { return safename(name, out, outsize, true); }
 
 const char* BRAM_savefolder() {
   if (!g_folderset) {
@@ -105,11 +130,21 @@ int BRAM_scan() {
   g_freekb = 0;
   if (!freekb(&g_freekb)) return 0;
   if (!plat::directory_exists(BRAM_savefolder())) return 0;
-  // The folder's own entries, sub-folders and unfinished saves (names that
-  // begin with a dot) are not save files.
+  // The folder's own entries, sub-folders, special files and unfinished
+  // saves (names that begin with a dot) are not save files, and neither is
+  // a file whose name the folder could not load or delete again. Unfinished
+  // saves left by a crash are removed.
+  const std::string folder = BRAM_savefolder();
   std::vector<plat::DirEntry> files;
-  for (plat::DirEntry& e : plat::list_directory(std::string(BRAM_savefolder()) + "*.*"))
-    if (!e.directory && !e.name.empty() && e.name[0] != '.') files.push_back(std::move(e));
+  for (plat::DirEntry& e : plat::list_directory(folder + "*.*")) {
+    if (e.directory || e.name.empty()) continue;
+    if (leftover(e.name)) {
+      if (plat::file_delete(folder + e.name)) errorf("BRAM_scan - REMOVED THE UNFINISHED SAVE '%s'\n", e.name.c_str());
+      continue;
+    }
+    if (e.name[0] == '.' || !ownname(e.name) || !plat::file_exists(folder + e.name)) continue;
+    files.push_back(std::move(e));
+  }
   if (files.empty()) return 0;
   void* block = GMEM_alloc(0, sizeof(BramDirEntry) * files.size());
   if (block == GMEM_FAILED) {
@@ -156,6 +191,10 @@ int BRAM_readfile(const BramDirEntry* entry, void* buffer, std::uint32_t n, std:
   if (!entry || (!buffer && n)) return BRAM_FAILED;
   const std::string path = pathof(entry->name, entry->extension);
   if (path.empty()) return BRAM_FAILED;
+  // An unfinished save of the same name, left by a crash, goes.
+  const std::string folder = BRAM_savefolder();
+  const std::string temp = folder + tempname(path.c_str() + folder.size());
+  if (plat::file_exists(temp)) plat::file_delete(temp);
   const plat::FileHandle f = plat::file_open(path, plat::kRead, plat::Disposition::OpenExisting);
   if (f == plat::kNoFile) return BRAM_FAILED;
   std::size_t moved = 0;
@@ -177,10 +216,13 @@ int BRAM_writefile(const BramFileRec* filerec, const void* buffer) {
     errorf("BRAM_writefile - CANNOT CREATE THE SAVE FOLDER\n");
     return BRAM_FAILED;
   }
-  // The new save goes to a file of its own first; only a whole, flushed
-  // file replaces the old save, in one rename.
+  // The new save goes to a file of its own first; only a whole file, on the
+  // medium (flushed), replaces the old save, in one rename, and the rename
+  // is put on the medium (the folder synced) before success is reported, so
+  // that a power cut leaves the old save or the new one, and never undoes a
+  // save reported done.
   const std::string final = folder + safe;
-  const std::string temp = folder + "." + safe + ".new";
+  const std::string temp = folder + tempname(safe);
   const plat::FileHandle f = plat::file_open(temp, plat::kWrite, plat::Disposition::CreateAlways);
   if (f == plat::kNoFile) {
     errorf("BRAM_writefile - CANNOT CREATE '%s'\n", safe);
@@ -193,6 +235,10 @@ int BRAM_writefile(const BramFileRec* filerec, const void* buffer) {
   if (!written || !flushed || !closed || !plat::file_rename(temp, final)) {
     errorf("BRAM_writefile - SAVING '%s' FAILED; THE OLD FILE IS KEPT\n", safe);
     plat::file_delete(temp);
+    return BRAM_FAILED;
+  }
+  if (!plat::sync_directory(folder)) {
+    errorf("BRAM_writefile - '%s' IS SAVED BUT MAY NOT SURVIVE A POWER CUT\n", safe);
     return BRAM_FAILED;
   }
   return BRAM_OK;

@@ -4,12 +4,17 @@
 // vocabulary of a save device with ports and blocks; on disk there is one
 // device and the port changes nothing.
 //
-// A save is written to a temporary file in the same folder, flushed, and
-// renamed over the old one, so a crash or a full disk in the middle of a
-// save leaves the old save whole. Names become file names only inside the
-// save folder: separators, drive colons, '|' and control characters are
-// replaced, and names that are empty, begin with a dot or hold ".." are
-// refused.
+// A save is written to a temporary file in the same folder (".NAME.new"),
+// flushed to the medium, renamed over the old one, and the folder synced
+// before success is reported, so a crash, a power cut or a full disk in the
+// middle of a save leaves the old save or the new one whole, and a save
+// reported done stays done. A temporary file a crash left behind is removed
+// when the folder is listed or that save is read. Names become file names
+// only inside the save folder: separators, drive colons, '|' and control
+// characters are replaced, and names that are empty, begin with a dot,
+// hold ".." or end in their first dot are refused; the listing leaves out every file whose name would
+// not lead back to it (so whatever it lists can be loaded and deleted), and
+// every special file (a FIFO or a device is never opened).
 #pragma once
 
 #include <cstdint>

@@ -1,36 +1,32 @@
 #include "core/seams/fieldplayer_seam.h"
 
 #include "league/matchteam.h"
+#include "sim/fieldplayer.h"
 
 namespace {
-FieldPlayer players[2][11];
 UniformDress dresses[2][11];
+bool linemanbox[2][11] = {};
+int boosted[2][11] = {};
 bool injured[2][ROSTER_SLOTS] = {};
+
+bool valid(int team, int slot) { return (team == 0 || team == 1) && slot >= 0 && slot <= 10; }
 }  // namespace
 
-FieldPlayer* PLYR_get(int team, int f) {
-  if ((team != 0 && team != 1) || f < 0 || f > 10) return nullptr;
-  FieldPlayer* p = &players[team][f];
-  p->team = static_cast<std::uint8_t>(team);
-  p->fieldposition = static_cast<std::uint8_t>(f);
-  return p;
-}
-
 void COLL_setlinemanbox(FieldPlayer* player) {
-  if (player) player->linemanbox = true;
+  if (player && valid(player->team, player->slot)) linemanbox[player->team][player->slot] = true;
 }
 
-void AI_getplayerboosted(int team, int f) {
-  if (FieldPlayer* p = PLYR_get(team, f)) p->boosted++;
+void AI_getplayerboosted(int team, int slot) {
+  if (valid(team, slot)) boosted[team][slot]++;
 }
 
 void MDL_applyuniform(FieldPlayer* player, const UniformDress& dress) {
-  if (player) dresses[player->team & 1][player->fieldposition % 11] = dress;
+  if (player && valid(player->team, player->slot)) dresses[player->team][player->slot] = dress;
 }
 
-UniformDress MDLSEAM_dress(int team, int f) {
-  return (team == 0 || team == 1) && f >= 0 && f <= 10 ? dresses[team][f] : UniformDress{};
-}
+UniformDress MDLSEAM_dress(int team, int slot) { return valid(team, slot) ? dresses[team][slot] : UniformDress{}; }
+bool FIELDSEAM_linemanbox(int team, int slot) { return valid(team, slot) && linemanbox[team][slot]; }
+int FIELDSEAM_boosted(int team, int slot) { return valid(team, slot) ? boosted[team][slot] : 0; }
 
 int INJ_canplay(int team, int slot) {
   if ((team != 0 && team != 1) || slot < 0 || slot >= ROSTER_SLOTS) return 1;
@@ -47,10 +43,12 @@ void INJSEAM_setinjured(int team, int slot, bool on) {
 }
 
 void FIELDSEAM_reset() {
-  for (auto& t : players)
-    for (FieldPlayer& p : t) p = FieldPlayer{};
   for (auto& t : dresses)
     for (UniformDress& d : t) d = UniformDress{};
+  for (auto& t : linemanbox)
+    for (bool& b : t) b = false;
+  for (auto& t : boosted)
+    for (int& n : t) n = 0;
   for (auto& t : injured)
     for (bool& b : t) b = false;
 }

@@ -19,16 +19,6 @@ struct DisplayObject;
 extern std::uint8_t netcustombook;
 extern std::uint8_t netcustomplays;
 
-void LOBBY_netbegin();
-void LOBBY_netend();
-// The network receive pump, run once at the start of every rendered frame.
-void LOBBY_pollmessages();
-// Dispatches one game message of type 18 or above. The stand-in knows type
-// 41 (it creates the holding object in the in-game layer when none exists)
-// and hands the league's and the front end's messages to their handlers:
-// 27 team data (a client first sets FE_gamemode to 12), 40 a seated field
-// player, 65 the exhibition set-up's team choice, 72 a depth-chart change.
-void LOBBY_dispatch(const std::uint8_t* message, std::uint32_t length);
 // The host sends the view-action message {23, action bits} to the clients
 // (bit 0: the two match teams switch sides). The stand-in records the bits.
 void LOBBY_sendbyte(int bits);

@@ -19,8 +19,6 @@ int GLIDE3_opendisplay(int width, int height) {
   return 1;
 }
 
-int GLIDE_load() { return 0; }
-
 namespace {
 
 // Waits for a request the window thread carries out; false when the window

@@ -9,7 +9,5 @@ struct RenderBackEnd;
 
 int GLIDE3_init();
 int GLIDE3_opendisplay(int width, int height);
-// Loads the Glide 2 library; 0 when it is not there (it never is).
-int GLIDE_load();
 
 extern const RenderBackEnd GLIDE3_backend;

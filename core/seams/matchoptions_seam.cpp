@@ -1,6 +1,7 @@
 #include "core/seams/matchoptions_seam.h"
 
 #include "core/seams/sim_seam.h"
+#include "sim/vocab.h"
 
 namespace {
 bool injuries = false;
@@ -10,7 +11,6 @@ int speechvolume = 127;
 int crowdvolume = 90;
 }  // namespace
 
-std::uint8_t fatigueon = 1;
 std::uint8_t commentaryon = 1;
 std::uint8_t passmode = 0;
 std::uint16_t coachcaptains[2] = {0, 0};

@@ -15,7 +15,7 @@ inline constexpr int PEN_KINDS = 19;
 void PEN_setlevel(int kind, int level);
 int PEN_level(int kind);
 
-extern std::uint8_t fatigueon;
+extern std::uint8_t fatigueon;  // the simulation's fatigue owns it (sim/fatigue.cpp)
 extern std::uint8_t commentaryon;
 // 0 normal, 1 directional.
 extern std::uint8_t passmode;

@@ -1,12 +1,13 @@
 #include "core/seams/sim_seam.h"
 
-void COLL_clearhead() {}
+#include <array>
+
+#include "render/3d/anim.h"
+#include "sim/playeranim.h"
+#include "sim/vocab.h"
 
 std::uint8_t matchcontrollers[17] = {0xFF};
 std::uint8_t controllerteam[16] = {};
-std::uint8_t gameflags[4] = {};
-std::uint8_t offenseteam = 0;
-std::uint8_t defenseteam = 1;
 
 void UCTL_sethumansides() {
   bool offense = false, defense = false;
@@ -16,5 +17,28 @@ void UCTL_sethumansides() {
     offense = offense || controllerteam[s] == offenseteam;
     defense = defense || controllerteam[s] == defenseteam;
   }
-  gameflags[0] = static_cast<std::uint8_t>((gameflags[0] & ~0x6) | (offense ? 0x2 : 0) | (defense ? 0x4 : 0));
+  playflags = (playflags & ~(PF_HUMANOFFENSE | PF_HUMANDEFENSE)) | (offense ? PF_HUMANOFFENSE : 0) |
+              (defense ? PF_HUMANDEFENSE : 0);
 }
+
+
+namespace {
+int standardchoice(const AnimWorkList* list, std::int32_t argument) {
+  if (!list || list->count == 0) return -1;
+  // A field player's start: the direction its mirror word names (the
+  // first for -1, "either").
+  if (const AnimRequest* r = PLYR_choicesubject(argument)) return r->mirror >= 0 && r->mirror < list->count ? r->mirror : 0;
+  if (argument < 0) return -1;
+  return argument % list->count;
+}
+template <std::size_t N>
+constexpr std::array<AnimChoiceRoutine, N> choices() {
+  std::array<AnimChoiceRoutine, N> r{};
+  for (auto& c : r) c = standardchoice;
+  return r;
+}
+constexpr auto family0 = choices<63>();
+constexpr auto family1 = choices<14>();
+}  // namespace
+
+const AnimFamily animfamilies[2] = {{63, family0.data()}, {14, family1.data()}};

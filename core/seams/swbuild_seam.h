@@ -1,27 +1,17 @@
-// Stand-in: what only the software-rendering program has.
+// Stand-in: what only the software-rendering program has and is not built
+// yet (its texture pages, its own view opening and its sorted draw list).
 #pragma once
 
-#include <atomic>
+#include <cstdint>
 
 struct ViewConfig;
 
-int winDDrawStart();
-// The display-mode switch: has the window thread set the mode (message
-// 0x8201) and waits until it is done.
-int SWV_setmode(int width, int height, int depth);
 void* SWR_starttextures(int kind);
-int SWV_hasdisplaymode(int width, int height, int depth);
-void winFlip();
 // Opens the frame-buffer view (in place of VIEW_init).
 void SWV_openview(const ViewConfig* config);
-// Sets the display mode and makes the surfaces; runs on the window thread.
-int winSetMode(int width, int height, int depth);
 
-// The mode request the window thread carries out for SWV_setmode.
-struct SwModeRequest {
-  int width;
-  int height;
-  int depth;
-  std::atomic<int> done;
-};
-extern SwModeRequest swmoderequest;
+// Puts a drawing routine on the software program's sorted draw list with
+// its priority (larger first). The stand-in draws nothing: it counts the
+// entries since the last SWDL_count(true).
+void SWDL_add(void (*routine)(void* data), void* data, std::uint16_t priority);
+int SWDL_count(bool reset);

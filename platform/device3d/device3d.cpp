@@ -479,9 +479,7 @@ Result draw_triangles(const TLVertex* v, int vertexcount) {
     tex.haskey = t->haskey;
     texp = &tex;
   }
-  for (int i = 0; i + 2 < vertexcount; i += 3) {
-    if (detail::draw_triangle(target, state, texp, v[i], v[i + 1], v[i + 2])) d.triangles++;
-  }
+  d.triangles += static_cast<std::uint64_t>(detail::draw_triangles(target, state, texp, v, vertexcount));
   return kOk;
 }
 
@@ -686,6 +684,7 @@ int texture_count() {
 }
 
 void test_reset() {
+  detail::set_general_only(false);
   Device& d = D();
   d = Device{};
 }
@@ -712,6 +711,8 @@ void test_fail_present(Result code, int count) {
 }
 
 void test_fail_restore(int count) { D().restorefailures = count; }
+void test_general_spans_only(bool on) { detail::set_general_only(on); }
+
 std::uint64_t test_triangles_drawn() { return D().triangles; }
 std::uint64_t test_presents() { return D().presents; }
 

@@ -236,6 +236,10 @@ void test_lose_surfaces();
 void test_fail_present(Result code, int count);
 // The next `count` restores fail with kFailed.
 void test_fail_restore(int count);
+// Every triangle through the general spans (on) or through the fastest
+// kernel for its state (off, the default): the general spans are the
+// reference every other kernel matches pixel for pixel.
+void test_general_spans_only(bool on);
 // Number of triangles drawn and flips made since the last reset.
 std::uint64_t test_triangles_drawn();
 std::uint64_t test_presents();

@@ -55,8 +55,14 @@ struct RasterState {
   float lodbias = 0.0f;
 };
 
-// Draws one triangle; returns false when it was culled or empty.
-bool draw_triangle(const RasterTarget& target, const RasterState& state, const RasterTexture* texture,
-                   const TLVertex& v0, const TLVertex& v1, const TLVertex& v2);
+// Draws vertexcount / 3 triangles of one state; returns how many were drawn
+// (not culled or empty). What the state decides is worked out once for the
+// whole list.
+int draw_triangles(const RasterTarget& target, const RasterState& state, const RasterTexture* texture,
+                   const TLVertex* vertices, int vertexcount);
+
+// Tests only: every triangle through the general spans, the reference that
+// every other kernel must match pixel for pixel.
+void set_general_only(bool on);
 
 }  // namespace plat::dev3d::detail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "core/appstate.h"
@@ -460,12 +461,7 @@ void D3D_present() {
   }
   if (!shown && appstatus.load() != APP_INACTIVE) errorf("D3D_present - frame dropped: %s\n", D3D_resultname(d3dresult));
   // A run asked for a picture of frame N takes it once that frame is shown.
-  const std::int64_t at = plat::options().snapshot_at;
-  if (shown && at >= 0 && SYS_framecount == static_cast<std::uint64_t>(at) && d.snapshotframe != SYS_framecount) {
-    d.snapshotframe = SYS_framecount;
-    const char* name = D3D_snapshotname();
-    if (*name) D3D_snapshotfile(name);
-  }
+  SNAP_runoption(shown, D3D_snapshotfile, &d.snapshotframe);
   if (keep(dev::begin_scene()) == dev::kOk) d.inscene = true;
 }
 

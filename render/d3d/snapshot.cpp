@@ -97,3 +97,18 @@ int winSnapshotTga(const ImageDesc* image, const char* name) {
   }
   return 1;
 }
+
+void SNAP_runoption(bool shown, int (*write)(const char* name), std::uint64_t* taken) {
+  const std::int64_t at = plat::options().snapshot_at;
+  if (at < 0 || SYS_framecount < static_cast<std::uint64_t>(at) || *taken == static_cast<std::uint64_t>(at)) return;
+  *taken = static_cast<std::uint64_t>(at);
+  if (!shown || SYS_framecount != static_cast<std::uint64_t>(at)) {
+    std::fprintf(stderr, "--snapshot-at %lld: that frame was not drawn (the window was inactive); no screenshot\n",
+                 static_cast<long long>(at));
+    return;
+  }
+  const char* name = D3D_snapshotname();
+  if (!*name || !write(name))
+    std::fprintf(stderr, "--snapshot-at %lld: cannot write a screenshot into %sSNAPSHOT\n", static_cast<long long>(at),
+                 SNAP_programfolder().c_str());
+}

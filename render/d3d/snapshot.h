@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "render/images/pixformat.h"
@@ -27,3 +28,10 @@ int winSnapshotTga(const ImageDesc* image, const char* name);
 // The program folder with a trailing separator: the --root option, else the
 // current directory.
 std::string SNAP_programfolder();
+
+// The screenshot a run asked for with --snapshot-at N, taken once frame N
+// has been shown: call after every present with whether the frame was
+// shown; `write` writes the picture into the file it is given (1 when
+// written). What cannot be done is said on standard error, where the run's
+// user looks. `taken` remembers the frame already handled.
+void SNAP_runoption(bool shown, int (*write)(const char* name), std::uint64_t* taken);

@@ -71,21 +71,117 @@ std::int16_t clamp16(long v) {
                                                      std::numeric_limits<std::int16_t>::max()));
 }
 
+// Kerning-table entries of a font: two tables (strict blank test or not) of
+// 96 x 96 pairs of codes.
+constexpr std::size_t kKernCodes = 96;
+
+std::size_t kernat(bool strict, int prevcode, int code) {
+  return (strict ? kKernCodes * kKernCodes : 0) + static_cast<std::size_t>(prevcode) * kKernCodes +
+         static_cast<std::size_t>(code);
+}
+
+// Blank pixels at the right end of a row of the left glyph of a pair.
+int rightblank(const FontSlot& f, int cell, int width, int row, int blank) {
+  const int limit = std::max(0, (f.cellwidth + 1) / 2 - 1);  // last byte of a cell
+  const auto bg = [blank](int p) { return p <= blank; };
+  int i = std::clamp((width + 1) / 2 - 1, 0, limit);
+  int gap = 0;
+  for (;;) {
+    const std::uint8_t b = glyphbyte(f, cell, row, i);
+    if (i > 0 && bg(b & 0x0F) && bg(b >> 4)) {
+      gap += 2;
+      i--;
+      continue;
+    }
+    if (bg(b >> 4)) gap += 1;
+    break;
+  }
+  if (width & 1) gap -= 1;
+  return gap;
+}
+
+// Blank pixels at the left end of a row of the right glyph of a pair.
+int leftblank(const FontSlot& f, int cell, int width, int row, int blank) {
+  const int limit = std::max(0, (f.cellwidth + 1) / 2 - 1);
+  const auto bg = [blank](int p) { return p <= blank; };
+  const int end = std::clamp((width + 1) / 2, 0, limit + 1);
+  int gap = 0;
+  for (int j = 0;;) {
+    const std::uint8_t b = glyphbyte(f, cell, row, j);
+    if (j < end && bg(b & 0x0F) && bg(b >> 4)) {
+      gap += 2;
+      j++;
+      continue;
+    }
+    if (bg(b & 0x0F)) gap += 1;
+    break;
+  }
+  return gap;
+}
+
+// The kerning of a pair of glyphs by scanning their rows.
+std::int16_t scankerning(const FontSlot& f, int lcell, int rcell, int prevcode, int code, bool strict) {
+  const int blank = strict ? 0 : 6;
+  const int wl = widthof(f, prevcode + 32);
+  const int wr = widthof(f, code + 32);
+  int smallest = 2 * f.cellwidth;
+  for (int r = 0; r < f.height; r++)
+    smallest = std::min(smallest, rightblank(f, lcell, wl, r, blank) + leftblank(f, rcell, wr, r, blank));
+  return clamp16(smallest - 1);
+}
+
+// Every pair's kerning, both ways of testing blanks, from the rows' blank
+// runs worked out once per glyph.
+std::shared_ptr<const std::vector<std::int16_t>> kerningtable(const FontSlot& f) {
+  auto table = std::make_shared<std::vector<std::int16_t>>(2 * kKernCodes * kKernCodes, 0);
+  const int cells = std::min<int>(f.glyphcount, 95);
+  const int rows = f.height;
+  std::vector<int> right(static_cast<std::size_t>(cells * rows)), left(right.size());
+  for (const bool strict : {false, true}) {
+    const int blank = strict ? 0 : 6;
+    for (int cell = 0; cell < cells; cell++)
+      for (int r = 0; r < rows; r++) {
+        const int w = widthof(f, cell + 33);
+        right[static_cast<std::size_t>(cell * rows + r)] = rightblank(f, cell, w, r, blank);
+        left[static_cast<std::size_t>(cell * rows + r)] = leftblank(f, cell, w, r, blank);
+      }
+    for (int a = 0; a < cells; a++)
+      for (int b = 0; b < cells; b++) {
+        int smallest = 2 * f.cellwidth;
+        for (int r = 0; r < rows; r++)
+          smallest = std::min(smallest, right[static_cast<std::size_t>(a * rows + r)] +
+                                            left[static_cast<std::size_t>(b * rows + r)]);
+        (*table)[kernat(strict, a + 1, b + 1)] = clamp16(smallest - 1);
+      }
+  }
+  return table;
+}
+
+// FONT_kerning of a loaded font, from its table.
+std::int16_t kerning(const FontSlot& f, int slot, int prevcode, int code) {
+  if (prevcode <= 0 || code <= 0) return 0;
+  if (cellof(f, prevcode) < 0 || cellof(f, code) < 0 || !f.kerning) return FONT_kerning(prevcode, code, slot);
+  return (*f.kerning)[kernat((f.flags & FONT_STRICTBLANK) != 0, prevcode, code)];
+}
+
+// What a character adds to the width of its line.
+int addwidth(const FontSlot& f, int slot, int prevchar, int c) {
+  int w = widthof(f, c);
+  if (g_kerning && !isdigit(prevchar) && !isdigit(c)) w -= kerning(f, slot, prevchar - 32, c - 32);
+  return w;
+}
+
 int textwidth(const FontSlot& f, int slot, std::string_view text) {
   long widest = 0, sum = 0;
-  int prev = -1;
   int prevchar = -1;
   for (const char ch : text) {
     const int c = static_cast<unsigned char>(ch);
-    const int code = c - 32;
     if (c == '\n') {
       widest = std::max(widest, sum);
       sum = 0;
     } else {
-      sum += widthof(f, c);
-      if (g_kerning && !isdigit(prevchar) && !isdigit(c)) sum -= FONT_kerning(prev, code, slot);
+      sum += addwidth(f, slot, prevchar, c);
     }
-    prev = code;
     prevchar = c;
   }
   return static_cast<int>(std::max(widest, sum));
@@ -110,7 +206,7 @@ void drawtext(const FontSlot& f, int slot, int penx, int peny, std::string_view 
       continue;
     }
     if (c != ' ') {
-      if (g_kerning && !isdigit(prevchar) && !isdigit(c)) penx -= FONT_kerning(prevchar - 32, code, slot);
+      if (g_kerning && !isdigit(prevchar) && !isdigit(c)) penx -= kerning(f, slot, prevchar - 32, code);
       const int cell = cellof(f, code);
       const int cols = std::min(widthof(f, c), static_cast<int>(f.cellwidth));
       for (int r = 0; cell >= 0 && r < f.height; r++) {
@@ -179,6 +275,7 @@ int FONT_loaddata(std::span<const std::uint8_t> data, std::uint16_t entry) {
   f.data = std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end());
   f.entry = entry;
   f.flags = FONT_INUSE;
+  f.kerning = kerningtable(f);
   g_slots[slot] = std::move(f);
   return slot;
 }
@@ -266,43 +363,14 @@ std::int16_t FONT_kerning(int prevcode, int code, int slot) {
     errorf("FONT_kerning - NO GLYPH FOR CODE %d\n", lcell < 0 ? prevcode : code);
     return 0;
   }
-  const int limit = std::max(0, (f->cellwidth + 1) / 2 - 1);  // last byte of a cell
-  const int blank = (f->flags & FONT_STRICTBLANK) ? 0 : 6;
-  const auto bg = [blank](int p) { return p <= blank; };
-  const int wl = widthof(*f, prevcode + 32);
-  const int wr = widthof(*f, code + 32);
-  int smallest = 2 * f->cellwidth;
-  for (int r = 0; r < f->height; r++) {
-    // Blank pixels at the right end of the left glyph.
-    int i = std::clamp((wl + 1) / 2 - 1, 0, limit);
-    int gap = 0;
-    for (;;) {
-      const std::uint8_t b = glyphbyte(*f, lcell, r, i);
-      if (i > 0 && bg(b & 0x0F) && bg(b >> 4)) {
-        gap += 2;
-        i--;
-        continue;
-      }
-      if (bg(b >> 4)) gap += 1;
-      break;
-    }
-    if (wl & 1) gap -= 1;
-    // Blank pixels at the left end of the right glyph.
-    const int end = std::clamp((wr + 1) / 2, 0, limit + 1);
-    int j = 0;
-    for (;;) {
-      const std::uint8_t b = glyphbyte(*f, rcell, r, j);
-      if (j < end && bg(b & 0x0F) && bg(b >> 4)) {
-        gap += 2;
-        j++;
-        continue;
-      }
-      if (bg(b & 0x0F)) gap += 1;
-      break;
-    }
-    smallest = std::min(smallest, gap);
-  }
-  return clamp16(smallest - 1);
+  const bool strict = (f->flags & FONT_STRICTBLANK) != 0;
+  if (f->kerning) return (*f->kerning)[kernat(strict, prevcode, code)];
+  return scankerning(*f, lcell, rcell, prevcode, code, strict);
+}
+
+int FONT_addwidth(int slot, int prev, int c) {
+  const FontSlot* f = used(slot, "FONT_addwidth");
+  return f ? addwidth(*f, slot, prev, static_cast<unsigned char>(c)) : 0;
 }
 
 void FONT_rendersize(int slot, std::string_view text, std::uint16_t* width, std::uint16_t* rows) {

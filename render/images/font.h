@@ -61,6 +61,10 @@ struct FontSlot {
   // group of 16.
   std::array<std::uint16_t, 256> table;
   std::uint16_t entry;
+  // The kerning of every pair of glyphs, made when the font loads (shared
+  // with its clones): [strict][previous code][code], with and without the
+  // strict blank test, so that measuring never scans the glyph rows.
+  std::shared_ptr<const std::vector<std::int16_t>> kerning;
 };
 
 // A drawn string: `width` (a multiple of 8) by `rows` 4-bit pixels, width / 2
@@ -101,6 +105,11 @@ std::int16_t FONT_maxwidth(int slot);
 // narrowest blank gap between the two glyphs over all rows, minus 1; 0 when
 // either code is 0 or less. Codes are character - 32.
 std::int16_t FONT_kerning(int prevcode, int code, int slot);
+// What FONT_textwidth adds to a line's width for character c after the
+// character prev (-1 at the start of a text): its width, less the kerning
+// of the pair unless a digit is on either side. For callers that measure
+// a line as it grows; a '\n' is theirs to handle.
+int FONT_addwidth(int slot, int prev, int c);
 
 // Draws the text with the pen at (penx, peny); an empty text draws a space.
 // The bitmap is as wide as the text rounded up to 8 and as high as its

@@ -5,7 +5,7 @@
 #include "core/debug.h"
 #include "core/files/pack.h"
 #include "core/hardware.h"
-#include "core/seams/ddraw_seam.h"
+#include "render/ddraw/ddraw.h"
 
 std::array<PalEntry, 256> logicalpalette{};
 std::array<std::uint8_t, 768> palettecolours{};

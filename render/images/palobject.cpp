@@ -41,6 +41,22 @@ PaletteObject* checked(std::int32_t id, std::uint32_t first, std::uint32_t count
 
 std::uint8_t* entry(PaletteObject* p, std::uint32_t i) { return p->entries + static_cast<std::size_t>(i) * 4; }
 
+std::uint64_t g_stamp = 0;
+
+// A palette's entries changed: what was made from them is out of date.
+void restamp(PaletteObject* p) { p->stamp = ++g_stamp; }
+
+// Writes count entries over entries first.. of a palette; a new stamp only
+// when a byte differs, so that rewriting the same colours (as every page
+// palette build does) keeps what was made from them.
+void writeentries(PaletteObject* p, std::uint32_t first, const std::uint8_t* colours, std::uint32_t count) {
+  std::uint8_t* at = p->entries + static_cast<std::size_t>(first) * 4;
+  const std::size_t n = static_cast<std::size_t>(count) * 4;
+  if (std::memcmp(at, colours, n) == 0) return;
+  std::memmove(at, colours, n);
+  restamp(p);
+}
+
 void changed(std::int32_t id) {
   // The software-rendering program has no texture pages to tell.
   if (buildkind != BuildKind::Software) TEX_palettechanged(id);
@@ -71,6 +87,7 @@ std::int32_t makepalette(std::uint32_t count, const std::uint8_t* colours) {
     return -1;
   }
   auto* p = new (mem) PaletteObject{};
+  restamp(p);
   p->entries = static_cast<std::uint8_t*>(block);
   if (colours)
     std::memcpy(p->entries, colours, static_cast<std::size_t>(count) * 4);
@@ -128,6 +145,11 @@ int PIXF_releasepalette(std::int32_t id) {
   return 1;
 }
 
+std::uint64_t PIXF_palettestamp(std::int32_t id) {
+  const PaletteObject* p = object(id);
+  return p ? p->stamp : 0;
+}
+
 const ColourTable* PIXF_getpalette(std::int32_t id) {
   PaletteObject* p = object(id);
   return p ? &p->colours : nullptr;
@@ -147,7 +169,7 @@ int PIXF_setpaletteentries(std::int32_t id, std::uint32_t first, std::uint32_t c
   }
   std::uint8_t* colours = PIXF_buildcolours(table);
   if (!colours) return 0;
-  std::memcpy(entry(p, first), colours, static_cast<std::size_t>(count) * 4);
+  writeentries(p, first, colours, count);
   GMEM_free(0, colours);
   changed(id);
   return 1;
@@ -165,7 +187,7 @@ int PIXF_copypaletteentries(std::int32_t source, std::int32_t target, std::uint3
   PaletteObject* s = checked(source, sourcefirst, count, "PIXF_copypaletteentries");
   PaletteObject* t = checked(target, targetfirst, count, "PIXF_copypaletteentries");
   if (!s || !t) return 0;
-  std::memmove(entry(t, targetfirst), entry(s, sourcefirst), static_cast<std::size_t>(count) * 4);
+  writeentries(t, targetfirst, entry(s, sourcefirst), count);  // nobody is told
   return 1;
 }
 
@@ -176,6 +198,7 @@ int PIXF_scalepalette(std::int32_t id, std::uint32_t first, std::uint32_t count,
     std::uint8_t* e = entry(p, first + i);
     for (int k = 0; k < 4; k++) e[k] = clampbyte(static_cast<float>(e[k]) * factor);
   }
+  restamp(p);
   changed(id);
   return 1;
 }
@@ -187,7 +210,10 @@ void PIXF_uniquecolour(std::int32_t id, std::uint32_t index) {
   for (std::uint32_t i = 0; i < p->colours.count; i++) {
     if (i == index) continue;
     std::uint8_t* e = entry(p, i);
-    if (e[0] == k[0] && e[1] == k[1] && e[2] == k[2]) e[0] = static_cast<std::uint8_t>(e[0] + 1);
+    if (e[0] == k[0] && e[1] == k[1] && e[2] == k[2]) {
+      e[0] = static_cast<std::uint8_t>(e[0] + 1);
+      restamp(p);
+    }
   }
   changed(id);
 }
@@ -207,6 +233,7 @@ int PIXF_blendpalettes(std::int32_t target, std::int32_t a, std::int32_t b, floa
     std::uint8_t* et = entry(pt, i);
     for (int k = 0; k < 4; k++) et[k] = clampbyte((1.0f - t) * ea[k] + t * eb[k]);
   }
+  restamp(pt);
   changed(target);
   return 1;
 }
@@ -223,6 +250,7 @@ int PIXF_setpalettefloat(std::int32_t id, std::uint32_t first, std::uint32_t cou
     e[1] = clampbyte(255.0f * c.v[1]);
     e[0] = clampbyte(255.0f * c.v[2]);
   }
+  restamp(p);
   changed(id);
   return 1;
 }

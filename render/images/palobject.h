@@ -25,6 +25,10 @@ struct PaletteObject {
   // Masks of 32-bit ARGB, 32 bits per entry; the entries are `entries`.
   ColourTable colours;
   std::uint8_t* entries;  // colours.count * 4 bytes (blue, green, red, alpha)
+  // Taken afresh from one counter at creation and at every change of the
+  // entries, so that what is made from a palette's colours can tell it is
+  // out of date (even for a new palette under an old id).
+  std::uint64_t stamp;
 };
 
 // The palette table: created empty at start-up, freed at shutdown (the
@@ -43,6 +47,8 @@ std::int32_t PIXF_addpaletteref(std::int32_t id);
 // Drops a reference; the last one frees the palette and clears its id.
 int PIXF_releasepalette(std::int32_t id);
 const ColourTable* PIXF_getpalette(std::int32_t id);
+// The palette's stamp (see PaletteObject), 0 for an id that names none.
+std::uint64_t PIXF_palettestamp(std::int32_t id);
 std::uint32_t PIXF_paletterefs(std::int32_t id);
 
 // Builds colours from the table and copies `count` of them over entries

@@ -137,6 +137,31 @@ bool imagefits(const ImageDesc* img, std::uint32_t w, std::uint32_t h) {
 // destination index per source entry. Reused by every conversion.
 std::array<std::uint32_t, 256> g_indextable;
 
+// Index tables between two palettes are kept for the pairs last used, each
+// with the byte every 8-bit source value becomes: uploads of paletted
+// textures into a paletted page reuse them until either palette changes
+// (its stamp moves on) instead of searching the page palette for every
+// source entry again.
+struct IndexKey {
+  std::int32_t spal = -1, dpal = -1;
+  std::uint64_t sstamp = 0, dstamp = 0;
+  std::uint32_t rangefirst = 0, rangecount = 0;
+  std::uint32_t skey = 0, dkey = 0;  // keys, with bit 31 set when keyed
+  bool operator==(const IndexKey&) const = default;
+};
+
+struct IndexEntry {
+  IndexKey key;
+  std::uint64_t used = 0;  // 0: empty
+  std::uint32_t count = 0;  // source entries in the table
+  std::array<std::uint32_t, 256> table{};
+  std::array<std::uint8_t, 256> bytes{};  // 8-bit source value -> 8-bit destination value
+};
+
+constexpr int kIndexEntries = 8;
+std::array<IndexEntry, kIndexEntries> g_indexcache;
+std::uint64_t g_indexclock = 0;
+
 int convert(const ImageDesc* src, const ImageDesc* dst) {
   const PixelFormat* sf = src->format;
   const PixelFormat* df = dst->format;
@@ -209,26 +234,75 @@ int convert(const ImageDesc* src, const ImageDesc* dst) {
   // searched with alpha 0, so that only transparent colours find it.
   std::vector<std::uint32_t> bigtable;
   std::uint32_t* table = nullptr;
+  const std::uint8_t* bytes = nullptr;  // the whole 8-bit mapping, when kept
   if (spal && dpal && !(sf->flags & PIXF_RAWINDEX)) {
+    auto build = [&](std::uint32_t* into) {
+      std::vector<std::uint8_t> range(dpal->entries.begin() + static_cast<std::ptrdiff_t>(rangefirst) * 4,
+                                      dpal->entries.begin() + static_cast<std::ptrdiff_t>(rangefirst + rangecount) * 4);
+      if (keyed(df) && df->key >= rangefirst && df->key - rangefirst < rangecount)
+        range[static_cast<std::size_t>(df->key - rangefirst) * 4 + 3] = 0;
+      for (std::uint32_t i = 0; i < spal->count; i++) {
+        std::uint8_t c[4];
+        lookup(spal, i, c);
+        if (keyed(sf) && i == sf->key) c[3] = 0;
+        if (keyed(df) && c[3] == 0)
+          into[i] = df->key;
+        else
+          into[i] = PIXF_nearestentry(c, range, rangecount) + rangefirst;
+      }
+    };
     if (spal->count > g_indextable.size()) {
       bigtable.resize(spal->count);
       table = bigtable.data();
+      build(table);
     } else {
+      IndexKey key;
+      key.spal = sf->palette;
+      key.dpal = df->palette;
+      key.sstamp = PIXF_palettestamp(sf->palette);
+      key.dstamp = PIXF_palettestamp(df->palette);
+      key.rangefirst = rangefirst;
+      key.rangecount = rangecount;
+      key.skey = keyed(sf) ? (0x80000000u | sf->key) : 0;
+      key.dkey = keyed(df) ? (0x80000000u | df->key) : 0;
+      IndexEntry* e = nullptr;
+      for (IndexEntry& c : g_indexcache)
+        if (c.used && c.key == key && c.count == spal->count) e = &c;
+      if (!e) {
+        e = &g_indexcache[0];
+        for (IndexEntry& c : g_indexcache)
+          if (c.used < e->used) e = &c;
+        e->key = key;
+        e->count = spal->count;
+        build(e->table.data());
+        // What the pixel loop below gives every 8-bit value.
+        for (std::uint32_t v = 0; v < 256; v++) {
+          std::uint8_t c[4];
+          lookup(spal, v, c);
+          if (keyed(sf) && v == sf->key) c[3] = 0;
+          std::uint32_t o;
+          if (keyed(df) && c[3] == 0)
+            o = df->key;
+          else
+            o = v < spal->count ? e->table[v] : PIXF_nearestentry(c, dpal->entries, dpal->count);
+          e->bytes[v] = static_cast<std::uint8_t>(o);
+        }
+      }
+      e->used = ++g_indexclock;
+      std::copy(e->table.begin(), e->table.begin() + spal->count, g_indextable.begin());
       table = g_indextable.data();
+      bytes = e->bytes.data();
     }
-    std::vector<std::uint8_t> range(dpal->entries.begin() + static_cast<std::ptrdiff_t>(rangefirst) * 4,
-                                    dpal->entries.begin() + static_cast<std::ptrdiff_t>(rangefirst + rangecount) * 4);
-    if (keyed(df) && df->key >= rangefirst && df->key - rangefirst < rangecount)
-      range[static_cast<std::size_t>(df->key - rangefirst) * 4 + 3] = 0;
-    for (std::uint32_t i = 0; i < spal->count; i++) {
-      std::uint8_t c[4];
-      lookup(spal, i, c);
-      if (keyed(sf) && i == sf->key) c[3] = 0;
-      if (keyed(df) && c[3] == 0)
-        table[i] = df->key;
-      else
-        table[i] = PIXF_nearestentry(c, range, rangecount) + rangefirst;
+  }
+
+  // 8-bit paletted into 8-bit paletted through the kept mapping.
+  if (bytes && sf->bits == 8 && df->bits == 8) {
+    for (std::uint32_t y = 0; y < h; y++) {
+      const std::uint8_t* in = src->pixels.data() + static_cast<std::size_t>(y) * src->pitch;
+      std::uint8_t* out = dst->pixels.data() + static_cast<std::size_t>(y) * dst->pitch;
+      for (std::uint32_t x = 0; x < w; x++) out[x] = bytes[in[x]];
     }
+    return 1;
   }
 
   // 6. Pixel by pixel.

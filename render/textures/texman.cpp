@@ -7,7 +7,7 @@
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "core/hardware.h"
-#include "core/seams/ddraw_seam.h"
+#include "render/ddraw/ddraw.h"
 #include "platform/device3d/device3d.h"
 #include "platform/pages.h"
 #include "render/d3d/d3ddriver.h"
@@ -44,6 +44,12 @@ struct Manager {
   std::uint32_t d3dhandles[TEX_MAXSLOTS] = {};
   PixelFormat formats[6] = {};
   bool formatsmade = false;
+  // How many pages have each width of room at each height:
+  // roomcount[h * (TEX_PAGESIDE + 1) + w] counts the pages whose
+  // freewidth[h] is w. A texture that no page has room for is given a new
+  // page at once, without a walk over the pages.
+  std::vector<std::uint16_t> roomcount =
+      std::vector<std::uint16_t>((TEX_PAGESIDE + 1) * (TEX_PAGESIDE + 1), 0);
 };
 
 Manager& M() {
@@ -187,7 +193,55 @@ TexRect* bestfit(TexRect* n, std::uint32_t w, std::uint32_t h) {
   return child;
 }
 
+// ---- the room left in pages ----
+
+constexpr std::uint32_t kSides = TEX_PAGESIDE + 1;
+
+// Adds a page's room to the counts, or takes it out.
+void countroom(const TexPage* p, int sign) {
+  std::vector<std::uint16_t>& c = M().roomcount;
+  for (std::uint32_t h = 0; h < kSides; h++) {
+    std::uint16_t& n = c[h * kSides + p->freewidth[h]];
+    n = static_cast<std::uint16_t>(n + sign);
+  }
+}
+
+void freerects(const TexRect* n, std::uint16_t* widest) {
+  for (; n; n = n->right) {
+    if ((n->flags & TEXR_FREE) && n->height <= TEX_PAGESIDE) widest[n->height] = std::max(widest[n->height], n->width);
+    freerects(n->below, widest);
+  }
+}
+
+// Works out a page's room again after its tree changed.
+void summarise(TexPage* p) {
+  std::uint16_t widest[kSides] = {};
+  freerects(p->tree, widest);
+  for (std::uint32_t h = TEX_PAGESIDE; h-- > 0;) widest[h] = std::max(widest[h], widest[h + 1]);
+  std::vector<std::uint16_t>& c = M().roomcount;
+  for (std::uint32_t h = 0; h < kSides; h++) {
+    if (widest[h] == p->freewidth[h]) continue;
+    c[h * kSides + p->freewidth[h]]--;
+    c[h * kSides + widest[h]]++;
+    p->freewidth[h] = widest[h];
+  }
+}
+
+// Whether any page has a free rectangle of at least w x h.
+bool anyroom(std::uint32_t w, std::uint32_t h) {
+  if (w > TEX_PAGESIDE || h > TEX_PAGESIDE) return false;
+  const std::uint16_t* c = M().roomcount.data() + h * kSides;
+  for (std::uint32_t k = w; k < kSides; k++)
+    if (c[k]) return true;
+  return false;
+}
+
+bool hasroom(const TexPage* p, std::uint32_t w, std::uint32_t h) {
+  return w <= TEX_PAGESIDE && h <= TEX_PAGESIDE && p->freewidth[h] >= w;
+}
+
 TexRect* allocrect(TexPage* p, std::uint32_t w, std::uint32_t h) {
+  if (!hasroom(p, w, h)) return nullptr;
   TexRect* n = bestfit(p->tree, w, h);
   if (!n) return nullptr;
   n->flags &= static_cast<std::uint8_t>(~TEXR_FREE);
@@ -218,6 +272,7 @@ TexRect* allocrect(TexPage* p, std::uint32_t w, std::uint32_t h) {
       n->width = static_cast<std::uint16_t>(w);
     }
   }
+  summarise(p);
   return n;
 }
 
@@ -489,6 +544,7 @@ void rebuildmips(TexPage* p) {
 
 void freepage(TexPage* p) {
   Manager& m = M();
+  countroom(p, -1);
   releasehw(p);
   freetree(p->tree);
   p->tree = nullptr;
@@ -518,6 +574,8 @@ void releaserect(TexPage* p, TexRect* n) {
   if ((root->flags & TEXR_FREE) && root->x == 0 && root->y == 0 && root->width == p->width &&
       root->height == p->height)
     freepage(p);
+  else
+    summarise(p);
 }
 
 std::uint32_t miplevelsof(std::uint32_t w, std::uint32_t h) {
@@ -594,6 +652,8 @@ std::uint16_t createpage(const PixelFormat& format, std::uint32_t w, std::uint32
     }
   }
   clearall(p->dirty);
+  countroom(p, +1);  // no room yet (the record was cleared)
+  summarise(p);
   LIST_addhead(&m.pages, &p->link);
   RANGE_init(&p->paletteranges, 256, 1);
   m.slots[slot] = p;
@@ -672,10 +732,9 @@ void TEX_initformats() {
       PixelFormat{32, PIXF_DIRECT, 0, 0, 0, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, -1};
   PixelFormat def = named("a1 r5 g5 b5");
   if (renderertype == 0) {
-    // The software display keys its 16-bit screen pixels by one colour.
-    def = named("r5 g6 b5");
-    def.flags |= PIXF_KEYED;
-    def.key = winPixelFrom1555(0);
+    // The software display's 16-bit screen format, keyed by its key colour.
+    def = PixelFormat{16, PIXF_DIRECT | PIXF_KEYED, winKeyColour(), 0, 0, 0, 0, 0, 0, -1};
+    winGetPixelFormat(&def.redmask, &def.greenmask, &def.bluemask, &def.alphamask);
   }
   m.formats[static_cast<int>(TexFormat::Default)] = def;
   m.formatsmade = true;
@@ -753,6 +812,7 @@ int TEX_init(std::uint32_t budget) {
   m.peak = 0;
   m.fastload = true;
   std::fill(std::begin(m.d3dhandles), std::end(m.d3dhandles), 0u);
+  std::fill(m.roomcount.begin(), m.roomcount.end(), std::uint16_t{0});
   TEX_initformats();
   return 1;
 }
@@ -857,14 +917,16 @@ TexHandle* TEX_create(std::uint32_t w, std::uint32_t h, std::uint32_t options, c
         rect = allocrect(page, w, h);
       }
     }
-    for (TexPage* p = firstpage(); !rect && p; p = nextpage(p)) {
-      if (!PIXF_equal(&p->format, &chosen)) continue;
+    // Only pages with room for the texture are looked at.
+    const bool room = anyroom(w, h);
+    for (TexPage* p = room ? firstpage() : nullptr; !rect && p; p = nextpage(p)) {
+      if (!hasroom(p, w, h) || !PIXF_equal(&p->format, &chosen)) continue;
       if (palettised(chosen) && !canholdpalette(p, format->palette)) continue;
       if ((rect = allocrect(p, w, h))) page = p;
     }
     if (!rect && (format->flags & PIXF_PALETTISED) && (options & TEXO_ALPHAFALLBACK)) {
-      for (TexPage* p = firstpage(); !rect && p; p = nextpage(p)) {
-        if (p->format.bits != 16 || !(p->format.flags & PIXF_DIRECT) || !p->format.alphamask) continue;
+      for (TexPage* p = room ? firstpage() : nullptr; !rect && p; p = nextpage(p)) {
+        if (!hasroom(p, w, h) || p->format.bits != 16 || !(p->format.flags & PIXF_DIRECT) || !p->format.alphamask) continue;
         if ((rect = allocrect(p, w, h))) page = p;
       }
     }

@@ -116,6 +116,10 @@ struct TexPage {
   PixelFormat format;
   std::uint32_t dirty[TEX_PAGESIDE / 32];  // rows changed since the last load
   TexRect* tree;
+  // The room left: freewidth[h] is the widest free rectangle at least h
+  // rows high (0 when none), so that a page that cannot take a texture is
+  // passed over without walking its tree.
+  std::uint16_t freewidth[TEX_PAGESIDE + 1];
   TexHardware hw;
   RangeSet paletteranges;
   TexPaletteSlot paletteslots[TEX_PALETTESLOTS];

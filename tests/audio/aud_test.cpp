@@ -10,9 +10,9 @@
 #include "audio/aud.h"
 #include "audio/sndbank.h"
 #include "core/files/pack.h"
-#include "core/seams/net_seam.h"
 #include "tests/audio/bank_builder.h"
 #include "tests/support/files_fixture.h"
+#include "tests/support/netfake.h"
 #include "tests/support/sound_fixture.h"
 
 namespace {
@@ -70,13 +70,12 @@ class Aud : public FilesTest {
     soundtest::openwindow();
     SND_setvoiceoutput(soundtest::recordingoutput());
     AUD_reset();
-    NETSEAM_clearbroadcasts();
+    netfake::clearbroadcasts();
   }
   void TearDown() override {
     AUD_closebank();
     soundtest::closeall();
-    NETSEAM_pretendgame(false, 0);
-    NETSEAM_clearbroadcasts();
+    netfake::endgame();
     PACK_init(0);
     FilesTest::TearDown();
   }
@@ -92,7 +91,7 @@ class Aud : public FilesTest {
   }
   static std::vector<Bytes> sent() {
     std::vector<Bytes> out;
-    for (const NetSeamMessage& m : NETSEAM_broadcasts()) {
+    for (const netfake::Sent& m : netfake::broadcasts()) {
       EXPECT_EQ(m.mask, 0x2002u);
       out.push_back(m.bytes);
     }
@@ -163,7 +162,7 @@ TEST_F(Aud, TheMatchSetLoadsItsBanksInOrder) {
 
 TEST_F(Aud, TheSameEffectAgainReleasesItsLastInstanceFirst) {
   open(0);
-  NETSEAM_pretendgame(true, kHost);
+  ASSERT_NE(netfake::pretendgame(kHost), nullptr);
   const int first = AUD_playeffect(35, 100, 16);
   ASSERT_GE(first, 0);
   const auto start = soundtest::callsof("start").at(0);
@@ -187,7 +186,7 @@ TEST_F(Aud, TheSameEffectAgainReleasesItsLastInstanceFirst) {
 
 TEST_F(Aud, SilentEffectsAndAZeroLevelStillSendTheirPlay) {
   open(0);
-  NETSEAM_pretendgame(true, kHost);
+  ASSERT_NE(netfake::pretendgame(kHost), nullptr);
   for (int effect : {56, 57, 58}) EXPECT_EQ(AUD_playeffect(effect, 100, 16), 0);
   AUD_seteffectslevel(0);
   EXPECT_EQ(AUD_playeffect(35, 100, 16), 0);
@@ -200,13 +199,13 @@ TEST_F(Aud, SilentEffectsAndAZeroLevelStillSendTheirPlay) {
 TEST_F(Aud, OnlyTheSharingHostSendsButEveryMachineReplays) {
   open(0);
   for (std::uint32_t flags : {0x2000u, 0x0001u, 0x2008u}) {
-    NETSEAM_pretendgame(true, flags);
+    ASSERT_NE(netfake::pretendgame(flags), nullptr);
     AUD_playeffect(35, 100, 16);
     AUD_musicjump(2);
   }
   EXPECT_TRUE(sent().empty());
   soundtest::outputcalls().clear();
-  NETSEAM_pretendgame(true, 0x0000);  // a client, sharing off
+  ASSERT_NE(netfake::pretendgame(0x0000), nullptr);  // a client, sharing off
   receive(msg(2, 90, 7, 16, 62, 12));
   const auto starts = soundtest::callsof("start");
   ASSERT_EQ(starts.size(), 1u);
@@ -225,7 +224,7 @@ TEST_F(Aud, OnlyTheSharingHostSendsButEveryMachineReplays) {
 TEST_F(Aud, HostileSoundMessagesChangeNothing) {
   open(0);
   AUD_resetslots();
-  NETSEAM_pretendgame(true, kHost);
+  ASSERT_NE(netfake::pretendgame(kHost), nullptr);
   const std::vector<std::pair<const char*, Bytes>> kHostile = {
       {"subtype 0 of 9 bytes", msg(0, 100, 35, 16, 0, 9)},
       {"subtype 2 of 10 bytes", msg(2, 100, 35, 16, 60, 10)},
@@ -266,7 +265,7 @@ TEST_F(Aud, HostileSoundMessagesChangeNothing) {
 TEST_F(Aud, ASlotSwapsItsBankRowWhenTheLoadIsDone) {
   open(0);
   AUD_resetslots();
-  NETSEAM_pretendgame(true, kHost);
+  ASSERT_NE(netfake::pretendgame(kHost), nullptr);
   AUD_setslotsample(2, 5);
   EXPECT_FALSE(AUD_view().slotready[2]);
   AUD_setslotsample(2, 6);  // its previous load not done: nothing
@@ -286,7 +285,7 @@ TEST_F(Aud, ASlotSwapsItsBankRowWhenTheLoadIsDone) {
   EXPECT_GE(AUD_playeffect(40, 100, 16), 0) << "effect 40 plays from row 2";
 
   // A received swap loads without sending.
-  NETSEAM_clearbroadcasts();
+  netfake::clearbroadcasts();
   receive(msg(13, 3, 6));
   EXPECT_FALSE(AUD_view().slotready[3]);
   EXPECT_TRUE(sent().empty());
@@ -297,7 +296,7 @@ TEST_F(Aud, ASlotSwapsItsBankRowWhenTheLoadIsDone) {
 
 TEST_F(Aud, LoopsNeedARegisteredSongAndTheTrackIsForwarded) {
   open(0);
-  NETSEAM_pretendgame(true, kHost);
+  ASSERT_NE(netfake::pretendgame(kHost), nullptr);
   EXPECT_EQ(AUD_startloop(0, 100), -1) << "no sound set registers songs";
   EXPECT_EQ(AUD_view().loopvoice, -1);
   AUD_stoploop(0);
@@ -307,14 +306,14 @@ TEST_F(Aud, LoopsNeedARegisteredSongAndTheTrackIsForwarded) {
   EXPECT_EQ(sent(), (std::vector<Bytes>{msg(5, 100, 0), msg(6, 0, 0), msg(10, 0, 3), msg(7, 0, 90), msg(11, 0, 50)}));
   AUD_closebank();
   AUD_reset();  // no sound found
-  NETSEAM_clearbroadcasts();
+  netfake::clearbroadcasts();
   EXPECT_EQ(AUD_musicjump(3), 0) << "no sound: nothing";
   EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(Aud, DirectionalEffectsAndMovingThem) {
   open(0);
-  NETSEAM_pretendgame(true, kHost);
+  ASSERT_NE(netfake::pretendgame(kHost), nullptr);
   const int id = AUD_playeffectat(35, 70, 0xF800, 0);
   ASSERT_GE(id, 0);
   EXPECT_EQ(sent().back(), msg(4, 70, 35, 0xF800, 0, 12));
@@ -342,9 +341,12 @@ TEST_F(Aud, TheBackgroundMusicIsLookedForBesideTheProgramThenOnTheDisc) {
   EXPECT_EQ(std::string(name), std::string(IO_datafolder()) + "pcbgm.asf");
   const std::int64_t free = GMEM_largestfree(0);
   AUD_startmusic(0);
-  EXPECT_EQ(musicstream, -1) << "the stream stand-in refuses";
-  EXPECT_EQ(GMEM_largestfree(0), free) << "and its buffer is given back";
+  EXPECT_GE(musicstream, 0) << "a stream plays the file";
+  EXPECT_LT(GMEM_largestfree(0), free);
   EXPECT_EQ(AUD_servicemusic(), 0);
+  AUD_stopmusic();
+  EXPECT_EQ(musicstream, -1);
+  EXPECT_EQ(GMEM_largestfree(0), free) << "the stream's buffer is given back";
 }
 
 }  // namespace

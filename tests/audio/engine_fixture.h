@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,21 +19,18 @@ class SoundEngineTest : public VirtualClockTest {
   void SetUp() override {
     VirtualClockTest::SetUp();
     DEBUG_setsink([this](std::string_view t) { diagnostics.emplace_back(t); });
-    soundtest::usefakelib();
-    soundtest::openwindow();
-    SND_setvoiceoutput(soundtest::recordingoutput());
-    ASSERT_EQ(SND_init(0x808, -1), 0);
-    soundtest::outputcalls().clear();
+    ASSERT_EQ(soundtest::startengine(), 0);
   }
   void TearDown() override {
     soundtest::closeall();
     DEBUG_setsink(nullptr);
     VirtualClockTest::TearDown();
   }
-  // Registers a bank (kept alive by the test) and returns its row.
+  // Registers a copy of a bank, kept until the engine has shut down (the
+  // mixer reads a voice's sample data up to its stop), and returns its row.
   int registerbank(const std::vector<std::uint8_t>& bank, int expect = 8) {
     std::int32_t row = -1;
-    EXPECT_EQ(SND_registerbank(&row, bank), expect);
+    EXPECT_EQ(SND_registerbank(&row, banks.emplace_back(bank)), expect);
     return row;
   }
   // A request with the defaults for an entry of a row.
@@ -60,4 +58,5 @@ class SoundEngineTest : public VirtualClockTest {
     return false;
   }
   std::vector<std::string> diagnostics;
+  std::deque<std::vector<std::uint8_t>> banks;
 };

@@ -8,7 +8,7 @@
 #include "audio/aud.h"
 #include "audio/sndoutput.h"
 #include "core/appstate.h"
-#include "core/seams/sound_seam.h"
+#include "audio/sndmixer.h"
 #include "platform/window.h"
 #include "tests/audio/bank_builder.h"
 #include "tests/audio/engine_fixture.h"
@@ -210,8 +210,13 @@ TEST(SoundCallbacks, DirectionAndDecode) {
   EXPECT_EQ(static_cast<std::int16_t>(out[0] | (out[1] << 8)), -512);
   EXPECT_EQ(static_cast<std::int16_t>(out[2] | (out[3] << 8)), 256);
   EXPECT_EQ(out[4], 0xAA) << "nothing past the loop";
-  SND_decodecallback(mono8, 3, 1, -1, -1, 2, out, 0, 1);
-  EXPECT_EQ(out[0] | out[1] | out[2] | out[3], 0) << "ADPCM comes out silent";
+  // One mono ADPCM block of filter 0, shift 0: nibble x 4096.
+  std::uint8_t block[15] = {0x00, 0x12, 0xF0};
+  SND_decodecallback(block, 3, 1, -1, -1, 4, out, 0, 1);
+  const std::int16_t want[4] = {4096, 8192, -4096, 0};
+  for (int i = 0; i < 4; i++) EXPECT_EQ(static_cast<std::int16_t>(out[2 * i] | (out[2 * i + 1] << 8)), want[i]) << i;
+  SND_decodecallback(mono8, 4, 1, -1, -1, 2, out, 0, 1);
+  EXPECT_EQ(out[0] | out[1] | out[2] | out[3], 0) << "the predictive codec comes out silent";
   out[0] = 0x55;
   SND_decodecallback(mono8, 2, 1, -1, -1, 4, out, 1, 1);
   EXPECT_EQ(out[0], 0x55) << "no output asked for";
@@ -245,14 +250,14 @@ TEST_F(SoundVoiceOutput, AHardwareVoiceThatFailsPlaysThroughTheMixerAtTheSamePan
   EXPECT_EQ(soundtest::fakelib().play3d[0][4], 100) << "its volume";
   EXPECT_EQ(soundtest::fakelib().play3d[0][6], 0xE000) << "pan 32 as an angle";
   EXPECT_EQ(SND_voiceoutput(v).kind, VOUT_SOFTWARE);
-  const MixSeamVoice m = MIXSEAM_voice(v);
+  const MixVoiceView m = SND_mixvoiceview(v);
   EXPECT_TRUE(m.active);
   EXPECT_EQ(m.left, 100);
   EXPECT_EQ(m.right, 50) << "the linear law at pan 32";
   EXPECT_EQ(m.step, 65536) << "22050 Hz played at 22050 Hz";
 }
 
-TEST_F(SoundVoiceOutput, AVoiceEndsWhenTheMixerHasSteppedThroughItsSample) {
+TEST_F(SoundVoiceOutput, AVoiceEndsWhenTheMixerHasReadThroughItsSample) {
   banktest::Sample s;
   s.frames = 300;
   const Bytes bank = banktest::onelayer(s);
@@ -260,10 +265,11 @@ TEST_F(SoundVoiceOutput, AVoiceEndsWhenTheMixerHasSteppedThroughItsSample) {
   ASSERT_GE(id, 0);
   std::vector<std::uint8_t> out(1024 * 4);
   SND_feedcallback(out.data(), 256);
-  EXPECT_EQ(SND_isstopped(id), 0);
   SND_feedcallback(out.data(), 64);
-  EXPECT_EQ(SND_isstopped(id), 1) << "300 frames played";
-  EXPECT_FALSE(MIXSEAM_voice(id & 31).active);
+  EXPECT_EQ(SND_isstopped(id), 0) << "the read that reaches the end delivers the last frames";
+  SND_feedcallback(out.data(), 16);
+  EXPECT_EQ(SND_isstopped(id), 1) << "the next one finds the sample ended";
+  EXPECT_FALSE(SND_mixvoiceview(id & 31).active);
 }
 
 TEST_F(SoundVoiceOutput, DirectionsAndThePhaseInvertedRearReachTheMixer) {
@@ -277,12 +283,13 @@ TEST_F(SoundVoiceOutput, DirectionsAndThePhaseInvertedRearReachTheMixer) {
   r.azimuth = 0x8000;  // behind
   const int id = SND_play(&r);
   ASSERT_GE(id, 0);
-  EXPECT_EQ(MIXSEAM_voice(id & 31).left, 127);
-  EXPECT_EQ(MIXSEAM_voice(id & 31).right, -127);
-  EXPECT_EQ(MIXSEAM_voice(id & 31).format, 8);
+  EXPECT_EQ(SND_mixvoiceview(id & 31).left, 127);
+  EXPECT_EQ(SND_mixvoiceview(id & 31).right, -127);
+  EXPECT_EQ(SND_mixvoiceview(id & 31).format, 8);
   SND_setdirection(id, 0, 0);
-  EXPECT_EQ(MIXSEAM_voice(id & 31).left, 127);
-  EXPECT_EQ(MIXSEAM_voice(id & 31).right, 127) << "in front again";
+  EXPECT_EQ(SND_mixvoiceview(id & 31).lefttarget, 127);
+  EXPECT_EQ(SND_mixvoiceview(id & 31).righttarget, 127) << "in front again";
+  EXPECT_EQ(SND_mixvoiceview(id & 31).right, -127) << "reached one step per frame mixed";
   SND_setdirection(id, 0x4000, 0x7FFF);  // elevation kept to 0x3FFF
   EXPECT_EQ(SND_voiceoutput(id & 31).azimuth, 0x4000);
 }
@@ -290,15 +297,15 @@ TEST_F(SoundVoiceOutput, DirectionsAndThePhaseInvertedRearReachTheMixer) {
 TEST_F(SoundVoiceOutput, TheEffectUnitScalesEveryVoicesSend) {
   const Bytes bank = banktest::onelayer({}, {{19, 100}});
   const int id = play(registerbank(bank), 0);
-  EXPECT_EQ(MIXSEAM_voice(id & 31).send, 0) << "unit 0 is off";
+  EXPECT_EQ(SND_mixvoiceview(id & 31).send, 0) << "unit 0 is off";
   EXPECT_EQ(SND_setreverb(0, 90, 30, -1, -1), 0);
   EXPECT_EQ(soundtest::fakelib().fxinits, std::vector<std::int32_t>{30});
   EXPECT_EQ(SND_reverbresult(), -1) << "the library has no reverb";
   EXPECT_EQ(SND_effectunit(0).level, 90);
-  EXPECT_EQ(MIXSEAM_voice(id & 31).send, 127 * 100 * 90 / 16129);
+  EXPECT_EQ(SND_mixvoiceview(id & 31).send, 127 * 100 * 90 / 16129);
   EXPECT_EQ(SND_setreverb(0, 90, 0, -1, -1), 0);
   EXPECT_EQ(SND_effectunit(0).level, 0);
-  EXPECT_EQ(MIXSEAM_voice(id & 31).send, 0);
+  EXPECT_EQ(SND_mixvoiceview(id & 31).send, 0);
   EXPECT_EQ(SND_setreverb(4, 90, 30, -1, -1), -8);
 }
 

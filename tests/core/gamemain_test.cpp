@@ -18,6 +18,7 @@
 #include "core/crash.h"
 #include "core/fatal.h"
 #include "core/gmem.h"
+#include "net/netgame.h"
 #include "core/hardware.h"
 #include "core/proc.h"
 #include "core/files/filedev.h"
@@ -37,6 +38,7 @@
 #include "platform/script.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "render/images/palobject.h"
 #include "tests/support/virtual_clock.h"
 
 namespace {
@@ -90,7 +92,7 @@ Steps expected(BuildKind kind) {
       // The front end's stay: the software program opens its frame-buffer view.
       software ? Steps{"SWV_openview"} : Steps{},
       {"shutdown", "LOBBY_netend", "PAK_savesettingsfile", "CTEAM_shutdown", "IO_shutdown", "SYS_shutdownhardware"},
-      software ? Steps{"INPUT_shutdown"} : Steps{"REND_shutdown", "INPUT_shutdown"},
+      software ? Steps{"winDDrawStop", "INPUT_shutdown"} : Steps{"REND_shutdown", "INPUT_shutdown"},
       {"PIXF_freepalettes", "PROC_shutdown", "GMEM_flushdeferred", "GMEM_shutdown", "TICK_stop", "destroy", "messageloop ended"},
   });
 }
@@ -196,9 +198,11 @@ class Run : public VirtualClockTest {
   }
   // What the game thread left behind when it ended inside a fatal stop: the
   // program ends there, a run inside the tests ends what start-up began, in
-  // the shutdown's order (the file layer's tables, the texture manager's
-  // pages and the process list live in the game heap).
+  // the shutdown's order (the network layer's lists and receive ring, the
+  // file layer's tables, the texture manager's pages and the process list
+  // live in the game heap).
   static void cleanupafterfatal() {
+    NETG_shutdown();
     IO_shutdown();
     SYS_shutdownhardware();
     PIXF_freepalettes();
@@ -241,6 +245,8 @@ TEST_F(Run, StartsAndShutsDownInOrderInEveryProgram) {
 
 TEST_F(Run, LosingTheWindowDuringASplashPauseWaitsForItsReturn) {
   // The first splash's frames end near 70 ms; its 3-second pause follows.
+  // The frames waited while inactive count (about 290 until 8000 ms).
+  plat::options().frames = 400;
   script("at 1000 deactivate\nat 8000 activate\n");
   EXPECT_EQ(WinMain(), 0);
   const Steps s = SHELL_steps();

@@ -284,3 +284,33 @@ TEST(GameHeap, NoMemoryForTheHeapIsFatal) {
 }
 
 }  // namespace
+
+// A long churn of small records and large buffers, with exhaustion now and
+// then, over a heap of 16-byte headers: every block comes from exactly the
+// place the heap gave it when the value below was taken, so that any change
+// to the heap's inner loops keeps the fit order, the splits and the merges.
+TEST(GameHeap, ALongChurnTakesTheSameBlocksAsBefore) {
+  std::vector<std::uint8_t> buf(4u << 20);
+  const auto start = (reinterpret_cast<std::uintptr_t>(buf.data()) + 15) & ~std::uintptr_t{15};
+  HeapDesc d{reinterpret_cast<void*>(start), start + (4u << 20) - 64, 2048, 16};
+  GMEM_init(&d);
+  std::mt19937 rng(7);
+  std::vector<void*> live(600, nullptr);
+  std::uint64_t h = 1469598103934665603ull;
+  for (int i = 0; i < 200000; i++) {
+    void*& slot = live[rng() % live.size()];
+    if (slot) GMEM_free(0, slot);
+    const std::size_t n = rng() % 100 < 8 ? 2000 + rng() % 30000 : 8 + rng() % 200;
+    slot = GMEM_alloc(0, n);
+    const std::uint64_t off =
+        slot == GMEM_FAILED ? 0xFFFFFFFFull : static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(slot) - start);
+    if (slot == GMEM_FAILED) slot = nullptr;
+    h = (h ^ off) * 1099511628211ull;
+    if (i % 997 == 0) h = (h ^ static_cast<std::uint64_t>(GMEM_largestfree(0))) * 1099511628211ull;
+  }
+  EXPECT_EQ(h, 0x8c90139f90788249ull);
+  EXPECT_EQ(GMEM_largestfree(0), 1766672);
+  std::string why;
+  EXPECT_TRUE(GMEM_verify(0, &why)) << why;
+  GMEM_shutdown();
+}

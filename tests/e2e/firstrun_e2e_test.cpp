@@ -135,20 +135,32 @@ TEST_F(FirstRun, KillFromOutsideWhilePausedEndsInOrderAndASecondSignalAtOnce) {
 
   // A game held up in a box that nobody answers (here: a paused game in a
   // window that never comes back, sent two signals at once) ends at once.
-  pid = start("tolvd3d", {"--headless", "--input", script, "--log", log});
-  ASSERT_TRUE(waitfor(log, "step paused"));
+  // A log of its own, so that the wait is for this run's pause.
+  const std::string log2 = dir + "/kill2.log";
+  pid = start("tolvd3d", {"--headless", "--input", script, "--log", log2});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitfor(log2, "step paused"));
   kill(pid, SIGINT);
   kill(pid, SIGINT);
   const int code = finish(pid);
   EXPECT_TRUE(code == 0 || code == 128 + SIGINT) << code;
 }
 
+// A display number that no X server on this machine has taken (other
+// tests start servers on numbers of their choosing).
+std::string freedisplay() {
+  int n = 4000;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) n++;
+  return ":" + std::to_string(n);
+}
+
 TEST_F(FirstRun, AWindowThatCannotBeShownIsAClearError) {
   struct Case {
-    const char* env;
-    const char* named;
+    std::string env;
+    std::string named;
   };
-  const Case cases[] = {{"DISPLAY=:97", "DISPLAY=:97"}, {"SDL_VIDEODRIVER=dummy", "draws nowhere"}};
+  const std::string display = "DISPLAY=" + freedisplay();
+  const Case cases[] = {{display, display}, {"SDL_VIDEODRIVER=dummy", "draws nowhere"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env);
     EXPECT_EQ(run("tolvd3d", {"--window", "--frames", "5"}, {c.env}), 1);

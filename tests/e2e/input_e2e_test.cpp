@@ -72,7 +72,7 @@ TEST_F(InputRun, AKeyHeldThroughALossOfTheFocusComesBackAfterIt) {
   const std::string script =
       "frame 30 key 0x1C down\n"
       "frame 40 deactivate\n"
-      "at 20000 activate\n";
+      "frame 45 activate\n";
   ASSERT_EQ(run(script, 60), 0) << output();
   const std::vector<std::string> want = {"0 BUTTONS 40000000", "0 BUTTONS 00000000", "0 BUTTONS 40000000",
                                          "0 BUTTONS 00000000"};

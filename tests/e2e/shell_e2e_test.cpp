@@ -51,7 +51,9 @@ TEST_F(Programs, EachRunsAHundredAndTwentyFramesAndEndsInOrder) {
 }
 
 TEST_F(Programs, ARunRepeatsExactly) {
-  const std::string script = write("input", "frame 30 deactivate\nat 9000 activate\nframe 50 key 0x2E down alt\n");
+  // The frames the window spends inactive count: the activate falls due at
+  // frame 40 though no frame is drawn meanwhile.
+  const std::string script = write("input", "frame 30 deactivate\nframe 40 activate\nframe 50 key 0x2E down alt\n");
   // Both runs in the same program folder, moved aside after each.
   const std::string root = dir + "/root";
   for (const char* name : {"a", "b"}) {

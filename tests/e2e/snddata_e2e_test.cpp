@@ -1,10 +1,12 @@
 // The sample data's sound bank archive: 17 entries, every bank registers
-// without a bad entry, every entry plays, and the sound sets load.
+// without a bad entry, every entry plays, some samples are ADPCM, and the
+// sound sets load, the match's with the crowd's ambience track.
 #include <gtest/gtest.h>
 
 #include "audio/aud.h"
 #include "audio/sndbank.h"
 #include "audio/sndengine.h"
+#include "audio/sndtrack.h"
 #include "core/files/pack.h"
 #include "tests/support/files_fixture.h"
 #include "tests/support/programs.h"
@@ -36,9 +38,9 @@ TEST_F(SoundData, EveryBankRegistersAndEveryEntryPlays) {
   const std::uint16_t pack = PACK_open("snddata.dat", 204);
   ASSERT_NE(pack, PACK_NONE);
   EXPECT_EQ(PACK_entrycount(pack), 17u);
-  EXPECT_EQ(PACK_entrysize(pack, 16), 0u) << "the ambience track is empty";
-  const int wanted[16] = {72, 72, 20, 20, 12, 12, 12, 9, 9, 9, 9, 9, 9, 9, 9, 5};
+  const int wanted[16] = {83, 83, 20, 20, 12, 12, 12, 9, 9, 9, 9, 9, 9, 9, 9, 5};
   int layers2 = 0, looped = 0, eightbit = 0, stereo = 0, kinds[4] = {};
+  int adpcmmono = 0, adpcmstereo = 0, adpcmloopinside = 0;
   for (std::uint32_t e = 0; e < 16; e++) {
     SCOPED_TRACE(e);
     const auto* data = static_cast<const std::uint8_t*>(PACK_getentry(pack, e));
@@ -57,6 +59,12 @@ TEST_F(SoundData, EveryBankRegistersAndEveryEntryPlays) {
         eightbit += s->bits == 8;
         stereo += s->channels == 2;
         kinds[s->kind]++;
+        if (s->compression == 7) {
+          adpcmmono += s->channels == 1;
+          adpcmstereo += s->channels == 2;
+          adpcmloopinside += s->loopend >= 1 && s->loopstart % 28 != 0;
+          EXPECT_EQ(s->bits, 16);
+        }
       }
       soundtest::outputcalls().clear();
       PlayRequest r;
@@ -79,6 +87,9 @@ TEST_F(SoundData, EveryBankRegistersAndEveryEntryPlays) {
   EXPECT_GT(stereo, 0);
   EXPECT_GT(kinds[1], 0);
   EXPECT_GT(kinds[2], 0);
+  EXPECT_GT(adpcmmono, 0);
+  EXPECT_GT(adpcmstereo, 0);
+  EXPECT_GT(adpcmloopinside, 0) << "a loop start that is not a multiple of 28";
   PACK_close(pack);
   SND_shutdown();
 }
@@ -100,6 +111,20 @@ TEST_F(SoundData, TheFrontEndAndMatchSetsLoad) {
       }
     }
     EXPECT_GE(AUD_playeffect(39, 105, 16), 0) << "the help's sound in either set";
+    if (set == 0) {
+      // The crowd: its eight voices from bank row 1, and every section the
+      // play logic jumps to.
+      EXPECT_EQ(AUD_musicstart(100), 0);
+      const TrackView t = SND_trackview();
+      EXPECT_EQ(t.state, 2);
+      EXPECT_EQ(t.voicecount, 8);
+      for (std::int32_t v : t.voices) EXPECT_GE(v, 0);
+      for (int section : {0, 2, 5, 6, 9, 10, 12, 13, 14}) EXPECT_EQ(AUD_musicjump(section), 0) << section;
+      for (int tick = 0; tick < 300; tick++) SND_tick();
+      EXPECT_EQ(AUD_musicfadeout(20), 0);
+      for (int tick = 0; tick < 30; tick++) SND_tick();
+      EXPECT_EQ(SND_trackview().state, 3);
+    }
     AUD_closebank();
   }
   EXPECT_TRUE(diagnostics.empty());

@@ -11,7 +11,8 @@
 #include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/matchoptions_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
+#include "tests/support/netfake.h"
 #include "frontend/gameoptions.h"
 #include "frontend/settings.h"
 #include "frontend/soundoptions.h"
@@ -36,7 +37,7 @@ class Options : public ::testing::Test {
     slotcount = 0;
     FE_resetsettings();
     OPTSEAM_reset();
-    NETSEAM_pretendgame(false, 0);
+    netfake::endgame();
     FRANSEAM_pretend(false);
     CTRL_setkeepconfigs(0);
     AUD_setmusiclevel(0);
@@ -81,7 +82,7 @@ TEST_F(Options, GameOptionsFollowTheBlockAndKeepTheirChangesOnLeaving) {
 }
 
 TEST_F(Options, ANetworkGameHidesTheFranchiseOptions) {
-  NETSEAM_pretendgame(true, 1);
+  netfake::pretendgame(1);
   GAMEoptions.enter(nullptr);
   Control* menu = CTL_focused();
   EXPECT_EQ(MENU_isitemshown(menu, &FE_gameoptionitems[GOPT_TRADEDEADLINE]), 0);

@@ -208,6 +208,84 @@ TEST_F(Pak, ANewSeasonFileAndItsOverwrite) {
   PAK_close(&d);
 }
 
+// Every kind but the settings: a new file of the kind's size and title,
+// its store read back by a load (into the kind's own store slot, which the
+// franchise makes anew), and an overwrite that leaves one file under the
+// next digit.
+TEST_F(Pak, EveryKindSavesLoadsAndOverwritesItsStore) {
+  struct Case {
+    int kind;
+    const char* chunk;  // where the test leaves its mark in the store
+    const char* file;
+  };
+  const Case cases[] = {
+      {SAVE_SEASON, "DATE", "TOLV99 WK 3.SEA"},     {SAVE_FRANCHISE, "DATE", "TOLV99 YR 1 WK 3.FRA"},
+      {SAVE_FANTASY, "DATE", "TOLV99 WK 5.DFT"},    {SAVE_TOURNAMENT, "DATE", "TOLV99 RND 2.TRN"},
+      {SAVE_PROFILE, "USPR", "TOLVAR '99 FILE.PRO"}, {SAVE_REPLAY, "DATE", "TOLVAR '99 FILE.IRS"},
+      {SAVE_SAVEDGAME, "DATE", "EXHIB, AWY VS HOM.SAV"}, {SAVE_CUSTOMTEAM, "DATE", "MY TEAM.TEM"},
+  };
+  openroster();
+  REC_settext(matchteams[0].info.abbreviation, "HOM");
+  REC_settext(matchteams[1].info.abbreviation, "AWY");
+  statmode = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    SEAS_clearmarkers();
+    FRANSEAM_pretend(false);
+    CTEAMSEAM_pretendediting(nullptr);
+    switch (c.kind) {
+      case SAVE_SEASON: seasonmagic = SEAS_SEASONMAGIC; seasonweek = 2; break;
+      case SAVE_FRANCHISE: FRANSEAM_pretend(true); FRAN_opencontainer(); seasonweek = 2; break;
+      case SAVE_FANTASY: fantasymagic = SEAS_FANTASYMAGIC; fantasyweek = 4; break;
+      case SAVE_TOURNAMENT: tourneymagic = SEAS_TOURNEYMAGIC; tournround = 1; break;
+      case SAVE_PROFILE: storeslots[STORE_PROFILE] = static_cast<std::uint16_t>(BRAM_create(&storelayout_profile)); break;
+      case SAVE_CUSTOMTEAM: CTEAMSEAM_pretendediting("MY TEAM"); break;
+      default: break;
+    }
+    const auto store = [&] { return PAK_storeof(c.kind); };
+    const Bytes mark = {static_cast<std::uint8_t>(c.kind + 1), 0xA5, 0x5A, 0x42};
+    Bytes body(BRAM_chunksize(c.chunk, store()), 0);
+    ASSERT_GE(body.size(), mark.size());
+    std::copy(mark.begin(), mark.end(), body.begin());
+    BRAM_writechunk(c.chunk, body.data(), store());
+
+    SaveDevice d = opened(true);
+    ASSERT_EQ(PAK_save(&d, 0, nullptr, c.kind), PAK_DONE);
+    EXPECT_EQ(takeboxes(), std::vector<std::string>{std::string(PAK_kindlabel(c.kind)) + " / SAVED CORRECTLY. [OK]"});
+    const std::string first = std::string(c.file) + "0";
+    EXPECT_EQ(get("save/" + first).size(), PAK_kindsize(c.kind));
+
+    BRAM_clearchunk(c.chunk, store());
+    const int index = PAK_findkind(&d, c.kind, 0);
+    ASSERT_GE(index, 0);
+    if (c.kind <= SAVE_TOURNAMENT) answer({0});  // CONTINUE over the league mode in progress
+    EXPECT_EQ(PAK_load(&d, index), PAK_DONE);
+    const std::vector<std::string> boxes = takeboxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), std::string(PAK_kindlabel(c.kind)) + " / LOADED CORRECTLY. [OK]");
+    ASSERT_NE(store(), STORE_NONE);
+    Bytes back(body.size(), 0);
+    ASSERT_EQ(BRAM_readchunk(c.chunk, back.data(), store()), BRAM_FOUND);
+    EXPECT_EQ(Bytes(back.begin(), back.begin() + 4), mark);
+
+    answer({0});
+    ASSERT_EQ(PAK_save(&d, PAK_OVERWRITE | static_cast<std::uint32_t>(PAK_findkind(&d, c.kind, 0)), nullptr, c.kind),
+              PAK_DONE);
+    takeboxes();
+    EXPECT_EQ(PAK_countkind(&d, c.kind), 1);
+    const int again = PAK_findkind(&d, c.kind, 0);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(std::string(BRAM_direntry(again)->fullname), std::string(c.file) + "1");
+    PAK_close(&d);
+    if (c.kind == SAVE_FRANCHISE) FRAN_close();
+    if (c.kind == SAVE_PROFILE) {
+      BRAM_close(storeslots[STORE_PROFILE]);
+      storeslots[STORE_PROFILE] = STORE_NONE;
+    }
+  }
+  SEAS_clearmarkers();
+}
+
 TEST_F(Pak, AFullDeviceRefusesANewFileAndKeepsTheOldOnes) {
   inseason(0);
   touch("OLD.SEA0", 100);

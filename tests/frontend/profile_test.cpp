@@ -191,8 +191,8 @@ TEST_F(Profiles, FilesThatCannotBeUsedLeaveTheSlotsAlone) {
 
 TEST_F(Profiles, SavingTwiceMakesTwoFilesAndOnlyAWrittenFileCountsAsSaved) {
   ASSERT_EQ(PROF_new(), 0);
-  PROF_setname("JO/../X");
-  EXPECT_EQ(PROF_name(*PROF_current()), "JO/../X") << "nine characters at most";
+  PROF_setname("jo/../x LONGER NAME");
+  EXPECT_EQ(PROF_name(*PROF_current()), "JOX LONGE") << "name characters, nine at most";
   PROF_setname("JOE");
   EXPECT_EQ(PROF_isunsaved(0), 1);
   SaveDevice d = opened(true);
@@ -210,8 +210,8 @@ TEST_F(Profiles, SavingTwiceMakesTwoFilesAndOnlyAWrittenFileCountsAsSaved) {
   EXPECT_EQ(PROF_isunsaved(0), 1) << "a failed save leaves the profile unsaved";
   plat::set_file_faults({});
   PAK_close(&d);
-  // A name that would leave the save folder stays inside it.
-  PROF_setname("../A");
+  // A name from elsewhere that would leave the save folder stays inside it.
+  REC_settext(PROF_current()->name, "../A");
   d = opened(false);
   EXPECT_EQ(PROF_save(&d, 0, 0), PAK_DONE);
   EXPECT_NE(std::find(savefiles().begin(), savefiles().end(), "___A.PRO0"), savefiles().end());

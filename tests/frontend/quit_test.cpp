@@ -208,3 +208,13 @@ TEST_F(Quit, ThePanelsOwnFramesAreAnsweredQuit) {
   };
   EXPECT_EQ(PAK_confirmquit(), 0);
 }
+
+TEST_F(Quit, AProgramSetToQuitWhileThePanelIsUpEnds) {
+  g_words = {0, 0, 0, 0};
+  g_onframe = [](int frame) {
+    if (frame == 2) APP_quit();  // a signal, or the run's last frame
+  };
+  EXPECT_EQ(PAK_confirmquit(), 1);
+  EXPECT_EQ(appstatus.load(), APP_QUITTING) << "not set back to running";
+  EXPECT_EQ(g_frames, 2);
+}

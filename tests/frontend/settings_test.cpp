@@ -11,7 +11,8 @@
 #include "core/buildkind.h"
 #include "core/input/ctrl.h"
 #include "core/seams/franchise_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
+#include "tests/support/netfake.h"
 #include "frontend/codes.h"
 #include "league/alltime.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -272,11 +273,11 @@ TEST_F(Settings, ApplyingTheOptions) {
   s.penalties[18] = 1;
   s.commentary = 0;
   const auto before = skilllevel;
-  NETSEAM_pretendgame(true, 0);
+  netfake::pretendgame(0);
   FE_applysettings();
   EXPECT_EQ(skilllevel, before);
   EXPECT_EQ(commentaryon, 0);
-  NETSEAM_pretendgame(false, 0);
+  netfake::endgame();
   FE_applysettings();
   EXPECT_EQ(skilllevel, 2);
   EXPECT_EQ(fatigueon, 0);

@@ -11,7 +11,6 @@
 #include "core/random.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontshell_seam.h"
-#include "core/seams/net_seam.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/stats_seam.h"
@@ -24,6 +23,7 @@
 #include "league/ratings.h"
 #include "league/roster.h"
 #include "tests/frontend/frontend_fixture.h"
+#include "tests/support/netfake.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/menu.h"
 
@@ -41,6 +41,7 @@ class Screens : public FrontTest {
     gameteams[1] = 3;
   }
   void TearDown() override {
+    netfake::endgame();
     CTL_shutdown();
     slotcount = 0;
     FSSEAM_reset();
@@ -211,11 +212,11 @@ TEST_F(Screens, ADomeAlwaysShowsFair) {
   STADIUMselect.exit(nullptr);
 }
 
-// Message 65 as the pretended network layer carried it (all sends recorded
-// there, taken here in one place).
+// Message 65 as the game handed it to the message layer of the pretended
+// network game (all sends recorded there, taken here in one place).
 std::vector<std::vector<std::uint8_t>> sent65() {
   std::vector<std::vector<std::uint8_t>> out;
-  for (const NetSent& s : NETSEAM_takesent())
+  for (const netfake::Sent& s : netfake::takesends())
     if (!s.bytes.empty() && s.bytes[0] == TEAMMSG65) out.push_back(s.bytes);
   return out;
 }
@@ -234,7 +235,7 @@ std::vector<std::uint8_t> peer65(int subtype, int word, std::uint32_t id, const 
 }
 
 TEST_F(Screens, EachMachineStepsOnlyItsOwnSideAndLearnsThePeers) {
-  NETSEAM_pretendgame(true, 1);  // the host: the home side
+  ASSERT_NE(netfake::pretendgame(1, true), nullptr);  // the host: the home side
   GAMEsetup.enter(nullptr);
   EXPECT_EQ(FE_setupvisibility(), 5);
   auto m = sent65();
@@ -289,7 +290,7 @@ TEST_F(Screens, EachMachineStepsOnlyItsOwnSideAndLearnsThePeers) {
 }
 
 TEST_F(Screens, TheClientStepsTheAwaySide) {
-  NETSEAM_pretendgame(true, 0);
+  ASSERT_NE(netfake::pretendgame(0, true), nullptr);
   GAMEsetup.enter(nullptr);
   EXPECT_EQ(FE_setupvisibility(), 3);
   auto m = sent65();

@@ -15,7 +15,6 @@
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
 #include "core/seams/savedgame_seam.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
@@ -29,6 +28,7 @@
 #include "render/objects.h"
 #include "render/views.h"
 #include "tests/frontend/frontend_fixture.h"
+#include "tests/support/netfake.h"
 #include "ui/screen.h"
 
 namespace {
@@ -41,6 +41,7 @@ std::string nameof(const ScreenDesc* d) { return d ? d->name : "-"; }
 class Shell : public FrontTest {
  protected:
   void TearDown() override {
+    netfake::endgame();
     FSSEAM_reset();
     SVGM_clear();
     SYS_scriptrandrange({});
@@ -88,10 +89,10 @@ TEST_F(Modes, EveryModeStartsItsScreenRunWithItsRootAndReturnStack) {
   // network player is connected.
   for (int mode : {2, 3, 4, 8, 12}) {
     SCOPED_TRACE(mode);
-    NETSEAM_pretendgame(false, 0);
+    netfake::endgame();
     EXPECT_EQ(nameof(FE_runplan(mode).root), "MAINmenu");
     EXPECT_EQ(FE_runplan(mode).under[0], nullptr);
-    NETSEAM_pretendgame(true, 1);
+    ASSERT_NE(netfake::pretendgame(1, true), nullptr);
     EXPECT_EQ(nameof(FE_runplan(mode).root), "CHAT");
     EXPECT_EQ(nameof(FE_runplan(mode).under[0]), "MAINmenu");
   }

@@ -1,15 +1,18 @@
 // Match team loading: any two teams into the blocks, the all-star variant,
-// and message 27 between two machines (through the recording net layer)
-// with its hostile forms.
+// and message 27 between two machines (a pretended network game whose
+// peer answers the barriers) with its hostile forms.
 #include "gamemenus/teamload.h"
 
 #include <gtest/gtest.h>
 
 #include "core/buildkind.h"
+#include "core/seams/lobby_seam.h"
+#include "net/netgame.h"
 #include "render/images/palobject.h"
 #include "render/images/picobject.h"
 #include "render/objects.h"
 #include "tests/league/league_fixture.h"
+#include "tests/support/netfake.h"
 
 namespace {
 
@@ -109,10 +112,10 @@ TEST_F(TeamLoad, TheAllStarGameRestoresTheLeagueList) {
 }
 
 TEST_F(TeamLoad, TheHostsBlockReachesTheClient) {
-  NETSEAM_pretendgame(true, 0x1);
+  ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
   PRE_loadmatchteams(1, 0);
-  EXPECT_EQ(NETSEAM_syncs(), 1);
-  auto sent = NETSEAM_takesent();
+  EXPECT_EQ(netfake::barriers(), 1);
+  auto sent = netfake::takesends();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].kind, 2);  // in fragments
   const std::vector<std::uint8_t> m = sent[0].bytes;
@@ -127,7 +130,7 @@ TEST_F(TeamLoad, TheHostsBlockReachesTheClient) {
   const MatchTeam host = matchteams[0];
 
   // The client takes it into block 0.
-  NETSEAM_pretendgame(true, 0x2);
+  ASSERT_NE(netfake::pretendgame(0x2, true), nullptr);
   matchteams[0] = MatchTeam{};
   EXPECT_TRUE(LOBBY_receiveteam(m.data(), 5278));
   EXPECT_EQ(matchteams[0].info, host.info);
@@ -136,7 +139,7 @@ TEST_F(TeamLoad, TheHostsBlockReachesTheClient) {
   EXPECT_EQ(matchteams[0].injuries, host.injuries);
   // Through the lobby's dispatch a client also enters mode 12.
   FE_gamemode = 0;
-  LOBBY_dispatch(m.data(), 5278);
+  LOBBY_dispatch(netfake::peer()->conn, m.data(), 5278, 0);
   EXPECT_EQ(FE_gamemode, 12);
   FE_gamemode = 0;
 }
@@ -144,9 +147,9 @@ TEST_F(TeamLoad, TheHostsBlockReachesTheClient) {
 TEST_F(TeamLoad, ACustomTeamGetsANewNumberOnTheOtherMachine) {
   CustomTeam* c = custom("ROAMERS");
   const int mine = c->team.info.number;
-  NETSEAM_pretendgame(true, 0x2);
+  ASSERT_NE(netfake::pretendgame(0x2, true), nullptr);
   PRE_loadmatchteams(0, mine);
-  auto sent = NETSEAM_takesent();
+  auto sent = netfake::takesends();
   ASSERT_EQ(sent.size(), 1u);
   const std::vector<std::uint8_t> m = sent[0].bytes;
   EXPECT_EQ(m[1], 0x4F | 0x10);
@@ -154,7 +157,7 @@ TEST_F(TeamLoad, ACustomTeamGetsANewNumberOnTheOtherMachine) {
   for (int i = 11; i < 15; i++) EXPECT_EQ(m[static_cast<std::size_t>(i)], 0);  // no link
 
   // The host: a new custom team after its own.
-  NETSEAM_pretendgame(true, 0x1);
+  ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
   custom("HOSTS");
   const int before = CTEAM_count();
   EXPECT_TRUE(LOBBY_receiveteam(m.data(), 5278));
@@ -173,10 +176,10 @@ TEST_F(TeamLoad, ACustomTeamGetsANewNumberOnTheOtherMachine) {
 }
 
 TEST_F(TeamLoad, HostileTeamMessagesAreDropped) {
-  NETSEAM_pretendgame(true, 0x1);
+  ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
   PRE_loadmatchteams(1, 0);
-  const std::vector<std::uint8_t> good = NETSEAM_takesent().at(0).bytes;
-  NETSEAM_pretendgame(true, 0x2);
+  const std::vector<std::uint8_t> good = netfake::takesends().at(0).bytes;
+  ASSERT_NE(netfake::pretendgame(0x2, true), nullptr);
   const MatchTeam before = matchteams[0];
   // A byte to change, or a text to fill without its zero (at -1: the
   // team info's short name, at -2: the first player's name).
@@ -215,10 +218,10 @@ TEST_F(TeamLoad, HostileTeamMessagesAreDropped) {
   EXPECT_FALSE(LOBBY_receiveteam(good.data(), 5277));
   EXPECT_FALSE(LOBBY_receiveteam(nullptr, 5278));
   // The host's own block never comes from the peer.
-  NETSEAM_pretendgame(true, 0x1);
+  ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
   EXPECT_FALSE(LOBBY_receiveteam(good.data(), 5278));
   // Without a network game nothing is taken.
-  NETSEAM_pretendgame(false, 0);
+  netfake::endgame();
   EXPECT_FALSE(LOBBY_receiveteam(good.data(), 5278));
   EXPECT_EQ(matchteams[0].ids, before.ids);
   EXPECT_EQ(matchteams[0].info, before.info);
@@ -250,9 +253,9 @@ TEST_F(TeamLoad, AMatchStartsFromTheLoadedBlocks) {
     for (int i = 0; i < 11; i++) {
       EXPECT_EQ(t.seat[static_cast<std::size_t>(i)], row.slots[static_cast<std::size_t>(i)]);
       const FieldPlayer* f = PLYR_get(team, i);
-      EXPECT_EQ(f->slotcode, row.codes[static_cast<std::size_t>(i)] & 0x1F);
+      EXPECT_EQ(f->formpos, row.codes[static_cast<std::size_t>(i)] & 0x1F);
       EXPECT_EQ(f->position, t.records[row.slots[static_cast<std::size_t>(i)]].position);
-      EXPECT_EQ(f->str, LINEUP_situationrating(team, row.slots[static_cast<std::size_t>(i)], COL_STR, f));
+      EXPECT_EQ(f->strength, LINEUP_situationrating(team, row.slots[static_cast<std::size_t>(i)], COL_STR, f));
     }
   }
 }

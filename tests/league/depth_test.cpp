@@ -169,14 +169,14 @@ TEST_F(Depth, ASubstitutionChangesEveryRow) {
   ASSERT_EQ(ROSTER_findinrow(0, qb2, DEPTH_OFFENSE, 6), 0);
   const std::uint8_t o1 = matchteams[0].order[static_cast<std::size_t>(qb1)];
   const std::uint8_t o2 = matchteams[0].order[static_cast<std::size_t>(qb2)];
-  NETSEAM_pretendgame(true, 0x1);
+  ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
   ROSTER_substitute(0, qb1);
   for (int r = 0; r <= 4; r++) EXPECT_EQ(ROSTER_depthslot(0, DEPTH_OFFENSE, r, 0), qb2) << r;
   EXPECT_EQ(ROSTER_depthslot(0, DEPTH_OFFENSE, 6, 0), qb1);
   EXPECT_EQ(matchteams[0].order[static_cast<std::size_t>(qb1)], o2);
   EXPECT_EQ(matchteams[0].order[static_cast<std::size_t>(qb2)], o1);
   EXPECT_EQ(ROSTER_lastsub(0), qb2);
-  const auto sent = NETSEAM_takesent();
+  const auto sent = netfake::takesends();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t>{72, 1, 0, static_cast<std::uint8_t>(qb1)}));
 
@@ -244,10 +244,10 @@ TEST_F(Depth, TheChartTravelsToThePeer) {
   fill(1);
   ROSTER_builddepth(1);
   ROSTER_setdepthmode(0, 1);
-  NETSEAM_pretendgame(true, 0x1);
+  ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
   ROSTER_senddepth(1);
   ROSTER_sendrow(1, 3, DEPTH_DEFENSE);
-  auto sent = NETSEAM_takesent();
+  auto sent = netfake::takesends();
   ASSERT_EQ(sent.size(), 2u);
   ASSERT_EQ(sent[0].bytes.size(), 1709u);
   EXPECT_EQ(sent[0].mask, 2u);
@@ -255,7 +255,7 @@ TEST_F(Depth, TheChartTravelsToThePeer) {
   const MatchTeam sender = matchteams[1];
 
   // The client gets the chart whole, and a row.
-  NETSEAM_pretendgame(true, 0x2);
+  ASSERT_NE(netfake::pretendgame(0x2, true), nullptr);
   ROSTER_cleardepth(1);
   ROSTER_setdepthmode(1, 1);
   EXPECT_TRUE(ROSTER_recvdepth(sent[0].bytes.data(), 1709));
@@ -268,7 +268,7 @@ TEST_F(Depth, TheChartTravelsToThePeer) {
   EXPECT_EQ(*DEPTH_row(1, DEPTH_DEFENSE, 3), sender.defdepth[3]);
   // A client sends its chart to its host only.
   ROSTER_senddepth(1);
-  sent = NETSEAM_takesent();
+  sent = netfake::takesends();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].kind, 0);
 }
@@ -276,13 +276,13 @@ TEST_F(Depth, TheChartTravelsToThePeer) {
 TEST_F(Depth, HostileDepthMessagesAreDropped) {
   fill(0);
   ROSTER_builddepth(0);
-  NETSEAM_pretendgame(true, 0x1);
+  ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
   ROSTER_senddepth(0);
   ROSTER_sendrow(0, 0, DEPTH_OFFENSE);
-  const auto sent = NETSEAM_takesent();
+  const auto sent = netfake::takesends();
   const std::vector<std::uint8_t> chart = sent[0].bytes, row = sent[1].bytes;
   const std::vector<std::uint8_t> sub = {72, 1, 0, 3};
-  NETSEAM_pretendgame(true, 0x2);
+  ASSERT_NE(netfake::pretendgame(0x2, true), nullptr);
   const MatchTeam before = matchteams[0];
 
   struct Bad {
@@ -320,7 +320,7 @@ TEST_F(Depth, HostileDepthMessagesAreDropped) {
   EXPECT_EQ(matchteams[0].offdepth, before.offdepth);
   EXPECT_EQ(matchteams[0].order, before.order);
   // Substitutions and rows from a client are not taken by the host.
-  NETSEAM_pretendgame(true, 0x1);
+  ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
   EXPECT_FALSE(ROSTER_recvdepth(sub.data(), 4));
   EXPECT_FALSE(ROSTER_recvdepth(row.data(), 27));
   EXPECT_TRUE(ROSTER_recvdepth(chart.data(), 1709));

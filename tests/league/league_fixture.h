@@ -20,7 +20,6 @@
 #include "core/seams/frontend_seam.h"
 #include "frontend/pak.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/stats_seam.h"
@@ -31,7 +30,10 @@
 #include "league/roster.h"
 #include "league/rosttable.h"
 #include "platform/date.h"
+#include "sim/vocab.h"
 #include "tests/support/files_fixture.h"
+#include "tests/support/netfake.h"
+#include "tests/support/sim_world.h"
 
 namespace leaguetest {
 
@@ -152,9 +154,9 @@ inline void resetleague() {
   PBOOKSEAM_reset();
   CTEAM_poolclear();
   FRANSEAM_pretend(false);
-  NETSEAM_pretendgame(false, 0);
+  netfake::endgame();
   CTRL_setkeepconfigs(0);
-  for (std::uint8_t& b : gameflags) b = 0;
+  playflags = 0;
   offenseteam = 0;
   defenseteam = 1;
   restoringgame = 0;
@@ -163,18 +165,26 @@ inline void resetleague() {
 
 }  // namespace leaguetest
 
-// Match teams filled by hand; no files.
+// Match teams filled by hand; no files. The game heap is up for the
+// network games some tests pretend (the message layer's receive ring lives
+// there).
 class MatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     leaguetest::resetleague();
+    heap_ = gmemheap0;
+    GMEM_init(&heap_);
     DEBUG_setsink([this](std::string_view t) { diagnostics.emplace_back(t); });
+    ASSERT_TRUE(field.start());
     SYS_seedrandom(1);
   }
   void TearDown() override {
+    field.stop();
     DEBUG_setsink(nullptr);
     leaguetest::resetleague();
+    GMEM_shutdown();
   }
+  SimWorld field;  // the field players the lineup seats
   // Puts a player into a match team slot: id, position byte, jersey and
   // every rating column.
   PlayerRecord& put(int team, int slot, PlayerId id, std::uint8_t position, std::uint8_t rating = 100,
@@ -201,6 +211,7 @@ class MatchTest : public ::testing::Test {
     return false;
   }
   std::vector<std::string> diagnostics;
+  HeapDesc heap_{};
 };
 
 // A program folder with the search paths and the settings and season
@@ -215,12 +226,15 @@ class LeagueFilesTest : public FilesTest {
     BRAM_init(signature);
     storeslots[STORE_SETTINGS] = static_cast<std::uint16_t>(BRAM_create(&storelayout_settings));
     storeslots[STORE_SEASON] = static_cast<std::uint16_t>(BRAM_create(&storelayout_season));
+    ASSERT_TRUE(field.start(false));
   }
   void TearDown() override {
+    field.stop();
     leaguetest::resetleague();
     for (int s = 0; s < BRAM_SLOTS; s++) BRAM_close(s);
     FilesTest::TearDown();
   }
+  SimWorld field;  // the field players the lineup seats
   int settings() const { return storeslots[STORE_SETTINGS]; }
   int season() const { return storeslots[STORE_SEASON]; }
   void putdate(int slot, std::uint32_t date) {

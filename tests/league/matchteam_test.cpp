@@ -166,7 +166,7 @@ TEST_F(MatchTeamAccess, SlotsAndTeamSums) {
   EXPECT_EQ(counts[POS_WR], 2);
   offenseteam = 1;
   EXPECT_EQ(ROSTER_isdefense(0), 1);
-  gameflags[0] = 0x4;  // the defence is human
+  playflags = PF_HUMANDEFENSE;
   skilllevel = 2;
   EXPECT_EQ(ROSTER_teamskill(0), 2);
   EXPECT_EQ(ROSTER_teamskill(1), 1);
@@ -220,10 +220,10 @@ TEST_F(MatchTeamAccess, SituationRatings) {
     defenseteam = 1 - offenseteam;
     // The opponents' skill is the option when their side is human.
     skilllevel = static_cast<std::uint16_t>(r.opposingskill);
-    gameflags[0] = r.opposingskill == 1 ? 0 : (r.ondefense ? 0x2 : 0x4);
+    playflags = r.opposingskill == 1 ? 0 : (r.ondefense ? PF_HUMANOFFENSE : PF_HUMANDEFENSE);
     CTRL_setkeepconfigs(r.coachmode ? 1 : 0);
     FieldPlayer fp;
-    fp.slotcode = static_cast<std::uint8_t>(r.slotcode);
+    fp.formpos = static_cast<std::uint8_t>(r.slotcode);
     EXPECT_EQ(LINEUP_situationrating(0, 3, r.column, &fp), r.expected);
   }
 }
@@ -244,45 +244,45 @@ TEST_F(MatchTeamAccess, SeatingFillsTheFieldPlayer) {
   r.ratings[COL_AWR] = 255;
   matchteams[0].state[4].tint = 9;
   FieldPlayer* f = PLYR_get(0, 2);
-  f->slotcode = POS_LT;
+  f->formpos = POS_LT;
   LINEUP_setfieldplayer(0, 2, 4);
   EXPECT_EQ(matchteams[0].seat[2], 4);
   EXPECT_EQ(f->position, POS_LT);
   EXPECT_EQ(f->weight, 160);
-  EXPECT_EQ(f->modelweight, 230);
+  EXPECT_EQ(OBJ_motion(f->model).mass, 230);  // the model's mass: weight value + 70
   EXPECT_EQ(f->height, 78);
-  EXPECT_EQ(f->str, 120);
-  EXPECT_EQ(f->hnd, 1);
-  EXPECT_EQ(f->awr, 255);  // (255 - 85) x 3 / 2 = 255
-  EXPECT_TRUE(f->linemanbox);
-  EXPECT_GE(f->rbk, 105);
-  EXPECT_LE(f->rbk, 134);
+  EXPECT_EQ(f->strength, 120);
+  EXPECT_EQ(f->handedness, 1);
+  EXPECT_EQ(f->awareness, 255);  // (255 - 85) x 3 / 2 = 255
+  EXPECT_TRUE(FIELDSEAM_linemanbox(0, 2));
+  EXPECT_GE(f->runblock, 105);
+  EXPECT_LE(f->runblock, 134);
   const UniformDress d = MDLSEAM_dress(0, 2);
   EXPECT_EQ(d.surname, "KARVO");
   EXPECT_EQ(d.variant, 1);
   EXPECT_EQ(d.jersey, 72);
   EXPECT_EQ(d.height, 78);
   EXPECT_EQ(d.tint, 9);
-  EXPECT_EQ(f->boosted, 0);
+  EXPECT_EQ(FIELDSEAM_boosted(0, 2), 0);
 
   // Awareness of 85 or less vanishes below the top level; the top level
   // keeps it; Arcade boosts.
   r.ratings[COL_AWR] = 85;
   LINEUP_setfieldplayer(0, 2, 4);
-  EXPECT_EQ(f->awr, 0);
+  EXPECT_EQ(f->awareness, 0);
   skilllevel = 2;
   gamestyle = STYLE_ARCADE;
   LINEUP_setfieldplayer(0, 2, 4);
-  EXPECT_EQ(f->awr, 85);
-  EXPECT_EQ(f->boosted, 1);
+  EXPECT_EQ(f->awareness, 85);
+  EXPECT_EQ(FIELDSEAM_boosted(0, 2), 1);
   // A name without a leading initial is shown whole; a lineman out of
   // position gets no lineman box.
   REC_settext(r.name, "KARVO");
   FieldPlayer* g = PLYR_get(0, 3);
-  g->slotcode = POS_TE;
+  g->formpos = POS_TE;
   LINEUP_setfieldplayer(0, 3, 4);
   EXPECT_EQ(MDLSEAM_dress(0, 3).surname, "KARVO");
-  EXPECT_FALSE(g->linemanbox);
+  EXPECT_FALSE(FIELDSEAM_linemanbox(0, 3));
   // Nobody (255) only marks the seat.
   LINEUP_setfieldplayer(0, 5, SLOT_UNSET);
   EXPECT_EQ(matchteams[0].seat[5], SLOT_UNSET);
@@ -291,9 +291,9 @@ TEST_F(MatchTeamAccess, SeatingFillsTheFieldPlayer) {
 
 TEST_F(MatchTeamAccess, TheHostSendsSeatingAndTheClientAppliesIt) {
   put(1, 6, 60, POS_WR, 100);
-  NETSEAM_pretendgame(true, 0x1);
+  ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
   LINEUP_setfieldplayer(1, 9, 6);
-  auto sent = NETSEAM_takesent();
+  auto sent = netfake::takesends();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].kind, 1);
   EXPECT_EQ(sent[0].mask, 0x100002u);
@@ -301,11 +301,11 @@ TEST_F(MatchTeamAccess, TheHostSendsSeatingAndTheClientAppliesIt) {
   // The host itself drops a seating message: only it decides.
   EXPECT_FALSE(LINEUP_receive(sent[0].bytes.data(), 7));
   // The client seats as told and sends nothing.
-  NETSEAM_pretendgame(true, 0x2);
+  ASSERT_NE(netfake::pretendgame(0x2, true), nullptr);
   matchteams[1].seat[9] = 0;
   EXPECT_TRUE(LINEUP_receive(sent[0].bytes.data(), 7));
   EXPECT_EQ(matchteams[1].seat[9], 6);
-  EXPECT_TRUE(NETSEAM_takesent().empty());
+  EXPECT_TRUE(netfake::takesends().empty());
 
   struct Bad {
     const char* what;
@@ -385,11 +385,11 @@ TEST_F(MatchTeamAccess, SwitchingSidesTellsThePeerOrLoadsThePlaybooks) {
   EXPECT_EQ(defenseteam, 0);
   EXPECT_EQ(FESEAM_lastbyte(), before);  // a local game tells nobody
   EXPECT_TRUE(PBOOKSEAM_loads().empty());
-  NETSEAM_pretendgame(true, 0x1);
+  ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
   ROSTER_switchsides();
   EXPECT_EQ(FESEAM_lastbyte(), 1);
   EXPECT_TRUE(PBOOKSEAM_loads().empty());
-  NETSEAM_pretendgame(true, 0x2);
+  ASSERT_NE(netfake::pretendgame(0x2, true), nullptr);
   ROSTER_switchsides();
   EXPECT_EQ(offenseteam, 1);
   ASSERT_EQ(PBOOKSEAM_loads().size(), 2u);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/present.h"
@@ -455,17 +458,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // golden; texture, perspective, depth, zwrite, blend, flat; zfunc, zbias; filtered; hashes
         StateCase{"device_states_affine_blend_flat", true, false, true, true, true, true, dev::kLessEqual, 0,
-                  false, 0xbba69e4524478c44, 0x5db82eda0da98794},
+                  false, 0xd09ccb136ddd3d93, 0x5db82eda0da98794},
         StateCase{"device_states_affine_gouraud", true, false, true, false, false, false, dev::kLess, 0,
                   false, 0xee56f26117c518ac, 0x75c94c9489ab343},
         StateCase{"device_states_affine_blend_bias", true, false, true, true, true, false, dev::kLess, 3,
-                  false, 0x93e5161099250964, 0xa2bf5b466c00436},
+                  false, 0x7385bc21e3a797f8, 0xa2bf5b466c00436},
         StateCase{"device_states_untextured_blend", false, false, true, true, true, false, dev::kLessEqual, 0,
-                  false, 0xcd1491bd7994069, 0x5db82eda0da98794},
+                  false, 0x745d8d658a4e59cf, 0x5db82eda0da98794},
         StateCase{"device_states_untextured_flat", false, false, true, true, false, true, dev::kLessEqual, 0,
                   false, 0x4e986a2dada49887, 0x5db82eda0da98794},
         StateCase{"device_states_perspective_blend", true, true, true, true, true, false, dev::kLessEqual, 0,
-                  false, 0x410630f6709ed2ba, 0x5db82eda0da98794},
+                  false, 0x82a5d7c6acb23445, 0x5db82eda0da98794},
         StateCase{"device_states_filtered_blend", true, false, true, true, true, false, dev::kLessEqual, 0,
                   true, 0x84cd952490fe4e43, 0xd75ad2a0ae2a227a},
         StateCase{"device_states_filtered_perspective", true, true, true, true, true, true, dev::kLess, 2,
@@ -473,7 +476,179 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"device_states_filtered_nowrite", true, false, true, false, false, false, dev::kGreaterEqual, 0,
                   true, 0x91abf4fdfd465cfc, 0x75c94c9489ab343},
         StateCase{"device_states_affine_nodepth", true, false, false, false, true, false, dev::kLessEqual, 0,
-                  false, 0x5c4597ccffc07694, 0x75c94c9489ab343}),
+                  false, 0x16877d4b7509b28e, 0x75c94c9489ab343}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.golden).substr(14); });
 
 }  // namespace
+
+// ---- every kernel against the general spans ----
+
+namespace {
+
+struct Combo {
+  int texture;  // 0 none, 1 a power-of-two texture, 2 one of another size
+  bool perspective, bilinear, key, blend, flat;
+  std::uint32_t addressu, addressv;
+  bool depth, zwrite;
+  std::uint32_t zfunc, zbias;
+  bool alphatest;
+  std::uint32_t alphafunc, alpharef;
+};
+
+// The buffers after drawing a busy scene with one combination of states,
+// through the fastest kernels or through the general spans only.
+std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> drawcombo(const Combo& c, bool generalonly) {
+  dev::test_general_spans_only(generalonly);
+  dev::SurfaceDesc s;
+  EXPECT_EQ(dev::lock(dev::Surf::Back, &s), dev::kOk);
+  auto* px = static_cast<std::uint16_t*>(s.pixels);
+  for (int y = 0; y < kSize; y++)
+    for (int x = 0; x < kSize; x++) px[y * kSize + x] = static_cast<std::uint16_t>((x * 1031 + y * 3079) ^ (x << 9));
+  dev::unlock(dev::Surf::Back);
+  EXPECT_EQ(dev::lock(dev::Surf::Depth, &s), dev::kOk);
+  auto* dp = static_cast<std::uint16_t*>(s.pixels);
+  for (int y = 0; y < kSize; y++)
+    for (int x = 0; x < kSize; x++) dp[y * kSize + x] = static_cast<std::uint16_t>(x < 40 ? 0xFFFF : 20000 + (x ^ y) * 700);
+  dev::unlock(dev::Surf::Depth);
+
+  dev::TextureId t = 0;
+  if (c.texture) {
+    const int w = c.texture == 1 ? 16 : 12, h = c.texture == 1 ? 8 : 10;
+    dev::TextureRequest rq;
+    rq.width = w;
+    rq.height = h;
+    rq.format = dev::TexFormat::A4R4G4B4;
+    EXPECT_EQ(dev::texture_create(rq, &t), dev::kOk);
+    std::vector<std::uint16_t> texels(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        texels[static_cast<std::size_t>(y * w + x)] =
+            static_cast<std::uint16_t>(((x * 3 + y * 5) & 15) << 12 | (((x + y) & 3 ? 0x0F83 : 0x08F4) ^ (x << 4)));
+    EXPECT_EQ(dev::texture_load_memory(t, 0, texels.data(), w * 2), dev::kOk);
+    EXPECT_EQ(dev::texture_set_colourkey(t, true, texels[5]), dev::kOk);
+  }
+  auto set = [](dev::State st, std::uint32_t v) { EXPECT_EQ(dev::set_state(st, v), dev::kOk); };
+  set(dev::kTexture, t);
+  set(dev::kTexBlend, dev::kModulateAlpha);
+  set(dev::kMagFilter, c.bilinear ? dev::kLinear : dev::kNearest);
+  set(dev::kMinFilter, c.bilinear ? dev::kLinear : dev::kNearest);
+  set(dev::kAddressU, c.addressu);
+  set(dev::kAddressV, c.addressv);
+  set(dev::kColourKey, c.key ? 1 : 0);
+  set(dev::kPerspective, c.perspective ? 1 : 0);
+  set(dev::kShadeMode, c.flat ? dev::kFlat : dev::kGouraud);
+  set(dev::kZEnable, c.depth ? 1 : 0);
+  set(dev::kZWrite, c.zwrite ? 1 : 0);
+  set(dev::kZFunc, c.zfunc);
+  set(dev::kZBias, c.zbias);
+  set(dev::kAlphaTest, c.alphatest ? 1 : 0);
+  set(dev::kAlphaFunc, c.alphafunc);
+  set(dev::kAlphaRef, c.alpharef << 16);
+  set(dev::kBlendEnable, c.blend ? 1 : 0);
+  set(dev::kSrcBlend, dev::kBlendSrcAlpha);
+  set(dev::kDstBlend, dev::kBlendInvSrcAlpha);
+
+  std::vector<dev::TLVertex> v = {
+      // Large, slanted, cut by the screen's edges; texture coordinates
+      // outside 0..1 and 1/w far from 1.
+      vx(-6.3f, 2.2f, 0.2f, 0xFFFF2010u, -0.4f, 0.1f, 2.0f), vx(70.1f, 9.7f, 0.8f, 0x8010FF20u, 2.3f, -0.2f, 0.5f),
+      vx(12.6f, 61.4f, 0.5f, 0x402010FFu, 0.3f, 3.1f, 1.0f),
+      // Its twin at the same depths, and one crossing it.
+      vx(-6.3f, 2.2f, 0.2f, 0xFF00FFFFu, 0.4f, 0.9f, 2.0f), vx(70.1f, 9.7f, 0.8f, 0xC0FF00FFu, 1.3f, 0.2f, 0.5f),
+      vx(12.6f, 61.4f, 0.5f, 0xE0FFFF00u, -0.3f, 2.1f, 1.0f),
+      vx(30.5f, -3.0f, 0.9f, 0xFFFFFFFFu, 0, 0, 1.5f), vx(66.0f, 40.25f, 0.1f, 0x10000000u, 4, 1, 1.0f),
+      vx(20.0f, 70.0f, 0.4f, 0xA0806040u, 1, 5, 3.0f),
+      // Depths past both ends, and a sliver whose colour runs far out of
+      // range along its rows.
+      vx(40, 40, -0.5f, 0xFF8080FFu, 0, 0, 1.0f), vx(63, 41, 1.7f, 0x00FF0000u, 1, 0, 1.0f),
+      vx(50, 63, 0.6f, 0x7F00FF00u, 0, 1, 1.0f),
+      vx(2, 30, 0.3f, 0xFF000000u, 0, 0, 1.0f), vx(60, 30.6f, 0.3f, 0x00FFFFFFu, 3, 0, 1.0f),
+      vx(3, 31.2f, 0.3f, 0xFFFFFFFFu, 0, 2, 1.0f)};
+  // Rows of small triangles, some cut by the right edge.
+  for (int j = 0; j < 5; j++)
+    for (int i = 0; i < 7; i++) {
+      const float x = 1.3f + static_cast<float>(i) * 9.7f, y = 2.1f + static_cast<float>(j) * 12.4f;
+      const std::uint32_t g = 0xFF000000u | static_cast<std::uint32_t>(i * 0x250000 + j * 0x2A00 + 0x40);
+      v.push_back(vx(x, y, 0.3f + 0.05f * static_cast<float>(i), g, 0.1f * static_cast<float>(i), 0, 1.0f));
+      v.push_back(vx(x + 6.0f, y + 1.5f, 0.35f, 0x80FFFFFFu, 1, 0, 1.5f));
+      v.push_back(vx(x + 0.5f, y + 5.0f, 0.3f, g ^ 0x7F00FF00u, 0, 1, 0.7f));
+    }
+  EXPECT_EQ(dev::draw_triangles(v.data(), static_cast<int>(v.size())), dev::kOk);
+  if (t) dev::texture_release(t);
+  std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> out;
+  EXPECT_EQ(dev::lock(dev::Surf::Back, &s), dev::kOk);
+  out.first.assign(static_cast<std::uint16_t*>(s.pixels), static_cast<std::uint16_t*>(s.pixels) + kSize * kSize);
+  dev::unlock(dev::Surf::Back);
+  EXPECT_EQ(dev::lock(dev::Surf::Depth, &s), dev::kOk);
+  out.second.assign(static_cast<std::uint16_t*>(s.pixels), static_cast<std::uint16_t*>(s.pixels) + kSize * kSize);
+  dev::unlock(dev::Surf::Depth);
+  dev::test_general_spans_only(false);
+  return out;
+}
+
+std::string describe(const Combo& c) {
+  std::ostringstream o;
+  o << "texture " << c.texture << " persp " << c.perspective << " bilinear " << c.bilinear << " key " << c.key
+    << " blend " << c.blend << " flat " << c.flat << " address " << c.addressu << "," << c.addressv << " depth "
+    << c.depth << " zwrite " << c.zwrite << " zfunc " << c.zfunc << " zbias " << c.zbias << " alphatest "
+    << c.alphatest << " func " << c.alphafunc << " ref " << c.alpharef;
+  return o.str();
+}
+
+}  // namespace
+
+// The states the programs draw with, the match's usual ones, and a few
+// hundred drawn at random from every state the fast and filtered kernels
+// take: each drawn through them and through the general spans, which must
+// leave every colour and depth pixel the same.
+TEST_F(Device, EveryKernelWritesThePixelsOfTheGeneralSpans) {
+  std::vector<Combo> combos = {
+      // The front end: untextured or keyed textures, depth "always" with
+      // and without writes, blended.
+      {0, false, false, false, true, false, dev::kWrap, dev::kWrap, true, false, dev::kAlways, 0, false, dev::kAlways, 0},
+      {0, false, false, false, true, false, dev::kWrap, dev::kWrap, true, true, dev::kAlways, 0, false, dev::kAlways, 0},
+      {1, true, false, true, true, false, dev::kWrap, dev::kWrap, true, false, dev::kAlways, 0, false, dev::kAlways, 0},
+      {2, true, false, true, true, false, dev::kWrap, dev::kWrap, true, false, dev::kAlways, 0, false, dev::kAlways, 0},
+      {2, true, false, false, true, false, dev::kClamp, dev::kClamp, false, false, dev::kAlways, 0, false, dev::kAlways, 0},
+      // The match: depth-tested and written, alpha-tested keyed textures.
+      {1, true, false, true, true, false, dev::kWrap, dev::kWrap, true, true, dev::kLessEqual, 0, true, dev::kGreater, 60},
+      {1, false, true, true, true, false, dev::kWrap, dev::kWrap, true, true, dev::kLessEqual, 0, true, dev::kGreater, 60},
+      {0, false, false, false, false, true, dev::kWrap, dev::kWrap, true, true, dev::kLess, 2, false, dev::kAlways, 0},
+  };
+  std::mt19937 rng(4242);
+  const std::uint32_t funcs[] = {dev::kNever, dev::kLess, dev::kEqual, dev::kLessEqual, dev::kGreater,
+                                 dev::kNotEqual, dev::kGreaterEqual, dev::kAlways};
+  const std::uint32_t modes[] = {dev::kWrap, dev::kMirror, dev::kClamp};
+  for (int i = 0; i < 300; i++) {
+    Combo c;
+    c.texture = static_cast<int>(rng() % 3);
+    c.perspective = rng() % 2;
+    c.bilinear = rng() % 4 == 0;
+    c.key = rng() % 2;
+    c.blend = rng() % 3 != 0;
+    c.flat = rng() % 4 == 0;
+    c.addressu = rng() % 3 == 0 ? modes[rng() % 3] : dev::kWrap;
+    c.addressv = rng() % 3 == 0 ? modes[rng() % 3] : dev::kWrap;
+    c.depth = rng() % 4 != 0;
+    c.zwrite = rng() % 2;
+    c.zfunc = rng() % 2 ? dev::kAlways : funcs[rng() % 8];
+    c.zbias = rng() % 4 == 0 ? rng() % 17 : 0;
+    c.alphatest = rng() % 3 == 0;
+    c.alphafunc = funcs[rng() % 8];
+    c.alpharef = rng() % 256;
+    combos.push_back(c);
+  }
+  int tried = 0;
+  for (const Combo& c : combos) {
+    const auto fast = drawcombo(c, false);
+    const auto general = drawcombo(c, true);
+    for (int p = 0; p < kSize * kSize; p++) {
+      ASSERT_EQ(fast.first[static_cast<std::size_t>(p)], general.first[static_cast<std::size_t>(p)])
+          << "colour at (" << p % kSize << ", " << p / kSize << ") with " << describe(c);
+      ASSERT_EQ(fast.second[static_cast<std::size_t>(p)], general.second[static_cast<std::size_t>(p)])
+          << "depth at (" << p % kSize << ", " << p / kSize << ") with " << describe(c);
+    }
+    tried++;
+  }
+  EXPECT_EQ(tried, 308);
+}

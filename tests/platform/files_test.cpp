@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/options.h"
 
@@ -90,6 +97,96 @@ TEST_F(PlatformFiles, VolumesAreFoundByLabel) {
   std::filesystem::create_directories(root / "given");
   plat::options().discs = {(root / "given").string()};
   EXPECT_EQ(plat::find_volume("OTHER"), 'E');
+}
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool writefile(const char* name, const std::string& text, bool flush) {
+  const plat::FileHandle f = plat::file_open(name, plat::kWrite, plat::Disposition::CreateAlways);
+  if (f == plat::kNoFile) return false;
+  std::size_t moved = 0;
+  bool ok = plat::file_write(f, text.data(), text.size(), &moved);
+  if (flush) ok = plat::file_flush(f) && ok;
+  return plat::file_close(f) && ok;
+}
+
+TEST_F(PlatformFiles, SpecialFilesAreRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo((root / "pipe.dat").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", root / "device.dat");
+  std::filesystem::create_directories(root / "folder.dat");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockpath = (root / "sock.dat").string();
+  ASSERT_LT(sockpath.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, sockpath.c_str(), sockpath.size() + 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  struct Case {
+    const char* name;
+    const char* kind;
+    int error;
+  };
+  for (const Case& c : {Case{"pipe.dat", "a FIFO", ENXIO}, Case{"device.dat", "a device", ENXIO},
+                        Case{"sock.dat", "a socket", ENXIO}, Case{"folder.dat", "a folder", EISDIR}}) {
+    SCOPED_TRACE(c.name);
+    for (auto disp : {plat::Disposition::OpenExisting, plat::Disposition::CreateAlways}) {
+      EXPECT_EQ(plat::file_open(c.name, plat::kRead, disp), plat::kNoFile);
+      EXPECT_EQ(plat::file_error(), c.error);
+    }
+    EXPECT_EQ(plat::special_file_kind((root / c.name).string()), c.kind);
+    std::string text, why;
+    EXPECT_FALSE(plat::read_host_file((root / c.name).string(), 100, &text, &why));
+    EXPECT_NE(why.find(c.kind), std::string::npos) << why;
+  }
+  ::close(sock);
+  // A pipe with a writer is read to its end when pipes are allowed; a file
+  // that is not there is no error of its own.
+  std::string text, why;
+  EXPECT_FALSE(plat::read_host_file((root / "missing").string(), 100, &text, &why));
+  EXPECT_EQ(why, "");
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "frame 1 close\n", 14), 14);
+  ::close(fds[1]);
+  EXPECT_TRUE(plat::read_host_file("/dev/fd/" + std::to_string(fds[0]), 100, &text, &why, true)) << why;
+  EXPECT_EQ(text, "frame 1 close\n");
+  ::close(fds[0]);
+}
+
+TEST_F(PlatformFiles, APowerCutKeepsOnlyWhatReachedTheMedium) {
+  // A new file renamed over an old one, then the cut: the old file unless
+  // the rename reached the medium (the folder synced), and then the new
+  // contents only when they were flushed before.
+  struct Case {
+    bool flush, sync;
+    const char* after;
+  };
+  for (const Case& c : {Case{true, false, "old"}, Case{false, true, ""}, Case{true, true, "new"}}) {
+    SCOPED_TRACE(std::string(c.flush ? "flushed" : "not flushed") + (c.sync ? ", synced" : ", not synced"));
+    std::ofstream(root / "old.txt") << "old";
+    plat::set_file_faults({.model_power_cut = true});
+    ASSERT_TRUE(writefile("new.txt", "new", c.flush));
+    ASSERT_TRUE(plat::file_rename("new.txt", "old.txt"));
+    if (c.sync) {
+      ASSERT_TRUE(plat::sync_directory("C:\\"));
+    }
+    plat::file_power_cut();
+    EXPECT_EQ(slurp(root / "old.txt"), c.after);
+    EXPECT_FALSE(std::filesystem::exists(root / "new.txt"));
+  }
+  // A crash lets the given number of changes through, and no more.
+  plat::set_file_faults({.steps_before_crash = 2});
+  const plat::FileHandle f = plat::file_open("c.txt", plat::kWrite, plat::Disposition::CreateAlways);
+  ASSERT_NE(f, plat::kNoFile);
+  EXPECT_TRUE(plat::file_write(f, "a", 1, nullptr));
+  EXPECT_FALSE(plat::file_write(f, "b", 1, nullptr));
+  EXPECT_EQ(plat::file_error(), EIO);
+  plat::file_close(f);
+  EXPECT_FALSE(plat::file_delete("c.txt"));
+  EXPECT_EQ(slurp(root / "c.txt"), "a");
 }
 
 TEST_F(PlatformFiles, AFullDiskFailsTheWrite) {

@@ -295,6 +295,46 @@ TEST_F(Headless, EffectsFillTheDevicesSlotsAndPlayForTheirLength) {
   EXPECT_EQ(plat::input_effect_create(q, p, &a), plat::EffectResult::Failed);
 }
 
+TEST(InputScript, EventsThatWouldBeDroppedAreRefusedWithTheirLine) {
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"frame 1 close\nframe 5 button pad 0 down", "line 2: button: no device is labelled 'pad'"},
+      {"frame 5 axis stick x 10", "line 1: axis: no device is labelled 'stick'"},
+      {"frame 5 unplug ghost", "line 1: unplug: no device is labelled 'ghost'"},
+      {"device pad gamepad buttons 4\nframe 5 button pad 4 down", "line 2: button: 'pad' has 4 buttons (0 to 3)"},
+      {"device pad gamepad\nframe 5 button pad 10 up", "line 2: button: 'pad' has 10 buttons (0 to 9)"},
+      {"device pad gamepad buttons 0\nframe 5 button pad 0 up", "line 2: button: 'pad' has no buttons"},
+      {"device pad gamepad\nframe 5 axis pad slider1 0", "line 2: axis: 'pad' has 2 axes; slider1 needs axes 3"},
+      {"device pad gamepad axes 3\nframe 5 axis pad slider2 0", "line 2: axis: 'pad' has 3 axes; slider2 needs axes 4"},
+      {"frame 5 button mouse 0 down", "line 1: button: 'mouse' is a mouse, not a game pad or joystick (use 'mousebutton')"},
+      {"device k keyboard\nframe 5 hat k up", "line 2: hat: 'k' is a keyboard, not a game pad or joystick"},
+      {"device pad gamepad\n\ndevice pad joystick", "line 3: device label 'pad' is taken already (line 1)"},
+      {"device mouse gamepad", "line 1: device label 'mouse' is taken already (the machine's own mouse)"},
+      {"without mouse\nframe 3 mouse 1 1", "line 2: mouse: the machine has no mouse ('without mouse' on line 1)"},
+      {"without mouse\nframe 3 mousebutton 0 down", "line 2: mousebutton: the machine has no mouse"},
+      {"frame 0 close", "line 1: 'frame 0 close' comes before the game runs; the earliest close is at frame 1"},
+  };
+  for (const Case& c : cases) {
+    plat::InputScript s;
+    std::string error;
+    EXPECT_FALSE(plat::script_parse(c.script, &s, &error)) << c.script;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.script << " -> " << error;
+  }
+  // What the same devices allow, including a label that comes back after
+  // it was pulled out, and the machine's keyboard replaced by a pad.
+  plat::InputScript s;
+  std::string error;
+  EXPECT_TRUE(plat::script_parse("device pad gamepad buttons 4 axes 3\nframe 5 button pad 3 down\n"
+                                 "frame 6 axis pad slider1 5\nframe 7 unplug pad\nframe 8 plug pad joystick buttons 12\n"
+                                 "frame 9 button pad 11 down\nwithout keyboard\ndevice keyboard gamepad\n"
+                                 "frame 10 hat keyboard up\nat 1 close\n",
+                                 &s, &error))
+      << error;
+}
+
 TEST(InputScript, DeviceLinesAreChecked) {
   const char* const bad[] = {
       "device p",                        "device p gamepad buttons 33",  "device p gamepad axes 1",
@@ -314,7 +354,7 @@ TEST(InputScript, DeviceLinesAreChecked) {
   plat::InputScript s;
   std::string error;
   EXPECT_TRUE(plat::script_parse(
-      "device p gamepad \"Pad With A Name\" buttons 0 axes 4 force 8\nwithout mouse\n"
+      "device p gamepad \"Pad With A Name\" buttons 0 axes 4 force 8\nwithout keyboard\n"
       "frame 2 plug j joystick\nat 50 unplug j\nframe 3 axis p slider2 -32768\nframe 3 hat p up right\n"
       "frame 4 mouse -3 4 -1\n",
       &s, &error))

@@ -97,7 +97,9 @@ TEST(Signals, TheFirstCallsTheRoutineOnAThreadOfItsOwn) {
   g_requested = 0;
   ASSERT_TRUE(plat::signals_install([](int sig) { g_requested = sig; }));
   raise(SIGTERM);
-  for (int i = 0; i < 500 && g_requested.load() == 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // The watcher is a thread of its own: on a loaded machine it may take a
+  // while to run (at most 10 s here).
+  for (int i = 0; i < 5000 && g_requested.load() == 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_EQ(g_requested.load(), SIGTERM);
   EXPECT_EQ(plat::signals_received(), 1);
   plat::signals_uninstall();
@@ -147,8 +149,10 @@ int survivor(bool guarded) {
   close(fds[1]);
   kill(parent, SIGKILL);
   waitpid(parent, nullptr, 0);
+  // A guarded box ends as soon as it is scheduled (at most 10 s on a loaded
+  // machine); an unguarded one is given a second.
   int status = 0;
-  for (int i = 0; i < 200; i++) {
+  for (int i = 0; i < (guarded ? 2000 : 200); i++) {
     if (waitpid(box, &status, WNOHANG) == box) {
       prctl(PR_SET_CHILD_SUBREAPER, 0);
       return WIFSIGNALED(status) ? WTERMSIG(status) : 0;

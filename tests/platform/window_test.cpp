@@ -265,7 +265,9 @@ TEST_F(Window, HeadlessAnswersMessageBoxesByTitle) {
   ASSERT_TRUE(plat::script_parse("answer \"Question\" yes\n"
                                  "answer \"Question\" no\n"
                                  "answer \"Other\" retry\n"
-                                 "answer \"Plain\" yes\n",
+                                 "answer \"Plain\" yes\n"
+                                 "answer \"Sure?\" ok\n"
+                                 "answer \"Sure?\" cancel\n",
                                  &plat::input_script(), &error));
   create(plat::window_backend_headless());
   plat::MsgBox q;
@@ -278,10 +280,18 @@ TEST_F(Window, HeadlessAnswersMessageBoxesByTitle) {
   o.title = "Other";
   o.buttons = plat::MsgButtons::RetryCancel;
   EXPECT_EQ(plat::message_box(o), plat::MsgAnswer::Retry);
+  // An answer the box does not offer is taken as meant, and said so.
   plat::MsgBox p;
   p.title = "Plain";
   p.buttons = plat::MsgButtons::OkCancel;
-  EXPECT_EQ(plat::message_box(p), plat::MsgAnswer::Cancel) << "an answer the box does not offer";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(plat::message_box(p), plat::MsgAnswer::Ok);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("-> ok (script line 4 says yes)"), std::string::npos);
+  plat::MsgBox sure;
+  sure.title = "Sure?";
+  sure.buttons = plat::MsgButtons::YesNo;
+  EXPECT_EQ(plat::message_box(sure), plat::MsgAnswer::Yes);
+  EXPECT_EQ(plat::message_box(sure), plat::MsgAnswer::No);
 }
 
 // The game's own panels take a scripted answer only when the script holds

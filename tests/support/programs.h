@@ -78,10 +78,19 @@ class ProgramTest : public ::testing::Test {
   // output goes to output().
   int run(const std::string& program, const std::vector<std::string>& args,
           const std::vector<std::string>& extraenv = {}) {
+    // A variable the test sets replaces the one it inherits (the first of
+    // two wins in a program's environment).
+    const auto set = [&](const std::string& v) {
+      for (const std::string& x : extraenv) {
+        const std::size_t eq = x.find('=');
+        if (eq != std::string::npos && v.compare(0, eq + 1, x, 0, eq + 1) == 0) return true;
+      }
+      return false;
+    };
     std::vector<std::string> env;
     for (char** e = environ; *e; e++) {
       const std::string v = *e;
-      if (v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0) continue;
+      if (v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0 || set(v)) continue;
       env.push_back(v);
     }
     env.push_back("XDG_CONFIG_HOME=" + dir + "/config");

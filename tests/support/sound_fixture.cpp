@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/aud.h"
+#include "audio/sndmixer.h"
 #include "core/winmain.h"
 #include "platform/window.h"
 
@@ -171,12 +172,22 @@ void openwindow() {
   plat::window_create(d);
 }
 
+int startengine() {
+  usefakelib();
+  openwindow();
+  SND_setvoiceoutput(recordingoutput());
+  const int r = SND_init(0x808, -1);
+  g_calls.clear();
+  return r;
+}
+
 void closeall() {
   g_held.clear();
   if (SND_isstarted()) SND_shutdown();
   SND_freelibrary();
   SND_setlibraryloader(nullptr);
   SND_setvoiceoutput(nullptr);
+  SND_mixerreset();
   AUD_reset();
   g_calls.clear();
   plat::window_reset();

@@ -53,6 +53,10 @@ std::vector<OutputCall> callsof(const std::string& what);
 // The calling thread becomes the window thread of a headless window whose
 // procedure hands message 0x8200 to the sound layer.
 void openwindow();
+// The stand-in library, the window, the recording voice output and the
+// engine started at 22050 Hz in 16-bit stereo (SND_init's result), with
+// nothing recorded yet.
+int startengine();
 // Shuts the engine down, unbinds the library, puts the built-in loader
 // and voice output back, and removes the window.
 void closeall();

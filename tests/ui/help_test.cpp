@@ -15,11 +15,11 @@
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/net_seam.h"
 #include "render/2d/prm.h"
 #include "render/images/font.h"
 #include "render/objects.h"
 #include "render/views.h"
+#include "tests/support/netfake.h"
 #include "tests/support/render_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "tools/mkdata/formats/imagewriters.h"
@@ -201,8 +201,7 @@ class HelpPopUpTest : public RenderFrontTest {
   }
   void TearDown() override {
     if (SCR_manager()) SCR_end();
-    NETSEAM_pretendgame(false, 0);
-    NETSEAM_clearbroadcasts();
+    netfake::endgame();
     g_heard = nullptr;
     DEBUG_setsink(nullptr);
     OBJ_shutdown();
@@ -220,12 +219,11 @@ class HelpPopUpTest : public RenderFrontTest {
   // machine of a network game whose host shares its sound (message 11,
   // subtype 0: the effect id at byte 4).
   static void listentosound() {
-    NETSEAM_pretendgame(true, 0x2001);
-    NETSEAM_clearbroadcasts();
+    ASSERT_NE(netfake::pretendgame(0x2001), nullptr);
   }
   static std::vector<int> effectsplayed() {
     std::vector<int> out;
-    for (const NetSeamMessage& m : NETSEAM_broadcasts())
+    for (const netfake::Sent& m : netfake::broadcasts())
       if (m.bytes.size() == 10 && m.bytes[0] == 11 && m.bytes[1] == 0) out.push_back(m.bytes[4]);
     return out;
   }

@@ -4,7 +4,9 @@
 // texts. A fixed-width font makes widths count characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,4 +116,97 @@ TEST_F(MsgFmtTest, EmptyAndOverLongTextsAreHandledWithinTheirBuffers) {
   EXPECT_LE(total, MSGFMT_MAXTEXT);
   EXPECT_TRUE(said("CUT TO 65535"));
   MSGFMT_free(lines);
+}
+
+namespace {
+
+// The line breaking rule measured the plain way: every candidate line
+// measured whole (in pieces of 256 characters) at every boundary.
+std::vector<std::string> plainbreaks(const std::string& work, std::int16_t width, std::int16_t font, std::size_t n) {
+  auto measure = [&](std::size_t from, std::size_t to) {
+    std::int32_t total = 0;
+    for (std::size_t at = from; at < to; at += 256) {
+      const std::int32_t w = FONT_textwidth(font, std::string_view(work).substr(at, std::min<std::size_t>(256, to - at)));
+      total += w >= 32767 ? 32768 : w;
+    }
+    return total;
+  };
+  auto boundary = [&](std::size_t i) { return i >= work.size() || work[i] == ' ' || work[i] == '|'; };
+  std::vector<std::string> out;
+  std::size_t s = 0, b = 0, p = 0;
+  const std::size_t length = work.size();
+  while (out.size() < n && s <= length) {
+    while (!boundary(p)) p++;
+    if (p == s) {
+      if (p < length && work[p] == ' ') {
+        p++;
+        continue;
+      }
+      if (p == length) break;
+      s = b = p = p + 1;
+      continue;
+    }
+    if (measure(s, p) <= width) {
+      if (p < length && work[p] == ' ') {
+        b = p++;
+        continue;
+      }
+      out.push_back(work.substr(s, p - s));
+      if (p == length) break;
+      s = b = p = p + 1;
+      continue;
+    }
+    if (b == s) {
+      std::size_t lo = s, hi = p;
+      while (hi - lo > 16) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (measure(s, mid) <= width) lo = mid;
+        else hi = mid;
+      }
+      std::size_t k = hi;
+      while (k > s && measure(s, k) > width) k--;
+      out.push_back(work.substr(s, k - s));
+      s = b = p = k;
+      continue;
+    }
+    out.push_back(work.substr(s, b - s));
+    s = p = b + 1;
+    b = s;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Random texts of words, blanks, breaks and over-long words in a
+// proportional, kerned font: the formatter breaks them exactly where
+// measuring every candidate whole does.
+TEST_F(MsgFmtTest, BreaksMatchMeasuringEveryCandidateWhole) {
+  FontStyle style;
+  const std::vector<std::uint8_t> kerned = MKIMG_font(style);
+  const auto font = static_cast<std::int16_t>(FONT_loaddata(kerned, 1));
+  ASSERT_GE(font, 0);
+  std::mt19937 rng(31);
+  const char* words[] = {"A", "TO", "THE", "WAVE", "QUARTER", "1999", "AVA", "LT.", "WW", "FIRST-DOWN"};
+  for (int t = 0; t < 200; t++) {
+    std::string text;
+    const int count = 1 + static_cast<int>(rng() % 40);
+    for (int w = 0; w < count; w++) {
+      const std::uint32_t r = rng() % 20;
+      if (r == 0) text += "|";
+      else if (r == 1) text += std::string(40 + rng() % 300, 'M');  // wider than the line
+      else text += words[rng() % 10];
+      text += rng() % 5 ? " " : (rng() % 2 ? "  " : "| |");
+    }
+    for (const int width : {7, 60, 150, 400}) {
+      std::vector<PrmText> lines(13, 0);
+      lines[0] = 12;
+      const char* none[] = {nullptr};
+      MSGFMT_format(text.c_str(), none, lines.data(), static_cast<std::int16_t>(width), font);
+      std::vector<std::string> got;
+      for (int i = 1; i <= 12 && lines[i]; i++) got.emplace_back(reinterpret_cast<const char*>(lines[i]));
+      MSGFMT_free(lines.data());
+      ASSERT_EQ(got, plainbreaks(text, static_cast<std::int16_t>(width), font, 12)) << text << " at " << width;
+    }
+  }
 }

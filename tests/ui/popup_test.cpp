@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/seams/match_seam.h"
-#include "core/seams/net_seam.h"
+#include "net/netgame.h"
+#include "tests/support/netfake.h"
 #include "tests/render/2d/prm_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/popup.h"
@@ -76,7 +77,7 @@ class PopupTest : public PrmTest {
     CTL_shutdown();
     slotcount = 0;
     g_heard = nullptr;
-    NETSEAM_pretendgame(false, 0);
+    netfake::endgame();
     inputlockflags = 0;
     PrmTest::TearDown();
   }
@@ -318,10 +319,10 @@ TEST_F(OptionPopupTest, TheChoiceBecomesTheOwnersOptionAndReportsTwentyNine) {
 }
 
 TEST_F(PopupTest, TheListMovesWithoutWrapAndRunsTheChosenEntry) {
-  NETSEAM_pretendgame(true, 0x180);
+  ASSERT_NE(netfake::pretendgame(0x180), nullptr);
   OptionPopup* p = POPUP_openlist(kListPanel, 8);
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(NETG_playerflags(NETG_localplayer()), 0x80u);
+  EXPECT_EQ(NETG_playerflags(NETG_localplayer()) & 0x180, 0x80u);
   EXPECT_EQ(p->rows, 3);
   POPUP_addentry(p, "PLAY", entryA);
   POPUP_addentry(p, "QUIT", entryB);
@@ -349,7 +350,7 @@ TEST_F(PopupTest, TheListMovesWithoutWrapAndRunsTheChosenEntry) {
   EXPECT_EQ(step(0x40000000), 8);
   EXPECT_EQ(heard_, std::vector<std::string>{"B 28"});
   EXPECT_EQ(POPUP_active(), nullptr);
-  EXPECT_EQ(NETG_playerflags(NETG_localplayer()), 0x180u);
+  EXPECT_EQ(NETG_playerflags(NETG_localplayer()) & 0x180, 0x180u);
   EXPECT_EQ(POPUP_input(), EV_NONE);
   // Back and close leave without a choice.
   p = POPUP_openlist(kListPanel, 8);

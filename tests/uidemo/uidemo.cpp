@@ -21,7 +21,9 @@
 // package, which the message box and the pop-up panel use, and its quit
 // panel and option-screen menus), and the text is
 // drawn with a font made here, so that the program needs nothing of the
-// sample data but what start-up reads and the pointer's cursor pictures.
+// sample data but what start-up reads and the pointer's cursor pictures
+// (and, when the folder has it, the sound bank archive, whose front-end
+// sounds the menu plays).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/aud.h"
 #include "core/appstate.h"
 #include "core/buildkind.h"
 #include "core/gamemain.h"
@@ -38,6 +41,8 @@
 #include "core/shellmain.h"
 #include "frontend/gameoptions.h"
 #include "frontend/soundoptions.h"
+#include "core/files/io.h"
+#include "platform/files.h"
 #include "render/2d/prm.h"
 #include "render/images/font.h"
 #include "render/objects.h"
@@ -256,20 +261,14 @@ std::vector<std::uint8_t> makesubprims() {
 }
 
 // A font whose colour row 1 is yellow (the highlight) and row 3 grey
-// (disabled rows).
+// (disabled rows). Each row is a ramp to its colour, so that the letters'
+// half-lit corners stay dim in every row.
 std::vector<std::uint8_t> makefont() {
   FontStyle style;
   style.scale = 2;
-  std::vector<std::uint8_t> f = MKIMG_font(style);
-  auto setrow = [&](int row, std::uint16_t colour) {
-    for (int i = 16 * row + 1; i < 16 * row + 16; i++) {
-      f[224 + 2 * i] = static_cast<std::uint8_t>(colour);
-      f[225 + 2 * i] = static_cast<std::uint8_t>(colour >> 8);
-    }
-  };
-  setrow(1, 0x03FF);  // red and green: yellow
-  setrow(3, 0x3DEF);
-  return f;
+  style.rowinks[0] = 0x7FE0;  // red and green: yellow
+  style.rowinks[2] = 0x3DEF;
+  return MKIMG_font(style);
 }
 
 // ---- The menu screen ---------------------------------------------------------
@@ -606,9 +605,16 @@ void open() {
   PTR_init();
   PTR_pushmode(0, PTRM_MENU);
   PTR_setflags(PTRS_DORMANT, PTRS_VISIBLE);
+  // The front end's sounds, when the program folder has them: the menu's
+  // moves and selections are heard.
+  if (plat::file_exists(std::string(IO_datafolder()) + "snddata.dat")) {
+    AUD_openbank("snddata.dat", 204);
+    AUD_loadsoundset(1);
+  }
 }
 
 void close() {
+  AUD_closebank();
   PTR_shutdown();
   OBJ_shutdown();
   prmUnloadPackages();

@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "core/files/io.h"
+#include "tools/mkdata/formats/commentarywriter.h"
 #include "tools/mkdata/formats/rostdata.h"
 #include "tools/mkdata/formats/savewriters.h"
 #include "tools/mkdata/formats/screenwriters.h"
 #include "tools/mkdata/frontshell.h"
+#include "tools/mkdata/models.h"
+#include "tools/mkdata/music.h"
 #include "tools/mkdata/pictures.h"
 #include "tools/mkdata/sounds.h"
+#include "tools/mkdata/spritesdat.h"
+#include "tools/mkdata/weather.h"
 #include "tools/mkdata/writers.h"
 
 namespace {
@@ -64,8 +69,19 @@ std::vector<Section> sectionsof(const PackSpec& p) {
   const std::uint32_t count = p.indexbytes / 12;
   if (std::string(p.name) == "stpix.dat") return {mkdata::frontshellentries(p.name).at(0)};
   if (std::string(p.name) == "snddata.dat") return mkdata::soundentries();
+  if (std::string(p.name) == "COMNTARY.DAT") {
+    std::vector<Section> s;
+    for (Bytes& e : MKSND_commentary()) s.push_back(Section{std::move(e), false});
+    return s;
+  }
   std::vector<Section> s = emptyentries(count);
   for (auto& [entry, section] : mkdata::pictureentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::modelentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::spriteentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::weatherentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::frontshellentries(p.name))
     if (entry < count) s[entry] = std::move(section);
@@ -96,6 +112,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = *p.folder ? disc / p.folder : dir;
     ok = mkdata::writefile(folder / p.name, mkdata::packimage(sectionsof(p))) && ok;
   }
+  // The background music, in the program's data folder.
+  ok = mkdata::writefile(dir / "pcbgm.asf", mkdata::musicfile()) && ok;
   // The roster data file is not padded like the packs: its own writer.
   ok = mkdata::writefile(dir / "rostdata.dat", MKROST_image()) && ok;
   const std::vector<mkdata::ArchiveEntry> entries = {

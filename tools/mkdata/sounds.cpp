@@ -4,7 +4,9 @@
 // of one or two layers that varies the envelope (with and without a
 // release segment), curves, tremolo, vibrato, pitch, pan and the voices it
 // takes. Waves come from the game's own sine table and an integer noise
-// generator, so the bytes are the same on every machine.
+// generator, so the bytes are the same on every machine. Odd banks store
+// the sweep, the chord and the 16-bit hum as ADPCM blocks (the hum's loop
+// then starts at frame 45, inside a block).
 #include "tools/mkdata/sounds.h"
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include <functional>
 
 #include "core/fixed.h"
+#include "tools/mkdata/crowd.h"
+#include "tools/mkdata/formats/adpcmwriter.h"
 
 namespace mkdata {
 
@@ -27,7 +31,8 @@ struct Sample {
   int frames;
   int loopstart = -1;
   int loopend = -1;
-  Bytes pcm;
+  Bytes pcm;  // the stored data: PCM, or ADPCM blocks
+  int compression = 0;
 };
 
 void le32(Bytes& b, std::size_t at, std::int32_t v) {
@@ -41,7 +46,7 @@ void push32(Bytes& b, std::int32_t v) {
 // A sample of `frames` frames whose channel c at frame i is gen(i, c), a
 // value in -32768..32767 (8-bit samples keep its high byte, signed).
 Sample make(int bits, int channels, int rate, int frames, const std::function<int(int, int)>& gen) {
-  Sample s{bits, channels, rate, frames, -1, -1, {}};
+  Sample s{bits, channels, rate, frames, -1, -1, {}, 0};
   for (int i = 0; i < frames; i++)
     for (int c = 0; c < channels; c++) {
       const int v = std::clamp(gen(i, c), -32768, 32767);
@@ -62,10 +67,22 @@ int tone(int i, int hz, int rate, int amplitude) {
                           16);
 }
 
+// The same 16-bit sample stored as ADPCM blocks.
+Sample adpcm(const Sample& pcm) {
+  std::vector<std::int16_t> x(pcm.pcm.size() / 2);
+  for (std::size_t i = 0; i < x.size(); i++)
+    x[i] = static_cast<std::int16_t>(pcm.pcm[2 * i] | (pcm.pcm[2 * i + 1] << 8));
+  Sample s = pcm;
+  s.pcm = MKSND_adpcm(x, pcm.channels);
+  s.compression = 7;
+  return s;
+}
+
 int fade(int i, int frames, int v) { return static_cast<int>(static_cast<std::int64_t>(v) * (frames - i) / frames); }
 
 std::vector<Sample> samplesof(int bank) {
   const int f = bank * 23;
+  const bool packed = bank % 2 == 1;
   std::vector<Sample> s;
   s.push_back(make(16, 1, 22050, 3300, [&](int i, int) { return fade(i, 3300, tone(i, 440 + f, 22050, 24000)); }));
   s.push_back(make(16, 1, 22050, 5500, [&](int i, int) {
@@ -74,6 +91,7 @@ std::vector<Sample> samplesof(int bank) {
                                  static_cast<std::uint64_t>(i) * i * 900 / 5500 / 2) * 4096u / 22050;
     return fade(i, 5500, static_cast<int>(std::int64_t{FIXED_sin(static_cast<std::int32_t>(phase & 4095))} * 20000 >> 16));
   }));
+  if (packed) s.back() = adpcm(s.back());
   std::uint32_t seed = static_cast<std::uint32_t>(bank) * 7919u + 1;
   s.push_back(make(8, 1, 11025, 2205, [&](int i, int) {
     seed = seed * 1103515245u + 12345u;
@@ -86,14 +104,19 @@ std::vector<Sample> samplesof(int bank) {
   s.push_back(make(16, 2, 22050, 4410, [&](int i, int c) {
     return fade(i, 4410, tone(i, c == 0 ? 330 + f : 495 + f, 22050, 16000));
   }));
+  if (packed) s.back() = adpcm(s.back());
   // Looped hums: whole periods, so that the loop joins without a click.
   Sample hum8 = make(8, 2, 11025, 1100, [&](int i, int c) { return tone(i, c == 0 ? 220 : 330, 11025, 20000); });
   hum8.loopstart = 0;
   hum8.loopend = 1099;
   s.push_back(hum8);
-  Sample hum16 = make(16, 1, 22050, 2205, [&](int i, int) { return tone(i, 110, 22050, 18000); });
-  hum16.loopstart = 0;
-  hum16.loopend = 2204;
+  // 2205 frames are 11 periods of 110 Hz; the ADPCM hum loops them from
+  // frame 45.
+  const int humstart = packed ? 45 : 0;
+  Sample hum16 = make(16, 1, 22050, humstart + 2205, [&](int i, int) { return tone(i, 110, 22050, 18000); });
+  if (packed) hum16 = adpcm(hum16);
+  hum16.loopstart = humstart;
+  hum16.loopend = humstart + 2204;
   s.push_back(hum16);
   return s;
 }
@@ -168,7 +191,7 @@ void sampleheader(Stream& s, const Sample& smp, std::size_t data, int entry, int
   s.marker(253);
   s.value(129, smp.bits);
   s.value(130, smp.channels);
-  s.value(131, 0);
+  s.value(131, smp.compression);
   s.value(132, smp.rate);
   s.value(133, smp.frames);
   if (smp.loopend >= 1) {
@@ -216,7 +239,8 @@ void layer(Stream& s, const Tables& t, int entry, int root, int lowvolume, int h
 }  // namespace
 
 Bytes soundbank(int bank) {
-  const int count = kEntries[bank];
+  const bool crowd = bank < 2;  // banks 0 and 1 also hold the crowd's patches
+  const int count = kEntries[bank] + (crowd ? CROWD_ENTRIES : 0);
   const bool longheader = bank % 2 == 0;
   Bytes b;
   b.insert(b.end(), {'S', 'N', 'D', 'B'});
@@ -238,7 +262,7 @@ Bytes soundbank(int bank) {
   }
 
   // The last entry of bank 9 is left empty.
-  const int filled = bank == 9 ? count - 1 : count;
+  const int filled = bank == 9 ? kEntries[bank] - 1 : kEntries[bank];
   for (int e = 0; e < filled; e++) {
     const std::size_t at = b.size();
     le32(b, table + 4 * e, static_cast<std::int32_t>(at - (table + 4 * e)));
@@ -262,6 +286,7 @@ Bytes soundbank(int bank) {
     }
     s.marker(255);
   }
+  if (crowd) addcrowd(b, table, bank == 1);
   le32(b, 8, static_cast<std::int32_t>(b.size()));
   return b;
 }
@@ -272,7 +297,8 @@ std::vector<Section> soundentries() {
     s[bank].data = soundbank(bank);
     s[bank].compress = bank % 3 == 1;
   }
-  return s;  // entry 16, the ambience track, stays empty
+  s[16].data = ambiencetrack();
+  return s;
 }
 
 }  // namespace mkdata

@@ -1,7 +1,8 @@
 // The sound bank archive "snddata.dat": 17 entries. Entries 0-15 are
-// banks of effects synthesised in code (tones, sweeps, noise, clicks) in
-// the bank format of audio/sndbank.h; entry 16, the ambience track, is
-// empty.
+// banks of effects synthesised in code (tones, sweeps, noise, clicks; some
+// stored as ADPCM blocks) in the bank format of audio/sndbank.h; banks 0
+// and 1 also hold the crowd's patches, and entry 16 is the ambience track
+// (tools/mkdata/crowd.h).
 #pragma once
 
 #include <vector>

@@ -94,6 +94,102 @@ TEST(Lz, EveryFormRoundTripsEveryInput) {
   }
 }
 
+// Inputs that drive the greedy parser into its costliest records: a one-
+// byte literal run, then a 3-byte match, over and over. Every literal byte
+// and every 3-byte group comes back only after the search window has moved
+// past it (64 groups of 4 bytes fill 256), so no match is longer than 3.
+Bytes runmatchpairs(std::size_t n, std::uint32_t seed) {
+  Bytes b(n);
+  std::mt19937 g(seed);
+  const std::uint8_t x = static_cast<std::uint8_t>(g() % 64 + 192), y = static_cast<std::uint8_t>(g() % 64 + 128);
+  for (std::size_t i = 0; i < n; i++) {
+    const std::size_t group = i / 4;
+    // The literal: one of 64 values none of the groups uses.
+    b[i] = i % 4 == 0 ? static_cast<std::uint8_t>(group % 64) : static_cast<std::uint8_t>(i % 4 == 1 ? x : i % 4 == 2 ? y : 100);
+  }
+  return b;
+}
+
+// Random pieces of every kind the encoder writes: runs of every length,
+// matches of every length and distance, repeated bytes.
+Bytes mixture(std::size_t n, std::uint32_t seed) {
+  Bytes b;
+  std::mt19937 g(seed);
+  while (b.size() < n) {
+    switch (g() % 4) {
+      case 0:
+        for (std::uint32_t k = g() % 130; k-- > 0;) b.push_back(static_cast<std::uint8_t>(g()));
+        break;
+      case 1:
+        if (b.size() >= 3) {
+          const std::size_t d = 1 + g() % std::min<std::size_t>(b.size(), 255);
+          for (std::uint32_t k = 3 + g() % 5; k-- > 0;) b.push_back(b[b.size() - d]);
+        }
+        break;
+      case 2:
+        b.push_back(static_cast<std::uint8_t>(g()));
+        break;
+      default:
+        b.insert(b.end(), g() % 200, static_cast<std::uint8_t>(g()));
+    }
+  }
+  b.resize(n);
+  return b;
+}
+
+TEST(Lz, WorstCaseHoldsEveryFormBlockSizeAndWindow) {
+  std::mt19937 g(11);
+  std::vector<Input> cases;
+  for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 5u, 8u, 63u, 64u, 127u, 128u, 255u, 256u, 257u, 1000u, 4096u}) {
+    Bytes rnd(n);
+    for (auto& b : rnd) b = static_cast<std::uint8_t>(g());
+    cases.push_back({"incompressible", rnd});
+    cases.push_back({"run-match pairs", runmatchpairs(n, static_cast<std::uint32_t>(n))});
+    cases.push_back({"mixture", mixture(n, static_cast<std::uint32_t>(n) + 1)});
+  }
+  for (std::uint32_t seed = 0; seed < 24; seed++) cases.push_back({"mixture", mixture(50 + seed * 97, seed)});
+  for (const Input& in : cases) {
+    for (int type = 0; type <= 3; type++) {
+      const bool blocked = type == LZ_BYTEBLOCKS || type == LZ_BITBLOCKS;
+      for (std::uint32_t block : {64u, 65u, 67u, 100u, 128u, 4096u}) {
+        if (!blocked && block != 4096) continue;
+        for (std::uint32_t window : {LZ_WINDOW, LZ_PACKWINDOW}) {
+          SCOPED_TRACE(std::string(in.name) + " of " + std::to_string(in.data.size()) + " type " +
+                       std::to_string(type) + " block " + std::to_string(block) + " window " + std::to_string(window));
+          // Exactly the room promised: no more.
+          Bytes out(LZ_worstcase(in.data.size(), type, block, window));
+          out.resize(LZ_compressto(in.data, out, type, block, window));
+          ASSERT_FALSE(out.empty());
+          if (type == LZ_BITBLOCKS || type == LZ_BITFORM) {
+            EXPECT_EQ(decodeall(out, in.data.size(), window), in.data);
+          } else {
+            EXPECT_EQ(decodeall(out, in.data.size()), in.data);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(Lz, TheCostliestInputsReallyGrow) {
+  // The adversarial inputs reach well past a bound of one head per 127
+  // bytes, so the table above tests the bound where it matters.
+  const Bytes pairs = runmatchpairs(4096, 1);
+  for (int type : {LZ_BYTEFORM, LZ_BYTEBLOCKS}) {
+    Bytes out(LZ_worstcase(pairs.size(), type, 64));
+    out.resize(LZ_compressto(pairs, out, type, 64));
+    EXPECT_GT(out.size(), 4096u * 5 / 4);
+  }
+  // Distances of 16 bits (past 64 KB of output) make the bit form grow too.
+  const Bytes far = runmatchpairs(200000, 2);
+  Bytes out(LZ_worstcase(far.size(), LZ_BITBLOCKS, 4096));
+  out.resize(LZ_compressto(far, out, LZ_BITBLOCKS, 4096, LZ_PACKWINDOW));
+  EXPECT_GT(out.size(), 200000u + 200000u / 127 + 16);
+  EXPECT_EQ(decodeall(out, far.size(), LZ_PACKWINDOW), far);
+  // With 256-byte distances the bit form never grows by more than its heads.
+  EXPECT_LE(LZ_worstcase(40000, LZ_BITFORM, 0, LZ_WINDOW), 40000u + 40000u / 127 + 16);
+}
+
 TEST(Lz, WorkedExampleFollowsTheFillerRule) {
   const Bytes in(127, 0x41);
   // Type byte, a one-byte literal run, a match of 126 at distance 1, the end

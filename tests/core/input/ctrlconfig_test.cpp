@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/seams/sim_seam.h"
+#include "sim/vocab.h"
 #include "ui/pointer.h"
 #include "tests/support/input_fixture.h"
 
@@ -19,7 +20,7 @@ class Configs : public InputTest {
   void TearDown() override {
     matchcontrollers[0] = 0xFF;
     controllerteam[2] = 0;
-    gameflags[0] = 0;
+    playflags = 0;
     CTRL_setkeepconfigs(0);
     InputTest::TearDown();
   }
@@ -212,7 +213,7 @@ TEST_F(Configs, TheOneButtonStyleKeepsTwoButtonsForAPlayAndGivesTheRestBack) {
   std::memcpy(matchcontrollers, list, sizeof list);
   controllerteam[0] = 0;
   controllerteam[2] = 1;
-  gameflags[0] = 0x6;
+  playflags = PF_HUMANOFFENSE | PF_HUMANDEFENSE;
   ControlConfig before[CTRL_SLOTS];
   for (int s = 0; s < CTRL_SLOTS; s++) before[s] = controllerslots[s].configs[0];
   auto same = [&](int s) {
@@ -223,7 +224,7 @@ TEST_F(Configs, TheOneButtonStyleKeepsTwoButtonsForAPlayAndGivesTheRestBack) {
   CTRL_saveconfigs();
   CTRL_cleanconfigs();
   EXPECT_TRUE(same(0));
-  EXPECT_EQ(gameflags[0], 0x6);
+  EXPECT_EQ(playflags, PF_HUMANOFFENSE | PF_HUMANDEFENSE);
   CTRL_restoreconfigs();
   EXPECT_TRUE(same(0));
 
@@ -231,7 +232,7 @@ TEST_F(Configs, TheOneButtonStyleKeepsTwoButtonsForAPlayAndGivesTheRestBack) {
   EXPECT_EQ(CTRL_keepconfigs(), 1);
   CTRL_saveconfigs();
   CTRL_cleanconfigs();
-  EXPECT_EQ(gameflags[0], 0);
+  EXPECT_EQ(playflags, 0u);
   for (int s : {0, 2}) {
     int kept = 0;
     for (const ControlBinding& b : controllerslots[s].configs[0].bindings) {
@@ -245,7 +246,7 @@ TEST_F(Configs, TheOneButtonStyleKeepsTwoButtonsForAPlayAndGivesTheRestBack) {
   CTRL_restoreconfigs();
   EXPECT_TRUE(same(0));
   EXPECT_TRUE(same(2));
-  EXPECT_EQ(gameflags[0], 0x6) << "both sides have a human again";
+  EXPECT_EQ(playflags, PF_HUMANOFFENSE | PF_HUMANDEFENSE) << "both sides have a human again";
   EXPECT_EQ(CTRL_inmatchlist(1), 1);
   EXPECT_EQ(CTRL_inmatchlist(2), 0);
 }

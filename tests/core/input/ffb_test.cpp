@@ -18,51 +18,16 @@
 #include "platform/window.h"
 #include "tests/support/ffproject_fixture.h"
 #include "tests/support/files_fixture.h"
+#include "tests/support/forcepad_fixture.h"
 
 namespace {
 
-using Log = std::vector<std::string>;
+using Log = ForcePadTest::Log;
 
-constexpr int kPad = 2;  // after the keyboard and the mouse
+constexpr int kPad = ForcePadTest::kPad;  // after the keyboard and the mouse
 constexpr float kPi = std::numbers::pi_v<float>;
 
-class Effects : public FilesTest {
- protected:
-  void SetUp() override {
-    FilesTest::SetUp();
-    startio();
-    PACK_init(32);
-    plat::window_reset();
-    plat::input_set_focus(true);
-    gameclock = 1000;
-  }
-  void TearDown() override {
-    INPUT_shutdown();
-    plat::input_use_source(nullptr);
-    plat::input_headless_reset();
-    plat::input_script() = plat::InputScript{};
-    plat::window_reset();
-    PACK_init(0);
-    FilesTest::TearDown();
-  }
-  // Starts the devices of a machine with holding.dat carrying `project`
-  // (none when empty).
-  void start(const Bytes& project, const char* script = "device pad gamepad force 8\n") {
-    if (!project.empty()) put("holding.dat", ffpfixture::holding(project));
-    std::string error;
-    ASSERT_TRUE(plat::script_parse(script, &plat::input_script(), &error)) << error;
-    plat::input_headless_reset();
-    plat::input_use_source(plat::input_source_headless());
-    ASSERT_EQ(INPUT_init(), 1);
-    log();
-  }
-  static Log log() { return plat::input_headless_take_effectlog(); }
-  static int count(const Log& l, const std::string& prefix) {
-    int n = 0;
-    for (const std::string& s : l) n += s.rfind(prefix, 0) == 0;
-    return n;
-  }
-};
+using Effects = ForcePadTest;
 
 TEST(EffectDirection, AnglesBecomeHundredthsOfADegree) {
   struct Case {

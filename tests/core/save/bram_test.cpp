@@ -1,6 +1,7 @@
 #include "core/save/bram.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -272,6 +273,45 @@ TEST_F(SaveStores, ACrashBeforeTheRenameKeepsTheOldSave) {
   EXPECT_EQ(BRAM_ischanged(slot), 0);
 }
 
+TEST_F(SaveStores, ACrashOrPowerCutAtAnyStepLeavesTheOldOrTheNewSaveWhole) {
+  // The steps of a save that change the disk: make the new file, write it,
+  // flush it, rename it over the old one, sync the folder.
+  constexpr int kSteps = 5;
+  const int slot = BRAM_create(&kSmall);
+  for (bool powercut : {false, true}) {
+    for (int crash = 0; crash <= kSteps; crash++) {
+      SCOPED_TRACE(std::string(powercut ? "power cut" : "crash") + " after " + std::to_string(crash) + " steps");
+      const Bytes first = filled(40, static_cast<std::uint8_t>(crash));
+      BRAM_writechunk("AAAA", first.data(), slot);
+      ASSERT_EQ(save(slot, "CUT.SAV0"), BRAM_OK);
+      const Bytes old = get("save/CUT.SAV0");
+      const Bytes second = filled(40, static_cast<std::uint8_t>(100 + crash));
+      BRAM_writechunk("AAAA", second.data(), slot);
+      ASSERT_EQ(save(slot, "REF.SAV0"), BRAM_OK);
+      const Bytes fresh = get("save/REF.SAV0");
+      std::filesystem::remove(root / "save/REF.SAV0");
+
+      plat::set_file_faults({.steps_before_crash = crash, .model_power_cut = powercut});
+      const int result = save(slot, "CUT.SAV0");
+      if (powercut) plat::file_power_cut();
+      plat::set_file_faults({});
+      // Only a save that went all the way reports success.
+      EXPECT_EQ(result, crash == kSteps ? BRAM_OK : BRAM_FAILED);
+
+      // The next run lists the folder: the unfinished save is gone, and the
+      // save is the old one or the new one, whole; the new one when the save
+      // said it was done.
+      ASSERT_EQ(BRAM_scan(), 1);
+      EXPECT_FALSE(std::filesystem::exists(root / "save/.CUT.SAV0.new"));
+      const Bytes now = get("save/CUT.SAV0");
+      EXPECT_TRUE(now == old || now == fresh);
+      if (result == BRAM_OK) {
+        EXPECT_EQ(now, fresh);
+      }
+    }
+  }
+}
+
 TEST_F(SaveStores, AFullDiskKeepsTheOldSave) {
   const int slot = BRAM_create(&kSavedGame);
   ASSERT_EQ(save(slot, "FULL.SAV0"), BRAM_OK);
@@ -296,6 +336,7 @@ TEST_F(SaveStores, TypedNamesStayInsideTheSaveFolder) {
       {"..\\..\\EVIL.SAV0", nullptr}, {"../x.SAV0", nullptr},        {"a/b.SAV0", "a_b.SAV0"},
       {"C:\\WIN.SAV0", "C__WIN.SAV0"}, {"tab\there.SAV0", "tab_here.SAV0"}, {".hidden", nullptr},
       {"", nullptr},                   {"..", nullptr},                {"x|y.SAV0", "x_y.SAV0"},
+      {"NODOT.", nullptr},             {"TWO.DOTS.", "TWO.DOTS."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -310,7 +351,7 @@ TEST_F(SaveStores, TypedNamesStayInsideTheSaveFolder) {
     EXPECT_EQ(e.path().parent_path(), root / "save") << e.path();
     inside++;
   }
-  EXPECT_EQ(inside, 4);
+  EXPECT_EQ(inside, 5);
   BramDirEntry hostile{};
   std::strcpy(hostile.deletename, "..\\..\\tolvd3d");
   EXPECT_EQ(BRAM_deletefile(&hostile), BRAM_FAILED);
@@ -354,6 +395,37 @@ TEST_F(SaveFolder, ListingSplitsNamesAtTheFirstDot) {
   std::filesystem::create_directories(root / "save");
   EXPECT_EQ(BRAM_scan(), 0);
   EXPECT_EQ(BRAM_direntry(0), nullptr);
+}
+
+TEST_F(SaveFolder, OnlyFilesTheFolderCanLoadAndDeleteAreListed) {
+  put("save/GOOD.SAV0", {1, 2, 3});
+  put("save/.GOOD.SAV0.new", {9});   // a save a crash left unfinished
+  put("save/.OTHER.SAV0.new", {9});  // the same, of a name not saved since
+  put("save/.hidden", {1});
+  put("save/a..b.SAV0", {1});        // ".." is never a save name
+  put("save/back\\slash.SAV0", {1}); // would load "back_slash.SAV0"
+  put("save/colon:x.SAV0", {1});
+  put("save/ENDS.", {1});             // would load "ENDS"
+  ASSERT_EQ(mkfifo((root / "save/PIPE.SAV0").c_str(), 0600), 0);
+  ASSERT_EQ(BRAM_scan(), 1);
+  EXPECT_STREQ(BRAM_direntry(0)->fullname, "GOOD.SAV0");
+  EXPECT_FALSE(std::filesystem::exists(root / "save/.GOOD.SAV0.new"));
+  EXPECT_FALSE(std::filesystem::exists(root / "save/.OTHER.SAV0.new"));
+  EXPECT_TRUE(std::filesystem::exists(root / "save/.hidden"));
+  std::uint8_t buffer[8] = {};
+  std::uint32_t got = 0;
+  EXPECT_EQ(BRAM_readfile(BRAM_direntry(0), buffer, sizeof buffer, &got), BRAM_OK);
+  EXPECT_EQ(got, 3u);
+  // Opening a save also takes away what a crash left of its own name, and
+  // a FIFO in place of a save is refused without waiting for a writer.
+  put("save/.GOOD.SAV0.new", {9});
+  EXPECT_EQ(BRAM_readfile(BRAM_direntry(0), buffer, sizeof buffer, &got), BRAM_OK);
+  EXPECT_FALSE(std::filesystem::exists(root / "save/.GOOD.SAV0.new"));
+  BramDirEntry pipe{};
+  std::strcpy(pipe.name, "PIPE");
+  std::strcpy(pipe.extension, "SAV0");
+  EXPECT_EQ(BRAM_readfile(&pipe, buffer, sizeof buffer, &got), BRAM_FAILED);
+  EXPECT_EQ(BRAM_deletefile(BRAM_direntry(0)), BRAM_OK);
 }
 
 TEST_F(SaveFolder, SavesOfOneKind) {

@@ -1,5 +1,6 @@
 // The holding object.
 #include "core/seams/frontend_seam.h"
+#include "core/seams/lobby_seam.h"
 #include "core/seams/match_seam.h"
 #include "render/images/holding.h"
 #include "tests/render/2d/prm_fixture.h"
@@ -17,11 +18,11 @@ TEST_F(HoldingObject, AMessageOfType41MakesOneHoldingObjectThatDrawsNothing) {
   modelayer = layer_;
   matchstateflags = 0xFF;
   const std::uint8_t message[] = {41, 0};
-  LOBBY_dispatch(message, sizeof message);
+  LOBBY_dispatch(nullptr, message, sizeof message, 0);
   ASSERT_NE(holdingobject, nullptr);
   EXPECT_EQ(holdingobject->classid, 14);
   DisplayObject* first = holdingobject;
-  LOBBY_dispatch(message, sizeof message);
+  LOBBY_dispatch(nullptr, message, sizeof message, 0);
   EXPECT_EQ(holdingobject, first) << "no second holding object";
   EXPECT_EQ(HOLD_isfree(), 0);
   fresh();

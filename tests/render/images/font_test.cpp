@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "core/gmem.h"
 #include "core/hardware.h"
 #include "image_fixture.h"
 #include "render/images/numformat.h"
@@ -321,6 +324,80 @@ TEST(NumberFormatting, AtoiAndHex) {
   back[0] = 7;
   FONT_hextobytes("0", back, 1);
   EXPECT_EQ(back[0], 7) << "too short: nothing written";
+}
+
+}  // namespace
+
+namespace {
+
+// A font of random glyphs (every row its own), and every pair's kerning
+// worked out from the rows by the rule, byte by byte: the left glyph's
+// blank bytes from the one holding its last pixel leftwards, the right
+// glyph's from its first byte rightwards.
+TEST(FontKerningTable, EveryPairMatchesTheRowsByTheRule) {
+  HeapDesc desc = gmemheap0;
+  GMEM_init(&desc);
+  FONT_resetslots();
+  FONT_kernon();
+  constexpr int cells = 60, cell = 10, rows = 5;
+  constexpr std::size_t striprow = cells * cell / 2;
+  std::mt19937 rng(77);
+  std::vector<std::uint8_t> f;
+  le16(f, 0);
+  le16(f, cells);
+  le16(f, 1);
+  le16(f, rows);
+  le16(f, cell);
+  le16(f, 0);
+  std::vector<int> widths(96);
+  for (int c = 32; c < 128; c++) {
+    widths[static_cast<std::size_t>(c - 32)] = 1 + static_cast<int>(rng() % cell);
+    le16(f, static_cast<std::uint32_t>(widths[static_cast<std::size_t>(c - 32)]));
+  }
+  f.resize(212, 0);
+  le32(f, 512);  // the strip right after the colours
+  f.resize(224 + 512, 0);
+  std::vector<std::uint8_t> strip(striprow * rows);
+  // Mostly blank or faint pixels, so that the runs of blanks vary.
+  for (auto& b : strip) {
+    const auto nib = [&] { return rng() % 3 ? static_cast<std::uint8_t>(rng() % 7) : static_cast<std::uint8_t>(rng() % 16); };
+    b = static_cast<std::uint8_t>(nib() | nib() << 4);
+  }
+  f.insert(f.end(), strip.begin(), strip.end());
+  const int slot = FONT_loaddata(f, 1);
+  ASSERT_EQ(slot, 0);
+  // Past a cell's last byte the strip's next bytes are read; past the strip,
+  // blanks.
+  auto byte = [&](int c, int r, int i) -> int {
+    const std::size_t at = static_cast<std::size_t>(r) * striprow + static_cast<std::size_t>(c) * cell / 2 +
+                           static_cast<std::size_t>(i);
+    return at < strip.size() ? strip[at] : 0;
+  };
+  const int last = (cell + 1) / 2 - 1;
+  for (const bool strict : {false, true}) {
+    if (strict) FONT_setflags(slot, FONT_STRICTBLANK);
+    const int blank = strict ? 0 : 6;
+    auto bg = [blank](int p) { return p <= blank; };
+    for (int a = 1; a <= cells; a++)
+      for (int b = 1; b <= cells; b++) {
+        const int wl = widths[static_cast<std::size_t>(a)], wr = widths[static_cast<std::size_t>(b)];
+        int smallest = 2 * cell;
+        for (int r = 0; r < rows; r++) {
+          int gap = 0, i = std::clamp((wl + 1) / 2 - 1, 0, last);
+          while (i > 0 && bg(byte(a - 1, r, i) & 15) && bg(byte(a - 1, r, i) >> 4)) gap += 2, i--;
+          if (bg(byte(a - 1, r, i) >> 4)) gap++;
+          if (wl & 1) gap--;
+          int j = 0;
+          const int end = std::clamp((wr + 1) / 2, 0, last + 1);
+          while (j < end && bg(byte(b - 1, r, j) & 15) && bg(byte(b - 1, r, j) >> 4)) gap += 2, j++;
+          if (bg(byte(b - 1, r, j) & 15)) gap++;
+          smallest = std::min(smallest, gap);
+        }
+        ASSERT_EQ(FONT_kerning(a, b, slot), smallest - 1) << "pair " << a << "," << b << (strict ? " strict" : "");
+      }
+  }
+  FONT_freeall();
+  GMEM_shutdown();
 }
 
 }  // namespace

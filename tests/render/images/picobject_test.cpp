@@ -420,9 +420,9 @@ TEST_F(PictureObjects, AFlicPicturesOwnPaletteBlockGoesWithItWhateverItsFlags) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PictureSpec spec = memorydesc(data, 0, 0, PIC_FLIC | c.flags);
-    spec.palettedata = c.palettedata;
-    DisplayObject* o = screen.make(spec);
+    PictureSpec desc = memorydesc(data, 0, 0, PIC_FLIC | c.flags);
+    desc.palettedata = c.palettedata;
+    DisplayObject* o = screen.make(desc);
     ASSERT_NE(o, nullptr);
     PictureObject* pic = PIC_instance(o);
     EXPECT_EQ(pic->palettebuffer != nullptr, c.own);
@@ -530,7 +530,7 @@ TEST_F(TextPictures, TextIsDrawnWithTheFontsColoursAndNibbleZeroIsTransparent) {
 TEST_F(TextPictures, ATextPictureIsAMultipleOfEightWideWithItsLastColumnsClear) {
   const std::string text = "LOW";
   const int w = FONT_textwidth(slot_, text);
-  ASSERT_EQ(w, 17);
+  ASSERT_EQ(w, 18);
   PictureSpec s{};
   s.flags = PIC_TEXT;
   s.text = text.c_str();

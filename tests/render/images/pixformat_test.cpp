@@ -402,3 +402,37 @@ TEST_F(PalettisedConversions, ResamplingWeighsTheSharedArea) {
 }
 
 }  // namespace
+
+// The index table between two palettes is kept between conversions, and
+// dropped when either palette changes, also by a copy of entries (which
+// tells nobody) and when a palette is freed and its id taken again.
+TEST_F(PalettisedConversions, AKeptIndexTableFollowsEveryChangeOfEitherPalette) {
+  const std::int32_t spal = palette({0x8000, 0xFC00, 0x83E0, 0x801F});
+  const std::int32_t dpal = palette({0x8000, 0xFC00, 0x83E0, 0x801F, 0xFFFF});
+  const std::int32_t other = palette({0x801F, 0x83E0, 0xFC00, 0x8000, 0xFFFF});
+  const PixelFormat src{8, PIXF_PALETTISED, 0, 0, 0, 0, 0, 0, 0, spal};
+  const PixelFormat dst{8, PIXF_PALETTISED, 0, 0, 0, 0, 0, 0, 0, dpal};
+  std::vector<std::uint8_t> in(600), out(600);
+  for (std::size_t i = 0; i < in.size(); i++) in[i] = static_cast<std::uint8_t>(i % 5);  // 4: past the palette
+  auto convert = [&](const PixelFormat& d) {
+    const ImageDesc s = PIXF_constimage(30, 20, 30, &src, in);
+    const ImageDesc o{30, 20, 30, &d, out};
+    EXPECT_EQ(PIXF_convertimage(&s, &o), 1);
+    return std::vector<std::uint8_t>(out.begin(), out.begin() + 5);
+  };
+  EXPECT_EQ(convert(dst), (std::vector<std::uint8_t>{0, 1, 2, 3, 0})) << "past the palette: opaque black";
+  EXPECT_EQ(convert(dst), (std::vector<std::uint8_t>{0, 1, 2, 3, 0})) << "kept";
+  // Entries of the destination rearranged by a copy: red now at 3.
+  ASSERT_EQ(PIXF_copypaletteentries(other, dpal, 0, 0, 4), 1);
+  EXPECT_EQ(convert(dst), (std::vector<std::uint8_t>{3, 2, 1, 0, 3}));
+  // The source changed through the notifying routine.
+  std::vector<std::uint8_t> blue;
+  le16(blue, 0x801F);
+  const ColourTable t{0x7C00, 0x03E0, 0x001F, 0x8000, 1, 16, blue};
+  ASSERT_EQ(PIXF_setpaletteentries(spal, 1, 1, &t), 1);
+  EXPECT_EQ(convert(dst), (std::vector<std::uint8_t>{3, 0, 1, 0, 3}));
+  // A palette freed and made again under the same id with other colours.
+  ASSERT_EQ(PIXF_releasepalette(dpal), 1);
+  EXPECT_EQ(palette({0x801F, 0x8000, 0xFC00, 0x83E0}), dpal);
+  EXPECT_EQ(convert(dst), (std::vector<std::uint8_t>{1, 0, 3, 0, 1}));
+}

@@ -13,6 +13,7 @@
 #include "core/hardware.h"
 #include "platform/device3d/device3d.h"
 #include "render/d3d/d3ddriver.h"
+#include "render/images/palobject.h"
 #include "render/rend.h"
 
 namespace {
@@ -451,3 +452,59 @@ TEST_F(TexturePagesOnDevice, ABudgetFlushesTheLeastRecentlyBoundPagesButNeverThe
 }
 
 }  // namespace
+
+// Twenty thousand creates (mixed sizes, two formats, some power-of-two
+// pages) and frees in random order: every texture lands on the same page
+// and at the same place as it did when each create walked every page's
+// tree (the value below was taken from that walk), now that pages without
+// room are passed over by their summaries.
+TEST(TexturePlacement, TheRoomIndexPlacesEveryTextureWhereTheFullWalkDid) {
+  HeapDesc desc = gmemheap0;
+  desc.size = GMEM_LARGEHEAP;
+  GMEM_init(&desc);
+  PIXF_initpalettes();
+  const std::uint8_t savedtype = renderertype;
+  renderertype = 3;
+  ASSERT_EQ(TEX_init(TEX_BUDGET), 1);
+  ASSERT_EQ(TEX_restore(), 1);
+  PixelFormat f1555{}, f565{};
+  PIXF_fromname(&f1555, "a1 r5 g5 b5");
+  PIXF_fromname(&f565, "r5 g6 b5");
+  std::mt19937 rng(2024);
+  std::vector<TexHandle*> live;
+  std::uint64_t h = 1469598103934665603ull;
+  for (int step = 0; step < 20000; step++) {
+    if (live.empty() || rng() % 100 < 55) {
+      // One draw from the generator per statement, so that every compiler
+      // takes them in the same order.
+      const std::uint32_t wlimit = rng() % 8 ? 70 : 256;
+      const std::uint32_t w = 1 + rng() % wlimit;
+      const std::uint32_t hlimit = rng() % 8 ? 70 : 256;
+      const std::uint32_t hh = 1 + rng() % hlimit;
+      const bool pow2 = rng() % 10 == 0;
+      const bool first = rng() % 3 != 0;
+      TexHandle* t = TEX_create(w, hh, pow2 ? std::uint32_t{TEXO_POW2PAGE} : 0u, first ? &f1555 : &f565);
+      if (!t) {
+        h = (h ^ 0xFFFF) * 1099511628211ull;
+        continue;
+      }
+      for (std::uint32_t v : {std::uint32_t{t->page}, std::uint32_t{t->x}, std::uint32_t{t->y},
+                              std::uint32_t{t->width}, std::uint32_t{t->height}})
+        h = (h ^ v) * 1099511628211ull;
+      live.push_back(t);
+    } else {
+      const std::size_t k = rng() % live.size();
+      ASSERT_EQ(TEX_free(live[k]), 1);
+      live[k] = live.back();
+      live.pop_back();
+    }
+  }
+  EXPECT_EQ(h, 0x77a4c842a61e1958ull);
+  EXPECT_EQ(TEX_pagecount(), 432);
+  for (TexHandle* t : live) TEX_free(t);
+  EXPECT_EQ(TEX_pagecount(), 0);
+  TEX_shutdown();
+  PIXF_freepalettes();
+  renderertype = savedtype;
+  GMEM_shutdown();
+}

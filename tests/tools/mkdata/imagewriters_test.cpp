@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/random.h"
@@ -140,13 +142,14 @@ TEST_F(FontWriter, TheDrawnFontLoadsMeasuresAndDraws) {
   EXPECT_EQ(FONT_textwidth(slot, "10"), 10);
   // L's foot and T's stem are three columns apart on the bottom row.
   EXPECT_EQ(FONT_kerning('L' - 32, 'T' - 32, slot), 2);
-  // 'A' drawn: its top row " ### " is on row 1; the left pixel of each
-  // bitmap byte is its high nibble.
+  // 'A' drawn: its top row "+###+" is on row 1, the corners half-lit (8);
+  // the left pixel of each bitmap byte is its high nibble.
   const TextBitmap bm = FONT_rendertext(slot, 0, 0, "A");
   ASSERT_EQ(bm.width, 8);
   EXPECT_EQ(bm.bits[0 * 4 + 0], 0x00);
-  EXPECT_EQ(bm.bits[1 * 4 + 0], 0x0F);
+  EXPECT_EQ(bm.bits[1 * 4 + 0], 0x8F);
   EXPECT_EQ(bm.bits[1 * 4 + 1], 0xFF);
+  EXPECT_EQ(bm.bits[1 * 4 + 2], 0x80);
   EXPECT_EQ(bm.bits[2 * 4 + 0], 0xF0);
   EXPECT_EQ(bm.bits[2 * 4 + 2], 0xF0);
   // Every character 33-127 has a glyph cell.
@@ -171,6 +174,95 @@ TEST_F(FontWriter, ScaledAndFixedFonts) {
   EXPECT_EQ(f->table[16 + 15], 0x83E0) << "row 1 in its own colour";
   EXPECT_EQ(f->table[16], 0x0000);
   EXPECT_EQ(f->table[32 + 15], 0xFC00) << "row 2 in the ink";
+}
+
+// Whether pixel (x, y) of a drawn text is lit; false outside the bitmap.
+bool lit(const TextBitmap& bm, int x, int y) {
+  if (x < 0 || y < 0 || x >= bm.width || y >= bm.rows) return false;
+  const std::uint8_t b = bm.bits[static_cast<std::size_t>(y) * bm.width / 2 + static_cast<std::size_t>(x) / 2];
+  return ((x & 1) ? b & 0x0F : b >> 4) != 0;
+}
+
+// The game kerns every pair until its closest row keeps one blank pixel.
+// The sample fonts are drawn so that no two letters then touch, not even
+// at a corner ("LIONS" once read "LIDNS"): in the small and the large
+// font, with the faint-pixel blank test and with the strict one.
+TEST_F(FontWriter, KernedLettersNeverTouch) {
+  FONT_kernon();
+  for (int scale : {1, 2}) {
+    FontStyle style;
+    style.scale = scale;
+    const Bytes data = MKIMG_font(style);
+    const int loose = FONT_loaddata(data, 1);
+    const int strict = FONT_loaddata(data, 1);
+    ASSERT_GE(loose, 0);
+    ASSERT_GE(strict, 0);
+    FONT_setflags(strict, FONT_STRICTBLANK);
+    for (int slot : {loose, strict}) {
+      std::string touching;
+      for (char a = 'A'; a <= 'Z'; a++) {
+        const TextBitmap left = FONT_rendertext(slot, 0, 0, std::string(1, a));
+        for (char b = 'A'; b <= 'Z'; b++) {
+          const std::string pair{a, b};
+          const TextBitmap right = FONT_rendertext(slot, 0, 0, std::string(1, b));
+          const TextBitmap both = FONT_rendertext(slot, 0, 0, pair);
+          // Where the second letter starts: the pair's width less its own.
+          const int at = FONT_textwidth(slot, pair) - FONT_charwidth(slot, b);
+          bool touch = false;
+          for (int y = 0; y < both.rows; y++)
+            for (int x = 0; x < both.width; x++) {
+              // The pair is the two letters drawn on their own, kerned.
+              ASSERT_EQ(lit(both, x, y), lit(left, x, y) || lit(right, x - at, y)) << pair << " " << x << "," << y;
+              if (!lit(left, x, y)) continue;
+              for (int dy = -1; dy <= 1; dy++)
+                for (int dx = -1; dx <= 1; dx++) touch = touch || lit(right, x + dx - at, y + dy);
+            }
+          if (touch) touching += " " + pair;
+        }
+      }
+      EXPECT_EQ(touching, "") << "scale " << scale << (slot == strict ? ", strict blank test" : "");
+    }
+    FONT_free(loose);
+    FONT_free(strict);
+  }
+}
+
+// The help text shows the arrow keys with the codes '[' (up), ']' (down),
+// '\' (left) and '^' (right): each holds an arrow whose ink leans toward
+// its point and is centred across it.
+TEST_F(FontWriter, TheArrowKeyCodesHoldArrows) {
+  const int slot = FONT_loaddata(MKIMG_font(FontStyle{}), 1);
+  ASSERT_GE(slot, 0);
+  struct Arrow {
+    char c;
+    int dx, dy;  // where it points
+  };
+  for (const Arrow& arrow : {Arrow{'[', 0, -1}, Arrow{']', 0, 1}, Arrow{'\\', -1, 0}, Arrow{'^', 1, 0}}) {
+    SCOPED_TRACE(arrow.c);
+    const TextBitmap bm = FONT_rendertext(slot, 0, 0, std::string(1, arrow.c));
+    int count = 0, sumx = 0, sumy = 0, left = bm.width, right = -1, top = bm.rows, bottom = -1;
+    for (int y = 0; y < bm.rows; y++)
+      for (int x = 0; x < bm.width; x++) {
+        if (!lit(bm, x, y)) continue;
+        count++;
+        sumx += x;
+        sumy += y;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    ASSERT_GT(count, 0);
+    // Twice the centre of the ink against twice the middle of its box.
+    const double cx = 2.0 * sumx / count - (left + right), cy = 2.0 * sumy / count - (top + bottom);
+    if (arrow.dx != 0) {
+      EXPECT_GT(cx * arrow.dx, 0.1);
+      EXPECT_NEAR(cy, 0.0, 1e-9);
+    } else {
+      EXPECT_GT(cy * arrow.dy, 0.1);
+      EXPECT_NEAR(cx, 0.0, 1e-9);
+    }
+  }
 }
 
 // Frames of w x h with a moving block, stripes and a changing last column.

@@ -146,33 +146,51 @@ struct Glyph {
   const char* rows[7];
 };
 
-// 5 x 7 designs; '#' is ink.
+// 5 x 7 designs; '#' is ink, '+' a half-lit pixel.
+//
+// The game kerns every pair of letters until their closest row keeps one
+// blank pixel, row by row, without looking at the rows around it. A letter
+// with a cut corner therefore slides under its neighbour's arm or serif
+// and touches it at the corner ("LIONS" read "LIDNS", "TO" and "AT" ran
+// together). So the round letters fill their outer corners with half-lit
+// pixels: bright enough to count as ink for the kerning (above its faint
+// limit of 6), dim enough to keep the letter round. For the same reason
+// V's point is widened by two half-lit pixels, J has a wide top and Y long
+// arms; the colon, semicolon and comma sit on the base line, the slash is
+// steep and the question mark is rounded like the O. With these no two
+// letters touch after kerning, at any scale and with either blank test.
+// (A hyphen beside a letter that is narrow at its middle, such as K or S,
+// and a full stop, comma or slash after V still meet it at a corner.)
+//
+// The help text shows the arrow keys as '[' (up), ']' (down), '\' (left)
+// and '^' (right): those codes hold arrows instead of brackets, backslash
+// and caret.
 constexpr Glyph kGlyphs[] = {
-    {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
-    {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}},
-    {'C', {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "}},
-    {'D', {"#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "}},
+    {'A', {"+###+", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
+    {'B', {"####+", "#   #", "#   #", "#### ", "#   #", "#   #", "####+"}},
+    {'C', {"+###+", "#   #", "#    ", "#    ", "#    ", "#   #", "+###+"}},
+    {'D', {"####+", "#   #", "#   #", "#   #", "#   #", "#   #", "####+"}},
     {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
     {'F', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "}},
-    {'G', {" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####"}},
+    {'G', {"+###+", "#   #", "#    ", "# ###", "#   #", "#   #", "+####"}},
     {'H', {"#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
     {'I', {"###  ", " #   ", " #   ", " #   ", " #   ", " #   ", "###  "}},
-    {'J', {"  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "}},
+    {'J', {" ####", "   # ", "   # ", "   # ", "#  # ", "#  # ", "+##  "}},
     {'K', {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"}},
     {'L', {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"}},
     {'M', {"#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"}},
     {'N', {"#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #"}},
-    {'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
-    {'P', {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}},
-    {'Q', {" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"}},
-    {'R', {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"}},
-    {'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}},
+    {'O', {"+###+", "#   #", "#   #", "#   #", "#   #", "#   #", "+###+"}},
+    {'P', {"####+", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}},
+    {'Q', {"+###+", "#   #", "#   #", "#   #", "# # #", "#  # ", "+## #"}},
+    {'R', {"####+", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"}},
+    {'S', {"+####", "#    ", "#    ", " ### ", "    #", "    #", "####+"}},
     {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
-    {'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
-    {'V', {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "}},
-    {'W', {"#   #", "#   #", "#   #", "# # #", "# # #", "# # #", " # # "}},
+    {'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", "+###+"}},
+    {'V', {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", " +#+ "}},
+    {'W', {"#   #", "#   #", "#   #", "# # #", "# # #", "# # #", "+# #+"}},
     {'X', {"#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"}},
-    {'Y', {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "}},
+    {'Y', {"#   #", "#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  "}},
     {'Z', {"#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"}},
     {'0', {" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "}},
     {'1', {" #   ", "##   ", " #   ", " #   ", " #   ", " #   ", "###  "}},
@@ -195,21 +213,21 @@ constexpr Glyph kGlyphs[] = {
     {')', {"#    ", " #   ", "  #  ", "  #  ", "  #  ", " #   ", "#    "}},
     {'*', {"     ", "  #  ", "# # #", " ### ", "# # #", "  #  ", "     "}},
     {'+', {"     ", "  #  ", "  #  ", "#####", "  #  ", "  #  ", "     "}},
-    {',', {"     ", "     ", "     ", "     ", " #   ", " #   ", "#    "}},
+    {',', {"     ", "     ", "     ", "     ", "     ", "##   ", "#    "}},
     {'-', {"     ", "     ", "     ", "#####", "     ", "     ", "     "}},
     {'.', {"     ", "     ", "     ", "     ", "     ", "##   ", "##   "}},
-    {'/', {"     ", "    #", "   # ", "  #  ", " #   ", "#    ", "     "}},
-    {':', {"     ", "##   ", "##   ", "     ", "##   ", "##   ", "     "}},
-    {';', {"     ", " ##  ", " ##  ", "     ", " ##  ", "  #  ", " #   "}},
+    {'/', {"  #  ", "  #  ", " #   ", " #   ", " #   ", "#    ", "#    "}},
+    {':', {"     ", "     ", "##   ", "##   ", "     ", "##   ", "##   "}},
+    {';', {"     ", "     ", "##   ", "##   ", "     ", "##   ", "#    "}},
     {'<', {"   # ", "  #  ", " #   ", "#    ", " #   ", "  #  ", "   # "}},
     {'=', {"     ", "     ", "#####", "     ", "#####", "     ", "     "}},
     {'>', {"#    ", " #   ", "  #  ", "   # ", "  #  ", " #   ", "#    "}},
-    {'?', {" ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  "}},
+    {'?', {"+###+", "#   #", "    #", "   # ", "  #  ", "     ", "  #  "}},
     {'@', {" ### ", "#   #", "    #", " ## #", "# # #", "# # #", " ### "}},
-    {'[', {"###  ", "#    ", "#    ", "#    ", "#    ", "#    ", "###  "}},
-    {'\\', {"     ", "#    ", " #   ", "  #  ", "   # ", "    #", "     "}},
-    {']', {"###  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "###  "}},
-    {'^', {"  #  ", " # # ", "#   #", "     ", "     ", "     ", "     "}},
+    {'[', {"  #  ", " ### ", "# # #", "  #  ", "  #  ", "  #  ", "  #  "}},
+    {'\\', {"     ", "  #  ", " #   ", "#####", " #   ", "  #  ", "     "}},
+    {']', {"  #  ", "  #  ", "  #  ", "  #  ", "# # #", " ### ", "  #  "}},
+    {'^', {"     ", "  #  ", "   # ", "#####", "   # ", "  #  ", "     "}},
     {'_', {"     ", "     ", "     ", "     ", "     ", "     ", "#####"}},
     {'`', {"#    ", " #   ", "     ", "     ", "     ", "     ", "     "}},
     {'{', {"  ## ", " #   ", " #   ", "#    ", " #   ", " #   ", "  ## "}},
@@ -225,12 +243,12 @@ const Glyph* findglyph(char c) {
   return nullptr;
 }
 
-// Rightmost inked column plus one.
+// Rightmost inked (or half-lit) column plus one.
 int inkwidth(const Glyph& g) {
   int w = 0;
   for (const char* row : g.rows)
     for (int x = 0; x < 5; x++)
-      if (row[x] == '#') w = std::max(w, x + 1);
+      if (row[x] != ' ') w = std::max(w, x + 1);
   return w;
 }
 
@@ -260,6 +278,9 @@ std::vector<std::uint8_t> MKIMG_font(const FontStyle& style) {
   const int height = 9 * scale;  // a blank row above and below the design
   const std::size_t rowbytes = static_cast<std::size_t>(cells) * cellwidth / 2;
   const std::uint8_t shade = static_cast<std::uint8_t>(std::clamp<int>(style.shade, 1, 15));
+  // Half-lit pixels stay above the kerning's faint limit (6) when the ink
+  // itself is.
+  const std::uint8_t half = static_cast<std::uint8_t>(std::min<int>(shade, std::max(7, shade / 2 + 1)));
 
   std::vector<std::uint8_t> out(224 + 512, 0);
   set16(out, 2, cells);
@@ -291,7 +312,8 @@ std::vector<std::uint8_t> MKIMG_font(const FontStyle& style) {
     if (!g) continue;
     for (int row = 0; row < 7; row++) {
       for (int col = 0; col < 5; col++) {
-        if (g->rows[row][col] != '#') continue;
+        if (g->rows[row][col] == ' ') continue;
+        const std::uint8_t value = g->rows[row][col] == '#' ? shade : half;
         for (int sy = 0; sy < scale; sy++) {
           for (int sx = 0; sx < scale; sx++) {
             const int y = (row + 1) * scale + sy;
@@ -299,7 +321,7 @@ std::vector<std::uint8_t> MKIMG_font(const FontStyle& style) {
             // The left pixel of a byte is its low nibble.
             std::uint8_t& b = strip[static_cast<std::size_t>(y) * rowbytes +
                                     static_cast<std::size_t>(cell) * cellwidth / 2 + static_cast<std::size_t>(x / 2)];
-            b = static_cast<std::uint8_t>(b | ((x & 1) ? shade << 4 : shade));
+            b = static_cast<std::uint8_t>(b | ((x & 1) ? value << 4 : value));
           }
         }
       }

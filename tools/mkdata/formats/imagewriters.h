@@ -52,18 +52,20 @@ struct PictureBank {
 // ---- Fonts -------------------------------------------------------------
 
 // A bitmap font drawn in code: capitals, digits and punctuation (lower-case
-// letters draw as capitals) from a 5 x 7 design scaled by `scale`.
+// letters draw as capitals) from a 5 x 7 design scaled by `scale`; the
+// codes '[', ']', '\\' and '^' hold arrows up, down, left and right.
 struct FontStyle {
   int scale = 1;               // 1 or more; cells are 8 x scale pixels wide
   bool proportional = true;
   std::uint16_t ink = 0x7FFF;  // colour of the letters, 1-5-5-5 (red bits 10-14)
-  std::uint8_t shade = 15;     // pixel value of the letters (1-15)
+  std::uint8_t shade = 15;     // pixel value of the letters (1-15); half-lit pixels take about half
   // Colours of colour rows 1-15 (the groups of 16 that a text picture may
   // take instead of the first), 1-5-5-5; 0 = the ink.
   std::array<std::uint16_t, 15> rowinks{};
 };
 // The 5 x 7 design the fonts are drawn from, for pictures drawn in code:
-// whether pixel (x, y) of a character is inked, and the character's advance
+// whether pixel (x, y) of a character is inked (the fonts' half-lit corner
+// pixels are left out: a picture has no kerning), and the character's advance
 // (its ink and one blank column; 3 for a space, 0 without a design).
 bool MKIMG_glyphpixel(char c, int x, int y);
 int MKIMG_glyphwidth(char c);

@@ -1,0 +1,39 @@
+// Stand-in: the match presentation's scene services that the 3D objects,
+// the animation banks and the sprites call (the match flow is not built
+// yet): the cue hook, the resident sprite banks, the sprite frame
+// hook, the stadium backdrop model and the loading of the match's
+// animation banks.
+#pragma once
+
+#include <cstdint>
+
+struct DisplayObject;
+struct SpriteBank;
+struct TexHandle;
+
+// Returns its argument (the animation's cue command).
+std::int32_t CUE_stub(std::int32_t value);
+
+// The resident sprite bank of a row: rows 0-255 bank 0, 256-511 bank 1,
+// 512-767 bank 2; null for any other row or a bank not set.
+const SpriteBank* GFX_layerfor(std::uint16_t row);
+// Sets resident bank 0, 1 or 2 (the match presentation loads them at match
+// start); null clears it.
+void GFXSEAM_setresident(int bank, const SpriteBank* data);
+
+// The hook after a sprite frame is decoded and before its texture is
+// filled; does nothing.
+void JNUM_hook(DisplayObject* object, const std::uint8_t* record, std::uint8_t* pixels);
+
+// The stadium backdrop model that the model drawer gives a second texture
+// stage, and that texture; both null until set.
+DisplayObject* SCENE_backdropobject();
+TexHandle* SCENE_secondtexture();
+void SCENESEAM_setbackdrop(DisplayObject* object, TexHandle* texture);
+
+// Opens the animation archive for a match as the presentation does: 12
+// dynamic and 4 fixed slots ({15000, 9}, {15000, 8}, {15000, 8}, {4000,
+// 0x36}) on "sprites.dat" (index 780 bytes) with the simulation's
+// families, then the banks 5, 0, 4, 15, then 8, 9, 16 (or 17, 18, 19 with
+// `alternate`), then 20, 21, 22. 1 when the cache opened.
+int GSPR_load(bool alternate);

@@ -1,0 +1,259 @@
+// Two instances of the network test program on the loopback addresses:
+// one hosts on 127.0.0.1, the other listens on 127.0.0.2 and joins it
+// over TCP (the ports are chosen by the system). The real clock runs.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/programs.h"
+
+namespace {
+
+class NetworkGame : public e2e::ProgramTest {
+ protected:
+  void TearDown() override {
+    for (pid_t pid : pids_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    e2e::ProgramTest::TearDown();
+  }
+
+  // Starts the test program with its own configuration folder; its report
+  // goes to dir/<name>.out.
+  pid_t start(const std::string& name, std::vector<std::string> args, const std::string& script) {
+    const std::string config = dir + "/config-" + name;
+    std::filesystem::create_directories(config);
+    args.insert(args.end(), {"--script", write(name + ".script", script), "--out", out(name)});
+    std::vector<std::string> env;
+    for (char** e = environ; *e; e++) {
+      const std::string v = *e;
+      if (v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0) continue;
+      env.push_back(v);
+    }
+    env.push_back("XDG_CONFIG_HOME=" + config);
+    env.push_back("XDG_RUNTIME_DIR=" + dir + "/run");
+    const std::string path = std::string(TOLVAR_BINARY_DIR) + "/nettest";
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv, cenv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    for (std::string& e : env) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    const std::string errors = dir + "/" + name + ".err";
+    posix_spawn_file_actions_addopen(&fa, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, cargv.data(), cenv.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return -1;
+    pids_.push_back(pid);
+    return pid;
+  }
+
+  std::string out(const std::string& name) { return dir + "/" + name + ".out"; }
+
+  // The exit status, or -1 when the program did not end in time.
+  int finish(pid_t pid, int seconds = 40) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pids_.erase(std::remove(pids_.begin(), pids_.end(), pid), pids_.end());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+
+  std::vector<std::string> lines(const std::string& name) {
+    std::vector<std::string> r;
+    std::istringstream in(read(out(name)));
+    for (std::string line; std::getline(in, line);) r.push_back(line);
+    return r;
+  }
+
+  // Waits until the report holds a line starting with `prefix`; the line.
+  std::string await(const std::string& name, const std::string& prefix, int seconds = 20) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      for (const std::string& l : lines(name))
+        if (l.rfind(prefix, 0) == 0) return l;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+  }
+
+  bool has(const std::string& name, const std::string& line) {
+    const std::vector<std::string> all = lines(name);
+    return std::find(all.begin(), all.end(), line) != all.end();
+  }
+
+  // The player lines of the first "players" report.
+  std::vector<std::string> firstplayers(const std::string& name) {
+    std::vector<std::string> r;
+    bool in = false;
+    for (const std::string& l : lines(name)) {
+      if (l.rfind("players ", 0) == 0) {
+        if (in) break;
+        in = true;
+        continue;
+      }
+      if (in && l.rfind("player ", 0) == 0) r.push_back(l);
+      else if (in) break;
+    }
+    return r;
+  }
+
+  // The host's port from its report.
+  std::string hostport(const std::string& name) {
+    const std::string l = await(name, "listening ");
+    return l.empty() ? std::string() : l.substr(10);
+  }
+
+  std::vector<pid_t> pids_;
+};
+
+// The line a program writes for a message of the script's pattern.
+std::string messageline(int type, int length) {
+  std::uint32_t h = 2166136261u;
+  for (int i = 0; i < length; i++) {
+    const std::uint8_t b = i == 0 ? static_cast<std::uint8_t>(type) : static_cast<std::uint8_t>(type * 31 + i * 7);
+    h = (h ^ b) * 16777619u;
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "message %d %d %08x", type, length, h);
+  return line;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+TEST_F(NetworkGame, TwoInstancesJoinOverTcpAndExchangeMessagesInputAndFlags) {
+  const pid_t a = start("a", {"--listen", "127.0.0.1:0", "--host", "--name", "ALPHA", "--password", "SECRET"},
+                        "wait players 2\n"
+                        "players\n"
+                        "wait message 40\n"
+                        "wait message 41\n"
+                        "wait input 0x12345678\n"
+                        "getinput\n"
+                        "wait flag 0x40000\n"
+                        "flag 1 0x20000\n"
+                        "send 42 200\n"
+                        "compressed 43 260\n"
+                        "wait message 44\n"
+                        "players\n");
+  ASSERT_GT(a, 0);
+  const std::string port = hostport("a");
+  ASSERT_FALSE(port.empty()) << read(out("a"));
+  const pid_t b = start("b",
+                        {"--listen", "127.0.0.2:0", "--join", "127.0.0.1:" + port, "--name", "BRAVO", "--password",
+                         "SECRET"},
+                        "wait players 2\n"
+                        "players\n"
+                        "flag 1 0x180\n"
+                        "input 0 0x12345678\n"
+                        "send 40 200\n"
+                        "compressed 41 156\n"
+                        "flag 1 0x40000\n"
+                        "wait message 42\n"
+                        "wait message 43\n"
+                        "wait flag 0x20000\n"
+                        "say flag seen\n"
+                        "send 44 2\n"
+                        "wait leave\n");
+  ASSERT_GT(b, 0);
+  EXPECT_EQ(finish(b), 0) << read(out("b")) << read(dir + "/b.err");
+  EXPECT_EQ(finish(a), 0) << read(out("a")) << read(dir + "/a.err");
+
+  // Both list the same two players, by the same ids: the host's own record
+  // holds the host bit, the joiner's the client bit. (A client's copy of
+  // the host's record carries the client bit, as every listed record.)
+  const std::vector<std::string> pa = firstplayers("a"), pb = firstplayers("b");
+  ASSERT_EQ(pa.size(), 2u) << read(out("a"));
+  ASSERT_EQ(pb.size(), 2u) << read(out("b"));
+  for (int i = 0; i < 2; i++) {
+    const std::vector<std::string> wa = words(pa[static_cast<std::size_t>(i)]), wb = words(pb[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(wa[1], wb[1]) << "the same id";
+    EXPECT_EQ(wa[2], wb[2]) << "the same name";
+  }
+  EXPECT_EQ(words(pa[0])[2], "ALPHA");
+  EXPECT_NE(pa[0].find(" host local"), std::string::npos) << pa[0];
+  EXPECT_NE(pa[1].find(" client"), std::string::npos) << pa[1];
+  EXPECT_EQ(pa[1].find(" host"), std::string::npos) << pa[1];
+  EXPECT_NE(pb[1].find(" client local"), std::string::npos) << pb[1];
+  EXPECT_EQ(pb[1].find(" host"), std::string::npos) << pb[1];
+  const std::string bravo = words(pa[1])[1];
+
+  // B's messages (fragmented, and a compressed block) and its input word
+  // reached A; A's reached B.
+  EXPECT_TRUE(has("a", messageline(40, 200))) << read(out("a"));
+  EXPECT_TRUE(has("a", messageline(41, 156))) << read(out("a"));
+  EXPECT_TRUE(has("a", "input " + bravo + " 0 12345678")) << read(out("a"));
+  EXPECT_TRUE(has("b", messageline(42, 200))) << read(out("b"));
+  EXPECT_TRUE(has("b", messageline(43, 260))) << read(out("b"));
+  // The flag changes show on both: B waited for A's, A for B's.
+  EXPECT_TRUE(has("b", "flag seen"));
+  const std::string last = lines("a").size() >= 2 ? lines("a")[lines("a").size() - 2] : "";
+  EXPECT_EQ(words(last).size() >= 4 ? words(last)[1] : "", bravo) << last;
+  EXPECT_NE(std::stoul(words(last)[4], nullptr, 16) & 0x40000, 0u) << last;
+}
+
+TEST_F(NetworkGame, AWrongPasswordIsRefused) {
+  const pid_t a = start("a", {"--listen", "127.0.0.1:0", "--host", "--name", "ALPHA", "--password", "SECRET"},
+                        "wait trace 7\n"
+                        "sleep 300\n"
+                        "players\n");
+  const std::string port = hostport("a");
+  ASSERT_FALSE(port.empty());
+  const pid_t b = start("b",
+                        {"--listen", "127.0.0.2:0", "--join", "127.0.0.1:" + port, "--name", "BRAVO", "--password",
+                         "SECRETS"},
+                        "");
+  EXPECT_EQ(finish(b), 2);
+  EXPECT_TRUE(has("b", "join refused")) << read(out("b"));
+  EXPECT_EQ(finish(a), 0) << read(out("a"));
+  EXPECT_TRUE(has("a", "players 1")) << read(out("a"));
+  // The password is never written anywhere.
+  for (const char* f : {"/a.out", "/b.out", "/a.err", "/b.err"}) EXPECT_EQ(read(dir + f).find("SECRET"), std::string::npos);
+}
+
+TEST_F(NetworkGame, KillingTheClientMakesTheHostPostLeaveAndCloseItsSession) {
+  const pid_t a = start("a", {"--listen", "127.0.0.1:0", "--host", "--name", "ALPHA"},
+                        "wait players 2\n"
+                        "say both here\n"
+                        "wait leave\n"
+                        "players\n");
+  const std::string port = hostport("a");
+  ASSERT_FALSE(port.empty());
+  const pid_t b = start("b", {"--listen", "127.0.0.2:0", "--join", "127.0.0.1:" + port, "--name", "BRAVO"},
+                        "wait players 2\n"
+                        "say ready\n"
+                        "sleep 60000\n");
+  ASSERT_FALSE(await("b", "ready").empty()) << read(out("b"));
+  ASSERT_FALSE(await("a", "both here").empty()) << read(out("a"));
+  kill(b, SIGKILL);
+  EXPECT_EQ(finish(b), -1);
+  EXPECT_EQ(finish(a), 0) << read(out("a"));
+  EXPECT_TRUE(has("a", "leave 1")) << read(out("a"));
+  EXPECT_TRUE(has("a", "session closed")) << read(out("a"));
+  EXPECT_TRUE(has("a", "players 0")) << read(out("a"));
+}
+
+}  // namespace

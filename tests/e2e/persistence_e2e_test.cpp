@@ -1,0 +1,118 @@
+// The settings file and the quit confirmation in whole runs on the sample
+// data: a close request answered QUIT ends the game in order with the
+// settings file written; answered CANCEL the game goes on; options changed
+// on the option screens of the toolkit's test program are in the file the
+// run writes, and the next run of the game loads them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/programs.h"
+
+namespace {
+
+// Where USET's body lies in the settings file: the store header, then the
+// chunks AREC, ROST and CREA with their headers, then USET's header.
+constexpr std::size_t kUset = 12 + (12 + 252) + (12 + 5208) + (12 + 6912) + 12;
+
+class Persistence : public e2e::ProgramTest {
+ protected:
+  void SetUp() override {
+    e2e::ProgramTest::SetUp();
+    root_ = dir + "/root";
+    ASSERT_EQ(e2e::makedata(root_), 0);
+  }
+  int game(const std::string& script, int frames, int shot) {
+    return run("tolvd3d", {"--headless", "--root", root_, "--frames", std::to_string(frames), "--snapshot-at",
+                           std::to_string(shot), "--input", write("script", script), "--log", dir + "/log"});
+  }
+  std::string settingsfile() { return read(root_ + "/save/TOLV99 SETTINGS"); }
+  int u16(const std::string& file, std::size_t at) {
+    return static_cast<unsigned char>(file.at(at)) | static_cast<unsigned char>(file.at(at + 1)) << 8;
+  }
+  bool shot() const { return std::filesystem::exists(root_ + "/SNAPSHOT/tolv0001.tga"); }
+  std::string root_;
+};
+
+// Keys by scan code, pressed for one frame.
+std::string press(int frame, const char* key) {
+  return "frame " + std::to_string(frame) + " key " + key + " down\nframe " + std::to_string(frame + 1) + " key " +
+         key + " up\n";
+}
+
+TEST_F(Persistence, ACloseAnsweredQuitEndsTheGameWithTheSettingsWritten) {
+  ASSERT_FALSE(std::filesystem::exists(root_ + "/save/TOLV99 SETTINGS"));
+  ASSERT_EQ(game("frame 20 close\nanswer \"QUIT THE GAME?\" yes\n", 2000, 1500), 0) << output();
+  EXPECT_FALSE(shot()) << "the game ended long before frame 1500";
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(dir + "/log"),
+                      {"PAK_loadsettingsfile", "stateloop", "PAK_confirmquit", "shutdown", "PAK_savesettingsfile",
+                       "destroy"},
+                      &missing))
+      << missing;
+  const std::string file = settingsfile();
+  ASSERT_EQ(file.size(), 20926u);
+  EXPECT_EQ(file.substr(0, 4), "TF98");
+  EXPECT_EQ(file.substr(file.size() - 6), std::string("V2.09\0", 6));
+  EXPECT_EQ(u16(file, kUset + 1), 300) << "the default quarter";
+  EXPECT_NE(output().find("[QUIT THE GAME?] QUIT THE GAME? -> yes"), std::string::npos) << output();
+}
+
+TEST_F(Persistence, ACloseAnsweredCancelGoesOn) {
+  ASSERT_EQ(game("frame 20 close\nanswer \"QUIT THE GAME?\" no\n", 60, 50), 0) << output();
+  EXPECT_TRUE(shot()) << "frame 50 came after the question";
+  EXPECT_EQ(settingsfile().size(), 20926u) << "written at the end of the run";
+}
+
+// A question nobody answers does not keep the program from ending: a
+// signal, or the run's frame limit, ends it in order with the settings
+// written.
+TEST_F(Persistence, AnUnansweredCloseStillEndsOnASignalOrTheFrameLimit) {
+  ASSERT_EQ(game("frame 20 close\nframe 40 signal TERM\n", 100, 90), 0) << output();
+  EXPECT_EQ(settingsfile().size(), 20926u);
+  EXPECT_FALSE(shot()) << "the signal ended the run at frame 40";
+  std::filesystem::remove(root_ + "/save/TOLV99 SETTINGS");
+  ASSERT_EQ(game("frame 20 close\n", 100, 90), 0) << output();
+  EXPECT_TRUE(shot()) << "the question was up until the last frame";
+  EXPECT_EQ(settingsfile().size(), 20926u);
+}
+
+// On the toolkit's test program: GAME OPTIONS (six rows down) steps the
+// quarter length to 6 minutes and is left with BACK, which keeps it; SOUND
+// OPTIONS steps the music up twice and is left with BACK, which drops it;
+// then the window is closed and the question answered QUIT.
+TEST_F(Persistence, OptionsChangedOnTheScreensAreWrittenAndLoadedByTheNextRun) {
+  const char* down = "0xE050";
+  std::string script;
+  int f = 12;
+  for (int i = 0; i < 6; i++, f += 4) script += press(f, down);
+  script += press(f, "0x1C");      // GAME OPTIONS
+  script += press(f += 12, "0xE04D");  // QTR LENGTH 6 MINUTES
+  script += press(f += 6, "0x01");     // BACK
+  script += press(f += 12, down);      // SOUND OPTIONS
+  script += press(f += 4, "0x1C");
+  script += press(f += 12, "0xE04D");
+  script += press(f += 4, "0xE04D");
+  script += press(f += 6, "0x01");
+  script += "frame " + std::to_string(f + 12) + " close\nanswer \"QUIT THE GAME?\" yes\n";
+  ASSERT_EQ(run("uidemo", {"--headless", "--root", root_, "--frames", "400", "--input", write("script", script),
+                           "--log", dir + "/log"}),
+            0)
+      << output();
+  const std::string log = read(dir + "/log");
+  EXPECT_NE(log.find("uidemo GAME OPTIONS"), std::string::npos) << log;
+  EXPECT_NE(log.find("uidemo SOUND OPTIONS"), std::string::npos) << log;
+  std::string file = settingsfile();
+  ASSERT_EQ(file.size(), 20926u);
+  EXPECT_EQ(u16(file, kUset + 1), 360) << "BACK keeps the game options";
+  EXPECT_EQ(static_cast<unsigned char>(file[kUset + 11]), 70) << "BACK drops the sound changes";
+
+  // The game loads the file and writes it back with the same options.
+  ASSERT_EQ(game("frame 20 close\nanswer \"QUIT THE GAME?\" yes\n", 2000, 1500), 0) << output();
+  file = settingsfile();
+  EXPECT_EQ(u16(file, kUset + 1), 360);
+}
+
+}  // namespace

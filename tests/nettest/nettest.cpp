@@ -1,0 +1,314 @@
+// A test program of the network game layer (not one of the shipped
+// programs): hosts or joins a TCP game and works through a script of
+// messages, writing what happens to a report file. The end-to-end tests
+// run two of them side by side on the loopback addresses.
+//
+//   nettest --listen ADDR[:PORT] (--host | --join ADDR[:PORT]) [--name NAME]
+//           [--password TEXT] [--script FILE] [--out FILE]
+//
+// Script commands, one a line (# starts a comment):
+//   wait players N        until N players are listed and announced
+//   wait message TYPE     until a game message of TYPE (18 and up) came
+//   wait input WORD       (host) until some player's input word is WORD
+//   wait flag VALUE       until every other player's record holds VALUE
+//   wait trace TYPE       until the pump took a message of TYPE (any type)
+//   wait leave            until the session is gone
+//   players               reports the player list (by id)
+//   getinput              (host) reports every remote controller's word
+//   flag OP VALUE         NETG_setflags on the local player (1 or, 2 and, 3 xor)
+//   input SLOT WORD       NETG_sendinput of the local player
+//   send TYPE LENGTH      a message of that type and length (a fixed
+//                         pattern) to the other machine
+//   compressed TYPE LENGTH   the same wrapped in a compressed block
+//   say TEXT              writes TEXT to the report
+//   sleep MS
+// Exit status: 0 done, 1 bad usage, 2 the join failed, 3 a wait timed out.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/debug.h"
+#include "core/files/lz.h"
+#include "core/gmem.h"
+#include "core/input/ctrl.h"
+#include "core/proc.h"
+#include "core/seams/lobby_seam.h"
+#include "net/netgame.h"
+#include "platform/clock.h"
+#include "platform/options.h"
+
+namespace {
+
+FILE* report = stdout;
+bool hosting = false;
+std::vector<std::string> received;  // "TYPE LENGTH SUM" of game messages
+std::vector<int> traced;
+
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void say(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(report, format, args);
+  va_end(args);
+  std::fputc('\n', report);
+  std::fflush(report);
+}
+
+// FNV-1a of the bytes: what the other side checks.
+std::uint32_t sum(const std::uint8_t* p, std::size_t n) {
+  std::uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i < n; i++) h = (h ^ p[i]) * 16777619u;
+  return h;
+}
+
+std::vector<std::uint8_t> pattern(int type, int length) {
+  std::vector<std::uint8_t> m(static_cast<std::size_t>(length));
+  for (int i = 0; i < length; i++) m[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(type * 31 + i * 7);
+  if (length > 0) m[0] = static_cast<std::uint8_t>(type);
+  return m;
+}
+
+void onmessage(NetConnection*, const std::uint8_t* message, std::uint32_t length) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%u %u %08x", message[0], length, sum(message, length));
+  received.push_back(line);
+  say("message %s", line);
+}
+
+void ontrace(std::uint8_t type, std::uint32_t length, std::uint8_t second) {
+  traced.push_back(type);
+  if (type == NETM_LEAVE) say("leave %u", second);
+  (void)length;
+}
+
+void frame(int) {
+  LOBBY_pollmessages();
+  if (hosting) NETG_pollpending();
+  plat::sleep_ms(5);
+}
+
+bool announced() {
+  const auto pending = [](NetPlayer* p, std::uintptr_t, std::uintptr_t) -> std::uintptr_t {
+    // A host's copy of a client keeps the client's announce mark.
+    const bool announcing = (p->flags & NETP_ANNOUNCING) && (p->flags & NETP_LOCAL);
+    return p->id == 0 || (p->flags & NETP_CONNECTING) || announcing ? 1 : 0;
+  };
+  if (NETG_forplayers(pending, 0, 0)) return false;
+  NetPlayer* me = NETG_localplayer();
+  return me && (hosting || (me->flags & NETP_LISTED));
+}
+
+bool waitfor(const std::string& what, std::uint32_t timeout, const std::function<bool()>& done) {
+  const std::uint32_t start = plat::clock_ms();
+  while (!done()) {
+    if (plat::clock_ms() - start > timeout) {
+      say("timeout waiting for %s", what.c_str());
+      return false;
+    }
+    frame(0);
+  }
+  return true;
+}
+
+void sendtoothers(const std::vector<std::uint8_t>& m) {
+  if (hosting)
+    NETG_broadcast(m.data(), static_cast<int>(m.size()), NETP_CLIENT);
+  else
+    NETG_sendto(NETG_localplayer(), m.data(), static_cast<int>(m.size()));
+}
+
+void players() {
+  std::vector<NetPlayer*> all;
+  for (int i = 0; NetPlayer* p = NETG_getplayer(i); i++) all.push_back(p);
+  std::sort(all.begin(), all.end(), [](NetPlayer* a, NetPlayer* b) { return a->id < b->id; });
+  say("players %zu", all.size());
+  for (NetPlayer* p : all)
+    say("player %u %s flags %x%s%s%s", p->id, p->name, p->flags, (p->flags & NETP_HOST) ? " host" : "",
+        (p->flags & NETP_CLIENT) ? " client" : "", (p->flags & NETP_LOCAL) ? " local" : "");
+}
+
+std::uint32_t number(const std::string& s) { return static_cast<std::uint32_t>(std::strtoul(s.c_str(), nullptr, 0)); }
+
+// Runs one script line; false when a wait timed out.
+bool command(const std::string& line) {
+  std::istringstream in(line);
+  std::string verb, a, b;
+  in >> verb >> a >> b;
+  if (verb.empty() || verb[0] == '#') return true;
+  const std::uint32_t timeout = 15000;
+  if (verb == "wait") {
+    if (a == "players")
+      return waitfor(line, timeout, [n = number(b)] { return NETG_countplayers() == static_cast<int>(n) && announced(); });
+    if (a == "message")
+      return waitfor(line, timeout, [t = number(b)] {
+        for (const std::string& r : received)
+          if (number(r) == t) return true;
+        return false;
+      });
+    if (a == "trace")
+      return waitfor(line, timeout, [t = number(b)] { return std::find(traced.begin(), traced.end(), static_cast<int>(t)) != traced.end(); });
+    if (a == "input")
+      return waitfor(line, timeout, [w = number(b)] {
+        for (int i = 0; NetPlayer* p = NETG_getplayer(i); i++)
+          for (int k = 0; k < p->controllers; k++)
+            if (p->firstslot != 255 && NETG_getinput(p->firstslot + k, p) == w) return true;
+        return false;
+      });
+    if (a == "flag")
+      return waitfor(line, timeout, [v = number(b)] {
+        bool any = false;
+        for (int i = 0; NetPlayer* p = NETG_getplayer(i); i++) {
+          if (p->flags & NETP_LOCAL) continue;
+          any = true;
+          if ((p->flags & v) != v) return false;
+        }
+        return any;
+      });
+    if (a == "leave") {
+      const bool gone = waitfor(line, timeout, [] { return NETG_findsession(NETG_ANYSESSION) == nullptr; });
+      if (gone) say("session closed");
+      return gone;
+    }
+  } else if (verb == "players") {
+    players();
+    return true;
+  } else if (verb == "getinput") {
+    for (int i = 0; NetPlayer* p = NETG_getplayer(i); i++)
+      for (int k = 0; k < p->controllers && !(p->flags & NETP_LOCAL); k++)
+        say("input %u %d %08x", p->id, k, NETG_getinput(p->firstslot + k, p));
+    return true;
+  } else if (verb == "flag") {
+    NETG_setflags(NETG_localplayer(), number(b), static_cast<int>(number(a)));
+    return true;
+  } else if (verb == "input") {
+    NETG_sendinput(number(b), static_cast<int>(number(a)), NETG_localplayer());
+    return true;
+  } else if (verb == "send") {
+    sendtoothers(pattern(static_cast<int>(number(a)), static_cast<int>(number(b))));
+    return true;
+  } else if (verb == "compressed") {
+    const std::vector<std::uint8_t> inner = pattern(static_cast<int>(number(a)), static_cast<int>(number(b)));
+    std::vector<std::uint8_t> packed(LZ_worstcase(inner.size(), LZ_BITFORM, 0));
+    packed.resize(LZ_compressto(inner, packed, LZ_BITFORM, 0, NETG_LZWINDOW));
+    std::vector<std::uint8_t> m{NETM_COMPRESSED, static_cast<std::uint8_t>(packed.size()),
+                                static_cast<std::uint8_t>(packed.size() >> 8), static_cast<std::uint8_t>(inner.size()),
+                                static_cast<std::uint8_t>(inner.size() >> 8)};
+    m.insert(m.end(), packed.begin(), packed.end());
+    say("compressed %zu into %zu", inner.size(), m.size());
+    sendtoothers(m);
+    return true;
+  } else if (verb == "say") {
+    say("%s", line.substr(4).c_str());
+    return true;
+  } else if (verb == "sleep") {
+    const std::uint32_t start = plat::clock_ms();
+    while (plat::clock_ms() - start < number(a)) frame(0);
+    return true;
+  }
+  say("unknown command: %s", line.c_str());
+  return true;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: nettest --listen ADDR[:PORT] (--host | --join ADDR[:PORT]) [--name NAME] [--password TEXT]\n"
+               "               [--script FILE] [--out FILE]\n");
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string join, name = "PLAYER", password, scriptfile, out;
+  std::vector<const char*> platformargs{argv[0]};
+  for (int i = 1; i < argc; i++) {
+    const std::string a = argv[i];
+    auto value = [&](std::string* to) {
+      if (i + 1 >= argc) return false;
+      *to = argv[++i];
+      return true;
+    };
+    if (a == "--host") {
+      hosting = true;
+    } else if (a == "--join") {
+      if (!value(&join)) return usage();
+    } else if (a == "--name") {
+      if (!value(&name)) return usage();
+    } else if (a == "--password") {
+      if (!value(&password)) return usage();
+    } else if (a == "--script") {
+      if (!value(&scriptfile)) return usage();
+    } else if (a == "--out") {
+      if (!value(&out)) return usage();
+    } else if (a == "--listen" && i + 1 < argc) {
+      platformargs.push_back(argv[i]);
+      platformargs.push_back(argv[++i]);
+    } else {
+      return usage();
+    }
+  }
+  std::string error;
+  if (!plat::parse_options(static_cast<int>(platformargs.size()), platformargs.data(), &error) ||
+      hosting == !join.empty())
+    return usage();
+  if (!out.empty() && !(report = std::fopen(out.c_str(), "w"))) return usage();
+  DEBUG_setsink([](std::string_view s) { std::fprintf(stderr, "%.*s", static_cast<int>(s.size()), s.data()); });
+
+  HeapDesc heap = gmemheap0;
+  GMEM_init(&heap);
+  PROC_init(16);
+  slotcount = 2;  // two controllers on this machine
+  NETG_setframeroutine(frame);
+  LOBBYSEAM_sethandler(onmessage);
+  LOBBYSEAM_settrace(ontrace);
+  LOBBY_netbegin();
+
+  static const NetId app{{'T', 'O', 'L', 'V', 'A', 'R'}};
+  NetSettings settings{&app, NETG_checkabort, NETG_onconnectionlost, NETG_retrydelay, NETG_loopback, {}};
+  std::memcpy(settings.info, "VERSION 1.0", 12);
+  int status = 0;
+  if (!NETG_opentcp(&settings, 0)) {
+    say("no TCP");
+    status = 2;
+  } else if (hosting) {
+    if (!NETG_joingame(NETG_TCP, 1, name.c_str(), "NETTEST", password.empty() ? nullptr : password.c_str())) {
+      say("cannot host");
+      status = 2;
+    } else {
+      say("listening %u", CONN_port(&NETG_findsession(NETG_TCP)->conn));
+    }
+  } else {
+    const NetAddress* address = NETG_hostaddress(NETG_TCP, join.c_str());
+    if (!address) {
+      say("cannot resolve %s", join.c_str());
+      status = 2;
+    } else if (!NETG_joingame(NETG_TCP, 0, name.c_str(), address, password.c_str())) {
+      say("join refused");
+      status = 2;
+    } else {
+      say("joined");
+    }
+  }
+  if (status == 0 && !scriptfile.empty()) {
+    std::ifstream script(scriptfile);
+    for (std::string line; std::getline(script, line);) {
+      if (!command(line)) {
+        status = 3;
+        break;
+      }
+    }
+  }
+  LOBBY_netend();
+  PROC_shutdown();
+  GMEM_shutdown();
+  say("end %d", status);
+  if (report != stdout) std::fclose(report);
+  return status;
+}

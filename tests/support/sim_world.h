@@ -1,0 +1,193 @@
+// The field of a match for tests and test programs: game memory, the
+// in-game display objects with the match's animated models (the model
+// display's class 7, 3D models and sprites), a layer for the players, the
+// collision shapes, attachments, the animation-bank cache over a program
+// folder of its own holding the players' bank (tools/mkdata/formats/
+// playerbank.h), and 22 field players; every simulation module and
+// stand-in at its start. stop() takes it all down again, so the next start
+// finds nothing left.
+//
+// A test changes what the players' bank holds through `sequences` before
+// start(): a sequence of fixed length with its marks at chosen ticks, or an
+// id taken out so that starting it is refused.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/files/filedev.h"
+#include "core/files/io.h"
+#include "core/files/pack.h"
+#include "core/gameclock.h"
+#include "core/gmem.h"
+#include "core/random.h"
+#include "core/seams/modeldisplay_seam.h"
+#include "core/seams/sim_seam.h"
+#include "core/seams/simplay_seam.h"
+#include "platform/files.h"
+#include "platform/options.h"
+#include "render/2d/sprite.h"
+#include "render/3d/anim.h"
+#include "render/3d/animcache.h"
+#include "render/3d/attach.h"
+#include "render/3d/model.h"
+#include "render/objects.h"
+#include "render/objmotion.h"
+#include "sim/ai.h"
+#include "sim/collision.h"
+#include "sim/fatigue.h"
+#include "sim/fieldgeom.h"
+#include "sim/fieldplayer.h"
+#include "sim/motion.h"
+#include "sim/spots.h"
+#include "sim/vocab.h"
+#include "tools/mkdata/formats/playerbank.h"
+
+struct SimWorld {
+  static constexpr const char* kArchive = "sprites.dat";
+  static constexpr std::uint32_t kPlayerBank = 0;
+
+  DisplayConfig config{};
+  DisplayLayer* fieldlayer = nullptr;  // holds the group that is the player layer
+  DisplayLayer* playerlayer = nullptr;
+  // What the players' bank holds (the sample bank unless a test changes it).
+  std::vector<MkPlayerSequence> sequences = MKANIM_playersequences();
+  bool ownheap = false;
+  bool ownfiles = false;
+  bool running = false;
+  std::filesystem::path folder;
+  plat::RunOptions savedoptions;
+
+  // With startheap false the caller has started game memory (and perhaps
+  // the file layers): the players then have no animation banks, and every
+  // start of a sequence is refused.
+  bool start(bool startheap = true, int players = 22) {
+    stop();
+    if (startheap) {
+      GMEM_init(&gmemheap0);
+      ownheap = true;
+    }
+    resetmodules();
+    config = ingameconfig;
+    MDL_installclass(&config);
+    MODEL_installclass(&config);
+    SPR_installclass(&config);
+    running = true;
+    if (!OBJ_init(&config)) return false;
+    fieldlayer = OBJ_createlayer(0, 0, nullptr);
+    // The players live in a group of the field layer, so that running the
+    // field layer's routines runs theirs.
+    DisplayObject* group = fieldlayer ? OBJ_create(fieldlayer, OBJ_GROUPCLASS, nullptr) : nullptr;
+    playerlayer = group ? static_cast<DisplayLayer*>(group->instance) : nullptr;
+    if (!playerlayer || !COLL_init(COLL_MATCHSHAPES)) return false;
+    if (!ATT_init(8, 64)) return false;
+    if (startheap && !openbanks()) return false;
+    if (PLYR_createall(players, playerlayer) != 1) return false;
+    spread();
+    return true;
+  }
+
+  void stop() {
+    if (!running) return;
+    PLYR_freeall();
+    COLL_shutdown();
+    OBJ_shutdown();
+    ATT_shutdown();
+    closebanks();
+    resetmodules();
+    if (ownheap) GMEM_shutdown();
+    ownheap = false;
+    running = false;
+    fieldlayer = playerlayer = nullptr;
+  }
+
+  ~SimWorld() { stop(); }
+
+  // Takes an id out of the players' bank (before start()).
+  void withoutsequence(std::uint16_t id) {
+    sequences.erase(std::remove_if(sequences.begin(), sequences.end(), [&](const MkPlayerSequence& s) { return s.id == id; }),
+                    sequences.end());
+  }
+  // Puts a sequence of `ticks` ticks (0 loops) with its marks at the ticks
+  // given in place of an id's (before start()).
+  void script(MkPlayerSequence s) {
+    withoutsequence(s.id);
+    sequences.push_back(s);
+  }
+
+  static void resetmodules() {
+    SIM_resetplaystate();
+    SIMSEAM_reset();
+    AI_resettable();
+    AI_cleartargetspots();
+    MOTION_reset();
+    fatigueon = 1;
+    fatiguearmed = 0;
+    frameticks = 1;
+  }
+
+  // Every player 40 units from the next along the far end of the field, so
+  // that nobody touches anybody until a test puts him somewhere.
+  static void spread() {
+    for (int team = 0; team < 2; team++)
+      for (int slot = 0; slot < 22; slot++)
+        if (FieldPlayer* p = PLYR_get(team, slot)) place(p, -480 + 40 * slot, 1000 - 60 * team);
+  }
+
+  // Puts a player's model at a spot (whole units), still.
+  static void place(FieldPlayer* p, std::int32_t x, std::int32_t y) {
+    p->model->x = x * 65536;
+    p->model->y = y * 65536;
+    p->model->z = 0;
+    ObjMotion& m = OBJ_motion(p->model);
+    m.vx = m.vy = m.vz = 0;
+    p->prevx = p->model->x;
+    p->prevy = p->model->y;
+  }
+
+ private:
+  // A program folder of its own with an archive whose entry 0 is the
+  // players' bank, the file layer over it, and the bank cache with the
+  // bank in its one dynamic slot.
+  bool openbanks() {
+    char pattern[] = "/tmp/tolvar-simworld-XXXXXX";
+    if (!mkdtemp(pattern)) return false;
+    folder = pattern;
+    const std::vector<std::uint8_t> bank = MKANIM_bank(MKANIM_playerbank(sequences));
+    std::vector<std::uint8_t> pack(12, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+      for (int i = 0; i < 4; i++) pack[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put32(0, 12);
+    put32(4, static_cast<std::uint32_t>(bank.size()));
+    pack.insert(pack.end(), bank.begin(), bank.end());
+    std::ofstream(folder / kArchive, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
+    savedoptions = plat::options();
+    plat::options().root = folder.string();
+    plat::options().discs.clear();
+    plat::files_reset();
+    ownfiles = true;
+    FILE_init(0, 0);
+    PACK_init(4);
+    if (!ANIM_init(1, 0, nullptr, kArchive, 12, animfamilies)) return false;
+    return ANIM_loadbank(kPlayerBank) == static_cast<std::uint32_t>(ANIM_fixedcount());
+  }
+
+  void closebanks() {
+    if (!ownfiles) return;
+    ANIM_shutdown();
+    PACK_init(0);
+    FILE_shutdown();
+    IO_shutdown();
+    plat::options() = savedoptions;
+    plat::files_reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    ownfiles = false;
+  }
+};

@@ -188,7 +188,7 @@ void initfolders() {
 }
 
 void moviestate() {
-  LOAD_matchtexts();
+  LOAD_capturescreen();
   // The entry after the last clip ends the list; a full list needs none.
   if (appmode.clipcount < 4) appmode.cliplist[appmode.clipcount] = -1;
   appmode.clipcount = 0;

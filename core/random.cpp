@@ -1,5 +1,8 @@
 #include "core/random.h"
 
+#include <deque>
+#include <vector>
+
 #include "core/debug.h"
 
 std::uint32_t randseed = 0;
@@ -29,7 +32,23 @@ std::uint32_t SYS_randomseed() { return randseed; }
 
 std::uint32_t SYS_random() { return step(); }
 
-std::uint32_t SYS_randrange(std::uint32_t n) { return ((n & 0xFFFF) * (step() & 0xFFFF)) >> 16; }
+namespace {
+std::deque<std::uint32_t> scripted;
+}  // namespace
+
+std::uint32_t SYS_randrange(std::uint32_t n) {
+  if (!scripted.empty()) {
+    const std::uint32_t v = scripted.front();
+    scripted.pop_front();
+    return (n & 0xFFFF) ? v % (n & 0xFFFF) : 0;
+  }
+  return ((n & 0xFFFF) * (step() & 0xFFFF)) >> 16;
+}
+
+void SYS_scriptrandrange(const std::vector<std::uint32_t>& values) {
+  scripted.assign(values.begin(), values.end());
+}
+std::size_t SYS_scriptedleft() { return scripted.size(); }
 
 std::int64_t SYS_rledecode(std::span<const std::uint8_t> src, std::span<std::uint8_t> dst) {
   if (src.empty()) return -1;

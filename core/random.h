@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 extern std::uint32_t randseed;
 
@@ -13,6 +14,10 @@ std::uint32_t SYS_randomseed();
 std::uint32_t SYS_random();
 // A value in 0..n-1 (0 when n is 0); only the low 16 bits of n count.
 std::uint32_t SYS_randrange(std::uint32_t n);
+// Tests: the next results of SYS_randrange, in order (each taken modulo its
+// n), before the generator is asked again; and how many are left.
+void SYS_scriptrandrange(const std::vector<std::uint32_t>& values);
+std::size_t SYS_scriptedleft();
 
 // Decodes a type 0 or 1 run-length stream into dst. Returns the bytes
 // written, or -1 when the stream is malformed: an unknown type, a control

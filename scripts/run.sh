@@ -44,24 +44,31 @@ demo=build/demo
 step "no display: a headless demonstration in $demo"
 rm -rf "$demo"
 build/default/tools/mkdata/mkdata "$demo" >/dev/null
-# Screenshots (Alt+C) of the first splash picture, the second one and the
-# front end's screen; the run ends after 120 frames in the normal way.
+# Screenshots (Alt+C) of the first splash picture, the second one, the
+# loading screen, the main menu and, after Enter, the exhibition set-up;
+# the run ends after 160 frames in the normal way.
 cat >"$demo/demo.script" <<'EOF'
 frame 2 key 0x2E down alt
 frame 3 key 0x2E up alt
 frame 6 key 0x2E down alt
 frame 7 key 0x2E up alt
+frame 12 key 0x2E down alt
+frame 13 key 0x2E up alt
 frame 60 key 0x2E down alt
 frame 61 key 0x2E up alt
+frame 64 key 0x1C down
+frame 65 key 0x1C up
+frame 135 key 0x2E down alt
+frame 136 key 0x2E up alt
 EOF
 status=0
-build/default/tolvd3d --headless --root "$demo" --frames 120 --input "$demo/demo.script" \
+build/default/tolvd3d --headless --root "$demo" --frames 160 --input "$demo/demo.script" \
   --log "$demo/run.log" "$@" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "The demonstration ended with status $status; its log is $demo/run.log." >&2
   exit "$status"
 fi
-step "done: start-up, the two splash pictures and the front end's screen, then an orderly shutdown"
+step "done: start-up, the two splash pictures, the loading screen, the main menu and the exhibition set-up, then an orderly shutdown"
 shots=("$demo"/SNAPSHOT/*.tga)
 echo "Screenshots (16-bit TGA): ${shots[*]}"
 echo "The start-up and shutdown steps: $demo/run.log. With a display, scripts/run.sh opens a window."

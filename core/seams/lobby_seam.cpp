@@ -5,6 +5,7 @@
 
 #include "core/seams/frontend_seam.h"
 #include "core/seams/match_seam.h"
+#include "frontend/gamesetup.h"
 #include "core/shelllog.h"
 #include "gamemenus/teamload.h"
 #include "league/depth.h"
@@ -62,6 +63,9 @@ void LOBBY_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint3
       break;
     case 41:
       if (HOLD_isfree() && modelayer) holdingobject = OBJ_create(modelayer, 14, nullptr);
+      break;
+    case 65:
+      FE_netreceiveteam(message, length);
       break;
     case 72:
       ROSTER_recvdepth(message, length);

@@ -481,6 +481,27 @@ int D3D_snapshotfile(const char* name) {
   return result;
 }
 
+int D3D_readscreen(std::uint16_t* out, int w, int h) {
+  if (!R().open || !out || w <= 0 || h <= 0) return 0;
+  dev::SurfaceDesc s;
+  if (keep(dev::lock(dev::Surf::Front, &s)) != dev::kOk) return 0;
+  int result = 0;
+  if (s.rgb && s.width >= w && s.height >= h) {
+    const PixelFormat f = formatof(s);
+    const ImageDesc src{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
+                        static_cast<std::uint32_t>(s.pitch), &f,
+                        {static_cast<std::uint8_t*>(s.pixels), static_cast<std::size_t>(s.pitch) * s.height}};
+    PixelFormat target{};
+    PIXF_fromname(&target, "a1 r5 g5 b5");
+    const ImageDesc dst{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), static_cast<std::uint32_t>(w) * 2,
+                        &target,
+                        {reinterpret_cast<std::uint8_t*>(out), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 2}};
+    result = PIXF_convertimage(&src, &dst) ? 1 : 0;
+  }
+  dev::unlock(dev::Surf::Front);
+  return result;
+}
+
 std::uint32_t D3D_texturememory() {
   return static_cast<std::uint32_t>(std::min<std::size_t>(dev::texture_memory_total(), 0xFFFFFFFFu));
 }

@@ -66,6 +66,10 @@ int D3D_opendisplay(const DisplayOpenRequest& request);
 // 1 when every lost surface came back.
 int D3D_restoresurfaces();
 std::uint32_t D3D_texturememory();
+// Copies the top-left w x h pixels of the front surface into `out` as
+// "a1 r5 g5 b5" (the loading screen's capture before a movie); 0 when no
+// display is open or it is smaller.
+int D3D_readscreen(std::uint16_t* out, int w, int h);
 // The texture manager released a device texture: the device no longer
 // draws with it, and the state cache must not take a later texture given
 // the same handle for it.

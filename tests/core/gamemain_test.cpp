@@ -88,8 +88,10 @@ Steps expected(BuildKind kind) {
       splash(software),
       {"initsignature", "BRAM_init", "BRAM_create", "BRAM_create", "BRAM_create", "BRAM_create", "BRAM_create",
        "PROF_loadall", "MENU_setstyle", "CTRL_init", "CTRL_setedgemask", "PACK_init", "PAK_loadsettingsfile",
-       "LOBBY_netbegin", "CINEMA_startup", "CINEMA_playclips", "stateloop", "shutdown", "LOBBY_netend",
-       "PAK_savesettingsfile", "CTEAM_shutdown", "IO_shutdown", "SYS_shutdownhardware"},
+       "LOBBY_netbegin", "CINEMA_startup", "CINEMA_playclips", "stateloop"},
+      // The front end's stay: the software program opens its frame-buffer view.
+      software ? Steps{"SWV_openview"} : Steps{},
+      {"shutdown", "LOBBY_netend", "PAK_savesettingsfile", "CTEAM_shutdown", "IO_shutdown", "SYS_shutdownhardware"},
       software ? Steps{"winDDrawStop", "INPUT_shutdown"} : Steps{"REND_shutdown", "INPUT_shutdown"},
       {"PIXF_freepalettes", "PROC_shutdown", "GMEM_flushdeferred", "GMEM_shutdown", "TICK_stop", "destroy", "messageloop ended"},
   });
@@ -226,8 +228,8 @@ TEST_F(Run, StartsAndShutsDownInOrderInEveryProgram) {
     EXPECT_EQ(WinMain(), 0);
     g_datafolder = IO_datafolder();
     EXPECT_EQ(SHELL_steps(), expected(kind));
-    // What start-up leaves for the front end.
-    EXPECT_EQ(appmode.current, FE_main);
+    // The front end closed the program: it named no successor.
+    EXPECT_EQ(appmode.current, nullptr);
     EXPECT_EQ(appmode.startupflag, 1);
     EXPECT_EQ(gameteams[0], 19);
     EXPECT_EQ(gameteams[1], 3);
@@ -329,7 +331,7 @@ TEST_F(Run, TheMovieInterludePlaysItsClipsThenHandsOver) {
   EXPECT_EQ(appmode.cliplist[2], 0) << "unwritten entries stay the empty clip";
   EXPECT_EQ(appmode.clipcount, 0u);
   EXPECT_EQ(appmode.current, GAME_start);
-  EXPECT_EQ(SHELL_steps(), (Steps{"LOAD_matchtexts", "CINEMA_playclips"}));
+  EXPECT_EQ(SHELL_steps(), (Steps{"LOAD_capturescreen", "CINEMA_playclips"}));
   // A full list has no room for the end mark and needs none.
   appmode.clipcount = 4;
   appmode.cliplist[3] = 9;

@@ -1,26 +1,107 @@
-// The front end's stand-in shows its screen from the sample data's screen
-// package and fonts: the screenshot of a headless run against a golden
-// image (a message box with three lines and two buttons, the cursor on the
-// highlighted first button, a text field with its text, a box outline).
+// The front end end to end, headless, by input script: the loading screen,
+// MAINmenu (golden image), EXHIBITION into GAMEsetup (golden image), both
+// teams stepped, a stadium chosen, PLAY GAME through the controller
+// selection out of the front end into the match's stand-in, which notes
+// what the match would be played with and hands back; MAINmenu again, and
+// BACK with the quit confirmation ends the program. A second run idles on
+// MAINmenu into the demo match and back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/programs.h"
 #include "tests/support/tga.h"
 
 namespace {
 
-using FrontEnd = e2e::ProgramTest;
+namespace fs = std::filesystem;
 
-TEST_F(FrontEnd, TheStandInDrawsItsScreenFromTheScreenPackage) {
+constexpr const char* kUp = "0xE048";
+constexpr const char* kDown = "0xE050";
+constexpr const char* kLeft = "0xE04B";
+constexpr const char* kRight = "0xE04D";
+constexpr const char* kEnter = "0x1C";
+constexpr const char* kEscape = "0x01";
+constexpr const char* kSpace = "0x39";
+
+class FrontEnd : public e2e::ProgramTest {
+ protected:
+  std::string script_;
+  void press(int frame, const char* key) {
+    script_ += "frame " + std::to_string(frame) + " key " + key + " down\n";
+    script_ += "frame " + std::to_string(frame + 1) + " key " + key + " up\n";
+  }
+  // A screenshot (Alt+C) at a frame.
+  void shot(int frame) { script_ += "frame " + std::to_string(frame) + " key 0x2E down alt\n"; }
+  // The steps of the log that begin with a text, in order.
+  std::vector<std::string> lines(const std::string& log, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& s : steps(log))
+      if (s.rfind(prefix, 0) == 0) out.push_back(s);
+    return out;
+  }
+  std::string golden(const std::string& file, const std::string& name) {
+    std::string why;
+    const auto image = tgatest::read_tga_file(file, &why);
+    if (!image) return why;
+    return tgatest::check_golden(name, image->image);
+  }
+};
+
+TEST_F(FrontEnd, AnExhibitionGameIsSetUpAndStartedFromTheMainMenu) {
   const std::string root = dir + "/root";
   ASSERT_EQ(e2e::makedata(root), 0);
-  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--frames", "30", "--snapshot-at", "20"}), 0) << output();
-  std::string why;
-  const auto shot = tgatest::read_tga_file(root + "/SNAPSHOT/tolv0001.tga", &why);
-  ASSERT_TRUE(shot) << why;
-  EXPECT_EQ(tgatest::check_golden("frontend_standin", shot->image), "");
+  shot(56);                  // MAINmenu
+  press(60, kEnter);         // START GAME: EXHIBITION
+  shot(135);                 // GAMEsetup
+  press(140, kDown);         // AWAY TEAM
+  press(150, kRight);        // the next away team
+  press(170, kDown);         // HOME TEAM
+  press(180, kLeft);         // the previous home team
+  press(200, kDown);         // STADIUM SELECT
+  press(210, kEnter);
+  press(290, kDown);         // two stadiums on from the home team's
+  press(300, kDown);
+  press(305, kUp);
+  press(310, kDown);
+  press(320, kEnter);        // chosen: back to GAMEsetup
+  press(400, kSpace);        // PLAY GAME
+  press(600, kEscape);       // MAINmenu again: BACK closes the program
+  script_ += "answer \"QUIT THE GAME?\" yes\n";
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
+      << output();
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(log),
+                      {"stateloop", "CONTROLLERselect controller 0 home",
+                       "GAME_start away 20 home 2 stadium 5 GLASSHOUSE DOME weather 0 night 0 quarter 300 place "
+                       "BRAERITH, BOUNDROCIM",
+                       "PAK_confirmquit", "shutdown"},
+                      &missing))
+      << "missing or out of order: " << missing << "\n"
+      << read(log);
+  const auto blocks = lines(log, "GAME_start block");
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].rfind("GAME_start block 0 team 2 ", 0), 0u) << blocks[0];
+  EXPECT_EQ(blocks[1].rfind("GAME_start block 1 team 20 ", 0), 0u) << blocks[1];
+  EXPECT_EQ(lines(log, "GAME_start controllers 0 team 0").size(), 1u);
+  EXPECT_EQ(lines(log, "ROSTER_loadnewest").size(), 2u) << "a second stay in the front end after the match";
+  EXPECT_FALSE(fs::exists(root + "/ROSTERS/TEMP.TMP")) << "the stashed rosters were read back and deleted";
+  EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0001.tga", "frontend_mainmenu"), "");
+  EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0002.tga", "frontend_gamesetup"), "");
+}
+
+TEST_F(FrontEnd, IdlingOnTheMainMenuStartsTheDemoAndComesBack) {
+  const std::string script = "at 62000 key 0x01 down\nat 62100 key 0x01 up\nanswer \"QUIT THE GAME?\" yes\n";
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--input", write("script", script), "--log", log}), 0) << output();
+  EXPECT_EQ(lines(log, "GAME_start controllers 255 team 0").size(), 1u) << "a demo has no human controller";
+  EXPECT_EQ(lines(log, "ROSTER_loadnewest").size(), 2u) << "the front end came back after the demo";
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(log), {"stateloop", "PAK_confirmquit", "shutdown"}, &missing)) << missing;
 }
 
 }  // namespace

@@ -66,15 +66,20 @@ TEST_F(InputRun, KeysAndPadButtonsOfTheScriptReachTheSlotWords) {
 }
 
 TEST_F(InputRun, AKeyHeldThroughALossOfTheFocusComesBackAfterIt) {
+  // Enter goes down on the main menu, whose screen run reports it only on
+  // the poll in which it goes down; held through the loss of the focus, it
+  // is down again (once) when the window comes back.
   const std::string script =
       "frame 30 key 0x1C down\n"
       "frame 40 deactivate\n"
       "frame 45 activate\n";
   ASSERT_EQ(run(script, 60), 0) << output();
-  const std::vector<std::string> want = {"0 BUTTONS 40000000", "0 BUTTONS 00000000", "0 BUTTONS 40000000"};
+  const std::vector<std::string> want = {"0 BUTTONS 40000000", "0 BUTTONS 00000000", "0 BUTTONS 40000000",
+                                         "0 BUTTONS 00000000"};
   EXPECT_EQ(words(), want) << read(dir + "/log");
   const std::string log = read(dir + "/log");
-  EXPECT_LT(log.find("step paused"), log.find("SLOT 0 BUTTONS 00000000"));
+  const auto first = log.find("SLOT 0 BUTTONS 40000000");
+  EXPECT_LT(log.find("step paused"), log.find("SLOT 0 BUTTONS 40000000", first + 1));
 }
 
 TEST(SampleEffects, HoldingDatCarriesEveryEffectTheGamePlays) {

@@ -10,6 +10,8 @@
 
 #include "core/files/filedev.h"
 #include "core/files/pack.h"
+#include "frontend/loadscreen.h"
+#include "render/2d/package.h"
 #include "render/images/flic.h"
 #include "render/images/font.h"
 #include "render/images/picture.h"
@@ -26,6 +28,13 @@ Bytes slurp(const fs::path& p) {
 }
 
 int mkdata(const fs::path& dir) { return e2e::makedata(dir); }
+
+// An entry of an open pack as bytes (empty when it cannot be loaded).
+std::span<const std::uint8_t> entry(std::uint16_t h, std::uint32_t n) {
+  const void* p = PACK_getentry(h, n);
+  return p ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(p), PACK_entrysize(h, n))
+           : std::span<const std::uint8_t>();
+}
 
 class SampleData : public FilesTest {};
 
@@ -112,11 +121,6 @@ TEST_F(SampleData, PicturesFontsAndFlicsReadAsTheirKinds) {
   ASSERT_EQ(mkdata(root), 0);
   startio();
   PACK_init(32);
-  const auto entry = [](std::uint16_t h, std::uint32_t n) {
-    const void* p = PACK_getentry(h, n);
-    return p ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(p), PACK_entrysize(h, n))
-             : std::span<const std::uint8_t>();
-  };
   std::vector<std::uint8_t> scratch;
   PictureRecord r{};
   const std::uint16_t pix = PACK_open("pix01.dat", 3384);
@@ -170,6 +174,59 @@ TEST_F(SampleData, PicturesFontsAndFlicsReadAsTheirKinds) {
   for (std::uint32_t n : {8u, 64u, 65u, 67u, 69u, 70u}) EXPECT_EQ(PIC_readrecord(entry(ig, n), 0, scratch, &r), 1) << n;
   PACK_close(ig);
   PACK_init(0);
+}
+
+// The front end's shell: every loading picture the loading screen asks
+// for reads as a texture of its size; the helmets, team pictures and
+// stpix.dat pictures are pictures; the shell screens' package items exist.
+TEST_F(SampleData, TheFrontEndShellsPicturesReadAsTheirKinds) {
+  ASSERT_EQ(mkdata(root), 0);
+  startio();
+  PACK_init(32);
+  const std::uint16_t load = PACK_open("loaddata.dat", LOAD_INDEXBYTES);
+  ASSERT_NE(load, PACK_NONE);
+  struct Size {
+    std::uint32_t first, last;
+    int w, h;
+  };
+  for (const Size& z : {Size{8, 111, 160, 240}, Size{112, 113, 52, 12}, Size{114, 121, 96, 24},
+                        Size{122, 122, 246, 11}, Size{123, 123, 192, 24}})
+    for (std::uint32_t n = z.first; n <= z.last; n++) {
+      SCOPED_TRACE(n);
+      LoadPicture p;
+      ASSERT_TRUE(LOAD_readpicture(entry(load, n), &p));
+      EXPECT_EQ(p.width, z.w);
+      EXPECT_EQ(p.height, z.h);
+    }
+  PACK_close(load);
+  std::vector<std::uint8_t> scratch;
+  PictureRecord r{};
+  const std::uint16_t helmets = PACK_open("helmets.dat", 4812);
+  const std::uint16_t bank = PACK_opennested(helmets, 0);
+  ASSERT_EQ(PACK_entrycount(bank), 126u);
+  for (std::uint32_t t = 0; t < 126; t += 25) EXPECT_EQ(PIC_readrecord(entry(bank, t), 0, scratch, &r), 1) << t;
+  PACK_close(bank);
+  for (std::uint32_t n : {9u, 10u, 135u, 136u}) EXPECT_EQ(PIC_readrecord(entry(helmets, n), PIC_MAYPACK, scratch, &r), 1) << n;
+  PACK_close(helmets);
+  const std::uint16_t st = PACK_open("stpix.dat", 12);
+  const std::uint16_t stbank = PACK_opennested(st, 0);
+  for (std::uint32_t n = 0; n < 40; n++) EXPECT_EQ(PIC_readrecord(entry(stbank, n), 0, scratch, &r), 1) << n;
+  PACK_close(stbank);
+  PACK_close(st);
+  const std::uint16_t pix = PACK_open("pix01.dat", 3384);
+  for (std::uint32_t n : {121u, 164u, 165u, 191u, 192u}) EXPECT_EQ(PIC_readrecord(entry(pix, n), 0, scratch, &r), 1) << n;
+  PACK_close(pix);
+  const std::uint16_t holding = PACK_open("holding.dat", 1068);
+  const Bytes package(entry(holding, PRM_FRONTENDENTRY).begin(), entry(holding, PRM_FRONTENDENTRY).end());
+  const auto itemsize = [&](std::uint32_t id) {
+    const std::size_t at = 8u * (id / 8);
+    if (at + 8 > package.size()) return 0u;
+    return static_cast<unsigned>(package[at + 4] | package[at + 5] << 8 | package[at + 6] << 16);
+  };
+  for (std::uint32_t id : {896u, 904u, 944u, 952u, 960u, 968u, 976u}) EXPECT_GT(itemsize(id), 5u) << id;
+  PACK_close(holding);
+  PACK_init(0);
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

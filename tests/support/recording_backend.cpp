@@ -11,6 +11,7 @@ void add(const char* what, std::uint32_t a = 0, std::uint32_t b = 0) {
   c.what = what;
   c.a = a;
   c.b = b;
+  c.thread = std::this_thread::get_id();
   rec->calls.push_back(std::move(c));
 }
 
@@ -38,6 +39,7 @@ void drawtriangles(Vertex* v, int n) {
   c.what = "draw";
   c.a = static_cast<std::uint32_t>(n);
   c.vertices.assign(v, v + 3 * n);
+  c.thread = std::this_thread::get_id();
   rec->calls.push_back(std::move(c));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/rend.h"
@@ -15,6 +16,7 @@ struct Call {
   std::string what;  // "init", "setstate", "clear", "present", "draw", ...
   std::uint32_t a = 0, b = 0;
   std::vector<Vertex> vertices;  // draw: the triangles' vertices
+  std::thread::id thread;        // the thread that made the call
 };
 
 struct Recorder {

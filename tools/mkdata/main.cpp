@@ -12,6 +12,7 @@
 #include "tools/mkdata/formats/rostdata.h"
 #include "tools/mkdata/formats/savewriters.h"
 #include "tools/mkdata/formats/screenwriters.h"
+#include "tools/mkdata/frontshell.h"
 #include "tools/mkdata/models.h"
 #include "tools/mkdata/music.h"
 #include "tools/mkdata/pictures.h"
@@ -53,10 +54,6 @@ constexpr PackSpec kPacks[] = {
     {"COMNTARY.DAT", 26736, "tolvar99/sound"},
 };
 
-// The picture bank nested in entry 0 of stpix.dat: one sprite per entry of
-// its 40-entry picture table.
-constexpr std::uint32_t kStpixPictures = 40;
-
 // Entries whose formats are not built yet hold an empty record. Every
 // fourth is stored LZ-compressed so that both load paths are exercised.
 std::vector<Section> emptyentries(std::uint32_t count) {
@@ -70,12 +67,7 @@ constexpr std::uint32_t kEffectProjectEntry = 85;
 
 std::vector<Section> sectionsof(const PackSpec& p) {
   const std::uint32_t count = p.indexbytes / 12;
-  if (std::string(p.name) == "stpix.dat") {
-    std::vector<Section> s(1);
-    s[0].data = mkdata::packimage(emptyentries(kStpixPictures));
-    s[0].compress = true;
-    return s;
-  }
+  if (std::string(p.name) == "stpix.dat") return {mkdata::frontshellentries(p.name).at(0)};
   if (std::string(p.name) == "snddata.dat") return mkdata::soundentries();
   if (std::string(p.name) == "COMNTARY.DAT") {
     std::vector<Section> s;
@@ -90,6 +82,8 @@ std::vector<Section> sectionsof(const PackSpec& p) {
   for (auto& [entry, section] : mkdata::spriteentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::weatherentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::frontshellentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   if (std::string(p.name) == "holding.dat") {
     // Screen packages (front end, match, second package) and the effect

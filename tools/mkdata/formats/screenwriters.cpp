@@ -1,5 +1,7 @@
 #include "tools/mkdata/formats/screenwriters.h"
 
+#include "tools/mkdata/formats/shellscreens.h"
+
 #include <algorithm>
 #include <string>
 
@@ -528,6 +530,7 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems() {
     for (int r = 0; r < 12; r++) fixed.push_back({static_cast<std::uint16_t>(1432 + 8 * r), "penalty-levels slider"});
     std::vector<ScreenItemInfo> out = fixed;
     for (const Panel& p : frontpanels()) out.push_back({p.id, p.what});
+    for (const ScreenItemInfo& i : MKSCR_shellitemnames()) out.push_back(i);
     std::sort(out.begin(), out.end(), [](const ScreenItemInfo& a, const ScreenItemInfo& b) { return a.id < b.id; });
     return out;
   }();
@@ -554,8 +557,18 @@ const std::vector<ScreenItemInfo>& MKSCR_subprimitems() {
   return list;
 }
 
+void MKSCR_frontframe(ScreenList& list, int x, int y, int w, int h, std::string_view caption) {
+  frame(list, kFront, x, y, w, h, caption);
+}
+
+std::vector<std::uint8_t> MKSCR_optionsmenu(const char* caption, int rows, int top, int pitch, int valuex,
+                                            int sliders) {
+  return optionsmenu(caption, rows, top, pitch, valuex, sliders);
+}
+
 std::vector<std::uint8_t> MKSCR_frontendpackage() {
   std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> made;
+  for (auto& item : MKSCR_shellitems()) made.push_back(std::move(item));
   made.push_back({8, helpitem()});
   const struct {
     std::uint16_t panel, back;

@@ -79,6 +79,14 @@ const std::vector<ScreenItemInfo>& MKSCR_subprimitems();
 inline constexpr std::uint16_t MKSCR_OPTIONPANEL = 1200;
 inline constexpr std::uint16_t MKSCR_ENTRYPANEL = 1624;
 
+// The front end's panel frame (caption, edges, title bar, body, shadow)
+// added to a list, and an options menu (labels and values in local texts,
+// row markers 21 + row, sliders on the first rows) with a marker over its
+// frame; for the writers of further screens.
+void MKSCR_frontframe(ScreenList& list, int x, int y, int w, int h, std::string_view caption);
+std::vector<std::uint8_t> MKSCR_optionsmenu(const char* caption, int rows, int top, int pitch, int valuex,
+                                            int sliders);
+
 // The sample data's packages: entries 59 (front end), 60 (match) and 62
 // (second package) of holding.dat.
 std::vector<std::uint8_t> MKSCR_frontendpackage();

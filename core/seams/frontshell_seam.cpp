@@ -1,0 +1,169 @@
+#include "core/seams/frontshell_seam.h"
+
+#include <cstdio>
+#include <set>
+
+#include "core/seams/savedgame_seam.h"
+#include "core/seams/sim_seam.h"
+#include "core/shelllog.h"
+#include "frontend/femain.h"
+#include "frontend/fehelpers.h"
+#include "render/images/picobject.h"
+#include "render/objects.h"
+
+std::uint16_t gameperiod = 0;
+std::uint16_t editorstate = 0;
+
+namespace {
+std::vector<std::string> calls;
+std::set<int> unusable;
+int selectmode = 8;
+
+void note(const char* what) {
+  calls.emplace_back(what);
+  SHELL_step(what);
+}
+}  // namespace
+
+void SVGM_clear() { SVGM_record()[0] = 0; }
+int SVGM_isloaded() { return SVGM_record()[0] == 1 ? 1 : 0; }
+
+void GFX_gridclear() {}
+int GFX_gridstate() { return 0; }
+void GFX_gridenterarea(ScreenManager*, ScreenDesc*) {}
+void GFX_gridswitch(ScreenManager*, ScreenDesc*, ScreenDesc*) {}
+
+void FRAN_reloadrec() {}
+int FRAN_userstatelow() { return 0; }
+void FRAN_suspend() { note("FRAN_suspend"); }
+void openfranchise(int) { note("openfranchise"); }
+
+void CTEAM_loadall() {}
+int CTEAM_checkusable(int team) { return unusable.count(team) ? 0 : 1; }
+
+int SEAS_prepareweek(int) {
+  note("SEAS_prepareweek");
+  return -1;
+}
+void SEAS_finishweek() { note("SEAS_finishweek"); }
+void SEAS_advanceweek() { note("SEAS_advanceweek"); }
+void SEAS_simweek() { note("SEAS_simweek"); }
+void SEAS_open(int) { note("SEAS_open"); }
+void SEAS_close() { note("SEAS_close"); }
+void SEAS_newseason() { note("SEAS_newseason"); }
+void STAT_postgame() { note("STAT_postgame"); }
+void STAT_detach() { note("STAT_detach"); }
+void INJ_recordgameinjuries() { note("INJ_recordgameinjuries"); }
+void INJ_loadseasoninjuries() {}
+void INJ_saveseasoninjuries() {}
+int INJ_getinfo(PlayerId) { return 11; }
+void FANT_useteams() { note("FANT_useteams"); }
+void FANT_resume() { note("FANT_resume"); }
+void FANT_allteams() { note("FANT_allteams"); }
+void FANT_reset() { note("FANT_reset"); }
+void TOURN_recordresult() { note("TOURN_recordresult"); }
+int TOURN_allplayed() { return 0; }
+
+int STLIST_build(PlayerId*, int, std::uint32_t, std::uint32_t, int, int, int, int) { return 0; }
+int STAT_seasonstat(PlayerId, int) { return 0; }
+
+LeagueTeamTotals LOADSEAM_seasontotals(int) { return LeagueTeamTotals{}; }
+LeagueTeamTotals LOADSEAM_tourneytotals(int) { return LeagueTeamTotals{}; }
+
+void PRE_setselectmode(int mode) { selectmode = mode; }
+int PRE_selectmode() { return selectmode; }
+
+namespace {
+
+void controllerenter(void*) {}
+
+EventCode controllerprocess(void*, Control*, EventCode code) {
+  if (code != EV_SHOWN) return EV_NONE;
+  // The first controller plays for the home team; the confirmation copies
+  // the list and ends the screen run.
+  matchcontrollers[0] = 0;
+  matchcontrollers[1] = 0xFF;
+  controllerteam[0] = 0;
+  note("CONTROLLERselect controller 0 home");
+  FE_endscreens();
+  return EV_NONE;
+}
+
+// A placeholder shows its caption in the middle of the screen.
+DisplayObject* caption = nullptr;
+DisplayLayer* captionlayer = nullptr;
+
+void placeholderenter(void*) {
+  ScreenDesc* d = SCR_current();
+  ScreenManager* m = SCR_manager();
+  if (!d || !m || !m->widgetlayer) return;
+  PictureSpec spec{};
+  spec.flags = PIC_GENERATED | PIC_TEXT;
+  spec.text = d->name;
+  spec.font = static_cast<std::int16_t>(FE_font(0));
+  spec.depth = 4;
+  captionlayer = m->widgetlayer;
+  caption = OBJ_create(captionlayer, 0, &spec);
+  if (caption) {
+    caption->x = 200;
+    caption->y = 220;
+    PIC_show(caption);
+  }
+}
+
+EventCode placeholderprocess(void*, Control*, EventCode) { return EV_NONE; }
+
+void placeholderexit(void*) {
+  if (caption) FE_retire(captionlayer, caption);
+  caption = nullptr;
+}
+
+constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
+
+}  // namespace
+
+ScreenDesc CONTROLLERselect{controllerenter, controllerprocess, nullptr, nullptr, "CONTROLLERselect",
+                            SCR_NOARGUMENT, SCR_ANYSLOT, SCRF_OWNBACK, 0};
+
+#define FS_PLACEHOLDER(var, name) \
+  ScreenDesc var{placeholderenter, placeholderprocess, placeholderexit, kPlaceholderHelp, name, SCR_NOARGUMENT, \
+                 SCR_ANYSLOT, 0, 0}
+FS_PLACEHOLDER(CHATscreen, "CHAT");
+FS_PLACEHOLDER(PLAYweek, "PLAYweek");
+FS_PLACEHOLDER(FANTASYplayweek, "PLAYweek");
+FS_PLACEHOLDER(FANTASYmain, "FANTASYmain");
+FS_PLACEHOLDER(TOURNAMENTmenu, "TOURNAMENTmenu");
+FS_PLACEHOLDER(FILEmanager, "GAMEinfo");
+FS_PLACEHOLDER(DETAILsetting, "DETAILsetting");
+FS_PLACEHOLDER(COACHrating, "COACHrating");
+FS_PLACEHOLDER(WEEKscreen, "WEEK !");
+FS_PLACEHOLDER(FRANCHISEyear, "FRANCHISEyear");
+FS_PLACEHOLDER(PROFILEoptions, "PROFILEoptions");
+FS_PLACEHOLDER(PLAYBOOKselect, "PLAYBOOKselect");
+FS_PLACEHOLDER(CUSTOMseason, "CUSTOMseason");
+FS_PLACEHOLDER(FANTASYname, "FANTASYname");
+FS_PLACEHOLDER(PRACTICEmenu, "PRACTICEmenu");
+FS_PLACEHOLDER(FRONToffice, "FRONToffice");
+FS_PLACEHOLDER(ROSTERedit, "ROSTERedit");
+FS_PLACEHOLDER(ALLTIMErecords, "RECORDSmenu");
+FS_PLACEHOLDER(CREDITSscreen, "CREDITS");
+FS_PLACEHOLDER(VIDEOlibrary, "TOLVAR101");
+FS_PLACEHOLDER(CONNECTipx, "IPXconnect");
+FS_PLACEHOLDER(CONNECTtcp, "TCPIPconnect");
+FS_PLACEHOLDER(CONNECTserial, "SERIALconnect");
+FS_PLACEHOLDER(CONNECTmodem, "MODEMconnect");
+FS_PLACEHOLDER(PROFILEload, "PROFILEload");
+FS_PLACEHOLDER(SCOUTreport, "SCOUTreport");
+FS_PLACEHOLDER(TEAMselect, "TEAMselect");
+FS_PLACEHOLDER(CONTROLconfig, "CONTROLLERconfig");
+#undef FS_PLACEHOLDER
+
+std::vector<std::string> FSSEAM_calls() { return calls; }
+void FSSEAM_reset() {
+  calls.clear();
+  unusable.clear();
+  selectmode = 8;
+  gameperiod = 0;
+  editorstate = 0;
+}
+void FSSEAM_setunusable(int team) { unusable.insert(team); }

@@ -1,0 +1,103 @@
+// Stand-in: what the front-end shell (FE_main, MAINmenu, GAMEsetup, the
+// loading screen) needs of subsystems not built yet: the match's period and
+// the play editor's state, the saved-game snapshot's flag, the menu sprite
+// grid, the franchise, season, tournament and fantasy flows, the ranked
+// player lists of the Star Bowl, the custom teams' files, the controller
+// selection screen, and the screens of later work that the front end opens
+// (placeholders that show their caption; BACK returns).
+//
+// The flows only note their calls (FSSEAM_calls) so that tests and the
+// --log file see the order; the season week and schedule are stats_seam's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "league/records.h"
+#include "ui/screen.h"
+
+// Match values (the match sets them when it ends).
+extern std::uint16_t gameperiod;   // 1-4 quarters, 5 overtime, 6 final, 7 abandoned
+inline constexpr std::uint16_t PERIOD_ABANDONED = 7;
+extern std::uint16_t editorstate;  // the play editor: 1 while a practice play is edited
+
+// The saved-game snapshot's valid flag (byte 0 of its record).
+void SVGM_clear();
+int SVGM_isloaded();
+
+// The menu sprite grid: emptied at each stay; its state picks the match
+// loading picture's background set (0-8); its two screen hooks.
+void GFX_gridclear();
+int GFX_gridstate();
+void GFX_gridenterarea(ScreenManager* manager, ScreenDesc* descriptor);
+void GFX_gridswitch(ScreenManager* manager, ScreenDesc* from, ScreenDesc* to);
+
+// The franchise flow.
+void FRAN_reloadrec();
+int FRAN_userstatelow();
+void FRAN_suspend();
+void openfranchise(int stage);
+
+// Custom teams: read from the current storage device; usable for a match
+// (at least 22 players).
+void CTEAM_loadall();
+int CTEAM_checkusable(int team);
+
+// The season, tournament and fantasy flows.
+int SEAS_prepareweek(int argument);  // the slot of the user's next game this week, -1 none
+void SEAS_finishweek();
+void SEAS_advanceweek();
+void SEAS_simweek();
+void SEAS_open(int rebuild);
+void SEAS_close();
+void SEAS_newseason();
+void STAT_postgame();
+void STAT_detach();
+void INJ_recordgameinjuries();
+void INJ_loadseasoninjuries();
+void INJ_saveseasoninjuries();
+int INJ_getinfo(PlayerId id);  // 11: no entry in the season injury list
+void FANT_useteams();
+void FANT_resume();
+void FANT_allteams();
+void FANT_reset();
+void TOURN_recordresult();
+int TOURN_allplayed();
+
+// Ranked player lists and season statistics (the Star Bowl picks): the
+// number of players listed into `out` (at most `max`).
+int STLIST_build(PlayerId* out, int max, std::uint32_t flags, std::uint32_t filter, int group, int column,
+                 int argument, int position);
+int STAT_seasonstat(PlayerId id, int statistic);
+
+// A team's season (or tournament) totals for the match loading picture.
+struct LeagueTeamTotals {
+  int seasonindex = 0;
+  int wins = 0, losses = 0, ties = 0;
+  int scored = 0, allowed = 0;
+  int averages[4] = {0, 0, 0, 0};
+};
+LeagueTeamTotals LOADSEAM_seasontotals(int team);
+LeagueTeamTotals LOADSEAM_tourneytotals(int team);
+
+
+// Controller selection: the start-game mode (8) or practice (1), and the
+// screen. The stand-in puts the first controller on the home team and
+// confirms at once, as its start does: the working list becomes the match
+// controller list and the screen run ends.
+void PRE_setselectmode(int mode);
+int PRE_selectmode();
+extern ScreenDesc CONTROLLERselect;
+
+// Screens of later work, as placeholders.
+extern ScreenDesc CHATscreen, PLAYweek, FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, FILEmanager, DETAILsetting,
+    COACHrating, WEEKscreen, FRANCHISEyear, PROFILEoptions, PLAYBOOKselect, CUSTOMseason, FANTASYname,
+    PRACTICEmenu, FRONToffice, ROSTERedit, ALLTIMErecords, CREDITSscreen, VIDEOlibrary, CONNECTipx, CONNECTtcp,
+    CONNECTserial, CONNECTmodem, PROFILEload, SCOUTreport, TEAMselect, CONTROLconfig;
+
+// Tests: the calls noted since the last reset, and back to the start.
+std::vector<std::string> FSSEAM_calls();
+void FSSEAM_reset();
+// Tests: pretend a custom team unusable.
+void FSSEAM_setunusable(int team);

@@ -31,7 +31,8 @@ class Faults : public e2e::ProgramTest {
   // kHung when it had to be stopped after `seconds`.
   int runlimited(const std::string& program, const std::vector<std::string>& args, int seconds = 60) {
     std::vector<std::string> argv{std::string(TOLVAR_BINARY_DIR) + "/" + program};
-    argv.insert(argv.end(), args.begin(), args.end());
+    const std::vector<std::string> own = ownfolder(args);
+    argv.insert(argv.end(), own.begin(), own.end());
     std::vector<std::string> env;
     for (char** e = environ; *e; e++) {
       const std::string v = *e;

@@ -46,7 +46,8 @@ class FirstRun : public e2e::ProgramTest {
   }
   pid_t start(const std::string& program, const std::vector<std::string>& args) {
     std::vector<std::string> argv{std::string(TOLVAR_BINARY_DIR) + "/" + program};
-    argv.insert(argv.end(), args.begin(), args.end());
+    const std::vector<std::string> own = ownfolder(args);
+    argv.insert(argv.end(), own.begin(), own.end());
     return spawnclean(argv[0], argv);
   }
   static int finish(pid_t pid) {

@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,7 +97,34 @@ class ProgramTest : public ::testing::Test {
     env.push_back("XDG_CONFIG_HOME=" + dir + "/config");
     env.push_back("XDG_RUNTIME_DIR=" + dir + "/run");
     env.insert(env.end(), extraenv.begin(), extraenv.end());
-    return spawn(program, args, dir + "/output", env);
+    return spawn(program, ownfolder(args), dir + "/output", env);
+  }
+
+  // A program without a folder of the test's own would save into the
+  // build folder's "save", which every test running at the same time
+  // shares: such a run gets a private folder holding the build's data.
+  std::vector<std::string> ownfolder(const std::vector<std::string>& args) {
+    std::vector<std::string> r = args;
+    if (std::find(args.begin(), args.end(), "--root") == args.end()) r.insert(r.begin(), {"--root", privatefolder()});
+    return r;
+  }
+
+  // The test's program folder: links to the build folder's data, and a
+  // "save" folder of its own with the sample profile mkdata writes.
+  std::string privatefolder() {
+    namespace fs = std::filesystem;
+    const std::string root = dir + "/program";
+    if (fs::exists(root)) return root;
+    fs::create_directories(root + "/save");
+    for (const fs::directory_entry& e : fs::directory_iterator(TOLVAR_BINARY_DIR)) {
+      const std::string name = e.path().filename().string();
+      if (name == "save" || name == "SNAPSHOT") continue;
+      std::error_code ec;
+      fs::create_symlink(e.path(), root + "/" + name, ec);
+    }
+    std::error_code ec;
+    fs::copy_file(std::string(TOLVAR_BINARY_DIR) + "/save/SAMPLE.PRO0", root + "/save/SAMPLE.PRO0", ec);
+    return root;
   }
   std::string output() { return readfile(dir + "/output"); }
 

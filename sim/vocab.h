@@ -151,6 +151,7 @@ inline constexpr std::uint32_t PF_PASTLINE = 1u << 3;       // the ball has cros
 inline constexpr std::uint32_t PF_ICONS = 1u << 4;          // receiver icons are up
 inline constexpr std::uint32_t PF_QUICKSNAP = 1u << 5;      // the coach snaps at once
 inline constexpr std::uint32_t PF_PASSPLAY = 1u << 6;       // a pass play (drop-back allowed)
+inline constexpr std::uint32_t PF_RUNPLAY = 1u << 7;        // a run play: the script holds a hand-off
 inline constexpr std::uint32_t PF_KICKPLAY = 1u << 8;       // a kicking play (drop-back allowed)
 inline constexpr std::uint32_t PF_GAMECLOCK = 1u << 9;      // the game clock runs
 inline constexpr std::uint32_t PF_PLAYCLOCK = 1u << 10;     // the play clock runs

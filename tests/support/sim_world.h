@@ -28,6 +28,7 @@
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "core/seams/snap_seam.h"
 #include "platform/files.h"
 #include "platform/options.h"
 #include "render/2d/sprite.h"
@@ -43,6 +44,8 @@
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/motion.h"
+#include "sim/playscript.h"
+#include "sim/routes.h"
 #include "sim/spots.h"
 #include "sim/vocab.h"
 #include "tools/mkdata/formats/playerbank.h"
@@ -122,6 +125,9 @@ struct SimWorld {
   static void resetmodules() {
     SIM_resetplaystate();
     SIMSEAM_reset();
+    SNAPSEAM_reset();
+    ROUTE_reset();
+    AI_resetplayscripts();
     AI_resettable();
     AI_cleartargetspots();
     MOTION_reset();

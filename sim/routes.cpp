@@ -30,9 +30,11 @@ constexpr std::int32_t kPace08 = 52428;
 bool kickoff() { return down == -1; }
 std::int32_t mirrorbit() { return kickoff() ? 1 : static_cast<std::int32_t>(playflags & PF_POSSCHANGED); }
 
+// Whole units, rounded to the nearest.
+std::int32_t whole(std::int32_t v) { return static_cast<std::int32_t>((static_cast<std::int64_t>(v) + 0x8000) >> 16); }
 std::int32_t pack(std::int32_t x, std::int32_t y) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x >> 16)) |
-                                   static_cast<std::uint32_t>(static_cast<std::uint16_t>(y >> 16)) << 16);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(whole(x))) |
+                                   static_cast<std::uint32_t>(static_cast<std::uint16_t>(whole(y))) << 16);
 }
 std::int32_t unpackx(std::int32_t w) { return UNITS(static_cast<std::int16_t>(w & 0xFFFF)); }
 std::int32_t unpacky(std::int32_t w) { return UNITS(static_cast<std::int16_t>(static_cast<std::uint32_t>(w) >> 16)); }
@@ -212,8 +214,9 @@ void AI_addmotion(FieldPlayer* p) {
     if (first[3] & 0x2) c.arg2 = 1;
     else if (!(playflags & PF_HUMANOFFENSE) && quicksnap == 0 && SYS_randrange(100) < 30) c.arg2 = 1;
   }
-  AI_appendcommand(p, &c);
+  // Counted before the append: on an empty queue the motion starts at once.
   motionpending++;
+  AI_appendcommand(p, &c);
 }
 
 int ROUTE_motionstart(FieldPlayer* p) {

@@ -38,11 +38,13 @@
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
+#include "sim/ball.h"
 #include "sim/collision.h"
 #include "sim/fatigue.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/motion.h"
+#include "sim/playlog.h"
 #include "sim/spots.h"
 #include "sim/vocab.h"
 #include "tools/mkdata/formats/playerbank.h"
@@ -122,6 +124,8 @@ struct SimWorld {
   static void resetmodules() {
     SIM_resetplaystate();
     SIMSEAM_reset();
+    BALL_reset();
+    EVT_reset();
     AI_resettable();
     AI_cleartargetspots();
     MOTION_reset();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/seams/simplay_seam.h"
+#include "sim/ball.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
@@ -17,7 +18,6 @@ std::int32_t offenseplayword = -1;
 std::uint8_t formationflip = 0;
 std::uint16_t quicksnap = 0;
 std::uint16_t practiceoption = 0;
-std::int32_t linetogain = 0;
 ReceiverList receiverlist;
 std::uint32_t passtarget = 0;
 
@@ -164,7 +164,6 @@ int GAME_busycount() { return answers.busycount; }
 
 void UCTL_hideicons() { note("UCTL_hideicons", {}); }
 void UCTL_stopwind() { note("UCTL_stopwind", {}); }
-void PLYR_takeballcarrier(FieldPlayer* p) { note("PLYR_takeballcarrier", {ref(p)}); }
 
 void AI_resetblocks() { note("AI_resetblocks", {}); }
 
@@ -174,9 +173,6 @@ int PEN_throwflag(int kind, FieldPlayer* p, std::int32_t y, std::int32_t y2) {
 }
 
 void STAT_countup(int team, int kind) { note("STAT_countup", {team, kind}); }
-void STAT_queueplayerstat(FieldPlayer* p, int statistic) { note("STAT_queueplayerstat", {ref(p), statistic}); }
-void CUE_dispatch(int kind, int cue, int speech) { note("CUE_dispatch", {kind, cue, speech}); }
-void CAM_setfocuscode(int code) { note("CAM_setfocuscode", {code}); }
 
 void PLYR_wear(FieldPlayer* p, int amount) {
   note("PLYR_wear", {ref(p), amount});
@@ -199,7 +195,6 @@ void SNAPSEAM_reset() {
   formationflip = 0;
   quicksnap = 0;
   practiceoption = 0;
-  linetogain = 0;
   receiverlist = ReceiverList{};
   passtarget = 0;
   calls.clear();

@@ -81,10 +81,9 @@ extern std::int32_t offenseplayword;
 // The formation-flip bit of the play set-up.
 extern std::uint8_t formationflip;
 // The match flow's quick-snap flag, the practice option word of the front
-// end, the line to gain.
+// end.
 extern std::uint16_t quicksnap;
 extern std::uint16_t practiceoption;
-extern std::int32_t linetogain;
 // Offense players still busy before the snap.
 int GAME_busycount();
 
@@ -98,15 +97,11 @@ extern ReceiverList receiverlist;
 extern std::uint32_t passtarget;  // the receiver bit a human chose (0 none)
 void UCTL_hideicons();
 void UCTL_stopwind();
-void PLYR_takeballcarrier(FieldPlayer* player);
 
 // ---- Blocking, penalties, statistics, presentation --------------------------------------
 void AI_resetblocks();
 int PEN_throwflag(int kind, FieldPlayer* player, std::int32_t y, std::int32_t y2);
 void STAT_countup(int team, int kind);
-void STAT_queueplayerstat(FieldPlayer* player, int statistic);
-void CUE_dispatch(int kind, int cue, int speech);
-void CAM_setfocuscode(int code);
 void PLYR_wear(FieldPlayer* player, int amount);
 
 // ---- Tests ------------------------------------------------------------------------------------

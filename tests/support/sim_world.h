@@ -39,11 +39,13 @@
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
+#include "sim/ball.h"
 #include "sim/collision.h"
 #include "sim/fatigue.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/motion.h"
+#include "sim/playlog.h"
 #include "sim/playscript.h"
 #include "sim/routes.h"
 #include "sim/spots.h"
@@ -125,6 +127,8 @@ struct SimWorld {
   static void resetmodules() {
     SIM_resetplaystate();
     SIMSEAM_reset();
+    BALL_reset();
+    EVT_reset();
     SNAPSEAM_reset();
     ROUTE_reset();
     AI_resetplayscripts();

@@ -10,6 +10,8 @@
 #include "render/views.h"
 #include "sim/fieldplayer.h"
 #include "sim/playeranim.h"
+#include "sim/getopen.h"
+#include "sim/qb.h"
 #include "sim/routes.h"
 #include "sim/spots.h"
 #include "ui/pointer.h"
@@ -107,6 +109,8 @@ void AI_resettable() {
   }
   SPOT_install();
   ROUTE_install();
+  QB_install();
+  GETOPEN_install();
   AI_setbehaviour(CMD_NOTHING, {AI_nothing, AI_nothing, AI_nothing, AI_done, AI_nothing});
   AI_setbehaviour(CMD_DONE, {AI_done, AI_done, AI_nothing, AI_done, AI_nothing});
   AI_assignmode() = 1;

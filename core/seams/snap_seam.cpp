@@ -9,6 +9,7 @@
 #include "sim/ai.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/playeranim.h"
 #include "sim/playscript.h"
 #include "sim/vocab.h"
 
@@ -109,6 +110,7 @@ void AI_catchorjump(FieldPlayer* p, int hold) {
     const ObjMotion& m = OBJ_motion(p->model);
     const bool running = FIX_octlength(m.vx, m.vy) >= 51112;
     c = AiCommand{CMD_CATCHSTANCE, 0, static_cast<std::uint8_t>(running ? 2 : 1), 0};
+    PLYR_playanim(p, 4, nullptr);
   }
   AI_insertcommand(p, &c);
 }

@@ -253,7 +253,7 @@ TEST_F(SetupTest, BeyondTheLineMarksStayUntilCleared) {
 
 TEST_F(SetupTest, SnapLoadsTheScriptsThenStartsThePlayReading) {
   plays({{{1, 2}}, {{10, 50, 0, 0}, {15}}, {{4, 3, 0, 0}}, {{11, 1, 0}}}, {{{25, 1, 0, 0}}});
-  playflags = PF_LIVE | PF_PASSPLAY;
+  playflags = PF_LIVE;  // a run play: the hand-off keeps the mark
   SNAPSEAM_takecalls();
   AI_beginplay();
   const std::vector<std::string> want = {"LINEUP_assignplay 0", "LINEUP_assignplay 1", "AI_resetblocks", "AI_setzones",

@@ -29,7 +29,12 @@ bool offense(const FieldPlayer* p) { return p->flags & PL_OFFENSE; }
 bool hasspot() { return landingspot.x != LANDING_NONE; }
 std::int32_t whole(std::int32_t v) { return v >> 16; }
 
-void command(FieldPlayer* p, AiCommand c) { AI_setcommand(p, &c); }
+// The command replaces the running one (as AI_setcommand does for the
+// player being updated).
+void command(FieldPlayer* p, AiCommand c) {
+  AI_putcommand(p, &c);
+  AI_dispatch(p);
+}
 
 // |v|^2 in square yards, times 10000 (components in whole units / 16).
 std::int64_t yards2(std::int32_t dx, std::int32_t dy) {

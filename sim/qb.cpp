@@ -45,7 +45,12 @@ constexpr std::int8_t kScramble[6][8] = {
     {5, 6, 2, -3, -12, -10, -7, -3},      // near the -x sideline moving out
 };
 
-void command(FieldPlayer* p, AiCommand c) { AI_setcommand(p, &c); }
+// The command replaces the running one (as AI_setcommand does for the
+// player being updated).
+void command(FieldPlayer* p, AiCommand c) {
+  AI_putcommand(p, &c);
+  AI_dispatch(p);
+}
 
 int startanim(FieldPlayer* p, int id, bool mirror, int second) {
   AnimRequest r;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "core/debug.h"
 #include "core/random.h"
@@ -208,6 +209,30 @@ void AI_setarcaderules() {
   for (int kind = 13; kind <= 17; kind++) PEN_setlevel(kind, 0);
   fatigueon = 0;
   INJ_disable();
+}
+
+void AI_getplayerboosted(int team, int slot) {
+  FieldPlayer* p = PLYR_get(team, slot);
+  if (!p || slot < 0 || slot >= PLAY_SLOTS) return;
+  const auto raise = [](auto& r) { r = static_cast<std::remove_reference_t<decltype(r)>>(r / 2 + 128); };
+  const int pos = p->position & 0x3F;
+  if (team == offenseteam) {
+    if (pos <= 4) {
+      raise(p->strength);
+      raise(p->agility);
+      raise(p->catching);
+      raise(p->throwaccuracy);
+      raise(p->breaktackle);
+      raise(p->acceleration);
+    }
+    raise(p->runblock);
+  } else if (pos >= 13 && pos <= 20) {
+    raise(p->strength);
+    raise(p->agility);
+    raise(p->catching);
+    raise(p->tackling);
+    raise(p->acceleration);
+  }
 }
 
 void AI_markbeyondline(FieldPlayer* p) {

@@ -60,6 +60,12 @@ std::int16_t AI_pickweighted();
 // The Arcade preset at the start of a match: most penalties, fatigue and
 // injuries off.
 void AI_setarcaderules();
+// The Arcade style's raise of a field player as the line-up seats him: each
+// raised rating r becomes r / 2 + 128. Offense positions 0-4: strength,
+// agility, catching, throw accuracy, break-tackle and acceleration; every
+// offense player: run blocking. Defense positions 13-20: strength,
+// agility, catching, tackling and acceleration.
+void AI_getplayerboosted(int team, int slot);
 
 // The defenders' beyond-the-line marks before the snap.
 void AI_markbeyondline(FieldPlayer* player);

@@ -86,6 +86,12 @@ extern std::uint16_t quicksnap;
 extern std::uint16_t practiceoption;
 // Offense players still busy before the snap.
 int GAME_busycount();
+// The match flow's snap, in its order: the play log cleared, the snap
+// (kind 3) posted for the snapper (offense slot 4) at the ball spot, the
+// ball snapped to the quarterback (offense slot 0), the receivers ordered,
+// the play flags reset with the ball live, and only then the scripts loaded
+// and started (AI_beginplay).
+void GAME_snap();
 
 // ---- Human control: the play's receiver list --------------------------------------------
 struct ReceiverList {

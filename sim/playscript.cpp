@@ -188,14 +188,9 @@ std::int16_t AI_pickweighted() {
   std::int32_t sum = 0;
   for (int i = 0; i < weightcount; i++) sum += weights[static_cast<std::size_t>(i)];
   if (sum == 0) return 0;
-  // The generator's range takes 16 bits: draw the high and low parts.
-  std::int32_t r = 0;
-  if (sum <= 0xFFFF) {
-    r = static_cast<std::int32_t>(SYS_randrange(static_cast<std::uint32_t>(sum)));
-  } else {
-    // Never reached by 150 weights of 255 (38250), kept for the bound.
-    r = static_cast<std::int32_t>((SYS_random() & 0x7FFFFFFF) % static_cast<std::uint32_t>(sum));
-  }
+  // 150 weights of 255 sum to 38250: within the generator's 16-bit range,
+  // beyond a signed 16-bit sum.
+  std::int32_t r = static_cast<std::int32_t>(SYS_randrange(static_cast<std::uint32_t>(sum)));
   int i = weightcount;
   do {
     i--;

@@ -42,6 +42,9 @@
 
 namespace {
 
+struct Result;
+std::string format(const std::string& name, const Result& r);
+
 constexpr int kFrames = 500;
 constexpr std::int32_t kLine = -300;  // the line of scrimmage (whole units)
 
@@ -242,6 +245,27 @@ bool readticks(const std::string& path, std::vector<int>* out) {
     out->push_back(v);
   }
   return !out->empty();
+}
+
+// The play's story in its log: the snap by the centre, the quarterback
+// taking it, his pass, and (catch) the catch by a receiver after the catch
+// countdown; (drop) no catch and the incomplete call.
+[[maybe_unused]] bool verify(const std::string& name, const Result& r, bool catches) {
+  std::vector<std::pair<int, int>> kinds;  // kind, player
+  for (const std::string& l : r.log) {
+    int kind = 0, player = 0;
+    if (std::sscanf(l.c_str(), "kind %d player %d", &kind, &player) == 2) kinds.emplace_back(kind, player);
+  }
+  auto has = [&](int kind, std::initializer_list<int> players) {
+    for (const auto& [k, p] : kinds)
+      for (int want : players)
+        if (k == kind && p == want) return true;
+    return false;
+  };
+  bool ok = has(EVK_SNAP, {4}) && has(EVK_SNAPTAKEN, {0}) && has(EVK_PASS, {0});
+  ok = ok && (catches ? has(EVK_CAUGHT, {1, 2}) && !r.incomplete : !has(EVK_CAUGHT, {1, 2}) && r.incomplete);
+  if (!ok) std::fprintf(stderr, "passharness - the play of %s does not tell its story:\n%s", name.c_str(), format(name, r).c_str());
+  return ok;
 }
 
 std::string format(const std::string& name, const Result& r) {

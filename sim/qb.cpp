@@ -79,6 +79,17 @@ void ballspot(const FieldPlayer* p, std::int32_t* x, std::int32_t* y) {
   }
 }
 
+// A play-log entry of the passer at the ball's spot.
+void postat(const FieldPlayer* p, std::uint8_t kind) {
+  std::int32_t bx = 0, by = 0;
+  ballspot(p, &bx, &by);
+  curlogevent.kind = kind;
+  curlogevent.x = static_cast<std::int16_t>(wholeunits(bx));
+  curlogevent.y = static_cast<std::int16_t>(wholeunits(by));
+  curlogevent.player = PLYR_ref(p);
+  EVT_post();
+}
+
 // Defender d bites on a fake toward receiver r with the draw r8.
 void bite(FieldPlayer* d, const FieldPlayer* r) {
   const int draw = static_cast<int>(SYS_randrange(255));
@@ -276,13 +287,7 @@ int QB_throwtick(FieldPlayer* p) {
       AUD_musicjump(12);
     }
     UCTL_hideicons();
-    std::int32_t bx = 0, by = 0;
-    ballspot(p, &bx, &by);
-    curlogevent.kind = EVK_PASS;
-    curlogevent.x = static_cast<std::int16_t>(wholeunits(bx));
-    curlogevent.y = static_cast<std::int16_t>(wholeunits(by));
-    curlogevent.player = PLYR_ref(p);
-    EVT_post();
+    postat(p, EVK_PASS);
     return 0;
   }
   // The ball is away.
@@ -532,13 +537,7 @@ int QB_clockstart(FieldPlayer* p) {
 int QB_clocktick(FieldPlayer* p) {
   const std::uint8_t kind = p->queue[0].arg1;
   if (kind == 1) {
-    std::int32_t bx = 0, by = 0;
-    ballspot(p, &bx, &by);
-    curlogevent.kind = EVK_KNEEL;
-    curlogevent.x = static_cast<std::int16_t>(wholeunits(bx));
-    curlogevent.y = static_cast<std::int16_t>(wholeunits(by));
-    curlogevent.player = PLYR_ref(p);
-    EVT_post();
+    postat(p, EVK_KNEEL);
     FLOW_balldead(40, 210);
     return 1;
   }

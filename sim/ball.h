@@ -121,6 +121,9 @@ void BALL_bounce();
 void BALL_startroll();
 void AI_snapball(FieldPlayer* receiver);
 void AI_tossball(FieldPlayer* thrower, FieldPlayer* target);
+// The ball comes loose (state 6): everyone after it, kind 19 with the
+// offense's team, the fumble banner.
+void BALL_makeloose();
 
 // ---- State hooks ------------------------------------------------------------------------
 using BallHook = void (*)();

@@ -386,4 +386,58 @@ TEST_F(PassTest, ABlockedPlaceKick) {
   EXPECT_EQ(landingspot.x, LANDING_NONE);
 }
 
+TEST_F(PassTest, KicksTheReceivingSideFields) {
+  FieldPlayer* returner = P(1, 10);
+  putplayer(returner, 0, 300);
+  // A punt: fielded by the receiving side, the play ends there.
+  playflags = PF_LIVE | PF_KICKPLAY | PF_PASTLINE;
+  ballstate = BS_PUNT;
+  putball(0, 300, 20);
+  touch(returner);
+  EXPECT_EQ(ballcarrier, returner);
+  EXPECT_FALSE(playflags & PF_PASTLINE);
+  EXPECT_EQ(calls("FLOW_"), (Calls{"FLOW_startgameclock", "FLOW_changepossession", "FLOW_balldead 40 210"}));
+  // The punter never touches his own punt.
+  sides();
+  ballcarrier = nullptr;
+  ballstate = BS_PUNT;
+  SIMSEAM_answers().kicker = P(0, 9);
+  putplayer(P(0, 9), 0, 300);
+  touch(P(0, 9));
+  EXPECT_EQ(ballcarrier, nullptr);
+  // A fair catch of a kick-off once it is the receivers' ball.
+  SIMSEAM_answers().kicker = nullptr;
+  ballstate = BS_KICKOFF;
+  playflags = PF_LIVE | PF_POSSCHANGED | PF_FAIRCATCH;
+  playover = 0;
+  returner->flags |= PL_OFFENSE;
+  EVT_clear();
+  SIMSEAM_takecalls();
+  BALL_touchfreekick(returner);
+  EXPECT_EQ(ballcarrier, returner);
+  ASSERT_GE(EVT_count(), 1);
+  EXPECT_EQ(EVT_get(EVT_count() - 1)->kind, EVK_FAIRCATCH);
+  EXPECT_EQ(calls("FLOW_balldead"), Calls{"FLOW_balldead 10 210"});
+}
+
+TEST_F(PassTest, ABallOffAPostBouncesBack) {
+  DisplayObject* post = P(1, 9)->model;  // stands in for the post, radius 8
+  putplayer(P(1, 9), 0, 960);
+  ballstate = BS_PLACEKICK;
+  putball(0, 950, 60);
+  ballprevpos[0] = UNITS(3);
+  ballprevpos[1] = UNITS(946);
+  bm().vx = UNITS(1);
+  bm().vy = UNITS(3);
+  EXPECT_EQ(BALL_touchpost(ballobject, post), 1);
+  EXPECT_EQ(ballobject->x, UNITS(3));
+  EXPECT_EQ(ballobject->y, UNITS(960 - 13));
+  EXPECT_EQ(bm().vx, UNITS(1) / 2);
+  EXPECT_EQ(bm().vy, UNITS(3) / -2);
+  EXPECT_EQ(spinmode, SPIN_TUMBLE);
+  // Not a ball on the spot or held.
+  ballstate = BS_PLACED;
+  EXPECT_EQ(BALL_touchpost(ballobject, post), 0);
+}
+
 }  // namespace

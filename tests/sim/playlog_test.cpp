@@ -138,6 +138,19 @@ TEST_F(PlayLog, Message46RoundTrips) {
   EXPECT_EQ(last, -1);
 }
 
+TEST_F(PlayLog, OnlyAClientTakesMessage46) {
+  post(EVK_SNAP, 7, 0, -320);
+  netfake::pretendgame(NETP_HOST);
+  EXPECT_EQ(EVT_netreceive(message46(0, 0, 0, {})), 0);
+  EXPECT_TRUE(said("host's own"));
+  EXPECT_EQ(EVT_count(), 1);
+  netfake::endgame();
+  netfake::pretendgame(NETP_CLIENT);
+  EXPECT_EQ(EVT_netreceive(message46(0, 0, 0, {})), 1);
+  EXPECT_EQ(EVT_count(), 0);
+  netfake::endgame();
+}
+
 TEST_F(PlayLog, ALastIndexBeyondTheEntriesIsCut) {
   int last = 0;
   ASSERT_EQ(EVT_netreceive(message46(2, 40, 0, {{3, 0, 0, 0, 0, 0, -1}, {29, 0, 0, 0, 0, 0, -1}}), &last), 1);

@@ -516,17 +516,7 @@ void BALL_touchfreekick(FieldPlayer* p) {
         BALL_setstate(BS_LOOSE);
         ballobject->z = UNITS(16);
         BALL_popoff(p);
-        balltarget = nullptr;
-        ballstate = BS_LOOSE;
-        PLYR_allcommand13();
-        curlogevent.kind = EVK_FUMBLE;
-        curlogevent.sub = static_cast<std::uint8_t>(offenseteam);
-        curlogevent.x = static_cast<std::int16_t>(ballobject->x >> 16);
-        curlogevent.y = static_cast<std::int16_t>(ballobject->y >> 16);
-        EVT_post();
-        AUD_musicjump(music(13, 6));
-        CAM_setfocuscode(2);
-        FTXT_eventbanner(1);
+        BALL_makeloose();
         ballobject->x = FIX_wrapadd(ballobject->x, 16LL * m.vx);
         ballobject->y = FIX_wrapadd(ballobject->y, 16LL * m.vy);
         m.vx *= 2;

@@ -420,6 +420,33 @@ TEST_F(PassTest, KicksTheReceivingSideFields) {
   EXPECT_EQ(calls("FLOW_balldead"), Calls{"FLOW_balldead 10 210"});
 }
 
+TEST_F(PassTest, AFieldedKickOffMayStillBeMuffed) {
+  // Catching 0, no returner: a chance of 1 in 5 that it comes loose.
+  FieldPlayer* fielder = P(1, 6);
+  fielder->catching = 0;
+  putplayer(fielder, 0, 300);
+  int muffs = 0;
+  for (int i = 0; i < 200; i++) {
+    sides();
+    fielder->flags |= PL_OFFENSE;
+    playflags = PF_LIVE | PF_POSSCHANGED;
+    ballcarrier = nullptr;
+    ballstate = BS_KICKOFF;
+    landingspot.x = 0;
+    putball(0, 300, 20);
+    EVT_clear();
+    BALL_touchfreekick(fielder);
+    if (ballstate == BS_LOOSE) {
+      muffs++;
+      EXPECT_EQ(ballcarrier, nullptr);
+      EXPECT_EQ(kinds().back(), EVK_FUMBLE);
+    } else {
+      EXPECT_EQ(ballcarrier, fielder);
+    }
+  }
+  EXPECT_NEAR(muffs, 40, 20);
+}
+
 TEST_F(PassTest, ABallOffAPostBouncesBack) {
   DisplayObject* post = P(1, 9)->model;  // stands in for the post, radius 8
   putplayer(P(1, 9), 0, 960);

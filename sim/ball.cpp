@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/aud.h"
+#include "core/buildkind.h"
 #include "core/debug.h"
 #include "core/gameclock.h"
 #include "core/random.h"
@@ -56,6 +57,15 @@ const CollisionBox kBallBox{0, 0, -3, 3, 4};
 constexpr std::uint32_t kBallFlags = DF_SHOWN | DF_GRAVITY | DF_FRICTION | DF_KEEPLANDING;  // 0x71
 constexpr std::uint32_t kAlternateView = 0x200000;  // the local network player's option
 constexpr std::int32_t kBallScale = 7 * 65536;
+constexpr std::int32_t kSoftwareScale = 0x999A;  // 0.6: the software program's ball
+constexpr std::uint32_t kSoftwareModelFlag = 0x20;
+
+bool software() { return buildkind == BuildKind::Software; }
+
+// The software program does not draw a held ball.
+void hideheld() {
+  if (software() && ballobject) ballobject->flags &= ~DF_SHOWN;
+}
 
 bool alternateview() { return (NETG_playerflags(NETG_localplayer()) & kAlternateView) != 0; }
 
@@ -141,9 +151,11 @@ DisplayObject* BALL_create(DisplayLayer* layer, void* params) {
   m.mass = MASS_BALL;
   o->routine = BALL_update;
   if (COLL_addobject(o, SHAPE_BALL)) COLL_setbox(o, kBallBox);
-  const std::int32_t scale[3] = {kBallScale, kBallScale, kBallScale};
+  const std::int32_t k = software() ? kSoftwareScale : kBallScale;
+  const std::int32_t scale[3] = {k, k, k};
   MODEL_setrotation(o, 0, 0, 0);
   MODEL_setscalexyz(o, scale);
+  if (software()) MODEL_setflags(o, kSoftwareModelFlag);
   ballaltobject = nullptr;
   if (alternateview()) {
     ModelCreate clone{0, o, 0, 0};
@@ -151,6 +163,7 @@ DisplayObject* BALL_create(DisplayLayer* layer, void* params) {
     if (ballaltobject) {
       o->flags |= DF_HASMODEL2;
       MODEL_setscalexyz(ballaltobject, scale);
+      if (software()) MODEL_setflags(ballaltobject, kSoftwareModelFlag);
     }
   }
   ballobject = o;
@@ -233,6 +246,7 @@ void BALL_give(FieldPlayer* player) {
   // The icons stand-in checks the option and the carrier's script.
   if ((playflags & PF_HUMANOFFENSE) && (playflags & PF_PASSPLAY) && !(playflags & PF_ICONS)) UCTL_showicons(player);
   restartcarryanim(player);
+  hideheld();
 }
 
 void BALL_hold(FieldPlayer* official) {
@@ -241,6 +255,7 @@ void BALL_hold(FieldPlayer* official) {
   ballcarrier = nullptr;
   ballstate = BS_DEAD;
   if (official) CAM_setbasefocus(official->model);
+  hideheld();
 }
 
 void BALL_setstate(int state) {

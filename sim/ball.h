@@ -28,6 +28,9 @@
 // - The ball's model is found through its data entry when the caller of
 //   BALL_create gives one; a model with no data is an object that draws
 //   nothing, and the ball flies the same.
+// - The software-rendering program scales the ball by 0.6 (not 7.0), sets
+//   model flag 0x20 on both ball objects, and hides the ball while it is
+//   given or held.
 // - BALL_reset puts every value of the module back to its start (tests,
 //   and the match scene before it creates the ball); BALL_destroy frees the
 //   ball's objects.

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "core/buildkind.h"
+
 #include "tests/sim/ball_fixture.h"
 
 namespace {
@@ -24,6 +26,22 @@ TEST_F(BallTest, TheBallAsCreated) {
   EXPECT_EQ(s->box1.radius, 4);
   EXPECT_EQ(s->box1.bottom, -3);
   EXPECT_EQ(s->box1.top, 3);
+}
+
+TEST_F(BallTest, TheSoftwareProgramsBall) {
+  const BuildKind saved = buildkind;
+  buildkind = BuildKind::Software;
+  ASSERT_NE(BALL_create(world.fieldlayer, nullptr), nullptr);
+  std::int32_t scale[3];
+  MODEL_getscalexyz(ballobject, scale);
+  EXPECT_EQ(scale[0], 0x999A);
+  BALL_give(P(0, 1));
+  EXPECT_FALSE(ballobject->flags & DF_SHOWN);
+  BALL_setstate(BS_PASS);
+  EXPECT_TRUE(ballobject->flags & DF_SHOWN);
+  buildkind = saved;
+  BALL_give(P(0, 1));
+  EXPECT_TRUE(ballobject->flags & DF_SHOWN);
 }
 
 TEST_F(BallTest, GivingAndTakingTheBall) {

@@ -7,6 +7,7 @@
 #include "core/buildkind.h"
 #include "core/debug.h"
 #include "core/gameclock.h"
+#include "core/input/ctrlconfig.h"
 #include "core/random.h"
 #include "core/seams/simplay_seam.h"
 #include "net/netgame.h"
@@ -244,7 +245,8 @@ void BALL_give(FieldPlayer* player) {
   if (!CAM_lockedonplayer()) CAM_setbasefocus(player->model);
   if (ballobject) COLL_reposition(ballobject);
   // The icons stand-in checks the option and the carrier's script.
-  if ((playflags & PF_HUMANOFFENSE) && (playflags & PF_PASSPLAY) && !(playflags & PF_ICONS)) UCTL_showicons(player);
+  if ((playflags & PF_HUMANOFFENSE) && (playflags & PF_PASSPLAY) && !(playflags & PF_ICONS) && !CTRL_keepconfigs())
+    UCTL_showicons(player);
   restartcarryanim(player);
   hideheld();
 }

@@ -5,6 +5,7 @@
 
 #include "audio/aud.h"
 #include "core/gameclock.h"
+#include "core/input/ctrlconfig.h"
 #include "core/random.h"
 #include "core/safediv.h"
 #include "core/seams/simplay_seam.h"
@@ -259,6 +260,7 @@ int BALL_catchdifficulty(const FieldPlayer* p) {
       if (d && d->model && FIX_octlength(d->model->x - p->model->x, d->model->y - p->model->y) <= UNITS(56)) n++;
     }
     f += n > 0 ? 5 * n : -4;
+    if (CTRL_keepconfigs()) f -= 3;
     if (down == 4 && humanoffense() && linetogain - scrimmagey > UNITS(112)) f += 7;
   }
   if (weatherkind == 1) f += 4;

@@ -31,6 +31,9 @@
 // - The software-rendering program scales the ball by 0.6 (not 7.0), sets
 //   model flag 0x20 on both ball objects, and hides the ball while it is
 //   given or held.
+// - A punt that lands untouched sends everyone after it once (the hook
+//   clears the aim point it tests), not in every frame it lies there.
+// - `goalposty` is in whole units (800 or 960; 960 at the start).
 // - BALL_reset puts every value of the module back to its start (tests,
 //   and the match scene before it creates the ball); BALL_destroy frees the
 //   ball's objects.

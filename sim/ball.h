@@ -28,6 +28,12 @@
 // - The ball's model is found through its data entry when the caller of
 //   BALL_create gives one; a model with no data is an object that draws
 //   nothing, and the ball flies the same.
+// - The software-rendering program scales the ball by 0.6 (not 7.0), sets
+//   model flag 0x20 on both ball objects, and hides the ball while it is
+//   given or held.
+// - A punt that lands untouched sends everyone after it once (the hook
+//   clears the aim point it tests), not in every frame it lies there.
+// - `goalposty` is in whole units (800 or 960; 960 at the start).
 // - BALL_reset puts every value of the module back to its start (tests,
 //   and the match scene before it creates the ball); BALL_destroy frees the
 //   ball's objects.
@@ -121,6 +127,9 @@ void BALL_bounce();
 void BALL_startroll();
 void AI_snapball(FieldPlayer* receiver);
 void AI_tossball(FieldPlayer* thrower, FieldPlayer* target);
+// The ball comes loose (state 6): everyone after it, kind 19 with the
+// offense's team, the fumble banner.
+void BALL_makeloose();
 
 // ---- State hooks ------------------------------------------------------------------------
 using BallHook = void (*)();

@@ -11,6 +11,17 @@
 // - The official/ball contact deflects a ball between 9 and 36 whole units
 //   above the ground (a person's height); the height is taken in whole
 //   units, not as the raw fixed value.
+// - A fielded kick-off may be muffed only when the kick had an aim point:
+//   that is the aim as it was before the catch (the catch itself clears
+//   it), so the muff can happen at all.
+// - The difficulty adjustments for a receiver (defenders near him, the
+//   setting, fourth and long) apply after a tip too: an uncovered
+//   receiver's tipped ball is 696.
+// - The kicking side downing a kick-off posts kind 11, and a defender
+//   recovering a punt posts kind 14, as the contact rules have always
+//   done; readers of the log take them as such.
+// - A throw-away is AI_passball(passer, PASS_THROWAWAY) or a null
+//   receiver; a spike AI_passball(passer, PASS_SPIKE).
 #pragma once
 
 #include <cstdint>

@@ -80,6 +80,10 @@ void EVT_netsend(int lastindex, int endspot) {
 }
 
 int EVT_netreceive(std::span<const std::uint8_t> message, int* lastindex, int* endspot) {
+  if (NETG_ishost(1)) {
+    errorf("EVT_netreceive - message 46 is the host's own, dropped\n");
+    return 0;
+  }
   ByteReader r(message);
   const std::uint8_t type = r.u8();
   const int n = r.u8();

@@ -23,7 +23,8 @@
 // - The client takes message 46 only when it is exactly 6 + 16 n bytes
 //   long, every kind is 0-33 and every reference is -1 or names a player;
 //   otherwise it is dropped whole with a diagnostic and the log stays as
-//   it was. A last index beyond the entries is cut to n - 1.
+//   it was. A last index beyond the entries is cut to n - 1. The host of a
+//   network game drops it: only the host sends it.
 #pragma once
 
 #include <cstddef>

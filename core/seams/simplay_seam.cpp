@@ -1,5 +1,7 @@
 #include "core/seams/simplay_seam.h"
 
+#include <utility>
+
 
 #include "render/objects.h"
 #include "sim/ball.h"
@@ -44,6 +46,10 @@ void FLOW_incomplete() { note("FLOW_incomplete", {}); }
 void FLOW_changepossession() {
   note("FLOW_changepossession", {});
   playflags ^= PF_POSSCHANGED;
+  std::swap(offenseteam, defenseteam);
+  for (int team = 0; team < 2; team++)
+    for (int slot = 0; slot < 22; slot++)
+      if (FieldPlayer* p = PLYR_get(team, slot)) p->flags ^= PL_OFFENSE;
 }
 void FLOW_startgameclock() { note("FLOW_startgameclock", {}); }
 void FLOW_flagpickup(int animation) { note("FLOW_flagpickup", {animation}); }

@@ -25,7 +25,8 @@ void FLOW_spotevent(FieldPlayer* tackler);
 // the play.
 void FLOW_incomplete();
 // The side with the ball changes: the flow mirrors the field and toggles
-// PF_POSSCHANGED.
+// PF_POSSCHANGED. The stand-in toggles the flag, swaps the teams on offense
+// and defense and the players' PL_OFFENSE bits, and mirrors nothing.
 void FLOW_changepossession();
 // The game clock starts (kind 28 posted by the flow).
 void FLOW_startgameclock();

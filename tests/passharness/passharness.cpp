@@ -5,7 +5,9 @@
 // drops back and reads, the receivers run their routes, the pass leaves at
 // the throwing animation's release mark, flies as a spiral and is caught
 // (or, with the second seed, dropped: the incomplete call reaches the flow's
-// stand-in). The defenders stand idle. Frame ticks come from a list (a
+// stand-in). The log must tell that story: the snap (kind 3) by the centre,
+// the quarterback taking it (4) and throwing (5), and the catch (6) by a
+// receiver after the catch countdown, or no catch and the incomplete call. The defenders stand idle. Frame ticks come from a list (a
 // constant 2, and the stored uneven list); the harness never reads a clock.
 //
 // Every frame's state (each figure's position, velocities, facing, running
@@ -250,7 +252,7 @@ bool readticks(const std::string& path, std::vector<int>* out) {
 // The play's story in its log: the snap by the centre, the quarterback
 // taking it, his pass, and (catch) the catch by a receiver after the catch
 // countdown; (drop) no catch and the incomplete call.
-[[maybe_unused]] bool verify(const std::string& name, const Result& r, bool catches) {
+bool verify(const std::string& name, const Result& r, bool catches) {
   std::vector<std::pair<int, int>> kinds;  // kind, player
   for (const std::string& l : r.log) {
     int kind = 0, player = 0;
@@ -299,10 +301,12 @@ int main(int argc, char** argv) {
     std::string name;
     std::uint32_t seed;
     std::vector<int> ticks;
+    bool catches;
   };
-  const std::vector<Case> cases = {{"catch-constant", 0x2600u, {2}},
-                                   {"catch-recorded", 0x2600u, recorded},
-                                   {"drop-recorded", 0x2601u, recorded}};
+  // The second seed makes the receiver drop the same pass.
+  const std::vector<Case> cases = {{"catch-constant", 0x2600u, {2}, true},
+                                   {"catch-recorded", 0x2600u, recorded, true},
+                                   {"drop-recorded", 0x2606u, recorded, false}};
   std::string result;
   for (const Case& c : cases) {
     Result first, second;
@@ -311,6 +315,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "passharness - two runs of %s differ\n", c.name.c_str());
       return 1;
     }
+    if (!verify(c.name, first, c.catches)) return 1;
     result += format(c.name, first);
   }
   if (!write.empty()) {

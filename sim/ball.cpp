@@ -74,13 +74,6 @@ ObjMotion& motion() { return OBJ_motion(ballobject); }
 
 Vector velocity() { return Vector{motion().vx, motion().vy}; }
 
-void setvelocity(std::int32_t speed, std::int32_t heading) {
-  Vector v{};
-  VEC_fromangle(heading & 4095, &v, speed);
-  motion().vx = v.x;
-  motion().vy = v.y;
-}
-
 // The distance of an offset in 4-unit steps.
 std::int32_t steps(std::int32_t dx, std::int32_t dy) {
   const std::int64_t x = dx >> 4, y = dy >> 4;
@@ -136,6 +129,14 @@ void BALL_makeloose() {
 }
 
 const CollisionBox& BALL_box() { return kBallBox; }
+
+void BALL_setvelocity(std::int32_t speed, std::int32_t heading) {
+  if (!ballobject) return;
+  Vector v{};
+  VEC_fromangle(heading & 4095, &v, speed);
+  motion().vx = v.x;
+  motion().vy = v.y;
+}
 
 DisplayObject* BALL_create(DisplayLayer* layer, void* params) {
   DisplayObject* o = layer ? OBJ_create(layer, BALL_CLASS, params) : nullptr;
@@ -555,7 +556,7 @@ void BALL_bounce() {
     std::int32_t t = FIX_mul(h, FIXED_cos(c));
     if (t < 0) t = h / 2;
     m.vz = m.vz / 2 + FIX_mul(h / 2, FIXED_sin(c) / 2);
-    setvelocity(t, turned);
+    BALL_setvelocity(t, turned);
   } else if (spinmode & SPIN_ROLL) {
     const Vector v = velocity();
     const std::int32_t turned = VEC_angle(&v) + static_cast<std::int32_t>(SYS_randrange(512)) - 256;
@@ -565,7 +566,7 @@ void BALL_bounce() {
     wobblecentre[1] = static_cast<std::int16_t>(1024 - turned);
     setlimits();
     ballspin[0] = ballspin[1] = static_cast<std::int16_t>(wobbleamp >> 3);
-    setvelocity(h, turned);
+    BALL_setvelocity(h, turned);
   }
 }
 

@@ -124,6 +124,8 @@ void BALL_launch(int roll, int wobble);
 void BALL_launchkick();
 void BALL_aimat(Vector offset, int power);
 void BALL_bounce();
+// The horizontal velocity: a speed in a heading.
+void BALL_setvelocity(std::int32_t speed, std::int32_t heading);
 void BALL_startroll();
 void AI_snapball(FieldPlayer* receiver);
 void AI_tossball(FieldPlayer* thrower, FieldPlayer* target);

@@ -37,13 +37,6 @@ bool humanoffense() { return (playflags & PF_HUMANOFFENSE) != 0; }
 
 int music(int team0, int team1) { return offenseteam == 0 ? team0 : team1; }
 
-void setvelocity(std::int32_t speed, std::int32_t heading) {
-  Vector v{};
-  VEC_fromangle(heading & 4095, &v, speed);
-  motion().vx = v.x;
-  motion().vy = v.y;
-}
-
 // Tumbling end over end at random rates.
 void randomtumble() {
   spinmode = static_cast<std::uint16_t>((spinmode & ~(SPIN_SPIRAL | SPIN_TUMBLE | SPIN_ROLL)) | SPIN_TUMBLE);
@@ -550,7 +543,7 @@ void BALL_touchfreekick(FieldPlayer* p) {
   FTXT_stoptimer();
   m.vz = (rr(24) + 32) << 9;
   randomtumble();
-  setvelocity((rr(16) + 8) << 12, p->heading + rr(568) - 284);
+  BALL_setvelocity((rr(16) + 8) << 12, p->heading + rr(568) - 284);
   landingspot.x = LANDING_NONE;
   PLYR_allcommand13();
 }
@@ -580,7 +573,7 @@ void BALL_popblocked(FieldPlayer* p) {
   if (!ballobject) return;
   motion().vz = (rr(24) + 32) << 9;
   randomtumble();
-  setvelocity((rr(16) + 8) << 12, popheading(p));
+  BALL_setvelocity((rr(16) + 8) << 12, popheading(p));
   landingspot.x = LANDING_NONE;
 }
 
@@ -589,7 +582,7 @@ void BALL_popoff(FieldPlayer* p) {
   const bool arcade = gamestyle == STYLE_ARCADE;
   motion().vz = (rr(48) - 48 + (arcade ? 16 : 0)) * 512;
   randomtumble();
-  setvelocity((rr(arcade ? 12 : 5) + 16) << 12, popheading(p));
+  BALL_setvelocity((rr(arcade ? 12 : 5) + 16) << 12, popheading(p));
   landingspot.x = LANDING_NONE;
 }
 
@@ -618,7 +611,7 @@ void BALL_deflect(FieldPlayer* p) {
     a = (a - 2047) & 4095;
     if (m.vz > 0) m.vz = -m.vz;
   }
-  setvelocity(FIX_mul(s, 0x8000 - rr(0x4000)), a);
+  BALL_setvelocity(FIX_mul(s, 0x8000 - rr(0x4000)), a);
 }
 
 void BALL_fumble() {

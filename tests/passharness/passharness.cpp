@@ -11,7 +11,7 @@
 // constant 2, and the stored uneven list); the harness never reads a clock.
 //
 // Every frame's state (each figure's position, velocities, facing, running
-// command and flags; the ball's position, velocities and state; the play
+// command, flags, animation and impact; the ball's position, velocities and state; the play
 // flags, the whistle, the play log's count and the generator's seed) is
 // hashed; every 50th frame's hash and the last are compared with the
 // golden file, or written to it, with the play log of each run.
@@ -40,6 +40,7 @@
 #include "sim/playlog.h"
 #include "sim/playscript.h"
 #include "sim/vocab.h"
+#include "tests/support/harness_util.h"
 #include "tests/support/sim_world.h"
 
 namespace {
@@ -126,29 +127,9 @@ const std::vector<std::uint8_t> kDefensePlay = packed({});
 
 // ---- Hashing -------------------------------------------------------------------------
 
-struct Hash {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  void add(std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; i++) {
-      h ^= (v >> (8 * i)) & 0xFF;
-      h *= 0x100000001b3ull;
-    }
-  }
-};
-
 std::uint64_t hashframe() {
-  Hash h;
-  for (FieldPlayer* p = playerlist; p; p = p->next) {
-    const DisplayObject* m = p->model;
-    const ObjMotion& mo = OBJ_motion(m);
-    for (std::int32_t v : {m->x, m->y, m->z, mo.vx, mo.vy, mo.vz}) h.add(static_cast<std::uint32_t>(v), 4);
-    h.add(static_cast<std::uint16_t>(PLYR_getfacing(p)), 2);
-    const AiCommand& c = p->queue[0];
-    h.add(static_cast<std::uint32_t>(c.id | c.arg1 << 8 | c.arg2 << 16 | c.arg3 << 24), 4);
-    h.add(p->flags, 1);
-    h.add(p->flags2, 1);
-    h.add(static_cast<std::uint32_t>(p->animid), 4);
-  }
+  StateHash h;
+  h.addplayers();
   if (ballobject) {
     const ObjMotion& mo = OBJ_motion(ballobject);
     for (std::int32_t v : {ballobject->x, ballobject->y, ballobject->z, mo.vx, mo.vy, mo.vz})
@@ -230,25 +211,6 @@ bool run(std::uint32_t seed, const std::vector<int>& ticks, Result* out) {
   return true;
 }
 
-bool readticks(const std::string& path, std::vector<int>* out) {
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "passharness - cannot read the tick list %s\n", path.c_str());
-    return false;
-  }
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const int v = std::atoi(line.c_str());
-    if (v < 1 || v > 15) {
-      std::fprintf(stderr, "passharness - a frame of %d ticks in %s\n", v, path.c_str());
-      return false;
-    }
-    out->push_back(v);
-  }
-  return !out->empty();
-}
-
 // The play's story in its log: the snap by the centre, the quarterback
 // taking it, his pass, and (catch) the catch by a receiver after the catch
 // countdown; (drop) no catch and the incomplete call.
@@ -293,7 +255,7 @@ int main(int argc, char** argv) {
     else if (opt == "--ticks") tickfile = argv[i + 1];
   }
   std::vector<int> recorded;
-  if (tickfile.empty() || !readticks(tickfile, &recorded)) {
+  if (tickfile.empty() || !HARNESS_readticks("passharness", tickfile, &recorded)) {
     std::fprintf(stderr, "usage: passharness (--check FILE | --write FILE) --ticks LIST\n");
     return 2;
   }

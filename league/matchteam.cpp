@@ -15,6 +15,7 @@
 #include "core/seams/playbook_seam.h"
 #include "render/objmotion.h"
 #include "sim/fieldplayer.h"
+#include "sim/playscript.h"
 #include "sim/vocab.h"
 #include "league/bytes.h"
 #include "league/depth.h"

@@ -10,6 +10,8 @@
 #include "core/random.h"
 #include "core/safediv.h"
 #include "core/seams/simplay_seam.h"
+#include "sim/ball.h"
+#include "sim/pass.h"
 #include "league/matchteam.h"
 #include "render/objmotion.h"
 #include "render/views.h"

@@ -8,6 +8,8 @@
 #include "render/3d/anim.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "sim/ball.h"
+#include "sim/playlog.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/collision.h"

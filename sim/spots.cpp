@@ -6,6 +6,7 @@
 #include "core/gameclock.h"
 #include "core/random.h"
 #include "core/seams/simplay_seam.h"
+#include "sim/ball.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/fieldgeom.h"

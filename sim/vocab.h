@@ -151,6 +151,7 @@ inline constexpr std::uint32_t PF_PASTLINE = 1u << 3;       // the ball has cros
 inline constexpr std::uint32_t PF_ICONS = 1u << 4;          // receiver icons are up
 inline constexpr std::uint32_t PF_QUICKSNAP = 1u << 5;      // the coach snaps at once
 inline constexpr std::uint32_t PF_PASSPLAY = 1u << 6;       // a pass play (drop-back allowed)
+inline constexpr std::uint32_t PF_RUNPLAY = 1u << 7;        // a run play: the script holds a hand-off
 inline constexpr std::uint32_t PF_KICKPLAY = 1u << 8;       // a kicking play (drop-back allowed)
 inline constexpr std::uint32_t PF_GAMECLOCK = 1u << 9;      // the game clock runs
 inline constexpr std::uint32_t PF_PLAYCLOCK = 1u << 10;     // the play clock runs
@@ -163,6 +164,7 @@ inline constexpr std::uint32_t PF_SCRIPTEDRUNNER = 1u << 17;  // a scripted runn
 inline constexpr std::uint32_t PF_THIRDPERIOD = 1u << 19;   // third period started, no timeout until the snap
 inline constexpr std::uint32_t PF_PERIODKEPT = 1u << 20;    // an accepted penalty keeps the period alive
 inline constexpr std::uint32_t PF_RULED = 1u << 21;         // the play has been ruled
+inline constexpr std::uint32_t PF_TIPPED = 1u << 18;       // the ball was touched in flight (one tip a play)
 inline constexpr std::uint32_t PF_BACKWARDPASS = 1u << 22;  // a backward pass is in the air
 inline constexpr std::uint32_t PF_POSSCHANGED2 = 1u << 23;  // possession changed twice in this play
 inline constexpr std::uint32_t PF_KICKING = 1u << 24;       // punt or safety kick under way: human control suspended
@@ -242,6 +244,7 @@ inline constexpr std::uint16_t BS_PASS = 3;      // pass in the air
 inline constexpr std::uint16_t BS_PUNT = 4;      // punt in the air
 inline constexpr std::uint16_t BS_KICKOFF = 5;   // kick-off or free kick in the air
 inline constexpr std::uint16_t BS_LOOSE = 6;
+inline constexpr std::uint16_t BS_PLACEKICK = 7;  // field goal or try at the posts
 inline constexpr std::uint16_t BS_SNAP = 9;
 
 // Play-log kinds. The kicks are numbered: punt 9 kicked, 10 fielded,

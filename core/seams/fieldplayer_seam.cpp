@@ -6,7 +6,6 @@
 namespace {
 UniformDress dresses[2][11];
 bool linemanbox[2][11] = {};
-int boosted[2][11] = {};
 bool injured[2][ROSTER_SLOTS] = {};
 
 bool valid(int team, int slot) { return (team == 0 || team == 1) && slot >= 0 && slot <= 10; }
@@ -16,17 +15,12 @@ void COLL_setlinemanbox(FieldPlayer* player) {
   if (player && valid(player->team, player->slot)) linemanbox[player->team][player->slot] = true;
 }
 
-void AI_getplayerboosted(int team, int slot) {
-  if (valid(team, slot)) boosted[team][slot]++;
-}
-
 void MDL_applyuniform(FieldPlayer* player, const UniformDress& dress) {
   if (player && valid(player->team, player->slot)) dresses[player->team][player->slot] = dress;
 }
 
 UniformDress MDLSEAM_dress(int team, int slot) { return valid(team, slot) ? dresses[team][slot] : UniformDress{}; }
 bool FIELDSEAM_linemanbox(int team, int slot) { return valid(team, slot) && linemanbox[team][slot]; }
-int FIELDSEAM_boosted(int team, int slot) { return valid(team, slot) ? boosted[team][slot] : 0; }
 
 int INJ_canplay(int team, int slot) {
   if ((team != 0 && team != 1) || slot < 0 || slot >= ROSTER_SLOTS) return 1;
@@ -47,8 +41,6 @@ void FIELDSEAM_reset() {
     for (UniformDress& d : t) d = UniformDress{};
   for (auto& t : linemanbox)
     for (bool& b : t) b = false;
-  for (auto& t : boosted)
-    for (int& n : t) n = 0;
   for (auto& t : injured)
     for (bool& b : t) b = false;
 }

@@ -1,5 +1,5 @@
 // Stand-in: services of the field players that their own modules do not
-// offer yet: the lineman collision box, the Arcade boost, a model's dress
+// offer yet: the lineman collision box, a model's dress
 // (the uniforms of the set-up subsystem), and the injury queries.
 #pragma once
 
@@ -10,8 +10,6 @@ struct FieldPlayer;
 
 // Sets the player's first collision box to the lineman box.
 void COLL_setlinemanbox(FieldPlayer* player);
-// Arcade style: raises some ratings of one player.
-void AI_getplayerboosted(int team, int slot);
 
 // A model's dress: display name, skin variant, model kind, height, weight,
 // jersey number, tint byte.
@@ -28,10 +26,9 @@ int INJ_canplay(int team, int slot);
 void INJ_loadteaminjuries();
 
 // Tests: the last dress given to a field player, whether he got the
-// lineman box, how often he was boosted; mark a roster slot injured;
+// lineman box; mark a roster slot injured;
 // clear everything.
 UniformDress MDLSEAM_dress(int team, int slot);
 bool FIELDSEAM_linemanbox(int team, int slot);
-int FIELDSEAM_boosted(int team, int slot);
 void INJSEAM_setinjured(int team, int slot, bool injured);
 void FIELDSEAM_reset();

@@ -1,13 +1,15 @@
 #include "core/seams/simplay_seam.h"
 
+#include <utility>
 
+
+#include "render/objects.h"
+#include "sim/ball.h"
 #include "sim/fieldplayer.h"
 #include "sim/vocab.h"
 
-DisplayObject* ballobject = nullptr;
-std::uint16_t ballstate = 0;
-FieldPlayer* passreceiver = nullptr;
-PlayLogEvent curlogevent;
+std::int32_t linetogain = 0;
+std::uint8_t practicemode = 0;
 std::int16_t playclock = 0;
 std::uint8_t defensehidden = 0;
 std::uint32_t padinput[16] = {};
@@ -18,7 +20,6 @@ std::uint16_t weatherkind = 0;
 namespace {
 
 std::vector<std::string> calls;
-std::vector<PlayLogEvent> events;
 SimSeamAnswers answers;
 
 void note(const char* name, std::initializer_list<long> args) {
@@ -31,36 +32,6 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 
 }  // namespace
 
-void BALL_setstate(int state) {
-  note("BALL_setstate", {state});
-  ballcarrier = nullptr;
-  ballholder = nullptr;
-  ballstate = static_cast<std::uint16_t>(state);
-}
-
-int BALL_touchplayer(DisplayObject*, DisplayObject*) {
-  note("BALL_touchplayer", {});
-  return 0;
-}
-
-int BALL_touchprop(DisplayObject*, DisplayObject*) {
-  note("BALL_touchprop", {});
-  return 0;
-}
-
-int BALL_touchpost(DisplayObject*, DisplayObject*) {
-  note("BALL_touchpost", {});
-  return 0;
-}
-
-void EVT_post() {
-  curlogevent.clock = clockseconds;
-  events.push_back(curlogevent);
-  note("EVT_post", {curlogevent.kind, curlogevent.player});
-}
-
-std::vector<PlayLogEvent> SIMSEAM_events() { return events; }
-
 void FLOW_balldead(int countdown, int code) {
   note("FLOW_balldead", {countdown, code});
   playflags &= ~PF_ATLINE;
@@ -71,6 +42,47 @@ void FLOW_balldead(int countdown, int code) {
 }
 
 void FLOW_spotevent(FieldPlayer* tackler) { note("FLOW_spotevent", {ref(tackler)}); }
+void FLOW_incomplete() { note("FLOW_incomplete", {}); }
+void FLOW_changepossession() {
+  note("FLOW_changepossession", {});
+  playflags ^= PF_POSSCHANGED;
+  std::swap(offenseteam, defenseteam);
+  for (int team = 0; team < 2; team++)
+    for (int slot = 0; slot < 22; slot++)
+      if (FieldPlayer* p = PLYR_get(team, slot)) p->flags ^= PL_OFFENSE;
+}
+void FLOW_startgameclock() { note("FLOW_startgameclock", {}); }
+void FLOW_flagpickup(int animation) { note("FLOW_flagpickup", {animation}); }
+void PLYR_takeballcarrier(FieldPlayer* player) { note("PLYR_takeballcarrier", {ref(player)}); }
+int PEN_pending() { return answers.penaltypending; }
+void PEN_resetinterference() { note("PEN_resetinterference", {}); }
+void PEN_checkgrounding(FieldPlayer* passer) { note("PEN_checkgrounding", {ref(passer)}); }
+void STAT_queueplayerstat(FieldPlayer* player, int statistic) { note("STAT_queueplayerstat", {ref(player), statistic}); }
+int ROSTER_playhaskind2() { return answers.spikeplay; }
+void CAM_setbasefocus(DisplayObject*) { note("CAM_setbasefocus", {}); }
+void CAM_setfocuscode(int code) { note("CAM_setfocuscode", {code}); }
+int CAM_lockedonplayer() { return answers.camlocked; }
+int CAM_setting() { return answers.camsetting; }
+void FTXT_stoptimer() {}
+void FTXT_eventbanner(int banner) { note("FTXT_eventbanner", {banner}); }
+void FTXT_closebanner() {}
+void GAUD_chance(int kind, int chance) { note("GAUD_chance", {kind, chance}); }
+void GAUD_stoploop() {}
+int GAUD_scalevolume(int volume, int) { return volume; }
+void CUE_dispatch(int group, int cue, int speech, int a, int b) { note("CUE_dispatch", {group, cue, speech, a, b}); }
+int MDL_partworld(DisplayObject* object, int, std::int32_t position[3], std::uint16_t angles[3]) {
+  if (!object) return 0;
+  const FieldPlayer* p = static_cast<const FieldPlayer*>(object->owner);
+  position[0] = object->x;
+  position[1] = object->y;
+  position[2] = object->z + 24 * 65536;
+  angles[0] = angles[2] = 0;
+  angles[1] = static_cast<std::uint16_t>(p ? p->heading & 4095 : 0);
+  return 1;
+}
+void MDL_detach(DisplayObject*) {}
+void UCTL_showicons(FieldPlayer* carrier) { note("UCTL_showicons", {ref(carrier)}); }
+void UCTL_leadtarget(FieldPlayer*, std::int32_t*) {}
 int FLOW_rulingpoints() { return answers.rulingpoints; }
 
 void PLYR_carrierbackwards() { note("PLYR_carrierbackwards", {}); }
@@ -132,10 +144,8 @@ std::vector<std::string> SIMSEAM_takecalls() {
 SimSeamAnswers& SIMSEAM_answers() { return answers; }
 
 void SIMSEAM_reset() {
-  ballobject = nullptr;
-  ballstate = 0;
-  passreceiver = nullptr;
-  curlogevent = PlayLogEvent{};
+  linetogain = 0;
+  practicemode = 0;
   playclock = 0;
   defensehidden = 0;
   for (std::uint32_t& w : padinput) w = 0;
@@ -143,6 +153,5 @@ void SIMSEAM_reset() {
   fieldview = nullptr;
   weatherkind = 0;
   calls.clear();
-  events.clear();
   answers = SimSeamAnswers{};
 }

@@ -1,9 +1,9 @@
 // Stand-in: the parts of the play simulation and of the match presentation
 // that the field players, the behaviour engine and the collisions call but
-// that are not built yet: the ball, the play log, the flow and rulings,
-// carrier tracking, tackles and knock-downs, play reading and pursuit,
-// penalties, human control, paired contacts, and the match's sound, camera
-// view and weather. Each stand-in records its call (name and arguments as
+// that are not built yet: the flow and rulings, carrier tracking, tackles
+// and knock-downs, play reading and pursuit, penalties, human control,
+// paired contacts, statistics, and the match's sound, camera, field text,
+// model parts and weather. Each stand-in records its call (name and arguments as
 // text) so that tests see what the simulation asked for, and answers with
 // a value a test may set.
 #pragma once
@@ -16,40 +16,33 @@ struct DisplayObject;
 struct FieldPlayer;
 struct View;
 
-// ---- The ball -------------------------------------------------------------
-extern DisplayObject* ballobject;  // null until the ball exists
-extern std::uint16_t ballstate;
-extern FieldPlayer* passreceiver;  // the receiver a forward pass is thrown to
-// Takes the ball from its carrier or holder and sets the state.
-void BALL_setstate(int state);
-// The ball's contacts with a player, an official and a goal post.
-int BALL_touchplayer(DisplayObject* first, DisplayObject* second);
-int BALL_touchprop(DisplayObject* first, DisplayObject* second);
-int BALL_touchpost(DisplayObject* first, DisplayObject* second);
-
-// ---- The play log -----------------------------------------------------------
-struct PlayLogEvent {
-  std::uint8_t kind = 0;
-  std::uint8_t sub = 0;
-  std::int16_t x = 0, y = 0;     // whole field units
-  std::uint16_t clock = 0;
-  std::uint32_t extra = 0;
-  std::int16_t player = -1;      // team x 256 + slot, -1 none
-};
-extern PlayLogEvent curlogevent;
-void EVT_post();
-std::vector<PlayLogEvent> SIMSEAM_events();
-
 // ---- Flow, rulings, clocks ----------------------------------------------------
 // Ends the play once: the first whistle sets `playover` and `whistle`; the
 // flag PF_ATLINE is cleared; the ball state becomes 0 unless it is 1.
 void FLOW_balldead(int countdown, int code);
 void FLOW_spotevent(FieldPlayer* tackler);
+// A forward pass hit the ground: the flow posts kinds 23 and 29 and ends
+// the play.
+void FLOW_incomplete();
+// The side with the ball changes: the flow mirrors the field and toggles
+// PF_POSSCHANGED. The stand-in toggles the flag, swaps the teams on offense
+// and defense and the players' PL_OFFENSE bits, and mirrors nothing.
+void FLOW_changepossession();
+// The game clock starts (kind 28 posted by the flow).
+void FLOW_startgameclock();
+// The officials signal with an animation.
+void FLOW_flagpickup(int animation);
+// The first-down line (16.16 y).
+extern std::int32_t linetogain;
+// Practice mode: the play ends where a match would go on.
+extern std::uint8_t practicemode;
 // Points of the last ruling (0 none).
 int FLOW_rulingpoints();
 extern std::int16_t playclock;  // seconds left on the play clock
 
 // ---- Carrier tracking, team visibility -------------------------------------------
+// Human control passes to the new carrier when his team is human.
+void PLYR_takeballcarrier(FieldPlayer* player);
 void PLYR_carrierbackwards();
 void PLYR_carriercontact(FieldPlayer* carrier);
 extern std::uint8_t defensehidden;
@@ -75,6 +68,12 @@ void AI_bite(FieldPlayer* player);  // carries on biting on a carrier's move
 void PEN_checkinterference(FieldPlayer* player);
 void PEN_checkencroachment(FieldPlayer* player);
 int PEN_getlevel(int kind);
+// 1 while a penalty of this play waits to be enforced.
+int PEN_pending();
+// A new pass: the interference counter starts again.
+void PEN_resetinterference();
+// A throw-away: intentional grounding is checked.
+void PEN_checkgrounding(FieldPlayer* passer);
 
 // ---- Human control ----------------------------------------------------------------------
 // Sets PL_STEERED when the human has just touched the controls; returns it.
@@ -85,12 +84,47 @@ int UCTL_canswitch();
 extern std::uint32_t padinput[16];
 extern std::uint32_t padprevious[16];
 
+// ---- Statistics and the roster ----------------------------------------------------
+// Queues one statistic for a player (17: a dropped pass).
+void STAT_queueplayerstat(FieldPlayer* player, int statistic);
+// 1 when the offense's called play is a spike (a clock play of kind 2).
+int ROSTER_playhaskind2();
+
 // ---- Presentation ------------------------------------------------------------------------
 void GAUD_hitsound(DisplayObject* object, int impact, int a, int b);
 void CUE_speech(int cue);
 extern View* fieldview;  // the main match view (null: angles 0, not reversed)
 extern std::uint16_t weatherkind;  // 0 fair, 1 rain, 2 wind, 3 snow
 int STAD_currentflags();
+// The camera: its base focus on an object; a focus code (2 the loose ball,
+// 5 the catch, 6 a long pass); 1 while the user camera is locked on a
+// chosen player; the camera setting (0-9).
+void CAM_setbasefocus(DisplayObject* object);
+void CAM_setfocuscode(int code);
+int CAM_lockedonplayer();
+int CAM_setting();
+// The on-field tenths timer; the event banner (0 "INTERCEPTION",
+// 1 "FUMBLE", 2 "DEFENSE RECOVERS"), closed.
+void FTXT_stoptimer();
+void FTXT_eventbanner(int banner);
+void FTXT_closebanner();
+// The crowd: a chance of a cheer; the loop stopped; a volume scaled by the
+// crowd setting. The announcer's cue.
+void GAUD_chance(int kind, int chance);
+void GAUD_stoploop();
+int GAUD_scalevolume(int volume, int pan);
+void CUE_dispatch(int group, int cue, int speech, int a, int b);
+// The world position and rotation of a part of a player's model (part -2
+// the hand point). The stand-in: the object's x, y, 24 units up, its
+// facing as the yaw; 0 when the object is null.
+int MDL_partworld(DisplayObject* object, int part, std::int32_t position[3], std::uint16_t angles[3]);
+// Detaches the ball from a carrier's model.
+void MDL_detach(DisplayObject* object);
+// The receiver icons, shown when the new carrier's script holds a read
+// (command 19) and the icon option is on.
+void UCTL_showicons(FieldPlayer* carrier);
+// The analog aim of a human passer may move the pass's offset.
+void UCTL_leadtarget(FieldPlayer* passer, std::int32_t offset[2]);
 
 // ---- Tests -----------------------------------------------------------------------------------
 // The calls made, in order, as "NAME arg arg"; taking them empties the record.
@@ -109,6 +143,10 @@ struct SimSeamAnswers {
   int penaltylevel = 0;
   FieldPlayer* kicker = nullptr;
   FieldPlayer* pursuer = nullptr;
+  int penaltypending = 0;
+  int camlocked = 0;
+  int camsetting = 1;
+  int spikeplay = 0;
 };
 SimSeamAnswers& SIMSEAM_answers();
 // Everything above back to its start.

@@ -263,7 +263,6 @@ TEST_F(MatchTeamAccess, SeatingFillsTheFieldPlayer) {
   EXPECT_EQ(d.jersey, 72);
   EXPECT_EQ(d.height, 78);
   EXPECT_EQ(d.tint, 9);
-  EXPECT_EQ(FIELDSEAM_boosted(0, 2), 0);
 
   // Awareness of 85 or less vanishes below the top level; the top level
   // keeps it; Arcade boosts.
@@ -274,7 +273,10 @@ TEST_F(MatchTeamAccess, SeatingFillsTheFieldPlayer) {
   gamestyle = STYLE_ARCADE;
   LINEUP_setfieldplayer(0, 2, 4);
   EXPECT_EQ(f->awareness, 85);
-  EXPECT_EQ(FIELDSEAM_boosted(0, 2), 1);
+  // A tackle on offense: only his run blocking moves halfway to the top.
+  EXPECT_EQ(f->strength, 120);
+  EXPECT_GE(f->runblock, 105 / 2 + 128);
+  EXPECT_LE(f->runblock, 134 / 2 + 128);
   // A name without a leading initial is shown whole; a lineman out of
   // position gets no lineman box.
   REC_settext(r.name, "KARVO");

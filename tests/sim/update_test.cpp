@@ -7,12 +7,19 @@
 #include "core/input/ctrl.h"
 #include "core/seams/frontend_seam.h"
 #include "sim/lookat.h"
+#include "sim/playlog.h"
 #include "tests/sim/sim_fixture.h"
 
 namespace {
 
 using simfake::Row;
 using Calls = std::vector<std::string>;
+
+std::vector<PlayLogEvent> loggedevents() {
+  std::vector<PlayLogEvent> out;
+  for (int i = 0; i < EVT_count(); i++) out.push_back(*EVT_get(i));
+  return out;
+}
 
 class Update : public SimTest {
  protected:
@@ -283,11 +290,11 @@ TEST_F(Carrier, ACatchIsPostedOnceHeStandsInALivePlay) {
   m().vz = UNITS(1);
   run(3);
   EXPECT_EQ(securityticks, 1);
-  EXPECT_TRUE(SIMSEAM_events().empty());
+  EXPECT_TRUE(loggedevents().empty());
   SimWorld::place(p, 12, -50);
   run(1);
   EXPECT_EQ(securityticks, 0);
-  const auto events = SIMSEAM_events();
+  const auto events = loggedevents();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, EVK_CAUGHT);
   EXPECT_EQ(events[0].player, PLYR_ref(p));
@@ -305,9 +312,10 @@ TEST_F(Carrier, TheGainOfPossessionByTheBallsLastFlight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
     SIMSEAM_reset();
+    EVT_reset();
     gainstate = c.state;
     PLYR_postcatch();
-    const auto events = SIMSEAM_events();
+    const auto events = loggedevents();
     if (c.kind < 0) {
       EXPECT_TRUE(events.empty());
     } else {
@@ -317,10 +325,11 @@ TEST_F(Carrier, TheGainOfPossessionByTheBallsLastFlight) {
   }
   // Not once the ball is dead.
   SIMSEAM_reset();
+  EVT_reset();
   playflags = 0;
   gainstate = BS_PASS;
   PLYR_postcatch();
-  EXPECT_TRUE(SIMSEAM_events().empty());
+  EXPECT_TRUE(loggedevents().empty());
 }
 
 TEST_F(Carrier, TheBallDropsWhereHeStandsWhenTheWhistleHasJustBlown) {
@@ -331,7 +340,7 @@ TEST_F(Carrier, TheBallDropsWhereHeStandsWhenTheWhistleHasJustBlown) {
   SimWorld::place(p, 207, 9);
   playover = 5;
   run(1);
-  EXPECT_EQ(SIMSEAM_takecalls(), Calls{"BALL_setstate 0"});
+  EXPECT_EQ(ballstate, BS_DEAD);
   EXPECT_EQ(ballcarrier, nullptr);
   EXPECT_EQ(ball->x, UNITS(207));
   EXPECT_EQ(ball->z, UNITS(4));
@@ -349,6 +358,7 @@ TEST_F(Carrier, GivingHimselfUpInHisOwnEndZone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     SIMSEAM_reset();
+    EVT_reset();
     SIM_resetplaystate();
     surrenderticks = -1;
     playflags = PF_LIVE;
@@ -367,7 +377,7 @@ TEST_F(Carrier, GivingHimselfUpInHisOwnEndZone) {
     EXPECT_EQ(m().vx, 0);
     while (surrenderticks > 0 && surrenderticks != 1000) run(1);
     EXPECT_EQ(surrenderticks, 1000);
-    const auto events = SIMSEAM_events();
+    const auto events = loggedevents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, c.kind);
     EXPECT_EQ(playover, 210);

@@ -36,6 +36,7 @@
 #include "sim/playeranim.h"
 #include "sim/spots.h"
 #include "sim/vocab.h"
+#include "tests/support/harness_util.h"
 #include "tests/support/sim_world.h"
 
 namespace {
@@ -152,31 +153,9 @@ void snap() {
 
 // ---- Hashing ------------------------------------------------------------------
 
-struct Hash {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  void add(std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; i++) {
-      h ^= (v >> (8 * i)) & 0xFF;
-      h *= 0x100000001b3ull;
-    }
-  }
-};
-
 std::uint64_t hashframe() {
-  Hash h;
-  for (FieldPlayer* p = playerlist; p; p = p->next) {
-    const DisplayObject* m = p->model;
-    const ObjMotion& mo = OBJ_motion(m);
-    for (std::int32_t v : {m->x, m->y, m->z, mo.vx, mo.vy, mo.vz}) h.add(static_cast<std::uint32_t>(v), 4);
-    h.add(static_cast<std::uint16_t>(PLYR_getfacing(p)), 2);
-    const AiCommand& c = p->queue[0];
-    h.add(static_cast<std::uint32_t>(c.id | c.arg1 << 8 | c.arg2 << 16 | c.arg3 << 24), 4);
-    h.add(p->flags, 1);
-    h.add(p->flags2, 1);
-    h.add(m->flags, 4);
-    h.add(static_cast<std::uint32_t>(p->animid), 4);
-    h.add(static_cast<std::uint16_t>(p->impact), 2);
-  }
+  StateHash h;
+  h.addplayers();
   h.add(playflags, 4);
   h.add(static_cast<std::uint16_t>(playover), 2);
   h.add(static_cast<std::uint16_t>(whistle), 2);
@@ -225,25 +204,6 @@ bool run(const std::vector<int>& ticks, Hashes* out, int tracefrom = -1, int tra
   return true;
 }
 
-bool readticks(const std::string& path, std::vector<int>* out) {
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "simharness - cannot read the tick list %s\n", path.c_str());
-    return false;
-  }
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const int v = std::stoi(line);
-    if (v < 1 || v > 15) {
-      std::fprintf(stderr, "simharness - a frame of %d ticks in %s\n", v, path.c_str());
-      return false;
-    }
-    out->push_back(v);
-  }
-  return !out->empty();
-}
-
 std::string format(const std::string& list, const Hashes& hashes) {
   std::ostringstream s;
   for (const auto& [f, h] : hashes) {
@@ -267,7 +227,7 @@ int main(int argc, char** argv) {
     else if (opt == "--trace") trace = std::atoi(argv[i + 1]);
   }
   std::vector<int> recorded;
-  if (tickfile.empty() || !readticks(tickfile, &recorded)) {
+  if (tickfile.empty() || !HARNESS_readticks("simharness", tickfile, &recorded)) {
     std::fprintf(stderr, "usage: simharness (--check FILE | --write FILE | --trace N) --ticks LIST\n");
     return 2;
   }

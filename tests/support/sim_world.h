@@ -28,6 +28,7 @@
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "core/seams/snap_seam.h"
 #include "platform/files.h"
 #include "platform/options.h"
 #include "render/2d/sprite.h"
@@ -38,11 +39,15 @@
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
+#include "sim/ball.h"
 #include "sim/collision.h"
 #include "sim/fatigue.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/motion.h"
+#include "sim/playlog.h"
+#include "sim/playscript.h"
+#include "sim/routes.h"
 #include "sim/spots.h"
 #include "sim/vocab.h"
 #include "tools/mkdata/formats/playerbank.h"
@@ -122,6 +127,11 @@ struct SimWorld {
   static void resetmodules() {
     SIM_resetplaystate();
     SIMSEAM_reset();
+    BALL_reset();
+    EVT_reset();
+    SNAPSEAM_reset();
+    ROUTE_reset();
+    AI_resetplayscripts();
     AI_resettable();
     AI_cleartargetspots();
     MOTION_reset();

@@ -1,0 +1,222 @@
+#include "core/seams/snap_seam.h"
+
+#include <algorithm>
+
+#include "core/seams/simplay_seam.h"
+#include "sim/ball.h"
+#include "render/objects.h"
+#include "render/objmotion.h"
+#include "sim/ai.h"
+#include "sim/fieldgeom.h"
+#include "sim/fieldplayer.h"
+#include "sim/playeranim.h"
+#include "sim/playlog.h"
+#include "sim/playscript.h"
+#include "sim/vocab.h"
+
+PlayAiState playai;
+std::array<std::int16_t, 8> sectorscores{};
+std::int32_t offenseplayword = -1;
+std::uint8_t formationflip = 0;
+std::uint16_t quicksnap = 0;
+std::uint16_t practiceoption = 0;
+ReceiverList receiverlist;
+std::uint32_t passtarget = 0;
+
+namespace {
+
+std::vector<std::string> calls;
+SnapSeamAnswers answers;
+
+void note(const char* name, std::initializer_list<long> args) {
+  std::string s = name;
+  for (long a : args) s += " " + std::to_string(a);
+  calls.push_back(std::move(s));
+}
+
+long ref(const FieldPlayer* p) { return PLYR_ref(p); }
+
+bool validteam(int team) { return team == 0 || team == 1; }
+
+// One slot's commands from the play data, either form; false when the data
+// end inside the script or a command is not a behaviour.
+bool slotscript(int team, int slot, std::vector<AiCommand>* out) {
+  const std::span<const std::uint8_t> d = AI_playdata(team);
+  if (d.size() < PLAY_HEADERBYTES) return false;
+  const bool packed = d[3] & 0x80;
+  std::size_t at = PLAY_HEADERBYTES;
+  for (int s = 0; s <= slot; s++) {
+    for (;;) {
+      if (at >= d.size()) return false;
+      const std::uint8_t raw = d[at];
+      const std::uint8_t id = raw & 0x7F;
+      if (id >= CMD_COUNT) return false;
+      const std::size_t argc = packed ? AI_argcounts[id] : 3;
+      if (at + 1 + argc > d.size()) return false;
+      AiCommand c{id, 0, 0, 0};
+      std::uint8_t* args[3] = {&c.arg1, &c.arg2, &c.arg3};
+      for (std::size_t i = 0; i < argc; i++) *args[i] = d[at + 1 + i];
+      at += 1 + argc;
+      if (s == slot) out->push_back(c);
+      if (raw & 0x80) break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void AI_setzones() { note("AI_setzones", {}); }
+
+void AI_resetplaystate() {
+  note("AI_resetplaystate", {});
+  for (std::uint8_t i = 0; i < 11; i++) playai.xorder[i] = playai.yorder[i] = i;
+  playai.roles.fill(0);
+  playai.kickingplay = (playflags & PF_KICKPLAY) ? 1 : 0;
+  playai.side = scrimmagex <= 0 ? 10 : 0;
+}
+
+void AI_sortreceivers() {
+  note("AI_sortreceivers", {});
+  playai.receivercopy = playai.receiverorder;
+}
+
+std::int32_t AI_timetoreach(const FieldPlayer* p, std::int32_t dx, std::int32_t dy) {
+  const std::int32_t l = FIX_octlength(dx, dy);
+  const std::int32_t s = (p ? p->speed : 0) * 128 + 113397;
+  if (s / 256 == 0) return 0;
+  const std::int32_t d = static_cast<std::int32_t>((static_cast<std::int64_t>(s) * 50) / 256);
+  return d == 0 ? l : (l / d) * 256;
+}
+
+std::int32_t AI_balltimetotarget() {
+  if (!ballobject || landingspot.x == 0x7FFFFFFF) return 4096;
+  const ObjMotion& m = OBJ_motion(ballobject);
+  const std::int32_t l = FIX_octlength(landingspot.x - ballobject->x, landingspot.y - ballobject->y);
+  const std::int32_t v = FIX_octlength(m.vx, m.vy);
+  if (v / 256 == 0) return 0;
+  const std::int32_t d = static_cast<std::int32_t>((static_cast<std::int64_t>(v) * 60) / 256);
+  return d == 0 ? l : (l / d) * 256;
+}
+
+void AI_sectormap(FieldPlayer* p) { note("AI_sectormap", {ref(p)}); }
+
+void AI_catchorjump(FieldPlayer* p, int hold) {
+  note("AI_catchorjump", {ref(p), hold});
+  if (!p) return;
+  // The least of the choice: a jump with no pass in the air, else a
+  // standing catch stance, or a running one at speed.
+  AiCommand c{CMD_ARMSUP, 0, 0, 0};
+  if (ballstate == BS_PASS) {
+    const ObjMotion& m = OBJ_motion(p->model);
+    const bool running = FIX_octlength(m.vx, m.vy) >= 51112;
+    c = AiCommand{CMD_CATCHSTANCE, 0, static_cast<std::uint8_t>(running ? 2 : 1), 0};
+    PLYR_playanim(p, 4, nullptr);
+  }
+  AI_insertcommand(p, &c);
+}
+
+void AI_motionback(FieldPlayer* p) { note("AI_motionback", {ref(p)}); }
+void AI_motionforward(FieldPlayer* p) { note("AI_motionforward", {ref(p)}); }
+void AI_carrierhit(FieldPlayer* p) { note("AI_carrierhit", {ref(p)}); }
+
+void LINEUP_assignplay(int team) {
+  note("LINEUP_assignplay", {team});
+  if (!validteam(team)) return;
+  for (int slot = 0; slot < 11; slot++) {
+    FieldPlayer* p = PLYR_get(team, slot);
+    if (!p) continue;
+    for (AiCommand& c : p->queue) c.id = 0;
+    std::vector<AiCommand> script;
+    if (!slotscript(team, slot, &script)) continue;
+    for (AiCommand c : script) {
+      if (c.id == CMD_SETANIM) c = AiCommand{CMD_FAKE, 1, c.arg1, 0};
+      if (c.id == CMD_HANDOFF) playflags |= PF_RUNPLAY;
+      // Straight into the queue: the snap dispatches them.
+      int i = 0;
+      while (i < AI_QUEUELENGTH && p->queue[i].id != 0) i++;
+      if (i < AI_QUEUELENGTH) p->queue[i] = c;
+    }
+  }
+}
+
+AiCommand LINEUP_playercommands(int team, int slot) {
+  std::vector<AiCommand> script;
+  if (!validteam(team) || !slotscript(team, slot, &script) || script.empty()) return AiCommand{};
+  return script.front();
+}
+
+void LINEUP_swapreceivers(int team) { note("LINEUP_swapreceivers", {team}); }
+int ROSTER_formationplain(int) { return answers.formationplain; }
+
+int PCALL_formationcount(int team) { return validteam(team) ? static_cast<int>(answers.formations[team].size()) : 0; }
+
+FormationInfo PCALL_formationinfo(int team, int formation) {
+  if (!validteam(team) || formation < 0 || formation >= PCALL_formationcount(team)) return FormationInfo{};
+  return answers.formations[team][static_cast<std::size_t>(formation)];
+}
+
+int PCALL_currentformation(int team) { return validteam(team) ? answers.currentformation[team] : 0; }
+
+void PCALL_setformation(int team, int formation) {
+  note("PCALL_setformation", {team, formation});
+  if (validteam(team)) answers.currentformation[team] = formation;
+}
+
+int GAME_busycount() { return answers.busycount; }
+
+void GAME_snap() {
+  note("GAME_snap", {});
+  EVT_clear();
+  FieldPlayer* snapper = PLYR_get(offenseteam, 4);
+  curlogevent.kind = EVK_SNAP;
+  curlogevent.sub = 0;
+  curlogevent.x = static_cast<std::int16_t>(scrimmagex >> 16);
+  curlogevent.y = static_cast<std::int16_t>(scrimmagey >> 16);
+  curlogevent.player = PLYR_ref(snapper);
+  EVT_post();
+  teamlinestate[0] = teamlinestate[1] = 2;
+  AI_snapball(PLYR_get(offenseteam, 0));
+  AI_sortreceivers();
+  playflags = (playflags & 0x3BE3B7FFu) | PF_LIVE;
+  AI_beginplay();
+}
+
+void UCTL_hideicons() { note("UCTL_hideicons", {}); }
+void UCTL_stopwind() { note("UCTL_stopwind", {}); }
+
+void AI_resetblocks() { note("AI_resetblocks", {}); }
+
+int PEN_throwflag(int kind, FieldPlayer* p, std::int32_t y, std::int32_t y2) {
+  note("PEN_throwflag", {kind, ref(p), y >> 16, y2 >> 16});
+  return 1;
+}
+
+void STAT_countup(int team, int kind) { note("STAT_countup", {team, kind}); }
+
+void PLYR_wear(FieldPlayer* p, int amount) {
+  note("PLYR_wear", {ref(p), amount});
+  if (!p || p->durability == 255) return;
+  p->durability = static_cast<std::uint8_t>(std::max(0, p->durability - amount / 16));
+}
+
+SnapSeamAnswers& SNAPSEAM_answers() { return answers; }
+
+std::vector<std::string> SNAPSEAM_takecalls() {
+  std::vector<std::string> out;
+  out.swap(calls);
+  return out;
+}
+
+void SNAPSEAM_reset() {
+  playai = PlayAiState{};
+  sectorscores.fill(0);
+  offenseplayword = -1;
+  formationflip = 0;
+  quicksnap = 0;
+  practiceoption = 0;
+  receiverlist = ReceiverList{};
+  passtarget = 0;
+  calls.clear();
+  answers = SnapSeamAnswers{};
+}

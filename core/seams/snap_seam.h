@@ -1,0 +1,123 @@
+// Stand-in: the parts of the simulation and of the match that the play
+// scripts, the team set-up, the snap, the quarterback, the receivers and the
+// route legs call but that are not built yet: the defense's play reading
+// (its record, the zones, the receiver order, the timing helpers), the
+// open-field map and the catch-or-jump choice, the carrier's hit reaction,
+// the line-up's script loading, the formations of the play calling, the
+// receiver list of the human control, the blocking reset, penalties,
+// statistics, cues, the camera and the match-flow words these read. Each
+// call is recorded as text ("NAME arg arg") so that tests see what was
+// asked for; the answers are values a test may set.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FieldPlayer;
+struct AiCommand;
+
+// ---- The defense's play reading ------------------------------------------------
+struct PlayAiState {
+  std::array<std::uint8_t, 5> receivercopy{};
+  std::array<std::uint8_t, 11> xorder{};
+  std::array<std::uint8_t, 11> yorder{};    // defense slots, deepest first
+  std::array<std::uint8_t, 11> roles{};
+  std::array<std::uint8_t, 5> receiverorder{};  // offense slots of receivers 1-5
+  std::uint8_t kickingplay = 0;
+  std::uint8_t fivereceivers = 0;
+  std::uint8_t kickstate = 0;
+  std::uint8_t bump = 0;
+  std::uint8_t side = 0;
+  std::uint8_t motion = 0;
+  std::uint8_t flipped = 0;
+};
+extern PlayAiState playai;
+void AI_setzones();
+// Orders to identity, the kicking byte from the play flags (and the
+// recorded first play tick).
+void AI_resetplaystate();
+void AI_sortreceivers();
+// The time a player needs to run a vector and the ball to reach its aim
+// point, on one scale (16.16 ticks); as the play reading defines them.
+std::int32_t AI_timetoreach(const FieldPlayer* player, std::int32_t dx, std::int32_t dy);
+std::int32_t AI_balltimetotarget();
+
+// ---- Open field, catching, the carrier --------------------------------------------
+// Scores of the eight sectors around the carrier (0 free, negative
+// crowded); the stand-in map leaves what a test put there.
+extern std::array<std::int16_t, 8> sectorscores;
+void AI_sectormap(FieldPlayer* player);
+// The catch stance (40) or a jump (23) in front of his queue.
+void AI_catchorjump(FieldPlayer* player, int hold);
+void AI_motionback(FieldPlayer* player);
+void AI_motionforward(FieldPlayer* player);
+void AI_carrierhit(FieldPlayer* player);
+
+// ---- The line-up and the play calling ------------------------------------------------
+// Clears the team's players' queues and appends each slot's script (either
+// form); a scripted 4 becomes the play fake {54, 1, slot}, a scripted 11
+// marks a run play.
+void LINEUP_assignplay(int team);
+// The first command of the slot's script (id 0 when none).
+AiCommand LINEUP_playercommands(int team, int slot);
+void LINEUP_swapreceivers(int team);
+// 1 when the team's current formation may be flipped.
+int ROSTER_formationplain(int team);
+// A formation of the team's playbook side as the play calling keeps it:
+// first byte (its base), info byte 2 (bits 0-2 the front's kind, bit 4 bump
+// coverage allowed) and info byte 4 (shift number 1-3, 0 none).
+struct FormationInfo {
+  std::uint8_t base = 0, info2 = 0, shift = 0;
+};
+int PCALL_formationcount(int team);
+FormationInfo PCALL_formationinfo(int team, int formation);
+int PCALL_currentformation(int team);
+// Makes the formation current and loads its play data.
+void PCALL_setformation(int team, int formation);
+// The offense's play-call word (-1 none; bit 13 a flipped play).
+extern std::int32_t offenseplayword;
+// The formation-flip bit of the play set-up.
+extern std::uint8_t formationflip;
+// The match flow's quick-snap flag, the practice option word of the front
+// end.
+extern std::uint16_t quicksnap;
+extern std::uint16_t practiceoption;
+// Offense players still busy before the snap.
+int GAME_busycount();
+// The match flow's snap, in its order: the play log cleared, the snap
+// (kind 3) posted for the snapper (offense slot 4) at the ball spot, the
+// ball snapped to the quarterback (offense slot 0), the receivers ordered,
+// the play flags reset with the ball live, and only then the scripts loaded
+// and started (AI_beginplay).
+void GAME_snap();
+
+// ---- Human control: the play's receiver list --------------------------------------------
+struct ReceiverList {
+  std::uint8_t count = 0;
+  std::array<std::uint8_t, 5> priority{};
+  std::array<std::uint8_t, 5> slot{};
+};
+extern ReceiverList receiverlist;
+extern std::uint32_t passtarget;  // the receiver bit a human chose (0 none)
+void UCTL_hideicons();
+void UCTL_stopwind();
+
+// ---- Blocking, penalties, statistics, presentation --------------------------------------
+void AI_resetblocks();
+int PEN_throwflag(int kind, FieldPlayer* player, std::int32_t y, std::int32_t y2);
+void STAT_countup(int team, int kind);
+void PLYR_wear(FieldPlayer* player, int amount);
+
+// ---- Tests ------------------------------------------------------------------------------------
+struct SnapSeamAnswers {
+  int busycount = 0;
+  int formationplain = 1;
+  // Per team: formations and the current one.
+  std::vector<FormationInfo> formations[2];
+  int currentformation[2] = {0, 0};
+};
+SnapSeamAnswers& SNAPSEAM_answers();
+std::vector<std::string> SNAPSEAM_takecalls();
+void SNAPSEAM_reset();

@@ -1,0 +1,62 @@
+// What the simulation's harness programs share: the state hash of the field
+// players and the reader of a frame-tick list (one frame a line, 1-15, '#'
+// starts a comment).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "render/objects.h"
+#include "render/objmotion.h"
+#include "sim/fieldplayer.h"
+#include "sim/playeranim.h"
+
+struct StateHash {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  void add(std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; i++) {
+      h ^= (v >> (8 * i)) & 0xFF;
+      h *= 0x100000001b3ull;
+    }
+  }
+  // Every figure: position, velocities, facing, running command, flags,
+  // the model's flags, animation and impact.
+  void addplayers() {
+    for (FieldPlayer* p = playerlist; p; p = p->next) {
+      const DisplayObject* m = p->model;
+      const ObjMotion& mo = OBJ_motion(m);
+      for (std::int32_t v : {m->x, m->y, m->z, mo.vx, mo.vy, mo.vz}) add(static_cast<std::uint32_t>(v), 4);
+      add(static_cast<std::uint16_t>(PLYR_getfacing(p)), 2);
+      const AiCommand& c = p->queue[0];
+      add(static_cast<std::uint32_t>(c.id | c.arg1 << 8 | c.arg2 << 16 | c.arg3 << 24), 4);
+      add(p->flags, 1);
+      add(p->flags2, 1);
+      add(m->flags, 4);
+      add(static_cast<std::uint32_t>(p->animid), 4);
+      add(static_cast<std::uint16_t>(p->impact), 2);
+    }
+  }
+};
+
+inline bool HARNESS_readticks(const char* program, const std::string& path, std::vector<int>* out) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "%s - cannot read the tick list %s\n", program, path.c_str());
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const int v = std::atoi(line.c_str());
+    if (v < 1 || v > 15) {
+      std::fprintf(stderr, "%s - a frame of %d ticks in %s\n", program, v, path.c_str());
+      return false;
+    }
+    out->push_back(v);
+  }
+  return !out->empty();
+}

@@ -250,11 +250,11 @@ constexpr SpriteRow kSecond[] = {{26, 0, 10}, {27, 1, 10},  {28, 2, 10},  {29, 3
 
 DisplayObject* copyof(DisplayObject* source) {
   if (!source) return nullptr;
-  PictureSpec spec{};
-  spec.flags = PIC_COPY;
-  spec.source = source;
-  spec.depth = 4;
-  DisplayObject* o = OBJ_createfree(0, &spec);
+  PictureSpec desc{};
+  desc.flags = PIC_COPY;
+  desc.source = source;
+  desc.depth = 4;
+  DisplayObject* o = OBJ_createfree(0, &desc);
   if (o) PIC_show(o);
   return o;
 }
@@ -276,13 +276,13 @@ void FE_initsprites() {
   for (const SpriteRow& r : kSecond) FE_sprites[r.slot] = STPIX_object(r.picture, r.depth);
   freegridanim();
   if (DisplayLayer* l = FE_screenlayer()) {
-    PictureSpec spec{};
-    spec.entry = FE_GRIDANIMENTRY;
-    spec.depth = 1;
-    spec.x = 19;
-    spec.y = 16;
-    spec.flags = PIC_FLIC;
-    FE_gridanim = OBJ_create(l, 0, &spec);
+    PictureSpec desc{};
+    desc.entry = FE_GRIDANIMENTRY;
+    desc.depth = 1;
+    desc.x = 19;
+    desc.y = 16;
+    desc.flags = PIC_FLIC;
+    FE_gridanim = OBJ_create(l, 0, &desc);
     if (FE_gridanim) {
       // The grid code plays it from its first frame, two ticks a frame.
       PIC_setflicmode(FE_gridanim, 1);
@@ -341,11 +341,11 @@ DisplayObject* STPIX_object(int picture, int depth) {
   if (stpixbank == PACK_NONE) return nullptr;
   const std::uint16_t previous = PIC_getbank();
   PIC_setbank(stpixbank);
-  PictureSpec spec{};
-  spec.entry = static_cast<std::uint32_t>(picture);
-  spec.depth = static_cast<std::int16_t>(depth);
-  spec.flags = PIC_MAYPACK;
-  DisplayObject* o = OBJ_createfree(0, &spec);
+  PictureSpec desc{};
+  desc.entry = static_cast<std::uint32_t>(picture);
+  desc.depth = static_cast<std::int16_t>(depth);
+  desc.flags = PIC_MAYPACK;
+  DisplayObject* o = OBJ_createfree(0, &desc);
   PIC_setbank(previous);
   if (o) PIC_show(o);
   return o;
@@ -383,14 +383,14 @@ DisplayObject* newprm(DisplayLayer* layer, std::uint16_t item, PrmText* text, st
 
 }  // namespace
 
-void FE_buildmenu(FeMenu* out, std::uint16_t item, std::uintptr_t* texts, MenuSpec* spec) {
+void FE_buildmenu(FeMenu* out, std::uint16_t item, std::uintptr_t* texts, MenuSpec* desc) {
   ScreenManager* m = SCR_manager();
   DisplayLayer* layer = m ? m->widgetlayer : nullptr;
   *out = FeMenu{};
   out->frame = newprm(layer, item, texts, 7);
   out->cursor = newprm(layer, FE_MENUCURSOR, nullptr, 6);
-  spec->frame = out->frame;
-  out->menu = CTL_create(CTL_MENU, spec);
+  desc->frame = out->frame;
+  out->menu = CTL_create(CTL_MENU, desc);
   MENU_setcursorcallback(out->menu, menucursor, out->cursor, 1);
   CTL_setfocus(out->menu);
 }
@@ -406,12 +406,12 @@ void FE_freemenu(FeMenu* menu) {
 
 DisplayObject* FE_newtext(DisplayLayer* layer, const char* text, int font, int x, int y, int depth) {
   if (!layer) return nullptr;
-  PictureSpec spec{};
-  spec.flags = PIC_GENERATED | PIC_TEXT;
-  spec.text = text;
-  spec.font = static_cast<std::int16_t>(font);
-  spec.depth = static_cast<std::int16_t>(depth);
-  DisplayObject* o = OBJ_create(layer, 0, &spec);
+  PictureSpec desc{};
+  desc.flags = PIC_GENERATED | PIC_TEXT;
+  desc.text = text;
+  desc.font = static_cast<std::int16_t>(font);
+  desc.depth = static_cast<std::int16_t>(depth);
+  DisplayObject* o = OBJ_create(layer, 0, &desc);
   if (!o) return nullptr;
   o->x = x;
   o->y = y;

@@ -92,7 +92,7 @@ struct FeMenu {
   DisplayObject* cursor = nullptr;
   Control* menu = nullptr;
 };
-void FE_buildmenu(FeMenu* out, std::uint16_t item, std::uintptr_t* texts, MenuSpec* spec);
+void FE_buildmenu(FeMenu* out, std::uint16_t item, std::uintptr_t* texts, MenuSpec* desc);
 void FE_freemenu(FeMenu* menu);
 // A text picture in a layer at x, y in a font slot (null without a layer).
 DisplayObject* FE_newtext(DisplayLayer* layer, const char* text, int font, int x, int y, int depth);

@@ -137,11 +137,11 @@ void buildteamlogos() {
   const std::uint16_t previous = PIC_getbank();
   PIC_setbank(bank);
   for (int i = 0; i < kHelmets; i++) {
-    PictureSpec spec{};
-    spec.entry = static_cast<std::uint32_t>(i);
-    spec.depth = 4;
-    spec.flags = PIC_MAYPACK;
-    FE_teamlogos[i] = OBJ_createfree(0, &spec);
+    PictureSpec desc{};
+    desc.entry = static_cast<std::uint32_t>(i);
+    desc.depth = 4;
+    desc.flags = PIC_MAYPACK;
+    FE_teamlogos[i] = OBJ_createfree(0, &desc);
     if (FE_teamlogos[i]) PIC_show(FE_teamlogos[i]);
   }
   PIC_setbank(previous);

@@ -430,12 +430,12 @@ void LOAD_matchpictures() {
     PIC_setbank(pack);
     const int s = GFX_gridstate();
     for (int t = 0; t < kTiles; t++) {
-      PictureSpec spec{};
-      spec.entry = static_cast<std::uint32_t>(LOAD_MATCHTILES + 8 * (s >= 0 && s < 9 ? s : 0) + t);
-      spec.x = static_cast<std::int16_t>(kTileW * (t % 4));
-      spec.y = static_cast<std::int16_t>(kTileH * (t / 4));
-      spec.depth = 30;
-      if (DisplayObject* o = OBJ_create(layer, 0, &spec)) {
+      PictureSpec desc{};
+      desc.entry = static_cast<std::uint32_t>(LOAD_MATCHTILES + 8 * (s >= 0 && s < 9 ? s : 0) + t);
+      desc.x = static_cast<std::int16_t>(kTileW * (t % 4));
+      desc.y = static_cast<std::int16_t>(kTileH * (t / 4));
+      desc.depth = 30;
+      if (DisplayObject* o = OBJ_create(layer, 0, &desc)) {
         PIC_show(o);
         made.push_back(o);
       }
@@ -448,12 +448,12 @@ void LOAD_matchpictures() {
     const int team = gameteams[side];
     if (helmets != PACK_NONE) {
       PIC_setbank(helmets);
-      PictureSpec spec{};
-      spec.entry = static_cast<std::uint32_t>(FE_teampicture(CTEAM_iscustom(team) ? -1 : team));
-      spec.x = static_cast<std::int16_t>(side ? 440 : 40);
-      spec.y = 60;
-      spec.depth = 20;
-      if (DisplayObject* o = OBJ_create(layer, 0, &spec)) {
+      PictureSpec desc{};
+      desc.entry = static_cast<std::uint32_t>(FE_teampicture(CTEAM_iscustom(team) ? -1 : team));
+      desc.x = static_cast<std::int16_t>(side ? 440 : 40);
+      desc.y = 60;
+      desc.depth = 20;
+      if (DisplayObject* o = OBJ_create(layer, 0, &desc)) {
         PIC_show(o);
         made.push_back(o);
       }
@@ -467,12 +467,12 @@ void LOAD_matchpictures() {
     for (int i = 0; i < 8; i++) {
       const char* text = matchtexts[8 * side + i];
       if (!text[0]) continue;
-      PictureSpec spec{};
-      spec.flags = PIC_GENERATED | PIC_TEXT;
-      spec.text = text;
-      spec.font = static_cast<std::int16_t>(FE_font(1));
-      spec.depth = 10;
-      if (DisplayObject* o = OBJ_create(layer, 0, &spec)) {
+      PictureSpec desc{};
+      desc.flags = PIC_GENERATED | PIC_TEXT;
+      desc.text = text;
+      desc.font = static_cast<std::int16_t>(FE_font(1));
+      desc.depth = 10;
+      if (DisplayObject* o = OBJ_create(layer, 0, &desc)) {
         o->x = side ? 440 : 40;
         o->y = 290 + 20 * i;
         PIC_show(o);

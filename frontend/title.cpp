@@ -45,13 +45,13 @@ void TITLE_onenter(ScreenManager* m) {
   if (banner && banner->x == TITLE_X) return;
   if (banner) FE_retire(bannerlayer, banner);
   setname(m->current->name);
-  PictureSpec spec{};
-  spec.flags = PIC_GENERATED | PIC_TEXT;
-  spec.text = bannername;
-  spec.font = static_cast<std::int16_t>(bannerfont);
-  spec.depth = 2;
+  PictureSpec desc{};
+  desc.flags = PIC_GENERATED | PIC_TEXT;
+  desc.text = bannername;
+  desc.font = static_cast<std::int16_t>(bannerfont);
+  desc.depth = 2;
   bannerlayer = m->screenlayer;
-  banner = bannerlayer ? OBJ_create(bannerlayer, 0, &spec) : nullptr;
+  banner = bannerlayer ? OBJ_create(bannerlayer, 0, &desc) : nullptr;
   if (!banner) return;
   banner->y = TITLE_Y;
   PIC_show(banner);
@@ -88,12 +88,12 @@ void TITLE_queueslide(const TitleSlide& e) {
 void TITLE_showname() {
   if (!banner) return;
   // A new picture with the (rewritten) name in the old one's place.
-  PictureSpec spec{};
-  spec.flags = PIC_GENERATED | PIC_TEXT;
-  spec.text = bannername;
-  spec.font = static_cast<std::int16_t>(bannerfont);
-  spec.depth = 2;
-  DisplayObject* o = OBJ_create(bannerlayer, 0, &spec);
+  PictureSpec desc{};
+  desc.flags = PIC_GENERATED | PIC_TEXT;
+  desc.text = bannername;
+  desc.font = static_cast<std::int16_t>(bannerfont);
+  desc.depth = 2;
+  DisplayObject* o = OBJ_create(bannerlayer, 0, &desc);
   if (!o) return;
   o->x = banner->x;
   o->y = banner->y;

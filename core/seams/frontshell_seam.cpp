@@ -97,13 +97,13 @@ void placeholderenter(void*) {
   ScreenDesc* d = SCR_current();
   ScreenManager* m = SCR_manager();
   if (!d || !m || !m->widgetlayer) return;
-  PictureSpec spec{};
-  spec.flags = PIC_GENERATED | PIC_TEXT;
-  spec.text = d->name;
-  spec.font = static_cast<std::int16_t>(FE_font(0));
-  spec.depth = 4;
+  PictureSpec desc{};
+  desc.flags = PIC_GENERATED | PIC_TEXT;
+  desc.text = d->name;
+  desc.font = static_cast<std::int16_t>(FE_font(0));
+  desc.depth = 4;
   captionlayer = m->widgetlayer;
-  caption = OBJ_create(captionlayer, 0, &spec);
+  caption = OBJ_create(captionlayer, 0, &desc);
   if (caption) {
     caption->x = 200;
     caption->y = 220;

@@ -280,23 +280,7 @@ int main(int argc, char** argv) {
     if (!verify(c.name, first, c.catches)) return 1;
     result += format(c.name, first);
   }
-  if (!write.empty()) {
-    std::ofstream out(write);
-    out << "# Pass-play harness: case, frame and state hash; then the play log and the flow's incomplete call.\n" << result;
-    return out ? 0 : 1;
-  }
-  if (!check.empty()) {
-    std::ifstream in(check);
-    std::string golden, line;
-    while (std::getline(in, line))
-      if (!line.empty() && line[0] != '#') golden += line + "\n";
-    if (golden != result) {
-      std::fprintf(stderr, "passharness - the run differs from %s; this run gives:\n%s", check.c_str(), result.c_str());
-      return 1;
-    }
-    std::printf("passharness - the pass play matches %s\n", check.c_str());
-    return 0;
-  }
-  std::fputs(result.c_str(), stdout);
-  return 0;
+  return HARNESS_finish("passharness", write, check,
+                        "# Pass-play harness: case, frame and state hash; then the play log and the flow's incomplete call.",
+                        result);
 }

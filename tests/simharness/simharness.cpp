@@ -244,24 +244,6 @@ int main(int argc, char** argv) {
     result += format(name, first);
   }
   if (!same) return 1;
-  if (!write.empty()) {
-    std::ofstream out(write);
-    out << "# Hashes of the simulation harness: tick list, frame, hash of the frame's state.\n" << result;
-    return out ? 0 : 1;
-  }
-  if (!check.empty()) {
-    std::ifstream in(check);
-    std::string golden, line;
-    while (std::getline(in, line))
-      if (!line.empty() && line[0] != '#') golden += line + "\n";
-    if (golden != result) {
-      std::fprintf(stderr, "simharness - the hashes differ from %s; this run gives:\n%s", check.c_str(), result.c_str());
-      return 1;
-    }
-    std::printf("simharness - %zu hashes match %s\n", static_cast<std::size_t>(std::count(result.begin(), result.end(), '\n')),
-                check.c_str());
-    return 0;
-  }
-  if (!trace) std::fputs(result.c_str(), stdout);
-  return 0;
+  return HARNESS_finish("simharness", write, check,
+                        "# Hashes of the simulation harness: tick list, frame, hash of the frame's state.", result, trace != 0);
 }

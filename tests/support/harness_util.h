@@ -60,3 +60,31 @@ inline bool HARNESS_readticks(const char* program, const std::string& path, std:
   }
   return !out->empty();
 }
+
+// The end of a harness run: with `write`, the result goes into that file
+// under the heading line; with `check`, it is compared with the golden file
+// (its '#' lines are comments) and a difference prints this run's result;
+// with neither, it is printed unless `quiet`. 0 when written, matching or
+// printed; 1 otherwise.
+inline int HARNESS_finish(const char* program, const std::string& write, const std::string& check,
+                          const std::string& heading, const std::string& result, bool quiet = false) {
+  if (!write.empty()) {
+    std::ofstream out(write);
+    out << heading << "\n" << result;
+    return out ? 0 : 1;
+  }
+  if (!check.empty()) {
+    std::ifstream in(check);
+    std::string golden, line;
+    while (std::getline(in, line))
+      if (!line.empty() && line[0] != '#') golden += line + "\n";
+    if (golden != result) {
+      std::fprintf(stderr, "%s - the run differs from %s; this run gives:\n%s", program, check.c_str(), result.c_str());
+      return 1;
+    }
+    std::printf("%s - the run matches %s\n", program, check.c_str());
+    return 0;
+  }
+  if (!quiet) std::fputs(result.c_str(), stdout);
+  return 0;
+}

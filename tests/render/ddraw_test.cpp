@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -320,8 +321,12 @@ TEST_F(Surfaces, WhileInactiveAFailedRestoreWaitsForTheWindowAndTriesAgain) {
   appstatus = APP_INACTIVE;
   std::atomic<bool> waited{false};
   std::thread window([&] {
-    // The window comes back once the game thread waits for it.
+    // The window comes back once the game thread waits for it. The last
+    // failed try comes a moment before the game thread looks at the
+    // window's status: coming back inside that moment would only drop the
+    // frame, so the window gives the game thread time to start waiting.
     while (surf::test_restores() < WIN_RESTORETRIES) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     waited = true;
     appstatus = APP_RUNNING;
   });

@@ -198,7 +198,7 @@ std::int32_t piecefit(std::uint32_t format, std::int32_t count, std::size_t byte
     case SNDFMT_ADPCM:
       fit = ch && bytes >= 8 ? static_cast<std::int64_t>(bytes - 8) / (ADPCM_MONOBLOCK * ch) * ADPCM_BLOCKFRAMES : 0;
       break;
-    default: break;  // the predictive codec bounds itself; the rest never plays
+    default: fit = 0; break;  // no other kind plays (predictive streams are refused at the header)
   }
   return static_cast<std::int32_t>(std::min<std::int64_t>(count, fit));
 }

@@ -320,6 +320,17 @@ TEST_F(SampleStreams, PiecesHoldNoMoreFramesThanTheirBytes) {
   queuemem(s, cat({header({{131, 7}, {132, 22050}}), chunk("SCDl", p), chunk("SCEl", {})}));
   service(2);
   EXPECT_EQ(SND_bufqueueview(SND_streamview(s).queue).queuedframes, 56);
+
+  // A codec nothing here plays: its pieces are let go whatever count they
+  // claim, so two of them near the int limit cannot overflow the queue's total.
+  for (const int codec : {5, 3}) {
+    SND_streamreset(s);
+    queuemem(s, cat({header({{131, codec}, {132, 22050}}), piece(0x6A000000, 0, 8), piece(0x55000000, 1, 8),
+                     chunk("SCEl", {})}));
+    service(2);
+    EXPECT_EQ(queued(s), 0) << "codec " << codec;
+    EXPECT_EQ(SND_bufqueueview(SND_streamview(s).queue).queuedframes, 0) << "codec " << codec;
+  }
 }
 
 TEST_F(SampleStreams, DamagedHeadersAreRefusedAndTheirPiecesGoUnplayed) {

@@ -10,6 +10,9 @@
 #include "render/views.h"
 #include "sim/fieldplayer.h"
 #include "sim/playeranim.h"
+#include "sim/align.h"
+#include "sim/coverage.h"
+#include "sim/pursuit.h"
 #include "sim/spots.h"
 #include "ui/pointer.h"
 
@@ -105,6 +108,9 @@ void AI_resettable() {
     r.interruptible = replace == 'y' ? AI_done : replace == 'c' ? AI_allowcollide : AI_nothing;
   }
   SPOT_install();
+  PURSUIT_install();
+  ALIGN_install();
+  COVER_install();
   AI_setbehaviour(CMD_NOTHING, {AI_nothing, AI_nothing, AI_nothing, AI_done, AI_nothing});
   AI_setbehaviour(CMD_DONE, {AI_done, AI_done, AI_nothing, AI_done, AI_nothing});
   AI_assignmode() = 1;

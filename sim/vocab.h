@@ -242,6 +242,7 @@ inline constexpr std::uint16_t BS_PASS = 3;      // pass in the air
 inline constexpr std::uint16_t BS_PUNT = 4;      // punt in the air
 inline constexpr std::uint16_t BS_KICKOFF = 5;   // kick-off or free kick in the air
 inline constexpr std::uint16_t BS_LOOSE = 6;
+inline constexpr std::uint16_t BS_PLACEKICK = 7;  // field goal or extra point in the air
 inline constexpr std::uint16_t BS_SNAP = 9;
 
 // Play-log kinds. The kicks are numbered: punt 9 kicked, 10 fielded,

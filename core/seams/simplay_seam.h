@@ -1,7 +1,7 @@
 // Stand-in: the parts of the play simulation and of the match presentation
 // that the field players, the behaviour engine and the collisions call but
 // that are not built yet: the ball, the play log, the flow and rulings,
-// carrier tracking, tackles and knock-downs, play reading and pursuit,
+// carrier tracking, tackles and knock-downs,
 // penalties, human control, paired contacts, and the match's sound, camera
 // view and weather. Each stand-in records its call (name and arguments as
 // text) so that tests see what the simulation asked for, and answers with
@@ -66,11 +66,6 @@ int PLYR_knockback(FieldPlayer* player);
 void GFX_animinit();
 void GFX_animexit();
 
-// ---- Play reading and pursuit -----------------------------------------------------
-FieldPlayer* AI_playkicker();   // the kicker of the play reading
-FieldPlayer* AI_pursuer();      // the defender picked to pursue the carrier
-void AI_bite(FieldPlayer* player);  // carries on biting on a carrier's move
-
 // ---- Penalties -----------------------------------------------------------------------
 void PEN_checkinterference(FieldPlayer* player);
 void PEN_checkencroachment(FieldPlayer* player);
@@ -107,8 +102,6 @@ struct SimSeamAnswers {
   int rulingpoints = 0;
   int stadiumflags = 0;
   int penaltylevel = 0;
-  FieldPlayer* kicker = nullptr;
-  FieldPlayer* pursuer = nullptr;
 };
 SimSeamAnswers& SIMSEAM_answers();
 // Everything above back to its start.

@@ -27,6 +27,7 @@
 #include "core/random.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/sim_seam.h"
+#include "core/seams/defense_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "platform/files.h"
 #include "platform/options.h"
@@ -43,6 +44,7 @@
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/motion.h"
+#include "sim/playai.h"
 #include "sim/spots.h"
 #include "sim/vocab.h"
 #include "tools/mkdata/formats/playerbank.h"
@@ -122,6 +124,8 @@ struct SimWorld {
   static void resetmodules() {
     SIM_resetplaystate();
     SIMSEAM_reset();
+    DEFSEAM_reset();
+    AI_resetplayai();
     AI_resettable();
     AI_cleartargetspots();
     MOTION_reset();

@@ -45,14 +45,16 @@ void setzone(int i, std::int32_t fary, std::int32_t neary, std::int32_t left, st
   coveragezones[i] = {UNITS(fary), UNITS(neary), UNITS(left), UNITS(right)};
 }
 
+bool back(int slot) { return AI_slotclass(slot) == 2 && defender(slot); }
+
 // The two contain backs: the first class-2 defender from each end of the
-// x order.
+// x order (none when the defense has no back on the field).
 void containroles() {
   int a = -1, b = -1;
   for (int i = 0; i < 11 && a < 0; i++)
-    if (AI_slotclass(playai.xorder[i]) == 2) a = playai.xorder[i];
+    if (back(playai.xorder[i])) a = playai.xorder[i];
   for (int i = 10; i >= 0 && b < 0; i--)
-    if (AI_slotclass(playai.xorder[i]) == 2) b = playai.xorder[i];
+    if (back(playai.xorder[i])) b = playai.xorder[i];
   if (a < 0 || b < 0) return;
   playai.roles[a] = playai.side == 0 ? 4 : 5;
   playai.roles[b] = playai.side == 0 ? 5 : 4;

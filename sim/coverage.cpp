@@ -462,7 +462,7 @@ void zone45(FieldPlayer* p) {
         const std::int64_t dx = std::abs(wide(px(f)) - px(p));
         const std::int64_t e = wide(py(f)) - py(p) + UNITS(4);
         std::int64_t ratio = 0;  // 16.16
-        if (std::abs(e + dx) > UNITS(2)) ratio = ((e - dx) << 16) / (e + dx);
+        if (std::abs(e + dx) > UNITS(2)) ratio = (e - dx) * 65536 / (e + dx);
         const std::int64_t bar = ((wide(f->speed) - p->speed + 255) / 2) * 128;
         if (ratio < bar) p->scratch[2] = 0;
       } else if (p->scratch[2] == 1) {

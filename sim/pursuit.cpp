@@ -54,9 +54,9 @@ int velocityheading(const FieldPlayer* p) {
 std::int64_t linedistance(std::int32_t px, std::int32_t py, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
   const std::int64_t dx = (wide(bx) - ax) >> 8, dy = (wide(by) - ay) >> 8;
   const std::int64_t ex = (wide(px) - ax) >> 8, ey = (wide(py) - ay) >> 8;
-  const Vector d{clamp32(dx << 8), clamp32(dy << 8)};
+  const Vector d{clamp32(dx * 256), clamp32(dy * 256)};
   const std::int64_t len = VEC_length(&d) >> 8;
-  if (len == 0) return FIX_octlength(clamp32(ex << 8), clamp32(ey << 8));
+  if (len == 0) return FIX_octlength(clamp32(ex * 256), clamp32(ey * 256));
   return std::abs(dx * ey - dy * ex) / len << 8;
 }
 
@@ -110,7 +110,7 @@ void intercept(FieldPlayer* p, const FieldPlayer* c, int role, Plan& plan) {
   std::int64_t best = 0;
   for (int i = 0; i < 2; i++) {
     if (closing[i] >= 0 && closing[i] <= 255) continue;
-    best = std::max(best, (offset[i] << 16) / closing[i]);
+    best = std::max(best, offset[i] * 65536 / closing[i]);
   }
   plan.t = std::clamp<std::int64_t>(best, 0, wide(480) << 16);
   plan.tx = clamp32(cm->x + ((wide(cv.vx) * plan.t) >> 16));
@@ -149,10 +149,10 @@ void bend(FieldPlayer* p, const FieldPlayer* c, Plan& plan) {
   bool bent = false;
   if (FIX_octlength(plan.tx - m->x, plan.ty - m->y) > 4 * kYard && std::abs(wide(plan.tx)) > UNITS(400) && cv.vx != 0) {
     const std::int32_t sx = plan.tx > 0 ? UNITS(400) : -UNITS(400);
-    const std::int64_t tc = ((wide(sx) - cm->x) << 16) / cv.vx;  // 16.16 ticks
+    const std::int64_t tc = (wide(sx) - cm->x) * 65536 / cv.vx;  // 16.16 ticks
     if (tc > 0) {
       const std::int64_t y1 = cm->y + ((wide(cv.vy) * tc) >> 16);
-      const std::int64_t frac = plan.t > 0 ? std::min<std::int64_t>((tc << 16) / plan.t, 65536) : 65536;
+      const std::int64_t frac = plan.t > 0 ? std::min<std::int64_t>(tc * 65536 / plan.t, 65536) : 65536;
       const std::int64_t y2 = m->y + (((wide(plan.ty) - m->y) * frac) >> 16);
       plan.tx = sx;
       plan.ty = clamp32(y2 + (y1 - y2) / 2);

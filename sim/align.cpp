@@ -269,11 +269,7 @@ int ALIGN_start(FieldPlayer* p) {
 int ALIGN_tick(FieldPlayer* p) {
   DisplayObject* m = p->model;
   if (!m) return 0;
-  if (playover != 0) {
-    const AiCommand after{CMD_AFTERWHISTLE, 0, 0, 0};
-    AI_setcommand(p, &after);
-    return 1;
-  }
+  if (AI_whistlecheck(p)) return 1;
   m->flags |= DF_COLLIDES;
   if ((m->flags & DF_BUSY) && p->animid != 0 && p->animid != 1 && p->animid != 54) return 0;
   if (p->animid == 0 || p->animid == 1) {

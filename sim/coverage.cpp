@@ -35,17 +35,8 @@ std::int32_t px(const FieldPlayer* p) { return p->model->x; }
 std::int32_t py(const FieldPlayer* p) { return p->model->y; }
 const ObjMotion& vel(const FieldPlayer* p) { return OBJ_motion(p->model); }
 
-bool whistled(FieldPlayer* p) {
-  if (playover == 0) return false;
-  const AiCommand after{CMD_AFTERWHISTLE, 0, 0, 0};
-  AI_setcommand(p, &after);
-  return true;
-}
-
-void give(FieldPlayer* p, std::uint8_t id, int arg1) {
-  const AiCommand c{id, static_cast<std::uint8_t>(arg1), 0, 0};
-  AI_setcommand(p, &c);
-}
+bool whistled(FieldPlayer* p) { return AI_whistlecheck(p) != 0; }
+void give(FieldPlayer* p, std::uint8_t id, int arg1) { AI_givecommand(p, id, arg1); }
 
 FieldPlayer* live(FieldPlayer* p) { return p && p->model ? p : nullptr; }
 

@@ -12,6 +12,7 @@
 #include "league/matchteam.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
+#include "sim/ai.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/playeranim.h"
@@ -328,6 +329,17 @@ FieldPlayer* AI_playkicker() { return playai.kicker; }
 FieldPlayer* AI_pursuer() {
   if (!(playflags & PF_LIVE)) return nullptr;
   return defender(playai.distorder[0]);
+}
+
+int AI_whistlecheck(FieldPlayer* p) {
+  if (playover == 0) return 0;
+  AI_givecommand(p, CMD_AFTERWHISTLE, 0);
+  return 1;
+}
+
+void AI_givecommand(FieldPlayer* p, int id, int arg1) {
+  const AiCommand c{static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(arg1), 0, 0};
+  AI_setcommand(p, &c);
 }
 
 void AI_resetplayai() {

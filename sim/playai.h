@@ -93,5 +93,11 @@ FieldPlayer* AI_pursuer();
 // The ball's position (the carrier's hand, the free ball, or the ball spot).
 std::int32_t AI_ballx();
 std::int32_t AI_bally();
+// The whistle check of the defense's behaviours: once the play is over
+// the player gets command 59 (1 when he did).
+int AI_whistlecheck(FieldPlayer* player);
+// Gives a player a command with one argument (replacing the running one
+// when it allows, else right behind it).
+void AI_givecommand(FieldPlayer* player, int id, int arg1);
 // Everything back to its start (tests and the match start).
 void AI_resetplayai();

@@ -26,17 +26,8 @@ int ft() { return static_cast<int>(frameticks); }
 std::int64_t wide(std::int32_t v) { return v; }
 std::int32_t clamp32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-bool whistled(FieldPlayer* p) {
-  if (playover == 0) return false;
-  const AiCommand after{CMD_AFTERWHISTLE, 0, 0, 0};
-  AI_setcommand(p, &after);
-  return true;
-}
-
-void give(FieldPlayer* p, std::uint8_t id, int arg1) {
-  const AiCommand c{id, static_cast<std::uint8_t>(arg1), 0, 0};
-  AI_setcommand(p, &c);
-}
+bool whistled(FieldPlayer* p) { return AI_whistlecheck(p) != 0; }
+void give(FieldPlayer* p, std::uint8_t id, int arg1) { AI_givecommand(p, id, arg1); }
 
 void insert(FieldPlayer* p, std::uint8_t id, int arg1) {
   const AiCommand c{id, static_cast<std::uint8_t>(arg1), 0, 0};

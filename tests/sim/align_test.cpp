@@ -37,6 +37,17 @@ class Alignment : public SimTest {
       for (int i = 0; i < 4; i++) e[static_cast<std::size_t>(28 + 4 * slot + i)] = static_cast<std::uint8_t>(w >> (8 * i));
     }
   }
+  // A defender of a position who is about to creep from 5 yards off the
+  // line, against an offense that takes 300 ticks a play.
+  static FieldPlayer* creeper(int slot, int position) {
+    FieldPlayer* d = P(1, slot);
+    d->position = static_cast<std::uint8_t>(position);
+    SimWorld::place(d, 0, kLine + 80);
+    align(slot, {CMD_ALIGN, 2, 0, 0});
+    playtimeperteam[0] = 3000;
+    DEFSEAM_answers().teamstat27[0] = 10;
+    return d;
+  }
   static FieldPlayer* align(int slot, AiCommand c) {
     FieldPlayer* d = P(1, slot);
     AI_setcommand(d, &c);
@@ -102,14 +113,9 @@ TEST_F(Alignment, AFlippedOffenseSwapsSpotsMirrored) {
 
 TEST_F(Alignment, ACreepingDefenderNeverArrives) {
   teamlinestate[0] = 1;
-  FieldPlayer* d = P(1, 1);
-  d->position = 13;
-  SimWorld::place(d, 0, kLine + 80);
-  align(1, {CMD_ALIGN, 2, 0, 0});
+  FieldPlayer* d = creeper(1, 13);
   // The first step prepares the creep: his depth, a delay from the
   // offense's time per play (300), at most 120 for a lineman.
-  playtimeperteam[0] = 3000;
-  DEFSEAM_answers().teamstat27[0] = 10;
   EXPECT_EQ(AI_alignstep(d), 1);
   EXPECT_EQ(d->queue[0].arg2, 1);
   EXPECT_EQ(d->queue[0].arg3, 5);
@@ -133,12 +139,7 @@ TEST_F(Alignment, ACreepingDefenderNeverArrives) {
 }
 
 TEST_F(Alignment, ABacksCreepDelay) {
-  FieldPlayer* d = P(1, 5);
-  d->position = 17;
-  SimWorld::place(d, 0, kLine + 80);
-  align(5, {CMD_ALIGN, 2, 0, 0});
-  playtimeperteam[0] = 3000;
-  DEFSEAM_answers().teamstat27[0] = 10;
+  FieldPlayer* d = creeper(5, 17);
   AI_alignstep(d);
   EXPECT_GT(d->scratch[0], 180);
   EXPECT_LE(d->scratch[0], 300);

@@ -1,3 +1,4 @@
+#include "sim/playai.h"
 #include "sim/playscript.h"
 
 #include <algorithm>
@@ -131,9 +132,9 @@ std::int16_t AI_getplaycommand(int team, int slot, int id, int n, std::uint8_t d
 
 void AI_setupteam(int team) {
   if (!validteam(team)) return;
-  playai.receiverorder[0] = 1;
-  playai.receiverorder[1] = 5;
-  playai.receiverorder[4] = 2;
+  playai.receivers[0] = 1;
+  playai.receivers[1] = 5;
+  playai.receivers[4] = 2;
   playai.bump = 0;
   if (team == defenseteam) playai.fivereceivers = 1;
   const bool offense = team == offenseteam;

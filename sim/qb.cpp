@@ -1,3 +1,4 @@
+#include "sim/playai.h"
 #include "sim/qb.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "sim/playai.h"
 #include "sim/routes.h"
 
 #include <algorithm>

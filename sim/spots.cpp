@@ -12,7 +12,9 @@
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/playeranim.h"
+#include "sim/playai.h"
 #include "sim/playerupdate.h"
+#include "sim/pursuit.h"
 #include "sim/running.h"
 #include "sim/vocab.h"
 

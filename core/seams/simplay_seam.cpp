@@ -115,10 +115,6 @@ int PLYR_knockback(FieldPlayer* player) {
 void GFX_animinit() { note("GFX_animinit", {}); }
 void GFX_animexit() { note("GFX_animexit", {}); }
 
-FieldPlayer* AI_playkicker() { return answers.kicker; }
-FieldPlayer* AI_pursuer() { return answers.pursuer; }
-void AI_bite(FieldPlayer* player) { note("AI_bite", {ref(player)}); }
-
 void PEN_checkinterference(FieldPlayer*) {}
 void PEN_checkencroachment(FieldPlayer*) {}
 int PEN_getlevel(int) { return answers.penaltylevel; }

@@ -1,9 +1,9 @@
 // Stand-in: the parts of the play simulation and of the match presentation
 // that the field players, the behaviour engine and the collisions call but
 // that are not built yet: the flow and rulings, carrier tracking, tackles
-// and knock-downs, play reading and pursuit, penalties, human control,
-// paired contacts, statistics, and the match's sound, camera, field text,
-// model parts and weather. Each stand-in records its call (name and arguments as
+// and knock-downs, penalties, human control, paired contacts, statistics,
+// and the match's sound, camera, field text, model parts and weather. Each
+// stand-in records its call (name and arguments as
 // text) so that tests see what the simulation asked for, and answers with
 // a value a test may set.
 #pragma once
@@ -58,11 +58,6 @@ int PLYR_shove(FieldPlayer* receiver, FieldPlayer* defender);
 int PLYR_knockback(FieldPlayer* player);
 void GFX_animinit();
 void GFX_animexit();
-
-// ---- Play reading and pursuit -----------------------------------------------------
-FieldPlayer* AI_playkicker();   // the kicker of the play reading
-FieldPlayer* AI_pursuer();      // the defender picked to pursue the carrier
-void AI_bite(FieldPlayer* player);  // carries on biting on a carrier's move
 
 // ---- Penalties -----------------------------------------------------------------------
 void PEN_checkinterference(FieldPlayer* player);
@@ -141,8 +136,6 @@ struct SimSeamAnswers {
   int rulingpoints = 0;
   int stadiumflags = 0;
   int penaltylevel = 0;
-  FieldPlayer* kicker = nullptr;
-  FieldPlayer* pursuer = nullptr;
   int penaltypending = 0;
   int camlocked = 0;
   int camsetting = 1;

@@ -9,12 +9,12 @@
 #include "sim/ai.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/playai.h"
 #include "sim/playeranim.h"
 #include "sim/playlog.h"
 #include "sim/playscript.h"
 #include "sim/vocab.h"
 
-PlayAiState playai;
 std::array<std::int16_t, 8> sectorscores{};
 std::int32_t offenseplayword = -1;
 std::uint8_t formationflip = 0;
@@ -65,39 +65,6 @@ bool slotscript(int team, int slot, std::vector<AiCommand>* out) {
 }
 
 }  // namespace
-
-void AI_setzones() { note("AI_setzones", {}); }
-
-void AI_resetplaystate() {
-  note("AI_resetplaystate", {});
-  for (std::uint8_t i = 0; i < 11; i++) playai.xorder[i] = playai.yorder[i] = i;
-  playai.roles.fill(0);
-  playai.kickingplay = (playflags & PF_KICKPLAY) ? 1 : 0;
-  playai.side = scrimmagex <= 0 ? 10 : 0;
-}
-
-void AI_sortreceivers() {
-  note("AI_sortreceivers", {});
-  playai.receivercopy = playai.receiverorder;
-}
-
-std::int32_t AI_timetoreach(const FieldPlayer* p, std::int32_t dx, std::int32_t dy) {
-  const std::int32_t l = FIX_octlength(dx, dy);
-  const std::int32_t s = (p ? p->speed : 0) * 128 + 113397;
-  if (s / 256 == 0) return 0;
-  const std::int32_t d = static_cast<std::int32_t>((static_cast<std::int64_t>(s) * 50) / 256);
-  return d == 0 ? l : (l / d) * 256;
-}
-
-std::int32_t AI_balltimetotarget() {
-  if (!ballobject || landingspot.x == 0x7FFFFFFF) return 4096;
-  const ObjMotion& m = OBJ_motion(ballobject);
-  const std::int32_t l = FIX_octlength(landingspot.x - ballobject->x, landingspot.y - ballobject->y);
-  const std::int32_t v = FIX_octlength(m.vx, m.vy);
-  if (v / 256 == 0) return 0;
-  const std::int32_t d = static_cast<std::int32_t>((static_cast<std::int64_t>(v) * 60) / 256);
-  return d == 0 ? l : (l / d) * 256;
-}
 
 void AI_sectormap(FieldPlayer* p) { note("AI_sectormap", {ref(p)}); }
 

@@ -46,7 +46,7 @@ TEST_F(Spots, WaitingCountsTicksByFour) {
   frameticks = 3;
   EXPECT_EQ(frames(10), 3) << "8 ticks: 5, 2, -1";
   // The kicker waits out of play while the wind display is up.
-  SIMSEAM_answers().kicker = p;
+  playai.kicker = p;
   playflags |= PF_WINDSHOWN;
   give({CMD_WAIT, 1});
   EXPECT_TRUE(p->flags & PL_INACTIVE);

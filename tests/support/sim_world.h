@@ -27,6 +27,7 @@
 #include "core/random.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/sim_seam.h"
+#include "core/seams/defense_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "platform/files.h"
@@ -48,6 +49,7 @@
 #include "sim/playlog.h"
 #include "sim/playscript.h"
 #include "sim/routes.h"
+#include "sim/playai.h"
 #include "sim/spots.h"
 #include "sim/vocab.h"
 #include "tools/mkdata/formats/playerbank.h"
@@ -132,6 +134,8 @@ struct SimWorld {
     SNAPSEAM_reset();
     ROUTE_reset();
     AI_resetplayscripts();
+    DEFSEAM_reset();
+    AI_resetplayai();
     AI_resettable();
     AI_cleartargetspots();
     MOTION_reset();

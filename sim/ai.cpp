@@ -8,7 +8,10 @@
 #include "core/seams/simplay_seam.h"
 #include "render/objects.h"
 #include "render/views.h"
+#include "sim/blocking.h"
 #include "sim/fieldplayer.h"
+#include "sim/hits.h"
+#include "sim/paircontact.h"
 #include "sim/playeranim.h"
 #include "sim/spots.h"
 #include "ui/pointer.h"
@@ -105,6 +108,9 @@ void AI_resettable() {
     r.interruptible = replace == 'y' ? AI_done : replace == 'c' ? AI_allowcollide : AI_nothing;
   }
   SPOT_install();
+  HIT_install();
+  BLOCK_install();
+  PAIR_install();
   AI_setbehaviour(CMD_NOTHING, {AI_nothing, AI_nothing, AI_nothing, AI_done, AI_nothing});
   AI_setbehaviour(CMD_DONE, {AI_done, AI_done, AI_nothing, AI_done, AI_nothing});
   AI_assignmode() = 1;

@@ -13,6 +13,7 @@
 #include "sim/playeranim.h"
 #include "sim/playerupdate.h"
 #include "sim/running.h"
+#include "sim/tackle.h"
 #include "sim/vocab.h"
 
 namespace {

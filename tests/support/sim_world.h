@@ -25,6 +25,7 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/random.h"
+#include "core/seams/contact_seam.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/simplay_seam.h"
@@ -122,6 +123,7 @@ struct SimWorld {
   static void resetmodules() {
     SIM_resetplaystate();
     SIMSEAM_reset();
+    CONTACTSEAM_reset();
     AI_resettable();
     AI_cleartargetspots();
     MOTION_reset();

@@ -22,6 +22,7 @@ class ContactTest : public SimTest {
     holenumber = 4;
     for (int slot = 0; slot < 11; slot++) P(0, slot)->flags |= PL_OFFENSE;
     AI_resetblocks();
+    PLYR_resetforplay();
     SIMSEAM_takecalls();
   }
   void TearDown() override {

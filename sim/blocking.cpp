@@ -599,8 +599,9 @@ int passprotick(FieldPlayer* p) {
   if (p->scratch[2] == 1) {
     const std::int32_t px = scrimmagex, py = scrimmagey - UNITS(144);
     if (p->scratch[1] != kNone && p->scratch[1] < y(p)) {
+      // Back-pedals toward the point, facing away from it (the line).
       const int toward = FIX_headingto(x(p), y(p), px, py);
-      PLYR_runturn(p, toward + 2048, toward, p->scratch[0]);
+      PLYR_runturn(p, toward, toward + 2048, p->scratch[0]);
       return 0;
     }
     p->scratch[1] = kNone;

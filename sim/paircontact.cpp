@@ -28,6 +28,7 @@ namespace {
 
 constexpr std::uint8_t kPairRunning = 0x01;  // animbytes[0]: the pair's sequence started
 constexpr int kFrame = 16;                   // one pose step of a sequence, in its time units
+constexpr std::int32_t kFarthest = UNITS(512);  // the farthest ball point a sequence may start at
 
 // Ticks the pair lingers at its end, by the sequence's kind: the leader's
 // and the partner's.
@@ -259,7 +260,8 @@ void GFX_loadanimseqs() {
     if (!found[i] || !locatesequence(slots[i], CONTACT_LEADANIM, numbers[i], &index, &e.kind)) continue;
     ANIM_setfacing(o, 0);
     if (!ANIM_startsequence(o, slots[i], CONTACT_LEADANIM, numbers[i])) continue;
-    if (!ballpoint(&e.distance, &e.angle)) continue;
+    // A ball point off the figure's reach (a broken pose) is no contact.
+    if (!ballpoint(&e.distance, &e.angle) || e.distance <= 0 || e.distance > kFarthest) continue;
     ANIM_advance(o, kFrame);
     if (!ballpoint(nullptr, &e.angle2)) continue;
     e.key = index;

@@ -273,4 +273,30 @@ TEST_F(Blocking, TheEarlyModeAtTheSnap) {
   EXPECT_EQ(earlyblockmode, 0);
 }
 
+// A guard beside an engaged rusher helps for one step at a time: the
+// double team drives the pair and both blockers face the rusher.
+TEST_F(Blocking, AGuardHelpsAgainstAnEngagedRusher) {
+  playflags = PF_LIVE | PF_PASSPLAY;
+  FieldPlayer* helper = P(0, 6);
+  helper->formpos = 7;
+  helper->bodybottom = 8;
+  rate(b, 100);
+  rate(helper, 100);
+  rate(r, 200);
+  SimWorld::place(helper, 16, -4);
+  PLYR_setfacing(r, 2048);
+  b->blocking = r;
+  AI_engage(b, 6);
+  give(helper, {CMD_PASSPRO, 0, 0, 0});
+  frame({helper});
+  ASSERT_EQ(r->blockedby, helper) << "linked both ways";
+  EXPECT_EQ(helper->blockedby, r);
+  AI_updateblocks();
+  EXPECT_EQ(r->blockedby, nullptr) << "for one step";
+  EXPECT_EQ(helper->blockedby, nullptr);
+  EXPECT_LT(std::abs(FIX_turn(PLYR_getfacing(helper), FIX_headingto(helper->model->x, helper->model->y, r->model->x, r->model->y))), 2);
+  EXPECT_LT(std::abs(FIX_turn(PLYR_getfacing(b), FIX_headingto(b->model->x, b->model->y, r->model->x, r->model->y))), 2);
+  EXPECT_EQ(b->blocktimer, 5);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "sim/playerupdate.h"
 #include "sim/pursuit.h"
 #include "sim/running.h"
+#include "sim/tackle.h"
 #include "sim/vocab.h"
 
 namespace {

@@ -327,6 +327,8 @@ std::int32_t AI_balltimetotarget() {
 
 FieldPlayer* AI_playkicker() { return playai.kicker; }
 
+FieldPlayer* AI_deepestreceiver() { return PLYR_get(offenseteam, playai.depthorder[0]); }
+
 FieldPlayer* AI_pursuer() {
   if (!(playflags & PF_LIVE)) return nullptr;
   return defender(playai.distorder[0]);

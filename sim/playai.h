@@ -84,6 +84,9 @@ std::int32_t AI_timetoreach(const FieldPlayer* player, const Vector* vector);
 // when it has none.
 std::int32_t AI_balltimetotarget();
 
+// The offense player first in the receiver depth order (the deepest), or
+// null when that slot is empty.
+FieldPlayer* AI_deepestreceiver();
 // The kicker of the play reading.
 FieldPlayer* AI_playkicker();
 // The defender picked to pursue the carrier: the nearest to the ball in

@@ -1,4 +1,3 @@
-#include "sim/playai.h"
 #include "sim/playscript.h"
 
 #include <algorithm>
@@ -13,9 +12,11 @@
 #include "core/seams/snap_seam.h"
 #include "render/objects.h"
 #include "sim/ai.h"
+#include "sim/blocking.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/lookat.h"
+#include "sim/playai.h"
 #include "sim/routes.h"
 #include "sim/spots.h"
 #include "sim/vocab.h"
@@ -166,6 +167,7 @@ void AI_beginplay() {
   LINEUP_assignplay(0);
   LINEUP_assignplay(1);
   AI_resetblocks();
+  AI_setupblocking();
   for (FieldPlayer* p = playerlist; p; p = p->next) {
     if (p->model) p->model->flags |= DF_COLLIDES;
     OBJFX_release(p);

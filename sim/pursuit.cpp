@@ -16,6 +16,7 @@
 #include "sim/playai.h"
 #include "sim/playeranim.h"
 #include "sim/running.h"
+#include "sim/tackle.h"
 #include "sim/vocab.h"
 
 namespace {

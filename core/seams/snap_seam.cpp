@@ -152,7 +152,6 @@ void GAME_snap() {
 void UCTL_hideicons() { note("UCTL_hideicons", {}); }
 void UCTL_stopwind() { note("UCTL_stopwind", {}); }
 
-void AI_resetblocks() { note("AI_resetblocks", {}); }
 
 int PEN_throwflag(int kind, FieldPlayer* p, std::int32_t y, std::int32_t y2) {
   note("PEN_throwflag", {kind, ref(p), y >> 16, y2 >> 16});
@@ -160,12 +159,6 @@ int PEN_throwflag(int kind, FieldPlayer* p, std::int32_t y, std::int32_t y2) {
 }
 
 void STAT_countup(int team, int kind) { note("STAT_countup", {team, kind}); }
-
-void PLYR_wear(FieldPlayer* p, int amount) {
-  note("PLYR_wear", {ref(p), amount});
-  if (!p || p->durability == 255) return;
-  p->durability = static_cast<std::uint8_t>(std::max(0, p->durability - amount / 16));
-}
 
 SnapSeamAnswers& SNAPSEAM_answers() { return answers; }
 

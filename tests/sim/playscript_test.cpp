@@ -259,7 +259,7 @@ TEST_F(SetupTest, SnapLoadsTheScriptsThenStartsThePlayReading) {
   playai.bias = 0;
   coveragezones[0] = CoverageZone{};
   AI_beginplay();
-  const std::vector<std::string> want = {"LINEUP_assignplay 0", "LINEUP_assignplay 1", "AI_resetblocks"};
+  const std::vector<std::string> want = {"LINEUP_assignplay 0", "LINEUP_assignplay 1"};
   EXPECT_EQ(SNAPSEAM_takecalls(), want);
   // The play reading started after the scripts: zones laid out around the
   // ball, the computer offense's reaction bias drawn (4-13).

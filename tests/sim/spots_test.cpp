@@ -205,10 +205,9 @@ TEST_F(Spots, ALegRunsItsDistance) {
 TEST_F(Spots, ALegEndsAtTheWhistleAndAfterAHit) {
   scrimmagey = UNITS(-500);
   give({CMD_LEG, 20, 0});
-  SIMSEAM_answers().knockback = 1;
+  p->hitflag = 1;
   PLYR_update(p->model);
   EXPECT_EQ(p->queue[1].id, CMD_PURSUE) << "pursuit waits behind the hit";
-  SIMSEAM_answers().knockback = 0;
   AI_clearcommands(p);
   give({CMD_LEG, 20, 0});
   playover = 210;

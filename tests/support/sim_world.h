@@ -25,6 +25,7 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/random.h"
+#include "core/seams/contact_seam.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/defense_seam.h"
@@ -136,6 +137,7 @@ struct SimWorld {
     AI_resetplayscripts();
     DEFSEAM_reset();
     AI_resetplayai();
+    CONTACTSEAM_reset();
     AI_resettable();
     AI_cleartargetspots();
     MOTION_reset();

@@ -8,11 +8,17 @@
 #include "core/seams/simplay_seam.h"
 #include "render/objects.h"
 #include "render/views.h"
+#include "sim/blocking.h"
 #include "sim/fieldplayer.h"
+#include "sim/hits.h"
+#include "sim/paircontact.h"
 #include "sim/playeranim.h"
 #include "sim/getopen.h"
 #include "sim/qb.h"
 #include "sim/routes.h"
+#include "sim/align.h"
+#include "sim/coverage.h"
+#include "sim/pursuit.h"
 #include "sim/spots.h"
 #include "ui/pointer.h"
 
@@ -111,6 +117,12 @@ void AI_resettable() {
   ROUTE_install();
   QB_install();
   GETOPEN_install();
+  PURSUIT_install();
+  ALIGN_install();
+  COVER_install();
+  HIT_install();
+  BLOCK_install();
+  PAIR_install();
   AI_setbehaviour(CMD_NOTHING, {AI_nothing, AI_nothing, AI_nothing, AI_done, AI_nothing});
   AI_setbehaviour(CMD_DONE, {AI_done, AI_done, AI_nothing, AI_done, AI_nothing});
   AI_assignmode() = 1;

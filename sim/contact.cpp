@@ -19,6 +19,7 @@
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/playeranim.h"
+#include "sim/tackle.h"
 #include "sim/vocab.h"
 
 std::int32_t exchangevelocities[6] = {};

@@ -11,6 +11,7 @@
 #include "render/objmotion.h"
 #include "sim/collision.h"
 #include "sim/lookat.h"
+#include "sim/paircontact.h"
 #include "sim/playerupdate.h"
 
 FieldPlayer* playerlist = nullptr;

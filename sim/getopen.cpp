@@ -14,6 +14,7 @@
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/lookat.h"
+#include "sim/playai.h"
 #include "sim/playeranim.h"
 #include "sim/routes.h"
 #include "sim/running.h"
@@ -178,7 +179,8 @@ int PLAYBALL_tick(FieldPlayer* p) {
     }
     std::int32_t tx = landingspot.x - m->x, ty = landingspot.y - m->y;
     if (!off) {
-      const std::int32_t e = AI_timetoreach(p, tx, ty) * 4 / 5;
+      const Vector tv{tx, ty};
+      const std::int32_t e = AI_timetoreach(p, &tv) * 4 / 5;
       const std::int32_t f = AI_balltimetotarget();
       const bool shortside = landingspot.y < scrimmagey && m->y < scrimmagey;
       bool wantdive = false;
@@ -203,7 +205,8 @@ int PLAYBALL_tick(FieldPlayer* p) {
         if ((e >= f + kQuarter || variant == 1) && landingspot.y - scrimmagey > UNITS(48)) {
           std::int32_t px = 0, py = 0;
           toward(landingspot.x, landingspot.y, ballx(), bally(), UNITS(64), &px, &py);
-          const std::int32_t te = AI_timetoreach(p, px - m->x, py - m->y) * 4 / 5;
+          const Vector pv{px - m->x, py - m->y};
+          const std::int32_t te = AI_timetoreach(p, &pv) * 4 / 5;
           const std::int32_t tb = ballticks(px, py);
           std::int32_t fb = AI_balltimetotarget();
           if (ballobject) {

@@ -18,6 +18,7 @@
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/motion.h"
+#include "sim/playai.h"
 #include "sim/playerupdate.h"
 #include "sim/playlog.h"
 #include "sim/vocab.h"

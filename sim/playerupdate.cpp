@@ -160,9 +160,7 @@ void carrierchecks(FieldPlayer* r) {
     if (securityticks <= 0) {
       securityticks = 1;
       if (m->z == 0 && live() && playover == 0 && AI_running(r) != CMD_DIVE) {
-        const bool caught = gainstate == BS_PASS;
         PLYR_postcatch();
-        if (caught && FE_gamemode != kPractice) AUD_musicjump(r->team == 0 ? 1 : 9);
         securityticks = 0;
       }
     }
@@ -355,6 +353,8 @@ void PLYR_postcatch() {
     curlogevent.player = PLYR_ref(ballcarrier);
     if (g.kind == EVK_KICKOFFFIELDED || g.kind == EVK_RECOVERED) curlogevent.sub = ballcarrier->team;
     EVT_post();
+    // A pass caught: the music follows the side that caught it.
+    if (g.kind == EVK_CAUGHT && FE_gamemode != kPractice) AUD_musicjump(ballcarrier->team == 0 ? 1 : 9);
     return;
   }
 }

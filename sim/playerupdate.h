@@ -29,7 +29,9 @@ void PLYR_defensepursue();
 // After a tackle or a surrender: the after-the-whistle penalty acts.
 void PLYR_afterwhistle();
 // Posts the gain of possession of the ball carrier by the state of the
-// ball's last flight (while the play is live).
+// ball's last flight (while the play is live); a caught pass outside
+// practice also moves the music to the catching side's section. The
+// carrier's checks and a tackle on a pending catch post through it.
 void PLYR_postcatch();
 
 // The surrender countdown of a carrier in his own end zone (-1 off).

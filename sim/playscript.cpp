@@ -12,9 +12,11 @@
 #include "core/seams/snap_seam.h"
 #include "render/objects.h"
 #include "sim/ai.h"
+#include "sim/blocking.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/lookat.h"
+#include "sim/playai.h"
 #include "sim/routes.h"
 #include "sim/spots.h"
 #include "sim/vocab.h"
@@ -131,9 +133,9 @@ std::int16_t AI_getplaycommand(int team, int slot, int id, int n, std::uint8_t d
 
 void AI_setupteam(int team) {
   if (!validteam(team)) return;
-  playai.receiverorder[0] = 1;
-  playai.receiverorder[1] = 5;
-  playai.receiverorder[4] = 2;
+  playai.receivers[0] = 1;
+  playai.receivers[1] = 5;
+  playai.receivers[4] = 2;
   playai.bump = 0;
   if (team == defenseteam) playai.fivereceivers = 1;
   const bool offense = team == offenseteam;
@@ -165,6 +167,7 @@ void AI_beginplay() {
   LINEUP_assignplay(0);
   LINEUP_assignplay(1);
   AI_resetblocks();
+  AI_setupblocking();
   for (FieldPlayer* p = playerlist; p; p = p->next) {
     if (p->model) p->model->flags |= DF_COLLIDES;
     OBJFX_release(p);

@@ -15,10 +15,12 @@
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/pass.h"
+#include "sim/playai.h"
 #include "sim/playeranim.h"
 #include "sim/playlog.h"
 #include "sim/playscript.h"
 #include "sim/routes.h"
+#include "sim/tackle.h"
 #include "sim/running.h"
 #include "sim/vocab.h"
 

@@ -13,6 +13,7 @@
 #include "sim/ai.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/playai.h"
 #include "sim/playeranim.h"
 #include "sim/playerupdate.h"
 #include "sim/playscript.h"

@@ -12,6 +12,7 @@
 #include "sim/fieldplayer.h"
 #include "sim/motion.h"
 #include "sim/playeranim.h"
+#include "sim/playai.h"
 #include "sim/playerupdate.h"
 #include "sim/vocab.h"
 

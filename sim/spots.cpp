@@ -12,8 +12,11 @@
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/playeranim.h"
+#include "sim/playai.h"
 #include "sim/playerupdate.h"
+#include "sim/pursuit.h"
 #include "sim/running.h"
+#include "sim/tackle.h"
 #include "sim/vocab.h"
 
 namespace {

@@ -151,7 +151,7 @@ inline constexpr std::uint32_t PF_PASTLINE = 1u << 3;       // the ball has cros
 inline constexpr std::uint32_t PF_ICONS = 1u << 4;          // receiver icons are up
 inline constexpr std::uint32_t PF_QUICKSNAP = 1u << 5;      // the coach snaps at once
 inline constexpr std::uint32_t PF_PASSPLAY = 1u << 6;       // a pass play (drop-back allowed)
-inline constexpr std::uint32_t PF_RUNPLAY = 1u << 7;        // a run play: the script holds a hand-off
+inline constexpr std::uint32_t PF_RUNPLAY = 1u << 7;        // a run play: the script holds a hand-off (the blockers protect the hole)
 inline constexpr std::uint32_t PF_KICKPLAY = 1u << 8;       // a kicking play (drop-back allowed)
 inline constexpr std::uint32_t PF_GAMECLOCK = 1u << 9;      // the game clock runs
 inline constexpr std::uint32_t PF_PLAYCLOCK = 1u << 10;     // the play clock runs
@@ -161,10 +161,12 @@ inline constexpr std::uint32_t PF_LIVE = 1u << 14;          // the ball is live
 inline constexpr std::uint32_t PF_OWNENDZONE = 1u << 15;    // the ball was in the offense's own end zone
 inline constexpr std::uint32_t PF_NOINTERRUPT = 1u << 16;   // no timeout or menu; the wind display clears it only when it set it
 inline constexpr std::uint32_t PF_SCRIPTEDRUNNER = 1u << 17;  // a scripted runner carries the ball
+// The ball was touched in flight (one tip a play). A hit that jars a
+// pending catch loose is such a touch and sets the same bit.
+inline constexpr std::uint32_t PF_TIPPED = 1u << 18;
 inline constexpr std::uint32_t PF_THIRDPERIOD = 1u << 19;   // third period started, no timeout until the snap
 inline constexpr std::uint32_t PF_PERIODKEPT = 1u << 20;    // an accepted penalty keeps the period alive
 inline constexpr std::uint32_t PF_RULED = 1u << 21;         // the play has been ruled
-inline constexpr std::uint32_t PF_TIPPED = 1u << 18;       // the ball was touched in flight (one tip a play)
 inline constexpr std::uint32_t PF_BACKWARDPASS = 1u << 22;  // a backward pass is in the air
 inline constexpr std::uint32_t PF_POSSCHANGED2 = 1u << 23;  // possession changed twice in this play
 inline constexpr std::uint32_t PF_KICKING = 1u << 24;       // punt or safety kick under way: human control suspended

@@ -280,6 +280,67 @@ void MDL_interpkeyframes(DisplayObject* o) {
   }
 }
 
+int MDL_partoffset(DisplayObject* o, int part, std::int32_t out[3], std::int32_t* direction) {
+  constexpr int kBallHand = 15;
+  if (part == -2) part = kBallHand;
+  if (!o || !out || part < 0 || part >= ANIM_PARTS) return 0;
+  KeyPose from{}, to{};
+  if (!ANIMB_readpose(ANIM_sequencedata(ANIM_getnextsequence(o)), &from) ||
+      !ANIMB_readpose(ANIM_sequencedata(ANIM_getsequence(o)), &to))
+    return 0;
+  const std::span<const std::uint8_t> parts = ANIM_bankdata(o);
+  if (parts.empty()) return 0;
+  std::int32_t w = ANIM_getblend(o);
+  if (w > 4096) w = 4096;
+  // Each part's frame: its origin and its rotation, the parent's first.
+  struct Frame {
+    double r[3][3];
+    double t[3];
+  };
+  Frame stack[ANIM_PARTS + 1];
+  Frame& base = stack[0];
+  for (int i = 0; i < 3; i++) {
+    for (int j = 0; j < 3; j++) base.r[i][j] = i == j ? 1.0 : 0.0;
+    base.t[i] = static_cast<double>(from.root[i] + (to.root[i] - from.root[i]) * w / 4096);
+  }
+  const double unit = 2.0 * 3.14159265358979323846 / 4096.0;
+  auto turn = [&](double m[3][3], int axis, std::int32_t angle) {
+    const double c = std::cos(angle * unit), s = std::sin(angle * unit);
+    double q[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+    q[a][a] = c;
+    q[a][b] = -s;
+    q[b][a] = s;
+    q[b][b] = c;
+    double n[3][3];
+    for (int i = 0; i < 3; i++)
+      for (int j = 0; j < 3; j++) n[i][j] = m[i][0] * q[0][j] + m[i][1] * q[1][j] + m[i][2] * q[2][j];
+    std::memcpy(m, n, sizeof n);
+  };
+  Frame at = base;
+  for (int i = 0; i <= part; i++) {
+    const PartRecord p = ANIMB_part(parts, i);
+    const int d = p.depth < 0 ? 0 : (p.depth >= ANIM_PARTS ? ANIM_PARTS - 1 : p.depth);
+    const Frame& parent = stack[d];
+    Frame f = parent;
+    for (int k = 0; k < 3; k++)
+      f.t[k] = parent.t[k] + (parent.r[k][0] * p.pivot[0] + parent.r[k][1] * p.pivot[1] + parent.r[k][2] * p.pivot[2]) / 65536.0;
+    turn(f.r, 2, MDL_lerpangle(from.angles[i][2], to.angles[i][2], w));
+    turn(f.r, 1, MDL_lerpangle(from.angles[i][1], to.angles[i][1], w));
+    turn(f.r, 0, MDL_lerpangle(from.angles[i][0], to.angles[i][0], w));
+    stack[d + 1] = f;
+    at = f;
+  }
+  const std::int32_t facing = ANIM_getfacing(o) & 4095;
+  const double c = std::cos(facing * unit), s = std::sin(facing * unit);
+  const double right = at.t[0] / 4.8, up = at.t[1] / 4.8, forward = at.t[2] / 4.8;
+  out[0] = static_cast<std::int32_t>(std::lround((right * c + forward * s) * 65536.0));
+  out[1] = static_cast<std::int32_t>(std::lround((forward * c - right * s) * 65536.0));
+  out[2] = static_cast<std::int32_t>(std::lround(up * 65536.0));
+  if (direction) *direction = facing;
+  return 1;
+}
+
 void MDL_setwear(DisplayObject* o, float level) {
   if (o && o->classid == 7)
     if (AnimModelObject* m = modelof(o)) m->wear = level;

@@ -33,6 +33,16 @@ void MDL_interpkeyframes(DisplayObject* object);
 // way round; the result may exceed 4095.
 std::int32_t MDL_lerpangle(std::int32_t a, std::int32_t b, std::int32_t t);
 
+// The offset (16.16 field units: x, y along the field, z up) from the
+// model's spot to one of its skeleton's parts in the pose it shows (the
+// two key poses blended by the blend weight); part -2 is the ball point,
+// which the box figure holds at the origin of its ball hand (part 15).
+// The stand-in's figure stands with its skeleton's y up, z forward and x
+// to its right, in render units (4.8 to a field unit), turned by the
+// model's facing. `direction` gets the facing. 1, or 0 when the model
+// shows no readable pose or the part does not exist.
+int MDL_partoffset(DisplayObject* object, int part, std::int32_t out[3], std::int32_t* direction);
+
 struct AnimModelCreate {
   std::int32_t x, y, z;
   DisplayObject* source;  // not used by the stand-in

@@ -66,6 +66,7 @@ void PBOOKSEAM_reset() {
   personnel = 0;
   pcall = PcallCalls{};
 }
+std::array<std::uint8_t, 120>& PBOOKSEAM_entry() { return entry; }
 const std::vector<PbookLoad>& PBOOKSEAM_loads() { return loads; }
 int PBOOKSEAM_personnel() { return personnel; }
 PcallCalls PCALLSEAM_calls() { return pcall; }

@@ -77,6 +77,9 @@ std::uint8_t* PCALL_customart(int team, int offensive, int play);
 // nothing loaded), the loads and the personnel copies made.
 void PBOOKSEAM_set(int side, const std::vector<std::array<std::uint8_t, 22>>& formations);
 void PBOOKSEAM_reset();
+// Tests: the formation entry PBOOK_teamformation answers with once a
+// playbook is loaded (head bytes, then the slots' spot words from byte 28).
+std::array<std::uint8_t, 120>& PBOOKSEAM_entry();
 struct PbookLoad {
   int side;
   std::uint32_t number, argument;

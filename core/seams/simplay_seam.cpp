@@ -88,36 +88,6 @@ int FLOW_rulingpoints() { return answers.rulingpoints; }
 void PLYR_carrierbackwards() { note("PLYR_carrierbackwards", {}); }
 void PLYR_carriercontact(FieldPlayer* carrier) { note("PLYR_carriercontact", {ref(carrier)}); }
 
-int PLYR_tacklestrength(FieldPlayer* carrier, FieldPlayer* defender, int* out) {
-  note("PLYR_tacklestrength", {ref(carrier), ref(defender)});
-  if (out) *out = answers.tackleout;
-  return answers.tacklestrength;
-}
-
-int PLYR_tackle(FieldPlayer* carrier, FieldPlayer* defender, int chance) {
-  note("PLYR_tackle", {ref(carrier), ref(defender), chance});
-  return answers.tackle;
-}
-
-void PLYR_knockdown(FieldPlayer* player) { note("PLYR_knockdown", {ref(player)}); }
-
-int PLYR_shove(FieldPlayer* receiver, FieldPlayer* defender) {
-  note("PLYR_shove", {ref(receiver), ref(defender)});
-  return answers.shove;
-}
-
-int PLYR_knockback(FieldPlayer* player) {
-  if (!answers.knockback) return 0;
-  note("PLYR_knockback", {ref(player)});
-  return 1;
-}
-
-void GFX_animinit() { note("GFX_animinit", {}); }
-void GFX_animexit() { note("GFX_animexit", {}); }
-
-FieldPlayer* AI_playkicker() { return answers.kicker; }
-FieldPlayer* AI_pursuer() { return answers.pursuer; }
-void AI_bite(FieldPlayer* player) { note("AI_bite", {ref(player)}); }
 
 void PEN_checkinterference(FieldPlayer*) {}
 void PEN_checkencroachment(FieldPlayer*) {}

@@ -1,9 +1,8 @@
 // Stand-in: the parts of the play simulation and of the match presentation
 // that the field players, the behaviour engine and the collisions call but
-// that are not built yet: the flow and rulings, carrier tracking, tackles
-// and knock-downs, play reading and pursuit, penalties, human control,
-// paired contacts, statistics, and the match's sound, camera, field text,
-// model parts and weather. Each stand-in records its call (name and arguments as
+// that are not built yet: the flow and rulings, carrier tracking,
+// penalties, human control, statistics, and the match's sound, camera,
+// field text, model parts and weather. Each stand-in records its call (name and arguments as
 // text) so that tests see what the simulation asked for, and answers with
 // a value a test may set.
 #pragma once
@@ -47,22 +46,6 @@ void PLYR_carrierbackwards();
 void PLYR_carriercontact(FieldPlayer* carrier);
 extern std::uint8_t defensehidden;
 
-// ---- Contacts: tackles, knock-downs, paired animations ----------------------------
-// The carrier's break-tackle value against the defender (-9999: no tackle);
-// `out` gets 100, 0 or 1.
-int PLYR_tacklestrength(FieldPlayer* carrier, FieldPlayer* defender, int* out);
-int PLYR_tackle(FieldPlayer* carrier, FieldPlayer* defender, int chance);
-void PLYR_knockdown(FieldPlayer* player);
-int PLYR_shove(FieldPlayer* receiver, FieldPlayer* defender);
-// Serves a pending knock-back: 1 when one was served.
-int PLYR_knockback(FieldPlayer* player);
-void GFX_animinit();
-void GFX_animexit();
-
-// ---- Play reading and pursuit -----------------------------------------------------
-FieldPlayer* AI_playkicker();   // the kicker of the play reading
-FieldPlayer* AI_pursuer();      // the defender picked to pursue the carrier
-void AI_bite(FieldPlayer* player);  // carries on biting on a carrier's move
 
 // ---- Penalties -----------------------------------------------------------------------
 void PEN_checkinterference(FieldPlayer* player);
@@ -131,18 +114,11 @@ void UCTL_leadtarget(FieldPlayer* passer, std::int32_t offset[2]);
 std::vector<std::string> SIMSEAM_takecalls();
 // Answers of the stand-ins.
 struct SimSeamAnswers {
-  int tacklestrength = -9999;
-  int tackleout = 100;
-  int tackle = 0;
-  int shove = 0;
-  int knockback = 0;
   int touched = 0;
   int canswitch = 1;
   int rulingpoints = 0;
   int stadiumflags = 0;
   int penaltylevel = 0;
-  FieldPlayer* kicker = nullptr;
-  FieldPlayer* pursuer = nullptr;
   int penaltypending = 0;
   int camlocked = 0;
   int camsetting = 1;

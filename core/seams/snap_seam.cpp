@@ -9,12 +9,12 @@
 #include "sim/ai.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/playai.h"
 #include "sim/playeranim.h"
 #include "sim/playlog.h"
 #include "sim/playscript.h"
 #include "sim/vocab.h"
 
-PlayAiState playai;
 std::array<std::int16_t, 8> sectorscores{};
 std::int32_t offenseplayword = -1;
 std::uint8_t formationflip = 0;
@@ -65,39 +65,6 @@ bool slotscript(int team, int slot, std::vector<AiCommand>* out) {
 }
 
 }  // namespace
-
-void AI_setzones() { note("AI_setzones", {}); }
-
-void AI_resetplaystate() {
-  note("AI_resetplaystate", {});
-  for (std::uint8_t i = 0; i < 11; i++) playai.xorder[i] = playai.yorder[i] = i;
-  playai.roles.fill(0);
-  playai.kickingplay = (playflags & PF_KICKPLAY) ? 1 : 0;
-  playai.side = scrimmagex <= 0 ? 10 : 0;
-}
-
-void AI_sortreceivers() {
-  note("AI_sortreceivers", {});
-  playai.receivercopy = playai.receiverorder;
-}
-
-std::int32_t AI_timetoreach(const FieldPlayer* p, std::int32_t dx, std::int32_t dy) {
-  const std::int32_t l = FIX_octlength(dx, dy);
-  const std::int32_t s = (p ? p->speed : 0) * 128 + 113397;
-  if (s / 256 == 0) return 0;
-  const std::int32_t d = static_cast<std::int32_t>((static_cast<std::int64_t>(s) * 50) / 256);
-  return d == 0 ? l : (l / d) * 256;
-}
-
-std::int32_t AI_balltimetotarget() {
-  if (!ballobject || landingspot.x == 0x7FFFFFFF) return 4096;
-  const ObjMotion& m = OBJ_motion(ballobject);
-  const std::int32_t l = FIX_octlength(landingspot.x - ballobject->x, landingspot.y - ballobject->y);
-  const std::int32_t v = FIX_octlength(m.vx, m.vy);
-  if (v / 256 == 0) return 0;
-  const std::int32_t d = static_cast<std::int32_t>((static_cast<std::int64_t>(v) * 60) / 256);
-  return d == 0 ? l : (l / d) * 256;
-}
 
 void AI_sectormap(FieldPlayer* p) { note("AI_sectormap", {ref(p)}); }
 
@@ -185,7 +152,6 @@ void GAME_snap() {
 void UCTL_hideicons() { note("UCTL_hideicons", {}); }
 void UCTL_stopwind() { note("UCTL_stopwind", {}); }
 
-void AI_resetblocks() { note("AI_resetblocks", {}); }
 
 int PEN_throwflag(int kind, FieldPlayer* p, std::int32_t y, std::int32_t y2) {
   note("PEN_throwflag", {kind, ref(p), y >> 16, y2 >> 16});
@@ -193,12 +159,6 @@ int PEN_throwflag(int kind, FieldPlayer* p, std::int32_t y, std::int32_t y2) {
 }
 
 void STAT_countup(int team, int kind) { note("STAT_countup", {team, kind}); }
-
-void PLYR_wear(FieldPlayer* p, int amount) {
-  note("PLYR_wear", {ref(p), amount});
-  if (!p || p->durability == 255) return;
-  p->durability = static_cast<std::uint8_t>(std::max(0, p->durability - amount / 16));
-}
 
 SnapSeamAnswers& SNAPSEAM_answers() { return answers; }
 

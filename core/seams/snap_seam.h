@@ -1,10 +1,9 @@
 // Stand-in: the parts of the simulation and of the match that the play
 // scripts, the team set-up, the snap, the quarterback, the receivers and the
-// route legs call but that are not built yet: the defense's play reading
-// (its record, the zones, the receiver order, the timing helpers), the
+// route legs call but that are not built yet: the
 // open-field map and the catch-or-jump choice, the carrier's hit reaction,
 // the line-up's script loading, the formations of the play calling, the
-// receiver list of the human control, the blocking reset, penalties,
+// receiver list of the human control, penalties,
 // statistics, cues, the camera and the match-flow words these read. Each
 // call is recorded as text ("NAME arg arg") so that tests see what was
 // asked for; the answers are values a test may set.
@@ -17,32 +16,6 @@
 
 struct FieldPlayer;
 struct AiCommand;
-
-// ---- The defense's play reading ------------------------------------------------
-struct PlayAiState {
-  std::array<std::uint8_t, 5> receivercopy{};
-  std::array<std::uint8_t, 11> xorder{};
-  std::array<std::uint8_t, 11> yorder{};    // defense slots, deepest first
-  std::array<std::uint8_t, 11> roles{};
-  std::array<std::uint8_t, 5> receiverorder{};  // offense slots of receivers 1-5
-  std::uint8_t kickingplay = 0;
-  std::uint8_t fivereceivers = 0;
-  std::uint8_t kickstate = 0;
-  std::uint8_t bump = 0;
-  std::uint8_t side = 0;
-  std::uint8_t motion = 0;
-  std::uint8_t flipped = 0;
-};
-extern PlayAiState playai;
-void AI_setzones();
-// Orders to identity, the kicking byte from the play flags (and the
-// recorded first play tick).
-void AI_resetplaystate();
-void AI_sortreceivers();
-// The time a player needs to run a vector and the ball to reach its aim
-// point, on one scale (16.16 ticks); as the play reading defines them.
-std::int32_t AI_timetoreach(const FieldPlayer* player, std::int32_t dx, std::int32_t dy);
-std::int32_t AI_balltimetotarget();
 
 // ---- Open field, catching, the carrier --------------------------------------------
 // Scores of the eight sectors around the carrier (0 free, negative
@@ -104,11 +77,9 @@ extern std::uint32_t passtarget;  // the receiver bit a human chose (0 none)
 void UCTL_hideicons();
 void UCTL_stopwind();
 
-// ---- Blocking, penalties, statistics, presentation --------------------------------------
-void AI_resetblocks();
+// ---- Penalties, statistics, presentation --------------------------------------
 int PEN_throwflag(int kind, FieldPlayer* player, std::int32_t y, std::int32_t y2);
 void STAT_countup(int team, int kind);
-void PLYR_wear(FieldPlayer* player, int amount);
 
 // ---- Tests ------------------------------------------------------------------------------------
 struct SnapSeamAnswers {

@@ -5,6 +5,7 @@
 
 #include "core/input/ctrl.h"
 #include "core/input/ffb.h"
+#include "sim/pursuit.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/forcepad_fixture.h"
 
@@ -278,7 +279,8 @@ TEST_F(Behaviours, TheTableAsTheGameStarts) {
   EXPECT_EQ(AI_behaviours[CMD_HIT].interruptible, AI_nothing);
   EXPECT_EQ(AI_behaviours[CMD_JUKE].interruptible, AI_nothing);
   EXPECT_EQ(AI_behaviours[CMD_PURSUE].interruptible, AI_done);
-  EXPECT_EQ(AI_behaviours[CMD_PURSUE].start, AI_nothing) << "not built yet";
+  EXPECT_EQ(AI_behaviours[CMD_PURSUE].start, PURSUE_start);
+  EXPECT_EQ(AI_behaviours[CMD_PURSUE].restart, PURSUE_start) << "a restart plans afresh";
   EXPECT_EQ(AI_argcounts[CMD_ROUTE], 3);
   EXPECT_EQ(AI_assignmode(), 1);
   // The collide routine gives the model its collides flag back.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "sim/contact.h"
+#include "core/seams/frontend_seam.h"
 #include "tests/sim/sim_fixture.h"
 
 namespace {
@@ -265,19 +266,29 @@ class CarrierContact : public Collisions {
 };
 
 TEST_F(CarrierContact, ATackleThatTakesThePairOverAppliesNothing) {
-  SIMSEAM_answers().tacklestrength = 200;
-  SIMSEAM_answers().tackle = 1;
+  playflags = PF_LIVE;
+  b->tackling = 255;
+  b->weight = 255;
   COLL_update(b->model);
   EXPECT_EQ(b->contactcool, 3);
-  EXPECT_EQ(m(b).vy, -UNITS(2)) << "the tackle has taken them over";
-  EXPECT_EQ(SIMSEAM_takecalls(), (Calls{"PLYR_carriercontact 1", "PLYR_tacklestrength 1 257", "GAUD_hitsound 40 0 1",
-                                        "PLYR_tackle 1 257 100"}));
+  EXPECT_EQ(m(b).vy, -UNITS(2)) << "no pair: the velocities from before the contact";
+  EXPECT_EQ(AI_running(a), CMD_HIT) << "both fall";
+  EXPECT_EQ(AI_running(b), CMD_HIT);
+  EXPECT_TRUE(a->flags2 & C2_TACKLED);
+  const Calls calls = SIMSEAM_takecalls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "PLYR_carriercontact 1");
+  EXPECT_EQ(calls[1], "GAUD_hitsound 40 0 1");
 }
 
 TEST_F(CarrierContact, ABrokenTackleCountsAndWearsTheCarriersRating) {
-  SIMSEAM_answers().tacklestrength = -9999;
+  // A defense taken off the practice field tackles nobody.
+  const std::uint16_t mode = FE_gamemode;
+  FE_gamemode = 11;
+  defensehidden = 1;
   frameticks = 3;
   COLL_update(b->model);
+  FE_gamemode = mode;
   EXPECT_EQ(carrierhits, 1);
   EXPECT_EQ(a->breaktackle, 100 - 3 * 40 / 3);
   EXPECT_NE(m(b).vy, -UNITS(2)) << "the bounce applies";
@@ -301,6 +312,10 @@ TEST_F(CarrierContact, AFallingCarrierIsOnlyHit) {
 }
 
 TEST_F(CarrierContact, PastTheLineAHitFromBehindLosesHalfItsPushAlongTheField) {
+  // No tackle: a defense taken off the practice field.
+  const std::uint16_t mode = FE_gamemode;
+  FE_gamemode = 11;
+  defensehidden = 1;
   playflags = PF_PASTLINE;
   SimWorld::place(a, 0, 10);
   SimWorld::place(b, 0, 0);
@@ -316,6 +331,7 @@ TEST_F(CarrierContact, PastTheLineAHitFromBehindLosesHalfItsPushAlongTheField) {
   b->contactcool = 0;
   SYS_seedrandom(12345);
   COLL_update(b->model);
+  FE_gamemode = mode;
   EXPECT_NEAR(halved, m(b).vy / 2, 1);
 }
 
@@ -329,10 +345,11 @@ TEST_F(Collisions, AThirdPlayerIsPushedAwayFromAPairInAContactAnimation) {
     m(q).vy = -UNITS(1);
     m(a).vy = 0;
     COLL_sortlist();
-    SIMSEAM_takecalls();
+    AI_clearcommands(q);
+    q->model->flags &= ~DF_LOCKED;
     COLL_update(q->model);
     const std::int32_t speed = m(q).vy;
-    const bool down = !SIMSEAM_takecalls().empty();
+    const bool down = AI_running(q) == CMD_HIT;
     if (down) {
       EXPECT_EQ(speed, (0x23A75LL * 65535) >> 16);
       knocked++;
@@ -389,18 +406,21 @@ TEST_F(Collisions, AGoalPostStopsAndFellsARunner) {
   COLL_update(a->model);
   EXPECT_GT(m(a).vy, -UNITS(1)) << "the runner bounces off";
   EXPECT_EQ(m(post).vy, 0) << "the post stands";
-  EXPECT_EQ(SIMSEAM_takecalls(), Calls{"PLYR_knockdown 1"});
+  EXPECT_EQ(AI_running(a), CMD_HIT) << "knocked down";
+  EXPECT_EQ(CONTACTSEAM_takecalls(), Calls{"INJ_contactchance 1"});
+  AI_clearcommands(a);
+  a->model->flags &= ~DF_LOCKED;
   // A carrier is not felled; a soft touch fells nobody.
   ballcarrier = a;
   SimWorld::place(a, -5, 8);
   m(a).vy = -UNITS(3);
   COLL_update(a->model);
-  EXPECT_TRUE(SIMSEAM_takecalls().empty());
+  EXPECT_TRUE(CONTACTSEAM_takecalls().empty());
   ballcarrier = nullptr;
   SimWorld::place(a, -5, 8);
   m(a).vy = -0x8000;
   COLL_update(a->model);
-  EXPECT_TRUE(SIMSEAM_takecalls().empty());
+  EXPECT_TRUE(CONTACTSEAM_takecalls().empty());
 }
 
 TEST_F(Collisions, TheShapesAreCountedAndAThirtyFourthIsRefused) {

@@ -15,6 +15,7 @@
 #include "sim/lookat.h"
 #include "sim/playeranim.h"
 #include "tests/league/league_fixture.h"
+#include "sim/paircontact.h"
 #include "tests/sim/sim_fixture.h"
 
 namespace {
@@ -46,9 +47,8 @@ TEST_F(FieldPlayers, CreationListsTheTeamsAndSetsTheModels) {
     EXPECT_EQ(p->model2, nullptr) << "no alternate view";
   }
   EXPECT_EQ(n, 22);
-  EXPECT_EQ(SIMSEAM_takecalls(), std::vector<std::string>{"GFX_animinit"}) << "the paired contacts start with them";
+  EXPECT_EQ(contactcount, 0) << "the paired contacts start with them, their table empty";
   PLYR_freeall();
-  EXPECT_EQ(SIMSEAM_takecalls(), std::vector<std::string>{"GFX_animexit"});
   EXPECT_EQ(PLYR_get(0, 0), nullptr);
 }
 
@@ -211,7 +211,9 @@ TEST_F(FieldPlayers, EveryIdPlaysOnTheSamplePlayersBank) {
       ANIM_updatelayer(world.playerlayer, 1);
       if (loops.count(id)) continue;
       for (int m = 0; m < 4; m++) EXPECT_EQ((p->model->flags & marks[m]) != 0, tick >= 8 + 4 * m) << "tick " << tick;
-      EXPECT_EQ((p->model->flags & DF_RULEDDOWN) != 0, (id == 10 || id == 12 || id == 26) && tick >= 16);
+      // The falls and the paired contacts (61, 62) end on the ground.
+      const bool falls = id == 10 || id == 12 || id == 26 || id == 61 || id == 62;
+      EXPECT_EQ((p->model->flags & DF_RULEDDOWN) != 0, falls && tick >= 16);
       EXPECT_EQ((p->model->flags & DF_BUSY) != 0, tick < 24) << "tick " << tick;
       EXPECT_EQ((p->model->flags & DF_LOCKED) != 0, tick < 24) << "its end releases the lock";
     }

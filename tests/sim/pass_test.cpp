@@ -1,6 +1,7 @@
 // Passes and the ball's contacts: the catch rules and their difficulty,
 // tips, interceptions, recoveries, kick touches, the range of a throw and
 // the official who gets in the way.
+#include "sim/playai.h"
 #include "sim/pass.h"
 
 #include <gtest/gtest.h>
@@ -401,12 +402,12 @@ TEST_F(PassTest, KicksTheReceivingSideFields) {
   sides();
   ballcarrier = nullptr;
   ballstate = BS_PUNT;
-  SIMSEAM_answers().kicker = P(0, 9);
+  playai.kicker = P(0, 9);
   putplayer(P(0, 9), 0, 300);
   touch(P(0, 9));
   EXPECT_EQ(ballcarrier, nullptr);
   // A fair catch of a kick-off once it is the receivers' ball.
-  SIMSEAM_answers().kicker = nullptr;
+  playai.kicker = nullptr;
   ballstate = BS_KICKOFF;
   playflags = PF_LIVE | PF_POSSCHANGED | PF_FAIRCATCH;
   playover = 0;

@@ -5,6 +5,7 @@
 #include "core/seams/frontend_seam.h"
 #include "core/seams/matchoptions_seam.h"
 #include "core/seams/snap_seam.h"
+#include "sim/playai.h"
 #include "tests/sim/play_bytes.h"
 #include "tests/sim/sim_fixture.h"
 
@@ -255,10 +256,16 @@ TEST_F(SetupTest, SnapLoadsTheScriptsThenStartsThePlayReading) {
   plays({{{1, 2}}, {{10, 50, 0, 0}, {15}}, {{4, 3, 0, 0}}, {{11, 1, 0}}}, {{{25, 1, 0, 0}}});
   playflags = PF_LIVE;  // a run play: the hand-off keeps the mark
   SNAPSEAM_takecalls();
+  playai.bias = 0;
+  coveragezones[0] = CoverageZone{};
   AI_beginplay();
-  const std::vector<std::string> want = {"LINEUP_assignplay 0", "LINEUP_assignplay 1", "AI_resetblocks", "AI_setzones",
-                                         "AI_resetplaystate"};
+  const std::vector<std::string> want = {"LINEUP_assignplay 0", "LINEUP_assignplay 1"};
   EXPECT_EQ(SNAPSEAM_takecalls(), want);
+  // The play reading started after the scripts: zones laid out around the
+  // ball, the computer offense's reaction bias drawn (4-13).
+  EXPECT_NE(coveragezones[0].rightx, coveragezones[0].leftx);
+  EXPECT_GE(playai.bias, 4);
+  EXPECT_LE(playai.bias, 13);
   // A route leg before a get-open became a leg to a point; the scripted 4
   // a play fake toward slot 3; the hand-off marked a run play.
   EXPECT_EQ(P(0, 1)->queue[0].id, CMD_GOTOPOINT);

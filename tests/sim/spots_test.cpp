@@ -46,7 +46,7 @@ TEST_F(Spots, WaitingCountsTicksByFour) {
   frameticks = 3;
   EXPECT_EQ(frames(10), 3) << "8 ticks: 5, 2, -1";
   // The kicker waits out of play while the wind display is up.
-  SIMSEAM_answers().kicker = p;
+  playai.kicker = p;
   playflags |= PF_WINDSHOWN;
   give({CMD_WAIT, 1});
   EXPECT_TRUE(p->flags & PL_INACTIVE);
@@ -205,10 +205,9 @@ TEST_F(Spots, ALegRunsItsDistance) {
 TEST_F(Spots, ALegEndsAtTheWhistleAndAfterAHit) {
   scrimmagey = UNITS(-500);
   give({CMD_LEG, 20, 0});
-  SIMSEAM_answers().knockback = 1;
+  p->hitflag = 1;
   PLYR_update(p->model);
   EXPECT_EQ(p->queue[1].id, CMD_PURSUE) << "pursuit waits behind the hit";
-  SIMSEAM_answers().knockback = 0;
   AI_clearcommands(p);
   give({CMD_LEG, 20, 0});
   playover = 210;

@@ -33,6 +33,7 @@
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/fieldplayer.h"
+#include "sim/playai.h"
 #include "sim/playeranim.h"
 #include "sim/spots.h"
 #include "sim/vocab.h"
@@ -149,6 +150,10 @@ void snap() {
     AI_setcommand(PLYR_get(0, i), &up);
     AI_setcommand(PLYR_get(1, i), &down);
   }
+  // The defense's play reading starts with the play.
+  AI_sortreceivers();
+  AI_setzones();
+  AI_resetplaystate();
 }
 
 // ---- Hashing ------------------------------------------------------------------
@@ -169,11 +174,12 @@ using Hashes = std::map<int, std::uint64_t>;  // frame -> hash (every 100th and 
 
 // One frame in the match frame's order. Of its steps the ones the
 // simulation has so far run here; the others come with their modules:
-// the AI supervisor before the flow, then the field layer's routines (the
-// players' updates), the play flow, the blocking passes, carrier tracking,
+// the defense's play reading (the flow's dead-ball step comes with the
+// flow), then the field layer's routines (the players' updates), the play flow, the blocking passes, carrier tracking,
 // the processes, the sprite layers, the animation layer, the ball in the
 // carrier's hand, and the frame's drawing.
 void frame(SimWorld& world) {
+  AI_playtick();
   OBJ_runcallbacks(world.fieldlayer);
   ANIM_updatelayer(world.playerlayer, frameticks);
 }

@@ -25,8 +25,10 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/random.h"
+#include "core/seams/contact_seam.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/sim_seam.h"
+#include "core/seams/defense_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "platform/files.h"
@@ -48,6 +50,7 @@
 #include "sim/playlog.h"
 #include "sim/playscript.h"
 #include "sim/routes.h"
+#include "sim/playai.h"
 #include "sim/spots.h"
 #include "sim/vocab.h"
 #include "tools/mkdata/formats/playerbank.h"
@@ -132,6 +135,9 @@ struct SimWorld {
     SNAPSEAM_reset();
     ROUTE_reset();
     AI_resetplayscripts();
+    DEFSEAM_reset();
+    AI_resetplayai();
+    CONTACTSEAM_reset();
     AI_resettable();
     AI_cleartargetspots();
     MOTION_reset();

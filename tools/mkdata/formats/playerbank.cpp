@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "tools/mkdata/formats/contactbank.h"
+
 namespace {
 
 // The skeleton: depth and pivot (whole units) of each part.
@@ -160,6 +162,7 @@ std::vector<MkPlayerSequence> MKANIM_playersequences() {
       s.marks[2] = 16;
       s.marks[3] = 20;
       if (among(kFalls, id)) s.marks[4] = 16;
+      if (MKANIM_iscontact(id)) s.contacts = MKANIM_CONTACTWAYS;
     }
     list.push_back(s);
   };
@@ -176,6 +179,10 @@ MkAnimBank MKANIM_playerbank(const std::vector<MkPlayerSequence>& sequences) {
   const int plain = 0, mirror = static_cast<int>(b.poses.size());
   for (int p = 0; p < mirror; p++) b.poses.push_back(mirrored(b.poses[static_cast<std::size_t>(p)]));
   for (const MkPlayerSequence& s : sequences) {
+    if (MKANIM_iscontact(s.id) && s.contacts > 0) {
+      MKANIM_addcontact(&b, s.id, s.contacts);
+      continue;
+    }
     const auto first = static_cast<std::uint16_t>(b.sequences.size());
     b.sequences.push_back(words(s, plain));
     b.sequences.push_back(words(s, mirror));

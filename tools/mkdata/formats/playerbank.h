@@ -36,11 +36,16 @@ struct MkPlayerSequence {
   std::uint16_t ticks = 24;
   std::uint16_t marks[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   bool unlocks = true;
+  // The paired contacts (61, 62): the number of their sequences, one for
+  // each way two players meet (tools/mkdata/formats/contactbank.h); 0 makes
+  // the id an ordinary one-shot.
+  std::uint16_t contacts = 0;
 };
 inline constexpr std::uint16_t MKANIM_NOMARK = 0xFFFF;
 inline constexpr int MKANIM_PLAYERKEYS = 63;
 
-// The sequences of every id 0-62, the stand (54) first.
+// The sequences of every id 0-62, the stand (54) first; 61 and 62 are the
+// paired contacts.
 std::vector<MkPlayerSequence> MKANIM_playersequences();
 // The bank of family 0 holding the sequences given, in that order. Every
 // pose step lasts one tick, so marks fall on whole ticks.

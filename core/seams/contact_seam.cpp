@@ -1,0 +1,57 @@
+#include "core/seams/contact_seam.h"
+
+#include "core/seams/simplay_seam.h"
+#include "render/objects.h"
+#include "sim/fieldplayer.h"
+#include "sim/playerupdate.h"
+#include "sim/vocab.h"
+
+FieldPlayer* ballthrower = nullptr;
+std::uint8_t ctrlconfigflag = 0;
+
+namespace {
+
+std::vector<std::string> calls;
+ContactSeamAnswers answers;
+
+void note(const char* name, std::initializer_list<long> args) {
+  std::string s = name;
+  for (long a : args) s += " " + std::to_string(a);
+  calls.push_back(std::move(s));
+}
+
+long ref(const FieldPlayer* p) { return PLYR_ref(p); }
+
+}  // namespace
+
+int INJ_contactchance(FieldPlayer* player) {
+  note("INJ_contactchance", {ref(player)});
+  return answers.contactchance;
+}
+
+int INJ_isinjured(const FieldPlayer*) { return answers.injured; }
+int INJ_injuredcount(int) { return answers.injuredcount; }
+
+int ROSTER_teamhascommand(int team, int) { return (answers.teamhascommand >> (team & 1)) & 1; }
+
+void STAT_creditplayer(FieldPlayer* player, int stat) { note("STAT_creditplayer", {ref(player), stat}); }
+
+void GAUD_crowdreaction() { note("GAUD_crowdreaction", {}); }
+void FMARK_add(int kind, std::int32_t x, std::int32_t y) { note("FMARK_add", {kind, static_cast<long>(x), static_cast<long>(y)}); }
+int UCTL_windshown() { return answers.windshown; }
+void AI_pancake(FieldPlayer* blocker) { note("AI_pancake", {ref(blocker)}); }
+
+std::vector<std::string> CONTACTSEAM_takecalls() {
+  std::vector<std::string> out;
+  out.swap(calls);
+  return out;
+}
+
+ContactSeamAnswers& CONTACTSEAM_answers() { return answers; }
+
+void CONTACTSEAM_reset() {
+  ballthrower = nullptr;
+  ctrlconfigflag = 0;
+  calls.clear();
+  answers = ContactSeamAnswers{};
+}

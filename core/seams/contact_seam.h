@@ -1,0 +1,58 @@
+// Stand-in: what the hits, tackles, blocking and paired contacts of the
+// simulation call in modules that are not built yet: the ball's last
+// thrower, the injuries (contact chance, who is injured), the play set-up's
+// query (scripts holding a command), the statistics, the crowd, the field
+// marks, the wind display and the blocker's reaction to a pancake block. Each stand-in records its call (name and arguments as
+// text) for tests and answers with a value a test may set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FieldPlayer;
+
+// ---- The ball --------------------------------------------------------------
+// The player who last threw or kicked the ball (null none).
+extern FieldPlayer* ballthrower;
+
+// ---- Injuries -----------------------------------------------------------------
+// The injury chance of a contact: 1 injured, 0 never, -1 no injury.
+int INJ_contactchance(FieldPlayer* player);
+// 1 while the player occupies one of his team's injury slots.
+int INJ_isinjured(const FieldPlayer* player);
+// The players of a team in its injury slots (0-4).
+int INJ_injuredcount(int team);
+
+// ---- Play reading, play set-up ------------------------------------------------
+// 1 when some play script of the team holds a command with that id.
+int ROSTER_teamhascommand(int team, int id);
+
+// ---- Statistics, penalties, presentation ------------------------------------------
+// Credits a player statistic (27 forced fumble, 19 tackle, 17 drop).
+void STAT_creditplayer(FieldPlayer* player, int stat);
+// A crowd reaction (cheer or groan) to a big play.
+void GAUD_crowdreaction();
+// Leaves a field mark of a kind at a field spot (whole units).
+void FMARK_add(int kind, std::int32_t x, std::int32_t y);
+// The wind display: 1 while it is up.
+int UCTL_windshown();
+// A blocker's reactions to a pancake block he threw.
+void AI_pancake(FieldPlayer* blocker);
+// The controller-configuration flag of the shell that weakens a running
+// back's tackles (0 off).
+extern std::uint8_t ctrlconfigflag;
+
+// ---- Tests ---------------------------------------------------------------------------
+// The calls made, in order, as "NAME arg arg"; taking them empties the record.
+std::vector<std::string> CONTACTSEAM_takecalls();
+struct ContactSeamAnswers {
+  int contactchance = -1;
+  int injured = 0;
+  int injuredcount = 0;
+  int teamhascommand = 0;  // bit n: team n holds the command asked for
+  int windshown = 0;
+};
+ContactSeamAnswers& CONTACTSEAM_answers();
+// Everything above back to its start.
+void CONTACTSEAM_reset();

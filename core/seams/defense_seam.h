@@ -1,0 +1,63 @@
+// Stand-in: what the defense's play reading, alignment, coverage and
+// pursuit need of parts not built yet: the line-up's spot table, the
+// called play's kind, a team statistic, the eligible-receiver list, the quarterback's throw, the ball carrier's
+// juke and spin, and the chosen kick returner. Each stand-in answers from
+// values a test sets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/ai.h"
+
+struct FieldPlayer;
+
+// ---- Formations and the line-up -----------------------------------------------------
+// The spot word of a slot in the team's current line-up spot table (bits
+// 0-11 x offset from the ball spot, bits 12-23 y offset from the line,
+// signed 12-bit whole units).
+std::uint32_t LINEUP_spotword(int team, int slot);
+// The kind of the offense's called play (0 none).
+int COACH_calledplaykind();
+// A team statistic (27: plays counted for the average time per play).
+std::int32_t STAT_teamstat(int team, int id);
+// Play time accumulated per team in the match (game-clock units).
+extern std::uint32_t playtimeperteam[2];
+// The offense's eligible receivers of the play: count and formation slots.
+struct EligibleReceivers {
+  std::uint16_t count = 0;
+  std::uint8_t slots[5] = {};
+};
+extern EligibleReceivers eligiblereceivers;
+
+// ---- The quarterback, the ball carrier's moves, kick return ------------------------
+// The offense player a throwing passer throws to, and how many ticks the
+// throw has run (null when he is not throwing to a player).
+FieldPlayer* QB_throwtarget(const FieldPlayer* passer, int* ticks);
+// The juke of a carrier: its phase (0 the fake, 1 the cut; -1 not juking)
+// and the fake's heading.
+int AI_jukephase(const FieldPlayer* carrier);
+int AI_jukeheading(const FieldPlayer* carrier);
+// The spin of a carrier: its phase (0 the first; -1 not spinning).
+int AI_spinphase(const FieldPlayer* carrier);
+// Jukes made in this play.
+extern std::uint8_t jukecount;
+// The kick returner chosen for the kick in flight (null none).
+extern FieldPlayer* kickreturner;
+
+// ---- Tests -------------------------------------------------------------------------------
+struct DefenseSeamAnswers {
+  std::uint32_t lineupspots[11] = {};
+  int playkind = 0;
+  std::int32_t teamstat27[2] = {0, 0};
+  FieldPlayer* throwtarget = nullptr;
+  int throwticks = 0;
+  int jukephase = -1;
+  int jukeheading = 0;
+  int spinphase = -1;
+};
+DefenseSeamAnswers& DEFSEAM_answers();
+// A spot word from whole-unit offsets.
+std::uint32_t DEFSEAM_spotword(int x, int y);
+void DEFSEAM_reset();

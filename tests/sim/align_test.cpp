@@ -1,0 +1,213 @@
+// The defense's alignment before the snap: spots, flip lists, the creep
+// and the alignment over a covered receiver.
+#include "sim/align.h"
+
+#include "core/seams/defense_seam.h"
+#include "core/seams/playbook_seam.h"
+#include "league/matchteam.h"
+#include "render/objmotion.h"
+#include "sim/playai.h"
+#include "sim/playeranim.h"
+#include "tests/sim/sim_fixture.h"
+
+namespace {
+
+constexpr int kLine = 100;
+
+class Alignment : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    scrimmagex = 0;
+    scrimmagey = UNITS(kLine);
+  }
+  void TearDown() override {
+    PBOOKSEAM_reset();
+    PBOOKSEAM_entry().fill(0);
+    matchteams[1].formationdata = nullptr;
+    SimTest::TearDown();
+  }
+  // The defense's formation: a front kind and the slots' spots.
+  static void formation(int kind, std::initializer_list<std::pair<int, std::pair<int, int>>> spots) {
+    PBOOKSEAM_set(1, {std::array<std::uint8_t, 22>{}});
+    auto& e = PBOOKSEAM_entry();
+    e[2] = static_cast<std::uint8_t>(kind);
+    for (const auto& [slot, xy] : spots) {
+      const std::uint32_t w = DEFSEAM_spotword(xy.first, xy.second);
+      for (int i = 0; i < 4; i++) e[static_cast<std::size_t>(28 + 4 * slot + i)] = static_cast<std::uint8_t>(w >> (8 * i));
+    }
+  }
+  // A defender of a position who is about to creep from 5 yards off the
+  // line, against an offense that takes 300 ticks a play.
+  static FieldPlayer* creeper(int slot, int position) {
+    FieldPlayer* d = P(1, slot);
+    d->position = static_cast<std::uint8_t>(position);
+    SimWorld::place(d, 0, kLine + 80);
+    align(slot, {CMD_ALIGN, 2, 0, 0});
+    playtimeperteam[0] = 3000;
+    DEFSEAM_answers().teamstat27[0] = 10;
+    return d;
+  }
+  static FieldPlayer* align(int slot, AiCommand c) {
+    FieldPlayer* d = P(1, slot);
+    AI_setcommand(d, &c);
+    return d;
+  }
+};
+
+TEST_F(Alignment, ADefenderOnHisSpotInStanceStays) {
+  DEFSEAM_answers().lineupspots[5] = DEFSEAM_spotword(32, 96);
+  FieldPlayer* d = P(1, 5);
+  SimWorld::place(d, 32, kLine + 96);
+  d->animid = 0;
+  align(5, {CMD_ALIGN, 1, 255, 0});
+  ALIGN_tick(d);
+  EXPECT_EQ(d->model->x, UNITS(32));
+  EXPECT_EQ(d->model->y, UNITS(kLine + 96));
+  EXPECT_EQ(OBJ_motion(d->model).vx, 0);
+  EXPECT_EQ(d->animid, 0);
+  EXPECT_EQ(AI_running(d), CMD_ALIGN);
+  EXPECT_EQ(d->queue[0].arg1, 255) << "arrived: he now holds where he is";
+}
+
+TEST_F(Alignment, FlipLists) {
+  struct Case {
+    int kind, slot, spot;
+    bool negate;
+  } cases[] = {
+      {1, 0, 0, true},  {1, 3, 2, true},  {1, 2, 3, true},  {1, 5, 6, true}, {1, 9, 1, true},
+      {1, 10, 8, true}, {1, 4, 4, false}, {1, 7, 7, false}, {2, 9, 9, true}, {2, 0, 1, true},
+      {2, 1, 0, true},  {2, 8, 10, true}, {2, 4, 4, false}, {3, 5, 6, true}, {3, 2, 2, false},
+      {3, 0, 0, true},  {4, 9, 1, true},  {4, 3, 3, false}, {0, 3, 3, false}, {6, 9, 9, false},
+  };
+  for (const Case& c : cases) {
+    bool negate = !c.negate;
+    EXPECT_EQ(AI_flipslot(c.slot, c.kind, &negate), c.spot) << "kind " << c.kind << " slot " << c.slot;
+    EXPECT_EQ(negate, c.negate) << "kind " << c.kind << " slot " << c.slot;
+  }
+}
+
+TEST_F(Alignment, AFlippedOffenseSwapsSpotsMirrored) {
+  formation(1, {{2, {-40, 64}}, {3, {40, 80}}, {4, {-150, 160}}});
+  playai.flipped = 1;
+  struct Case {
+    int slot;
+    int x, y;  // where he belongs
+  } cases[] = {
+      {3, 40, kLine + 64},    // slot 2's spot, mirrored
+      {2, -40, kLine + 80},   // slot 3's spot, mirrored
+      {4, -150, kLine + 160}, // his own, not mirrored
+  };
+  for (const Case& c : cases) {
+    FieldPlayer* d = P(1, c.slot);
+    SimWorld::place(d, c.x, c.y);
+    d->animid = 0;
+    align(c.slot, {CMD_ALIGN, 0, 255, 0});
+    EXPECT_EQ(AI_alignstep(d), 1) << "slot " << c.slot;
+    EXPECT_EQ(d->queue[0].arg1, 255);
+    SimWorld::place(d, -c.x, c.y);
+    align(c.slot, {CMD_ALIGN, 0, 255, 0});
+    EXPECT_EQ(AI_alignstep(d), 0) << "slot " << c.slot << " on the unflipped spot";
+  }
+}
+
+TEST_F(Alignment, ACreepingDefenderNeverArrives) {
+  teamlinestate[0] = 1;
+  FieldPlayer* d = creeper(1, 13);
+  // The first step prepares the creep: his depth, a delay from the
+  // offense's time per play (300), at most 120 for a lineman.
+  EXPECT_EQ(AI_alignstep(d), 1);
+  EXPECT_EQ(d->queue[0].arg2, 1);
+  EXPECT_EQ(d->queue[0].arg3, 5);
+  EXPECT_EQ(d->scratch[0], 120);
+  // Creeping toward a yard off the line.
+  d->queue[0].arg3 = 1;
+  EXPECT_EQ(AI_alignstep(d), 0);
+  EXPECT_EQ(d->heading, 2048);
+  SimWorld::place(d, 0, kLine + 16);
+  d->animid = 0;
+  EXPECT_EQ(AI_alignstep(d), 0) << "even on his spot";
+  // A team-mate nearer the line within 16 units across stops him.
+  SimWorld::place(d, 0, kLine + 80);
+  SimWorld::place(P(1, 2), 15, kLine + 40);
+  d->heading = 77;
+  EXPECT_EQ(AI_notinfront(d), 0);
+  EXPECT_EQ(AI_alignstep(d), 0);
+  EXPECT_EQ(d->heading, 77) << "he did not step";
+  SimWorld::place(P(1, 2), 16, kLine + 40);
+  EXPECT_EQ(AI_notinfront(d), 1);
+}
+
+TEST_F(Alignment, ABacksCreepDelay) {
+  FieldPlayer* d = creeper(5, 17);
+  AI_alignstep(d);
+  EXPECT_GT(d->scratch[0], 180);
+  EXPECT_LE(d->scratch[0], 300);
+  // A flipped play turns the backs' stunt back into coverage.
+  teamlinestate[0] = 1;
+  playai.flipped = 1;
+  for (int s : {4, 6, 7}) align(s, {CMD_ALIGN, 2, 0, 0});
+  EXPECT_EQ(AI_alignstep(d), 0);
+  // Every back's queued alignment is coverage again (normal, not bump),
+  // with its stunt target forgotten.
+  for (int s = 4; s <= 7; s++) {
+    EXPECT_EQ(P(1, s)->queue[0].id, CMD_ALIGN) << s;
+    EXPECT_EQ(P(1, s)->queue[0].arg1, 1) << s;
+    if (s != 5) {
+      EXPECT_EQ(P(1, s)->queue[0].arg2, 255) << s;
+    }
+  }
+}
+
+TEST_F(Alignment, BumpCoverageOverReceiverTwo) {
+  formation(0, {{5, {-60, 112}}});
+  DEFSEAM_answers().lineupspots[5] = DEFSEAM_spotword(-60, 48);
+  playai.receivers[1] = 2;
+  SimWorld::place(P(0, 2), 150, kLine - 8);
+  teamlinestate[0] = 1;
+  struct Case {
+    std::uint8_t mode;
+    int depth;
+  } cases[] = {{0, 112}, {255, 48}};  // the playbook's depth, or the line-up table's
+  for (const Case& c : cases) {
+    FieldPlayer* d = P(1, 5);
+    SimWorld::place(d, 0, kLine + c.depth);
+    align(5, {CMD_ALIGN, c.mode, 2, 0});
+    EXPECT_EQ(AI_alignstep(d), 0);
+    EXPECT_EQ(d->heading, 1024) << "straight across to the receiver, mode " << int(c.mode);
+    EXPECT_EQ(OBJ_motion(d->model).vy, 0);
+    SimWorld::place(d, 150, kLine + c.depth);
+    d->animid = 0;
+    EXPECT_EQ(AI_alignstep(d), 1) << "over him, mode " << int(c.mode);
+  }
+  // Before the offense has its play he keeps his x.
+  teamlinestate[0] = 0;
+  FieldPlayer* d = P(1, 5);
+  SimWorld::place(d, 0, kLine + 112);
+  align(5, {CMD_ALIGN, 0, 2, 0});
+  EXPECT_EQ(AI_alignstep(d), 1);
+}
+
+TEST_F(Alignment, HoldingWhereHeIs) {
+  FieldPlayer* d = P(1, 6);
+  SimWorld::place(d, 0, kLine + 100);
+  PLYR_setfacing(d, 0);  // facing away from the offense
+  OBJ_motion(d->model).vx = UNITS(1);
+  align(6, {CMD_ALIGN, 255, 255, 0});
+  EXPECT_EQ(AI_alignstep(d), 1);
+  EXPECT_EQ(OBJ_motion(d->model).vx, 0);
+  EXPECT_EQ(AI_running(d), CMD_SETANIM) << "turns to the offense first";
+  EXPECT_EQ(d->queue[1].id, CMD_ALIGN);
+  // A steered defender is in place at once and forgets his modes.
+  FieldPlayer* s = P(1, 7);
+  align(7, {CMD_ALIGN, 0, 3, 0});
+  const AiCommand later{CMD_ALIGN, 1, 255, 0};
+  AI_appendcommand(s, &later);
+  s->flags |= PL_STEERED;
+  EXPECT_EQ(AI_alignstep(s), 1);
+  EXPECT_EQ(s->queue[0].arg1, 255);
+  EXPECT_EQ(s->queue[0].arg2, 255);
+  EXPECT_EQ(s->queue[1].arg1, 255);
+}
+
+}  // namespace

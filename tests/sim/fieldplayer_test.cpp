@@ -211,8 +211,9 @@ TEST_F(FieldPlayers, EveryIdPlaysOnTheSamplePlayersBank) {
       ANIM_updatelayer(world.playerlayer, 1);
       if (loops.count(id)) continue;
       for (int m = 0; m < 4; m++) EXPECT_EQ((p->model->flags & marks[m]) != 0, tick >= 8 + 4 * m) << "tick " << tick;
-      // The falls and the paired contacts (61, 62) end on the ground.
-      const bool falls = id == 10 || id == 12 || id == 26 || id == 61 || id == 62;
+      // The dives, the hit reactions, the falls and the paired contacts
+      // (61, 62) end on the ground.
+      const bool falls = id == 10 || id == 12 || (id >= 17 && id <= 24) || id == 26 || id == 61 || id == 62;
       EXPECT_EQ((p->model->flags & DF_RULEDDOWN) != 0, falls && tick >= 16);
       EXPECT_EQ((p->model->flags & DF_BUSY) != 0, tick < 24) << "tick " << tick;
       EXPECT_EQ((p->model->flags & DF_LOCKED) != 0, tick < 24) << "its end releases the lock";

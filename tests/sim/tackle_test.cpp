@@ -198,6 +198,34 @@ TEST_F(Tackles, TheBigHitFellsTheCarrierHalfTheTime) {
   EXPECT_GT(tackled, 70);
 }
 
+// On the sample players' bank a tackle without a pair fells both into the
+// hit reaction, whose fall marks the carrier ruled down: the flow takes the
+// spot from the tackler and the ball is dead (40, 210) where he lies.
+TEST_F(Tackles, ATackledCarrierIsRuledDownAndThePlayEnds) {
+  ASSERT_EQ(contactcount, 0) << "no pairs: plain falls";
+  BALL_create(world.fieldlayer, nullptr);
+  ballcarrier = r;
+  playflags = PF_LIVE;
+  put(0, 14, 2048);
+  r->partner = t;  // as the contact that led to the tackle leaves it
+  m(r).vy = UNITS(1);
+  ASSERT_EQ(PLYR_tackle(r, t, 100), 1);
+  ASSERT_EQ(AI_running(r), CMD_HIT);
+  SIMSEAM_takecalls();
+  Calls calls;
+  for (int i = 0; i < 40 && playover == 0; i++) {
+    frame({r, t});
+    for (const std::string& c : SIMSEAM_takecalls())
+      if (c.rfind("FLOW_", 0) == 0) calls.push_back(c);
+  }
+  EXPECT_EQ(calls, (Calls{"FLOW_spotevent " + std::to_string(PLYR_ref(t)), "FLOW_balldead 40 210"}));
+  EXPECT_EQ(playover, 210);
+  EXPECT_EQ(r->bodybottom, 0) << "down on the ground";
+  ASSERT_NE(ballobject, nullptr);
+  EXPECT_EQ(ballobject->x, r->model->x);
+  EXPECT_EQ(ballobject->y, r->model->y) << "the ball lies where he went down";
+}
+
 TEST_F(Tackles, NothingAfterTheWhistle) {
   put(0, 10, 2048);
   EXPECT_EQ(PLYR_tackle(r, t, 100), 0) << "not live";

@@ -97,8 +97,10 @@ MkPose mirrored(const MkPose& p) {
 constexpr std::uint16_t kStances[] = {0, 1, 3, 7, 8, 46, 54};
 constexpr std::uint16_t kRuns[] = {28, 37, 40, 45, 47, 50, 51, 52, 56, 60};
 // One-shots that put the body on the ground: they also set the mark that
-// lets a ball carrier be ruled down.
-constexpr std::uint16_t kFalls[] = {10, 12, 26};
+// lets a ball carrier be ruled down. The hit reactions (17-24) are among
+// them: every one ends with the player lying down, and a carrier tackled
+// into one must be ruled down where he lands.
+constexpr std::uint16_t kFalls[] = {10, 12, 17, 18, 19, 20, 21, 22, 23, 24, 26};
 
 template <std::size_t N>
 bool among(const std::uint16_t (&list)[N], std::uint16_t id) {

@@ -150,7 +150,7 @@ TEST_F(Pairs, APairStartsAndEndsLyingDown) {
   ASSERT_GT(contactcount, 0);
   // The tackler runs head on at the carrier, who runs at him.
   SimWorld::place(t, 0, 0);
-  SimWorld::place(r, 0, 80);
+  SimWorld::place(r, 0, MKANIM_contactways[0].distance);
   PLYR_setfacing(t, 0);
   PLYR_setfacing(r, 2048);
   playflags = PF_LIVE;
@@ -184,7 +184,7 @@ TEST_F(Pairs, APairStartsAndEndsLyingDown) {
 TEST_F(Pairs, ATackleStartsAPairFromTheTable) {
   GFX_loadanimseqs();
   SimWorld::place(t, 0, 0);
-  SimWorld::place(r, 0, 80);
+  SimWorld::place(r, 0, MKANIM_contactways[0].distance);
   PLYR_setfacing(t, 0);
   PLYR_setfacing(r, 2048);
   playflags = PF_LIVE;

@@ -4,11 +4,14 @@
 
 #include "tools/mkdata/formats/playerbank.h"
 
+// Two players touch when their collision boxes do (8 units of radius
+// each): a tackle meets at about 16 units, so the ways start near there
+// (a sequence fits within half its distance either side).
 const MkContactWay MKANIM_contactways[MKANIM_CONTACTWAYS] = {
-    {80, 0, 2048, 0},  // head on
-    {64, 0, 0, 1},     // from behind
-    {72, 0, 1024, 0},  // from his left side
-    {56, 400, 3072, 1},
+    {18, 0, 2048, 0},  // head on
+    {16, 0, 0, 1},     // from behind
+    {17, 0, 1024, 0},  // from his left side
+    {15, 400, 3072, 1},
 };
 
 namespace {

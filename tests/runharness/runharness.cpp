@@ -1,0 +1,448 @@
+// Run-play harness of the on-field simulation (a test program, not
+// shipped). It seeds the generator, puts 22 field players from a small
+// ratings fixture on the field and runs a run play stopped by a tackle:
+// before the snap the defenders walk from where the last play left them to
+// their line-up spots and settle in their stance (behaviour 30); at the
+// snap the quarterback hands off to the back, the back runs his leg behind
+// the blockers (the line blocks for the carrier, the fullback leads), the
+// defenders read the run from their coverage and pursue, and one of them
+// tackles the carrier. The carrier goes down and the flow's stand-in gets
+// the tackle spot (FLOW_spotevent) and the ball-dead call
+// FLOW_balldead(40, 210); the ball lies where he went down.
+//
+// The computer ball carrier (behaviour 9) is a stand-in here: he runs
+// straight down the field.
+//
+// Two banks of animations: without paired contacts (animation 61 missing,
+// the contact table empty, every tackle a plain fall), and with the
+// fixture bank's paired contacts measured into the table at the start of
+// the play. Frame ticks come from a list (a constant 2, and the stored
+// uneven list); the harness never reads a clock.
+//
+// Every frame's state (each figure's position, velocities, facing,
+// running command, flags, animation and impact; the ball; the play flags,
+// the whistle, the play log's count and the generator's seed) is hashed;
+// every 25th frame's hash and the last are compared with the golden file,
+// or written to it, with the play's story: the defenders in place at the
+// snap, the play log, the tackle, the flow's calls and the spot.
+//
+//   runharness --check GOLDEN --ticks LIST     exit 0 when both runs of
+//                                               every case match the file
+//   runharness --write GOLDEN --ticks LIST     renews the file
+//   runharness --ticks LIST                    prints the runs
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/random.h"
+#include "core/seams/contact_seam.h"
+#include "core/seams/defense_seam.h"
+#include "core/seams/simplay_seam.h"
+#include "core/seams/snap_seam.h"
+#include "render/objects.h"
+#include "render/objmotion.h"
+#include "sim/ai.h"
+#include "sim/ball.h"
+#include "sim/blocking.h"
+#include "sim/fieldplayer.h"
+#include "sim/paircontact.h"
+#include "sim/playai.h"
+#include "sim/playeranim.h"
+#include "sim/playlog.h"
+#include "sim/playscript.h"
+#include "sim/routes.h"
+#include "sim/running.h"
+#include "sim/vocab.h"
+#include "tests/support/harness_util.h"
+#include "tests/support/sim_world.h"
+
+namespace {
+
+constexpr int kAlignFrames = 120;  // frames before the snap
+constexpr int kFrames = 420;       // frames of a run, the snap's included
+constexpr std::int32_t kLine = -300;  // the line of scrimmage (whole units)
+
+// ---- The fixture: 11 men a side ------------------------------------------------
+
+struct Man {
+  std::uint8_t position;  // position code
+  std::int16_t x, y;      // spot, whole units from the ball spot and the line
+  std::uint8_t speed, awareness, strength, weight;
+};
+
+// Offense (team 0): quarterback under centre, two wide receivers, the
+// tailback (slot 3) and the fullback (slot 10) behind him, the line with
+// the centre in slot 4, the tight end.
+const Man kOffense[11] = {
+    {0, 0, -14, 120, 200, 120, 60},   {3, -160, -4, 180, 180, 100, 40}, {3, 160, -4, 175, 170, 100, 40},
+    {1, 8, -46, 170, 160, 140, 70},  {7, 0, -4, 100, 120, 170, 160},   {5, -36, -6, 100, 120, 170, 160},
+    {6, -18, -6, 100, 120, 170, 165}, {8, 18, -6, 100, 120, 170, 170},  {9, 36, -6, 100, 120, 170, 150},
+    {4, 56, -8, 140, 150, 150, 110},  {2, -20, -34, 140, 140, 160, 95},
+};
+// Defense (team 1) by slot class: linebackers in 0, 2 and 3, linemen in 1,
+// 8, 9 and 10, backs in 4-7.
+const Man kDefense[11] = {
+    {14, 0, 44, 150, 160, 140, 105},   {10, -27, 9, 130, 130, 170, 140}, {13, -48, 40, 150, 150, 140, 100},
+    {16, 48, 40, 150, 150, 140, 98},   {17, -150, 30, 185, 170, 110, 40}, {18, 150, 30, 180, 170, 110, 42},
+    {19, -40, 140, 170, 170, 120, 55}, {20, 40, 140, 175, 170, 120, 60},  {12, -9, 9, 140, 140, 175, 160},
+    {12, 9, 9, 135, 140, 175, 158},    {11, 27, 9, 128, 130, 170, 138},
+};
+
+void fillplayers() {
+  for (int team = 0; team < 2; team++) {
+    const Man* men = team == 0 ? kOffense : kDefense;
+    for (int i = 0; i < 11; i++) {
+      FieldPlayer* p = PLYR_get(team, i);
+      const Man& m = men[i];
+      p->slot = static_cast<std::uint8_t>(i);
+      p->position = m.position;
+      p->formpos = m.position;
+      p->speed = m.speed;
+      p->acceleration = static_cast<std::int16_t>(m.speed);
+      p->agility = 120;
+      p->strength = m.strength;
+      p->weight = m.weight;
+      p->awareness = m.awareness;
+      p->catching = 100;
+      p->carrying = 150;
+      p->breaktackle = 100;
+      p->tackling = team == 1 ? 150 : 60;
+      p->runblock = p->passblock = p->impactblock = team == 0 ? 140 : 60;
+      p->throwpower = 150;
+      p->throwaccuracy = 150;
+      p->handedness = 1;
+      p->durability = 255;
+      p->bodytop = 37;
+      p->bodybottom = 8;
+      p->flags = team == 0 ? PL_OFFENSE : 0;
+      if (team == 0) {
+        SimWorld::place(p, m.x, kLine + m.y);
+        PLYR_setfacing(p, 0);
+      } else {
+        // Where the last play left them: a few yards off their spots.
+        const int ox = static_cast<int>(SYS_randrange(48)) - 24;
+        const int oy = static_cast<int>(SYS_randrange(40)) + 16;
+        SimWorld::place(p, m.x + ox, kLine + m.y + oy);
+        PLYR_setfacing(p, 2048);
+      }
+    }
+  }
+  // The line-up spots the defense walks to.
+  for (int i = 0; i < 11; i++) DEFSEAM_answers().lineupspots[i] = DEFSEAM_spotword(kDefense[i].x, kDefense[i].y);
+}
+
+// The play's bytes as a playbook holds them (packed form).
+std::vector<std::uint8_t> packed(std::vector<std::vector<std::vector<std::uint8_t>>> slots) {
+  std::vector<std::uint8_t> b = {0, 0, 12, 0x80, 0xF1, 0xF2, 0xF3, 0xF9, 0};
+  slots.resize(11);
+  for (auto& s : slots) {
+    if (s.empty()) s.push_back({CMD_NOTHING});
+    s.back()[0] |= 0x80;
+    for (const auto& c : s) b.insert(b.end(), c.begin(), c.end());
+  }
+  return b;
+}
+
+// The quarterback hands off to the tailback (slot 3), who runs his leg
+// toward the hole just right of the centre and then carries the ball (9);
+// the fullback leads through the hole and blocks when a defender comes
+// close; the line and the tight end block for the carrier; the receivers
+// block downfield.
+const std::vector<std::uint8_t> kOffensePlay = packed({
+    {{CMD_HANDOFF, 3, 0}, {CMD_NOTHING}},
+    {{CMD_DOWNFIELD, 0, 0, 0}},
+    {{CMD_DOWNFIELD, 0, 0, 0}},
+    {{CMD_ROUTE, 14, 1, 0}, {CMD_CARRIER}},
+    {{CMD_BLOCKCARRIER}},
+    {{CMD_BLOCKCARRIER}},
+    {{CMD_BLOCKCARRIER}},
+    {{CMD_BLOCKCARRIER}},
+    {{CMD_BLOCKCARRIER}},
+    {{CMD_BLOCKCARRIER}},
+    {{CMD_ROUTEBLOCK, 12, 2}, {CMD_BLOCKCARRIER}},
+});
+// The linemen charge a few yards and pursue; the linebackers drop into
+// their own zones, the corners cover the wide receivers man to man, the
+// safeties take the deep halves. All of them read the run and pursue.
+const std::vector<std::uint8_t> kDefensePlay = packed({
+    {{CMD_ZONE, ZONE_PERSONAL, 0, 0}},
+    {{CMD_LEG, 8, 64}, {CMD_PURSUE}},
+    {{CMD_ZONE, ZONE_PERSONAL, 0, 0}},
+    {{CMD_ZONE, ZONE_PERSONAL, 0, 0}},
+    {{CMD_MANCOVER, 1, 0, 3}},
+    {{CMD_MANCOVER, 5, 0, 3}},
+    {{CMD_ZONE, 0, 0, 0}},
+    {{CMD_ZONE, 1, 0, 0}},
+    {{CMD_LEG, 8, 64}, {CMD_PURSUE}},
+    {{CMD_LEG, 8, 64}, {CMD_PURSUE}},
+    {{CMD_LEG, 8, 64}, {CMD_PURSUE}},
+});
+
+// ---- The computer ball carrier's stand-in (behaviour 9) ------------------------------
+
+int carrierstart(FieldPlayer*) { return 0; }
+
+// Straight down the field while he holds the ball; done when he does not.
+int carriertick(FieldPlayer* p) {
+  if (p != ballcarrier) return 1;
+  if (AI_afterwhistle()) {
+    AI_towhistle(p);
+    return 0;
+  }
+  if (p->flags & PL_STEERED) return 0;
+  PLYR_run(p, (playflags & PF_POSSCHANGED) ? 2048 : 0, 0);
+  return 0;
+}
+
+// ---- Hashing -------------------------------------------------------------------------
+
+std::uint64_t hashframe() {
+  StateHash h;
+  h.addplayers();
+  if (ballobject) {
+    const ObjMotion& mo = OBJ_motion(ballobject);
+    for (std::int32_t v : {ballobject->x, ballobject->y, ballobject->z, mo.vx, mo.vy, mo.vz})
+      h.add(static_cast<std::uint32_t>(v), 4);
+  }
+  h.add(ballstate, 2);
+  h.add(static_cast<std::uint16_t>(PLYR_ref(ballcarrier)), 2);
+  h.add(playflags, 4);
+  h.add(static_cast<std::uint16_t>(playover), 2);
+  h.add(static_cast<std::uint16_t>(whistle), 2);
+  h.add(EVT_count(), 2);
+  h.add(randseed, 4);
+  return h.h;
+}
+
+// ---- One run ------------------------------------------------------------------------------
+
+struct Result {
+  std::map<int, std::uint64_t> hashes;  // frame -> hash
+  std::vector<std::string> story;       // what happened, in order
+  int aligning = 0;                     // defenders in behaviour 30 at the snap
+  int aligned = 0;                      // of them on their spots
+  int contacts = 0;                     // sequences in the contact table
+  int handoffs = 0;                     // hand-offs in the play log
+  int carrier = -1;                     // the carrier at the whistle (PLYR_ref)
+  int tackler = -1;                     // the player the spot was taken from
+  int tackleframe = -1;                 // the frame the carrier was tackled
+  bool paired = false;                  // the tackle played a paired contact
+  int balldead = 0;                     // ball-dead calls
+  int deadcountdown = 0, deadcode = 0;  // of the first
+  int spotx = 0, spoty = 0;             // the ball at the whistle (whole units)
+  bool operator==(const Result&) const = default;
+};
+
+// One frame in the match frame's order as far as the simulation has it:
+// the defense's play reading, the field layer's routines (the players'
+// updates, the ball), the blocking passes (engagement, then assignment),
+// the animation layer, the ball in the carrier's hand.
+void frame(SimWorld& world) {
+  AI_playtick();
+  OBJ_runcallbacks(world.fieldlayer);
+  AI_blockframe();
+  ANIM_updatelayer(world.playerlayer, frameticks);
+  BALL_attachtocarrier();
+}
+
+void note(Result* r, const char* format, long a = 0, long b = 0, long c = 0) {
+  char line[128];
+  std::snprintf(line, sizeof line, format, a, b, c);
+  r->story.emplace_back(line);
+}
+
+bool run(std::uint32_t seed, bool pairs, const std::vector<int>& ticks, Result* out) {
+  SimWorld world;
+  if (!pairs) {
+    // No paired contacts in the bank: 62 an ordinary one-shot, 61 missing.
+    for (MkPlayerSequence& s : world.sequences)
+      if (s.id == CONTACT_PARTNERANIM) s.contacts = 0;
+    world.withoutsequence(CONTACT_LEADANIM);
+  }
+  if (!world.start()) {
+    std::fprintf(stderr, "runharness - the field could not be made\n");
+    return false;
+  }
+  AI_setbehaviour(CMD_CARRIER, {carrierstart, carriertick, AI_nothing, AI_done, AI_nothing});
+  SYS_seedrandom(seed);
+  scrimmagex = 0;
+  scrimmagey = UNITS(kLine);
+  down = 1;
+  linetogain = UNITS(kLine + 160);
+  offenseteam = 0;
+  defenseteam = 1;
+  fillplayers();
+  BALL_create(world.fieldlayer, nullptr);
+  if (ballobject) {
+    ballobject->x = 0;
+    ballobject->y = UNITS(kLine);
+    ballobject->z = 0;
+  }
+  ballstate = BS_PLACED;
+  AI_setplaydata(0, kOffensePlay);
+  AI_setplaydata(1, kDefensePlay);
+  CONTACTSEAM_answers().teamhascommand = 1;  // the offense's play holds a hand-off
+  receiverlist.count = 0;
+  playflags = 0;
+  teamlinestate[0] = teamlinestate[1] = 1;
+  // Before the snap: the defenders walk to their line-up spots (as the
+  // line-up sends them), then settle as their coverage asks.
+  for (int i = 0; i < 11; i++) {
+    const AiCommand walk{CMD_ALIGN, 1, 255, 0};
+    AI_setcommand(PLYR_get(1, i), &walk);
+  }
+  AI_setupteam(0);
+  AI_setupteam(1);
+  COLL_sortlist();
+  GFX_loadanimseqs();
+  out->contacts = contactcount;
+  int f = 0;
+  auto step = [&]() {
+    frameticks = static_cast<std::uint32_t>(ticks[static_cast<std::size_t>(f) % ticks.size()]);
+    frame(world);
+    f++;
+    const std::uint64_t h = hashframe();
+    if (f % 25 == 0) out->hashes[f] = h;
+  };
+  while (f < kAlignFrames) step();
+  for (int i = 0; i < 11; i++) {
+    const FieldPlayer* d = PLYR_get(1, i);
+    const std::int64_t dx = static_cast<std::int64_t>(d->model->x) - UNITS(kDefense[i].x);
+    const std::int64_t dy = static_cast<std::int64_t>(d->model->y) - UNITS(kLine + kDefense[i].y);
+    if (AI_running(d) == CMD_ALIGN) out->aligning++;
+    if (std::abs(dx) < UNITS(2) && std::abs(dy) < UNITS(2)) out->aligned++;
+  }
+  GAME_snap();
+  SIMSEAM_takecalls();
+  FieldPlayer* lastcarrier = nullptr;
+  while (f < kFrames) {
+    step();
+    if (ballcarrier) lastcarrier = ballcarrier;
+    for (const std::string& c : SIMSEAM_takecalls()) {
+      int a = 0, b = 0;
+      if (std::sscanf(c.c_str(), "FLOW_spotevent %d", &a) == 1) {
+        out->tackler = a;
+        note(out, "frame %ld: the flow takes the spot from player %ld", f, a);
+      } else if (std::sscanf(c.c_str(), "FLOW_balldead %d %d", &a, &b) == 2) {
+        if (out->balldead++ == 0) {
+          out->deadcountdown = a;
+          out->deadcode = b;
+          if (ballobject) {
+            out->spotx = ballobject->x >> 16;
+            out->spoty = ballobject->y >> 16;
+          }
+        }
+        note(out, "frame %ld: FLOW_balldead %ld %ld", f, a, b);
+      }
+    }
+    if (out->tackleframe < 0 && lastcarrier && (lastcarrier->flags2 & C2_TACKLED)) {
+      out->tackleframe = f;
+      note(out, "frame %ld: the carrier, player %ld, is tackled by player %ld", f, PLYR_ref(lastcarrier),
+           PLYR_ref(lastcarrier->partner));
+    }
+    if (lastcarrier && !out->paired && AI_running(lastcarrier) == CMD_PAIRPARTNER) {
+      out->paired = true;
+      note(out, "frame %ld: the carrier plays a paired contact (table entry %ld)", f, lastcarrier->queue[0].arg2);
+    }
+  }
+  // The ball lies where the carrier went down.
+  if (ballobject) note(out, "the ball lies at %ld %ld", ballobject->x >> 16, ballobject->y >> 16);
+  out->carrier = PLYR_ref(lastcarrier);
+  for (int i = 0; i < EVT_count(); i++) {
+    const PlayLogEvent* e = EVT_get(i);
+    if (e->kind == EVK_HANDOFF) out->handoffs++;
+    const char* what = e->kind == EVK_SNAP ? " (snap)" : e->kind == EVK_SNAPTAKEN ? " (snap taken)"
+                       : e->kind == EVK_HANDOFF ? " (hand-off)" : e->kind == EVK_PITCH ? " (pitch)" : "";
+    char line[96];
+    std::snprintf(line, sizeof line, "log kind %d%s player %d at %d %d", e->kind, what, e->player, e->x, e->y);
+    out->story.emplace_back(line);
+  }
+  world.stop();
+  return true;
+}
+
+// The play's story: the defense in place at the snap, the hand-off to the
+// tailback, his tackle, the spot taken from the tackler, one ball-dead
+// call (40, 210), and the spot where the carrier went down.
+bool verify(const std::string& name, const Result& r, bool pairs) {
+  std::string why;
+  if (r.aligning < 11) why += " not every defender was aligning at the snap;";
+  if (r.aligned == 0) why += " no defender on his spot at the snap;";
+  if ((r.contacts == 0) == pairs) why += " the contact table is not as the bank;";
+  if (r.handoffs != 1) why += " no hand-off;";
+  if (r.carrier != 3) why += " the tailback does not carry the ball;";
+  if (r.tackleframe < 0) why += " no tackle;";
+  if (r.tackler < 0) why += " no spot taken;";
+  if (r.balldead != 1 || r.deadcountdown != 40 || r.deadcode != 210) why += " no ball-dead call 40 210;";
+  if (r.paired != pairs) why += pairs ? " no paired contact from the table;" : " a paired contact without the table;";
+  if (!why.empty()) {
+    std::fprintf(stderr, "runharness - the play of %s does not tell its story:%s\n", name.c_str(), why.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string format(const std::string& name, const Result& r) {
+  std::ostringstream s;
+  for (const auto& [f, h] : r.hashes) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%s %d %016llx\n", name.c_str(), f, static_cast<unsigned long long>(h));
+    s << buf;
+  }
+  s << name << " contact sequences " << r.contacts << "\n";
+  s << name << " defenders aligning at the snap " << r.aligning << ", on their spots " << r.aligned << "\n";
+  for (const std::string& l : r.story) s << name << " " << l << "\n";
+  s << name << " tackle " << (r.paired ? "paired" : "plain falls") << ", spot " << r.spotx << " " << r.spoty << "\n";
+  return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string check, write, tickfile;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string opt = argv[i];
+    if (opt == "--check") check = argv[i + 1];
+    else if (opt == "--write") write = argv[i + 1];
+    else if (opt == "--ticks") tickfile = argv[i + 1];
+  }
+  std::vector<int> recorded;
+  if (tickfile.empty() || !HARNESS_readticks("runharness", tickfile, &recorded)) {
+    std::fprintf(stderr, "usage: runharness [--check FILE | --write FILE] --ticks LIST\n");
+    return 2;
+  }
+  struct Case {
+    std::string name;
+    std::uint32_t seed;
+    bool pairs;
+    std::vector<int> ticks;
+  };
+  const std::vector<Case> cases = {{"plain-constant", 0x2700u, false, {2}},
+                                   {"plain-recorded", 0x2700u, false, recorded},
+                                   {"paired-constant", 0x2700u, true, {2}},
+                                   {"paired-recorded", 0x2700u, true, recorded}};
+  std::string result;
+  bool ok = true;
+  for (const Case& c : cases) {
+    Result first, second;
+    if (!run(c.seed, c.pairs, c.ticks, &first) || !run(c.seed, c.pairs, c.ticks, &second)) return 1;
+    if (!(first == second)) {
+      std::fprintf(stderr, "runharness - two runs of %s differ\n", c.name.c_str());
+      return 1;
+    }
+    if (!verify(c.name, first, c.pairs)) ok = false;
+    result += format(c.name, first);
+  }
+  if (!ok) {
+    std::fputs(result.c_str(), stderr);
+    return 1;
+  }
+  return HARNESS_finish("runharness", write, check,
+                        "# Run-play harness: case, frame and state hash; then the play's story (the defense in place at the "
+                        "snap, the flow's calls, the play log, the tackle and its spot).",
+                        result);
+}

@@ -104,39 +104,21 @@ void fillplayers() {
   }
 }
 
-// The play's bytes as a playbook holds them (packed form).
-std::vector<std::uint8_t> packed(std::vector<std::vector<std::vector<std::uint8_t>>> slots) {
-  std::vector<std::uint8_t> b = {0, 0, 12, 0x80, 0xF1, 0xF2, 0xF3, 0xF9, 0};
-  slots.resize(11);
-  for (auto& s : slots) {
-    if (s.empty()) s.push_back({CMD_NOTHING});
-    s.back()[0] |= 0x80;
-    for (const auto& c : s) b.insert(b.end(), c.begin(), c.end());
-  }
-  return b;
-}
-
 // Quarterback: a five-yard drop, then the read. Receivers: a straight
 // stem, then get open. The back and the line hold (nothing).
-const std::vector<std::uint8_t> kOffensePlay = packed({
+const std::vector<std::uint8_t> kOffensePlay = HARNESS_packedplay({
     {{CMD_ROUTE, 20, 64, 0}, {CMD_QBREAD}},
     {{CMD_ROUTE, 30, 0, 0}, {CMD_GETOPEN}},
     {{CMD_ROUTE, 45, 2, 0}, {CMD_GETOPEN}},
 });
-const std::vector<std::uint8_t> kDefensePlay = packed({});
+const std::vector<std::uint8_t> kDefensePlay = HARNESS_packedplay({});
 
 // ---- Hashing -------------------------------------------------------------------------
 
 std::uint64_t hashframe() {
   StateHash h;
   h.addplayers();
-  if (ballobject) {
-    const ObjMotion& mo = OBJ_motion(ballobject);
-    for (std::int32_t v : {ballobject->x, ballobject->y, ballobject->z, mo.vx, mo.vy, mo.vz})
-      h.add(static_cast<std::uint32_t>(v), 4);
-  }
-  h.add(ballstate, 2);
-  h.add(static_cast<std::uint16_t>(PLYR_ref(ballcarrier)), 2);
+  h.addball();
   h.add(playflags, 4);
   h.add(static_cast<std::uint16_t>(playover), 2);
   h.add(EVT_count(), 2);
@@ -234,11 +216,7 @@ bool verify(const std::string& name, const Result& r, bool catches) {
 
 std::string format(const std::string& name, const Result& r) {
   std::ostringstream s;
-  for (const auto& [f, h] : r.hashes) {
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "%s %d %016llx\n", name.c_str(), f, static_cast<unsigned long long>(h));
-    s << buf;
-  }
+  s << HARNESS_hashlines(name, r.hashes);
   for (const std::string& l : r.log) s << name << " " << l << "\n";
   s << name << (r.incomplete ? " incomplete\n" : " no incomplete\n");
   return s.str();

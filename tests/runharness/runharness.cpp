@@ -135,24 +135,12 @@ void fillplayers() {
   for (int i = 0; i < 11; i++) DEFSEAM_answers().lineupspots[i] = DEFSEAM_spotword(kDefense[i].x, kDefense[i].y);
 }
 
-// The play's bytes as a playbook holds them (packed form).
-std::vector<std::uint8_t> packed(std::vector<std::vector<std::vector<std::uint8_t>>> slots) {
-  std::vector<std::uint8_t> b = {0, 0, 12, 0x80, 0xF1, 0xF2, 0xF3, 0xF9, 0};
-  slots.resize(11);
-  for (auto& s : slots) {
-    if (s.empty()) s.push_back({CMD_NOTHING});
-    s.back()[0] |= 0x80;
-    for (const auto& c : s) b.insert(b.end(), c.begin(), c.end());
-  }
-  return b;
-}
-
 // The quarterback hands off to the tailback (slot 3), who runs his leg
 // toward the hole just right of the centre and then carries the ball (9);
 // the fullback leads through the hole and blocks when a defender comes
 // close; the line and the tight end block for the carrier; the receivers
 // block downfield.
-const std::vector<std::uint8_t> kOffensePlay = packed({
+const std::vector<std::uint8_t> kOffensePlay = HARNESS_packedplay({
     {{CMD_HANDOFF, 3, 0}, {CMD_NOTHING}},
     {{CMD_DOWNFIELD, 0, 0, 0}},
     {{CMD_DOWNFIELD, 0, 0, 0}},
@@ -168,7 +156,7 @@ const std::vector<std::uint8_t> kOffensePlay = packed({
 // The linemen charge a few yards and pursue; the linebackers drop into
 // their own zones, the corners cover the wide receivers man to man, the
 // safeties take the deep halves. All of them read the run and pursue.
-const std::vector<std::uint8_t> kDefensePlay = packed({
+const std::vector<std::uint8_t> kDefensePlay = HARNESS_packedplay({
     {{CMD_ZONE, ZONE_PERSONAL, 0, 0}},
     {{CMD_LEG, 8, 64}, {CMD_PURSUE}},
     {{CMD_ZONE, ZONE_PERSONAL, 0, 0}},
@@ -203,13 +191,7 @@ int carriertick(FieldPlayer* p) {
 std::uint64_t hashframe() {
   StateHash h;
   h.addplayers();
-  if (ballobject) {
-    const ObjMotion& mo = OBJ_motion(ballobject);
-    for (std::int32_t v : {ballobject->x, ballobject->y, ballobject->z, mo.vx, mo.vy, mo.vz})
-      h.add(static_cast<std::uint32_t>(v), 4);
-  }
-  h.add(ballstate, 2);
-  h.add(static_cast<std::uint16_t>(PLYR_ref(ballcarrier)), 2);
+  h.addball();
   h.add(playflags, 4);
   h.add(static_cast<std::uint16_t>(playover), 2);
   h.add(static_cast<std::uint16_t>(whistle), 2);
@@ -388,11 +370,7 @@ bool verify(const std::string& name, const Result& r, bool pairs) {
 
 std::string format(const std::string& name, const Result& r) {
   std::ostringstream s;
-  for (const auto& [f, h] : r.hashes) {
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "%s %d %016llx\n", name.c_str(), f, static_cast<unsigned long long>(h));
-    s << buf;
-  }
+  s << HARNESS_hashlines(name, r.hashes);
   s << name << " contact sequences " << r.contacts << "\n";
   s << name << " defenders aligning at the snap " << r.aligning << ", on their spots " << r.aligned << "\n";
   for (const std::string& l : r.story) s << name << " " << l << "\n";

@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -210,16 +209,6 @@ bool run(const std::vector<int>& ticks, Hashes* out, int tracefrom = -1, int tra
   return true;
 }
 
-std::string format(const std::string& list, const Hashes& hashes) {
-  std::ostringstream s;
-  for (const auto& [f, h] : hashes) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s %d %016llx\n", list.c_str(), f, static_cast<unsigned long long>(h));
-    s << buf;
-  }
-  return s.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,7 +236,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "simharness - two runs of the %s list differ\n", name.c_str());
       same = false;
     }
-    result += format(name, first);
+    result += HARNESS_hashlines(name, first);
   }
   if (!same) return 1;
   return HARNESS_finish("simharness", write, check,

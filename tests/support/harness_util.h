@@ -1,19 +1,24 @@
 // What the simulation's harness programs share: the state hash of the field
-// players and the reader of a frame-tick list (one frame a line, 1-15, '#'
-// starts a comment).
+// players and of the ball, a play's bytes in the packed form, the reader of
+// a frame-tick list (one frame a line, 1-15, '#' starts a comment), the
+// lines of the hashes and the ending of a run.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "render/objects.h"
 #include "render/objmotion.h"
+#include "sim/ai.h"
+#include "sim/ball.h"
 #include "sim/fieldplayer.h"
 #include "sim/playeranim.h"
+#include "sim/vocab.h"
 
 struct StateHash {
   std::uint64_t h = 0xcbf29ce484222325ull;
@@ -40,7 +45,42 @@ struct StateHash {
       add(static_cast<std::uint16_t>(p->impact), 2);
     }
   }
+  // The ball: position, velocities and state; the carrier.
+  void addball() {
+    if (ballobject) {
+      const ObjMotion& mo = OBJ_motion(ballobject);
+      for (std::int32_t v : {ballobject->x, ballobject->y, ballobject->z, mo.vx, mo.vy, mo.vz})
+        add(static_cast<std::uint32_t>(v), 4);
+    }
+    add(ballstate, 2);
+    add(static_cast<std::uint16_t>(PLYR_ref(ballcarrier)), 2);
+  }
 };
+
+// A play's bytes as a playbook holds them (packed form): the header, then
+// the 11 slots' commands, each a list of bytes {id, arguments}; a slot left
+// empty gets behaviour 49.
+inline std::vector<std::uint8_t> HARNESS_packedplay(std::vector<std::vector<std::vector<std::uint8_t>>> slots) {
+  std::vector<std::uint8_t> b = {0, 0, 12, 0x80, 0xF1, 0xF2, 0xF3, 0xF9, 0};
+  slots.resize(11);
+  for (auto& s : slots) {
+    if (s.empty()) s.push_back({CMD_NOTHING});
+    s.back()[0] |= 0x80;
+    for (const auto& c : s) b.insert(b.end(), c.begin(), c.end());
+  }
+  return b;
+}
+
+// "NAME FRAME HASH" a line, the hash in 16 hex digits.
+inline std::string HARNESS_hashlines(const std::string& name, const std::map<int, std::uint64_t>& hashes) {
+  std::string out;
+  for (const auto& [f, h] : hashes) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%s %d %016llx\n", name.c_str(), f, static_cast<unsigned long long>(h));
+    out += buf;
+  }
+  return out;
+}
 
 inline bool HARNESS_readticks(const char* program, const std::string& path, std::vector<int>* out) {
   std::ifstream in(path);

@@ -106,6 +106,12 @@ void AI_setbehaviour(int id, const BehaviourSlots& slots) {
   if (id >= 0 && id < CMD_COUNT) AI_behaviours[id] = slots;
 }
 
+void AI_setroutines(int id, BehaviourRoutine start, BehaviourRoutine tick) {
+  if (id < 0 || id >= CMD_COUNT) return;
+  AI_behaviours[id].start = start;
+  AI_behaviours[id].tick = tick;
+}
+
 void AI_resettable() {
   for (int id = 0; id < CMD_COUNT; id++) {
     BehaviourSlots& r = AI_behaviours[id];

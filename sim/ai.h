@@ -67,6 +67,9 @@ extern const PadEffect AI_padeffects[CMD_COUNT];
 
 // Fills a row; the modules that own behaviours install theirs through it.
 void AI_setbehaviour(int id, const BehaviourSlots& slots);
+// Fills the start and tick of a row and keeps its other routines (the
+// table's defaults for steer, interruptible and restart).
+void AI_setroutines(int id, BehaviourRoutine start, BehaviourRoutine tick);
 // Back to the table as the game starts (routines of built behaviours,
 // AI_nothing elsewhere), and the assignment mode back to 1.
 void AI_resettable();

@@ -752,13 +752,6 @@ int blockcarriertick(FieldPlayer* p) {
   return 0;
 }
 
-void install(int id, BehaviourRoutine start, BehaviourRoutine tick) {
-  BehaviourSlots row = AI_behaviours[id];
-  row.start = start;
-  row.tick = tick;
-  AI_setbehaviour(id, row);
-}
-
 }  // namespace
 
 const CollisionBox& BLOCK_engagedbox() { return kEngaged; }
@@ -950,7 +943,7 @@ void AI_blockframe() {
 }
 
 void BLOCK_install() {
-  install(CMD_BLOCKCARRIER, blockstart, blockcarriertick);
-  install(CMD_PASSPRO, passprostart, passprotick);
-  install(CMD_DOWNFIELD, downfieldstart, downfieldtick);
+  AI_setroutines(CMD_BLOCKCARRIER, blockstart, blockcarriertick);
+  AI_setroutines(CMD_PASSPRO, passprostart, passprotick);
+  AI_setroutines(CMD_DOWNFIELD, downfieldstart, downfieldtick);
 }

@@ -335,13 +335,6 @@ int getuptick(FieldPlayer* p) {
   return 1;
 }
 
-void install(int id, BehaviourRoutine start, BehaviourRoutine tick) {
-  BehaviourSlots row = AI_behaviours[id];
-  row.start = start;
-  row.tick = tick;
-  AI_setbehaviour(id, row);
-}
-
 }  // namespace
 
 const CollisionBox& HIT_lyingbox() { return kLying; }
@@ -349,11 +342,11 @@ const CollisionBox& HIT_jumpbox() { return kJump; }
 const CollisionBox& HIT_divebox(int octant) { return kDive[octant & 7]; }
 
 void HIT_install() {
-  install(CMD_DIVE, divestart, divetick);
-  install(CMD_LIEDOWN, liestart, lietick);
-  install(CMD_GETUP, AI_nothing, getuptick);
-  install(CMD_ARMSUP, jumpstart, jumptick);
-  install(CMD_HIT, hitstart, hittick);
-  install(CMD_BURST, burststart, bursttick);
-  install(CMD_EVADE, evadestart, evadetick);
+  AI_setroutines(CMD_DIVE, divestart, divetick);
+  AI_setroutines(CMD_LIEDOWN, liestart, lietick);
+  AI_setroutines(CMD_GETUP, AI_nothing, getuptick);
+  AI_setroutines(CMD_ARMSUP, jumpstart, jumptick);
+  AI_setroutines(CMD_HIT, hitstart, hittick);
+  AI_setroutines(CMD_BURST, burststart, bursttick);
+  AI_setroutines(CMD_EVADE, evadestart, evadetick);
 }

@@ -288,7 +288,7 @@ bool run(std::uint32_t seed, bool pairs, const std::vector<int>& ticks, Result* 
     frame(world);
     f++;
     const std::uint64_t h = hashframe();
-    if (f % 25 == 0) out->hashes[f] = h;
+    if (f % 25 == 0 || f == kFrames) out->hashes[f] = h;
   };
   while (f < kAlignFrames) step();
   for (int i = 0; i < 11; i++) {

@@ -225,13 +225,8 @@ std::string format(const std::string& name, const Result& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string check, write, tickfile;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string opt = argv[i];
-    if (opt == "--check") check = argv[i + 1];
-    else if (opt == "--write") write = argv[i + 1];
-    else if (opt == "--ticks") tickfile = argv[i + 1];
-  }
+  const HarnessOptions options = HARNESS_options(argc, argv);
+  const std::string &check = options.check, &write = options.write, &tickfile = options.ticks;
   std::vector<int> recorded;
   if (tickfile.empty() || !HARNESS_readticks("passharness", tickfile, &recorded)) {
     std::fprintf(stderr, "usage: passharness (--check FILE | --write FILE) --ticks LIST\n");

@@ -212,15 +212,9 @@ bool run(const std::vector<int>& ticks, Hashes* out, int tracefrom = -1, int tra
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string check, write, tickfile;
-  int trace = 0;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string opt = argv[i];
-    if (opt == "--check") check = argv[i + 1];
-    else if (opt == "--write") write = argv[i + 1];
-    else if (opt == "--ticks") tickfile = argv[i + 1];
-    else if (opt == "--trace") trace = std::atoi(argv[i + 1]);
-  }
+  const HarnessOptions options = HARNESS_options(argc, argv);
+  const std::string &check = options.check, &write = options.write, &tickfile = options.ticks;
+  const int trace = options.trace;
   std::vector<int> recorded;
   if (tickfile.empty() || !HARNESS_readticks("simharness", tickfile, &recorded)) {
     std::fprintf(stderr, "usage: simharness (--check FILE | --write FILE | --trace N) --ticks LIST\n");

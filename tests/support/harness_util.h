@@ -82,6 +82,24 @@ inline std::string HARNESS_hashlines(const std::string& name, const std::map<int
   return out;
 }
 
+// A harness's options, each "--name value": --check FILE, --write FILE,
+// --ticks LIST and --trace N.
+struct HarnessOptions {
+  std::string check, write, ticks;
+  int trace = 0;
+};
+inline HarnessOptions HARNESS_options(int argc, char** argv) {
+  HarnessOptions o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string opt = argv[i];
+    if (opt == "--check") o.check = argv[i + 1];
+    else if (opt == "--write") o.write = argv[i + 1];
+    else if (opt == "--ticks") o.ticks = argv[i + 1];
+    else if (opt == "--trace") o.trace = std::atoi(argv[i + 1]);
+  }
+  return o;
+}
+
 inline bool HARNESS_readticks(const char* program, const std::string& path, std::vector<int>* out) {
   std::ifstream in(path);
   if (!in) {

@@ -251,20 +251,9 @@ bool run(std::uint32_t seed, bool pairs, const std::vector<int>& ticks, Result* 
   }
   AI_setbehaviour(CMD_CARRIER, {carrierstart, carriertick, AI_nothing, AI_done, AI_nothing});
   SYS_seedrandom(seed);
-  scrimmagex = 0;
-  scrimmagey = UNITS(kLine);
-  down = 1;
-  linetogain = UNITS(kLine + 160);
-  offenseteam = 0;
-  defenseteam = 1;
+  HARNESS_firstdown(kLine);
   fillplayers();
-  BALL_create(world.fieldlayer, nullptr);
-  if (ballobject) {
-    ballobject->x = 0;
-    ballobject->y = UNITS(kLine);
-    ballobject->z = 0;
-  }
-  ballstate = BS_PLACED;
+  HARNESS_placeball(world.fieldlayer);
   AI_setplaydata(0, kOffensePlay);
   AI_setplaydata(1, kDefensePlay);
   CONTACTSEAM_answers().teamhascommand = 1;  // the offense's play holds a hand-off

@@ -14,6 +14,7 @@
 
 #include "render/objects.h"
 #include "render/objmotion.h"
+#include "core/seams/simplay_seam.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
 #include "sim/fieldplayer.h"
@@ -56,6 +57,28 @@ struct StateHash {
     add(static_cast<std::uint16_t>(PLYR_ref(ballcarrier)), 2);
   }
 };
+
+// First and ten at the line (whole units), the ball spot's x 0, team 0 on
+// offense.
+inline void HARNESS_firstdown(std::int32_t line) {
+  scrimmagex = 0;
+  scrimmagey = line * 65536;
+  down = 1;
+  linetogain = (line + 160) * 65536;
+  offenseteam = 0;
+  defenseteam = 1;
+}
+
+// The ball made on the field layer and placed on the spot for the snap.
+inline void HARNESS_placeball(DisplayLayer* layer) {
+  BALL_create(layer, nullptr);
+  if (ballobject) {
+    ballobject->x = scrimmagex;
+    ballobject->y = scrimmagey;
+    ballobject->z = 0;
+  }
+  ballstate = BS_PLACED;
+}
 
 // A play's bytes as a playbook holds them (packed form): the header, then
 // the 11 slots' commands, each a list of bytes {id, arguments}; a slot left

@@ -224,7 +224,11 @@ TEST_F(PassTest, InterceptionsBeyondTheFieldAreIncomplete) {
     if (c.incomplete) {
       EXPECT_EQ(calls("FLOW_"), Calls{"FLOW_incomplete"});
       EXPECT_EQ(ballcarrier, nullptr);
-      EXPECT_EQ(EVT_count(), 0);
+      // The pass code posts nothing; the flow posts the incompletion and
+      // the clock's stop.
+      ASSERT_EQ(EVT_count(), 2);
+      EXPECT_EQ(EVT_get(0)->kind, EVK_INCOMPLETE);
+      EXPECT_EQ(EVT_get(1)->kind, EVK_CLOCKSTOPS);
     } else {
       EXPECT_EQ(ballcarrier, defender);
       ASSERT_EQ(EVT_count(), 1);

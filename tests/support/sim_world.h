@@ -25,6 +25,7 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/random.h"
+#include "core/seams/flow_seam.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/simplay_seam.h"
@@ -44,6 +45,7 @@
 #include "sim/fatigue.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/flow.h"
 #include "sim/motion.h"
 #include "sim/playlog.h"
 #include "sim/playscript.h"
@@ -127,6 +129,9 @@ struct SimWorld {
   static void resetmodules() {
     SIM_resetplaystate();
     SIMSEAM_reset();
+    FLOWSEAM_reset();
+    FLOW_reset();
+    FLOW_settrace(SIMSEAM_note);
     BALL_reset();
     EVT_reset();
     SNAPSEAM_reset();

@@ -403,7 +403,7 @@ void FLOW_endperiod() {
     next = (matchteams[0].score == matchteams[1].score && !a.demo) ? 5 : 6;
   else if (old == 5)
     next = (regular || a.gamekind == FG_EXHIBITION || a.demo) ? 6 : 5;
-  else if (old >= 6)
+  else if (old >= 7)
     next = old;
   period = static_cast<std::uint16_t>(next);
   CUE_queue(21, next, old);

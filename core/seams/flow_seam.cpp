@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "sim/fieldplayer.h"
+#include "sim/flow.h"
+#include "sim/vocab.h"
 
 std::int32_t progressy = PROGRESS_NONE;
 std::int32_t progressfacing = 0;
@@ -50,7 +52,12 @@ void FTXT_caption(const char* text) { calls.push_back(std::string("FTXT_caption 
 void FTXT_queue(int text, int ticks, int a, int b) { note("FTXT_queue", {text, ticks, a, b}); }
 void CAM_resetfocus(int hold) { note("CAM_resetfocus", {hold}); }
 int CAM_mode() { return answers.cammode; }
-void CAM_mirrorfield() { note("CAM_mirrorfield"); }
+void CAM_mirrorfield() {
+  note("CAM_mirrorfield");
+  scrimmagex = -scrimmagex;
+  scrimmagey = -scrimmagey;
+  linetogain = -linetogain;
+}
 void RPLY_stoprecord() { note("RPLY_stoprecord"); }
 void UI_closepointer() { note("UI_closepointer"); }
 void ANIM_loadsignal(int signal) { note("ANIM_loadsignal", {signal}); }

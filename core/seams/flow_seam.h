@@ -64,6 +64,8 @@ enum FlowText {
 void FTXT_queue(int text, int ticks, int a = 0, int b = 0);
 void CAM_resetfocus(int hold);
 int CAM_mode();
+// The change of ends; the stand-in negates only the ball's spot (x and the
+// line of scrimmage) and the line to gain, the values the flow reads.
 void CAM_mirrorfield();
 void RPLY_stoprecord();
 // The pointer's free mode left and an open pop-up list closed.

@@ -1,6 +1,6 @@
 // Stand-in: the parts of the play simulation and of the match presentation
 // that the field players, the behaviour engine and the collisions call but
-// that are not built yet: the flow and rulings, carrier tracking, tackles
+// that are not built yet: the officials' signal, carrier tracking, tackles
 // and knock-downs, play reading and pursuit, penalties, human control,
 // paired contacts, statistics, and the match's sound, camera, field text,
 // model parts and weather. Each stand-in records its call (name and arguments as

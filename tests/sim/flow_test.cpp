@@ -782,3 +782,75 @@ TEST_F(Flow, TheRulingsBytesFollowTheirLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Flow, AChangeOfPossessionSwapsSidesAndMirrors) {
+  playflags = PF_HUMANOFFENSE | PF_LIVE;
+  scrimmagey = UNITS(100);
+  linetogain = UNITS(260);
+  P(1, 3)->flags |= PL_NOTARGET;
+  FLOW_changepossession();
+  EXPECT_EQ(offenseteam, 1);
+  EXPECT_EQ(defenseteam, 0);
+  EXPECT_EQ(playflags & (PF_HUMANOFFENSE | PF_HUMANDEFENSE), PF_HUMANDEFENSE);
+  EXPECT_TRUE(playflags & PF_POSSCHANGED);
+  EXPECT_FALSE(playflags & PF_POSSCHANGED2);
+  EXPECT_TRUE(P(1, 3)->flags & PL_OFFENSE);
+  EXPECT_FALSE(P(1, 3)->flags & PL_NOTARGET);
+  EXPECT_FALSE(P(0, 3)->flags & PL_OFFENSE);
+  EXPECT_EQ(scrimmagey, UNITS(-100));
+  EXPECT_EQ(linetogain, UNITS(-260));
+  FLOW_changepossession();
+  EXPECT_EQ(offenseteam, 0);
+  EXPECT_TRUE(playflags & PF_POSSCHANGED2) << "the second change in one play";
+  EXPECT_FALSE(playflags & PF_POSSCHANGED);
+}
+
+TEST_F(Flow, ATouchdownStartsTheScorersCelebration) {
+  FieldPlayer* c = P(0, 2);
+  ballcarrier = c;
+  down = 1;
+  scrimmagey = UNITS(700);
+  linetogain = UNITS(800);
+  playover = 210;
+  postlog({{EVK_SNAP, 4, 0, 700}, {EVK_TOUCHDOWN, 2, 0, 810}});
+  FLOW_ruleplay();
+  EXPECT_EQ(ruling.points, 6);
+  EXPECT_EQ(playover, 270);
+  EXPECT_EQ(c->queue[0], (AiCommand{CMD_WAIT, 8, 0, 0}));
+  EXPECT_EQ(c->queue[1].id, CMD_SCORER);
+  EXPECT_EQ(matchteams[0].score, 6);
+  const Calls cues = flowcalls("CUE_queue");
+  EXPECT_NE(std::find(cues.begin(), cues.end(), "CUE_queue 17 0 0"), cues.end());
+  ballcarrier = nullptr;
+}
+
+TEST_F(Flow, ASafetyLogsADriveRecord) {
+  down = 1;
+  period = 3;
+  clockseconds = 0x123;
+  scrimmagey = UNITS(-780);
+  linetogain = UNITS(-620);
+  endzoneflag = -1;
+  matchteams[0].score = 7;
+  matchteams[1].score = 3;
+  postlog({{EVK_SNAP, 4, 0, -780}, {EVK_TACKLE, 0x105, 0, -810}});
+  FLOW_ruleplay();
+  EXPECT_EQ(matchteams[1].score, 5);
+  const Calls drive = flowcalls("STAT_logdrive");
+  // 8 0 255 255, seconds | period << 13 (0x6123), 0, 0 0, home 7, away 5.
+  EXPECT_EQ(drive, Calls{"STAT_logdrive 8 0 255 255 35 97 0 0 0 0 7 5"});
+}
+
+TEST_F(Flow, ScoresAreCappedAt255) {
+  matchteams[0].score = 252;
+  down = 1;
+  scrimmagey = UNITS(700);
+  linetogain = UNITS(800);
+  postlog({{EVK_SNAP, 4, 0, 700}, {EVK_TOUCHDOWN, 2, 0, 810}});
+  FLOW_ruleplay();
+  EXPECT_EQ(matchteams[0].score, 255);
+}
+
+}  // namespace

@@ -161,6 +161,18 @@ FlowTraceScope::FlowTraceScope(const char* name, std::initializer_list<long> arg
 
 FlowTraceScope::~FlowTraceScope() { tracedepth--; }
 
+void FLOW_init(DisplayLayer* layer, const void* officials) {
+  pcallstate = 0;
+  measurement = 0;
+  spottingofficial = nullptr;
+  gamecardshown = 0;
+  whistle = 0;
+  playover = 0;
+  periodendsignalled = 0;
+  FLOW_requestsignal(0, 0);
+  FLOW_initextras(layer, officials);
+}
+
 // ---- Whistles ---------------------------------------------------------------------------
 
 void FLOW_endplay(int countdown, int code) {

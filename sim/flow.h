@@ -40,6 +40,7 @@
 
 class ByteReader;
 class ByteWriter;
+struct DisplayLayer;
 struct FieldPlayer;
 
 // ---- The ruling ---------------------------------------------------------------
@@ -116,6 +117,11 @@ class FlowTraceScope {
 };
 
 // ---- Play flow ----------------------------------------------------------------
+// At match start: the flow's state to its start (the clocks keep theirs;
+// FLOW_resetclock sets them), the signal request reset, and the officials
+// and chain crew set up in `layer` from the officials' object description
+// (their palettes, records, down marker and chains).
+void FLOW_init(DisplayLayer* layer, const void* officials);
 void FLOW_tick();
 void FLOW_endplay(int countdown, int code);
 void FLOW_balldead(int countdown, int code);

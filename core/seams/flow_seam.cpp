@@ -23,6 +23,9 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 
 }  // namespace
 
+void FLOW_initextras(DisplayLayer* layer, const void* officials) {
+  note("FLOW_initextras", {layer ? 1L : 0L, officials ? 1L : 0L});
+}
 void FLOW_showofficials(int on) { note("FLOW_showofficials", {on}); }
 void FLOW_sendofficial() { note("FLOW_sendofficial"); }
 void FLOW_recomputechains() { note("FLOW_recomputechains"); }

@@ -14,9 +14,13 @@
 #include <string>
 #include <vector>
 
+struct DisplayLayer;
 struct FieldPlayer;
 
 // ---- Officials, penalties, carrier tracking, celebrations ------------------------
+// The officials' and chain crew's set-up at match start (palettes checked
+// and loaded, the 8 extra records, the down marker, the chains).
+void FLOW_initextras(DisplayLayer* layer, const void* officials);
 void FLOW_showofficials(int on);
 // The nearest free official goes to spot the ball.
 void FLOW_sendofficial();

@@ -843,6 +843,21 @@ TEST_F(Flow, ASafetyLogsADriveRecord) {
   EXPECT_EQ(drive, Calls{"STAT_logdrive 8 0 255 255 35 97 0 0 0 0 7 5"});
 }
 
+TEST_F(Flow, InitResetsThePlayAndSetsUpTheOfficials) {
+  FLOW_requestsignal(30, 2);
+  measurement = 2;
+  playover = 210;
+  whistle = 5;
+  pcallstate = 3;
+  FLOW_init(world.playerlayer, nullptr);
+  EXPECT_EQ(pendingsignal, 0);
+  EXPECT_EQ(measurement, 0);
+  EXPECT_EQ(playover, 0);
+  EXPECT_EQ(whistle, 0);
+  EXPECT_EQ(pcallstate, 0);
+  EXPECT_EQ(flowcalls("FLOW_initextras"), Calls{"FLOW_initextras 1 0"});
+}
+
 TEST_F(Flow, ScoresAreCappedAt255) {
   matchteams[0].score = 252;
   down = 1;

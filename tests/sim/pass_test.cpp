@@ -216,6 +216,7 @@ TEST_F(PassTest, InterceptionsBeyondTheFieldAreIncomplete) {
     EVT_clear();
     SIMSEAM_takecalls();
     sides();
+    scrimmagey = UNITS(-320);  // the interception of the case before mirrored the spot
     putplayer(defender, c.x, c.y);
     interceptbias = 300;  // f = 6: caught at once
     playflags = PF_LIVE | PF_HUMANOFFENSE;

@@ -118,14 +118,35 @@ void switchsides() {
   ROSTER_reloadplays();
 }
 
-}  // namespace
-
-void FLOW_reset() {
+// The play flow's own words back to no play, no whistle, no signal.
+void resetflowstate() {
   pcallstate = 0;
   measurement = 0;
   spottingofficial = nullptr;
   gamecardshown = 0;
+  periodendsignalled = 0;
   pendingsignal = signalprio = 0;
+}
+
+// The clocks' restart of a match start and of a new period.
+void restartclocks() {
+  tickspersecond = 50;
+  if (!restoringsave) {
+    clocktick = 50;
+    clockseconds = quarterlength;
+  }
+  playclocktick = 50;
+  whistle = 0;
+  playclockstate = 0;
+  playclock = 25;
+  stoplevel = 0;
+  playflags &= ~(PF_GAMECLOCK | PF_PLAYCLOCK);
+}
+
+}  // namespace
+
+void FLOW_reset() {
+  resetflowstate();
   whistletime = 0;
   clocktick = 50;
   tickspersecond = 50;
@@ -135,7 +156,6 @@ void FLOW_reset() {
   playclockpending = PLAYCLOCK_NONE;
   playclockstate = 0;
   stoplevel = 0;
-  periodendsignalled = 0;
   possessionchange = 0;
   possessiontime[0] = possessiontime[1] = 0;
   restoringsave = 0;
@@ -162,14 +182,9 @@ FlowTraceScope::FlowTraceScope(const char* name, std::initializer_list<long> arg
 FlowTraceScope::~FlowTraceScope() { tracedepth--; }
 
 void FLOW_init(DisplayLayer* layer, const void* officials) {
-  pcallstate = 0;
-  measurement = 0;
-  spottingofficial = nullptr;
-  gamecardshown = 0;
+  resetflowstate();
   whistle = 0;
   playover = 0;
-  periodendsignalled = 0;
-  FLOW_requestsignal(0, 0);
   FLOW_initextras(layer, officials);
 }
 
@@ -295,19 +310,7 @@ void FLOW_tick() {
 
 // ---- Clocks ---------------------------------------------------------------------------------
 
-void FLOW_resetclock() {
-  tickspersecond = 50;
-  if (!restoringsave) {
-    clocktick = 50;
-    clockseconds = quarterlength;
-  }
-  playclocktick = 50;
-  whistle = 0;
-  playclockstate = 0;
-  playclock = 25;
-  stoplevel = 0;
-  playflags &= ~(PF_GAMECLOCK | PF_PLAYCLOCK);
-}
+void FLOW_resetclock() { restartclocks(); }
 
 void FLOW_startgameclock() {
   const FlowTraceScope trace("FLOW_startgameclock");
@@ -424,17 +427,7 @@ void FLOW_endperiod() {
     FTXT_queue(FT_FINAL, 15);
     return;
   }
-  tickspersecond = 50;
-  if (!restoringsave) {
-    clocktick = 50;
-    clockseconds = quarterlength;
-  }
-  playclock = 25;
-  whistle = 0;
-  playflags &= ~(PF_GAMECLOCK | PF_PLAYCLOCK);
-  playclocktick = 50;
-  stoplevel = 0;
-  playclockstate = 0;
+  restartclocks();
   if (period == 3) {
     FLOW_netsendperiod(1);
     playflags &= ~PF_SAFETYKICK;

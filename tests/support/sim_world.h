@@ -26,6 +26,7 @@
 #include "core/gmem.h"
 #include "core/random.h"
 #include "core/seams/contact_seam.h"
+#include "core/seams/flow_seam.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/defense_seam.h"
@@ -46,6 +47,7 @@
 #include "sim/fatigue.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/flow.h"
 #include "sim/motion.h"
 #include "sim/playlog.h"
 #include "sim/playscript.h"
@@ -130,6 +132,9 @@ struct SimWorld {
   static void resetmodules() {
     SIM_resetplaystate();
     SIMSEAM_reset();
+    FLOWSEAM_reset();
+    FLOW_reset();
+    FLOW_settrace(SIMSEAM_note);
     BALL_reset();
     EVT_reset();
     SNAPSEAM_reset();

@@ -10,7 +10,9 @@
 #include "render/views.h"
 #include "sim/fieldplayer.h"
 #include "sim/playeranim.h"
+#include "sim/afterwhistle.h"
 #include "sim/getopen.h"
+#include "sim/officials.h"
 #include "sim/qb.h"
 #include "sim/routes.h"
 #include "sim/spots.h"
@@ -111,6 +113,8 @@ void AI_resettable() {
   ROUTE_install();
   QB_install();
   GETOPEN_install();
+  AFTER_install();
+  OFF_install();
   AI_setbehaviour(CMD_NOTHING, {AI_nothing, AI_nothing, AI_nothing, AI_done, AI_nothing});
   AI_setbehaviour(CMD_DONE, {AI_done, AI_done, AI_nothing, AI_done, AI_nothing});
   AI_assignmode() = 1;

@@ -11,7 +11,6 @@
 std::int32_t linetogain = 0;
 std::uint8_t practicemode = 0;
 std::int16_t playclock = 0;
-std::uint8_t defensehidden = 0;
 std::uint32_t padinput[16] = {};
 std::uint32_t padprevious[16] = {};
 View* fieldview = nullptr;
@@ -52,11 +51,6 @@ void FLOW_changepossession() {
       if (FieldPlayer* p = PLYR_get(team, slot)) p->flags ^= PL_OFFENSE;
 }
 void FLOW_startgameclock() { note("FLOW_startgameclock", {}); }
-void FLOW_flagpickup(int animation) { note("FLOW_flagpickup", {animation}); }
-void PLYR_takeballcarrier(FieldPlayer* player) { note("PLYR_takeballcarrier", {ref(player)}); }
-int PEN_pending() { return answers.penaltypending; }
-void PEN_resetinterference() { note("PEN_resetinterference", {}); }
-void PEN_checkgrounding(FieldPlayer* passer) { note("PEN_checkgrounding", {ref(passer)}); }
 void STAT_queueplayerstat(FieldPlayer* player, int statistic) { note("STAT_queueplayerstat", {ref(player), statistic}); }
 int ROSTER_playhaskind2() { return answers.spikeplay; }
 void CAM_setbasefocus(DisplayObject*) { note("CAM_setbasefocus", {}); }
@@ -85,8 +79,6 @@ void UCTL_showicons(FieldPlayer* carrier) { note("UCTL_showicons", {ref(carrier)
 void UCTL_leadtarget(FieldPlayer*, std::int32_t*) {}
 int FLOW_rulingpoints() { return answers.rulingpoints; }
 
-void PLYR_carrierbackwards() { note("PLYR_carrierbackwards", {}); }
-void PLYR_carriercontact(FieldPlayer* carrier) { note("PLYR_carriercontact", {ref(carrier)}); }
 
 int PLYR_tacklestrength(FieldPlayer* carrier, FieldPlayer* defender, int* out) {
   note("PLYR_tacklestrength", {ref(carrier), ref(defender)});
@@ -119,9 +111,6 @@ FieldPlayer* AI_playkicker() { return answers.kicker; }
 FieldPlayer* AI_pursuer() { return answers.pursuer; }
 void AI_bite(FieldPlayer* player) { note("AI_bite", {ref(player)}); }
 
-void PEN_checkinterference(FieldPlayer*) {}
-void PEN_checkencroachment(FieldPlayer*) {}
-int PEN_getlevel(int) { return answers.penaltylevel; }
 
 int UCTL_checktouched(FieldPlayer* player) {
   if (!answers.touched || !player) return 0;
@@ -147,7 +136,6 @@ void SIMSEAM_reset() {
   linetogain = 0;
   practicemode = 0;
   playclock = 0;
-  defensehidden = 0;
   for (std::uint32_t& w : padinput) w = 0;
   for (std::uint32_t& w : padprevious) w = 0;
   fieldview = nullptr;

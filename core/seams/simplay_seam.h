@@ -1,7 +1,7 @@
 // Stand-in: the parts of the play simulation and of the match presentation
 // that the field players, the behaviour engine and the collisions call but
-// that are not built yet: the flow and rulings, carrier tracking, tackles
-// and knock-downs, play reading and pursuit, penalties, human control,
+// that are not built yet: the flow and rulings, tackles
+// and knock-downs, play reading and pursuit, human control,
 // paired contacts, statistics, and the match's sound, camera, field text,
 // model parts and weather. Each stand-in records its call (name and arguments as
 // text) so that tests see what the simulation asked for, and answers with
@@ -30,8 +30,6 @@ void FLOW_incomplete();
 void FLOW_changepossession();
 // The game clock starts (kind 28 posted by the flow).
 void FLOW_startgameclock();
-// The officials signal with an animation.
-void FLOW_flagpickup(int animation);
 // The first-down line (16.16 y).
 extern std::int32_t linetogain;
 // Practice mode: the play ends where a match would go on.
@@ -39,13 +37,6 @@ extern std::uint8_t practicemode;
 // Points of the last ruling (0 none).
 int FLOW_rulingpoints();
 extern std::int16_t playclock;  // seconds left on the play clock
-
-// ---- Carrier tracking, team visibility -------------------------------------------
-// Human control passes to the new carrier when his team is human.
-void PLYR_takeballcarrier(FieldPlayer* player);
-void PLYR_carrierbackwards();
-void PLYR_carriercontact(FieldPlayer* carrier);
-extern std::uint8_t defensehidden;
 
 // ---- Contacts: tackles, knock-downs, paired animations ----------------------------
 // The carrier's break-tackle value against the defender (-9999: no tackle);
@@ -63,17 +54,6 @@ void GFX_animexit();
 FieldPlayer* AI_playkicker();   // the kicker of the play reading
 FieldPlayer* AI_pursuer();      // the defender picked to pursue the carrier
 void AI_bite(FieldPlayer* player);  // carries on biting on a carrier's move
-
-// ---- Penalties -----------------------------------------------------------------------
-void PEN_checkinterference(FieldPlayer* player);
-void PEN_checkencroachment(FieldPlayer* player);
-int PEN_getlevel(int kind);
-// 1 while a penalty of this play waits to be enforced.
-int PEN_pending();
-// A new pass: the interference counter starts again.
-void PEN_resetinterference();
-// A throw-away: intentional grounding is checked.
-void PEN_checkgrounding(FieldPlayer* passer);
 
 // ---- Human control ----------------------------------------------------------------------
 // Sets PL_STEERED when the human has just touched the controls; returns it.
@@ -140,10 +120,8 @@ struct SimSeamAnswers {
   int canswitch = 1;
   int rulingpoints = 0;
   int stadiumflags = 0;
-  int penaltylevel = 0;
   FieldPlayer* kicker = nullptr;
   FieldPlayer* pursuer = nullptr;
-  int penaltypending = 0;
   int camlocked = 0;
   int camsetting = 1;
   int spikeplay = 0;

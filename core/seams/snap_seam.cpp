@@ -187,11 +187,6 @@ void UCTL_stopwind() { note("UCTL_stopwind", {}); }
 
 void AI_resetblocks() { note("AI_resetblocks", {}); }
 
-int PEN_throwflag(int kind, FieldPlayer* p, std::int32_t y, std::int32_t y2) {
-  note("PEN_throwflag", {kind, ref(p), y >> 16, y2 >> 16});
-  return 1;
-}
-
 void STAT_countup(int team, int kind) { note("STAT_countup", {team, kind}); }
 
 void PLYR_wear(FieldPlayer* p, int amount) {

@@ -4,7 +4,7 @@
 // (its record, the zones, the receiver order, the timing helpers), the
 // open-field map and the catch-or-jump choice, the carrier's hit reaction,
 // the line-up's script loading, the formations of the play calling, the
-// receiver list of the human control, the blocking reset, penalties,
+// receiver list of the human control, the blocking reset,
 // statistics, cues, the camera and the match-flow words these read. Each
 // call is recorded as text ("NAME arg arg") so that tests see what was
 // asked for; the answers are values a test may set.
@@ -104,9 +104,8 @@ extern std::uint32_t passtarget;  // the receiver bit a human chose (0 none)
 void UCTL_hideicons();
 void UCTL_stopwind();
 
-// ---- Blocking, penalties, statistics, presentation --------------------------------------
+// ---- Blocking, statistics, presentation --------------------------------------
 void AI_resetblocks();
-int PEN_throwflag(int kind, FieldPlayer* player, std::int32_t y, std::int32_t y2);
 void STAT_countup(int team, int kind);
 void PLYR_wear(FieldPlayer* player, int amount);
 

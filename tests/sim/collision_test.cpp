@@ -270,8 +270,8 @@ TEST_F(CarrierContact, ATackleThatTakesThePairOverAppliesNothing) {
   COLL_update(b->model);
   EXPECT_EQ(b->contactcool, 3);
   EXPECT_EQ(m(b).vy, -UNITS(2)) << "the tackle has taken them over";
-  EXPECT_EQ(SIMSEAM_takecalls(), (Calls{"PLYR_carriercontact 1", "PLYR_tacklestrength 1 257", "GAUD_hitsound 40 0 1",
-                                        "PLYR_tackle 1 257 100"}));
+  EXPECT_EQ(SIMSEAM_takecalls(), (Calls{"PLYR_tacklestrength 1 257", "GAUD_hitsound 40 0 1", "PLYR_tackle 1 257 100"}));
+  EXPECT_EQ(contactticks, 0) << "the carrier's progress tracking times the contact";
 }
 
 TEST_F(CarrierContact, ABrokenTackleCountsAndWearsTheCarriersRating) {
@@ -288,7 +288,8 @@ TEST_F(CarrierContact, ACoolingDefenderTriesNoTackleButTheBounceApplies) {
   frameticks = 1;
   COLL_update(b->model);
   const Calls calls = SIMSEAM_takecalls();
-  EXPECT_EQ(calls, Calls{"PLYR_carriercontact 1"});
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(contactticks, 0);
   EXPECT_EQ(a->breaktackle, 100 - 40 / 3);
   EXPECT_NE(m(b).vy, -UNITS(2)) << "no tackle tried: the contact applies";
 }
@@ -296,7 +297,8 @@ TEST_F(CarrierContact, ACoolingDefenderTriesNoTackleButTheBounceApplies) {
 TEST_F(CarrierContact, AFallingCarrierIsOnlyHit) {
   a->queue[0].id = CMD_HIT;
   COLL_update(b->model);
-  EXPECT_EQ(SIMSEAM_takecalls(), (Calls{"PLYR_carriercontact 1", "GAUD_hitsound 40 0 1"}));
+  EXPECT_EQ(SIMSEAM_takecalls(), (Calls{"GAUD_hitsound 40 0 1"}));
+  EXPECT_EQ(contactticks, 0);
   EXPECT_EQ(b->contactcool, 3);
 }
 

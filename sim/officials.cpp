@@ -48,10 +48,8 @@ constexpr std::uint8_t kHasFlag = 0x20;   // an official's `flags`: he holds a t
 constexpr std::uint32_t kOfficialFlags = DF_FRICTION | DF_GRAVITY | 0x4 | DF_SHOWN;
 constexpr std::int32_t kGravity = 0x2000;
 constexpr std::int32_t kStopSpeed = 0x1800;
-constexpr std::uint16_t kLive = 0x4000;
 
 FieldPlayer records[8];
-bool created = false;
 int stopcounter = 0;
 
 int ticks() { return static_cast<int>(frameticks); }
@@ -539,7 +537,6 @@ int FLOW_initofficials(DisplayLayer* layer, const OfficialsDesc& desc) {
     return 0;
   }
   OFF_loadpalettes(desc.officialspalette, desc.chainpalette);
-  created = true;
   int number = 0;
   for (int k = 0; k < 8; k++) {
     FieldPlayer* p = new (&records[k]) FieldPlayer{};
@@ -635,7 +632,6 @@ void OFF_free() {
   detach(downmarker);
   detach(flagobject);
   downmarker = flagobject = chainobject = nullptr;
-  created = false;
 }
 
 void OFF_reset() {

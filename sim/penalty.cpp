@@ -49,7 +49,6 @@ std::int8_t levels[PEN_KINDS] = {};
 
 constexpr std::int32_t kGoal = UNITS(800);
 constexpr std::int32_t kMark = UNITS(799);
-constexpr int kPractice = 11;
 
 bool valid(int kind) { return kind >= 0 && kind < PEN_KINDS; }
 bool host() { return NETG_ishost(0) != 0; }  // a local game or the host

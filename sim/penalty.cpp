@@ -171,7 +171,6 @@ int PEN_throwflag(int kind, FieldPlayer* p, std::int32_t spot, std::int32_t spot
   if (r > static_cast<std::uint32_t>(PEN_kinds[kind].chance * (8 - l))) return 0;
   if (penalty.pending) return 0;
   penalty.record = PenaltyRecord{static_cast<std::uint16_t>(kind), p->team, p->slot, spot, spot2, offenseteam};
-  penalty.clockwasrunning = (playflags & PF_GAMECLOCK) ? 1 : 0;
   FLOW_penaltyflag(PEN_kinds[kind].signal);
   if (!kickreturn && offenseteam != STAT_driveteam() && down != -1) STAT_drivestart();
   penalty.pending = 1;
@@ -339,7 +338,7 @@ int PEN_rule(const PenaltyRecord& rec) {
     PEN_enforce(rec, e, los);
   }
   FLOW_setplayclock(25, 2);
-  penalty.clockwasrunning = (playflags & PF_GAMECLOCK) ? 1 : penalty.clockwasrunning;
+  penalty.clockwasrunning = (playflags & PF_GAMECLOCK) ? 1 : 0;
   const bool late = (period == 2 && clockseconds < 120) || (period >= 4 && clockseconds < 300) || rec.kind == 10;
   FLOW_stopgameclock(late ? 3 : 2);
   FLOW_setplayclock(25, 2);

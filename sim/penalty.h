@@ -68,7 +68,7 @@ struct PenaltyState {
   std::uint16_t flagshown = 0;
   std::int16_t yards = 0;          // assessed yards
   std::uint16_t contacttimer = 0;  // interference check, ticks
-  std::uint8_t clockwasrunning = 0;
+  std::uint8_t clockwasrunning = 0;  // the game clock ran when the ruling was worked out
 };
 extern PenaltyState penalty;
 

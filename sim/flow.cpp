@@ -11,6 +11,7 @@
 #include "core/gameclock.h"
 #include "core/random.h"
 #include "core/seams/flow_seam.h"
+#include "core/seams/officials_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
@@ -23,12 +24,13 @@
 #include "sim/fatigue.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/officials.h"
+#include "sim/penalty.h"
 #include "sim/playlog.h"
 #include "sim/vocab.h"
 
 std::uint16_t pcallstate = 0;
 std::int32_t measurement = 0;
-FieldPlayer* spottingofficial = nullptr;
 std::uint8_t gamecardshown = 0;
 std::int32_t pendingsignal = 0;
 std::int32_t signalprio = 0;
@@ -123,7 +125,6 @@ void switchsides() {
 void resetflowstate() {
   pcallstate = 0;
   measurement = 0;
-  spottingofficial = nullptr;
   gamecardshown = 0;
   periodendsignalled = 0;
   pendingsignal = signalprio = 0;
@@ -182,11 +183,11 @@ FlowTraceScope::FlowTraceScope(const char* name, std::initializer_list<long> arg
 
 FlowTraceScope::~FlowTraceScope() { tracedepth--; }
 
-void FLOW_init(DisplayLayer* layer, const void* officials) {
+int FLOW_init(DisplayLayer* layer, const OfficialsDesc& officials) {
   resetflowstate();
   whistle = 0;
   playover = 0;
-  FLOW_initextras(layer, officials);
+  return FLOW_initofficials(layer, officials);
 }
 
 // ---- Whistles ---------------------------------------------------------------------------
@@ -276,20 +277,9 @@ void FLOW_whistlestep() {
     playflags |= PF_RULED;
   } else {
     // 5. Second pass: a penalty whistled after the ruling.
-    if (PEN_pending() && !PEN_flagout()) {
-      if (measurement) {
-        if (spottingofficial) {
-          FLOW_resetspotting(spottingofficial);
-        } else {
-          ballstate = BS_DEAD;
-          FLOW_sendofficial();
-        }
-        measurement = 0;
-        FLOW_recomputechains();
-        CAM_resetfocus(live() ? 0 : 15);
-        FLOW_applyruling();
-        FLOW_requestsignal(0, 0);
-      }
+    if (PEN_pending() && !PEN_flagshown()) {
+      // The measurement under way is abandoned as the officials end one.
+      FLOW_endmeasurement();
       playflags &= ~PF_PLAYCLOCK;
       FLOW_ruleplay();
     }
@@ -398,7 +388,7 @@ void FLOW_clockstep() {
       FLOW_stopplayclock();
       FLOW_stopgameclock(3);
       playclock = 0;
-      PEN_delayofgame();
+      PEN_checkdelay();
     }
   }
 }
@@ -461,8 +451,8 @@ void FLOW_endperiod() {
   }
   FLOW_setplayclock(25, 2);
   if (old == 5 && period == 5) STAT_drive(3);
-  PEN_resetpending();
-  if (ballstate == BS_PLACED && !spottingofficial && ballobject &&
+  PEN_reset();
+  if (ballstate == BS_PLACED && !ballholder && ballobject &&
       (ballobject->x != scrimmagex || ballobject->y != scrimmagey))
     FLOW_sendofficial();
   FTXT_clearbanners();

@@ -15,9 +15,13 @@
 // y = +-800, end lines at +-960, sidelines at x = +-400.
 //
 // Settled choices:
-// - The flow's calls into the officials, the penalties, the carrier
-//   tracking and the presentation (field text, camera, commentary, crowd,
-//   statistics) go through core/seams/flow_seam.h until those are built.
+// - The flow calls the officials (sim/officials.h), the penalties
+//   (sim/penalty.h), the carrier tracking (sim/tracking.h) and the
+//   celebrations (sim/afterwhistle.h) directly; its calls into the
+//   presentation (field text, camera, commentary, crowd, statistics) go
+//   through core/seams/flow_seam.h until that is built.
+// - The official spotting the ball is `ballholder` (sim/vocab.h); a
+//   measurement abandoned by a late penalty ends as FLOW_endmeasurement.
 //   The random draws made for presentation (the whistle's pan, the crowd
 //   and celebration chances) are drawn here, in the generator's one
 //   stream, and only their results are handed on.
@@ -42,6 +46,7 @@ class ByteReader;
 class ByteWriter;
 struct DisplayLayer;
 struct FieldPlayer;
+struct OfficialsDesc;
 
 // ---- The ruling ---------------------------------------------------------------
 inline constexpr std::uint16_t RF_CHANGENOW = 1u << 1;  // change possession at once (penalty enforcement)
@@ -55,6 +60,7 @@ struct PlayRuling {
   std::int32_t spoty = 0;   // 16.16: the next line of scrimmage
   std::uint16_t flags = 0;  // RF_ bits
   std::int16_t nextdown = 0;
+  bool operator==(const PlayRuling&) const = default;
 };
 inline constexpr std::size_t RULING_BYTES = 22;
 void FLOW_writeruling(ByteWriter& w, const PlayRuling& ruling);
@@ -65,7 +71,6 @@ PlayRuling FLOW_readruling(ByteReader& r);
 // Play flow.
 extern std::uint16_t pcallstate;      // 1-4 play calling under way, 5 asked to close
 extern std::int32_t measurement;      // 0 none, 1 called for, 2 the chain is out
-extern FieldPlayer* spottingofficial;
 extern std::uint8_t gamecardshown;
 extern std::int32_t pendingsignal;    // the pending official's signal (0 none); `signal` would
                                       // hide the C library's routine
@@ -120,8 +125,10 @@ class FlowTraceScope {
 // At match start: the flow's state to its start (the clocks keep theirs;
 // FLOW_resetclock sets them), the signal request reset, and the officials
 // and chain crew set up in `layer` from the officials' object description
-// (their palettes, records, down marker and chains).
-void FLOW_init(DisplayLayer* layer, const void* officials);
+// (their palettes, records, down marker and chains; FLOW_initofficials).
+// Returns what FLOW_initofficials returns (0 with a diagnostic when the
+// officials could not be made).
+int FLOW_init(DisplayLayer* layer, const OfficialsDesc& officials);
 void FLOW_tick();
 void FLOW_endplay(int countdown, int code);
 void FLOW_balldead(int countdown, int code);

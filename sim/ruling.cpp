@@ -8,12 +8,14 @@
 #include "core/random.h"
 #include "core/input/ctrlconfig.h"
 #include "core/seams/flow_seam.h"
+#include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "net/netgame.h"
 #include "render/objects.h"
+#include "sim/afterwhistle.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
 #include "sim/blocking.h"
@@ -21,9 +23,11 @@
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
+#include "sim/penalty.h"
 #include "sim/playai.h"
 #include "sim/playeranim.h"
 #include "sim/playlog.h"
+#include "sim/tracking.h"
 #include "sim/vocab.h"
 
 std::int32_t linetogain = 0;
@@ -81,7 +85,7 @@ void ballout() {
       securityticks = 0;
     }
     const std::int32_t cy = carrier->model ? carrier->model->y : bally();
-    if (progressy != PROGRESS_NONE && progressy > cy) {
+    if (progressy != TRACK_NONE && progressy > cy) {
       y = static_cast<std::int16_t>(progressy >> 16);
       sub = 37;
       extra = static_cast<std::uint32_t>(progressfacing);
@@ -223,7 +227,7 @@ void FLOW_spotevent(FieldPlayer* tackler) {
       return;
     }
     std::int32_t y = FLOW_carriery(ballcarrier);
-    if (progressy != PROGRESS_NONE && progressy > y) y = progressy;
+    if (progressy != TRACK_NONE && progressy > y) y = progressy;
     curlogevent.y = static_cast<std::int16_t>(y >> 16);
   } else {
     curlogevent.sub = 255;
@@ -523,7 +527,7 @@ void FLOW_ruleplay() {
   ruling.nextdown = static_cast<std::int16_t>(nextdown);
   if (!snapped) return;
   // 10. Celebrations and music.
-  if (!PEN_holdsruling()) {
+  if (!PEN_pending()) {  // a pending penalty holds the ruling
     if (!(playflags & PF_POSSCHANGED) && points == 0 && down != -1) {
       if ((flags & RF_FIRSTDOWN) && P && nextspoty - scrimmagey > UNITS(192) && SYS_randrange(100) < 25)
         AI_celebrate(P, 5 + static_cast<int>(SYS_randrange(3)));
@@ -562,8 +566,8 @@ void FLOW_applyruling() {
   FTXT_caption("");
   // 3. The spot and the down.
   if (practicemode && !a.practicespotfree) {
-    scrimmagex = a.practicespot[0];
-    scrimmagey = a.practicespot[1];
+    scrimmagex = practicex;
+    scrimmagey = practicey;
   } else {
     lastscrimmagex = scrimmagex;
     lastscrimmagey = scrimmagey;
@@ -688,8 +692,7 @@ void FLOW_changepossession() {
   playflags = (playflags & ~(PF_HUMANOFFENSE | PF_HUMANDEFENSE)) | (off << 1) | (def >> 1);
   playflags ^= PF_POSSCHANGED;
   CAM_mirrorfield();
-  AI_resetblocks();
-  AI_clearblockassign();
+  AI_resetblocks();  // the engagements and the assignments
 }
 
 // ---- Message 59 ---------------------------------------------------------------------------------

@@ -7,9 +7,6 @@
 #include "sim/flow.h"
 #include "sim/vocab.h"
 
-std::int32_t progressy = PROGRESS_NONE;
-std::int32_t progressfacing = 0;
-
 namespace {
 
 std::vector<std::string> calls;
@@ -22,20 +19,6 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 }
 
 }  // namespace
-
-void FLOW_initextras(DisplayLayer* layer, const void* officials) {
-  note("FLOW_initextras", {layer ? 1L : 0L, officials ? 1L : 0L});
-}
-void FLOW_showofficials(int on) { note("FLOW_showofficials", {on}); }
-void FLOW_sendofficial() { note("FLOW_sendofficial"); }
-void FLOW_recomputechains() { note("FLOW_recomputechains"); }
-void FLOW_resetspotting(FieldPlayer* official) { note("FLOW_resetspotting", {PLYR_ref(official)}); }
-int PEN_flagout() { return answers.flagout; }
-int PEN_holdsruling() { return answers.holdsruling; }
-void PEN_turnaround() { note("PEN_turnaround"); }
-void PEN_delayofgame() { note("PEN_delayofgame"); }
-void PEN_resetpending() { note("PEN_resetpending"); }
-void AI_celebrate(FieldPlayer* player, int kind) { note("AI_celebrate", {PLYR_ref(player), kind}); }
 
 void GAUD_effect(int effect, int volume, int pan, int distance) { note("GAUD_effect", {effect, volume, pan, distance}); }
 void GAUD_music(int section) { note("GAUD_music", {section}); }
@@ -91,7 +74,6 @@ void ROSTER_reloadplays() { note("ROSTER_reloadplays"); }
 void INJ_endplay() { note("INJ_endplay"); }
 void INJ_periodupdate() { note("INJ_periodupdate"); }
 void COACH_maytimeout() { note("COACH_maytimeout"); }
-void AI_clearblockassign() { note("AI_clearblockassign"); }
 void SEASON_advanceweek() { note("SEASON_advanceweek"); }
 void INTRO_start() { note("INTRO_start"); }
 
@@ -104,8 +86,6 @@ std::vector<std::string> FLOWSEAM_takecalls() {
 }
 
 void FLOWSEAM_reset() {
-  progressy = PROGRESS_NONE;
-  progressfacing = 0;
   calls.clear();
   answers = FlowSeamAnswers{};
 }

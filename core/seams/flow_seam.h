@@ -1,6 +1,5 @@
 // Stand-in: what the play flow, the clocks and the rulings call of parts
-// not built yet: the officials and chain crew, the penalties, the carrier's
-// forward progress and the celebrations of the simulation, and the match
+// not built yet: the match
 // presentation (field text, cameras, commentary, crowd and music,
 // statistics, the flow between plays, the injury and controller services).
 // Each call is recorded as text ("NAME arg arg") so that tests see what the
@@ -17,29 +16,9 @@
 struct DisplayLayer;
 struct FieldPlayer;
 
-// ---- Officials, penalties, carrier tracking, celebrations ------------------------
-// The officials' and chain crew's set-up at match start (palettes checked
-// and loaded, the 8 extra records, the down marker, the chains).
-void FLOW_initextras(DisplayLayer* layer, const void* officials);
-void FLOW_showofficials(int on);
-// The nearest free official goes to spot the ball.
-void FLOW_sendofficial();
-void FLOW_recomputechains();
-// A measurement abandoned: the spotting official's walk starts again.
-void FLOW_resetspotting(FieldPlayer* official);
-// 1 while a pending penalty's flag is on the field.
-int PEN_flagout();
-// 1 while the penalty code holds the ruling (it enforces it).
-int PEN_holdsruling();
-// A pending penalty not yet shown is turned around (team bit, spots).
-void PEN_turnaround();
-void PEN_delayofgame();
-void PEN_resetpending();
-// The carrier's forward-progress spot and facing (0x80000000: none).
-extern std::int32_t progressy;
-extern std::int32_t progressfacing;
-inline constexpr std::int32_t PROGRESS_NONE = static_cast<std::int32_t>(0x80000000u);
-void AI_celebrate(FieldPlayer* player, int kind);
+// The officials and chain crew are sim/officials.h, the penalties
+// sim/penalty.h, the carrier's forward progress sim/tracking.h and the
+// celebrations sim/afterwhistle.h.
 
 // ---- Presentation -----------------------------------------------------------------------
 void GAUD_effect(int effect, int volume, int pan, int distance);
@@ -96,7 +75,6 @@ void ROSTER_reloadplays();
 void INJ_endplay();
 void INJ_periodupdate();
 void COACH_maytimeout();
-void AI_clearblockassign();
 void SEASON_advanceweek();
 void INTRO_start();
 
@@ -105,8 +83,6 @@ enum FlowGameKind { FG_EXHIBITION = 0, FG_SEASON, FG_POSTSEASON, FG_OTHER };
 struct FlowSeamAnswers {
   int ftxtshowing = 0;
   int ftxtwaiting = 0;
-  int flagout = 0;
-  int holdsruling = 0;
   int runplay = 0;
   int bestscore[2] = {0, 0};
   int bestref[2] = {-1, -1};
@@ -116,8 +92,7 @@ struct FlowSeamAnswers {
   int demo = 0;
   int viewreversed = 0;
   int secondhalfchoice = 0;  // 0: team 0 receives the second-half kick-off
-  int practicespotfree = 0;
-  std::int32_t practicespot[2] = {0, 0};
+  int practicespotfree = 0;  // the practice spot is officials_seam's practicex, practicey
   int kickedtry = 0;         // the offense's try held the kick command
 };
 FlowSeamAnswers& FLOWSEAM_answers();

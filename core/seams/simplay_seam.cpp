@@ -9,7 +9,6 @@
 #include "sim/vocab.h"
 
 std::uint8_t practicemode = 0;
-std::uint8_t defensehidden = 0;
 std::uint32_t padinput[16] = {};
 std::uint32_t padprevious[16] = {};
 View* fieldview = nullptr;
@@ -30,11 +29,6 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 
 }  // namespace
 
-void FLOW_flagpickup(int animation) { note("FLOW_flagpickup", {animation}); }
-void PLYR_takeballcarrier(FieldPlayer* player) { note("PLYR_takeballcarrier", {ref(player)}); }
-int PEN_pending() { return answers.penaltypending; }
-void PEN_resetinterference() { note("PEN_resetinterference", {}); }
-void PEN_checkgrounding(FieldPlayer* passer) { note("PEN_checkgrounding", {ref(passer)}); }
 void STAT_queueplayerstat(FieldPlayer* player, int statistic) { note("STAT_queueplayerstat", {ref(player), statistic}); }
 int ROSTER_playhaskind2() { return answers.spikeplay; }
 void CAM_setbasefocus(DisplayObject*) { note("CAM_setbasefocus", {}); }
@@ -62,13 +56,8 @@ void MDL_detach(DisplayObject*) {}
 void UCTL_showicons(FieldPlayer* carrier) { note("UCTL_showicons", {ref(carrier)}); }
 void UCTL_leadtarget(FieldPlayer*, std::int32_t*) {}
 
-void PLYR_carrierbackwards() { note("PLYR_carrierbackwards", {}); }
-void PLYR_carriercontact(FieldPlayer* carrier) { note("PLYR_carriercontact", {ref(carrier)}); }
 
 
-void PEN_checkinterference(FieldPlayer*) {}
-void PEN_checkencroachment(FieldPlayer*) {}
-int PEN_getlevel(int) { return answers.penaltylevel; }
 
 int UCTL_checktouched(FieldPlayer* player) {
   if (!answers.touched || !player) return 0;
@@ -94,7 +83,6 @@ void SIMSEAM_note(const std::string& call) { calls.push_back(call); }
 
 void SIMSEAM_reset() {
   practicemode = 0;
-  defensehidden = 0;
   for (std::uint32_t& w : padinput) w = 0;
   for (std::uint32_t& w : padprevious) w = 0;
   fieldview = nullptr;

@@ -1,8 +1,7 @@
 // Stand-in: the parts of the play simulation and of the match presentation
 // that the field players, the behaviour engine and the collisions call but
-// that are not built yet: the officials' signal, carrier tracking,
-// penalties, human control, statistics, and the match's sound, camera,
-// field text, model parts and weather. Each stand-in records its call (name and arguments as
+// that are not built yet: human control, statistics, and the match's
+// sound, camera, field text, model parts and weather. Each stand-in records its call (name and arguments as
 // text) so that tests see what the simulation asked for, and answers with
 // a value a test may set.
 #pragma once
@@ -18,30 +17,11 @@ struct FieldPlayer;
 struct View;
 
 // ---- Flow, rulings, clocks ----------------------------------------------------
-// The flow, the clocks and the rulings are sim/flow.h. The officials' signal
-// with an animation stays a stand-in here.
-void FLOW_flagpickup(int animation);
+// The flow, the clocks and the rulings are sim/flow.h; the officials are
+// sim/officials.h.
 // Practice mode: the play ends where a match would go on.
 extern std::uint8_t practicemode;
 
-// ---- Carrier tracking, team visibility -------------------------------------------
-// Human control passes to the new carrier when his team is human.
-void PLYR_takeballcarrier(FieldPlayer* player);
-void PLYR_carrierbackwards();
-void PLYR_carriercontact(FieldPlayer* carrier);
-extern std::uint8_t defensehidden;
-
-
-// ---- Penalties -----------------------------------------------------------------------
-void PEN_checkinterference(FieldPlayer* player);
-void PEN_checkencroachment(FieldPlayer* player);
-int PEN_getlevel(int kind);
-// 1 while a penalty of this play waits to be enforced.
-int PEN_pending();
-// A new pass: the interference counter starts again.
-void PEN_resetinterference();
-// A throw-away: intentional grounding is checked.
-void PEN_checkgrounding(FieldPlayer* passer);
 
 // ---- Human control ----------------------------------------------------------------------
 // Sets PL_STEERED when the human has just touched the controls; returns it.
@@ -102,8 +82,6 @@ struct SimSeamAnswers {
   int touched = 0;
   int canswitch = 1;
   int stadiumflags = 0;
-  int penaltylevel = 0;
-  int penaltypending = 0;
   int camlocked = 0;
   int camsetting = 1;
   int spikeplay = 0;

@@ -15,6 +15,9 @@
 #include "league/matchteam.h"
 #include "net/netgame.h"
 #include "sim/flow.h"
+#include "sim/officials.h"
+#include "sim/penalty.h"
+#include "sim/playai.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/sim/ball_fixture.h"
 #include "tests/support/netfake.h"
@@ -245,12 +248,13 @@ TEST_F(Flow, AMeasurementWaitsAndSignalsShort) {
     down = 3;
     linetogain = which == 1 ? UNITS(800) : UNITS(160);
     practicemode = which == 0;
-    SIMSEAM_answers().penaltypending = which == 2;
+    penalty.pending = which == 2 ? 1 : 0;
     postlog({{EVK_SNAP, 4, 0, 0}, {EVK_TACKLE, 0x105, 3, which == 1 ? 797 : 157}});
     FLOW_ruleplay();
     EXPECT_EQ(measurement, 0) << which;
   }
   practicemode = 0;
+  penalty.pending = 0;
 }
 
 TEST_F(Flow, PracticeTouchdownsScoreNothing) {
@@ -322,10 +326,12 @@ TEST_F(Flow, AnOutOfBoundsCatchStillPendingIsIncomplete) {
 }
 
 TEST_F(Flow, AKickOffOutOfBoundsDrawsKind18OutsideTheKickersEndZone) {
+  PEN_setlevel(18, PEN_MAXLEVEL);
+  playai.kicker = P(0, 10);  // the kick behaviours name him
   for (int y : {-300, -850}) {
     SCOPED_TRACE(y);
     EVT_clear();
-    SNAPSEAM_takecalls();
+    PEN_reset();
     playover = whistle = 0;
     playflags = PF_LIVE;
     ballcarrier = nullptr;
@@ -337,9 +343,7 @@ TEST_F(Flow, AKickOffOutOfBoundsDrawsKind18OutsideTheKickersEndZone) {
     ASSERT_GE(k.size(), 2u);
     EXPECT_EQ(k[0], EVK_KICKOFFDEAD);
     EXPECT_EQ(endzoneflag, 60);
-    bool flag = false;
-    for (const std::string& s : SNAPSEAM_takecalls())
-      if (s.rfind("PEN_throwflag 18", 0) == 0) flag = true;
+    const bool flag = PEN_pending() && PEN_current().kind == 18;
     EXPECT_EQ(flag, y >= -800);
   }
 }
@@ -522,6 +526,8 @@ TEST_F(Flow, TheGameClockCountsGameSeconds) {
 }
 
 TEST_F(Flow, PracticeClocksNeverMove) {
+  PEN_setlevel(10, PEN_MAXLEVEL);  // delay of game called whenever checked
+  down = 2;
   practicemode = 1;
   clockseconds = 100;
   playflags = PF_GAMECLOCK | PF_PLAYCLOCK | PF_LIVE;
@@ -534,7 +540,7 @@ TEST_F(Flow, PracticeClocksNeverMove) {
   }
   EXPECT_EQ(clockseconds, 100);
   EXPECT_TRUE(playflags & PF_PLAYCLOCK) << "the play clock loops from 25";
-  EXPECT_TRUE(flowcalls("PEN_delayofgame").empty());
+  EXPECT_EQ(penalty.pending, 0) << "no delay of game in practice";
   practicemode = 0;
   // Outside practice the play clock at 0 stops both clocks and checks the delay.
   playclock = 1;
@@ -543,7 +549,8 @@ TEST_F(Flow, PracticeClocksNeverMove) {
   FLOW_clockstep();
   EXPECT_EQ(playclock, 0);
   EXPECT_FALSE(playflags & (PF_PLAYCLOCK | PF_GAMECLOCK));
-  EXPECT_EQ(flowcalls("PEN_delayofgame"), Calls{"PEN_delayofgame"});
+  EXPECT_EQ(PEN_pending(), 1) << "delay of game";
+  EXPECT_EQ(PEN_current().kind, 10);
 }
 
 TEST_F(Flow, OneTwoMinuteWarningAHalf) {
@@ -849,13 +856,23 @@ TEST_F(Flow, InitResetsThePlayAndSetsUpTheOfficials) {
   playover = 210;
   whistle = 5;
   pcallstate = 3;
-  FLOW_init(world.playerlayer, nullptr);
+  const std::vector<std::uint8_t> palette46(OFF_PALETTE16, 0), palette47(OFF_PALETTE256, 0);
+  OfficialsDesc desc;
+  desc.officialspalette = palette46;
+  desc.chainpalette = palette47;
+  EXPECT_EQ(FLOW_init(world.playerlayer, desc), 1);
   EXPECT_EQ(pendingsignal, 0);
   EXPECT_EQ(measurement, 0);
   EXPECT_EQ(playover, 0);
   EXPECT_EQ(whistle, 0);
   EXPECT_EQ(pcallstate, 0);
-  EXPECT_EQ(flowcalls("FLOW_initextras"), Calls{"FLOW_initextras 1 0"});
+  // The four officials and the chain crew are made in the layer.
+  for (int k = 0; k < 8; k++) {
+    ASSERT_NE(extraplayers[k], nullptr) << k;
+    EXPECT_EQ(extraplayers[k]->team, 2) << k;
+    EXPECT_NE(extraplayers[k]->model, nullptr) << k;
+  }
+  OFF_reset();
 }
 
 TEST_F(Flow, ScoresAreCappedAt255) {

@@ -342,7 +342,6 @@ TEST_F(PassTest, ThrowAwaysAndSpikes) {
   EXPECT_EQ(bm().vx, -UNITS(4));
   EXPECT_EQ(passreceiver, nullptr);
   EXPECT_GE(ballobject->z, 0x1B3333);
-  EXPECT_EQ(calls("PEN_checkgrounding"), Calls{"PEN_checkgrounding 0"});
   BALL_give(qb);
   AI_passball(qb, PASS_SPIKE);
   EXPECT_EQ(landingspot.x, UNITS(-50));

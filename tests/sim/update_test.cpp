@@ -456,7 +456,7 @@ TEST_F(Update, TheSideNowDefendingPursues) {
 }
 
 TEST_F(Update, AfterTheWhistleThePenaltyActs) {
-  SIMSEAM_answers().penaltylevel = 50;
+  for (int k = 0; k < PEN_KINDS; k++) PEN_setlevel(k, 5);
   ballcarrier = p;
   SimWorld::place(p, 0, 100);
   Row<60>::install({0, 0, 0, 0, 0});

@@ -31,6 +31,7 @@
 #include "core/seams/sim_seam.h"
 #include "core/seams/defense_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "core/seams/officials_seam.h"
 #include "core/seams/snap_seam.h"
 #include "platform/files.h"
 #include "platform/options.h"
@@ -42,6 +43,7 @@
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
+#include "sim/afterwhistle.h"
 #include "sim/ball.h"
 #include "sim/collision.h"
 #include "sim/fatigue.h"
@@ -49,11 +51,14 @@
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
 #include "sim/motion.h"
+#include "sim/officials.h"
+#include "sim/penalty.h"
 #include "sim/playlog.h"
 #include "sim/playscript.h"
 #include "sim/routes.h"
 #include "sim/playai.h"
 #include "sim/spots.h"
+#include "sim/tracking.h"
 #include "sim/vocab.h"
 #include "tools/mkdata/formats/playerbank.h"
 
@@ -103,6 +108,7 @@ struct SimWorld {
 
   void stop() {
     if (!running) return;
+    OFF_reset();
     PLYR_freeall();
     COLL_shutdown();
     OBJ_shutdown();
@@ -146,6 +152,10 @@ struct SimWorld {
     AI_resettable();
     AI_cleartargetspots();
     MOTION_reset();
+    OFFSEAM_reset();
+    PEN_resetall();
+    TRACK_reset();
+    CELEB_reset();
     fatigueon = 1;
     fatiguearmed = 0;
     frameticks = 1;

@@ -1,3 +1,6 @@
+#include "sim/penalty.h"
+#include "sim/tracking.h"
+#include "sim/officials.h"
 #include "sim/pass.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "sim/tracking.h"
 #include "sim/playscript.h"
 
 #include <algorithm>

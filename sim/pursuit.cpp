@@ -17,6 +17,7 @@
 #include "sim/playeranim.h"
 #include "sim/running.h"
 #include "sim/tackle.h"
+#include "sim/tracking.h"
 #include "sim/vocab.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "sim/tracking.h"
 #include "sim/qb.h"
 
 #include <algorithm>

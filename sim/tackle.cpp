@@ -19,7 +19,9 @@
 #include "sim/paircontact.h"
 #include "sim/pass.h"
 #include "sim/playeranim.h"
+#include "sim/penalty.h"
 #include "sim/playerupdate.h"
+#include "sim/tracking.h"
 #include "sim/vocab.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 namespace {
 bool injuries = false;
-std::uint8_t penalties[PEN_KINDS] = {};
 int playerlock = 0;
 int speechvolume = 127;
 int crowdvolume = 90;
@@ -18,11 +17,6 @@ std::uint16_t coachcaptains[2] = {0, 0};
 void INJ_enable() { injuries = true; }
 void INJ_disable() { injuries = false; }
 int INJ_enabled() { return injuries ? 1 : 0; }
-
-void PEN_setlevel(int kind, int level) {
-  if (kind >= 0 && kind < PEN_KINDS) penalties[kind] = static_cast<std::uint8_t>(level);
-}
-int PEN_level(int kind) { return kind >= 0 && kind < PEN_KINDS ? penalties[kind] : 0; }
 
 void UCTL_setplayerlock(int on) { playerlock = on ? 1 : 0; }
 int UCTL_playerlock() { return playerlock; }
@@ -44,7 +38,7 @@ void COACH_findhumans() {
 
 void OPTSEAM_reset() {
   injuries = false;
-  for (std::uint8_t& p : penalties) p = 0;
+  PEN_resetall();
   playerlock = 0;
   speechvolume = 127;
   crowdvolume = 90;

@@ -1,6 +1,6 @@
 // Stand-in: the live match options that the settings block sets and whose
-// owners are not built yet: the injuries switch and the penalty levels
-// (play simulation), the fatigue and commentary switches, the pass mode
+// owners are not built yet: the injuries switch,
+// the fatigue and commentary switches, the pass mode
 // and the player lock (match flow), the commentary and the field-and-crowd
 // volumes (sound), and the computer coach's captain words.
 #pragma once
@@ -11,9 +11,8 @@ void INJ_enable();
 void INJ_disable();
 int INJ_enabled();
 
-inline constexpr int PEN_KINDS = 19;
-void PEN_setlevel(int kind, int level);
-int PEN_level(int kind);
+// The penalty levels are the penalty module's (sim/penalty.h).
+#include "sim/penalty.h"
 
 extern std::uint8_t fatigueon;  // the simulation's fatigue owns it (sim/fatigue.cpp)
 extern std::uint8_t commentaryon;

@@ -8,10 +8,7 @@
 #include "sim/fieldplayer.h"
 #include "sim/vocab.h"
 
-std::int32_t linetogain = 0;
 std::uint8_t practicemode = 0;
-std::int16_t playclock = 0;
-std::uint8_t defensehidden = 0;
 std::uint32_t padinput[16] = {};
 std::uint32_t padprevious[16] = {};
 View* fieldview = nullptr;
@@ -32,31 +29,6 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 
 }  // namespace
 
-void FLOW_balldead(int countdown, int code) {
-  note("FLOW_balldead", {countdown, code});
-  playflags &= ~PF_ATLINE;
-  if (playover) return;
-  playover = static_cast<std::int16_t>(code);
-  whistle = static_cast<std::int16_t>(countdown);
-  if (ballstate != BS_PLACED) ballstate = BS_DEAD;
-}
-
-void FLOW_spotevent(FieldPlayer* tackler) { note("FLOW_spotevent", {ref(tackler)}); }
-void FLOW_incomplete() { note("FLOW_incomplete", {}); }
-void FLOW_changepossession() {
-  note("FLOW_changepossession", {});
-  playflags ^= PF_POSSCHANGED;
-  std::swap(offenseteam, defenseteam);
-  for (int team = 0; team < 2; team++)
-    for (int slot = 0; slot < 22; slot++)
-      if (FieldPlayer* p = PLYR_get(team, slot)) p->flags ^= PL_OFFENSE;
-}
-void FLOW_startgameclock() { note("FLOW_startgameclock", {}); }
-void FLOW_flagpickup(int animation) { note("FLOW_flagpickup", {animation}); }
-void PLYR_takeballcarrier(FieldPlayer* player) { note("PLYR_takeballcarrier", {ref(player)}); }
-int PEN_pending() { return answers.penaltypending; }
-void PEN_resetinterference() { note("PEN_resetinterference", {}); }
-void PEN_checkgrounding(FieldPlayer* passer) { note("PEN_checkgrounding", {ref(passer)}); }
 void STAT_queueplayerstat(FieldPlayer* player, int statistic) { note("STAT_queueplayerstat", {ref(player), statistic}); }
 int ROSTER_playhaskind2() { return answers.spikeplay; }
 void CAM_setbasefocus(DisplayObject*) { note("CAM_setbasefocus", {}); }
@@ -83,15 +55,9 @@ int MDL_partworld(DisplayObject* object, int, std::int32_t position[3], std::uin
 void MDL_detach(DisplayObject*) {}
 void UCTL_showicons(FieldPlayer* carrier) { note("UCTL_showicons", {ref(carrier)}); }
 void UCTL_leadtarget(FieldPlayer*, std::int32_t*) {}
-int FLOW_rulingpoints() { return answers.rulingpoints; }
-
-void PLYR_carrierbackwards() { note("PLYR_carrierbackwards", {}); }
-void PLYR_carriercontact(FieldPlayer* carrier) { note("PLYR_carriercontact", {ref(carrier)}); }
 
 
-void PEN_checkinterference(FieldPlayer*) {}
-void PEN_checkencroachment(FieldPlayer*) {}
-int PEN_getlevel(int) { return answers.penaltylevel; }
+
 
 int UCTL_checktouched(FieldPlayer* player) {
   if (!answers.touched || !player) return 0;
@@ -113,11 +79,10 @@ std::vector<std::string> SIMSEAM_takecalls() {
 
 SimSeamAnswers& SIMSEAM_answers() { return answers; }
 
+void SIMSEAM_note(const std::string& call) { calls.push_back(call); }
+
 void SIMSEAM_reset() {
-  linetogain = 0;
   practicemode = 0;
-  playclock = 0;
-  defensehidden = 0;
   for (std::uint32_t& w : padinput) w = 0;
   for (std::uint32_t& w : padprevious) w = 0;
   fieldview = nullptr;

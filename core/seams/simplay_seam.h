@@ -1,8 +1,7 @@
 // Stand-in: the parts of the play simulation and of the match presentation
 // that the field players, the behaviour engine and the collisions call but
-// that are not built yet: the flow and rulings, carrier tracking,
-// penalties, human control, statistics, and the match's sound, camera,
-// field text, model parts and weather. Each stand-in records its call (name and arguments as
+// that are not built yet: human control, statistics, and the match's
+// sound, camera, field text, model parts and weather. Each stand-in records its call (name and arguments as
 // text) so that tests see what the simulation asked for, and answers with
 // a value a test may set.
 #pragma once
@@ -11,52 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "sim/flow.h"
+
 struct DisplayObject;
 struct FieldPlayer;
 struct View;
 
 // ---- Flow, rulings, clocks ----------------------------------------------------
-// Ends the play once: the first whistle sets `playover` and `whistle`; the
-// flag PF_ATLINE is cleared; the ball state becomes 0 unless it is 1.
-void FLOW_balldead(int countdown, int code);
-void FLOW_spotevent(FieldPlayer* tackler);
-// A forward pass hit the ground: the flow posts kinds 23 and 29 and ends
-// the play.
-void FLOW_incomplete();
-// The side with the ball changes: the flow mirrors the field and toggles
-// PF_POSSCHANGED. The stand-in toggles the flag, swaps the teams on offense
-// and defense and the players' PL_OFFENSE bits, and mirrors nothing.
-void FLOW_changepossession();
-// The game clock starts (kind 28 posted by the flow).
-void FLOW_startgameclock();
-// The officials signal with an animation.
-void FLOW_flagpickup(int animation);
-// The first-down line (16.16 y).
-extern std::int32_t linetogain;
+// The flow, the clocks and the rulings are sim/flow.h; the officials are
+// sim/officials.h.
 // Practice mode: the play ends where a match would go on.
 extern std::uint8_t practicemode;
-// Points of the last ruling (0 none).
-int FLOW_rulingpoints();
-extern std::int16_t playclock;  // seconds left on the play clock
 
-// ---- Carrier tracking, team visibility -------------------------------------------
-// Human control passes to the new carrier when his team is human.
-void PLYR_takeballcarrier(FieldPlayer* player);
-void PLYR_carrierbackwards();
-void PLYR_carriercontact(FieldPlayer* carrier);
-extern std::uint8_t defensehidden;
-
-
-// ---- Penalties -----------------------------------------------------------------------
-void PEN_checkinterference(FieldPlayer* player);
-void PEN_checkencroachment(FieldPlayer* player);
-int PEN_getlevel(int kind);
-// 1 while a penalty of this play waits to be enforced.
-int PEN_pending();
-// A new pass: the interference counter starts again.
-void PEN_resetinterference();
-// A throw-away: intentional grounding is checked.
-void PEN_checkgrounding(FieldPlayer* passer);
 
 // ---- Human control ----------------------------------------------------------------------
 // Sets PL_STEERED when the human has just touched the controls; returns it.
@@ -116,14 +81,14 @@ std::vector<std::string> SIMSEAM_takecalls();
 struct SimSeamAnswers {
   int touched = 0;
   int canswitch = 1;
-  int rulingpoints = 0;
   int stadiumflags = 0;
-  int penaltylevel = 0;
-  int penaltypending = 0;
   int camlocked = 0;
   int camsetting = 1;
   int spikeplay = 0;
 };
 SimSeamAnswers& SIMSEAM_answers();
+// Adds a call to the record (the flow's trace, FLOW_settrace, notes here in
+// the simulation's tests).
+void SIMSEAM_note(const std::string& call);
 // Everything above back to its start.
 void SIMSEAM_reset();

@@ -153,11 +153,6 @@ void UCTL_hideicons() { note("UCTL_hideicons", {}); }
 void UCTL_stopwind() { note("UCTL_stopwind", {}); }
 
 
-int PEN_throwflag(int kind, FieldPlayer* p, std::int32_t y, std::int32_t y2) {
-  note("PEN_throwflag", {kind, ref(p), y >> 16, y2 >> 16});
-  return 1;
-}
-
 void STAT_countup(int team, int kind) { note("STAT_countup", {team, kind}); }
 
 SnapSeamAnswers& SNAPSEAM_answers() { return answers; }

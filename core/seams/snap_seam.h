@@ -3,7 +3,7 @@
 // route legs call but that are not built yet: the
 // open-field map and the catch-or-jump choice, the carrier's hit reaction,
 // the line-up's script loading, the formations of the play calling, the
-// receiver list of the human control, penalties,
+// receiver list of the human control,
 // statistics, cues, the camera and the match-flow words these read. Each
 // call is recorded as text ("NAME arg arg") so that tests see what was
 // asked for; the answers are values a test may set.
@@ -77,8 +77,7 @@ extern std::uint32_t passtarget;  // the receiver bit a human chose (0 none)
 void UCTL_hideicons();
 void UCTL_stopwind();
 
-// ---- Penalties, statistics, presentation --------------------------------------
-int PEN_throwflag(int kind, FieldPlayer* player, std::int32_t y, std::int32_t y2);
+// ---- Statistics, presentation --------------------------------------
 void STAT_countup(int team, int kind);
 
 // ---- Tests ------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "render/images/flic.h"
 #include "render/images/font.h"
 #include "render/images/picture.h"
+#include "sim/officials.h"
 #include "tests/support/files_fixture.h"
 #include "tests/support/programs.h"
 
@@ -230,3 +231,21 @@ TEST_F(SampleData, TheFrontEndShellsPicturesReadAsTheirKinds) {
 }
 
 }  // namespace
+
+// The officials' and chain crew's palettes: entries 46 and 47 of ig.dat
+// have the sizes the officials' start checks, and the colours are opaque.
+TEST_F(SampleData, TheOfficialsPalettesAreInTheMatchDataFile) {
+  ASSERT_EQ(mkdata(root), 0);
+  startio();
+  PACK_init(32);
+  const std::uint16_t ig = PACK_open("ig.dat", 1704);
+  ASSERT_NE(ig, PACK_NONE);
+  const std::span<const std::uint8_t> officials = entry(ig, 46), chain = entry(ig, 47);
+  EXPECT_EQ(officials.size(), OFF_PALETTE16);
+  EXPECT_EQ(chain.size(), OFF_PALETTE256);
+  EXPECT_EQ(OFF_loadpalettes(officials, chain), 1);
+  EXPECT_TRUE(officialspalette[16] & 0x8000);
+  EXPECT_TRUE(chainpalette[255] & 0x8000);
+  PACK_close(ig);
+  PACK_init(0);
+}

@@ -283,8 +283,8 @@ TEST_F(Settings, ApplyingTheOptions) {
   EXPECT_EQ(fatigueon, 0);
   EXPECT_EQ(passmode, 1);
   EXPECT_EQ(UCTL_playerlock(), 1);
-  EXPECT_EQ(PEN_level(18), 1);
-  EXPECT_EQ(PEN_level(0), 3);
+  EXPECT_EQ(PEN_getlevel(18), 1);
+  EXPECT_EQ(PEN_getlevel(0), 3);
   CTRL_setkeepconfigs(0);
 }
 

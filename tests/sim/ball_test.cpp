@@ -54,7 +54,7 @@ TEST_F(BallTest, GivingAndTakingTheBall) {
   EXPECT_EQ(gainstate, BS_PASS);
   EXPECT_EQ(prevballstate, BS_PASS);
   EXPECT_EQ(ballobject->x, UNITS(30));
-  EXPECT_EQ(calls("PLYR_takeballcarrier"), Calls{"PLYR_takeballcarrier 3"});
+  EXPECT_EQ(p->controller, 0) << "a computer offense keeps its new carrier";
   // In his hand every frame.
   putplayer(p, 50, -150);
   BALL_attachtocarrier();
@@ -69,7 +69,7 @@ TEST_F(BallTest, GivingAndTakingTheBall) {
   // Not while a penalty is pending.
   BALL_give(p);
   putplayer(p, 50, -100);
-  SIMSEAM_answers().penaltypending = 1;
+  penalty.pending = 1;
   BALL_setstate(BS_LOOSE);
   EXPECT_EQ(lossy, UNITS(-150));
   // An official holds it: no carrier.
@@ -270,8 +270,7 @@ TEST_F(BallTest, AtThePosts) {
     }
     ASSERT_EQ(EVT_count(), 1);
     EXPECT_EQ(EVT_get(0)->kind, c.kind);
-    EXPECT_EQ(calls("FLOW_"), (Calls{c.kind == EVK_KICKGOOD ? "FLOW_flagpickup 11" : "FLOW_flagpickup 6",
-                                     "FLOW_balldead 40 210"}));
+    EXPECT_EQ(calls("FLOW_"), (Calls{"FLOW_balldead 40 210"}));
     EXPECT_EQ(bm().vy, c.bounced ? -UNITS(2) : UNITS(2));
     EXPECT_EQ(ballobject->y, UNITS(c.y) - (c.bounced ? UNITS(2) : 0));
     // Nothing more once the whistle has blown.

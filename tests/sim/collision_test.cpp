@@ -276,9 +276,9 @@ TEST_F(CarrierContact, ATackleThatTakesThePairOverAppliesNothing) {
   EXPECT_EQ(AI_running(b), CMD_HIT);
   EXPECT_TRUE(a->flags2 & C2_TACKLED);
   const Calls calls = SIMSEAM_takecalls();
-  ASSERT_GE(calls.size(), 2u);
-  EXPECT_EQ(calls[0], "PLYR_carriercontact 1");
-  EXPECT_EQ(calls[1], "GAUD_hitsound 40 0 1");
+  ASSERT_GE(calls.size(), 1u);
+  EXPECT_EQ(calls[0], "GAUD_hitsound 40 0 1");
+  EXPECT_EQ(contactticks, 0) << "the carrier's progress tracking times the contact";
 }
 
 TEST_F(CarrierContact, ABrokenTackleCountsAndWearsTheCarriersRating) {
@@ -299,7 +299,8 @@ TEST_F(CarrierContact, ACoolingDefenderTriesNoTackleButTheBounceApplies) {
   frameticks = 1;
   COLL_update(b->model);
   const Calls calls = SIMSEAM_takecalls();
-  EXPECT_EQ(calls, Calls{"PLYR_carriercontact 1"});
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(contactticks, 0);
   EXPECT_EQ(a->breaktackle, 100 - 40 / 3);
   EXPECT_NE(m(b).vy, -UNITS(2)) << "no tackle tried: the contact applies";
 }
@@ -307,7 +308,8 @@ TEST_F(CarrierContact, ACoolingDefenderTriesNoTackleButTheBounceApplies) {
 TEST_F(CarrierContact, AFallingCarrierIsOnlyHit) {
   a->queue[0].id = CMD_HIT;
   COLL_update(b->model);
-  EXPECT_EQ(SIMSEAM_takecalls(), (Calls{"PLYR_carriercontact 1", "GAUD_hitsound 40 0 1"}));
+  EXPECT_EQ(SIMSEAM_takecalls(), (Calls{"GAUD_hitsound 40 0 1"}));
+  EXPECT_EQ(contactticks, 0);
   EXPECT_EQ(b->contactcool, 3);
 }
 

@@ -217,6 +217,7 @@ TEST_F(PassTest, InterceptionsBeyondTheFieldAreIncomplete) {
     EVT_clear();
     SIMSEAM_takecalls();
     sides();
+    scrimmagey = UNITS(-320);  // the interception of the case before mirrored the spot
     putplayer(defender, c.x, c.y);
     interceptbias = 300;  // f = 6: caught at once
     playflags = PF_LIVE | PF_HUMANOFFENSE;
@@ -225,7 +226,11 @@ TEST_F(PassTest, InterceptionsBeyondTheFieldAreIncomplete) {
     if (c.incomplete) {
       EXPECT_EQ(calls("FLOW_"), Calls{"FLOW_incomplete"});
       EXPECT_EQ(ballcarrier, nullptr);
-      EXPECT_EQ(EVT_count(), 0);
+      // The pass code posts nothing; the flow posts the incompletion and
+      // the clock's stop.
+      ASSERT_EQ(EVT_count(), 2);
+      EXPECT_EQ(EVT_get(0)->kind, EVK_INCOMPLETE);
+      EXPECT_EQ(EVT_get(1)->kind, EVK_CLOCKSTOPS);
     } else {
       EXPECT_EQ(ballcarrier, defender);
       ASSERT_EQ(EVT_count(), 1);
@@ -337,7 +342,6 @@ TEST_F(PassTest, ThrowAwaysAndSpikes) {
   EXPECT_EQ(bm().vx, -UNITS(4));
   EXPECT_EQ(passreceiver, nullptr);
   EXPECT_GE(ballobject->z, 0x1B3333);
-  EXPECT_EQ(calls("PEN_checkgrounding"), Calls{"PEN_checkgrounding 0"});
   BALL_give(qb);
   AI_passball(qb, PASS_SPIKE);
   EXPECT_EQ(landingspot.x, UNITS(-50));

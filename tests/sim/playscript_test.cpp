@@ -277,11 +277,11 @@ TEST_F(SetupTest, SnapLoadsTheScriptsThenStartsThePlayReading) {
 }
 
 TEST_F(SetupTest, ArcadeRulesSwitchOffPenaltiesFatigueAndInjuries) {
-  for (int k = 0; k < PEN_KINDS; k++) PEN_setlevel(k, 50);
+  for (int k = 0; k < PEN_KINDS; k++) PEN_setlevel(k, 5);
   INJ_enable();
   fatigueon = 1;
   AI_setarcaderules();
-  for (int k = 0; k < PEN_KINDS; k++) EXPECT_EQ(PEN_level(k), (k <= 9 || (k >= 13 && k <= 17)) ? 0 : 50) << k;
+  for (int k = 0; k < PEN_KINDS; k++) EXPECT_EQ(PEN_getlevel(k), (k <= 9 || (k >= 13 && k <= 17)) ? 0 : 5) << k;
   EXPECT_EQ(INJ_enabled(), 0);
   EXPECT_EQ(fatigueon, 0);
   OPTSEAM_reset();

@@ -144,12 +144,12 @@ TEST_F(Running, ALongRunWearsTheCarrierDownToMinus140) {
 
 TEST_F(Running, RunningBackTellsTheProgressTracking) {
   ballcarrier = p;
-  PLYR_run(p, 1024, 0);
-  PLYR_run(p, 2048, 0);
-  PLYR_run(p, 3071, 0);
-  PLYR_run(p, 3072, 0);
-  const auto calls = SIMSEAM_takecalls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "PLYR_carrierbackwards"), 2);
+  currenty = UNITS(100);
+  for (int h : {1024, 1025, 2048, 3071, 3072}) {
+    progressy = UNITS(200);
+    PLYR_run(p, h, 0);
+    EXPECT_EQ(progressy, (h >= 1025 && h <= 3071) ? UNITS(100) : UNITS(200)) << "heading " << h;
+  }
   ballcarrier = nullptr;
 }
 

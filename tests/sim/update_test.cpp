@@ -456,7 +456,7 @@ TEST_F(Update, TheSideNowDefendingPursues) {
 }
 
 TEST_F(Update, AfterTheWhistleThePenaltyActs) {
-  SIMSEAM_answers().penaltylevel = 50;
+  for (int k = 0; k < PEN_KINDS; k++) PEN_setlevel(k, 5);
   ballcarrier = p;
   SimWorld::place(p, 0, 100);
   Row<60>::install({0, 0, 0, 0, 0});
@@ -485,7 +485,7 @@ TEST_F(Update, AfterTheWhistleThePenaltyActs) {
       for (int t = 0; t < 2; t++) AI_clearcommands(P(t, s));
     down = c.down;
     SimWorld::place(p, 0, c.y);
-    SIMSEAM_answers().rulingpoints = c.points;
+    ruling.points = static_cast<std::int16_t>(c.points);
     PLYR_afterwhistle();
     EXPECT_EQ(AI_running(P(0, 1)), CMD_IDLE) << c.down << " " << c.y << " " << c.points;
   }

@@ -26,10 +26,12 @@
 #include "core/gmem.h"
 #include "core/random.h"
 #include "core/seams/contact_seam.h"
+#include "core/seams/flow_seam.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/defense_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "core/seams/officials_seam.h"
 #include "core/seams/snap_seam.h"
 #include "platform/files.h"
 #include "platform/options.h"
@@ -41,17 +43,22 @@
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
+#include "sim/afterwhistle.h"
 #include "sim/ball.h"
 #include "sim/collision.h"
 #include "sim/fatigue.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/flow.h"
 #include "sim/motion.h"
+#include "sim/officials.h"
+#include "sim/penalty.h"
 #include "sim/playlog.h"
 #include "sim/playscript.h"
 #include "sim/routes.h"
 #include "sim/playai.h"
 #include "sim/spots.h"
+#include "sim/tracking.h"
 #include "sim/vocab.h"
 #include "tools/mkdata/formats/playerbank.h"
 
@@ -101,6 +108,7 @@ struct SimWorld {
 
   void stop() {
     if (!running) return;
+    OFF_reset();
     PLYR_freeall();
     COLL_shutdown();
     OBJ_shutdown();
@@ -130,6 +138,9 @@ struct SimWorld {
   static void resetmodules() {
     SIM_resetplaystate();
     SIMSEAM_reset();
+    FLOWSEAM_reset();
+    FLOW_reset();
+    FLOW_settrace(SIMSEAM_note);
     BALL_reset();
     EVT_reset();
     SNAPSEAM_reset();
@@ -141,6 +152,10 @@ struct SimWorld {
     AI_resettable();
     AI_cleartargetspots();
     MOTION_reset();
+    OFFSEAM_reset();
+    PEN_resetall();
+    TRACK_reset();
+    CELEB_reset();
     fatigueon = 1;
     fatiguearmed = 0;
     frameticks = 1;

@@ -15,6 +15,7 @@
 #include "tools/mkdata/frontshell.h"
 #include "tools/mkdata/models.h"
 #include "tools/mkdata/music.h"
+#include "tools/mkdata/officials.h"
 #include "tools/mkdata/pictures.h"
 #include "tools/mkdata/sounds.h"
 #include "tools/mkdata/spritesdat.h"
@@ -82,6 +83,8 @@ std::vector<Section> sectionsof(const PackSpec& p) {
   for (auto& [entry, section] : mkdata::spriteentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::weatherentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::officialsentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::frontshellentries(p.name))
     if (entry < count) s[entry] = std::move(section);

@@ -1,0 +1,91 @@
+#include "core/seams/flow_seam.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "sim/fieldplayer.h"
+#include "sim/flow.h"
+#include "sim/vocab.h"
+
+namespace {
+
+std::vector<std::string> calls;
+FlowSeamAnswers answers;
+
+void note(const char* name, std::initializer_list<long> args = {}) {
+  std::string s = name;
+  for (long a : args) s += " " + std::to_string(a);
+  calls.push_back(std::move(s));
+}
+
+}  // namespace
+
+void GAUD_effect(int effect, int volume, int pan, int distance) { note("GAUD_effect", {effect, volume, pan, distance}); }
+void GAUD_music(int section) { note("GAUD_music", {section}); }
+void GAUD_musicthreshold(int value) { note("GAUD_musicthreshold", {value}); }
+void GAUD_crowdcue(int cue) { note("GAUD_crowdcue", {cue}); }
+void CUE_queue(int cue, int a, int b) { note("CUE_queue", {cue, a, b}); }
+int FTXT_showing() { return answers.ftxtshowing; }
+int FTXT_waiting() { return answers.ftxtwaiting; }
+void FTXT_closeresult() { note("FTXT_closeresult"); }
+void FTXT_startnext() { note("FTXT_startnext"); }
+void FTXT_clearbanners() { note("FTXT_clearbanners"); }
+void FTXT_closeclockbanner() { note("FTXT_closeclockbanner"); }
+void FTXT_refreshclock() { note("FTXT_refreshclock"); }
+void FTXT_dropresult() { note("FTXT_dropresult"); }
+void FTXT_portrait(int ref) { note("FTXT_portrait", {ref}); }
+void FTXT_caption(const char* text) { calls.push_back(std::string("FTXT_caption ") + text); }
+void FTXT_queue(int text, int ticks, int a, int b) { note("FTXT_queue", {text, ticks, a, b}); }
+void CAM_resetfocus(int hold) { note("CAM_resetfocus", {hold}); }
+int CAM_mode() { return answers.cammode; }
+void CAM_mirrorfield() {
+  note("CAM_mirrorfield");
+  scrimmagex = -scrimmagex;
+  scrimmagey = -scrimmagey;
+  linetogain = -linetogain;
+}
+void RPLY_stoprecord() { note("RPLY_stoprecord"); }
+void UI_closepointer() { note("UI_closepointer"); }
+void ANIM_loadsignal(int signal) { note("ANIM_loadsignal", {signal}); }
+
+void STAT_readlog() { note("STAT_readlog"); }
+void STAT_playtype() { note("STAT_playtype"); }
+int STAT_isrunplay() { return answers.runplay; }
+void STAT_teamstat(int team, int stat, int delta) { note("STAT_teamstat", {team, stat, delta}); }
+void STAT_drive(int what) { note("STAT_drive", {what}); }
+void STAT_logdrive(std::span<const std::uint8_t> record) {
+  std::string s = "STAT_logdrive";
+  for (std::uint8_t b : record) s += " " + std::to_string(b);
+  calls.push_back(std::move(s));
+}
+void STAT_applypending() { note("STAT_applypending"); }
+int STAT_bestplayer(int team, int* ref) {
+  const int t = team & 1;
+  if (ref) *ref = answers.bestref[t];
+  return answers.bestscore[t];
+}
+void GAME_clearword(int which) { note("GAME_clearword", {which}); }
+void GAME_clearperiodbanner() { note("GAME_clearperiodbanner"); }
+void GAME_setupnextplay() { note("GAME_setupnextplay"); }
+void GAME_freekickplay() { note("GAME_freekickplay"); }
+void GAME_setselection(int value) { note("GAME_setselection", {value}); }
+void GAME_clearkickchoice() { note("GAME_clearkickchoice"); }
+void ROSTER_reloadplays() { note("ROSTER_reloadplays"); }
+void INJ_endplay() { note("INJ_endplay"); }
+void INJ_periodupdate() { note("INJ_periodupdate"); }
+void COACH_maytimeout() { note("COACH_maytimeout"); }
+void SEASON_advanceweek() { note("SEASON_advanceweek"); }
+void INTRO_start() { note("INTRO_start"); }
+
+FlowSeamAnswers& FLOWSEAM_answers() { return answers; }
+
+std::vector<std::string> FLOWSEAM_takecalls() {
+  std::vector<std::string> out;
+  out.swap(calls);
+  return out;
+}
+
+void FLOWSEAM_reset() {
+  calls.clear();
+  answers = FlowSeamAnswers{};
+}

@@ -1,0 +1,100 @@
+// Stand-in: what the play flow, the clocks and the rulings call of parts
+// not built yet: the match
+// presentation (field text, cameras, commentary, crowd and music,
+// statistics, the flow between plays, the injury and controller services).
+// Each call is recorded as text ("NAME arg arg") so that tests see what the
+// flow asked for; the answers are values a test may set. The stand-ins
+// draw no random numbers: the flow draws what the presentation needs and
+// hands on the result.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+struct DisplayLayer;
+struct FieldPlayer;
+
+// The officials and chain crew are sim/officials.h, the penalties
+// sim/penalty.h, the carrier's forward progress sim/tracking.h and the
+// celebrations sim/afterwhistle.h.
+
+// ---- Presentation -----------------------------------------------------------------------
+void GAUD_effect(int effect, int volume, int pan, int distance);
+void GAUD_music(int section);
+void GAUD_musicthreshold(int value);
+// A crowd or speech reaction chosen by the flow (cues 15-18).
+void GAUD_crowdcue(int cue);
+// A speech cue queued (with its arguments).
+void CUE_queue(int cue, int a, int b);
+// The field text: whether one is showing, whether one waits to start.
+int FTXT_showing();
+int FTXT_waiting();
+void FTXT_closeresult();
+void FTXT_startnext();
+void FTXT_clearbanners();
+void FTXT_closeclockbanner();
+void FTXT_refreshclock();
+void FTXT_dropresult();
+void FTXT_portrait(int ref);
+void FTXT_caption(const char* text);
+// A text queued for `ticks` ticks; what the flow asks for, by id.
+enum FlowText {
+  FT_PLAYBYPLAY = 1, FT_STEP, FT_SITUATION, FT_MEASURE, FT_TWOMINUTE, FT_PERIODEND, FT_FINAL,
+  FT_HALFTIME, FT_OVERTIME, FT_TIMEOUT, FT_CARD, FT_RESULT
+};
+void FTXT_queue(int text, int ticks, int a = 0, int b = 0);
+void CAM_resetfocus(int hold);
+int CAM_mode();
+// The change of ends; the stand-in negates only the ball's spot (x and the
+// line of scrimmage) and the line to gain, the values the flow reads.
+void CAM_mirrorfield();
+void RPLY_stoprecord();
+// The pointer's free mode left and an open pop-up list closed.
+void UI_closepointer();
+void ANIM_loadsignal(int signal);
+
+// ---- Statistics, the flow between plays, services ------------------------------------------
+void STAT_readlog();
+void STAT_playtype();
+int STAT_isrunplay();
+void STAT_teamstat(int team, int stat, int delta);
+void STAT_drive(int what);
+void STAT_logdrive(std::span<const std::uint8_t> record);
+void STAT_applypending();
+// The team's best player of the game: his game score, his reference.
+int STAT_bestplayer(int team, int* ref);
+void GAME_clearword(int which);
+void GAME_clearperiodbanner();
+void GAME_setupnextplay();
+void GAME_freekickplay();
+void GAME_setselection(int value);
+void GAME_clearkickchoice();
+void ROSTER_reloadplays();
+void INJ_endplay();
+void INJ_periodupdate();
+void COACH_maytimeout();
+void SEASON_advanceweek();
+void INTRO_start();
+
+// ---- Tests ----------------------------------------------------------------------------------
+enum FlowGameKind { FG_EXHIBITION = 0, FG_SEASON, FG_POSTSEASON, FG_OTHER };
+struct FlowSeamAnswers {
+  int ftxtshowing = 0;
+  int ftxtwaiting = 0;
+  int runplay = 0;
+  int bestscore[2] = {0, 0};
+  int bestref[2] = {-1, -1};
+  int cammode = 0;
+  int gamekind = FG_EXHIBITION;
+  int seasonweek = 0;
+  int demo = 0;
+  int viewreversed = 0;
+  int secondhalfchoice = 0;  // 0: team 0 receives the second-half kick-off
+  int practicespotfree = 0;  // the practice spot is officials_seam's practicex, practicey
+  int kickedtry = 0;         // the offense's try held the kick command
+};
+FlowSeamAnswers& FLOWSEAM_answers();
+std::vector<std::string> FLOWSEAM_takecalls();
+void FLOWSEAM_reset();

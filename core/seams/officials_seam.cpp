@@ -1,0 +1,94 @@
+#include "core/seams/officials_seam.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "sim/fieldplayer.h"
+
+std::uint8_t kickreturn = 0;
+std::uint8_t penaltychange = 0;
+std::uint8_t presnapcheck = 0;
+std::int16_t measurecount = 0;
+std::int16_t playcalldelay = 0;
+std::int32_t huddlex = 0, huddley = 0;
+std::int32_t practicex = 0, practicey = 0;
+
+namespace {
+
+std::vector<std::string> calls;
+OfficialsSeamAnswers answers;
+
+void note(const char* name, std::initializer_list<long> args) {
+  std::string s = name;
+  for (long a : args) s += " " + std::to_string(a);
+  calls.push_back(std::move(s));
+}
+
+long ref(const FieldPlayer* p) { return PLYR_ref(p); }
+
+}  // namespace
+
+int FLOW_pausedorreplay() { return answers.pausedorreplay; }
+int FLOW_celebrating() { return answers.celebrating; }
+int FLOW_injurycartidle() { return answers.injurycartidle; }
+
+int AI_pressuresum(FieldPlayer*) { return answers.pressuresum; }
+FieldPlayer* AI_matcheddefender(FieldPlayer*) { return answers.matcheddefender; }
+int AI_catchcounter(FieldPlayer*) { return answers.catchcounter; }
+int UCTL_onebuttonplay() { return answers.onebuttonplay; }
+int UCTL_onebuttonrule() { return answers.onebuttonrule; }
+int PRACTICE_kind() { return answers.practicekind; }
+void PLYR_releaseeffect(FieldPlayer*) {}
+void PLYR_staydown(FieldPlayer* player, int ticks) { note("PLYR_staydown", {ref(player), ticks}); }
+
+void FTXT_penaltyline(int kind, int result) { note("FTXT_penaltyline", {kind, result}); }
+void FTXT_decision(int team) { note("FTXT_decision", {team}); }
+void FTXT_setcurrent(int message) { note("FTXT_setcurrent", {message}); }
+void FTXT_postplayevent(int a, int b) { note("FTXT_postplayevent", {a, b}); }
+void FTXT_celebrationmessage(FieldPlayer* player) { note("FTXT_celebrationmessage", {ref(player)}); }
+void CAM_focusscene(int kind, FieldPlayer* on) { note("CAM_focusscene", {kind, ref(on)}); }
+void CAM_endfocus() { note("CAM_endfocus", {}); }
+void CAM_snapview(int kind) { note("CAM_snapview", {kind}); }
+void CAM_hold(int ticks) { note("CAM_hold", {ticks}); }
+void INJ_lookatinjured() { note("INJ_lookatinjured", {}); }
+int INJ_sceneplayer() { return answers.sceneplayer; }
+int INJ_injured(FieldPlayer*) { return answers.injured; }
+int ANIM_request(int animation, int mask) {
+  note("ANIM_request", {animation, mask});
+  return answers.animloads;
+}
+int CELEB_findsequence(FieldPlayer*, int classbyte, int params[4]) {
+  if (!answers.sequencefound) return 0;
+  for (int i = 0; i < 4; i++) params[i] = answers.sequence[i];
+  params[0] = classbyte;
+  return 1;
+}
+
+int STAT_driveteam() { return answers.driveteam; }
+void STAT_drivestart() { note("STAT_drivestart", {}); }
+void STAT_driveyards(int yards) { note("STAT_driveyards", {yards}); }
+void STAT_clearpending() { note("STAT_clearpending", {}); }
+int STAT_pendingevent() { return answers.pendingevent; }
+void STAT_driveflags(int event) { note("STAT_driveflags", {event}); }
+void STAT_cancelreturns(int team) { note("STAT_cancelreturns", {team}); }
+void STAT_sendpenalty(int yards, int player, int kind, int stands) {
+  note("STAT_sendpenalty", {yards, player, kind, stands});
+}
+void STAT_addgameteam(int team, int statistic, int amount) { note("STAT_addgameteam", {team, statistic, amount}); }
+
+OfficialsSeamAnswers& OFFSEAM_answers() { return answers; }
+
+std::vector<std::string> OFFSEAM_takecalls() {
+  std::vector<std::string> out;
+  out.swap(calls);
+  return out;
+}
+
+void OFFSEAM_reset() {
+  kickreturn = penaltychange = presnapcheck = 0;
+  measurecount = 0;
+  playcalldelay = 0;
+  huddlex = huddley = practicex = practicey = 0;
+  calls.clear();
+  answers = OfficialsSeamAnswers{};
+}

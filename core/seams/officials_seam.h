@@ -1,0 +1,108 @@
+// Stand-in: what the officials, the penalties, the carrier tracking and the
+// after-the-whistle behaviours need of the match flow that the play flow
+// does not keep yet (the kick-return and penalty-change flags, the huddle
+// and practice spots, pauses, celebrations, the injury cart), of the play
+// reading (pressure, matched defender, catch counter) and of the presentation (field text,
+// cameras, commentary, crowd, statistics, the celebration module) while
+// those are not built in this branch. Each call is recorded as text
+// ("NAME arg arg") so that tests see what was asked for; answers are values
+// a test may set. A stand-in never draws from the random generator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DisplayObject;
+struct FieldPlayer;
+
+// ---- Flow values the penalties and officials read ----------------------------
+// The ruling, the spot marker, the measurement, the signal, the clocks and
+// the play-state word are the play flow's (sim/flow.h, sim/vocab.h); these
+// are the values the flow does not keep yet.
+extern std::uint8_t kickreturn;       // a kicked ball is in play (the kicking team still on offense)
+extern std::uint8_t penaltychange;    // an accepted penalty changes the play
+extern std::uint8_t presnapcheck;     // the pre-snap encroachment check is on
+extern std::int16_t measurecount;     // the measurement counter (set to 0 by the flow)
+extern std::int16_t playcalldelay;    // a computer offense's play-call delay
+extern std::int32_t huddlex, huddley; // the flow's huddle spot (16.16)
+extern std::int32_t practicex, practicey; // the practice spot (16.16)
+
+// ---- Flow calls ---------------------------------------------------------------
+int FLOW_pausedorreplay();   // 1 while the game is paused or a replay is shown
+int FLOW_celebrating();      // a scoring celebration runs
+int FLOW_injurycartidle();
+
+// ---- The defense's play reading ----------------------------------------------
+// The sum of the eight pressure values around a passer.
+int AI_pressuresum(FieldPlayer* passer);
+// The defender matched on a receiver (null none).
+FieldPlayer* AI_matcheddefender(FieldPlayer* receiver);
+// A receiver's catch counter (0 when he is not about to catch).
+int AI_catchcounter(FieldPlayer* receiver);
+
+// ---- Human control and practice (not built in this branch) ------------------
+// One-button play is on; the one-button controller flag keeps the carrier
+// with the computer.
+int UCTL_onebuttonplay();
+int UCTL_onebuttonrule();
+// The practice kind (2 and 3 keep the defense as the team on defense).
+int PRACTICE_kind();
+
+// ---- Players' effects and lying down (not built in this branch) -------------
+void PLYR_releaseeffect(FieldPlayer* player);   // his timed effect node
+void PLYR_staydown(FieldPlayer* player, int ticks);  // a lying player's countdown
+
+// ---- Presentation ----------------------------------------------------------------
+// The penalty line (value 175, result code 2 enforced, 3 undecided) and the
+// decision message (value 0) of the field text.
+void FTXT_penaltyline(int kind, int result);
+void FTXT_decision(int team);
+void FTXT_setcurrent(int message);
+void FTXT_postplayevent(int a, int b);
+void FTXT_celebrationmessage(FieldPlayer* player);
+void CAM_focusscene(int kind, FieldPlayer* on);
+void CAM_endfocus();
+void CAM_snapview(int kind);
+void CAM_hold(int ticks);
+void INJ_lookatinjured();
+int INJ_sceneplayer();          // 1 when the close-up camera follows somebody
+int INJ_injured(FieldPlayer* player);
+// The celebration animation's loading (mask 16); 0 when it cannot load.
+int ANIM_request(int animation, int mask);
+// A celebration sequence of the player's model for this class: 1 found.
+int CELEB_findsequence(FieldPlayer* player, int classbyte, int params[4]);
+
+// ---- Statistics -------------------------------------------------------------------
+int STAT_driveteam();
+void STAT_drivestart();
+void STAT_driveyards(int yards);
+void STAT_clearpending();
+int STAT_pendingevent();
+void STAT_driveflags(int event);
+void STAT_cancelreturns(int team);
+void STAT_sendpenalty(int yards, int player, int kind, int stands);
+void STAT_addgameteam(int team, int statistic, int amount);
+
+// ---- Tests --------------------------------------------------------------------------
+struct OfficialsSeamAnswers {
+  int pausedorreplay = 0;
+  int celebrating = 0;
+  int injurycartidle = 1;
+  int sceneplayer = 0;
+  int injured = 0;
+  int animloads = 1;
+  int sequencefound = 0;
+  int sequence[4] = {1, 1, 0, 0};
+  int driveteam = 0;
+  int pendingevent = 0;
+  int pressuresum = 0;
+  FieldPlayer* matcheddefender = nullptr;
+  int catchcounter = 0;
+  int onebuttonplay = 0;
+  int onebuttonrule = 0;
+  int practicekind = 0;
+};
+OfficialsSeamAnswers& OFFSEAM_answers();
+std::vector<std::string> OFFSEAM_takecalls();
+void OFFSEAM_reset();

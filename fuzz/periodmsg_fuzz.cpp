@@ -1,0 +1,33 @@
+// Message 71 (a period change) on any bytes, received by a client or a
+// host of a pretended network game. The first byte chooses the receiving
+// side; the rest is the message. Only 2 bytes with a code 0-4 are taken.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "core/debug.h"
+#include "core/gmem.h"
+#include "core/seams/flow_seam.h"
+#include "fuzz/netgamefuzz.h"
+#include "sim/flow.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = [] {
+    DEBUG_setsink(nullptr);
+    HeapDesc h = gmemheap0;
+    h.size = 1u << 20;
+    GMEM_init(&h);
+    return true;
+  }();
+  if (!ready || size < 1) return 0;
+  const bool host = (data[0] & 1) != 0;
+  NETFUZZ_localgame(host ? NETP_HOST : NETP_CLIENT);
+  FLOWSEAM_reset();
+  const std::span<const std::uint8_t> message(data + 1, size - 1);
+  const int taken = FLOW_netreceiveperiod(message);
+  const bool valid = !host && message.size() == 2 && message[0] == NETM_PERIOD && message[1] <= 4;
+  if (taken != (valid ? 1 : 0)) __builtin_trap();
+  if (FLOWSEAM_takecalls().size() != (valid ? 1u : 0u)) __builtin_trap();
+  NETG_shutdown();
+  return 0;
+}

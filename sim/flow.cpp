@@ -1,0 +1,515 @@
+// The play flow (whistles and their ruling passes, the ready-for-snap
+// test, the officials' signal requests) and the clocks (game clock, play
+// clock, periods, timeouts) with message 71.
+#include "sim/flow.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "core/debug.h"
+#include "core/gameclock.h"
+#include "core/random.h"
+#include "core/seams/flow_seam.h"
+#include "core/seams/officials_seam.h"
+#include "core/seams/match_seam.h"
+#include "core/seams/simplay_seam.h"
+#include "core/seams/snap_seam.h"
+#include "league/bytes.h"
+#include "league/matchteam.h"
+#include "net/netgame.h"
+#include "render/objects.h"
+#include "sim/ball.h"
+#include "sim/blocking.h"
+#include "sim/fatigue.h"
+#include "sim/fieldgeom.h"
+#include "sim/fieldplayer.h"
+#include "sim/officials.h"
+#include "sim/penalty.h"
+#include "sim/playlog.h"
+#include "sim/vocab.h"
+
+std::uint16_t pcallstate = 0;
+std::int32_t measurement = 0;
+std::uint8_t gamecardshown = 0;
+std::int32_t pendingsignal = 0;
+std::int32_t signalprio = 0;
+std::uint32_t whistletime = 0;
+std::int16_t clocktick = 50;
+std::uint16_t tickspersecond = 50;
+std::int16_t warnclock = 0;
+std::int16_t playclock = 25;
+std::int16_t playclocktick = 50;
+std::int16_t playclockpending = PLAYCLOCK_NONE;
+std::uint8_t playclockstate = 0;
+std::uint8_t stoplevel = 0;
+std::uint16_t periodendsignalled = 0;
+std::uint16_t possessionchange = 0;
+std::uint16_t possessiontime[2] = {0, 0};
+std::uint8_t restoringsave = 0;
+
+namespace {
+
+FlowTrace flowtrace = nullptr;
+int tracedepth = 0;
+
+constexpr std::uint32_t kClearedAtWhistleEnd = PF_PASTLINE | PF_PASSPLAY | PF_RUNPLAY | PF_KICKPLAY | PF_OWNENDZONE |
+                                               PF_SCRIPTEDRUNNER;
+
+bool live() { return (playflags & PF_LIVE) != 0; }
+
+void postkind(std::uint8_t kind) {
+  curlogevent.kind = kind;
+  EVT_post();
+}
+
+// Tells the peer to close its play calling (message 39, side 255).
+void closeplaycalling(int extra, int* countdown) {
+  if (pcallstate < 1 || pcallstate > 4) return;
+  if (NETG_ishost(1)) {
+    const std::uint8_t m[2] = {NETM_PLAYCALL, 255};
+    NETG_broadcast(m, 2, NETG_ALLCLIENTS);
+  }
+  pcallstate = 5;
+  *countdown += extra;
+}
+
+// The steps all three whistles share before they differ.
+void whistlefront() {
+  UCTL_stopwind();
+  UI_closepointer();
+  if (CAM_mode() == 9) CAM_resetfocus(0);
+}
+
+void whistleset(int countdown, int code) {
+  playover = static_cast<std::int16_t>(code);
+  whistle = static_cast<std::int16_t>(std::clamp(countdown, -32768, 32767));
+  if (ballstate != BS_PLACED) ballstate = BS_DEAD;
+  if (!FTXT_showing()) FTXT_closeresult();
+}
+
+bool carddue() { return period == 4 && clockseconds <= 40 && !gamecardshown; }
+
+int prioindex(int priority) {
+  static constexpr int order[4] = {11, 5, 2, 13};
+  for (int i = 0; i < 4; i++)
+    if (order[i] == priority) return i;
+  return 4;
+}
+
+void bestplayercard() {
+  if ((playflags & PF_GAMECLOCK) || gamecardshown || period != 4 || clockseconds > 40) return;
+  int ref0 = -1, ref1 = -1;
+  const int s0 = STAT_bestplayer(0, &ref0);
+  const int s1 = STAT_bestplayer(1, &ref1);
+  FTXT_portrait(s0 > s1 ? ref0 : ref1);
+  FTXT_queue(FT_CARD, 350);
+  FTXT_queue(FT_STEP, 1);
+  gamecardshown = 1;
+}
+
+void switchsides() {
+  std::swap(offenseteam, defenseteam);
+  for (int team = 0; team < 2; team++)
+    for (int slot = 0; slot < 22; slot++)
+      if (FieldPlayer* p = PLYR_get(team, slot)) {
+        if (team == offenseteam)
+          p->flags |= PL_OFFENSE;
+        else
+          p->flags &= static_cast<std::uint8_t>(~PL_OFFENSE);
+      }
+  ROSTER_reloadplays();
+}
+
+// The play flow's own words back to no play, no whistle, no signal.
+void resetflowstate() {
+  pcallstate = 0;
+  measurement = 0;
+  gamecardshown = 0;
+  periodendsignalled = 0;
+  pendingsignal = signalprio = 0;
+}
+
+// The clocks' restart of a match start and of a new period.
+void restartclocks() {
+  tickspersecond = 50;
+  if (!restoringsave) {
+    clocktick = 50;
+    clockseconds = quarterlength;
+  }
+  playclocktick = 50;
+  whistle = 0;
+  playclockstate = 0;
+  playclock = 25;
+  stoplevel = 0;
+  playflags &= ~(PF_GAMECLOCK | PF_PLAYCLOCK);
+}
+
+}  // namespace
+
+void FLOW_reset() {
+  resetflowstate();
+  whistletime = 0;
+  clocktick = 50;
+  tickspersecond = 50;
+  warnclock = 0;
+  playclock = 25;
+  playclocktick = 50;
+  playclockpending = PLAYCLOCK_NONE;
+  playclockstate = 0;
+  stoplevel = 0;
+  possessionchange = 0;
+  possessiontime[0] = possessiontime[1] = 0;
+  restoringsave = 0;
+  linetogain = 0;
+  lastscrimmagex = lastscrimmagey = 0;
+  nextspotx = nextspoty = 0;
+  markerx = markery = 0;
+  ruling = PlayRuling{};
+}
+
+FlowTrace FLOW_settrace(FlowTrace trace) {
+  std::swap(trace, flowtrace);
+  return trace;
+}
+
+FlowTraceScope::FlowTraceScope(const char* name, std::initializer_list<long> args) {
+  if (tracedepth++ == 0 && flowtrace) {
+    std::string s = name;
+    for (long a : args) s += " " + std::to_string(a);
+    flowtrace(s);
+  }
+}
+
+FlowTraceScope::~FlowTraceScope() { tracedepth--; }
+
+int FLOW_init(DisplayLayer* layer, const OfficialsDesc& officials) {
+  resetflowstate();
+  whistle = 0;
+  playover = 0;
+  return FLOW_initofficials(layer, officials);
+}
+
+// ---- Whistles ---------------------------------------------------------------------------
+
+void FLOW_endplay(int countdown, int code) {
+  whistlefront();
+  closeplaycalling(30, &countdown);
+  GAME_clearperiodbanner();
+  whistleset(countdown, code);
+}
+
+void FLOW_balldead(int countdown, int code) {
+  const FlowTraceScope trace("FLOW_balldead", {countdown, code});
+  playflags &= ~PF_ATLINE;
+  whistlefront();
+  if (playover) return;  // the first whistle of a play wins
+  whistleset(countdown, code);
+  if (carddue()) return;
+  if (ballcarrier) {
+    if (ballcarrier->model && ballcarrier->model->y < UNITS(800)) FTXT_portrait(PLYR_ref(ballcarrier));
+  } else if (FieldPlayer* last = lasttoucher ? lasttoucher : lastcarrier) {
+    FTXT_portrait(PLYR_ref(last));
+  }
+}
+
+void FLOW_stopplay(int countdown, int code) {
+  playflags &= ~PF_ATLINE;
+  whistlefront();
+  GAME_clearperiodbanner();
+  closeplaycalling(50, &countdown);
+  whistleset(countdown, code);
+  if (!FTXT_showing()) FTXT_closeclockbanner();
+}
+
+int FLOW_readyforsnap() {
+  return ballstate == BS_PLACED && ballobject && ballobject->x == scrimmagex && ballobject->y == scrimmagey &&
+         whistle == 0 && measurement == 0;
+}
+
+int FLOW_requestsignal(int sig, int priority) {
+  if (sig == 0) {
+    pendingsignal = 0;
+    signalprio = 0;
+    return 1;
+  }
+  if (pendingsignal != 0 && prioindex(priority) >= prioindex(signalprio)) return 0;
+  pendingsignal = sig;
+  signalprio = priority;
+  ANIM_loadsignal(sig);
+  return 1;
+}
+
+void FLOW_whistlestep() {
+  if (whistle == 0) return;
+  whistle = static_cast<std::int16_t>(std::max<int>(whistle - static_cast<int>(frameticks), -1));
+  if (whistle > 0) return;
+  if (pcallstate != 0) {
+    whistle = -1;  // pending until the play calling has closed
+    return;
+  }
+  // 1. The whistle sounds.
+  const int pan = static_cast<int>(SYS_randrange(32768)) - 16384;
+  if (periodendsignalled)
+    GAUD_effect(32, 127, pan, -200);
+  else
+    GAUD_effect(27, 90, pan, -200);
+  whistletime = gameclock;
+  GAME_clearword(1);
+  FTXT_clearbanners();
+  FLOW_showofficials(0);
+  // 2.
+  if (((playflags & (PF_POSSCHANGED | PF_POSSCHANGED2)) || down == -1) && (playflags & PF_GAMECLOCK))
+    FLOW_stopgameclock(3);
+  // 3.
+  RPLY_stoprecord();
+  if (!(playflags & PF_RULED)) {
+    // 4. First pass.
+    postkind(EVK_CLOSED);
+    whistle = 1;
+    UCTL_stopwind();
+    if (playflags & PF_ICONS) UCTL_hideicons();
+    PLYR_bookfatigue();
+    FLOW_sendofficial();
+    playflags &= ~PF_LIVE;
+    if ((period == 2 || period == 4) && clockseconds <= 120 && warnclock > 120) FLOW_stopgameclock(3);
+    FLOW_ruleplay();
+    playflags |= PF_RULED;
+  } else {
+    // 5. Second pass: a penalty whistled after the ruling.
+    if (PEN_pending() && !PEN_flagshown()) {
+      // The measurement under way is abandoned as the officials end one.
+      FLOW_endmeasurement();
+      playflags &= ~PF_PLAYCLOCK;
+      FLOW_ruleplay();
+    }
+    FLOW_sendofficial();
+  }
+  // 6.
+  bestplayercard();
+  // 7.
+  if (!FTXT_showing()) FTXT_startnext();
+  playflags &= ~kClearedAtWhistleEnd;
+  whistle = 0;
+  AI_resetblocks();
+}
+
+void FLOW_tick() {
+  FLOW_clockstep();
+  if (live() && !playover && !whistle) FLOW_liveballcheck();
+}
+
+// ---- Clocks ---------------------------------------------------------------------------------
+
+void FLOW_resetclock() { restartclocks(); }
+
+void FLOW_startgameclock() {
+  const FlowTraceScope trace("FLOW_startgameclock");
+  if (down != 0) {
+    playflags |= PF_GAMECLOCK;
+    postkind(EVK_CLOCKSTARTS);
+  }
+  stoplevel = 0;
+}
+
+void FLOW_stopgameclock(int level) {
+  stoplevel = static_cast<std::uint8_t>(std::max<int>(stoplevel, level));
+  playflags &= ~PF_GAMECLOCK;
+  postkind(EVK_CLOCKSTOPS);
+}
+
+void FLOW_setplayclock(int seconds, int state) {
+  playclockstate = static_cast<std::uint8_t>(state);
+  playclockpending = static_cast<std::int16_t>(seconds);
+  if (!(playflags & PF_PLAYCLOCK)) playclock = static_cast<std::int16_t>(seconds);
+  playclocktick = 50;
+  if (state == 2 && !FLOW_readyforsnap()) return;
+  if ((state == 1 || state == 2) && !FTXT_waiting()) FLOW_startplayclock();
+}
+
+void FLOW_startplayclock() {
+  if (playclockpending != PLAYCLOCK_NONE) {
+    playclock = playclockpending;
+    playclockpending = PLAYCLOCK_NONE;
+  }
+  playflags |= PF_PLAYCLOCK;
+}
+
+void FLOW_stopplayclock() { playflags &= ~PF_PLAYCLOCK; }
+
+void FLOW_clockstep() {
+  FLOW_whistlestep();
+  // 1. The two-minute warning.
+  if ((period == 2 || period == 4) && clockseconds <= 120) {
+    if (live()) FTXT_refreshclock();
+    if (warnclock > 120 && !live()) {
+      FLOW_stopgameclock(3);
+      FLOW_stopplay(40, 210);
+      FLOW_setplayclock(25, 2);
+      FTXT_queue(FT_TWOMINUTE, 175);
+      warnclock = static_cast<std::int16_t>(clockseconds);
+    }
+  }
+  if (clockseconds > 120) warnclock = static_cast<std::int16_t>(clockseconds);
+  // 2. The end of the period.
+  const bool keepsperiod = (period == 2 || period == 4 || period == 5) && (playflags & PF_PERIODKEPT);
+  if (!live() && clockseconds == 0 && !playover && down != 0 && !periodendsignalled && !keepsperiod) {
+    FTXT_dropresult();
+    FLOW_stopplayclock();
+    FTXT_queue(FT_PERIODEND, 50, period);
+    FLOW_stopplay(40, 210);
+    GAME_clearperiodbanner();
+    periodendsignalled = 1;
+  }
+  // 3. The game clock.
+  const int perSecond = std::max<int>(tickspersecond, 1);
+  if ((playflags & PF_GAMECLOCK) && clockseconds != 0) {
+    clocktick = static_cast<std::int16_t>(clocktick - static_cast<int>(frameticks));
+    while (clocktick < 0) {
+      clocktick = static_cast<std::int16_t>(clocktick + perSecond);
+      if (!practicemode) {
+        clockseconds--;
+        if (clockseconds == 0) FLOW_stopgameclock(3);
+      }
+      possessiontime[offenseteam & 1]++;
+      if (clockseconds == 0) break;
+    }
+  }
+  // 4. The play clock.
+  if (playflags & PF_PLAYCLOCK) {
+    playclocktick = static_cast<std::int16_t>(playclocktick - static_cast<int>(frameticks));
+    while (playclocktick < 0) {
+      playclocktick = static_cast<std::int16_t>(playclocktick + perSecond);
+      playclock--;
+    }
+    if (practicemode) {
+      if (playclock <= 0 || playclock > 25) playclock = 25;
+    } else if (playclock <= 0) {
+      FLOW_stopplayclock();
+      FLOW_stopgameclock(3);
+      playclock = 0;
+      PEN_checkdelay();
+    }
+  }
+}
+
+void FLOW_endperiod() {
+  periodendsignalled = 0;
+  INJ_periodupdate();
+  const FlowSeamAnswers& a = FLOWSEAM_answers();
+  const bool seasongame = a.gamekind == FG_SEASON || a.gamekind == FG_POSTSEASON;
+  const bool regular = a.gamekind == FG_SEASON && a.seasonweek < 17;
+  if (seasongame) {
+    SEASON_advanceweek();
+    if (period == 4) SEASON_advanceweek();
+  }
+  const int old = period;
+  int next = period + 1;
+  if (old == 4)
+    next = (matchteams[0].score == matchteams[1].score && !a.demo) ? 5 : 6;
+  else if (old == 5)
+    next = (regular || a.gamekind == FG_EXHIBITION || a.demo) ? 6 : 5;
+  else if (old >= 7)
+    next = old;
+  period = static_cast<std::uint16_t>(next);
+  CUE_queue(21, next, old);
+  if (period == 6) {
+    FLOW_stopplayclock();
+    FTXT_queue(FT_FINAL, 15);
+    return;
+  }
+  restartclocks();
+  if (period == 3) {
+    FLOW_netsendperiod(1);
+    playflags &= ~PF_SAFETYKICK;
+    playflags |= PF_THIRDPERIOD;
+    const int receiving = a.secondhalfchoice == 0 ? 0 : 1;
+    if (offenseteam != receiving) {
+      switchsides();
+      CAM_mirrorfield();
+    }
+    FTXT_queue(FT_HALFTIME, 175);
+    PLYR_restall(99);
+    matchteams[0].timeouts = matchteams[1].timeouts = 3;
+    STAT_drive(0);
+    GAME_setupnextplay();
+    scrimmagey = -scrimmagey;
+  } else if (period == 5) {
+    FLOW_netsendperiod(3);
+    if (old != 5) {
+      playflags &= ~PF_SAFETYKICK;
+      if (a.viewreversed) CAM_mirrorfield();
+      if (offenseteam == 1) switchsides();
+      FTXT_queue(FT_OVERTIME, 175);
+      down = -1;
+      const int t = a.gamekind == FG_POSTSEASON ? 3 : 2;
+      matchteams[0].timeouts = matchteams[1].timeouts = static_cast<std::uint16_t>(t);
+    }
+  } else if (period == 2 || period == 4) {
+    FLOW_netsendperiod(period == 2 ? 0 : 2);
+    CAM_mirrorfield();  // the change of ends negates the spot and the line to gain
+  }
+  FLOW_setplayclock(25, 2);
+  if (old == 5 && period == 5) STAT_drive(3);
+  PEN_reset();
+  if (ballstate == BS_PLACED && !ballholder && ballobject &&
+      (ballobject->x != scrimmagex || ballobject->y != scrimmagey))
+    FLOW_sendofficial();
+  FTXT_clearbanners();
+}
+
+void FLOW_netsendperiod(int code) {
+  if (!NETG_ishost(1)) return;
+  const std::uint8_t m[2] = {NETM_PERIOD, static_cast<std::uint8_t>(code)};
+  NETG_broadcast(m, 2, NETG_ALLCLIENTS);
+}
+
+int FLOW_netreceiveperiod(std::span<const std::uint8_t> message) {
+  if (NETG_ishost(1)) {
+    errorf("FLOW_netreceiveperiod - message 71 is the host's own, dropped\n");
+    return 0;
+  }
+  ByteReader r(message);
+  const std::uint8_t type = r.u8();
+  const std::uint8_t code = r.u8();
+  if (!r.ok() || message.size() != 2 || type != NETM_PERIOD || code > 4) {
+    errorf("FLOW_netreceiveperiod - message 71 of %zu bytes (code %d) is not a period change, dropped\n",
+           message.size(), message.size() >= 2 ? code : -1);
+    return 0;
+  }
+  if (code <= 3)
+    INJ_periodupdate();
+  else
+    INTRO_start();
+  return 1;
+}
+
+// ---- Timeouts ----------------------------------------------------------------------------------
+
+int FLOW_cancalltimeout(int team) {
+  if (team < 0 || team > 1) return 0;
+  if (matchteams[team].timeouts == 0 || live() || (playflags & PF_THIRDPERIOD)) return 0;
+  if (clockseconds == 0 && !(playflags & PF_PERIODKEPT) && down != 0) return 0;
+  return (playflags & (PF_TIMEOUT0 | PF_TIMEOUT1)) ? 0 : 1;
+}
+
+int FLOW_calltimeout(int team) {
+  if (!FLOW_cancalltimeout(team)) return 0;
+  matchteams[team].timeouts--;
+  FLOW_stopgameclock(3);
+  FLOW_setplayclock(40, 1);
+  FTXT_queue(FT_TIMEOUT, 175, team, matchteams[team].timeouts);
+  playflags |= PF_TIMEOUT0 << team;
+  GAME_clearword(2);
+  FLOW_stopplay(40, 210);
+  PLYR_restall(10);
+  GAME_clearword(3);
+  FLOW_requestsignal(33, 13);
+  return 1;
+}
+
+void FLOW_bookpossession() {
+  const int q = quarterlength;
+  const int elapsed = q * (std::max<int>(period, 1) - 1) + (q - clockseconds);
+  possessionchange = static_cast<std::uint16_t>(std::clamp(elapsed, 0, 0xFFFF));
+}

@@ -1,0 +1,888 @@
+// The play flow, the clocks and the rulings: rulings from crafted play logs
+// and states, the live-ball checks, the whistles and their passes, the
+// clocks, periods and timeouts, and messages 59 and 71.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/random.h"
+#include "core/seams/flow_seam.h"
+#include "core/seams/match_seam.h"
+#include "core/seams/snap_seam.h"
+#include "league/bytes.h"
+#include "league/matchteam.h"
+#include "net/netgame.h"
+#include "sim/flow.h"
+#include "sim/officials.h"
+#include "sim/penalty.h"
+#include "sim/playai.h"
+#include "tests/sim/sim_fixture.h"
+#include "tests/sim/ball_fixture.h"
+#include "tests/support/netfake.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Calls = std::vector<std::string>;
+
+struct Ev {
+  std::uint8_t kind;
+  int player;  // reference, -1 none
+  int x, y;
+  std::uint8_t sub = 0;
+  std::uint32_t extra = 0;
+};
+
+void postlog(const std::vector<Ev>& events) {
+  EVT_clear();
+  for (const Ev& e : events) {
+    curlogevent = PlayLogEvent{};
+    curlogevent.kind = e.kind;
+    curlogevent.player = static_cast<std::int16_t>(e.player);
+    curlogevent.x = static_cast<std::int16_t>(e.x);
+    curlogevent.y = static_cast<std::int16_t>(e.y);
+    curlogevent.sub = e.sub;
+    curlogevent.extra = e.extra;
+    EVT_post();
+  }
+}
+
+Calls flowcalls(const std::string& prefix) {
+  Calls out;
+  for (const std::string& s : FLOWSEAM_takecalls())
+    if (s.rfind(prefix, 0) == 0) out.push_back(s);
+  return out;
+}
+
+class Flow : public BallTest {
+ protected:
+  void SetUp() override {
+    BallTest::SetUp();
+    matchteams[0].score = matchteams[1].score = 0;
+    matchteams[0].timeouts = matchteams[1].timeouts = 3;
+    quarterlength = 300;
+    clockseconds = 300;
+    for (int slot = 0; slot < 11; slot++) P(0, slot)->flags |= PL_OFFENSE;
+    FLOWSEAM_takecalls();
+  }
+  void TearDown() override {
+    matchteams[0].score = matchteams[1].score = 0;
+    matchteams[0].timeouts = matchteams[1].timeouts = 0;
+    BallTest::TearDown();
+  }
+};
+
+// ---- Rulings ---------------------------------------------------------------------------------
+
+struct RulingCase {
+  const char* name;
+  // State at the whistle.
+  int down;
+  int scrimmage;   // y, whole units
+  int line;        // line to gain
+  std::uint32_t flags;
+  int ezflag;
+  int period = 1;
+  int clock = 300;
+  int score0 = 0, score1 = 0;
+  std::vector<Ev> log;
+  // The ruling.
+  int points;
+  int spotx, spoty;
+  int nextdown;
+  // After it was applied (or not, with a measurement).
+  int measurement;
+  int downafter;
+  int scrimmageafter;
+  int offenseafter;
+  int periodafter = 1;
+  int pending = 0;  // a catch still pending (its countdown)
+};
+
+TEST_F(Flow, RulingsFromThePlayLog) {
+  const int qb = 0x000, rb = 0x002, def = 0x105, ret = 0x109, kicker1 = 0x10A, kicker0 = 0x00A;
+  const RulingCase cases[] = {
+      // Scrimmage downs and the measurement.
+      {"3 units short on third down is measured", 3, 0, 160, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_HANDOFF, rb, 0, -5}, {EVK_TACKLE, def, 3, 157}},
+       0, 3, 157, 4, 1, 3, 0, 0},
+      {"10 short gives fourth down", 3, 0, 160, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_HANDOFF, rb, 0, -5}, {EVK_TACKLE, def, 3, 150}},
+       0, 3, 150, 4, 0, 4, 150, 0},
+      {"a gain past the line is a first down", 2, 0, 160, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_HANDOFF, rb, 0, -5}, {EVK_TACKLE, def, 20, 260}},
+       0, 20, 260, 1, 0, 1, 260, 0},
+      {"fourth down short turns the ball over", 4, 0, 160, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_HANDOFF, rb, 0, -5}, {EVK_TACKLE, def, 0, 100}},
+       0, 0, 100, 1, 0, 1, -100, 1},
+      // Field goals.
+      {"a missed field goal from the 5 comes back to 480 at most", 4, 720, 800, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 720}, {EVK_PLACEKICK, kicker0, 0, 700}, {EVK_KICKNOGOOD, -1, 0, 960}},
+       0, 0, 480, 4, 0, 1, -480, 1},
+      {"a missed field goal from the 25 goes 7 yards back", 4, 400, 560, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 400}, {EVK_PLACEKICK, kicker0, 0, 380}, {EVK_KICKNOGOOD, -1, 0, 960}},
+       0, 0, 288, 4, 0, 1, -288, 1},
+      {"a good field goal scores 3 and sets up a kick-off", 4, 600, 700, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 600}, {EVK_PLACEKICK, kicker0, 0, 580}, {EVK_KICKGOOD, -1, 0, 960}},
+       3, 0, 600, 1, 0, -1, -600, 1},
+      // End zones.
+      {"a kick downed in the own end zone is a touchback at -480 after the flip", 4, 0, 160, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_PUNTKICKED, kicker0, 0, -200}, {EVK_PUNTDEAD, -1, 30, -900}},
+       0, 0, 480, 1, 0, 1, -480, 1},
+      {"a run tackled in the own end zone is a safety", 1, -780, -620, 0, -1, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, -780}, {EVK_HANDOFF, rb, 0, -790}, {EVK_TACKLE, def, 0, -810}},
+       -2, 0, -802, 2, 0, -1, 480, 1},
+      // Touchdowns and the end of the game.
+      {"a run into the end zone scores 6 and sets up the try", 1, 700, 800, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 700}, {EVK_HANDOFF, rb, 0, 690}, {EVK_TOUCHDOWN, rb, 12, 810}},
+       6, 0, 768, 0, 0, 0, 768, 0},
+      {"a last-play touchdown that takes the lead ends the game", 1, 700, 800, 0, 0, 4, 0, 10, 14,
+       {{EVK_SNAP, 4, 0, 700}, {EVK_HANDOFF, rb, 0, 690}, {EVK_TOUCHDOWN, rb, 12, 810}},
+       6, 0, 768, 0, 0, 0, 768, 0, 6},
+      {"a last-play touchdown that leaves it behind lets the try be played", 1, 700, 800, 0, 0, 4, 0, 7, 14,
+       {{EVK_SNAP, 4, 0, 700}, {EVK_HANDOFF, rb, 0, 690}, {EVK_TOUCHDOWN, rb, 12, 810}},
+       6, 0, 768, 0, 0, 0, 768, 0, 4},
+      {"a two-point try", 0, 768, 800, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 768}, {EVK_HANDOFF, rb, 0, 760}, {EVK_TACKLE, def, 0, 805}},
+       2, 0, 800, 0, 0, -1, -800, 1},
+      // Passes.
+      {"an out-of-bounds pass with a pending catch leaves the spot", 2, 0, 160, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_PASS, qb, 0, -80}, {EVK_OUTOFBOUNDS, 0x008, 401, 120, 37, 0},
+        {EVK_INCOMPLETE, -1, 401, 120}},
+       0, 0, 0, 3, 0, 3, 0, 0, 1, 5},
+      {"a carrier out of bounds facing forward gains 16 units", 1, 0, 160, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_CAUGHT, 0x008, 100, 80}, {EVK_OUTOFBOUNDS, 0x008, 400, 100, 37, 0}},
+       0, 400, 116, 2, 0, 2, 116, 0},
+      {"a fumble cannot be advanced by the offense", 1, 0, 160, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_HANDOFF, rb, 0, -5}, {EVK_FUMBLE, rb, 0, 40, 0}, {EVK_RECOVERED, 0x003, 8, 90}},
+       0, 8, 40, 2, 0, 2, 40, 0},
+      {"no snap: nothing happened", 2, 0, 160, 0, 0, 1, 300, 0, 0, {}, 0, 0, 0, 2, 0, 2, 0, 0},
+      // Punts: fielded, downed, out of bounds, touchback.
+      {"punt fielded and returned", 4, 0, 160, PF_POSSCHANGED, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_PUNTKICKED, kicker0, 0, -200}, {EVK_PUNTFIELDED, ret, 4, -500},
+        {EVK_TACKLE, def, 4, -300}},
+       0, 4, -300, 1, 0, 1, -300, 0},
+      {"punt downed", 4, 0, 160, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_PUNTKICKED, kicker0, 0, -200}, {EVK_PUNTDEAD, -1, 30, -450}},
+       0, 30, -450, 1, 0, 1, 450, 1},
+      {"punt out of bounds", 4, 0, 160, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_PUNTKICKED, kicker0, 0, -200}, {EVK_OUTOFBOUNDS, -1, 400, -500}},
+       0, 0, -500, 1, 0, 1, 500, 1},
+      {"punt touchback", 4, 0, 160, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_PUNTKICKED, kicker0, 0, -200}, {EVK_PUNTDEAD, -1, 0, -900}},
+       0, 0, 480, 1, 0, 1, -480, 1},
+      // Kick-offs: fielded, downed, out of bounds, touchback, the kickers recover.
+      {"kick-off fielded and returned", -1, -480, -320, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, -480}, {EVK_KICKOFFKICKED, kicker1, 0, 480}, {EVK_KICKOFFFIELDED, ret - 0x100, 0, -700},
+        {EVK_TACKLE, def, 9, -420}},
+       0, 9, -420, 1, 0, 1, -420, 0},
+      {"kick-off downed", -1, -480, -320, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, -480}, {EVK_KICKOFFKICKED, kicker1, 0, 480}, {EVK_KICKOFFDEAD, -1, 50, -600}},
+       0, 0, -600, 1, 0, 1, -600, 0},
+      {"kick-off out of bounds", -1, -480, -320, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, -480}, {EVK_KICKOFFKICKED, kicker1, 0, 480}, {EVK_KICKOFFDEAD, -1, 400, -200},
+        {EVK_OUTOFBOUNDS, -1, 400, -200}},
+       0, 0, -200, 1, 0, 1, -200, 0},
+      {"kick-off touchback", -1, -480, -320, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, -480}, {EVK_KICKOFFKICKED, kicker1, 0, 480}, {EVK_KICKOFFDEAD, -1, 0, -900}},
+       0, 0, -480, 1, 0, 1, -480, 0},
+      {"kick-off recovered by the kickers", -1, -480, -320, 0, 0, 1, 300, 0, 0,
+       {{EVK_SNAP, 4, 0, -480}, {EVK_KICKOFFKICKED, kicker1, 0, 480}, {EVK_KICKOFFFIELDED, 0x106, 10, -300}},
+       0, -10, 300, 1, 0, 1, 300, 0},
+  };
+  for (const RulingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FLOW_reset();
+    offenseteam = 0;
+    defenseteam = 1;
+    down = static_cast<std::int16_t>(c.down);
+    scrimmagex = 0;
+    scrimmagey = UNITS(c.scrimmage);
+    linetogain = UNITS(c.line);
+    playflags = c.flags;
+    endzoneflag = static_cast<std::int16_t>(c.ezflag);
+    period = static_cast<std::uint16_t>(c.period);
+    clockseconds = static_cast<std::uint16_t>(c.clock);
+    matchteams[0].score = static_cast<std::uint16_t>(c.score0);
+    matchteams[1].score = static_cast<std::uint16_t>(c.score1);
+    securityticks = static_cast<std::int16_t>(c.pending);
+    postlog(c.log);
+    FLOW_ruleplay();
+    EXPECT_EQ(ruling.points, c.points);
+    EXPECT_EQ(ruling.spotx, UNITS(c.spotx));
+    EXPECT_NEAR(ruling.spoty, UNITS(c.spoty), 16) << "the sine table peaks at 65535";
+    EXPECT_EQ(ruling.nextdown, c.nextdown);
+    EXPECT_EQ(measurement, c.measurement);
+    EXPECT_EQ(down, c.downafter);
+    EXPECT_NEAR(scrimmagey, UNITS(c.scrimmageafter), 16);
+    EXPECT_EQ(offenseteam, c.offenseafter);
+    EXPECT_EQ(period, c.periodafter);
+    if (c.points == 6 && c.periodafter == 1) {
+      EXPECT_EQ(linetogain, UNITS(800)) << "a try goes for the goal line";
+    }
+    if (c.points == -2) {
+      EXPECT_EQ(matchteams[1].score, 2) << "the safety counts for the defense";
+      EXPECT_TRUE(playflags & PF_SAFETYKICK);
+    }
+    if (c.downafter == 1 && c.measurement == 0 && c.down >= 1) {
+      EXPECT_EQ(linetogain, std::min(scrimmagey + UNITS(160), UNITS(800)));
+    }
+  }
+}
+
+TEST_F(Flow, AMeasurementWaitsAndSignalsShort) {
+  down = 3;
+  linetogain = UNITS(160);
+  postlog({{EVK_SNAP, 4, 0, 0}, {EVK_HANDOFF, 2, 0, -5}, {EVK_TACKLE, 0x105, 3, 157}});
+  FLOW_ruleplay();
+  EXPECT_EQ(measurement, 1);
+  EXPECT_EQ(pendingsignal, 31);
+  EXPECT_EQ(signalprio, 5);
+  EXPECT_EQ(down, 3) << "not applied until the measurement ends";
+  EXPECT_EQ(scrimmagey, 0);
+  // In practice, on the goal line and with a pending penalty no measurement.
+  for (int which = 0; which < 3; which++) {
+    FLOW_reset();
+    down = 3;
+    linetogain = which == 1 ? UNITS(800) : UNITS(160);
+    practicemode = which == 0;
+    penalty.pending = which == 2 ? 1 : 0;
+    postlog({{EVK_SNAP, 4, 0, 0}, {EVK_TACKLE, 0x105, 3, which == 1 ? 797 : 157}});
+    FLOW_ruleplay();
+    EXPECT_EQ(measurement, 0) << which;
+  }
+  practicemode = 0;
+  penalty.pending = 0;
+}
+
+TEST_F(Flow, PracticeTouchdownsScoreNothing) {
+  practicemode = 1;
+  down = 1;
+  scrimmagey = UNITS(700);
+  linetogain = UNITS(800);
+  postlog({{EVK_SNAP, 4, 0, 700}, {EVK_TOUCHDOWN, 2, 0, 820}});
+  FLOW_ruleplay();
+  EXPECT_EQ(ruling.points, 0);
+  EXPECT_TRUE(playflags & (1u << 24));
+  EXPECT_EQ(matchteams[0].score, 0);
+  practicemode = 0;
+}
+
+// ---- Live-ball checks ------------------------------------------------------------------------
+
+TEST_F(Flow, TheSidelineMeasuresTheCarriersReach) {
+  struct Case {
+    int x, radius;
+    bool out;
+  };
+  for (const Case& c : {Case{395, 10, true}, Case{395, 4, false}, Case{-399, 0, false}, Case{-398, 5, true}}) {
+    SCOPED_TRACE(c.x * 100 + c.radius);
+    EVT_clear();
+    playover = whistle = 0;
+    playflags = PF_LIVE;
+    FieldPlayer* p = P(0, 2);
+    putplayer(p, c.x, 100);
+    CollisionShape* shape = COLL_shape(p->model);
+    ASSERT_NE(shape, nullptr);
+    shape->flags |= SHAPE_BOX1;
+    shape->box1.xoff = 0;
+    shape->box1.radius = static_cast<std::uint16_t>(c.radius);
+    p->model->flags &= ~DF_BUSY;
+    ballcarrier = p;
+    putball(c.x, 100, 0);
+    scrimmagey = UNITS(200);
+    FLOW_liveballcheck();
+    EXPECT_EQ(playover != 0, c.out);
+    if (c.out) {
+      ASSERT_GE(EVT_count(), 1);
+      EXPECT_EQ(EVT_get(0)->kind, EVK_OUTOFBOUNDS);
+      EXPECT_EQ(EVT_get(0)->player, PLYR_ref(p));
+      EXPECT_EQ(whistle, 30);
+    }
+  }
+  ballcarrier = nullptr;
+}
+
+TEST_F(Flow, AnOutOfBoundsCatchStillPendingIsIncomplete) {
+  FieldPlayer* p = P(0, 8);
+  putplayer(p, 402, 100);
+  ballcarrier = p;
+  putball(402, 100, 0);
+  securityticks = 5;
+  gainstate = BS_PASS;
+  playflags = PF_LIVE | PF_PASTLINE;
+  scrimmagey = 0;
+  FLOW_liveballcheck();
+  std::vector<int> k = kinds();
+  ASSERT_FALSE(k.empty());
+  EXPECT_EQ(k[0], EVK_INCOMPLETE);
+  EXPECT_EQ(securityticks, 0);
+  EXPECT_EQ(k.back(), EVK_CLOCKSTOPS);
+  EXPECT_NE(std::find(k.begin(), k.end(), EVK_OUTOFBOUNDS), k.end());
+  EXPECT_EQ(whistle, 40) << "the incompletion's whistle came first";
+  ballcarrier = nullptr;
+}
+
+TEST_F(Flow, AKickOffOutOfBoundsDrawsKind18OutsideTheKickersEndZone) {
+  PEN_setlevel(18, PEN_MAXLEVEL);
+  playai.kicker = P(0, 10);  // the kick behaviours name him
+  for (int y : {-300, -850}) {
+    SCOPED_TRACE(y);
+    EVT_clear();
+    PEN_reset();
+    playover = whistle = 0;
+    playflags = PF_LIVE;
+    ballcarrier = nullptr;
+    ballstate = BS_KICKOFF;
+    putball(405, y, 5);
+    scrimmagey = UNITS(500);
+    FLOW_liveballcheck();
+    const std::vector<int> k = kinds();
+    ASSERT_GE(k.size(), 2u);
+    EXPECT_EQ(k[0], EVK_KICKOFFDEAD);
+    EXPECT_EQ(endzoneflag, 60);
+    const bool flag = PEN_pending() && PEN_current().kind == 18;
+    EXPECT_EQ(flag, y >= -800);
+  }
+}
+
+TEST_F(Flow, ACarrierInTheFarEndZoneScores) {
+  FieldPlayer* p = P(0, 2);
+  putplayer(p, 0, 810);
+  ballcarrier = p;
+  putball(0, 810, 0);
+  scrimmagey = UNITS(700);
+  playflags = PF_LIVE | PF_PASTLINE;
+  securityticks = 3;
+  FLOW_liveballcheck();
+  EXPECT_EQ(playover, 0) << "a catch still pending only marks the end zone";
+  EXPECT_TRUE(playflags & PF_ENDZONECATCH);
+  securityticks = 0;
+  FLOW_spotevent(P(1, 3));
+  ASSERT_EQ(EVT_count(), 2);
+  EXPECT_EQ(EVT_get(0)->kind, EVK_TOUCHDOWN);
+  EXPECT_EQ(EVT_get(0)->y, 800);
+  playflags = PF_LIVE | PF_PASTLINE;
+  EVT_clear();
+  FLOW_liveballcheck();
+  EXPECT_EQ(kinds(), (std::vector<int>{EVK_TOUCHDOWN, EVK_CLOCKSTOPS}));
+  EXPECT_EQ(whistle, 40);
+  ballcarrier = nullptr;
+}
+
+// ---- Whistles ----------------------------------------------------------------------------------
+
+TEST_F(Flow, TheFirstWhistleOfAPlayWins) {
+  ballstate = BS_PASS;
+  FLOW_balldead(40, 210);
+  FLOW_balldead(10, 99);
+  EXPECT_EQ(playover, 210);
+  EXPECT_EQ(whistle, 40);
+  EXPECT_EQ(ballstate, BS_DEAD);
+  // A stop of the play always takes over.
+  FLOW_stopplay(20, 211);
+  EXPECT_EQ(playover, 211);
+  EXPECT_EQ(whistle, 20);
+  // The placed ball stays placed.
+  playover = 0;
+  ballstate = BS_PLACED;
+  FLOW_balldead(40, 210);
+  EXPECT_EQ(ballstate, BS_PLACED);
+}
+
+TEST_F(Flow, AWhistleDuringPlayCallingClosesItAndWaits) {
+  struct Case {
+    bool stop;
+    int extra;
+  };
+  for (const Case& c : {Case{false, 30}, Case{true, 50}}) {
+    SCOPED_TRACE(c.stop);
+    netfake::pretendgame(NETP_HOST);
+    netfake::takesends();
+    playover = whistle = 0;
+    pcallstate = 3;
+    if (c.stop)
+      FLOW_stopplay(40, 210);
+    else
+      FLOW_endplay(40, 210);
+    EXPECT_EQ(whistle, 40 + c.extra);
+    EXPECT_EQ(pcallstate, 5);
+    const std::vector<netfake::Sent> sent = netfake::takesends();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, (Bytes{39, 255}));
+    netfake::endgame();
+  }
+  // The ruling pass waits while the play calling is open, also when the
+  // countdown lands exactly on 0.
+  whistle = 1;
+  pcallstate = 5;
+  frameticks = 1;
+  FLOW_whistlestep();
+  EXPECT_NE(whistle, 0);
+  EXPECT_FALSE(playflags & PF_RULED);
+  for (int i = 0; i < 40000; i++) FLOW_whistlestep();
+  EXPECT_EQ(whistle, -1) << "the countdown does not wrap while it waits";
+  pcallstate = 0;
+  FLOW_whistlestep();
+  EXPECT_EQ(whistle, 0);
+  EXPECT_TRUE(playflags & PF_RULED);
+}
+
+TEST_F(Flow, TheWhistleCountsDownRulesAndApplies) {
+  down = 1;
+  linetogain = UNITS(160);
+  playflags = PF_LIVE | PF_GAMECLOCK;
+  postlog({{EVK_SNAP, 4, 0, 0}, {EVK_HANDOFF, 2, 0, -5}, {EVK_TACKLE, 0x105, 10, 60}});
+  FLOW_balldead(40, 210);
+  frameticks = 3;
+  SYS_seedrandom(777);
+  const int pan = static_cast<int>(SYS_randrange(32768)) - 16384;
+  SYS_seedrandom(777);
+  int frames = 0;
+  while (whistle != 0 && frames < 100) {
+    FLOW_tick();
+    frames++;
+  }
+  EXPECT_EQ(frames, 14) << "40 ticks at 3 a frame";
+  EXPECT_TRUE(playflags & PF_RULED);
+  EXPECT_FALSE(playflags & PF_LIVE);
+  EXPECT_EQ(down, 2);
+  EXPECT_EQ(scrimmagex, UNITS(10));
+  EXPECT_EQ(scrimmagey, UNITS(60));
+  EXPECT_EQ(linetogain, UNITS(160));
+  EXPECT_EQ(EVT_count(), 0) << "the applied ruling clears the log";
+  const Calls effects = flowcalls("GAUD_effect");
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_EQ(effects[0], "GAUD_effect 27 90 " + std::to_string(pan) + " -200");
+  // The ball is not ready while the official still carries it.
+  ballstate = BS_DEAD;
+  ballobject->x = scrimmagex;
+  ballobject->y = scrimmagey;
+  EXPECT_EQ(FLOW_readyforsnap(), 0);
+  ballstate = BS_PLACED;
+  EXPECT_EQ(FLOW_readyforsnap(), 1);
+  measurement = 1;
+  EXPECT_EQ(FLOW_readyforsnap(), 0);
+  measurement = 0;
+  ballobject->y += 1;
+  EXPECT_EQ(FLOW_readyforsnap(), 0);
+}
+
+TEST_F(Flow, TheLongWhistleMarksThePeriodsEnd) {
+  periodendsignalled = 1;
+  FLOW_stopplay(1, 210);
+  FLOW_whistlestep();
+  const Calls effects = flowcalls("GAUD_effect");
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_EQ(effects[0].rfind("GAUD_effect 32 127 ", 0), 0u);
+}
+
+TEST_F(Flow, SignalPriorities) {
+  EXPECT_EQ(FLOW_requestsignal(30, 2), 1);
+  EXPECT_EQ(FLOW_requestsignal(33, 13), 0) << "13 never replaces 2";
+  EXPECT_EQ(pendingsignal, 30);
+  EXPECT_EQ(FLOW_requestsignal(31, 5), 1);
+  EXPECT_EQ(FLOW_requestsignal(29, 11), 1) << "11 replaces any other";
+  EXPECT_EQ(FLOW_requestsignal(30, 2), 0);
+  EXPECT_EQ(FLOW_requestsignal(7, 99), 0) << "a priority not in the list comes last";
+  EXPECT_EQ(FLOW_requestsignal(0, 0), 1);
+  EXPECT_EQ(pendingsignal, 0);
+  EXPECT_EQ(FLOW_requestsignal(7, 99), 1);
+  EXPECT_EQ(flowcalls("ANIM_loadsignal"), (Calls{"ANIM_loadsignal 30", "ANIM_loadsignal 31", "ANIM_loadsignal 29",
+                                                 "ANIM_loadsignal 7"}));
+}
+
+// ---- Clocks ------------------------------------------------------------------------------------
+
+TEST_F(Flow, StopLevelsAreNeverLowered) {
+  FLOW_stopgameclock(3);
+  FLOW_stopgameclock(2);
+  EXPECT_EQ(stoplevel, 3);
+  down = 1;
+  FLOW_startgameclock();
+  EXPECT_EQ(stoplevel, 0);
+  EXPECT_TRUE(playflags & PF_GAMECLOCK);
+  // A try never starts the game clock.
+  playflags = 0;
+  down = 0;
+  FLOW_startgameclock();
+  EXPECT_FALSE(playflags & PF_GAMECLOCK);
+  EXPECT_EQ((std::vector<int>{EVT_get(0)->kind, EVT_get(1)->kind, EVT_get(2)->kind}),
+            (std::vector<int>{EVK_CLOCKSTOPS, EVK_CLOCKSTOPS, EVK_CLOCKSTARTS}));
+}
+
+TEST_F(Flow, TheGameClockCountsGameSeconds) {
+  clockseconds = 10;
+  clocktick = 50;
+  playflags = PF_GAMECLOCK | PF_LIVE;
+  frameticks = 10;
+  for (int i = 0; i < 51; i++) FLOW_clockstep();  // 510 ticks: 10 seconds and then 0
+  EXPECT_EQ(clockseconds, 0);
+  EXPECT_FALSE(playflags & PF_GAMECLOCK);
+  EXPECT_EQ(stoplevel, 3);
+  EXPECT_EQ(possessiontime[0], 10);
+}
+
+TEST_F(Flow, PracticeClocksNeverMove) {
+  PEN_setlevel(10, PEN_MAXLEVEL);  // delay of game called whenever checked
+  down = 2;
+  practicemode = 1;
+  clockseconds = 100;
+  playflags = PF_GAMECLOCK | PF_PLAYCLOCK | PF_LIVE;
+  playclock = 3;
+  frameticks = 15;
+  for (int i = 0; i < 200; i++) {
+    FLOW_clockstep();
+    ASSERT_GE(playclock, 1);
+    ASSERT_LE(playclock, 25);
+  }
+  EXPECT_EQ(clockseconds, 100);
+  EXPECT_TRUE(playflags & PF_PLAYCLOCK) << "the play clock loops from 25";
+  EXPECT_EQ(penalty.pending, 0) << "no delay of game in practice";
+  practicemode = 0;
+  // Outside practice the play clock at 0 stops both clocks and checks the delay.
+  playclock = 1;
+  playclocktick = 0;
+  frameticks = 1;
+  FLOW_clockstep();
+  EXPECT_EQ(playclock, 0);
+  EXPECT_FALSE(playflags & (PF_PLAYCLOCK | PF_GAMECLOCK));
+  EXPECT_EQ(PEN_pending(), 1) << "delay of game";
+  EXPECT_EQ(PEN_current().kind, 10);
+}
+
+TEST_F(Flow, OneTwoMinuteWarningAHalf) {
+  period = 2;
+  clockseconds = 122;
+  clocktick = 50;
+  playflags = PF_GAMECLOCK | PF_LIVE;
+  frameticks = 10;
+  int warnings = 0;
+  auto count = [&] {
+    for (const std::string& s : FLOWSEAM_takecalls())
+      if (s.rfind("FTXT_queue " + std::to_string(FT_TWOMINUTE), 0) == 0) warnings++;
+  };
+  for (int i = 0; i < 30; i++) FLOW_clockstep();  // 300 ticks: the play crosses 2:00
+  count();
+  EXPECT_LT(clockseconds, 120);
+  EXPECT_EQ(warnings, 0) << "not while the play is live";
+  playflags &= ~PF_LIVE;
+  FLOW_clockstep();
+  count();
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(playover, 210);
+  // The next plays of the half give no second warning.
+  for (int play = 0; play < 3; play++) {
+    playover = whistle = 0;
+    playflags = PF_GAMECLOCK | PF_LIVE;
+    for (int i = 0; i < 10; i++) FLOW_clockstep();
+    playflags &= ~PF_LIVE;
+    FLOW_clockstep();
+  }
+  count();
+  EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(Flow, ATryAtZeroIsPlayedBeforeThePeriodEnds) {
+  clockseconds = 0;
+  down = 0;
+  FLOW_clockstep();
+  EXPECT_EQ(periodendsignalled, 0);
+  down = 1;
+  FLOW_clockstep();
+  EXPECT_EQ(periodendsignalled, 1);
+  EXPECT_EQ(playover, 210);
+  // An accepted penalty keeps periods 2, 4 and 5 alive, not 1.
+  for (int p : {1, 2}) {
+    periodendsignalled = 0;
+    playover = 0;
+    period = static_cast<std::uint16_t>(p);
+    playflags = PF_PERIODKEPT;
+    FLOW_clockstep();
+    EXPECT_EQ(periodendsignalled, p == 1 ? 1 : 0) << p;
+  }
+}
+
+TEST_F(Flow, OvertimeRulesByMode) {
+  struct Case {
+    const char* name;
+    int from;
+    int s0, s1;
+    int kind, week, demo;
+    int next;
+    int timeouts;
+  };
+  const Case cases[] = {
+      {"fourth period level goes to overtime", 4, 7, 7, FG_EXHIBITION, 0, 0, 5, 2},
+      {"fourth period with a winner ends", 4, 7, 3, FG_EXHIBITION, 0, 0, 6, 3},
+      {"the demo never goes to overtime", 4, 7, 7, FG_EXHIBITION, 0, 1, 6, 3},
+      {"postseason overtime gives 3 timeouts", 4, 3, 3, FG_POSTSEASON, 18, 0, 5, 3},
+      {"regular season: one overtime period", 5, 3, 3, FG_SEASON, 10, 0, 6, 3},
+      {"exhibition: one overtime period", 5, 3, 3, FG_EXHIBITION, 0, 0, 6, 3},
+      {"postseason overtime continues", 5, 3, 3, FG_POSTSEASON, 18, 0, 5, 3},
+      {"first to second period", 1, 0, 0, FG_EXHIBITION, 0, 0, 2, 3},
+      {"to the second half", 2, 0, 0, FG_EXHIBITION, 0, 0, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    period = static_cast<std::uint16_t>(c.from);
+    matchteams[0].score = static_cast<std::uint16_t>(c.s0);
+    matchteams[1].score = static_cast<std::uint16_t>(c.s1);
+    matchteams[0].timeouts = matchteams[1].timeouts = 3;
+    FLOWSEAM_answers().gamekind = c.kind;
+    FLOWSEAM_answers().seasonweek = c.week;
+    FLOWSEAM_answers().demo = c.demo;
+    offenseteam = 1;
+    defenseteam = 0;
+    FLOW_endperiod();
+    EXPECT_EQ(period, c.next);
+    EXPECT_EQ(matchteams[0].timeouts, c.timeouts);
+    if (c.next == 5 && c.from == 4) {
+      EXPECT_EQ(down, -1);
+      EXPECT_EQ(offenseteam, 0) << "team 0 receives the overtime kick-off";
+    }
+    if (c.next != 6) {
+      EXPECT_EQ(clockseconds, quarterlength);
+    }
+  }
+  // Game over stays over.
+  period = 6;
+  FLOW_endperiod();
+  EXPECT_EQ(period, 7);  // 6 is past the last period; only 7 never moves
+  FLOW_endperiod();
+  EXPECT_EQ(period, 7);
+}
+
+TEST_F(Flow, TheSecondTimeoutIsRefused) {
+  clockseconds = 100;
+  EXPECT_EQ(FLOW_calltimeout(0), 1);
+  EXPECT_EQ(matchteams[0].timeouts, 2);
+  EXPECT_EQ(playover, 210);
+  EXPECT_EQ(pendingsignal, 33);
+  EXPECT_EQ(FLOW_cancalltimeout(0), 0);
+  EXPECT_EQ(FLOW_calltimeout(1), 0) << "one timeout a dead-ball period";
+  EXPECT_EQ(matchteams[1].timeouts, 3);
+  playflags = 0;
+  EXPECT_EQ(FLOW_cancalltimeout(1), 1);
+  struct Case {
+    std::uint32_t flags;
+    int clock, down, left;
+    int can;
+  };
+  for (const Case& c : {Case{PF_LIVE, 100, 1, 3, 0}, Case{PF_THIRDPERIOD, 100, 1, 3, 0}, Case{0, 0, 1, 3, 0},
+                        Case{PF_PERIODKEPT, 0, 1, 3, 1}, Case{0, 0, 0, 3, 1}, Case{0, 100, 1, 0, 0}}) {
+    playflags = c.flags;
+    clockseconds = static_cast<std::uint16_t>(c.clock);
+    down = static_cast<std::int16_t>(c.down);
+    matchteams[1].timeouts = static_cast<std::uint16_t>(c.left);
+    EXPECT_EQ(FLOW_cancalltimeout(1), c.can) << c.flags << " " << c.clock << " " << c.down << " " << c.left;
+  }
+  EXPECT_EQ(FLOW_cancalltimeout(2), 0);
+  EXPECT_EQ(FLOW_cancalltimeout(-1), 0);
+}
+
+// ---- Messages 59 and 71 ----------------------------------------------------------------------------
+
+TEST_F(Flow, Message59RoundTrips) {
+  // 59, line to gain 0x00A00000 (160), scrimmage y 0xFFF60000 (-10), little-endian.
+  const Bytes m{59, 0x00, 0x00, 0xA0, 0x00, 0x00, 0x00, 0xF6, 0xFF};
+  linetogain = UNITS(160);
+  scrimmagey = UNITS(-10);
+  EXPECT_EQ(FLOW_spotmessage(), m);
+  netfake::pretendgame(NETP_HOST);
+  netfake::takesends();
+  FLOW_netsendspot();
+  std::vector<netfake::Sent> sent = netfake::takesends();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].bytes, m);
+  EXPECT_EQ(FLOW_netreceivespot(m), 0) << "the host drops it";
+  netfake::endgame();
+  linetogain = scrimmagey = 0;
+  ASSERT_EQ(FLOW_netreceivespot(m), 1);
+  EXPECT_EQ(linetogain, UNITS(160));
+  EXPECT_EQ(scrimmagey, UNITS(-10));
+  // Goal lines themselves are inside.
+  ASSERT_EQ(FLOW_netreceivespot(Bytes{59, 0, 0, 0x20, 0x03, 0, 0, 0xE0, 0xFC}), 1);
+  EXPECT_EQ(linetogain, UNITS(800));
+  EXPECT_EQ(scrimmagey, UNITS(-800));
+}
+
+TEST_F(Flow, HostileMessagesChangeNothing) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case spots[] = {
+      {"empty", {}},
+      {"short", {59, 0, 0, 0xA0, 0, 0, 0, 0xF6}},
+      {"long", {59, 0, 0, 0xA0, 0, 0, 0, 0xF6, 0xFF, 0}},
+      {"wrong type", {58, 0, 0, 0xA0, 0, 0, 0, 0xF6, 0xFF}},
+      {"line beyond the goal line", {59, 0x01, 0, 0x20, 0x03, 0, 0, 0, 0}},
+      {"spot behind the end line", {59, 0, 0, 0, 0, 0, 0, 0xC0, 0xFC}},
+      {"huge", {59, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0x80}},
+  };
+  linetogain = UNITS(33);
+  scrimmagey = UNITS(44);
+  for (const Case& c : spots) {
+    diagnostics.clear();
+    EXPECT_EQ(FLOW_netreceivespot(c.bytes), 0) << c.name;
+    EXPECT_EQ(linetogain, UNITS(33)) << c.name;
+    EXPECT_EQ(scrimmagey, UNITS(44)) << c.name;
+    EXPECT_TRUE(said("FLOW_netreceivespot")) << c.name;
+  }
+  const Case periods[] = {
+      {"empty", {}}, {"short", {71}}, {"long", {71, 1, 0}}, {"wrong type", {70, 1}}, {"code 5", {71, 5}}, {"code 255", {71, 255}},
+  };
+  for (const Case& c : periods) {
+    diagnostics.clear();
+    FLOWSEAM_takecalls();
+    EXPECT_EQ(FLOW_netreceiveperiod(c.bytes), 0) << c.name;
+    EXPECT_TRUE(FLOWSEAM_takecalls().empty()) << c.name;
+    EXPECT_TRUE(said("FLOW_netreceiveperiod")) << c.name;
+  }
+}
+
+TEST_F(Flow, Message71RoundTrips) {
+  struct Case {
+    int from, code;
+  };
+  netfake::pretendgame(NETP_HOST);
+  for (const Case& c : {Case{1, 0}, Case{2, 1}, Case{3, 2}, Case{4, 3}}) {
+    netfake::takesends();
+    period = static_cast<std::uint16_t>(c.from);
+    matchteams[0].score = matchteams[1].score = 0;
+    FLOW_endperiod();
+    std::vector<netfake::Sent> sent = netfake::takesends();
+    ASSERT_EQ(sent.size(), 1u) << c.from;
+    EXPECT_EQ(sent[0].bytes, (Bytes{71, static_cast<std::uint8_t>(c.code)}));
+  }
+  EXPECT_EQ(FLOW_netreceiveperiod(Bytes{71, 1}), 0) << "the host drops it";
+  netfake::endgame();
+  FLOWSEAM_takecalls();
+  for (int code = 0; code <= 4; code++) {
+    ASSERT_EQ(FLOW_netreceiveperiod(Bytes{71, static_cast<std::uint8_t>(code)}), 1);
+    EXPECT_EQ(FLOWSEAM_takecalls(), Calls{code == 4 ? "INTRO_start" : "INJ_periodupdate"});
+  }
+}
+
+TEST_F(Flow, TheRulingsBytesFollowTheirLayout) {
+  const PlayRuling r{-2, UNITS(-3), UNITS(480), RF_TURNOVER | RF_FIRSTDOWN, 1};
+  Bytes b(RULING_BYTES);
+  ByteWriter w(b);
+  FLOW_writeruling(w, r);
+  ASSERT_TRUE(w.ok());
+  const Bytes expected{0xFE, 0xFF, 0, 0, 0xFD, 0xFF, 0, 0, 0xE0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x0C, 0, 1, 0};
+  EXPECT_EQ(b, expected);
+  ByteReader rd(expected);
+  const PlayRuling back = FLOW_readruling(rd);
+  ASSERT_TRUE(rd.ok());
+  EXPECT_EQ(back.points, r.points);
+  EXPECT_EQ(back.spotx, r.spotx);
+  EXPECT_EQ(back.spoty, r.spoty);
+  EXPECT_EQ(back.flags, r.flags);
+  EXPECT_EQ(back.nextdown, r.nextdown);
+  ByteReader shortr(std::span<const std::uint8_t>(expected.data(), 21));
+  FLOW_readruling(shortr);
+  EXPECT_FALSE(shortr.ok());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Flow, AChangeOfPossessionSwapsSidesAndMirrors) {
+  playflags = PF_HUMANOFFENSE | PF_LIVE;
+  scrimmagey = UNITS(100);
+  linetogain = UNITS(260);
+  P(1, 3)->flags |= PL_NOTARGET;
+  FLOW_changepossession();
+  EXPECT_EQ(offenseteam, 1);
+  EXPECT_EQ(defenseteam, 0);
+  EXPECT_EQ(playflags & (PF_HUMANOFFENSE | PF_HUMANDEFENSE), PF_HUMANDEFENSE);
+  EXPECT_TRUE(playflags & PF_POSSCHANGED);
+  EXPECT_FALSE(playflags & PF_POSSCHANGED2);
+  EXPECT_TRUE(P(1, 3)->flags & PL_OFFENSE);
+  EXPECT_FALSE(P(1, 3)->flags & PL_NOTARGET);
+  EXPECT_FALSE(P(0, 3)->flags & PL_OFFENSE);
+  EXPECT_EQ(scrimmagey, UNITS(-100));
+  EXPECT_EQ(linetogain, UNITS(-260));
+  FLOW_changepossession();
+  EXPECT_EQ(offenseteam, 0);
+  EXPECT_TRUE(playflags & PF_POSSCHANGED2) << "the second change in one play";
+  EXPECT_FALSE(playflags & PF_POSSCHANGED);
+}
+
+TEST_F(Flow, ATouchdownStartsTheScorersCelebration) {
+  FieldPlayer* c = P(0, 2);
+  ballcarrier = c;
+  down = 1;
+  scrimmagey = UNITS(700);
+  linetogain = UNITS(800);
+  playover = 210;
+  postlog({{EVK_SNAP, 4, 0, 700}, {EVK_TOUCHDOWN, 2, 0, 810}});
+  FLOW_ruleplay();
+  EXPECT_EQ(ruling.points, 6);
+  EXPECT_EQ(playover, 270);
+  EXPECT_EQ(c->queue[0], (AiCommand{CMD_WAIT, 8, 0, 0}));
+  EXPECT_EQ(c->queue[1].id, CMD_SCORER);
+  EXPECT_EQ(matchteams[0].score, 6);
+  const Calls cues = flowcalls("CUE_queue");
+  EXPECT_NE(std::find(cues.begin(), cues.end(), "CUE_queue 17 0 0"), cues.end());
+  ballcarrier = nullptr;
+}
+
+TEST_F(Flow, ASafetyLogsADriveRecord) {
+  down = 1;
+  period = 3;
+  clockseconds = 0x123;
+  scrimmagey = UNITS(-780);
+  linetogain = UNITS(-620);
+  endzoneflag = -1;
+  matchteams[0].score = 7;
+  matchteams[1].score = 3;
+  postlog({{EVK_SNAP, 4, 0, -780}, {EVK_TACKLE, 0x105, 0, -810}});
+  FLOW_ruleplay();
+  EXPECT_EQ(matchteams[1].score, 5);
+  const Calls drive = flowcalls("STAT_logdrive");
+  // 8 0 255 255, seconds | period << 13 (0x6123), 0, 0 0, home 7, away 5.
+  EXPECT_EQ(drive, Calls{"STAT_logdrive 8 0 255 255 35 97 0 0 0 0 7 5"});
+}
+
+TEST_F(Flow, InitResetsThePlayAndSetsUpTheOfficials) {
+  FLOW_requestsignal(30, 2);
+  measurement = 2;
+  playover = 210;
+  whistle = 5;
+  pcallstate = 3;
+  const std::vector<std::uint8_t> palette46(OFF_PALETTE16, 0), palette47(OFF_PALETTE256, 0);
+  OfficialsDesc desc;
+  desc.officialspalette = palette46;
+  desc.chainpalette = palette47;
+  EXPECT_EQ(FLOW_init(world.playerlayer, desc), 1);
+  EXPECT_EQ(pendingsignal, 0);
+  EXPECT_EQ(measurement, 0);
+  EXPECT_EQ(playover, 0);
+  EXPECT_EQ(whistle, 0);
+  EXPECT_EQ(pcallstate, 0);
+  // The four officials and the chain crew are made in the layer.
+  for (int k = 0; k < 8; k++) {
+    ASSERT_NE(extraplayers[k], nullptr) << k;
+    EXPECT_EQ(extraplayers[k]->team, 2) << k;
+    EXPECT_NE(extraplayers[k]->model, nullptr) << k;
+  }
+  OFF_reset();
+}
+
+TEST_F(Flow, ScoresAreCappedAt255) {
+  matchteams[0].score = 252;
+  down = 1;
+  scrimmagey = UNITS(700);
+  linetogain = UNITS(800);
+  postlog({{EVK_SNAP, 4, 0, 700}, {EVK_TOUCHDOWN, 2, 0, 810}});
+  FLOW_ruleplay();
+  EXPECT_EQ(matchteams[0].score, 255);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// The officials and the chain crew: creation, the palettes, the chains,
+// knock-downs, who is sent to spot the ball, the measurement's button
+// window and a whole spotting of the ball.
+#include "sim/officials.h"
+
+#include "core/seams/sim_seam.h"
+#include "render/objmotion.h"
+#include "sim/ball.h"
+#include "sim/playeranim.h"
+#include "sim/penalty.h"
+#include "tests/sim/sim_fixture.h"
+
+namespace {
+
+constexpr std::int32_t U(int whole) { return whole * 65536; }
+using Calls = std::vector<std::string>;
+
+class Officials : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    ASSERT_NE(BALL_create(world.fieldlayer, nullptr), nullptr);
+    palette46.assign(64, 0);
+    palette47.assign(512, 0);
+    for (int t = 0; t < 2; t++)
+      for (int s = 0; s < 11; s++) SimWorld::place(P(t, s), -300 + 50 * s, t == 0 ? -600 : 600);
+  }
+  void TearDown() override {
+    OFF_reset();
+    matchcontrollers[0] = 0xFF;
+    SimTest::TearDown();
+  }
+  bool create() {
+    OfficialsDesc d;
+    d.officialspalette = palette46;
+    d.chainpalette = palette47;
+    return FLOW_initofficials(world.playerlayer, d) == 1;
+  }
+  static FieldPlayer* X(int k) { return extraplayers[k]; }
+  static void frame() {
+    for (FieldPlayer* e : extraplayers)
+      if (e && e->model) FLOW_updateextra(e->model);
+  }
+  std::vector<std::uint8_t> palette46, palette47;
+};
+
+TEST_F(Officials, CreationGivesEightRecordsAndNumbersFromTheGenerator) {
+  SYS_scriptrandrange({7, 3, 0, 19});
+  ASSERT_TRUE(create());
+  EXPECT_EQ(SYS_scriptedleft(), 0u) << "four draws, in order";
+  const int numbers[4] = {7, 11, 12, 32};
+  for (int k = 0; k < 8; k++) {
+    ASSERT_NE(X(k), nullptr);
+    EXPECT_EQ(X(k)->team, 2);
+    EXPECT_EQ(X(k)->slot, k);
+    EXPECT_EQ(X(k)->agility, 160);
+    EXPECT_EQ(X(k)->speed, 32);
+    EXPECT_EQ(PLYR_get(2, k), X(k));
+    EXPECT_EQ(AI_running(X(k)), k < 4 ? CMD_OFFICIALS : CMD_OFFICIALS + 6);
+    if (k < 4) {
+      EXPECT_EQ(officialnumbers[k], numbers[k]);
+    } else {
+      EXPECT_EQ(X(k)->animid, POSE_CHAINSTAND);
+      EXPECT_EQ(X(k)->model->flags & DF_COLLIDES, 0u);
+    }
+  }
+  EXPECT_NE(downmarker, nullptr);
+  EXPECT_EQ(downmarker->flags, DF_GRAVITY | DF_FRICTION) << "not visible";
+  EXPECT_EQ(OBJ_motion(downmarker).gravity, 0x1000);
+}
+
+TEST_F(Officials, PaletteEntriesAreCheckedAgainstTheirSizes) {
+  const struct {
+    std::size_t a, b;
+    int taken;
+  } cases[] = {{64, 512, 1}, {63, 512, 0}, {64, 511, 0}, {0, 0, 0}, {100, 600, 1}};
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> a(c.a, 0x11), b(c.b, 0x22);
+    if (c.a >= 64) a[32] = 0x34, a[33] = 0x12;
+    diagnostics.clear();
+    EXPECT_EQ(OFF_loadpalettes(a, b), c.taken) << c.a << " " << c.b;
+    EXPECT_EQ(said("too short"), c.taken == 0);
+    if (c.taken) {
+      EXPECT_EQ(officialspalette[16], 0x1234) << "the second set starts at byte 32";
+      EXPECT_EQ(chainpalette[255], 0x2222);
+    }
+  }
+}
+
+TEST_F(Officials, TheChainCrewStandsOnTheOtherSidelineInAReversedView) {
+  for (int reversed = 0; reversed < 2; reversed++) {
+    mainviewreversed = static_cast<std::uint8_t>(reversed);
+    linetogain = U(100);
+    scrimmagey = U(-60);
+    ASSERT_TRUE(create());
+    const int sign = reversed ? -1 : 1;
+    EXPECT_EQ(chainpositions[0], sign * U(-428));
+    EXPECT_EQ(chainpositions[1], U(100));
+    EXPECT_EQ(chainpositions[2], sign * U(428));
+    EXPECT_EQ(chainpositions[5], U(-60));
+    EXPECT_EQ(chainpositions[7], U(-60));
+    for (int f = 0; f < 400; f++) frame();
+    for (int k = 4; k < 8; k++) {
+      EXPECT_EQ(X(k)->model->x, chainpositions[static_cast<std::size_t>(2 * (k - 4))]) << k;
+      EXPECT_EQ(X(k)->animid, POSE_CHAINSTAND);
+      EXPECT_EQ(PLYR_getfacing(X(k)), X(k)->model->x < U(-400) ? 1024 : 3072) << "facing the field";
+    }
+    EXPECT_EQ(PLYR_getfacing(X(4)), reversed ? 3072 : 1024);
+  }
+}
+
+TEST_F(Officials, AnOfficialRunOverNearTheBallFallsAndGetsUp) {
+  ASSERT_TRUE(create());
+  const struct {
+    int impact, balldistance;
+    bool falls;
+    int liesfor;
+  } cases[] = {{50, 100, true, 40}, {41, 150, true, 40}, {40, 100, false, 0}, {60, 200, false, 0}};
+  for (const auto& c : cases) {
+    FieldPlayer* o = X(1);
+    AI_clearcommands(o);
+    const AiCommand pos{CMD_OFFICIALS, 0, 0, 0};
+    AI_setcommand(o, &pos);
+    SimWorld::place(o, 0, 0);
+    ballobject->x = 0;
+    ballobject->y = U(c.balldistance);
+    o->impact = static_cast<std::int16_t>(c.impact);
+    updatingplayer = o;
+    AI_step(o);
+    updatingplayer = nullptr;
+    EXPECT_EQ(AI_running(o) == CMD_OFFICIALS + 4, c.falls) << c.impact << " " << c.balldistance;
+    if (!c.falls) continue;
+    EXPECT_EQ(o->model->flags & DF_COLLIDES, 0u);
+    int ticks = 0;
+    while (AI_running(o) == CMD_OFFICIALS + 4 && ticks < 200) {
+      updatingplayer = o;
+      AI_step(o);
+      updatingplayer = nullptr;
+      ticks++;
+    }
+    EXPECT_GE(ticks, 20);
+    EXPECT_LE(ticks, c.liesfor + 3);
+    EXPECT_EQ(AI_running(o), CMD_OFFICIALS) << "back to his position";
+  }
+}
+
+TEST_F(Officials, TheRefereeIsNotSentWhileAPenaltyIsPending) {
+  ASSERT_TRUE(create());
+  for (int k = 0; k < 4; k++) SimWorld::place(X(k), 300, 100 * k);
+  SimWorld::place(X(0), 0, 10);  // the referee is nearest
+  ballobject->x = 0;
+  ballobject->y = 0;
+  BALL_setstate(BS_DEAD);
+  penalty.pending = 1;
+  FLOW_sendofficial();
+  EXPECT_EQ(AI_running(X(0)), CMD_OFFICIALS);
+  EXPECT_EQ(AI_running(X(1)), CMD_OFFICIALS + 1);
+  EXPECT_EQ(FLOW_officialsbusy(), 1);
+  // Busy: nobody else is sent.
+  FLOW_sendofficial();
+  EXPECT_EQ(AI_running(X(2)), CMD_OFFICIALS);
+  // Without a penalty the referee goes.
+  AI_clearcommands(X(1));
+  const AiCommand pos{CMD_OFFICIALS, 0, 0, 0};
+  AI_setcommand(X(1), &pos);
+  penalty.pending = 0;
+  FLOW_sendofficial();
+  EXPECT_EQ(AI_running(X(0)), CMD_OFFICIALS + 1);
+}
+
+TEST_F(Officials, AMeasurementIsCutShortOnlyFromFrame76ToFrame500) {
+  matchcontrollers[0] = 3;
+  matchcontrollers[1] = 0xFF;
+  const struct {
+    int frame;
+    std::uint32_t button;
+    bool ends;
+  } cases[] = {{75, 0x1, false}, {76, 0x1, true}, {500, 0x1, true}, {501, 0x1, false}, {200, 0x20, false},
+               {200, 0x4000, true}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(create());
+    for (int f = 0; f < 400; f++) frame();  // the crew at its spots
+    measurement = 1;
+    measurecount = 0;
+    for (int f = 1; f <= c.frame && measurement; f++) {
+      padinput[3] = f == c.frame ? c.button : 0;
+      padprevious[3] = 0;
+      for (int k = 4; k < 8; k++) FLOW_updateextra(X(k)->model);
+    }
+    EXPECT_EQ(measurement == 0, c.ends) << c.frame << " " << c.button;
+    padinput[3] = 0;
+    measurement = 0;
+  }
+}
+
+TEST_F(Officials, SpottingEndsWithTheBallOnTheMarkerAndThePlayClockRunning) {
+  ASSERT_TRUE(create());
+  for (int k = 0; k < 4; k++) SimWorld::place(X(k), 350, -300 + 100 * k);
+  SimWorld::place(X(1), 40, 60);
+  ballobject->x = 0;
+  ballobject->y = U(100);
+  ballobject->z = 0;
+  BALL_setstate(BS_DEAD);
+  markerx = U(10);
+  markery = U(120);
+  FLOW_sendofficial();
+  ASSERT_EQ(AI_running(X(1)), CMD_OFFICIALS + 1);
+  int f = 0;
+  bool carried = false;
+  for (; f < 3000 && ballstate != BS_PLACED; f++) {
+    frame();
+    carried = carried || ballholder == X(1);
+  }
+  EXPECT_TRUE(carried) << "he held the ball on the way";
+  ASSERT_EQ(ballstate, BS_PLACED);
+  EXPECT_EQ(ballobject->x, U(10));
+  EXPECT_EQ(ballobject->y, U(120));
+  EXPECT_TRUE(playflags & PF_PLAYCLOCK) << "the play clock runs";
+  EXPECT_EQ(ballholder, nullptr);
+}
+
+TEST_F(Officials, APenaltyFlagIsThrownByTheKindsOfficial) {
+  ASSERT_TRUE(create());
+  PEN_setlevel(6, 8);
+  SimWorld::place(P(0, 5), 0, -20);
+  ASSERT_EQ(PEN_throwflag(6, P(0, 5), U(-20), U(0)), 1);
+  EXPECT_EQ(AI_running(X(1)), CMD_OFFICIALS + 5) << "holding is the umpire's";
+  EXPECT_EQ(pendingsignal, 38);
+  // Practice: no official moves.
+  OFF_reset();
+  practicemode = 1;
+  ASSERT_TRUE(create());
+  FLOW_penaltyflag(38);
+  for (int k = 0; k < 4; k++) EXPECT_EQ(AI_running(X(k)), CMD_OFFICIALS);
+}
+
+TEST_F(Officials, ShowingTheOfficialsMakesThemSolidAndSlow) {
+  ASSERT_TRUE(create());
+  FLOW_showofficials(1);
+  EXPECT_EQ(officialsinplay, 1);
+  for (int k = 0; k < 4; k++) {
+    EXPECT_TRUE(X(k)->model->flags & DF_COLLIDES);
+    EXPECT_EQ(X(k)->speed, -32);
+  }
+  FLOW_showofficials(0);
+  EXPECT_EQ(officialsinplay, 0);
+  EXPECT_EQ(X(2)->speed, 128);
+  EXPECT_FALSE(X(2)->model->flags & DF_COLLIDES);
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "tools/mkdata/models.h"
 #include "tools/mkdata/music.h"
 #include "tools/mkdata/pictures.h"
+#include "tools/mkdata/playart.h"
 #include "tools/mkdata/sounds.h"
 #include "tools/mkdata/spritesdat.h"
 #include "tools/mkdata/weather.h"
@@ -84,6 +85,8 @@ std::vector<Section> sectionsof(const PackSpec& p) {
   for (auto& [entry, section] : mkdata::weatherentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::frontshellentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::playartentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   if (std::string(p.name) == "holding.dat") {
     // Screen packages (front end, match, second package) and the effect

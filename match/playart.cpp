@@ -260,6 +260,7 @@ int PART_labels() { return labelson; }
 void PART_placelabel(PartLabel& label, const PartBitmap& bitmap, bool mirrored) {
   if (label.glyph.size() < 4) return;
   const std::int32_t w = label.glyph[2], h = label.glyph[3], yo = static_cast<std::int8_t>(label.glyph[1]);
+  if (label.glyph.size() < 4 + static_cast<std::size_t>(h * ((w + 7) / 8))) return;  // rows cut short
   const std::array<std::int32_t, 3> dx = {-(w + 4) - 2, -2, w + 2};
   const std::array<std::int32_t, 3> dy = {-(h + 2) - 6, -6, h - 4};
   int best = kCentre, fewest = kRejected;

@@ -104,7 +104,8 @@ int PART_labels();
 // Moves the label's anchor to the free spot around it: tried in the order
 // below, right, left, above, below-left, below-right, above-left,
 // above-right, centre; the first without overlap wins, else the fewest
-// overlaps, else (every spot off the usable bitmap) the centre.
+// overlaps, else (every spot off the usable bitmap) the centre. A glyph
+// whose rows are cut short leaves the label where it is.
 void PART_placelabel(PartLabel& label, const PartBitmap& bitmap, bool mirrored);
 
 // Back to the start: labels on, symbols 0-4, no block.

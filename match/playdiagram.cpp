@@ -121,12 +121,12 @@ void PBOOK_unpackscript(std::span<const std::uint8_t> play, std::span<const std:
       const std::uint8_t byte = play[at];
       const int id = byte & 0x7F;
       if (id >= DIAG_COMMANDIDS) return;  // the rest cannot be read
-      const std::size_t args = std::min<std::size_t>(argcounts[static_cast<std::size_t>(id)], 3);
+      const std::size_t args = argcounts[static_cast<std::size_t>(id)];
       if (at + 1 + args > play.size()) return;
       if (slot.count < DIAG_COMMANDS) {
         RouteCommand& c = slot.commands[slot.count++];
         c[0] = byte;
-        for (std::size_t k = 0; k < args; k++) c[1 + k] = play[at + 1 + k];
+        for (std::size_t k = 0; k < std::min<std::size_t>(args, 3); k++) c[1 + k] = play[at + 1 + k];
       }
       at += 1 + args;
       if (byte & kLast) break;

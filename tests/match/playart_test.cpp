@@ -436,6 +436,29 @@ TEST_F(PlayArt, ReceiverCodesOfNoReceiverDrawNoLabel) {
   EXPECT_EQ(labelpixels, 2);
 }
 
+TEST_F(PlayArt, MirroredLabelsKeepTheirDigitsReadable) {
+  // Digit item 3 made lopsided: a bar with a flag on the right of its
+  // second row.
+  Bytes block = kBlock;
+  block[152] = 2;
+  block[155] = 0xC0;
+  ASSERT_TRUE(PART_setglyphs(block));
+  std::vector<Spot> spots = {{2, 120 - 30, 10, 1, 0}};
+  const Bytes art = playart({}, receivers(0x10, {0x2000}));
+  Canvas on(PART_THUMBWIDTH, PART_THUMBHEIGHT), off(PART_THUMBWIDTH, PART_THUMBHEIGHT);
+  PART_drawflipped(on.bitmap(), formation(spots), art, 0);
+  PART_setlabels(0);
+  PART_drawflipped(off.bitmap(), formation(spots), art, 0);
+  // The label alone: label 0 reads receiver-list place 3, digit item 3.
+  std::vector<std::pair<int, int>> label;
+  for (int y = 0; y < on.height; y++)
+    for (int x = 0; x < on.width; x++)
+      if (on.at(x, y) != off.at(x, y)) label.push_back({x, y});
+  ASSERT_EQ(label.size(), 5u);
+  const auto [x0, y0] = label.front();
+  EXPECT_EQ(label, (std::vector<std::pair<int, int>>{{x0, y0}, {x0, y0 + 1}, {x0 + 1, y0 + 1}, {x0, y0 + 2}, {x0, y0 + 3}}));
+}
+
 TEST_F(PlayArt, LabelsOffStillDrawReceiversInTheirPen) {
   PART_setlabels(0);
   EXPECT_EQ(PART_labels(), 0);
@@ -582,6 +605,15 @@ TEST_F(PlayArt, LabelWithNoRoomGoesToTheCentreAndIsClipped) {
   Canvas tiny(8, 8);
   PART_draw(tiny.bitmap(), formation(kPassSpots), playart(kPassRoutes, receivers(0x1F, kFive)), 0);
   SUCCEED();
+}
+
+TEST_F(PlayArt, ALabelGlyphCutShortStaysPut) {
+  const Bytes glyph = {0, 0, 2, 3, 0xC0, 0xC0};
+  Canvas c(64, 48);
+  PartLabel label{30, 20, glyph};
+  PART_placelabel(label, c.bitmap(), false);
+  EXPECT_EQ(label.x, 30);
+  EXPECT_EQ(label.y, 20);
 }
 
 TEST_F(PlayArt, MirroredLabelsSubtractTheGlyphsXOffset) {

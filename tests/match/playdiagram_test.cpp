@@ -466,6 +466,19 @@ TEST(DiagramUnpack, AnUnknownCommandOrACutScriptEndsTheUnpacking) {
   for (int s = 0; s < DIAG_SLOTS; s++) EXPECT_EQ(out[s].count, 0);
 }
 
+TEST(DiagramUnpack, ArgumentsPastThreeAreSkippedNotKept) {
+  std::array<std::uint8_t, DIAG_COMMANDIDS> counts{};
+  counts[5] = 4;
+  counts[10] = 3;
+  Bytes p = {0, 0, 0, 0x80, 0, 0, 0, 0, 0, 5, 1, 2, 3, 4, 0x8A, 7, 8, 9, 0x80};
+  PlayCommands out;
+  PBOOK_unpackscript(p, counts, out);
+  ASSERT_EQ(out[0].count, 2);
+  EXPECT_EQ(out[0].commands[0], (RouteCommand{5, 1, 2, 3}));
+  EXPECT_EQ(out[0].commands[1], (RouteCommand{0x8A, 7, 8, 9}));
+  EXPECT_EQ(out[1].count, 1);
+}
+
 // ---- the match's diagrams ----
 
 Bytes shownplay;

@@ -169,7 +169,7 @@ TEST(PlayArtBlock, DamagedBlocksAreRefusedWithAReason) {
       {"table offset past the end", 28, 231, 0},
       {"table header cut at the end", 28, 229, 0},
       {"count past the end", 116, 200, 0},
-      {"item offset past the end", 224 - 224 + 128, 240, 0},
+      {"item offset past the end", 128, 240, 0},  // table 6's last item
       {"glyph rows past the end", 227, 4, 0},
       {"block cut inside the last glyph", 0, 0, 229},
   };
@@ -376,9 +376,8 @@ TEST_F(PlayArt, ReceiverCodesOfNoReceiverDrawNoLabel) {
   PART_setlabels(0);
   Canvas nolabel(64, 48);
   PART_draw(nolabel.bitmap(), f, playart(kPassRoutes, receivers(0x1F, {0x7FFF, 0x7FFF, 0x4000, 0x7FFF, 0x7FFF})), 0);
-  // The label is a digit of 3 pixels (receiver code 2 shows receiver-list
-  // place 1, digit item 1 of two pixels ... here the glyph of label 2 is
-  // item {3,0,1,2,4}[2] = 1): two pixels more with labels on.
+  // Its label (label 2) shows digit item {3, 0, 1, 2, 4}[2] = 1, two
+  // pixels tall: two pixels more with labels on.
   int labelpixels = 0;
   for (int y = 0; y < 48; y++)
     for (int x = 0; x < 64; x++) labelpixels += some.at(x, y) != nolabel.at(x, y);

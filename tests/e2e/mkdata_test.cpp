@@ -11,6 +11,7 @@
 #include "core/files/filedev.h"
 #include "core/files/pack.h"
 #include "frontend/loadscreen.h"
+#include "match/playart.h"
 #include "render/2d/package.h"
 #include "render/images/flic.h"
 #include "render/images/font.h"
@@ -173,6 +174,33 @@ TEST_F(SampleData, PicturesFontsAndFlicsReadAsTheirKinds) {
 
   const std::uint16_t ig = PACK_open("ig.dat", 1704);
   for (std::uint32_t n : {8u, 64u, 65u, 67u, 69u, 70u}) EXPECT_EQ(PIC_readrecord(entry(ig, n), 0, scratch, &r), 1) << n;
+  PACK_close(ig);
+  PACK_init(0);
+}
+
+// The play art: the shared glyph block holds its seven tables (ten digits,
+// the symbols, 136 and 251 route glyphs) and the thumbnail picture is the
+// play-calling screens' 128 x 80 4-bit drawing.
+TEST_F(SampleData, ThePlayArtBlockAndTheThumbnailPictureFitTheDrawing) {
+  ASSERT_EQ(mkdata(root), 0);
+  startio();
+  PACK_init(32);
+  const std::uint16_t ig = PACK_open("ig.dat", 1704);
+  const std::span<const std::uint8_t> block = entry(ig, 140);
+  std::string why;
+  ASSERT_TRUE(PART_checkblock(block, &why)) << why;
+  const auto count = [&](int t) {
+    const std::size_t at = block[4 + 4 * t] | block[5 + 4 * t] << 8 | block[6 + 4 * t] << 16;
+    return block[at] | block[at + 1] << 8;
+  };
+  const int counts[7] = {10, 3, 1, 3, 136, 1, 251};
+  for (int t = 0; t < 7; t++) EXPECT_EQ(count(t), counts[t]) << t;
+  std::vector<std::uint8_t> scratch;
+  PictureRecord r{};
+  ASSERT_EQ(PIC_readrecord(entry(ig, 8), 0, scratch, &r), 1);
+  EXPECT_EQ(r.width, PART_THUMBWIDTH);
+  EXPECT_EQ(r.height, PART_THUMBHEIGHT);
+  EXPECT_EQ(r.depth, 4);
   PACK_close(ig);
   PACK_init(0);
 }

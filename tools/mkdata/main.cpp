@@ -17,6 +17,7 @@
 #include "tools/mkdata/music.h"
 #include "tools/mkdata/officials.h"
 #include "tools/mkdata/pictures.h"
+#include "tools/mkdata/playart.h"
 #include "tools/mkdata/sounds.h"
 #include "tools/mkdata/spritesdat.h"
 #include "tools/mkdata/weather.h"
@@ -87,6 +88,8 @@ std::vector<Section> sectionsof(const PackSpec& p) {
   for (auto& [entry, section] : mkdata::officialsentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::frontshellentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::playartentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   if (std::string(p.name) == "holding.dat") {
     // Screen packages (front end, match, second package) and the effect

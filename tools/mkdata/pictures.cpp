@@ -26,9 +26,9 @@ constexpr std::uint32_t kHelp = 269;         // the drive summary's help picture
 constexpr std::uint32_t kGreyTexture = 281;  // 256 x 256 grey levels of the match scene
 // holding.dat
 constexpr std::uint32_t kHoldingBackground = 84;
-// ig.dat, the match's picture bank: thumbnails, flip indicators, the
-// field-direction arrow and the lineup markers of the play-calling screens.
-constexpr std::uint32_t kThumbnail = 8;
+// ig.dat, the match's picture bank: flip indicators, the field-direction
+// arrow and the lineup markers of the play-calling screens (the thumbnail
+// picture is the play art's, tools/mkdata/playart.cpp).
 constexpr std::uint32_t kFlipShown = 64, kFlipHidden = 65;
 constexpr std::uint32_t kFieldArrow = 67;
 constexpr std::uint32_t kDefenseMarker = 69, kOffenseMarker = 70;
@@ -368,13 +368,6 @@ Bytes holdingbackground() {
   return plain(c.whole(8));
 }
 
-Bytes thumbnail() {
-  Indexed c = smallpalette(32, 24);
-  box(c, 0, 0, 32, 24, 7, 6);
-  for (int x = 4; x < 28; x += 4) c.set(x, 12, 1);
-  return plain(c.whole(4));
-}
-
 Bytes flipindicator(bool shown) {
   Indexed c = smallpalette(16, 16);
   for (int y = 0; y < 16; y++)
@@ -483,7 +476,6 @@ EntryMap pictureentries(const std::string& pack) {
   } else if (pack == "holding.dat") {
     m[kHoldingBackground] = section(holdingbackground());
   } else if (pack == "ig.dat") {
-    m[kThumbnail] = section(thumbnail());
     m[kFlipShown] = section(flipindicator(true));
     m[kFlipHidden] = section(flipindicator(false));
     m[kFieldArrow] = section(fieldarrow());

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "tests/support/catalogue_fixture.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/sim_seam.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -468,9 +469,11 @@ TEST_F(Profiles, CustomPlaysArePlacedInTheBoundTeamsPlaybook) {
   CustomPlayRecord play{};
   play[0] = 1;     // formation 1
   play[1] = 0x20;  // a pass play
+  play[3] = 0xFF;  // no hand-off
   std::memcpy(play.data() + 4, "DEEP", 5);
   p.offplays[3] = play;
   play[1] = 0;
+  play[3] = 0;
   play[0] = 0;  // formation 0
   std::memcpy(play.data() + 4, "DIVE", 5);
   p.offplays[5] = play;
@@ -482,14 +485,13 @@ TEST_F(Profiles, CustomPlaysArePlacedInTheBoundTeamsPlaybook) {
   for (std::size_t i = 0; i < formations.size(); i++) formations[i] = static_cast<std::uint8_t>(i / PBOOK_FORMATIONBYTES + 1);
   std::vector<PbookPlace> places(30);
   PbookView view{t.nodes.data(), 7, formations.data(), 3, places.data(), 30};
-  const PcallCalls before = PCALLSEAM_calls();
   PROF_teamplays(0, 1, &view);
   EXPECT_STREQ(places[6 + 3].name, "DEEP");
   EXPECT_STREQ(places[6 + 5].name, "DIVE");
   EXPECT_EQ(places[6 + 4].name, nullptr);
   ASSERT_NE(places[9].script, nullptr);
   EXPECT_EQ(places[9].script[0], 9) << "the script's first word is its play number";
-  EXPECT_EQ(PCALLSEAM_calls().matchformation - before.matchformation, 1) << "the pass play";
+  EXPECT_EQ(places[9].scriptbytes, 0u) << "nothing packed: no script to run";
   // The reserved group shows, its formation is the last used entry's, and
   // its play list holds the used entries in order.
   EXPECT_EQ(t.nodes[1].count, 4);
@@ -511,9 +513,11 @@ TEST_F(Profiles, CustomPlaysArePlacedInTheBoundTeamsPlaybook) {
   EXPECT_EQ(u.nodes[1].count, 3);
 
   // The practice field packs both teams' custom plays.
-  const PcallCalls packs = PCALLSEAM_calls();
+  ASSERT_EQ(PCALL_setcatalogue(catfix::small().bytes()), 1);
   PROF_loadplays();
-  EXPECT_EQ(PCALLSEAM_calls().packplay - packs.packplay, 2);
-  EXPECT_EQ(PCALLSEAM_calls().packplayinfo - packs.packplayinfo, 2);
+  PCALL_setcatalogue({});
   EXPECT_EQ(PCALL_customscript(0, 1, 3)[2], 1) << "the play word";
+  EXPECT_EQ(PCALL_customscript(0, 1, 3)[3], 0xA0) << "a packed pass play";
+  EXPECT_EQ(PCALL_customscript(0, 1, 5)[3], 0xC0) << "a packed run";
+  PCALL_fieldexit();
 }

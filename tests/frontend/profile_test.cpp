@@ -7,6 +7,9 @@
 
 #include <cstring>
 
+#include "core/appstate.h"
+#include "frontend/femain.h"
+#include "tests/support/playbook_fixture.h"
 #include "tests/support/catalogue_fixture.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/sim_seam.h"
@@ -521,3 +524,38 @@ TEST_F(Profiles, CustomPlaysArePlacedInTheBoundTeamsPlaybook) {
   EXPECT_EQ(PCALL_customscript(0, 1, 5)[3], 0xC0) << "a packed run";
   PCALL_fieldexit();
 }
+
+namespace {
+
+// A playbook read in the front end keeps the book as stored; read for a
+// match, the bound profile's custom plays are merged into its places, its
+// custom formation and its hidden CUSTOM group.
+TEST_F(Profiles, APlaybookReadForAMatchMergesTheCustomPlaysButNotInTheFrontEnd) {
+  ASSERT_EQ(PROF_new(), 0);
+  UserProfile& p = *PROF_slot(0);
+  CustomPlayRecord play{};
+  std::memcpy(play.data() + 4, "MINE", 5);
+  p.offplays[2] = play;
+  matchteams[0].profileflags = 1;
+  matchteams[0].profileslot = 0;
+  const auto book = pbookfix::smallbook().bytes();
+
+  appmode.current = FE_main;
+  PBOOK_install(book, 0, 1, 0);
+  EXPECT_EQ(PBOOK_menulist(0, 1).size(), 1u);
+  EXPECT_EQ(PBOOK_iscustom(0), 0);
+  EXPECT_EQ(PBOOK_view(0)->places[5].name, nullptr);
+
+  appmode.current = nullptr;
+  PBOOK_install(book, 0, 1, 0);
+  EXPECT_EQ(PBOOK_iscustom(0), 1) << "the CUSTOM group shows";
+  EXPECT_STREQ(PBOOK_view(0)->places[3 + 2].name, "MINE");
+  ASSERT_EQ(PBOOK_menulist(0, 4).size(), 1u);
+  EXPECT_EQ(PBOOK_menulist(0, 4)[0].child, 5) << "the custom list names the play's place";
+  EXPECT_EQ(PBOOK_formationname(0, 1), "CUSTOM") << "the custom formation keeps its names";
+  EXPECT_EQ(PBOOK_formation(0, 1)[3], 21) << "and takes the kept formation's record";
+  PBOOK_free();
+  matchteams[0].profileflags = 0;
+}
+
+}  // namespace

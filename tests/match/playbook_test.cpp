@@ -251,17 +251,6 @@ TEST_F(Playbooks, DefaultAudiblesGoToTheSidesHalf) {
   matchteams[1].matcharea.fill(0);
 }
 
-TEST_F(Playbooks, TheFrontEndReadsABookWithoutMerging) {
-  // The merge is noted through the menu override's view: outside the front
-  // end the profile module is asked (and, with no profile bound, changes
-  // nothing); in the front end it is not asked at all. Both must leave the
-  // book as stored.
-  appmode.current = FE_main;
-  PBOOK_install(good, 0, 1, 0);
-  EXPECT_EQ(PBOOK_menulist(0, 1).size(), 1u);
-  EXPECT_EQ(PBOOK_state(0), PbookState::Ready);
-}
-
 // One damaged book per validation check; each is refused with its field.
 struct Damage {
   const char* name;

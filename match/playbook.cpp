@@ -7,6 +7,7 @@
 
 #include "core/appstate.h"
 #include "core/debug.h"
+#include "match/blockbytes.h"
 #include "core/fatal.h"
 #include "core/files/pack.h"
 #include "frontend/femain.h"
@@ -20,11 +21,9 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-std::uint16_t le16(Bytes b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
-std::uint32_t le32(Bytes b, std::size_t at) {
-  return b[at] | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 | std::uint32_t{b[at + 3]} << 24;
-}
-bool fits(Bytes b, std::uint64_t at, std::uint64_t len) { return at + len <= b.size(); }
+using blockbytes::fits;
+using blockbytes::le16;
+using blockbytes::le32;
 
 // The offsets and counts of a validated block.
 struct Layout {

@@ -9,7 +9,6 @@
 #include "core/appstate.h"
 #include "core/files/lz.h"
 #include "core/files/pack.h"
-#include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "sim/vocab.h"
 #include "tests/support/files_fixture.h"

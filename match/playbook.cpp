@@ -656,8 +656,9 @@ void PBOOK_customslot(int side, int count) {
     ph[0] = static_cast<std::uint8_t>(text);
     ph[1] = static_cast<std::uint8_t>(text >> 8);
     ph[3] = 0x80;  // packed form, formation 0
+    // A place the profile's custom play already took keeps it.
     PbookPlace& p = s->places[static_cast<std::size_t>(plays - PBOOK_CUSTOMPLAYS + i)];
-    p = PbookPlace{nullptr, ph.data(), nullptr, ph.size()};
+    if (!p.script) p = PbookPlace{nullptr, ph.data(), nullptr, ph.size()};
     auto& name = s->customnames[static_cast<std::size_t>(i)];
     std::snprintf(name.data(), name.size(), "%s %d", "PLAY", i + 1);
     s->texts[static_cast<std::size_t>(text)] = std::string_view(name.data());

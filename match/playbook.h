@@ -61,7 +61,9 @@
 //   formations, texts, coach tables, art tables (above 6 refused) and
 //   items (past the count: item 0, an empty table: nothing).
 // - The custom placeholders are valid scripts of eleven idle slots (20
-//   bytes), so a placeholder called by mistake does nothing.
+//   bytes), so a placeholder called by mistake does nothing. A reserved
+//   place that already holds a profile's custom play keeps it (the first
+//   access merges them, and PBOOK_customslot makes that access itself).
 // - PBOOK_install validates a block built elsewhere too; its "relocated"
 //   flag only says whether the profile's custom plays are still merged.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "core/debug.h"
 #include "match/blockbytes.h"
@@ -32,6 +33,7 @@ struct Catalogue {
 
 struct State {
   Catalogue cat;
+  std::vector<std::uint8_t> own;  // a caller's catalogue, copied
   std::uint16_t pack = PACK_NONE;
   bool fromPack = false;
   std::array<std::uint8_t, PCALL_PANELBYTES> panel{};
@@ -166,6 +168,7 @@ void letgo() {
   if (st.fromPack && st.pack != PACK_NONE) PACK_freeentry(st.pack, PCALL_CATALOGUEENTRY);
   st.fromPack = false;
   st.cat = Catalogue{};
+  st.own.clear();
 }
 
 }  // namespace
@@ -175,10 +178,11 @@ std::string PCALL_validatecatalogue(std::span<const std::uint8_t> catalogue) { r
 int PCALL_setcatalogue(std::span<const std::uint8_t> catalogue) {
   letgo();
   if (catalogue.empty()) return 0;
-  const std::string why = validate(catalogue, &st.cat);
+  st.own.assign(catalogue.begin(), catalogue.end());
+  const std::string why = validate(st.own, &st.cat);
   if (!why.empty()) {
     errorf("PCALL - ASSIGNMENT CATALOGUE REFUSED: %s\n", why.c_str());
-    st.cat = Catalogue{};
+    letgo();
     return 0;
   }
   return 1;

@@ -50,8 +50,8 @@ void PCALL_fieldexit();
 // The assignment panel record (create-play practice only; else empty).
 std::span<std::uint8_t> PCALL_panel();
 
-// Uses the caller's catalogue bytes (tests, the play editor): validated
-// first; 1 when taken. An empty span lets it go.
+// Takes a copy of the caller's catalogue bytes (tests, the play editor):
+// validated first; 1 when taken. An empty span lets it go.
 int PCALL_setcatalogue(std::span<const std::uint8_t> catalogue);
 std::string PCALL_validatecatalogue(std::span<const std::uint8_t> catalogue);
 

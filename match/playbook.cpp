@@ -617,7 +617,9 @@ int PBOOK_coachtablecount(int side) {
 
 int PBOOK_fixedplay(int side, int n) {
   if (!validside(side) || n < 0 || n >= PBOOK_FIXED) return 0;
-  Side* s = m.loaded ? ready(side) : nullptr;
+  // No book served (none loaded, requested, refused or failed): the
+  // built-in table.
+  Side* s = ready(side);
   if (!s) return kBuiltinFixed[side][n];
   return static_cast<int>(le32(Bytes(s->buffer.data(), s->bytes), s->lay.fixed + 4 + 4 * static_cast<std::size_t>(n)) & 0xFFFF);
 }

@@ -68,7 +68,6 @@ struct FormDef {
   std::array<Pair, 11> slots;
 };
 using P11 = std::array<Pair, 11>;
-constexpr P11 kLine = {};  // unused marker
 
 const std::vector<FormDef> kOffense = {
     {"I FORM", "NORMAL", 0, 0, 0, P11{{{QB, 0}, {HB, 0}, {FB, 0}, {WR, 0}, {WR, 1}, {TE, 0}, {LT, 0}, {LG, 0}, {C, 0}, {RG, 0}, {RT, 0}}}},
@@ -463,7 +462,6 @@ Bytes book(std::uint32_t entry) {
   w32(b, 16, static_cast<std::uint32_t>(coachlist));
   w32(b, 20, static_cast<std::uint32_t>(texttable));
   w32(b, 24, static_cast<std::uint32_t>(fixed));
-  (void)kLine;
   (void)customplays;
   return b;
 }

@@ -89,7 +89,6 @@ const std::vector<FormDef> kDefense = {
     {"GOAL LINE", "NORMAL", 0x15, 26, 4, P11{{{RE, 0}, {DT, 0}, {DT, 1}, {LE, 0}, {ROLB, 0}, {LILB, 0}, {LOLB, 0}, {RCB, 0}, {FS, 0}, {SS, 0}, {LCB, 0}}}},
     {"SAFETY PUNT", "KICK OFF", 0, 27, 1, P11{{{K, 0}, {LCB, 1}, {WR, 5}, {LOLB, 1}, {FS, 1}, {LILB, 1}, {FB, 1}, {SS, 1}, {ROLB, 1}, {WR, 4}, {RCB, 1}}}},
 };
-constexpr std::uint8_t kCustomCode = 99;
 
 bool isline(int p) { return p >= LT && p <= RT; }
 bool isback(int p) { return p == HB || p == FB; }

@@ -680,15 +680,19 @@ void PROF_teamplays(int team, int offence, PbookView* book) {
     PbookPlace& place = book->places[firstplace + i];
     place.name = reinterpret_cast<const char*>(entry.data() + kNameAt);
     place.script = script;
-    place.art = PCALL_customart(team, offence ? 1 : 0, i);
+    std::uint8_t* art = PCALL_customart(team, offence ? 1 : 0, i);
+    place.art = art;
     const int number = firstplace + i;
     if (script) {
+      const std::span<std::uint8_t> bytes(script, PCALL_SCRIPTBYTES);
       script[0] = static_cast<std::uint8_t>(number);
       script[1] = static_cast<std::uint8_t>(number >> 8);
-      if (offence && (entry[1] & kPassBit)) {
-        PCALL_matchformation(entry.data(), script);
-        PCALL_packslots(entry.data(), script);
-      }
+      // The slot list goes into the play's art record (a play packed as a
+      // pass play gets its receivers' order first).
+      if (offence && (entry[1] & kPassBit) && PCALL_matchformation(entry, bytes) && art)
+        PCALL_packslots(bytes, std::span<std::uint8_t>(art, PCALL_ARTBYTES));
+      // A play the packer refused is no script at all.
+      place.scriptbytes = PBOOK_scriptlength(bytes);
     }
     kept = (entry[0] | entry[1] << 8) & 0x1FFF;
     used.emplace_back(number, entry[0]);
@@ -729,8 +733,8 @@ void PROF_loadplays() {
         std::uint8_t* script = PCALL_customscript(t, offence, i);
         std::uint8_t* art = PCALL_customart(t, offence, i);
         if (!script || !art) continue;
-        PCALL_packplay(entry.data(), script, offence);
-        PCALL_packplayinfo(entry.data(), art);
+        PCALL_packplay(entry, std::span<std::uint8_t>(script, PCALL_SCRIPTBYTES), offence);
+        PCALL_packplayinfo(entry, std::span<std::uint8_t>(art, PCALL_ARTBYTES));
       }
     }
   }

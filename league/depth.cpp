@@ -366,7 +366,8 @@ int ROSTER_nthbypos(int team, int side, int row, int position, int n) {
 
 void ROSTER_formationslot(int side, int formation, int slot, std::uint8_t* out) {
   if (!out) return;
-  const std::uint8_t* art = PBOOK_formationart(side, formation);
+  const auto artbytes = PBOOK_formationart(side, formation);
+  const std::uint8_t* art = artbytes.empty() ? nullptr : artbytes.data();
   if (!art || slot < 0 || slot >= FIELD_PLAYERS) {
     out[0] = out[1] = 255;
     return;

@@ -432,7 +432,8 @@ void ROSTER_loaddefense(int team) {
 
 void ROSTER_setplaydata(int team, int play, int audible) {
   if (!validteam(team)) return;
-  const std::uint8_t* entry = PBOOK_teamformation(team, play);
+  const auto record = PBOOK_teamformation(team, play);
+  const std::uint8_t* entry = record.empty() ? nullptr : record.data();
   matchteams[team].formationdata = entry ? entry + (team == offenseteam && audible ? 72 : 28) : nullptr;
 }
 

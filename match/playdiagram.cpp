@@ -1,6 +1,7 @@
 #include "match/playdiagram.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "core/fixed.h"
@@ -8,6 +9,7 @@
 #include "core/seams/playbook_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
+#include "match/playbook.h"
 #include "render/3d/quad.h"
 #include "render/objects.h"
 #include "render/views.h"
@@ -96,9 +98,10 @@ bool matchsource(int team, DiagramInput& in) {
     const FieldPlayer* p = PLYR_get(team, s);
     in.positions[static_cast<std::size_t>(s)] = p ? p->position : 0;
   }
-  if (const std::uint8_t* f = PBOOK_teamformation(team, matchteams[team].formationrow)) {
+  const std::span<const std::uint8_t> f = PBOOK_teamformation(team, matchteams[team].formationrow);
+  if (f.size() >= 6 + 2 * DIAG_SLOTS) {
     in.formationclass = f[2];
-    std::copy(f + 6, f + 6 + 2 * DIAG_SLOTS, in.personnel.begin());
+    std::copy(f.begin() + 6, f.begin() + 6 + 2 * DIAG_SLOTS, in.personnel.begin());
   }
   in.spotx = scrimmagex;
   in.spoty = scrimmagey;

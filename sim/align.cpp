@@ -48,7 +48,10 @@ bool offensechosen() { return teamlinestate[offenseteam & 1] == 1; }
 // The defense's current formation entry: info byte 2 holds the front kind
 // (bits 0-2) and the inside shift (bit 5); the slots' spot words follow
 // the 28 bytes of its head.
-const std::uint8_t* defenseentry() { return PBOOK_teamformation(defenseteam, matchteams[defenseteam & 1].formationrow); }
+const std::uint8_t* defenseentry() {
+  const auto f = PBOOK_teamformation(defenseteam, matchteams[defenseteam & 1].formationrow);
+  return f.empty() ? nullptr : f.data();
+}
 
 int forminfo() {
   const std::uint8_t* e = defenseentry();

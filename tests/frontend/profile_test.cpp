@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#include "core/appstate.h"
+#include "frontend/femain.h"
+#include "tests/support/playbook_fixture.h"
+#include "tests/support/catalogue_fixture.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/sim_seam.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -468,9 +472,11 @@ TEST_F(Profiles, CustomPlaysArePlacedInTheBoundTeamsPlaybook) {
   CustomPlayRecord play{};
   play[0] = 1;     // formation 1
   play[1] = 0x20;  // a pass play
+  play[3] = 0xFF;  // no hand-off
   std::memcpy(play.data() + 4, "DEEP", 5);
   p.offplays[3] = play;
   play[1] = 0;
+  play[3] = 0;
   play[0] = 0;  // formation 0
   std::memcpy(play.data() + 4, "DIVE", 5);
   p.offplays[5] = play;
@@ -482,14 +488,13 @@ TEST_F(Profiles, CustomPlaysArePlacedInTheBoundTeamsPlaybook) {
   for (std::size_t i = 0; i < formations.size(); i++) formations[i] = static_cast<std::uint8_t>(i / PBOOK_FORMATIONBYTES + 1);
   std::vector<PbookPlace> places(30);
   PbookView view{t.nodes.data(), 7, formations.data(), 3, places.data(), 30};
-  const PcallCalls before = PCALLSEAM_calls();
   PROF_teamplays(0, 1, &view);
   EXPECT_STREQ(places[6 + 3].name, "DEEP");
   EXPECT_STREQ(places[6 + 5].name, "DIVE");
   EXPECT_EQ(places[6 + 4].name, nullptr);
   ASSERT_NE(places[9].script, nullptr);
   EXPECT_EQ(places[9].script[0], 9) << "the script's first word is its play number";
-  EXPECT_EQ(PCALLSEAM_calls().matchformation - before.matchformation, 1) << "the pass play";
+  EXPECT_EQ(places[9].scriptbytes, 0u) << "nothing packed: no script to run";
   // The reserved group shows, its formation is the last used entry's, and
   // its play list holds the used entries in order.
   EXPECT_EQ(t.nodes[1].count, 4);
@@ -511,9 +516,46 @@ TEST_F(Profiles, CustomPlaysArePlacedInTheBoundTeamsPlaybook) {
   EXPECT_EQ(u.nodes[1].count, 3);
 
   // The practice field packs both teams' custom plays.
-  const PcallCalls packs = PCALLSEAM_calls();
+  ASSERT_EQ(PCALL_setcatalogue(catfix::small().bytes()), 1);
   PROF_loadplays();
-  EXPECT_EQ(PCALLSEAM_calls().packplay - packs.packplay, 2);
-  EXPECT_EQ(PCALLSEAM_calls().packplayinfo - packs.packplayinfo, 2);
+  PCALL_setcatalogue({});
   EXPECT_EQ(PCALL_customscript(0, 1, 3)[2], 1) << "the play word";
+  EXPECT_EQ(PCALL_customscript(0, 1, 3)[3], 0xA0) << "a packed pass play";
+  EXPECT_EQ(PCALL_customscript(0, 1, 5)[3], 0xC0) << "a packed run";
+  PCALL_fieldexit();
 }
+
+namespace {
+
+// A playbook read in the front end keeps the book as stored; read for a
+// match, the bound profile's custom plays are merged into its places, its
+// custom formation and its hidden CUSTOM group.
+TEST_F(Profiles, APlaybookReadForAMatchMergesTheCustomPlaysButNotInTheFrontEnd) {
+  ASSERT_EQ(PROF_new(), 0);
+  UserProfile& p = *PROF_slot(0);
+  CustomPlayRecord play{};
+  std::memcpy(play.data() + 4, "MINE", 5);
+  p.offplays[2] = play;
+  matchteams[0].profileflags = 1;
+  matchteams[0].profileslot = 0;
+  const auto book = pbookfix::smallbook().bytes();
+
+  appmode.current = FE_main;
+  PBOOK_install(book, 0, 1, 0);
+  EXPECT_EQ(PBOOK_menulist(0, 1).size(), 1u);
+  EXPECT_EQ(PBOOK_iscustom(0), 0);
+  EXPECT_EQ(PBOOK_view(0)->places[5].name, nullptr);
+
+  appmode.current = nullptr;
+  PBOOK_install(book, 0, 1, 0);
+  EXPECT_EQ(PBOOK_iscustom(0), 1) << "the CUSTOM group shows";
+  EXPECT_STREQ(PBOOK_view(0)->places[3 + 2].name, "MINE");
+  ASSERT_EQ(PBOOK_menulist(0, 4).size(), 1u);
+  EXPECT_EQ(PBOOK_menulist(0, 4)[0].child, 5) << "the custom list names the play's place";
+  EXPECT_EQ(PBOOK_formationname(0, 1), "CUSTOM") << "the custom formation keeps its names";
+  EXPECT_EQ(PBOOK_formation(0, 1)[3], 21) << "and takes the kept formation's record";
+  PBOOK_free();
+  matchteams[0].profileflags = 0;
+}
+
+}  // namespace

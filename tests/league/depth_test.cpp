@@ -197,8 +197,8 @@ TEST_F(Depth, RowsComeFromTheLoadedPlaybook) {
     f[static_cast<std::size_t>(2 * i)] = static_cast<std::uint8_t>(POS_WR);
     f[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::uint8_t>(i % 6);
   }
-  PBOOKSEAM_set(0, {f, f, f});
-  PBOOKSEAM_set(1, {f});
+  pbookfix::install(0, std::vector<std::array<std::uint8_t, 22>>{f, f, f}, matchteams[0].offplaybook, 0);
+  pbookfix::install(1, std::vector<std::array<std::uint8_t, 22>>{f}, matchteams[0].defplaybook, 0);
   ROSTER_markdepthdirty(0, 1);
   ROSTER_builddepth(0);
   EXPECT_EQ(matchteams[0].offrows, 3);
@@ -207,7 +207,8 @@ TEST_F(Depth, RowsComeFromTheLoadedPlaybook) {
   EXPECT_EQ(ROSTER_slotorder(0, DEPTH_OFFENSE, 2, 3), 3);
   EXPECT_EQ(ROSTER_depthslot(0, DEPTH_OFFENSE, 0, 3), slotof(0, POS_WR, 3));
   EXPECT_EQ(PBOOKSEAM_personnel(), 2);
-  EXPECT_EQ(PBOOKSEAM_loads().size(), 2u);
+  EXPECT_NE(PBOOK_entry(0), PBOOK_NOENTRY);
+  EXPECT_NE(PBOOK_entry(1), PBOOK_NOENTRY);
   std::uint8_t out[2];
   ROSTER_formationslot(0, 2, 5, out);
   EXPECT_EQ(out[0], POS_WR);

@@ -21,6 +21,7 @@
 #include "frontend/pak.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/playbook_seam.h"
+#include "tests/support/playbook_fixture.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/stats_seam.h"
 #include "core/input/ctrlconfig.h"
@@ -152,6 +153,7 @@ inline void resetleague() {
   STATSEAM_reset();
   FIELDSEAM_reset();
   PBOOKSEAM_reset();
+  PBOOK_free();
   CTEAM_poolclear();
   FRANSEAM_pretend(false);
   netfake::endgame();

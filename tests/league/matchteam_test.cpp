@@ -364,20 +364,21 @@ TEST_F(MatchTeamAccess, PlaybookNumbersAndPlayData) {
   ROSTER_setplaybook(0, 2);
   EXPECT_EQ(matchteams[0].playbookoverride, 2);
   EXPECT_EQ(matchteams[0].offplaybook, 108u);
-  ASSERT_FALSE(PBOOKSEAM_loads().empty());
-  EXPECT_EQ(PBOOKSEAM_loads().back().number, 108u);
+  EXPECT_EQ(PBOOK_entry(0), 108u);
 
   // Play data: a formation entry + 28, the offence's audible + 72.
   ROSTER_setplaydata(0, 1, 1);
   EXPECT_EQ(matchteams[0].formationdata, nullptr);  // no playbook loaded
-  PBOOKSEAM_set(0, {std::array<std::uint8_t, 22>{}});
-  const std::uint8_t* entry = PBOOK_teamformation(0, 1);
+  pbookfix::install(0, std::vector<std::array<std::uint8_t, 22>>(2));
+  const std::uint8_t* entry = PBOOK_teamformation(0, 1).data();
+  ASSERT_NE(entry, nullptr);
   ROSTER_setplaydata(0, 1, 0);
   EXPECT_EQ(matchteams[0].formationdata, entry + 28);
   ROSTER_setplaydata(0, 1, 1);
   EXPECT_EQ(matchteams[0].formationdata, entry + 72);
+  pbookfix::install(1, std::vector<std::array<std::uint8_t, 22>>(2));
   ROSTER_setplaydata(1, 1, 1);
-  EXPECT_EQ(matchteams[1].formationdata, entry + 28);
+  EXPECT_EQ(matchteams[1].formationdata, PBOOK_teamformation(1, 1).data() + 28);
 }
 
 TEST_F(MatchTeamAccess, SwitchingSidesTellsThePeerOrLoadsThePlaybooks) {
@@ -386,19 +387,19 @@ TEST_F(MatchTeamAccess, SwitchingSidesTellsThePeerOrLoadsThePlaybooks) {
   EXPECT_EQ(offenseteam, 1);
   EXPECT_EQ(defenseteam, 0);
   EXPECT_EQ(FESEAM_lastbyte(), before);  // a local game tells nobody
-  EXPECT_TRUE(PBOOKSEAM_loads().empty());
+  EXPECT_EQ(PBOOK_entry(0), PBOOK_NOENTRY);
   ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
   ROSTER_switchsides();
   EXPECT_EQ(FESEAM_lastbyte(), 1);
-  EXPECT_TRUE(PBOOKSEAM_loads().empty());
+  EXPECT_EQ(PBOOK_entry(0), PBOOK_NOENTRY);
+  EXPECT_EQ(PBOOK_entry(1), PBOOK_NOENTRY);
   ASSERT_NE(netfake::pretendgame(0x2, true), nullptr);
   ROSTER_switchsides();
   EXPECT_EQ(offenseteam, 1);
-  ASSERT_EQ(PBOOKSEAM_loads().size(), 2u);
-  EXPECT_EQ(PBOOKSEAM_loads()[0].side, 0);
-  EXPECT_EQ(PBOOKSEAM_loads()[0].team, 1);
-  EXPECT_EQ(PBOOKSEAM_loads()[1].side, 1);
-  EXPECT_EQ(PBOOKSEAM_loads()[1].team, 0);
+  EXPECT_NE(PBOOK_entry(0), PBOOK_NOENTRY);
+  EXPECT_EQ(PBOOK_variant(0), 1);
+  EXPECT_NE(PBOOK_entry(1), PBOOK_NOENTRY);
+  EXPECT_EQ(PBOOK_variant(1), 0);
 }
 
 }  // namespace

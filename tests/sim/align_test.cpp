@@ -4,6 +4,7 @@
 
 #include "core/seams/defense_seam.h"
 #include "core/seams/playbook_seam.h"
+#include "tests/support/playbook_fixture.h"
 #include "league/matchteam.h"
 #include "render/objmotion.h"
 #include "sim/playai.h"
@@ -22,20 +23,18 @@ class Alignment : public SimTest {
     scrimmagey = UNITS(kLine);
   }
   void TearDown() override {
-    PBOOKSEAM_reset();
-    PBOOKSEAM_entry().fill(0);
+    PBOOK_free();
     matchteams[1].formationdata = nullptr;
     SimTest::TearDown();
   }
   // The defense's formation: a front kind and the slots' spots.
   static void formation(int kind, std::initializer_list<std::pair<int, std::pair<int, int>>> spots) {
-    PBOOKSEAM_set(1, {std::array<std::uint8_t, 22>{}});
-    auto& e = PBOOKSEAM_entry();
-    e[2] = static_cast<std::uint8_t>(kind);
+    auto e = pbookfix::formation(0, 1, static_cast<std::uint8_t>(kind), 40);
     for (const auto& [slot, xy] : spots) {
       const std::uint32_t w = DEFSEAM_spotword(xy.first, xy.second);
       for (int i = 0; i < 4; i++) e[static_cast<std::size_t>(28 + 4 * slot + i)] = static_cast<std::uint8_t>(w >> (8 * i));
     }
+    pbookfix::install(1, std::vector<std::array<std::uint8_t, 132>>{e});
   }
   // A defender of a position who is about to creep from 5 yards off the
   // line, against an offense that takes 300 ticks a play.

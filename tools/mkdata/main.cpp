@@ -9,6 +9,7 @@
 
 #include "core/files/io.h"
 #include "tools/mkdata/formats/commentarywriter.h"
+#include "tools/mkdata/formats/playbookwriter.h"
 #include "tools/mkdata/formats/rostdata.h"
 #include "tools/mkdata/formats/savewriters.h"
 #include "tools/mkdata/formats/screenwriters.h"
@@ -91,6 +92,12 @@ std::vector<Section> sectionsof(const PackSpec& p) {
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::playartentries(p.name))
     if (entry < count) s[entry] = std::move(section);
+  if (std::string(p.name) == "ig.dat") {
+    // The playbooks and the computer coach's scripts.
+    for (std::uint32_t e = MKBOOK_FIRST; e <= MKBOOK_LAST; e++) s[e] = Section{MKBOOK_playbook(e), false};
+    s[MKBOOK_COACHENTRY] = Section{MKBOOK_coachscripts(), false};
+  }
+  if (std::string(p.name) == "holding.dat") s[MKBOOK_CATALOGUEENTRY] = Section{MKBOOK_catalogue(), true};
   if (std::string(p.name) == "holding.dat") {
     // Screen packages (front end, match, second package) and the effect
     // project; the holding picture (entry 84) is among the pictures.

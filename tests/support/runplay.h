@@ -150,6 +150,19 @@ inline int carriertick(FieldPlayer* p) {
   return 0;
 }
 
+// Before the snap: the defenders walk to their line-up spots (as the
+// line-up sends them), then settle as their coverage asks; both teams'
+// scripts are set up.
+inline void settle() {
+  for (int i = 0; i < 11; i++) {
+    const AiCommand walk{CMD_ALIGN, 1, 255, 0};
+    AI_setcommand(PLYR_get(1, i), &walk);
+  }
+  AI_setupteam(0);
+  AI_setupteam(1);
+  COLL_sortlist();
+}
+
 // ---- The set-up before the line-up frames ---------------------------------------------
 
 // Seeds the generator, puts first and ten at `line` with the ball on the
@@ -167,15 +180,7 @@ inline void start(SimWorld& world, std::uint32_t seed, std::int32_t line) {
   receiverlist.count = 0;
   playflags = 0;
   teamlinestate[0] = teamlinestate[1] = 1;
-  // Before the snap: the defenders walk to their line-up spots (as the
-  // line-up sends them), then settle as their coverage asks.
-  for (int i = 0; i < 11; i++) {
-    const AiCommand walk{CMD_ALIGN, 1, 255, 0};
-    AI_setcommand(PLYR_get(1, i), &walk);
-  }
-  AI_setupteam(0);
-  AI_setupteam(1);
-  COLL_sortlist();
+  settle();
   GFX_loadanimseqs();
 }
 
@@ -186,13 +191,7 @@ inline void lineup(std::int32_t line) {
   for (int team = 0; team < 2; team++)
     for (int i = 0; i < 11; i++) AI_clearcommands(PLYR_get(team, i));
   fillplayers(line);
-  for (int i = 0; i < 11; i++) {
-    const AiCommand walk{CMD_ALIGN, 1, 255, 0};
-    AI_setcommand(PLYR_get(1, i), &walk);
-  }
-  AI_setupteam(0);
-  AI_setupteam(1);
-  COLL_sortlist();
+  settle();
 }
 
 }  // namespace runplay

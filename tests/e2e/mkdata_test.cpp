@@ -13,6 +13,7 @@
 #include "frontend/loadscreen.h"
 #include "match/playart.h"
 #include "render/2d/package.h"
+#include "render/2d/spritebank.h"
 #include "render/images/flic.h"
 #include "render/images/font.h"
 #include "render/images/picture.h"
@@ -276,4 +277,38 @@ TEST_F(SampleData, TheOfficialsPalettesAreInTheMatchDataFile) {
   EXPECT_TRUE(chainpalette[255] & 0x8000);
   PACK_close(ig);
   PACK_init(0);
+}
+
+// The chain crew's and the markers' sprites: resident bank 2 (entry 10 of
+// sprites.dat) passes the bank check, shows a frame from every direction in
+// poses 519 (standing) and 520 (walking) and in pose 0 (the down marker
+// and the penalty flag), and holds rows 519 and 520 that show those poses.
+TEST_F(SampleData, TheChainCrewAndMarkerSpritesAreInTheFieldObjectBank) {
+  ASSERT_EQ(mkdata(root), 0);
+  startio();
+  PACK_init(32);
+  const std::uint16_t sprites = PACK_open("sprites.dat", 780);
+  ASSERT_NE(sprites, PACK_NONE);
+  const std::span<const std::uint8_t> e = entry(sprites, 10);
+  std::vector<std::uint8_t> bytes(e.begin(), e.end());
+  PACK_close(sprites);
+  PACK_init(0);
+  SpriteBank bank;
+  std::string why;
+  ASSERT_TRUE(SPRB_check(bytes, &bank, &why)) << why;
+  for (int pose : {0, POSE_CHAINSTAND, POSE_CHAINWALK})
+    for (std::uint32_t d = 0; d < 8; d++)
+      EXPECT_TRUE(SPRB_frame(&bank, SPRB_direction(&bank, static_cast<std::uint32_t>(pose), d) & 0x3FFF).valid)
+          << pose << " " << d;
+  EXPECT_NE(SPRB_direction(&bank, POSE_CHAINSTAND, 0), SPRB_direction(&bank, POSE_CHAINWALK, 0))
+      << "standing and walking differ";
+  for (int pose : {POSE_CHAINSTAND, POSE_CHAINWALK}) {
+    bool found = false;
+    for (std::size_t i = 0; i < bank.rowinfo.size(); i++)
+      if ((bank.rowinfo[i] & 0xFFFF) == static_cast<std::uint32_t>(pose)) {
+        found = true;
+        EXPECT_EQ(SPRB_u16(bank.bytes, bank.rowstart[i] + 2), pose) << "the row shows its pose";
+      }
+    EXPECT_TRUE(found) << "row " << pose;
+  }
 }

@@ -58,133 +58,16 @@
 #include "sim/running.h"
 #include "sim/vocab.h"
 #include "tests/support/harness_util.h"
+#include "tests/support/runplay.h"
 #include "tests/support/sim_world.h"
 
 namespace {
 
+using runplay::kDefense;
+
 constexpr int kAlignFrames = 120;  // frames before the snap
 constexpr int kFrames = 420;       // frames of a run, the snap's included
 constexpr std::int32_t kLine = -300;  // the line of scrimmage (whole units)
-
-// ---- The fixture: 11 men a side ------------------------------------------------
-
-struct Man {
-  std::uint8_t position;  // position code
-  std::int16_t x, y;      // spot, whole units from the ball spot and the line
-  std::uint8_t speed, awareness, strength, weight;
-};
-
-// Offense (team 0): quarterback under centre, two wide receivers, the
-// tailback (slot 3) and the fullback (slot 10) behind him, the line with
-// the centre in slot 4, the tight end.
-const Man kOffense[11] = {
-    {0, 0, -14, 120, 200, 120, 60},   {3, -160, -4, 180, 180, 100, 40}, {3, 160, -4, 175, 170, 100, 40},
-    {1, 8, -46, 170, 160, 140, 70},  {7, 0, -4, 100, 120, 170, 160},   {5, -36, -6, 100, 120, 170, 160},
-    {6, -18, -6, 100, 120, 170, 165}, {8, 18, -6, 100, 120, 170, 170},  {9, 36, -6, 100, 120, 170, 150},
-    {4, 56, -8, 140, 150, 150, 110},  {2, -20, -34, 140, 140, 160, 95},
-};
-// Defense (team 1) by slot class: linebackers in 0, 2 and 3, linemen in 1,
-// 8, 9 and 10, backs in 4-7.
-const Man kDefense[11] = {
-    {14, 0, 44, 150, 160, 140, 105},   {10, -27, 9, 130, 130, 170, 140}, {13, -48, 40, 150, 150, 140, 100},
-    {16, 48, 40, 150, 150, 140, 98},   {17, -150, 30, 185, 170, 110, 40}, {18, 150, 30, 180, 170, 110, 42},
-    {19, -40, 140, 170, 170, 120, 55}, {20, 40, 140, 175, 170, 120, 60},  {12, -9, 9, 140, 140, 175, 160},
-    {12, 9, 9, 135, 140, 175, 158},    {11, 27, 9, 128, 130, 170, 138},
-};
-
-void fillplayers() {
-  for (int team = 0; team < 2; team++) {
-    const Man* men = team == 0 ? kOffense : kDefense;
-    for (int i = 0; i < 11; i++) {
-      FieldPlayer* p = PLYR_get(team, i);
-      const Man& m = men[i];
-      p->slot = static_cast<std::uint8_t>(i);
-      p->position = m.position;
-      p->formpos = m.position;
-      p->speed = m.speed;
-      p->acceleration = static_cast<std::int16_t>(m.speed);
-      p->agility = 120;
-      p->strength = m.strength;
-      p->weight = m.weight;
-      p->awareness = m.awareness;
-      p->catching = 100;
-      p->carrying = 150;
-      p->breaktackle = 100;
-      p->tackling = team == 1 ? 150 : 60;
-      p->runblock = p->passblock = p->impactblock = team == 0 ? 140 : 60;
-      p->throwpower = 150;
-      p->throwaccuracy = 150;
-      p->handedness = 1;
-      p->durability = 255;
-      p->bodytop = 37;
-      p->bodybottom = 8;
-      p->flags = team == 0 ? PL_OFFENSE : 0;
-      if (team == 0) {
-        SimWorld::place(p, m.x, kLine + m.y);
-        PLYR_setfacing(p, 0);
-      } else {
-        // Where the last play left them: a few yards off their spots.
-        const int ox = static_cast<int>(SYS_randrange(48)) - 24;
-        const int oy = static_cast<int>(SYS_randrange(40)) + 16;
-        SimWorld::place(p, m.x + ox, kLine + m.y + oy);
-        PLYR_setfacing(p, 2048);
-      }
-    }
-  }
-  // The line-up spots the defense walks to.
-  for (int i = 0; i < 11; i++) DEFSEAM_answers().lineupspots[i] = DEFSEAM_spotword(kDefense[i].x, kDefense[i].y);
-}
-
-// The quarterback hands off to the tailback (slot 3), who runs his leg
-// toward the hole just right of the centre and then carries the ball (9);
-// the fullback leads through the hole and blocks when a defender comes
-// close; the line and the tight end block for the carrier; the receivers
-// block downfield.
-const std::vector<std::uint8_t> kOffensePlay = HARNESS_packedplay({
-    {{CMD_HANDOFF, 3, 0}, {CMD_NOTHING}},
-    {{CMD_DOWNFIELD, 0, 0, 0}},
-    {{CMD_DOWNFIELD, 0, 0, 0}},
-    {{CMD_ROUTE, 14, 1, 0}, {CMD_CARRIER}},
-    {{CMD_BLOCKCARRIER}},
-    {{CMD_BLOCKCARRIER}},
-    {{CMD_BLOCKCARRIER}},
-    {{CMD_BLOCKCARRIER}},
-    {{CMD_BLOCKCARRIER}},
-    {{CMD_BLOCKCARRIER}},
-    {{CMD_ROUTEBLOCK, 12, 2}, {CMD_BLOCKCARRIER}},
-});
-// The linemen charge a few yards and pursue; the linebackers drop into
-// their own zones, the corners cover the wide receivers man to man, the
-// safeties take the deep halves. All of them read the run and pursue.
-const std::vector<std::uint8_t> kDefensePlay = HARNESS_packedplay({
-    {{CMD_ZONE, ZONE_PERSONAL, 0, 0}},
-    {{CMD_LEG, 8, 64}, {CMD_PURSUE}},
-    {{CMD_ZONE, ZONE_PERSONAL, 0, 0}},
-    {{CMD_ZONE, ZONE_PERSONAL, 0, 0}},
-    {{CMD_MANCOVER, 1, 0, 3}},
-    {{CMD_MANCOVER, 5, 0, 3}},
-    {{CMD_ZONE, 0, 0, 0}},
-    {{CMD_ZONE, 1, 0, 0}},
-    {{CMD_LEG, 8, 64}, {CMD_PURSUE}},
-    {{CMD_LEG, 8, 64}, {CMD_PURSUE}},
-    {{CMD_LEG, 8, 64}, {CMD_PURSUE}},
-});
-
-// ---- The computer ball carrier's stand-in (behaviour 9) ------------------------------
-
-int carrierstart(FieldPlayer*) { return 0; }
-
-// Straight down the field while he holds the ball; done when he does not.
-int carriertick(FieldPlayer* p) {
-  if (p != ballcarrier) return 1;
-  if (AI_afterwhistle()) {
-    AI_towhistle(p);
-    return 0;
-  }
-  if (p->flags & PL_STEERED) return 0;
-  PLYR_run(p, (playflags & PF_POSSCHANGED) ? 2048 : 0, 0);
-  return 0;
-}
 
 // ---- Hashing -------------------------------------------------------------------------
 
@@ -249,27 +132,7 @@ bool run(std::uint32_t seed, bool pairs, const std::vector<int>& ticks, Result* 
     std::fprintf(stderr, "runharness - the field could not be made\n");
     return false;
   }
-  AI_setbehaviour(CMD_CARRIER, {carrierstart, carriertick, AI_nothing, AI_done, AI_nothing});
-  SYS_seedrandom(seed);
-  HARNESS_firstdown(kLine);
-  fillplayers();
-  HARNESS_placeball(world.fieldlayer);
-  AI_setplaydata(0, kOffensePlay);
-  AI_setplaydata(1, kDefensePlay);
-  CONTACTSEAM_answers().teamhascommand = 1;  // the offense's play holds a hand-off
-  receiverlist.count = 0;
-  playflags = 0;
-  teamlinestate[0] = teamlinestate[1] = 1;
-  // Before the snap: the defenders walk to their line-up spots (as the
-  // line-up sends them), then settle as their coverage asks.
-  for (int i = 0; i < 11; i++) {
-    const AiCommand walk{CMD_ALIGN, 1, 255, 0};
-    AI_setcommand(PLYR_get(1, i), &walk);
-  }
-  AI_setupteam(0);
-  AI_setupteam(1);
-  COLL_sortlist();
-  GFX_loadanimseqs();
+  runplay::start(world, seed, kLine);
   out->contacts = contactcount;
   int f = 0;
   auto step = [&]() {

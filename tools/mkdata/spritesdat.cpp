@@ -28,6 +28,11 @@ constexpr std::uint32_t kOfficialBanks[] = {20, 21, 22};
 // ---- Sprite banks ----
 constexpr std::uint32_t kBenchBank = 3;  // rows 768-774
 constexpr std::uint32_t kResidentBanks[3] = {1, 2, 10};  // resident banks 0, 1, 2
+// Resident bank 2 (rows 512-767) is also the chain crew's and the down
+// marker's and penalty flag's bank: the officials show the chain men in
+// poses 519 (standing) and 520 (walking), rows of the same numbers, and the
+// marker and the flag in pose 0.
+constexpr int kChainStand = 519, kChainWalk = 520;
 
 constexpr std::int16_t STAND = MKPOSE_STAND, RUNA = MKPOSE_RUNA, RUNB = MKPOSE_RUNB, WAVE = MKPOSE_WAVE,
                        WAVE2 = MKPOSE_WAVE2, CROUCH = MKPOSE_CROUCH, CHEER = MKPOSE_CHEER, LOOK = MKPOSE_LOOK;
@@ -138,9 +143,18 @@ MkSpriteBank spritebank(std::uint32_t bank, const Coding (&codings)[3]) {
       f.pixels = figure(p, d);
       b.frames.push_back(f);
     }
-  for (int p = 0; p < 3; p++)
+  const auto pose = [&](int p) {
     for (int d = 0; d < 8; d++)
       b.directions.push_back(d <= 4 ? static_cast<std::uint16_t>(p * 5 + d) : static_cast<std::uint16_t>(0x4000 | (p * 5 + 8 - d)));
+  };
+  for (int p = 0; p < 3; p++) pose(p);
+  if (bank == 2) {
+    // The chain crew's poses 519 (standing: the first figure) and 520
+    // (walking: the second); the poses between show frame 0.
+    b.directions.resize(static_cast<std::size_t>(kChainStand) * 8, 0);
+    pose(0);
+    pose(1);
+  }
   const auto row = [&](int index, std::uint8_t set, std::uint8_t duration, std::uint8_t sync, std::vector<std::uint16_t> words) {
     b.rows.push_back(MkSpriteRow{static_cast<std::uint16_t>(bank << 8 | index), set, duration, sync, std::move(words)});
   };
@@ -157,6 +171,11 @@ MkSpriteBank spritebank(std::uint32_t bank, const Coding (&codings)[3]) {
     row(1, 1, 16, 0, {0x8501, 0x0000, 0x8701, 0x0000, 0xBF00});
     row(2, 2, 10, 0, {0x0001, 0x0000, 0x0001, 0x0000, 0xBE00});
     row(3, 2, 8, 0, {0x0001, 0x0002, 0x8100});
+    if (bank == 2) {
+      // Rows 519 and 520 hold the chain crew's two poses.
+      row(kChainStand & 0xFF, 0, 20, 0, {static_cast<std::uint16_t>(kChainStand), 0x8100});
+      row(kChainWalk & 0xFF, 0, 20, 0, {static_cast<std::uint16_t>(kChainWalk), 0x8100});
+    }
   }
   return b;
 }

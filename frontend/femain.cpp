@@ -1,4 +1,5 @@
 #include "frontend/femain.h"
+#include "sim/injury.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -343,9 +344,9 @@ void loadmatchteams(int mode) {
         PRE_loadmatchteams(home, away);
         FRAN_suspend();
       } else {
-        INJ_loadseasoninjuries();
+        INJ_loadseasonlist();
         PRE_loadmatchteams(home, away);
-        INJ_saveseasoninjuries();
+        INJ_saveseasonlist();
       }
       return;
     case FEMODE_EXHIBITION:
@@ -757,7 +758,7 @@ void FE_pickstarbowl() {
         if (value < threshold) continue;
         bool taken = false;
         for (int k = 0; k < counts[b]; k++) taken = taken || squads[b][k] == id;
-        if (taken || INJ_getinfo(id) != 11) continue;
+        if (taken || INJ_getinfo(id, 4) != INJ_NONE) continue;
         if (row.random && SYS_randrange(100) > 80) continue;
         squads[b][counts[b]++] = id;
         break;

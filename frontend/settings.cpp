@@ -1,4 +1,5 @@
 #include "frontend/settings.h"
+#include "sim/injury.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,5 @@
 #include "gamemenus/teamload.h"
+#include "sim/injury.h"
 
 #include <cstring>
 #include <vector>

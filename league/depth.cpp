@@ -1,4 +1,5 @@
 #include "league/depth.h"
+#include "sim/injury.h"
 
 #include <array>
 #include <vector>

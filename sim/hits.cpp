@@ -1,4 +1,5 @@
 #include "sim/hits.h"
+#include "sim/injury.h"
 
 #include <algorithm>
 

@@ -1,4 +1,6 @@
 #include "sim/officials.h"
+#include "sim/injury.h"
+#include "sim/injurycart.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #include "sim/tracking.h"
+#include "sim/injury.h"
 #include "sim/playscript.h"
 
 #include <algorithm>

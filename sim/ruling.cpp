@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/debug.h"
+#include "sim/injury.h"
 #include "core/fixed.h"
 #include "core/random.h"
 #include "core/input/ctrlconfig.h"

@@ -1,4 +1,5 @@
 #include "sim/tackle.h"
+#include "sim/injury.h"
 
 #include <algorithm>
 #include <cstdlib>

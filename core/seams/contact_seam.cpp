@@ -24,13 +24,7 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 
 }  // namespace
 
-int INJ_contactchance(FieldPlayer* player) {
-  note("INJ_contactchance", {ref(player)});
-  return answers.contactchance;
-}
-
-int INJ_isinjured(const FieldPlayer*) { return answers.injured; }
-int INJ_injuredcount(int) { return answers.injuredcount; }
+void CONTACTSEAM_note(const std::string& call) { calls.push_back(call); }
 
 int ROSTER_teamhascommand(int team, int) { return (answers.teamhascommand >> (team & 1)) & 1; }
 

@@ -16,14 +16,6 @@ struct FieldPlayer;
 // The player who last threw or kicked the ball (null none).
 extern FieldPlayer* ballthrower;
 
-// ---- Injuries -----------------------------------------------------------------
-// The injury chance of a contact: 1 injured, 0 never, -1 no injury.
-int INJ_contactchance(FieldPlayer* player);
-// 1 while the player occupies one of his team's injury slots.
-int INJ_isinjured(const FieldPlayer* player);
-// The players of a team in its injury slots (0-4).
-int INJ_injuredcount(int team);
-
 // ---- Play reading, play set-up ------------------------------------------------
 // 1 when some play script of the team holds a command with that id.
 int ROSTER_teamhascommand(int team, int id);
@@ -46,10 +38,9 @@ extern std::uint8_t ctrlconfigflag;
 // ---- Tests ---------------------------------------------------------------------------
 // The calls made, in order, as "NAME arg arg"; taking them empties the record.
 std::vector<std::string> CONTACTSEAM_takecalls();
+// Adds a call to the record (the tests' hook on the injury chance).
+void CONTACTSEAM_note(const std::string& call);
 struct ContactSeamAnswers {
-  int contactchance = -1;
-  int injured = 0;
-  int injuredcount = 0;
   int teamhascommand = 0;  // bit n: team n holds the command asked for
   int windshown = 0;
 };

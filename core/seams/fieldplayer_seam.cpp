@@ -6,7 +6,6 @@
 namespace {
 UniformDress dresses[2][11];
 bool linemanbox[2][11] = {};
-bool injured[2][ROSTER_SLOTS] = {};
 
 bool valid(int team, int slot) { return (team == 0 || team == 1) && slot >= 0 && slot <= 10; }
 }  // namespace
@@ -22,25 +21,9 @@ void MDL_applyuniform(FieldPlayer* player, const UniformDress& dress) {
 UniformDress MDLSEAM_dress(int team, int slot) { return valid(team, slot) ? dresses[team][slot] : UniformDress{}; }
 bool FIELDSEAM_linemanbox(int team, int slot) { return valid(team, slot) && linemanbox[team][slot]; }
 
-int INJ_canplay(int team, int slot) {
-  if ((team != 0 && team != 1) || slot < 0 || slot >= ROSTER_SLOTS) return 1;
-  return injured[team][slot] ? 0 : 1;
-}
-
-void INJ_loadteaminjuries() {
-  for (MatchTeam& t : matchteams)
-    for (InjurySlot& s : t.injuries) s = InjurySlot{};
-}
-
-void INJSEAM_setinjured(int team, int slot, bool on) {
-  if ((team == 0 || team == 1) && slot >= 0 && slot < ROSTER_SLOTS) injured[team][slot] = on;
-}
-
 void FIELDSEAM_reset() {
   for (auto& t : dresses)
     for (UniformDress& d : t) d = UniformDress{};
   for (auto& t : linemanbox)
-    for (bool& b : t) b = false;
-  for (auto& t : injured)
     for (bool& b : t) b = false;
 }

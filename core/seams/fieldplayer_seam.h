@@ -19,16 +19,8 @@ struct UniformDress {
 };
 void MDL_applyuniform(FieldPlayer* player, const UniformDress& dress);
 
-// Injuries: 1 when the player at a roster slot may play.
-int INJ_canplay(int team, int slot);
-// Fills the four injury slots of both match teams from the season list
-// (the stand-in has no list: every slot stays empty).
-void INJ_loadteaminjuries();
-
 // Tests: the last dress given to a field player, whether he got the
-// lineman box; mark a roster slot injured;
-// clear everything.
+// lineman box; clear everything.
 UniformDress MDLSEAM_dress(int team, int slot);
 bool FIELDSEAM_linemanbox(int team, int slot);
-void INJSEAM_setinjured(int team, int slot, bool injured);
 void FIELDSEAM_reset();

@@ -36,6 +36,10 @@ void FTXT_dropresult() { note("FTXT_dropresult"); }
 void FTXT_portrait(int ref) { note("FTXT_portrait", {ref}); }
 void FTXT_caption(const char* text) { calls.push_back(std::string("FTXT_caption ") + text); }
 void FTXT_queue(int text, int ticks, int a, int b) { note("FTXT_queue", {text, ticks, a, b}); }
+void FTXT_injuryline(int team, int slot, int ticks) { note("FTXT_injuryline", {team, slot, ticks}); }
+void FTXT_subline(int team, int timeout, int slot, int ticks) {
+  note("FTXT_subline", {team, timeout, slot, ticks});
+}
 void CAM_resetfocus(int hold) { note("CAM_resetfocus", {hold}); }
 int CAM_mode() { return answers.cammode; }
 void CAM_mirrorfield() {
@@ -71,8 +75,6 @@ void GAME_freekickplay() { note("GAME_freekickplay"); }
 void GAME_setselection(int value) { note("GAME_setselection", {value}); }
 void GAME_clearkickchoice() { note("GAME_clearkickchoice"); }
 void ROSTER_reloadplays() { note("ROSTER_reloadplays"); }
-void INJ_endplay() { note("INJ_endplay"); }
-void INJ_periodupdate() { note("INJ_periodupdate"); }
 void COACH_maytimeout() { note("COACH_maytimeout"); }
 void SEASON_advanceweek() { note("SEASON_advanceweek"); }
 void INTRO_start() { note("INTRO_start"); }

@@ -1,7 +1,7 @@
 // Stand-in: what the play flow, the clocks and the rulings call of parts
 // not built yet: the match
 // presentation (field text, cameras, commentary, crowd and music,
-// statistics, the flow between plays, the injury and controller services).
+// statistics, the flow between plays, the controller services).
 // Each call is recorded as text ("NAME arg arg") so that tests see what the
 // flow asked for; the answers are values a test may set. The stand-ins
 // draw no random numbers: the flow draws what the presentation needs and
@@ -45,6 +45,10 @@ enum FlowText {
   FT_HALFTIME, FT_OVERTIME, FT_TIMEOUT, FT_CARD, FT_RESULT
 };
 void FTXT_queue(int text, int ticks, int a = 0, int b = 0);
+// The injury report of (team, slot index) and the substitution sentence
+// (team, whether the injury cost a timeout, slot index), each for `ticks`.
+void FTXT_injuryline(int team, int slot, int ticks);
+void FTXT_subline(int team, int timeout, int slot, int ticks);
 void CAM_resetfocus(int hold);
 int CAM_mode();
 // The change of ends; the stand-in negates only the ball's spot (x and the
@@ -72,8 +76,6 @@ void GAME_freekickplay();
 void GAME_setselection(int value);
 void GAME_clearkickchoice();
 void ROSTER_reloadplays();
-void INJ_endplay();
-void INJ_periodupdate();
 void COACH_maytimeout();
 void SEASON_advanceweek();
 void INTRO_start();

@@ -53,10 +53,6 @@ void SEAS_close() { note("SEAS_close"); }
 void SEAS_newseason() { note("SEAS_newseason"); }
 void STAT_postgame() { note("STAT_postgame"); }
 void STAT_detach() { note("STAT_detach"); }
-void INJ_recordgameinjuries() { note("INJ_recordgameinjuries"); }
-void INJ_loadseasoninjuries() {}
-void INJ_saveseasoninjuries() {}
-int INJ_getinfo(PlayerId) { return 11; }
 void FANT_useteams() { note("FANT_useteams"); }
 void FANT_resume() { note("FANT_resume"); }
 void FANT_allteams() { note("FANT_allteams"); }

@@ -54,10 +54,6 @@ void SEAS_close();
 void SEAS_newseason();
 void STAT_postgame();
 void STAT_detach();
-void INJ_recordgameinjuries();
-void INJ_loadseasoninjuries();
-void INJ_saveseasoninjuries();
-int INJ_getinfo(PlayerId id);  // 11: no entry in the season injury list
 void FANT_useteams();
 void FANT_resume();
 void FANT_allteams();

@@ -1,10 +1,10 @@
 #include "core/seams/matchoptions_seam.h"
 
 #include "core/seams/sim_seam.h"
+#include "sim/injury.h"
 #include "sim/vocab.h"
 
 namespace {
-bool injuries = false;
 int playerlock = 0;
 int speechvolume = 127;
 int crowdvolume = 90;
@@ -13,10 +13,6 @@ int crowdvolume = 90;
 std::uint8_t commentaryon = 1;
 std::uint8_t passmode = 0;
 std::uint16_t coachcaptains[2] = {0, 0};
-
-void INJ_enable() { injuries = true; }
-void INJ_disable() { injuries = false; }
-int INJ_enabled() { return injuries ? 1 : 0; }
 
 void UCTL_setplayerlock(int on) { playerlock = on ? 1 : 0; }
 int UCTL_playerlock() { return playerlock; }
@@ -37,7 +33,7 @@ void COACH_findhumans() {
 }
 
 void OPTSEAM_reset() {
-  injuries = false;
+  INJ_disable();
   PEN_resetall();
   playerlock = 0;
   speechvolume = 127;

@@ -30,7 +30,6 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 
 int FLOW_pausedorreplay() { return answers.pausedorreplay; }
 int FLOW_celebrating() { return answers.celebrating; }
-int FLOW_injurycartidle() { return answers.injurycartidle; }
 
 int AI_pressuresum(FieldPlayer*) { return answers.pressuresum; }
 FieldPlayer* AI_matcheddefender(FieldPlayer*) { return answers.matcheddefender; }

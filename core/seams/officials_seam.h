@@ -31,7 +31,6 @@ extern std::int32_t practicex, practicey; // the practice spot (16.16)
 // ---- Flow calls ---------------------------------------------------------------
 int FLOW_pausedorreplay();   // 1 while the game is paused or a replay is shown
 int FLOW_celebrating();      // a scoring celebration runs
-int FLOW_injurycartidle();
 
 // ---- The defense's play reading ----------------------------------------------
 // The sum of the eight pressure values around a passer.
@@ -88,7 +87,6 @@ void STAT_addgameteam(int team, int statistic, int amount);
 struct OfficialsSeamAnswers {
   int pausedorreplay = 0;
   int celebrating = 0;
-  int injurycartidle = 1;
   int sceneplayer = 0;
   int injured = 0;
   int animloads = 1;

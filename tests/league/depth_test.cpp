@@ -8,9 +8,19 @@
 #include <algorithm>
 
 #include "frontend/profile.h"
+#include "sim/injury.h"
 #include "tests/league/league_fixture.h"
 
 namespace {
+
+// Puts the player of a roster slot into his team's first free injury slot,
+// out for two weeks.
+void injure(int team, int slot) {
+  const int i = INJ_freeslot(team);
+  ASSERT_GE(i, 0);
+  matchteams[team].injuries[static_cast<std::size_t>(i)] =
+      InjurySlot{matchteams[team].ids[static_cast<std::size_t>(slot)], 31, 0x42};
+}
 
 // The slots of a full team: position and returner bits, in slot order.
 struct Member {
@@ -110,7 +120,7 @@ TEST_F(Depth, TheOnlyQuarterbackInjuredGivesTheHalfbackElseTheBestPasser) {
   put(0, 1, 2, POS_HB);
   put(0, 2, 3, POS_WR).ratings[COL_THA] = 90;
   put(0, 3, 4, POS_TE).ratings[COL_THA] = 150;
-  INJSEAM_setinjured(0, 0, true);
+  injure(0, 0);
   ROSTER_builddepth(0);
   int phase = 0;
   DEPTH_row(0, DEPTH_OFFENSE, 0)->slots.fill(SLOT_UNSET);
@@ -131,7 +141,7 @@ TEST_F(Depth, TheOnlyQuarterbackInjuredGivesTheHalfbackElseTheBestPasser) {
 
 TEST_F(Depth, AnInjuredStarterGoesToTheEndOfHisPosition) {
   fill(0);
-  INJSEAM_setinjured(0, slotof(0, POS_WR, 1), true);
+  injure(0, slotof(0, POS_WR, 1));
   ROSTER_builddepth(0);
   const auto order = [&](int n) { return matchteams[0].order[static_cast<std::size_t>(slotof(0, POS_WR, n))]; };
   EXPECT_EQ(order(0), 0);
@@ -184,7 +194,7 @@ TEST_F(Depth, ASubstitutionChangesEveryRow) {
   // best player for it.
   const int lt1 = slotof(0, POS_LT, 0), lt2 = slotof(0, POS_LT, 1);
   ASSERT_EQ(ROSTER_depthslot(0, DEPTH_OFFENSE, 7, 8), slotof(0, POS_LG, 1));
-  INJSEAM_setinjured(0, lt1, true);
+  injure(0, lt1);
   ROSTER_substitute(0, lt1);
   for (int r = 0; r <= 6; r++) EXPECT_EQ(ROSTER_depthslot(0, DEPTH_OFFENSE, r, 6), lt2) << r;
   for (int r = 0; r < 8; r++) EXPECT_EQ(ROSTER_findinrow(0, lt1, DEPTH_OFFENSE, r), -1) << r;

@@ -761,10 +761,14 @@ TEST_F(Flow, Message71RoundTrips) {
   EXPECT_EQ(FLOW_netreceiveperiod(Bytes{71, 1}), 0) << "the host drops it";
   netfake::endgame();
   FLOWSEAM_takecalls();
+  // Each period's end counts down the injuries of a period: a slot out for
+  // five periods is down to one after the four codes that end a period.
+  matchteams[0].injuries[0] = InjurySlot{500, 0, 0x25};
   for (int code = 0; code <= 4; code++) {
     ASSERT_EQ(FLOW_netreceiveperiod(Bytes{71, static_cast<std::uint8_t>(code)}), 1);
-    EXPECT_EQ(FLOWSEAM_takecalls(), Calls{code == 4 ? "INTRO_start" : "INJ_periodupdate"});
+    EXPECT_EQ(FLOWSEAM_takecalls(), code == 4 ? Calls{"INTRO_start"} : Calls{});
   }
+  EXPECT_EQ(matchteams[0].injuries[0].state, 0x21);
 }
 
 TEST_F(Flow, TheRulingsBytesFollowTheirLayout) {

@@ -7,6 +7,7 @@
 
 #include "sim/ball.h"
 #include "sim/collision.h"
+#include "sim/injury.h"
 #include "tests/sim/contact_fixture.h"
 
 namespace {
@@ -145,8 +146,10 @@ TEST_F(Hits, AHitEndsLyingDownAndGettingUp) {
 }
 
 TEST_F(Hits, AnInjuredPlayerStaysDown) {
-  CONTACTSEAM_answers().injured = 1;
-  CONTACTSEAM_answers().injuredcount = 3;
+  // He and two others of his team sit in its injury slots.
+  MatchTeam& t = matchteams[d->team];
+  t.ids[t.seat[d->slot]] = 700;
+  for (int i = 0; i < 3; i++) t.injuries[static_cast<std::size_t>(i)] = InjurySlot{static_cast<PlayerId>(700 + 10 * i), 31, 0x42};
   give(d, {CMD_LIEDOWN, 0, 0, 0});
   int first = -1;
   for (int i = 0; i < 300; i++) {
@@ -155,7 +158,7 @@ TEST_F(Hits, AnInjuredPlayerStaysDown) {
   }
   EXPECT_EQ(AI_running(d), CMD_LIEDOWN);
   EXPECT_EQ(first, 1) << "the hurt animation from the tick after the injury";
-  CONTACTSEAM_answers().injured = 0;
+  t.injuries[0].state = INJ_HEALED;
   runwhile(d, CMD_LIEDOWN);
   EXPECT_EQ(AI_running(d), CMD_GETUP);
 }

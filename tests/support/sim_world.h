@@ -50,6 +50,8 @@
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
+#include "sim/injury.h"
+#include "sim/injurycart.h"
 #include "sim/motion.h"
 #include "sim/officials.h"
 #include "sim/penalty.h"
@@ -141,6 +143,9 @@ struct SimWorld {
     FLOWSEAM_reset();
     FLOW_reset();
     FLOW_settrace(SIMSEAM_note);
+    INJ_reset();
+    FLOW_resetcart();
+    INJ_settrace([](const FieldPlayer* p) { CONTACTSEAM_note("INJ_contactchance " + std::to_string(PLYR_ref(p))); });
     BALL_reset();
     EVT_reset();
     SNAPSEAM_reset();

@@ -12,7 +12,6 @@ int crowdvolume = 90;
 
 std::uint8_t commentaryon = 1;
 std::uint8_t passmode = 0;
-std::uint16_t coachcaptains[2] = {0, 0};
 
 void INJ_enable() { injuries = true; }
 void INJ_disable() { injuries = false; }
@@ -26,16 +25,6 @@ int SPEECH_volume() { return speechvolume; }
 void GAUD_setcrowdvolume(int volume) { crowdvolume = volume; }
 int GAUD_crowdvolume() { return crowdvolume; }
 
-void COACH_findhumans() {
-  coachcaptains[0] = coachcaptains[1] = 0;
-  for (int i = 0; i < 16 && matchcontrollers[i] != 0xFF; i++) {
-    const int c = matchcontrollers[i];
-    if (c >= 16) continue;
-    const int side = controllerteam[c] == offenseteam ? 0 : 1;
-    if (!coachcaptains[side]) coachcaptains[side] = static_cast<std::uint16_t>(c + 0x40);
-  }
-}
-
 void OPTSEAM_reset() {
   injuries = false;
   PEN_resetall();
@@ -45,5 +34,4 @@ void OPTSEAM_reset() {
   fatigueon = 1;
   commentaryon = 1;
   passmode = 0;
-  coachcaptains[0] = coachcaptains[1] = 0;
 }

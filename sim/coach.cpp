@@ -409,8 +409,6 @@ void COACH_findhumans() {
     const int c = matchcontrollers[i];
     if (c >= 16) continue;
     const int side = controllerteam[c] == offenseteam ? 0 : 1;
-    if (side == 0 && !(playflags & PF_HUMANOFFENSE)) continue;
-    if (side == 1 && !(playflags & PF_HUMANDEFENSE)) continue;
     if (!coachcaptains[side]) coachcaptains[side] = static_cast<std::uint16_t>(c + CTL_HUMAN);
   }
 }

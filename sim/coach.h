@@ -59,6 +59,9 @@
 //   selection's chosen plays and formations, the pre-snap flag, match
 //   value 18, the team tendencies and the penalty decision's values) comes
 //   in `coachinputs`, which the match fills before it asks.
+// - COACH_findhumans reads the match controller list alone: the play
+//   flags that mark a human on offense and on defense are set from that
+//   same list (UCTL_sethumansides), so they cannot disagree with it.
 // - Offense decision 3: answer 252 sets the play clock to 40, 253 raises
 //   `coachhurry` (read by the match flow), 254 raises PF_QUICKSNAP; all
 //   three then answer -1. Answers are read from results 2 and 4.

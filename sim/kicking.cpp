@@ -8,6 +8,7 @@
 #include "sim/ai.h"
 #include "sim/fieldplayer.h"
 #include "sim/playai.h"
+#include "sim/playlog.h"
 #include "sim/vocab.h"
 
 namespace {
@@ -152,4 +153,15 @@ std::uint8_t KICK_eventkind(int behaviour) {
     case CMD_PUNT: return EVK_PUNTKICKED;
     default: return 0;
   }
+}
+
+std::uint8_t KICK_postkick(int behaviour, const FieldPlayer* kicker, std::int32_t x, std::int32_t y) {
+  const std::uint8_t kind = KICK_eventkind(behaviour);
+  if (kind == 0) return 0;
+  curlogevent.kind = kind;
+  curlogevent.player = PLYR_ref(kicker);
+  curlogevent.x = static_cast<std::int16_t>(x >> 16);
+  curlogevent.y = static_cast<std::int16_t>(y >> 16);
+  EVT_post();
+  return kind;
 }

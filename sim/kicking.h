@@ -61,3 +61,6 @@ int KICK_mirrorlanes(int team, std::uint16_t playword, std::int32_t landingx, bo
 
 // The play-log kind a kick behaviour posts (32, 33, 35), 0 for others.
 std::uint8_t KICK_eventkind(int behaviour);
+// Posts the kick of behaviour 32, 33 or 35 with the kicker and the ball's
+// spot (16.16); returns the kind posted (0: not a kick, nothing posted).
+std::uint8_t KICK_postkick(int behaviour, const FieldPlayer* kicker, std::int32_t x, std::int32_t y);

@@ -12,6 +12,7 @@
 #include "sim/ai.h"
 #include "sim/fieldplayer.h"
 #include "sim/playai.h"
+#include "sim/playlog.h"
 #include "sim/vocab.h"
 
 namespace {
@@ -148,6 +149,27 @@ TEST_F(Kicking, EachKickPostsItsSettledKind) {
   EXPECT_EQ(KICK_eventkind(CMD_PUNT), EVK_PUNTKICKED);
   EXPECT_EQ(KICK_eventkind(CMD_PLACEKICK), EVK_PLACEKICK);
   EXPECT_EQ(KICK_eventkind(CMD_HOLDER), 0);
+  EVT_reset();
+  FieldPlayer kicker;
+  kicker.team = 1;
+  kicker.slot = 9;
+  struct {
+    int behaviour;
+    std::uint8_t kind;
+  } cases[] = {{CMD_KICKOFF, EVK_KICKOFFKICKED}, {CMD_PLACEKICK, EVK_PLACEKICK}, {CMD_PUNT, EVK_PUNTKICKED}};
+  for (auto c : cases) {
+    const int before = EVT_count();
+    EXPECT_EQ(KICK_postkick(c.behaviour, &kicker, 12 << 16, -400 << 16), c.kind);
+    ASSERT_EQ(EVT_count(), before + 1);
+    const PlayLogEvent* e = EVT_get(before);
+    EXPECT_EQ(e->kind, c.kind);
+    EXPECT_EQ(e->player, 256 + 9);
+    EXPECT_EQ(e->x, 12);
+    EXPECT_EQ(e->y, -400);
+  }
+  EXPECT_EQ(KICK_postkick(CMD_LANE, &kicker, 0, 0), 0);
+  EXPECT_EQ(EVT_count(), 3);
+  EVT_reset();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/seams/matchoptions_seam.h"
 #include "core/seams/savedgame_seam.h"
 #include "core/seams/sim_seam.h"
+#include "sim/coach.h"
 #include "frontend/pak.h"
 #include "frontend/profile.h"
 #include "league/bytes.h"

@@ -8,6 +8,7 @@
 #include "core/seams/defense_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "sim/coach.h"
 #include "league/matchteam.h"
 #include "render/objects.h"
 #include "render/objmotion.h"

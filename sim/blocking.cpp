@@ -10,6 +10,7 @@
 #include "core/seams/contact_seam.h"
 #include "core/seams/defense_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "sim/coach.h"
 #include "league/matchteam.h"
 #include "render/objmotion.h"
 #include "sim/ball.h"

@@ -14,7 +14,6 @@ DefenseSeamAnswers answers;
 }  // namespace
 
 std::uint32_t LINEUP_spotword(int, int slot) { return slot >= 0 && slot < 11 ? answers.lineupspots[slot] : 0; }
-int COACH_calledplaykind() { return answers.playkind; }
 std::int32_t STAT_teamstat(int team, int id) { return id == 27 ? answers.teamstat27[team & 1] : 0; }
 
 FieldPlayer* QB_throwtarget(const FieldPlayer*, int* ticks) {

@@ -18,8 +18,6 @@ struct FieldPlayer;
 // 0-11 x offset from the ball spot, bits 12-23 y offset from the line,
 // signed 12-bit whole units).
 std::uint32_t LINEUP_spotword(int team, int slot);
-// The kind of the offense's called play (0 none).
-int COACH_calledplaykind();
 // A team statistic (27: plays counted for the average time per play).
 std::int32_t STAT_teamstat(int team, int id);
 // Play time accumulated per team in the match (game-clock units).
@@ -49,7 +47,6 @@ extern FieldPlayer* kickreturner;
 // ---- Tests -------------------------------------------------------------------------------
 struct DefenseSeamAnswers {
   std::uint32_t lineupspots[11] = {};
-  int playkind = 0;
   std::int32_t teamstat27[2] = {0, 0};
   FieldPlayer* throwtarget = nullptr;
   int throwticks = 0;

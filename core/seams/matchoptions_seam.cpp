@@ -12,7 +12,6 @@ int crowdvolume = 90;
 
 std::uint8_t commentaryon = 1;
 std::uint8_t passmode = 0;
-std::uint16_t coachcaptains[2] = {0, 0};
 
 void UCTL_setplayerlock(int on) { playerlock = on ? 1 : 0; }
 int UCTL_playerlock() { return playerlock; }
@@ -21,16 +20,6 @@ void SPEECH_setvolume(int volume) { speechvolume = volume; }
 int SPEECH_volume() { return speechvolume; }
 void GAUD_setcrowdvolume(int volume) { crowdvolume = volume; }
 int GAUD_crowdvolume() { return crowdvolume; }
-
-void COACH_findhumans() {
-  coachcaptains[0] = coachcaptains[1] = 0;
-  for (int i = 0; i < 16 && matchcontrollers[i] != 0xFF; i++) {
-    const int c = matchcontrollers[i];
-    if (c >= 16) continue;
-    const int side = controllerteam[c] == offenseteam ? 0 : 1;
-    if (!coachcaptains[side]) coachcaptains[side] = static_cast<std::uint16_t>(c + 0x40);
-  }
-}
 
 void OPTSEAM_reset() {
   INJ_disable();
@@ -41,5 +30,4 @@ void OPTSEAM_reset() {
   fatigueon = 1;
   commentaryon = 1;
   passmode = 0;
-  coachcaptains[0] = coachcaptains[1] = 0;
 }

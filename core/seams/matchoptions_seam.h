@@ -2,7 +2,7 @@
 // owners are not built yet: the injuries switch,
 // the fatigue and commentary switches, the pass mode
 // and the player lock (match flow), the commentary and the field-and-crowd
-// volumes (sound), and the computer coach's captain words.
+// volumes (sound).
 #pragma once
 
 #include <cstdint>
@@ -27,10 +27,6 @@ int SPEECH_volume();
 void GAUD_setcrowdvolume(int volume);
 int GAUD_crowdvolume();
 
-// The first human controller of the offense and of the defense, each as a
-// captain word: the controller's number + 0x40, or 0 for the computer.
-extern std::uint16_t coachcaptains[2];
-void COACH_findhumans();
 
 // Tests: everything back to its start.
 void OPTSEAM_reset();

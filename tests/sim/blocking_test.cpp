@@ -268,7 +268,7 @@ TEST_F(Blocking, TheEarlyModeAtTheSnap) {
   }
   EXPECT_GT(surges, 220);
   EXPECT_LT(surges, 300);
-  DEFSEAM_answers().playkind = 2;
+  coachinputs.offenseformkind = 2;
   AI_setupblocking();
   EXPECT_EQ(earlyblockmode, 0);
 }

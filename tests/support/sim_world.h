@@ -45,6 +45,7 @@
 #include "sim/ai.h"
 #include "sim/afterwhistle.h"
 #include "sim/ball.h"
+#include "sim/coach.h"
 #include "sim/collision.h"
 #include "sim/fatigue.h"
 #include "sim/fieldgeom.h"
@@ -152,6 +153,7 @@ struct SimWorld {
     ROUTE_reset();
     AI_resetplayscripts();
     DEFSEAM_reset();
+    COACH_shutdown();
     AI_resetplayai();
     CONTACTSEAM_reset();
     AI_resettable();

@@ -14,6 +14,7 @@
 #include "sim/paircontact.h"
 #include "sim/playeranim.h"
 #include "sim/afterwhistle.h"
+#include "sim/carrier.h"
 #include "sim/getopen.h"
 #include "sim/officials.h"
 #include "sim/qb.h"
@@ -133,6 +134,7 @@ void AI_resettable() {
   PAIR_install();
   AFTER_install();
   OFF_install();
+  CARRIER_install();
   AI_setbehaviour(CMD_NOTHING, {AI_nothing, AI_nothing, AI_nothing, AI_done, AI_nothing});
   AI_setbehaviour(CMD_DONE, {AI_done, AI_done, AI_nothing, AI_done, AI_nothing});
   AI_assignmode() = 1;

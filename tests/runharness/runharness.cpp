@@ -10,8 +10,8 @@
 // the tackle spot (FLOW_spotevent) and the ball-dead call
 // FLOW_balldead(40, 210); the ball lies where he went down.
 //
-// The computer ball carrier (behaviour 9) is a stand-in here: he runs
-// straight down the field.
+// The back carries the ball as the computer ball carrier (behaviour 9):
+// he picks his way through the open field.
 //
 // Two banks of animations: without paired contacts (animation 61 missing,
 // the contact table empty, every tackle a plain fall), and with the
@@ -170,22 +170,6 @@ const std::vector<std::uint8_t> kDefensePlay = HARNESS_packedplay({
     {{CMD_LEG, 8, 64}, {CMD_PURSUE}},
 });
 
-// ---- The computer ball carrier's stand-in (behaviour 9) ------------------------------
-
-int carrierstart(FieldPlayer*) { return 0; }
-
-// Straight down the field while he holds the ball; done when he does not.
-int carriertick(FieldPlayer* p) {
-  if (p != ballcarrier) return 1;
-  if (AI_afterwhistle()) {
-    AI_towhistle(p);
-    return 0;
-  }
-  if (p->flags & PL_STEERED) return 0;
-  PLYR_run(p, (playflags & PF_POSSCHANGED) ? 2048 : 0, 0);
-  return 0;
-}
-
 // ---- Hashing -------------------------------------------------------------------------
 
 std::uint64_t hashframe() {
@@ -249,7 +233,6 @@ bool run(std::uint32_t seed, bool pairs, const std::vector<int>& ticks, Result* 
     std::fprintf(stderr, "runharness - the field could not be made\n");
     return false;
   }
-  AI_setbehaviour(CMD_CARRIER, {carrierstart, carriertick, AI_nothing, AI_done, AI_nothing});
   SYS_seedrandom(seed);
   HARNESS_firstdown(kLine);
   fillplayers();

@@ -13,6 +13,7 @@
 #include "sim/hits.h"
 #include "sim/paircontact.h"
 #include "sim/playeranim.h"
+#include "sim/acts.h"
 #include "sim/afterwhistle.h"
 #include "sim/carrier.h"
 #include "sim/getopen.h"
@@ -135,6 +136,7 @@ void AI_resettable() {
   AFTER_install();
   OFF_install();
   CARRIER_install();
+  ACTS_install();
   AI_setbehaviour(CMD_NOTHING, {AI_nothing, AI_nothing, AI_nothing, AI_done, AI_nothing});
   AI_setbehaviour(CMD_DONE, {AI_done, AI_done, AI_nothing, AI_done, AI_nothing});
   AI_assignmode() = 1;

@@ -176,6 +176,37 @@ TEST_F(MotionTest, WaypointsFromTheScriptAndTheBackStop) {
   EXPECT_NE(p->queue[0].id, CMD_MOTION);
 }
 
+TEST_F(MotionTest, TheStickStepsBackOnlyWhereTheScriptAllows) {
+  // The path runs toward +x; the motion command of waypoint 2 (numbered 1)
+  // has flag bit 2: he never steps back past it.
+  script({{56, 10, 32, 0x1}, {56, 10, 32, 0x4}, {56, 10, 32, 0x8}});
+  FieldPlayer* p = P(0, 2);
+  SimWorld::place(p, 0, -20);
+  AI_clearcommands(p);
+  AI_addmotion(p);
+  ASSERT_EQ(p->queue[0].id, CMD_MOTION);
+  struct Case {
+    int reached, aimed;  // before
+    int wantreached, wantaimed;
+  };
+  // The stick against the path (motion back on a path toward +x).
+  const Case cases[] = {{3, 3, 3, 2}, {2, 2, 2, 2}, {1, 2, 1, 2}, {2, 3, 3, 2}};
+  for (const Case& c : cases) {
+    p->scratch[4] = c.reached;
+    p->scratch[5] = c.aimed;
+    AI_motionback(p);
+    EXPECT_EQ(p->scratch[4], c.wantreached) << c.reached << " " << c.aimed;
+    EXPECT_EQ(p->scratch[5], c.wantaimed) << c.reached << " " << c.aimed;
+  }
+  // Along the path he goes on, and turns round when stepping back.
+  p->scratch[4] = 3;
+  p->scratch[5] = 2;
+  AI_motionforward(p);
+  EXPECT_EQ(p->scratch[4], 2);
+  EXPECT_EQ(p->scratch[5], 3);
+  EXPECT_EQ(flowflags2 & 0x04, 0x04);
+}
+
 TEST_F(MotionTest, AFourthMotionCommandIsLeftOut) {
   script({{56, 10, 32, 0x0}, {56, 10, 32, 0x0}, {56, 10, 32, 0x0}, {56, 10, 32, 0x0}});
   FieldPlayer* p = P(0, 2);

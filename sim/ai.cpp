@@ -13,7 +13,9 @@
 #include "sim/hits.h"
 #include "sim/paircontact.h"
 #include "sim/playeranim.h"
+#include "sim/acts.h"
 #include "sim/afterwhistle.h"
+#include "sim/carrier.h"
 #include "sim/getopen.h"
 #include "sim/officials.h"
 #include "sim/qb.h"
@@ -133,6 +135,8 @@ void AI_resettable() {
   PAIR_install();
   AFTER_install();
   OFF_install();
+  CARRIER_install();
+  ACTS_install();
   AI_setbehaviour(CMD_NOTHING, {AI_nothing, AI_nothing, AI_nothing, AI_done, AI_nothing});
   AI_setbehaviour(CMD_DONE, {AI_done, AI_done, AI_nothing, AI_done, AI_nothing});
   AI_assignmode() = 1;

@@ -1,6 +1,7 @@
 #include "sim/penalty.h"
 #include "sim/tracking.h"
 #include "sim/officials.h"
+#include "sim/carrier.h"
 #include "sim/getopen.h"
 
 #include <algorithm>

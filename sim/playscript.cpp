@@ -15,6 +15,7 @@
 #include "render/objects.h"
 #include "sim/ai.h"
 #include "sim/blocking.h"
+#include "sim/carrier.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/lookat.h"
@@ -166,6 +167,7 @@ void AI_setupteam(int team) {
 }
 
 void AI_beginplay() {
+  jukecount = 0;
   LINEUP_assignplay(0);
   LINEUP_assignplay(1);
   AI_resetblocks();

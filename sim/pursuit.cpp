@@ -11,6 +11,7 @@
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
+#include "sim/carrier.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/playai.h"

@@ -4,7 +4,6 @@
 
 std::uint32_t playtimeperteam[2] = {0, 0};
 EligibleReceivers eligiblereceivers;
-std::uint8_t jukecount = 0;
 FieldPlayer* kickreturner = nullptr;
 
 namespace {
@@ -20,9 +19,6 @@ FieldPlayer* QB_throwtarget(const FieldPlayer*, int* ticks) {
   if (ticks) *ticks = answers.throwticks;
   return answers.throwtarget;
 }
-int AI_jukephase(const FieldPlayer*) { return answers.jukephase; }
-int AI_jukeheading(const FieldPlayer*) { return answers.jukeheading; }
-int AI_spinphase(const FieldPlayer*) { return answers.spinphase; }
 
 DefenseSeamAnswers& DEFSEAM_answers() { return answers; }
 
@@ -34,6 +30,5 @@ void DEFSEAM_reset() {
   answers = DefenseSeamAnswers{};
   playtimeperteam[0] = playtimeperteam[1] = 0;
   eligiblereceivers = EligibleReceivers{};
-  jukecount = 0;
   kickreturner = nullptr;
 }

@@ -1,8 +1,8 @@
 // Stand-in: what the defense's play reading, alignment, coverage and
 // pursuit need of parts not built yet: the line-up's spot table, the
-// called play's kind, a team statistic, the eligible-receiver list, the quarterback's throw, the ball carrier's
-// juke and spin, and the chosen kick returner. Each stand-in answers from
-// values a test sets.
+// called play's kind, a team statistic, the eligible-receiver list, the
+// quarterback's throw and the chosen kick returner. Each stand-in answers
+// from values a test sets.
 #pragma once
 
 #include <cstdint>
@@ -29,18 +29,10 @@ struct EligibleReceivers {
 };
 extern EligibleReceivers eligiblereceivers;
 
-// ---- The quarterback, the ball carrier's moves, kick return ------------------------
+// ---- The quarterback, kick return ------------------------
 // The offense player a throwing passer throws to, and how many ticks the
 // throw has run (null when he is not throwing to a player).
 FieldPlayer* QB_throwtarget(const FieldPlayer* passer, int* ticks);
-// The juke of a carrier: its phase (0 the fake, 1 the cut; -1 not juking)
-// and the fake's heading.
-int AI_jukephase(const FieldPlayer* carrier);
-int AI_jukeheading(const FieldPlayer* carrier);
-// The spin of a carrier: its phase (0 the first; -1 not spinning).
-int AI_spinphase(const FieldPlayer* carrier);
-// Jukes made in this play.
-extern std::uint8_t jukecount;
 // The kick returner chosen for the kick in flight (null none).
 extern FieldPlayer* kickreturner;
 
@@ -50,9 +42,6 @@ struct DefenseSeamAnswers {
   std::int32_t teamstat27[2] = {0, 0};
   FieldPlayer* throwtarget = nullptr;
   int throwticks = 0;
-  int jukephase = -1;
-  int jukeheading = 0;
-  int spinphase = -1;
 };
 DefenseSeamAnswers& DEFSEAM_answers();
 // A spot word from whole-unit offsets.

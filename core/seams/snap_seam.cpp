@@ -15,7 +15,6 @@
 #include "sim/playscript.h"
 #include "sim/vocab.h"
 
-std::array<std::int16_t, 8> sectorscores{};
 std::int32_t offenseplayword = -1;
 std::uint8_t formationflip = 0;
 std::uint16_t quicksnap = 0;
@@ -33,8 +32,6 @@ void note(const char* name, std::initializer_list<long> args) {
   for (long a : args) s += " " + std::to_string(a);
   calls.push_back(std::move(s));
 }
-
-long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 
 bool validteam(int team) { return team == 0 || team == 1; }
 
@@ -65,27 +62,6 @@ bool slotscript(int team, int slot, std::vector<AiCommand>* out) {
 }
 
 }  // namespace
-
-void AI_sectormap(FieldPlayer* p) { note("AI_sectormap", {ref(p)}); }
-
-void AI_catchorjump(FieldPlayer* p, int hold) {
-  note("AI_catchorjump", {ref(p), hold});
-  if (!p) return;
-  // The least of the choice: a jump with no pass in the air, else a
-  // standing catch stance, or a running one at speed.
-  AiCommand c{CMD_ARMSUP, 0, 0, 0};
-  if (ballstate == BS_PASS) {
-    const ObjMotion& m = OBJ_motion(p->model);
-    const bool running = FIX_octlength(m.vx, m.vy) >= 51112;
-    c = AiCommand{CMD_CATCHSTANCE, 0, static_cast<std::uint8_t>(running ? 2 : 1), 0};
-    PLYR_playanim(p, 4, nullptr);
-  }
-  AI_insertcommand(p, &c);
-}
-
-void AI_motionback(FieldPlayer* p) { note("AI_motionback", {ref(p)}); }
-void AI_motionforward(FieldPlayer* p) { note("AI_motionforward", {ref(p)}); }
-void AI_carrierhit(FieldPlayer* p) { note("AI_carrierhit", {ref(p)}); }
 
 void LINEUP_assignplay(int team) {
   note("LINEUP_assignplay", {team});
@@ -165,7 +141,6 @@ std::vector<std::string> SNAPSEAM_takecalls() {
 
 void SNAPSEAM_reset() {
   playai = PlayAiState{};
-  sectorscores.fill(0);
   offenseplayword = -1;
   formationflip = 0;
   quicksnap = 0;

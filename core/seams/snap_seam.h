@@ -1,8 +1,6 @@
 // Stand-in: the parts of the simulation and of the match that the play
 // scripts, the team set-up, the snap, the quarterback, the receivers and the
-// route legs call but that are not built yet: the
-// open-field map and the catch-or-jump choice, the carrier's hit reaction,
-// the line-up's script loading, the formations of the play calling, the
+// route legs call but that are not built yet: the line-up's script loading, the formations of the play calling, the
 // receiver list of the human control,
 // statistics, cues, the camera and the match-flow words these read. Each
 // call is recorded as text ("NAME arg arg") so that tests see what was
@@ -16,17 +14,6 @@
 
 struct FieldPlayer;
 struct AiCommand;
-
-// ---- Open field, catching, the carrier --------------------------------------------
-// Scores of the eight sectors around the carrier (0 free, negative
-// crowded); the stand-in map leaves what a test put there.
-extern std::array<std::int16_t, 8> sectorscores;
-void AI_sectormap(FieldPlayer* player);
-// The catch stance (40) or a jump (23) in front of his queue.
-void AI_catchorjump(FieldPlayer* player, int hold);
-void AI_motionback(FieldPlayer* player);
-void AI_motionforward(FieldPlayer* player);
-void AI_carrierhit(FieldPlayer* player);
 
 // ---- The line-up and the play calling ------------------------------------------------
 // Clears the team's players' queues and appends each slot's script (either

@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
   // The second seed makes the receiver drop the same pass.
   const std::vector<Case> cases = {{"catch-constant", 0x2600u, {2}, true},
                                    {"catch-recorded", 0x2600u, recorded, true},
-                                   {"drop-recorded", 0x2610u, recorded, false}};
+                                   {"drop-recorded", 0x2615u, recorded, false}};
   std::string result;
   for (const Case& c : cases) {
     Result first, second;

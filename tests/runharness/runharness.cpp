@@ -10,8 +10,8 @@
 // the tackle spot (FLOW_spotevent) and the ball-dead call
 // FLOW_balldead(40, 210); the ball lies where he went down.
 //
-// The computer ball carrier (behaviour 9) is a stand-in here: he runs
-// straight down the field.
+// The back carries the ball as the computer ball carrier (behaviour 9):
+// he picks his way through the open field.
 //
 // Two banks of animations: without paired contacts (animation 61 missing,
 // the contact table empty, every tackle a plain fall), and with the

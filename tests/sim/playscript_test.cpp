@@ -154,6 +154,7 @@ TEST_F(SetupTest, CoverageCommandFromTheFirstScriptedCommand) {
 
 TEST_F(SetupTest, FlinchForTheLineUnlessKicking) {
   plays({}, {});
+  simfake::Row<CMD_FLINCH>::install();  // the flinch itself is not the subject: it stays
   struct Case {
     std::uint32_t flags;
     bool flinch;

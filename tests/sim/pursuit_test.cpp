@@ -103,6 +103,9 @@ TEST_F(Pursuit, ASidelineTargetStaysOnTheField) {
 }
 
 TEST_F(Pursuit, ATargetBeyondTheGoalLineComesBackToIt) {
+  // The pursuer breaks into a dash toward the target; the dash's own words
+  // would cover the target, which is the subject here.
+  AI_setbehaviour(CMD_DASH, {AI_nothing, AI_nothing, AI_nothing, AI_done, AI_nothing});
   SimWorld::place(carrier, 0, 760);
   move(carrier, 1, 3);
   SimWorld::place(p, 48, 700);
@@ -121,7 +124,7 @@ TEST_F(Pursuit, ATargetBeyondTheGoalLineComesBackToIt) {
 TEST_F(Pursuit, JukeBitesHalveWithEachJuke) {
   carrier->queue[0] = AiCommand{CMD_JUKE, 0, 0, 0};
   carrier->agility = 200;
-  DEFSEAM_answers().jukephase = 0;
+  carrier->scratch[2] = 0;  // the juke in its fake (phase 0)
   p->awareness = 0;  // (255 x 65 / 255 + 5) = 70 in 100
   SimWorld::place(carrier, 0, 100);
   SimWorld::place(p, 10, 140);  // upfield of him, within 4 yards

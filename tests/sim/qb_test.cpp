@@ -3,6 +3,7 @@
 #include "core/seams/snap_seam.h"
 #include "sim/ball.h"
 #include "sim/getopen.h"
+#include "sim/carrier.h"
 #include "sim/playeranim.h"
 #include "tests/sim/sim_fixture.h"
 

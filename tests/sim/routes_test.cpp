@@ -1,6 +1,8 @@
 #include "sim/routes.h"
 
+#include "core/seams/moves_seam.h"
 #include "core/seams/snap_seam.h"
+#include "sim/carrier.h"
 #include "sim/playeranim.h"
 #include "sim/playscript.h"
 #include "tests/sim/play_bytes.h"
@@ -63,36 +65,41 @@ TEST_F(RouteTest, MirroredLegRestartsThroughTheCentre) {
 }
 
 TEST_F(RouteTest, CarrierTakesTheOptionWhenTheLaneCloses) {
+  // One defender on his feet near the carrier, everybody else far off; the
+  // open-field map scores the lane from where the defender stands.
   struct Case {
-    std::int16_t ahead, left, right;
+    int dx, dy;
     bool option;
   };
-  const Case cases[] = {{-5, 0, 0, true}, {-4, -5, -5, false}, {-4, -6, 0, true}, {0, 0, -6, true}};
+  const Case cases[] = {{0, 80, true}, {0, 96, false}, {-48, 48, true}, {48, 48, true}};
+  FieldPlayer* d = P(1, 5);
+  d->bodybottom = 8;  // on his feet
+  d->freeticks = 0x7000;  // and not engaged
   for (const Case& c : cases) {
+    for (int t = 0; t < 2; t++)
+      for (int s = 0; s < 11; s++) SimWorld::place(P(t, s), -300 + 50 * s, t == 0 ? -700 : 700);
     FieldPlayer* p = P(0, 2);
     SimWorld::place(p, 0, 0);
+    SimWorld::place(d, c.dx, c.dy);
     PLYR_setfacing(p, 0);
     ballcarrier = p;
     AI_clearcommands(p);
     give(p, {CMD_ROUTE, 50, 0, 4});
-    sectorscores.fill(0);
-    sectorscores[0] = c.ahead;
-    sectorscores[1] = c.right;
-    sectorscores[7] = c.left;
     p->scratch[5] = -1;
     AiCommand out{};
     AI_laneoption(p, &out);
-    EXPECT_EQ(out.id != 0, c.option) << c.ahead << " " << c.left << " " << c.right;
+    EXPECT_EQ(out.id != 0, c.option) << c.dx << " " << c.dy;
     if (c.option) {
       EXPECT_EQ(out, (AiCommand{CMD_HANDOFF, 4, 0, 0}));
+    } else {
+      EXPECT_EQ(p->scratch[5], (255 - p->awareness) >> 4);  // the leg checks again later
     }
-    EXPECT_EQ(p->scratch[5], (255 - p->awareness) >> 4);
   }
   // Without an option slot he runs free.
   FieldPlayer* p = P(0, 2);
   AI_clearcommands(p);
   give(p, {CMD_ROUTE, 50, 16, 0});
-  sectorscores[0] = -9;
+  SimWorld::place(d, 0, 32);
   p->scratch[5] = -1;
   AiCommand out{};
   AI_laneoption(p, &out);
@@ -169,6 +176,37 @@ TEST_F(MotionTest, WaypointsFromTheScriptAndTheBackStop) {
   EXPECT_NE(p->queue[0].id, CMD_MOTION);
 }
 
+TEST_F(MotionTest, TheStickStepsBackOnlyWhereTheScriptAllows) {
+  // The path runs toward +x; the motion command of waypoint 2 (numbered 1)
+  // has flag bit 2: he never steps back past it.
+  script({{56, 10, 32, 0x1}, {56, 10, 32, 0x4}, {56, 10, 32, 0x8}});
+  FieldPlayer* p = P(0, 2);
+  SimWorld::place(p, 0, -20);
+  AI_clearcommands(p);
+  AI_addmotion(p);
+  ASSERT_EQ(p->queue[0].id, CMD_MOTION);
+  struct Case {
+    int reached, aimed;  // before
+    int wantreached, wantaimed;
+  };
+  // The stick against the path (motion back on a path toward +x).
+  const Case cases[] = {{3, 3, 3, 2}, {2, 2, 2, 2}, {1, 2, 1, 2}, {2, 3, 3, 2}};
+  for (const Case& c : cases) {
+    p->scratch[4] = c.reached;
+    p->scratch[5] = c.aimed;
+    AI_motionback(p);
+    EXPECT_EQ(p->scratch[4], c.wantreached) << c.reached << " " << c.aimed;
+    EXPECT_EQ(p->scratch[5], c.wantaimed) << c.reached << " " << c.aimed;
+  }
+  // Along the path he goes on, and turns round when stepping back.
+  p->scratch[4] = 3;
+  p->scratch[5] = 2;
+  AI_motionforward(p);
+  EXPECT_EQ(p->scratch[4], 2);
+  EXPECT_EQ(p->scratch[5], 3);
+  EXPECT_EQ(flowflags2 & 0x04, 0x04);
+}
+
 TEST_F(MotionTest, AFourthMotionCommandIsLeftOut) {
   script({{56, 10, 32, 0x0}, {56, 10, 32, 0x0}, {56, 10, 32, 0x0}, {56, 10, 32, 0x0}});
   FieldPlayer* p = P(0, 2);
@@ -193,12 +231,12 @@ TEST_F(MotionTest, CpuStartsTheMotionOnceNobodyIsBusy) {
   EXPECT_EQ(p->queue[0].arg2, 1);
   EXPECT_EQ(playai.motion, 1);  // toward -x
   SNAPSEAM_answers().busycount = 1;
-  SNAPSEAM_takecalls();
   AI_step(p);
-  EXPECT_TRUE(SNAPSEAM_takecalls().empty());
+  EXPECT_EQ(flowflags2 & 0x04, 0);
   SNAPSEAM_answers().busycount = 0;
   AI_step(p);
-  EXPECT_EQ(SNAPSEAM_takecalls(), std::vector<std::string>{"AI_motionback 2"});
+  // The first step back along his path toward -x: the motion step ran.
+  EXPECT_EQ(flowflags2 & 0x04, 0x04);
   EXPECT_EQ(p->queue[0].arg2, 0);
 }
 

@@ -2,9 +2,8 @@
 // small ratings fixture (the defenders a few yards off their spots, where
 // the last play left them), the offense's run play (a hand-off to the
 // tailback, who carries the ball behind his blockers), the defense's play
-// (charge, zones and man coverage, all of them pursuing the run), and a
-// stand-in for the computer ball carrier (behaviour 9) who runs straight
-// down the field.
+// (charge, zones and man coverage, all of them pursuing the run). The back
+// carries the ball as the computer ball carrier (behaviour 9).
 #pragma once
 
 #include <cstdint>
@@ -134,22 +133,6 @@ inline const std::vector<std::uint8_t> kDefensePlay = HARNESS_packedplay({
     {{CMD_LEG, 8, 64}, {CMD_PURSUE}},
 });
 
-// ---- The computer ball carrier's stand-in (behaviour 9) ------------------------------
-
-inline int carrierstart(FieldPlayer*) { return 0; }
-
-// Straight down the field while he holds the ball; done when he does not.
-inline int carriertick(FieldPlayer* p) {
-  if (p != ballcarrier) return 1;
-  if (AI_afterwhistle()) {
-    AI_towhistle(p);
-    return 0;
-  }
-  if (p->flags & PL_STEERED) return 0;
-  PLYR_run(p, (playflags & PF_POSSCHANGED) ? 2048 : 0, 0);
-  return 0;
-}
-
 // Before the snap: the defenders walk to their line-up spots (as the
 // line-up sends them), then settle as their coverage asks; both teams'
 // scripts are set up.
@@ -169,7 +152,6 @@ inline void settle() {
 // spot, the men on the field with both plays loaded, and sends the
 // defenders to their line-up spots.
 inline void start(SimWorld& world, std::uint32_t seed, std::int32_t line) {
-  AI_setbehaviour(CMD_CARRIER, {carrierstart, carriertick, AI_nothing, AI_done, AI_nothing});
   SYS_seedrandom(seed);
   HARNESS_firstdown(line);
   fillplayers(line);

@@ -33,6 +33,7 @@
 #include "core/seams/simplay_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/snap_seam.h"
+#include "core/seams/moves_seam.h"
 #include "platform/files.h"
 #include "platform/options.h"
 #include "render/2d/sprite.h"
@@ -45,6 +46,7 @@
 #include "sim/ai.h"
 #include "sim/afterwhistle.h"
 #include "sim/ball.h"
+#include "sim/carrier.h"
 #include "sim/coach.h"
 #include "sim/collision.h"
 #include "sim/fatigue.h"
@@ -163,6 +165,8 @@ struct SimWorld {
     PEN_resetall();
     TRACK_reset();
     CELEB_reset();
+    CARRIER_reset();
+    MOVESEAM_reset();
     fatigueon = 1;
     fatiguearmed = 0;
     frameticks = 1;

@@ -243,10 +243,18 @@ int placestart(FieldPlayer* p) {
   return 0;
 }
 
+// Where the ball goes down across the field. The spot marker (markerx)
+// shows where the play ended, out to the sidelines, but the ball for the
+// next snap lies between the hash marks, where the applied ruling puts the
+// line of scrimmage (scrimmagex): setting it down at the marker would leave
+// it off the scrimmage spot and never ready for the snap. A measurement
+// still measures with the ball beside the chain at the marker.
+std::int32_t placex() { return measurement ? markerx : std::clamp(markerx, UNITS(-44), UNITS(44)); }
+
 void setball() {
   if (!ballobject) return;
   BALL_setstate(BS_PLACED);
-  ballobject->x = markerx;
+  ballobject->x = placex();
   ballobject->y = markery;
   ballobject->z = 0;
   ObjMotion& mo = OBJ_motion(ballobject);
@@ -257,16 +265,17 @@ void setball() {
 int placetick(FieldPlayer* p) {
   DisplayObject* m = p->model;
   if (!m) return 1;
+  const std::int32_t tx = placex();
   const std::int32_t ty = measurement ? chainpositions[1] + UNITS(20) : markery;
   if (p->scratch[0] == 0) {
-    if (!practicemode && octto(p, markerx, ty) > UNITS(8)) {
-      walkto(p, markerx, ty);
+    if (!practicemode && octto(p, tx, ty) > UNITS(8)) {
+      walkto(p, tx, ty);
       return 0;
     }
     stopmotion(m);
     p->scratch[0] = 3;
     if (practicemode) {
-      m->x = markerx;
+      m->x = tx;
       m->y = ty;
       p->scratch[1] = 1;
     } else if ((playflags & PF_SAFETYKICK)) {

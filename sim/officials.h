@@ -18,6 +18,11 @@
 //   sets of 16-bit colours (the second at byte 32, 64 bytes at least),
 //   entry 47 a 256-colour set (512 bytes at least). A short entry is
 //   refused with a diagnostic and the officials keep the default colours.
+// - The spotting official sets the ball down on the new line of scrimmage:
+//   across the field at the spot marker's x limited to the hash marks
+//   (-44..44), where the applied ruling puts scrimmagex; the marker itself
+//   stays where the play ended. Only a measurement sets the ball down at the
+//   marker's own x, beside the chain.
 #pragma once
 
 #include <array>

@@ -6,6 +6,7 @@
 #include "core/seams/sim_seam.h"
 #include "render/objmotion.h"
 #include "sim/ball.h"
+#include "sim/flow.h"
 #include "sim/playeranim.h"
 #include "sim/penalty.h"
 #include "tests/sim/sim_fixture.h"
@@ -217,6 +218,38 @@ TEST_F(Officials, SpottingEndsWithTheBallOnTheMarkerAndThePlayClockRunning) {
   EXPECT_EQ(ballobject->y, U(120));
   EXPECT_TRUE(playflags & PF_PLAYCLOCK) << "the play clock runs";
   EXPECT_EQ(ballholder, nullptr);
+}
+
+// A play that ends outside the hash marks is spotted on the nearer hash
+// mark: the official walks to the ball where it died and sets it down at
+// the new line of scrimmage, so the ball is then ready for the snap.
+TEST_F(Officials, ABallDeadOutsideTheHashMarksIsSetDownOnTheNearerHashMark) {
+  struct Case {
+    int marker, placed;
+  } cases[] = {{271, 44}, {-300, -44}, {44, 44}, {-10, -10}, {368, 44}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(create());
+    for (int k = 0; k < 4; k++) SimWorld::place(X(k), 350, -300 + 100 * k);
+    SimWorld::place(X(1), c.marker - 20, 60);
+    ballobject->x = U(c.marker);
+    ballobject->y = U(100);
+    ballobject->z = 0;
+    BALL_setstate(BS_DEAD);
+    markerx = U(c.marker);
+    markery = U(100);
+    scrimmagex = U(c.placed);  // as the applied ruling leaves it
+    scrimmagey = U(100);
+    FLOW_sendofficial();
+    ASSERT_EQ(AI_running(X(1)), CMD_OFFICIALS + 1) << c.marker;
+    for (int f = 0; f < 3000 && ballstate != BS_PLACED; f++) frame();
+    ASSERT_EQ(ballstate, BS_PLACED) << c.marker;
+    EXPECT_EQ(ballobject->x, U(c.placed)) << c.marker;
+    EXPECT_EQ(ballobject->y, U(100)) << c.marker;
+    EXPECT_EQ(markerx, U(c.marker)) << "the spot marker stays where the play ended";
+    EXPECT_EQ(FLOW_readyforsnap(), 1) << c.marker;
+    OFF_reset();
+    playflags = 0;
+  }
 }
 
 TEST_F(Officials, APenaltyFlagIsThrownByTheKindsOfficial) {

@@ -3,14 +3,19 @@
 // the match frame's order, with the real flow, clocks, rulings and
 // officials:
 //
-// - "ruled": the run play of tests/support/runplay.h from the 300 on first
-//   and ten; the back is tackled short of the line to gain, the whistle
+// - "ruled": the run play of tests/support/runplay.h (the computer ball
+//   carrier) from the 300 on first and twenty, the line to gain far enough
+//   that the back is tackled short of it; the whistle
 //   counts down, the play is ruled (spot, down, line to gain), the nearest
 //   official walks to the ball, picks it up at his pick-up frame, carries
 //   it to the new spot and sets it down at his drop frame, the play clock
 //   starts and FLOW_readyforsnap turns true; the dead-ball pause ends in
 //   the line-up, the computer offense picks its snap time from the play
 //   clock and the harness snaps the next play.
+// - "firstdown": the same run on first and one: the back reaches the line
+//   to gain, the ruling gives a new first down and ten from the new spot;
+//   the official carries the ball from where it died to the new line of
+//   scrimmage between the hash marks, and the next play is snapped.
 // - "touchdown": the same run from the 700 against a defense that stands
 //   still; the back scores, the ruling gives 6 points and the try from the
 //   2, the harness snaps the try, the back scores again (2 points), and the
@@ -67,7 +72,7 @@ constexpr int kAfterSnap = 100;     // frames played after the last snap or the 
 constexpr int kMaxFrames = 6000;    // a run that gets no further fails
 constexpr std::uint32_t kSeed = 0x2800u;
 
-enum class Script { Ruled, Touchdown };
+enum class Script { Ruled, FirstDown, Touchdown };
 
 // ---- The between-plays cycle's steps -------------------------------------------------------
 
@@ -124,6 +129,7 @@ struct Result {
   int whistles = 0;    // plays whistled dead
   int placed = 0;      // balls set down by an official
   int tackled = 0;     // plays ended short of the line to gain
+  int firstdowns = 0;  // plays ruled a first down by reaching the line to gain
   int points[2] = {0, 0};
   bool kickoff = false;
   bool operator==(const Result&) const = default;
@@ -140,6 +146,7 @@ int whole(std::int32_t v) { return v >> 16; }
 // What the story watches between a whistle and the next snap.
 struct Watch {
   bool whistled = false, ruled = false, sent = false, picked = false, dropped = false, clock = false, ready = false;
+  bool measuring = false;  // the ruling waits for a measurement
   int official = -1;
 };
 
@@ -149,8 +156,11 @@ bool run(Script script, const std::vector<int>& ticks, Result* out) {
     std::fprintf(stderr, "flowharness - the field could not be made\n");
     return false;
   }
-  const std::int32_t firstline = script == Script::Ruled ? -300 : 700;
+  const std::int32_t firstline = script == Script::Touchdown ? 700 : -300;
   runplay::start(world, kSeed, firstline);
+  // First and twenty for the ruled script, first and one for the first down.
+  if (script == Script::Ruled) linetogain = UNITS(firstline + 320);
+  if (script == Script::FirstDown) linetogain = UNITS(firstline + 16);
   // The play data is kept by reference: the standing defense's play lives
   // as long as the program.
   static const std::vector<std::uint8_t> standstill = HARNESS_packedplay({});
@@ -177,8 +187,9 @@ bool run(Script script, const std::vector<int>& ticks, Result* out) {
   int f = 0;
   int lastsnap = -1;
   int scoreseen[2] = {0, 0};
-  // The ruled script snaps once more; the touchdown script snaps the try.
-  const int wantsnaps = script == Script::Ruled ? 2 : 3;
+  // The ruled and first-down scripts snap once more; the touchdown script
+  // snaps the try.
+  const int wantsnaps = script == Script::Touchdown ? 3 : 2;
   // The touchdown script's defense stands still along the far sideline,
   // out of the carrier's way.
   auto clearway = [&]() {
@@ -262,6 +273,13 @@ bool run(Script script, const std::vector<int>& ticks, Result* out) {
            measurement);
       note(out, "frame %ld: applied: down %ld at %ld, line to gain %ld", f, down, whole(scrimmagey), whole(linetogain));
       if (ruling.points == 0 && ruling.nextdown > 1) out->tackled++;
+      if (ruling.points == 0 && (ruling.flags & RF_FIRSTDOWN)) out->firstdowns++;
+      watch.measuring = measurement != 0;
+    }
+    if (watch.measuring && measurement == 0) {
+      watch.measuring = false;
+      note(out, "frame %ld: the measurement ends; applied: down %ld at %ld, line to gain %ld", f, down, whole(scrimmagey),
+           whole(linetogain));
     }
     if (watch.ruled && !watch.sent)
       for (int k = 0; k < 4; k++)
@@ -325,7 +343,7 @@ bool run(Script script, const std::vector<int>& ticks, Result* out) {
     step();
     if (out->kickoff && kickoffframe < 0) kickoffframe = f;
     if (script == Script::Touchdown && kickoffframe >= 0 && f >= kickoffframe + kAfterSnap) done = true;
-    if (script == Script::Ruled && out->snaps == wantsnaps && f >= lastsnap + kAfterSnap) done = true;
+    if (script != Script::Touchdown && out->snaps == wantsnaps && f >= lastsnap + kAfterSnap) done = true;
   }
   out->hashes[f] = hashframe();
   note(out, "end at frame %ld: offense %ld, down %ld", f, offenseteam, down);
@@ -341,8 +359,10 @@ bool run(Script script, const std::vector<int>& ticks, Result* out) {
 
 bool verify(const std::string& name, Script script, const Result& r) {
   std::string why;
-  if (script == Script::Ruled) {
-    if (r.whistles < 1 || r.tackled < 1) why += " no run tackled short of the line to gain;";
+  if (script != Script::Touchdown) {
+    if (script == Script::Ruled && (r.whistles < 1 || r.tackled < 1))
+      why += " no run tackled short of the line to gain;";
+    if (script == Script::FirstDown && (r.whistles < 1 || r.firstdowns < 1)) why += " no first down;";
     if (r.placed < 1) why += " no ball set down by an official;";
     if (r.snaps != 2) why += " no next snap;";
   } else {
@@ -379,6 +399,8 @@ int main(int argc, char** argv) {
   };
   const std::vector<Case> cases = {{"ruled-constant", Script::Ruled, {2}},
                                    {"ruled-recorded", Script::Ruled, recorded},
+                                   {"firstdown-constant", Script::FirstDown, {2}},
+                                   {"firstdown-recorded", Script::FirstDown, recorded},
                                    {"touchdown-constant", Script::Touchdown, {2}},
                                    {"touchdown-recorded", Script::Touchdown, recorded}};
   std::string result;
@@ -400,7 +422,7 @@ int main(int argc, char** argv) {
   }
   return HARNESS_finish("flowharness", options.write, options.check,
                         "# Play-flow harness: case, frame and state hash; then the story of the plays (whistle, "
-                        "ruling, the official's walk, pick-up and drop, play clock, ready for the snap, the next snap; "
+                        "ruling, the official's walk, pick-up and drop (on the hash marks), play clock, ready for the snap, the next snap; "
                         "points, the try and the kick-off set-up).",
                         result);
 }

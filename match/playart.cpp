@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/debug.h"
+#include "match/blockbytes.h"
 #include "render/2d/prm.h"
 
 namespace {
@@ -34,11 +35,6 @@ constexpr int kRightMargin = 8, kBottomMargin = 8;
 std::span<const std::uint8_t> glyphblock;
 std::uint8_t labelson = 1;
 std::array<std::uint8_t, 5> receiversymbols = kDefaultSymbols;
-
-std::uint32_t rd32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
 
 // The whole glyph at `offset` when it lies inside the block, else empty.
 std::span<const std::uint8_t> glyphat(std::span<const std::uint8_t> block, std::uint64_t offset) {
@@ -153,7 +149,7 @@ void drawart(const PartBitmap& bm, std::span<const std::uint8_t> fa, std::span<c
     std::size_t at = 13;
     for (int bit = 4; bit >= 0; bit--) {
       if (!((mask >> bit) & 1)) continue;
-      const std::uint16_t code = static_cast<std::uint16_t>(pa[at] | pa[at + 1] << 8);
+      const std::uint16_t code = blockbytes::le16(pa, at);
       at += 2;
       const int slot = code >> 12;
       if (slot == PART_NORECEIVER || slot >= PART_SLOTS) continue;
@@ -204,13 +200,13 @@ bool PART_checkblock(std::span<const std::uint8_t> block, std::string* why) {
   };
   if (block.size() < 4 + 4 * PART_TABLES) return fail("shorter than its header");
   for (int t = 0; t < PART_TABLES; t++) {
-    const std::uint64_t table = rd32(block, 4 + 4 * static_cast<std::size_t>(t));
+    const std::uint64_t table = blockbytes::le32(block, 4 + 4 * static_cast<std::size_t>(t));
     if (table + 4 > block.size()) return fail("table " + std::to_string(t) + " lies outside");
-    const std::uint64_t count = rd32(block, static_cast<std::size_t>(table));
+    const std::uint64_t count = blockbytes::le32(block, static_cast<std::size_t>(table));
     if (table + 4 + 4 * count > block.size())
       return fail("table " + std::to_string(t) + " holds more items than the block");
     for (std::uint64_t i = 0; i < count; i++) {
-      const std::uint64_t item = rd32(block, static_cast<std::size_t>(table + 4 + 4 * i));
+      const std::uint64_t item = blockbytes::le32(block, static_cast<std::size_t>(table + 4 + 4 * i));
       if (glyphat(block, item).empty())
         return fail("glyph " + std::to_string(i) + " of table " + std::to_string(t) + " lies outside");
     }
@@ -232,11 +228,11 @@ bool PART_setglyphs(std::span<const std::uint8_t> block) {
 
 std::span<const std::uint8_t> PART_glyph(int table, std::uint32_t item) {
   if (glyphblock.empty() || table < 0 || table >= PART_TABLES) return {};
-  const std::uint32_t at = rd32(glyphblock, 4 + 4 * static_cast<std::size_t>(table));
-  const std::uint32_t count = rd32(glyphblock, at);
+  const std::uint32_t at = blockbytes::le32(glyphblock, 4 + 4 * static_cast<std::size_t>(table));
+  const std::uint32_t count = blockbytes::le32(glyphblock, at);
   if (count == 0) return {};
   if (item >= count) item = 0;
-  return glyphat(glyphblock, rd32(glyphblock, at + 4 + 4 * static_cast<std::size_t>(item)));
+  return glyphat(glyphblock, blockbytes::le32(glyphblock, at + 4 + 4 * static_cast<std::size_t>(item)));
 }
 
 void PART_draw(const PartBitmap& bitmap, std::span<const std::uint8_t> formationart,

@@ -314,3 +314,103 @@ TEST(GameHeap, ALongChurnTakesTheSameBlocksAsBefore) {
   EXPECT_TRUE(GMEM_verify(0, &why)) << why;
   GMEM_shutdown();
 }
+
+namespace {
+
+// Placements of a seeded run, folded into one value: each block's offset
+// from the heap's start (or the failure), and now and then the largest free
+// block, so that a heap that picks any other block, or splits or merges
+// otherwise, gives another value.
+struct PlacementLog {
+  std::uintptr_t start;
+  std::uint64_t h = 1469598103934665603ull;
+  void add(std::uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+  void block(void* p) {
+    add(p == GMEM_FAILED ? 0xFFFFFFFFull : static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p) - start));
+  }
+};
+
+// The benchmark's churn: a standing set of 2000 blocks, mostly small
+// records and some 4-64 KB buffers, one freed at random and one allocated
+// in its place, over the game heap's full size and descriptor count.
+void benchchurn(PlacementLog& log) {
+  constexpr int kLive = 2000, kOps = 1 << 16;
+  std::mt19937 rng(99);
+  std::vector<std::size_t> sizes;
+  std::vector<int> victims;
+  for (int i = 0; i < kOps + kLive; i++) {
+    const bool big = rng() % 100 < 8;
+    sizes.push_back(big ? 4096 + rng() % (60 * 1024) : 16 + rng() % 185);
+    victims.push_back(static_cast<int>(rng() % kLive));
+  }
+  std::vector<void*> live(kLive);
+  for (int i = 0; i < kLive; i++) log.block(live[i] = GMEM_alloc(0, sizes[i]));
+  for (int r = 0; r < 2; r++)
+    for (int i = 0; i < kOps; i++) {
+      void*& slot = live[victims[i]];
+      GMEM_free(0, slot);
+      log.block(slot = GMEM_alloc(0, sizes[kLive + i]));
+      if (i % 1000 == 0) log.add(static_cast<std::uint64_t>(GMEM_largestfree(0)));
+    }
+}
+
+// The steps of the randomised run against a model, over a 4-byte-header
+// heap of 256 descriptors and 4096 bytes: allocations until it runs out,
+// frees of blocks chosen by their order in memory.
+void modelrun(PlacementLog& log) {
+  std::mt19937 rng(1234);
+  std::map<std::uint8_t*, std::size_t> live;
+  for (int step = 0; step < 4000; step++) {
+    if (live.empty() || rng() % 100 < 55) {
+      const std::size_t size = rng() % 10 == 0 ? 200 + rng() % 600 : rng() % 120;
+      auto* p = static_cast<std::uint8_t*>(GMEM_alloc(0, size));
+      log.block(p);
+      if (p == GMEM_FAILED) continue;
+      rng();  // the model's fill byte
+      live[p] = size;
+    } else {
+      auto it = live.begin();
+      std::advance(it, rng() % live.size());
+      GMEM_free(0, it->first);
+      live.erase(it);
+    }
+    log.add(static_cast<std::uint64_t>(GMEM_largestfree(0)));
+  }
+}
+
+struct PlacementCase {
+  const char* name;
+  std::size_t data;  // bytes after the descriptors
+  std::uint16_t descriptors, alignment;
+  void (*run)(PlacementLog&);
+  std::uint64_t expect;
+  std::int64_t largest;  // the largest free block at the end
+};
+
+class Placements : public ::testing::TestWithParam<PlacementCase> {};
+
+// The values were taken from the heap before its inner loops were last
+// reworked; they must never change.
+TEST_P(Placements, AreTheOnesTheHeapAlwaysChose) {
+  const PlacementCase& c = GetParam();
+  const std::size_t front = 32u * (c.descriptors + 2u);
+  std::vector<std::uint8_t> buf(front + c.data + 64);
+  const auto start = (reinterpret_cast<std::uintptr_t>(buf.data()) + 15) & ~std::uintptr_t{15};
+  HeapDesc d{reinterpret_cast<void*>(start), start + front + c.data, c.descriptors, c.alignment};
+  GMEM_init(&d);
+  PlacementLog log{start};
+  c.run(log);
+  EXPECT_EQ(log.h, c.expect) << std::hex << log.h;
+  EXPECT_EQ(GMEM_largestfree(0), c.largest);
+  std::string why;
+  EXPECT_TRUE(GMEM_verify(0, &why)) << why;
+  GMEM_shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameHeap, Placements,
+    ::testing::Values(PlacementCase{"BenchChurn", GMEM_LARGEHEAP - 32u * 8194u, 8192, 16, benchchurn, 0x9b3760786295943ull, 13189344},
+                      PlacementCase{"ModelRun", 4096, 256, 4, modelrun, 0x98927dc46eb824e7ull, 572}),
+    [](const ::testing::TestParamInfo<PlacementCase>& i) { return std::string(i.param.name); });
+
+}  // namespace

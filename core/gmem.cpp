@@ -193,37 +193,6 @@ std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t e
   return t;
 }
 
-// The splay of a subtree at its own largest size: every step goes right,
-// and a node is rotated over exactly when the node below it is not the
-// last of the right spine. The same tree as a walk to the largest size and
-// a splay for it.
-std::uint32_t splaymax(Heap& h, std::uint32_t t) {
-  const std::uint32_t NIL = h.NIL;
-  TreeNode* const n = h.tree;
-  std::uint32_t ltop = NIL, l = NIL;  // the left tree: its root and its largest
-  while (n[t].child[R] != NIL) {
-    const std::uint32_t y = n[t].child[R];
-    if (n[y].child[R] != NIL) {  // rotate left
-      n[t].child[R] = n[y].child[L];
-      n[y].child[L] = static_cast<Link>(t);
-      t = y;
-    }
-    const std::uint32_t c = n[t].child[R];
-    if (c == NIL) break;
-    if (l == NIL)
-      ltop = t;
-    else
-      n[l].child[R] = static_cast<Link>(t);
-    l = t;
-    t = c;
-  }
-  if (l != NIL) {
-    n[l].child[R] = n[t].child[L];
-    n[t].child[L] = static_cast<Link>(ltop);
-  }
-  return t;
-}
-
 // The splay of a tree for the size of `target`, a node on its root's right
 // spine: every step goes right, and a node is rotated over exactly when the
 // node below it is not yet the target (its size is below the key). The same
@@ -253,6 +222,14 @@ std::uint32_t splayspine(Heap& h, std::uint32_t t, std::uint32_t target) {
   n[l].child[R] = n[t].child[L];
   n[t].child[L] = static_cast<Link>(ltop);
   return t;
+}
+
+// The splay of a subtree at its own largest size: the last node of its
+// right spine, splayed as any node of that spine.
+std::uint32_t splaymax(Heap& h, std::uint32_t t) {
+  std::uint32_t last = t;
+  while (h.tree[last].child[R] != h.NIL) last = h.tree[last].child[R];
+  return splayspine(h, t, last);
 }
 
 [[gnu::always_inline]] inline void clearlinks(Heap& h, std::uint32_t b) {

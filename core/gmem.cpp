@@ -129,62 +129,61 @@ inline std::uint32_t pick(bool c, std::uint32_t a, std::uint32_t b) {
 #endif
 }
 
-// Top-down splay of the tree at `t` for `key`; returns the new root. Nodes
-// passed on the way down are hung into a left tree (smaller sizes, at its
-// largest node, through its right link) or a right tree (at its smallest
-// node, through its left link); the header's right and left links hold
-// their roots. side[d] is where the next node passed in direction d hangs
-// (side[R]: the left tree's largest), so that both sides are one code with
-// the direction as an index.
+// Top-down splay of the tree at `t` for `key`; returns the new root. The
+// two sides are one code with the direction as an index. Nodes passed on
+// the way down are hung into a left tree (smaller sizes, at its largest
+// node `lh`, through its right link) or a right tree (at its smallest
+// node `rh`, through its left link); the header's right and left links
+// hold their roots.
 //
 // The comparisons of sizes go either way at random, so every choice in a
-// step is a conditional move (no branch to mispredict). The null node
-// takes the key's size for the splay: a step never rotates over it, and
-// the walk ends on it as on a node of the key, with one test.
+// step is a conditional move (no branch to mispredict), and both children
+// of a node are read before the choice between them, so that a step waits
+// for two loads.
 //
 // With `extra` given (a free block not yet in the tree, of size `key`, and
 // no node of that size in the tree), the splay runs as if `extra` had
 // first been hung at the empty place where a search for `key` ends, and
 // makes it the root: one pass instead of an insertion walk and a splay, to
-// the same tree. Without it the node last passed, not the empty place,
-// becomes the root: its hanging is taken back (the joins at the end
-// rewrite the link it was hung by).
+// the same tree. Where the plain splay stops at that empty place, the node
+// there would still be passed on to its side tree before reaching `extra`;
+// no rotation can involve `extra`, as its size equals the key.
 std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t extra = NONE) {
   const std::uint32_t NIL = h.NIL, HDR = h.HDR;
   TreeNode* const n = h.tree;
   std::uint32_t ts = n[t].size;
   if (key == ts) return t;  // nothing moves
-  n[NIL].size = key;
+  n[NIL].size = key;  // comparisons with the null node never succeed
   n[HDR].child[L] = n[HDR].child[R] = static_cast<Link>(NIL);
-  std::uint32_t lh = HDR, rh = HDR, top, was;
-  bool right;
-  do {
-    right = key > ts;
-    const std::uint32_t y = pick(right, n[t].child[R], n[t].child[L]);
-    const std::uint32_t ys = n[y].size;
-    const std::uint32_t ynear = n[y].child[!right];  // y's child towards t
-    const std::uint32_t yfar = n[y].child[right];    // y's child away from t
+  std::uint32_t lh = HDR, rh = HDR;
+  for (;;) {
+    const std::uint32_t tl = n[t].child[L], tr = n[t].child[R];
+    const bool right = key > ts;
+    const std::uint32_t y = pick(right, tr, tl);
+    const std::uint32_t ys = n[y].size, yl = n[y].child[L], yr = n[y].child[R];
+    const std::uint32_t ynear = pick(right, yl, yr);  // y's child towards t
+    const std::uint32_t yfar = pick(right, yr, yl);   // y's child away from t
     // Rotate when the key lies beyond y as well: y comes up over t.
     const bool rot = pick(right, key > ys, key < ys);
     n[t].child[right] = static_cast<Link>(pick(rot, ynear, y));
     n[y].child[!right] = static_cast<Link>(pick(rot, t, ynear));
-    top = pick(rot, y, t);
-    t = pick(rot, yfar, y);
+    const std::uint32_t top = pick(rot, y, t);
+    const std::uint32_t c = pick(rot, yfar, y);
+    if (c == NIL && extra == NONE) {
+      t = top;
+      break;
+    }
     // top is passed on to the side tree away from the key.
-    was = pick(right, lh, rh);
-    n[was].child[right] = static_cast<Link>(top);
+    n[pick(right, lh, rh)].child[right] = static_cast<Link>(top);
     lh = pick(right, top, lh);
     rh = pick(right, rh, top);
-    ts = n[t].size;
-  } while (key != ts);
-  if (t == NIL) {
-    if (extra != NONE) {
+    if (c == NIL) {
       t = extra;
-    } else {
-      t = top;
-      lh = pick(right, was, lh);
-      rh = pick(right, rh, was);
+      break;
     }
+    t = c;
+    ts = n[t].size;
+    if (key == ts) break;
   }
   n[lh].child[R] = n[t].child[L];
   n[rh].child[L] = n[t].child[R];

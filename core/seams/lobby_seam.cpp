@@ -7,6 +7,7 @@
 #include "core/seams/match_seam.h"
 #include "frontend/gamesetup.h"
 #include "core/shelllog.h"
+#include "gamemenus/cointoss.h"
 #include "gamemenus/ctrlselect.h"
 #include "gamemenus/teamload.h"
 #include "league/depth.h"
@@ -58,6 +59,12 @@ void LOBBY_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint3
     case 27:
       if (!NETG_ishost(1)) FE_gamemode = 12;
       LOBBY_receiveteam(message, length);
+      break;
+    case TOSSMSG_REPORT:
+      PRE_netreceivetoss(conn, message, length);
+      break;
+    case TOSSMSG_COMMAND:
+      PRE_netreceivetossreply(conn, message, length);
       break;
     case CSELMSG_CHANGES:
       PRE_netexchangecontrollers(conn, message, length);

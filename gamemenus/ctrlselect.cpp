@@ -330,7 +330,7 @@ void selectenter(void*) {
   S.locals = 0;
   while (S.locals < slotcount && S.locals < CTRL_SLOTS && !CTRL_isremote(S.locals)) S.locals++;
   if (DisplayLayer* layer = widgetlayer()) {
-    PrmCreate c{CSEL_PANELITEM, nullptr, 0, 2};
+    PrmCreate c{CSEL_PANELITEM, nullptr, 0, 8};
     S.panel = OBJ_create(layer, 1, &c);
   }
   // 2.

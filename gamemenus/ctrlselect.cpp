@@ -56,7 +56,7 @@ struct Drawn {
   DisplayObject* icon = nullptr;
   DisplayObject* label = nullptr;
   int key = -1;  // what the objects show: column, mode and profile
-  char icontext[16] = {};
+  char icontext[24] = {};
   char labeltext[16] = {};
 };
 

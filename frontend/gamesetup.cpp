@@ -20,6 +20,7 @@
 #include "frontend/fetables.h"
 #include "frontend/mainmenu.h"
 #include "frontend/settings.h"
+#include "gamemenus/ctrlselect.h"
 #include "league/matchteam.h"
 #include "league/ratings.h"
 #include "league/roster.h"
@@ -609,7 +610,7 @@ EventCode FE_startpractice() {
   PRE_setselectmode(1);
   matchcontrollers[0] = 0xFF;
   if (!NETG_localplayer()) {
-    SCR_push(&CONTROLLERselect);
+    SCR_push(&CONTROLLERpractice);
     return EV_NONE;
   }
   FE_netsendteam(3, NETG_ishost(1) ? 0x8000 : 0);
@@ -671,7 +672,7 @@ bool FE_netreceiveteam(const std::uint8_t* m, std::uint32_t length) {
     case 4:
       if (S.state == 2) {
         FE_netsendteam(4, NETG_ishost(1) ? 0x8000 : 0);
-        SCR_push(&CONTROLLERselect);
+        SCR_push(PRE_selectmode() == CSEL_SELECTMODE_PRACTICE ? &CONTROLLERpractice : &CONTROLLERselect);
         S.state = 0;
         freepanel();
       }

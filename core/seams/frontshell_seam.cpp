@@ -17,7 +17,6 @@ std::uint16_t editorstate = 0;
 namespace {
 std::vector<std::string> calls;
 std::set<int> unusable;
-int selectmode = 8;
 
 void note(const char* what) {
   calls.emplace_back(what);
@@ -66,24 +65,7 @@ int STAT_seasonstat(PlayerId, int) { return 0; }
 LeagueTeamTotals LOADSEAM_seasontotals(int) { return LeagueTeamTotals{}; }
 LeagueTeamTotals LOADSEAM_tourneytotals(int) { return LeagueTeamTotals{}; }
 
-void PRE_setselectmode(int mode) { selectmode = mode; }
-int PRE_selectmode() { return selectmode; }
-
 namespace {
-
-void controllerenter(void*) {}
-
-EventCode controllerprocess(void*, Control*, EventCode code) {
-  if (code != EV_SHOWN) return EV_NONE;
-  // The first controller plays for the home team; the confirmation copies
-  // the list and ends the screen run.
-  matchcontrollers[0] = 0;
-  matchcontrollers[1] = 0xFF;
-  controllerteam[0] = 0;
-  note("CONTROLLERselect controller 0 home");
-  FE_endscreens();
-  return EV_NONE;
-}
 
 // A placeholder shows its caption in the middle of the screen.
 DisplayObject* caption = nullptr;
@@ -118,9 +100,6 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
 
 }  // namespace
 
-ScreenDesc CONTROLLERselect{controllerenter, controllerprocess, nullptr, nullptr, "CONTROLLERselect",
-                            SCR_NOARGUMENT, SCR_ANYSLOT, SCRF_OWNBACK, 0};
-
 #define FS_PLACEHOLDER(var, name) \
   ScreenDesc var{placeholderenter, placeholderprocess, placeholderexit, kPlaceholderHelp, name, SCR_NOARGUMENT, \
                  SCR_ANYSLOT, 0, 0}
@@ -152,13 +131,13 @@ FS_PLACEHOLDER(PROFILEload, "PROFILEload");
 FS_PLACEHOLDER(SCOUTreport, "SCOUTreport");
 FS_PLACEHOLDER(TEAMselect, "TEAMselect");
 FS_PLACEHOLDER(CONTROLconfig, "CONTROLLERconfig");
+FS_PLACEHOLDER(PLAYOFFtree, "PLAYOFFtree");
 #undef FS_PLACEHOLDER
 
 std::vector<std::string> FSSEAM_calls() { return calls; }
 void FSSEAM_reset() {
   calls.clear();
   unusable.clear();
-  selectmode = 8;
   gameperiod = 0;
   editorstate = 0;
 }

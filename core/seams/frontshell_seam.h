@@ -2,9 +2,9 @@
 // loading screen) needs of subsystems not built yet: the match's period and
 // the play editor's state, the saved-game snapshot's flag, the menu sprite
 // grid, the franchise, season, tournament and fantasy flows, the ranked
-// player lists of the Star Bowl, the custom teams' files, the controller
-// selection screen, and the screens of later work that the front end opens
-// (placeholders that show their caption; BACK returns).
+// player lists of the Star Bowl, the custom teams' files, and the screens
+// of later work that the front end opens (placeholders that show their
+// caption; BACK returns).
 //
 // The flows only note their calls (FSSEAM_calls) so that tests and the
 // --log file see the order; the season week and schedule are stats_seam's.
@@ -78,19 +78,11 @@ LeagueTeamTotals LOADSEAM_seasontotals(int team);
 LeagueTeamTotals LOADSEAM_tourneytotals(int team);
 
 
-// Controller selection: the start-game mode (8) or practice (1), and the
-// screen. The stand-in puts the first controller on the home team and
-// confirms at once, as its start does: the working list becomes the match
-// controller list and the screen run ends.
-void PRE_setselectmode(int mode);
-int PRE_selectmode();
-extern ScreenDesc CONTROLLERselect;
-
 // Screens of later work, as placeholders.
 extern ScreenDesc CHATscreen, PLAYweek, FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, FILEmanager, DETAILsetting,
     COACHrating, WEEKscreen, FRANCHISEyear, PROFILEoptions, PLAYBOOKselect, CUSTOMseason, FANTASYname,
     PRACTICEmenu, FRONToffice, ROSTERedit, ALLTIMErecords, CREDITSscreen, VIDEOlibrary, CONNECTipx, CONNECTtcp,
-    CONNECTserial, CONNECTmodem, PROFILEload, SCOUTreport, TEAMselect, CONTROLconfig;
+    CONNECTserial, CONNECTmodem, PROFILEload, SCOUTreport, TEAMselect, CONTROLconfig, PLAYOFFtree;
 
 // Tests: the calls noted since the last reset, and back to the start.
 std::vector<std::string> FSSEAM_calls();

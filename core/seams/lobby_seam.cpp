@@ -7,6 +7,8 @@
 #include "core/seams/match_seam.h"
 #include "frontend/gamesetup.h"
 #include "core/shelllog.h"
+#include "gamemenus/cointoss.h"
+#include "gamemenus/ctrlselect.h"
 #include "gamemenus/teamload.h"
 #include "league/depth.h"
 #include "league/matchteam.h"
@@ -57,6 +59,24 @@ void LOBBY_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint3
     case 27:
       if (!NETG_ishost(1)) FE_gamemode = 12;
       LOBBY_receiveteam(message, length);
+      break;
+    case TOSSMSG_REPORT:
+      PRE_netreceivetoss(conn, message, length);
+      break;
+    case TOSSMSG_COMMAND:
+      PRE_netreceivetossreply(conn, message, length);
+      break;
+    case CSELMSG_CHANGES:
+      PRE_netexchangecontrollers(conn, message, length);
+      break;
+    case CSELMSG_LIST:
+      PRE_netreceivecontrollers(conn, message, length);
+      break;
+    case CSELMSG_START:
+      PRE_netreceivestart(conn, message, length);
+      break;
+    case CSELMSG_PROFILE:
+      PRE_netreceiveprofile(conn, message, length);
       break;
     case 40:
       LINEUP_receive(message, length);

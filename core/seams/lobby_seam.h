@@ -3,7 +3,9 @@
 // handles game messages of type 18 and up (the stand-in knows 41, which
 // makes the holding object, and hands the league's and the front end's
 // messages to their handlers: 27 team data, a client first setting
-// FE_gamemode to 12; 40 a seated field player; 65 the exhibition set-up's
+// FE_gamemode to 12; 29 and 30 the coin toss's;
+// 33-35 and 68 the controller selection's; 40 a
+// seated field player; 65 the exhibition set-up's
 // team choice; 72 a depth-chart change; every such message also goes to a
 // test's handler) and hands types 1-17 back to the network
 // layer.

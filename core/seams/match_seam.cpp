@@ -41,6 +41,14 @@ void notematch() {
   }
   std::snprintf(line, sizeof line, "GAME_start controllers %u team %u", matchcontrollers[0], controllerteam[0]);
   SHELL_step(line);
+  // Both lists whole: the controllers playing (to the 0xFF end) and the
+  // team of each of them.
+  std::string lists = "GAME_start list";
+  for (int i = 0; i < 16 && matchcontrollers[i] != 0xFF; i++) lists += " " + std::to_string(matchcontrollers[i]);
+  lists += " teams";
+  for (int i = 0; i < 16 && matchcontrollers[i] != 0xFF; i++)
+    if (matchcontrollers[i] < 16) lists += " " + std::to_string(controllerteam[matchcontrollers[i]]);
+  SHELL_step(lists.c_str());
 }
 
 }  // namespace

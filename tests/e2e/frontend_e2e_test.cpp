@@ -1,7 +1,8 @@
 // The front end end to end, headless, by input script: the loading screen,
 // MAINmenu (golden image), EXHIBITION into GAMEsetup (golden image), both
-// teams stepped, a stadium chosen, PLAY GAME through the controller
-// selection out of the front end into the match's stand-in, which notes
+// teams stepped, a stadium chosen, PLAY GAME into CONTROLLERselect (golden
+// image), the keyboard moved to the home team and START out of the front
+// end into the match's stand-in, which notes
 // what the match would be played with and hands back; MAINmenu again, and
 // BACK with the quit confirmation ends the program. A second run idles on
 // MAINmenu into the demo match and back.
@@ -69,14 +70,17 @@ TEST_F(FrontEnd, AnExhibitionGameIsSetUpAndStartedFromTheMainMenu) {
   press(310, kDown);
   press(320, kEnter);        // chosen: back to GAMEsetup
   press(400, kSpace);        // PLAY GAME
-  press(600, kEscape);       // MAINmenu again: BACK closes the program
+  press(520, kRight);        // CONTROLLERselect: the keyboard plays for the home team
+  shot(540);
+  press(560, kSpace);        // START
+  press(800, kEscape);       // MAINmenu again: BACK closes the program
   script_ += "answer \"QUIT THE GAME?\" yes\n";
   const std::string log = dir + "/log";
   ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
       << output();
   std::string missing;
   EXPECT_TRUE(inorder(steps(log),
-                      {"stateloop", "CONTROLLERselect controller 0 home",
+                      {"stateloop",
                        "GAME_start away 20 home 2 stadium 5 GLASSHOUSE DOME weather 0 night 0 quarter 300 place "
                        "BRAERITH, BOUNDROCIM",
                        "PAK_confirmquit", "shutdown"},
@@ -88,10 +92,12 @@ TEST_F(FrontEnd, AnExhibitionGameIsSetUpAndStartedFromTheMainMenu) {
   EXPECT_EQ(blocks[0].rfind("GAME_start block 0 team 2 ", 0), 0u) << blocks[0];
   EXPECT_EQ(blocks[1].rfind("GAME_start block 1 team 20 ", 0), 0u) << blocks[1];
   EXPECT_EQ(lines(log, "GAME_start controllers 0 team 0").size(), 1u);
+  EXPECT_EQ(lines(log, "GAME_start list 0 teams 0").size(), 1u) << "the keyboard alone, on the home team";
   EXPECT_EQ(lines(log, "ROSTER_loadnewest").size(), 2u) << "a second stay in the front end after the match";
   EXPECT_FALSE(fs::exists(root + "/ROSTERS/TEMP.TMP")) << "the stashed rosters were read back and deleted";
   EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0001.tga", "frontend_mainmenu"), "");
   EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0002.tga", "frontend_gamesetup"), "");
+  EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0003.tga", "frontend_controllerselect"), "");
 }
 
 TEST_F(FrontEnd, IdlingOnTheMainMenuStartsTheDemoAndComesBack) {

@@ -1,5 +1,6 @@
 #include "tools/mkdata/formats/screenwriters.h"
 
+#include "tools/mkdata/formats/ctrlscreens.h"
 #include "tools/mkdata/formats/shellscreens.h"
 
 #include <algorithm>
@@ -531,6 +532,7 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems() {
     std::vector<ScreenItemInfo> out = fixed;
     for (const Panel& p : frontpanels()) out.push_back({p.id, p.what});
     for (const ScreenItemInfo& i : MKSCR_shellitemnames()) out.push_back(i);
+    for (const ScreenItemInfo& i : MKSCR_controlitemnames()) out.push_back(i);
     std::sort(out.begin(), out.end(), [](const ScreenItemInfo& a, const ScreenItemInfo& b) { return a.id < b.id; });
     return out;
   }();
@@ -569,6 +571,7 @@ std::vector<std::uint8_t> MKSCR_optionsmenu(const char* caption, int rows, int t
 std::vector<std::uint8_t> MKSCR_frontendpackage() {
   std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> made;
   for (auto& item : MKSCR_shellitems()) made.push_back(std::move(item));
+  for (auto& item : MKSCR_controlitems()) made.push_back(std::move(item));
   made.push_back({8, helpitem()});
   const struct {
     std::uint16_t panel, back;

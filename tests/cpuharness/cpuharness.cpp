@@ -14,10 +14,12 @@
 // carrier's hand).
 //
 // The kicks (the kick-off, the punt and the field goal) are resolved by
-// the harness's kick stand-in (KickStandin below) until the kickers run on
-// the field: the kick-off goes for a touchback, a punt for a fixed net
-// distance, a field goal is good inside the distance the coach kicks from.
-// Each is a clearly marked line of the story.
+// the harness's kick stand-in (KickStandin below): the sample books'
+// kicking plays have their kicker wait instead of running the kickers'
+// behaviours, so no kick is played on the field yet. The kick-off goes
+// for a touchback, a punt for a fixed net distance, a field goal is good
+// inside the distance the coach kicks from; each is a marked line of the
+// story.
 //
 // The harness checks its own story: each play's log reads as a play the
 // ruling accepts (the snap, the quarterback taking it, then a hand-off or
@@ -119,9 +121,8 @@ std::vector<std::uint8_t> coachblock() {
   return b;
 }
 
-std::span<const std::uint8_t> coachtable(int side, int index) { return PBOOK_coachtable(side, index); }
-
-// The two sides for the team on offense now.
+// The two sides for the team on offense now. The playbook module hands
+// the coach the coach tables of the books it accepts.
 bool installbooks() {
   PBOOK_install(MKBOOK_playbook(kOffenseBook[offenseteam & 1]), 0, 1, 1);
   PBOOK_install(MKBOOK_playbook(kDefenseBook[defenseteam & 1]), 1, 1, 1);
@@ -606,7 +607,6 @@ bool run(std::uint32_t seed, int plays, const std::vector<int>& ticks, Result* o
   bool ok = FLOW_init(world.playerlayer, desc) == 1;
   static const std::vector<std::uint8_t> block = coachblock();
   ok = ok && COACH_init(block) == COACH_SCRIPTS;
-  COACH_settables(&coachtable);
   ok = ok && installbooks();
   if (!ok) {
     std::fprintf(stderr, "cpuharness - the officials, the coach or the books could not be set up\n");

@@ -8,12 +8,14 @@
 #include "core/appstate.h"
 #include "core/debug.h"
 #include "match/blockbytes.h"
+#include "match/playart.h"
 #include "core/fatal.h"
 #include "core/files/pack.h"
 #include "frontend/femain.h"
 #include "frontend/profile.h"
 #include "league/matchteam.h"
 #include "sim/ai.h"
+#include "sim/coach.h"
 #include "sim/playscript.h"
 #include "sim/vocab.h"
 
@@ -229,6 +231,7 @@ struct Module {
   bool loaded = false;
   std::uint32_t coachentry = PBOOK_NOENTRY, artentry = PBOOK_NOENTRY;
   Bytes coach, art;
+  bool coachgiven = false, tablesgiven = false, artgiven = false;
 };
 Module m;
 
@@ -289,6 +292,20 @@ void buildtable(Side& s) {
                      l.formationcount, s.places.data(), static_cast<int>(s.places.size())};
 }
 
+// The computer coach runs on the shared script block and the coach tables
+// of the books read here. This is the one place that knows a book has
+// arrived, so the coach is handed both when the first book of a load
+// completes (the match's start-up will own this call once it exists); the
+// play history the coach keeps survives the books read at every change of
+// possession.
+void givecoach() {
+  COACH_settables(&PBOOK_coachtable);
+  m.tablesgiven = true;
+  if (m.coachgiven || m.coach.empty()) return;
+  COACH_init(m.coach);
+  m.coachgiven = true;
+}
+
 // A completed read (or an installed block) is validated once.
 void settle(Side& s, int side) {
   cleartable(s);
@@ -301,6 +318,7 @@ void settle(Side& s, int side) {
   }
   buildtable(s);
   s.state = PbookState::Ready;
+  givecoach();
 }
 
 bool validside(int side) { return side == 0 || side == 1; }
@@ -444,6 +462,8 @@ void PBOOK_load(std::uint32_t size0, std::uint32_t size1, std::uint16_t pack, st
   m.artentry = artentry;
   m.coach = sharedblock(coachentry, "COACH SCRIPT");
   m.art = sharedblock(artentry, "PLAY ART");
+  // The play art draws its glyphs from the shared block while it is loaded.
+  if (!m.art.empty()) m.artgiven = PART_setglyphs(m.art);
   m.loaded = true;
 }
 
@@ -454,6 +474,10 @@ void PBOOK_free() {
     forget(s);
     s = Side{};
   }
+  // Nobody keeps the blocks about to be freed.
+  if (m.coachgiven) COACH_init({});
+  if (m.tablesgiven) COACH_settables(nullptr);
+  if (m.artgiven) PART_setglyphs({});
   if (m.pack != PACK_NONE) {
     if (!m.coach.empty()) PACK_freeentry(m.pack, m.coachentry);
     if (!m.art.empty()) PACK_freeentry(m.pack, m.artentry);

@@ -66,6 +66,13 @@
 //   access merges them, and PBOOK_customslot makes that access itself).
 // - PBOOK_install validates a block built elsewhere too; its "relocated"
 //   flag only says whether the profile's custom plays are still merged.
+// - The module hands its shared blocks on: the play art gets the glyph
+//   block when PBOOK_load reads it (PART_setglyphs); the computer coach gets
+//   the lookup of the books' coach tables (PBOOK_coachtable) whenever a
+//   book's read completes and is accepted, and the script block
+//   (COACH_init) with the first such book after a load, so that its play
+//   history survives the books read at each change of possession.
+//   PBOOK_free takes all three back before it frees the blocks.
 #pragma once
 
 #include <cstddef>

@@ -17,6 +17,7 @@
 #include "sim/afterwhistle.h"
 #include "sim/carrier.h"
 #include "sim/getopen.h"
+#include "sim/kickers.h"
 #include "sim/officials.h"
 #include "sim/qb.h"
 #include "sim/routes.h"
@@ -137,6 +138,7 @@ void AI_resettable() {
   OFF_install();
   CARRIER_install();
   ACTS_install();
+  KICKERS_install();
   AI_setbehaviour(CMD_NOTHING, {AI_nothing, AI_nothing, AI_nothing, AI_done, AI_nothing});
   AI_setbehaviour(CMD_DONE, {AI_done, AI_done, AI_nothing, AI_done, AI_nothing});
   AI_assignmode() = 1;

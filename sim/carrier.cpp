@@ -19,6 +19,7 @@
 #include "sim/collision.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/kickers.h"
 #include "sim/playai.h"
 #include "sim/playeranim.h"
 #include "sim/playerupdate.h"
@@ -470,9 +471,20 @@ void adjustscores(const FieldPlayer* p) {
   }
   if (down == -1) {
     const FieldPlayer* first = PLYR_get(defenseteam, playai.yorder[10]);
-    if (first && first->model && first->model->y - m->y > UNITS(240) && std::abs(m->x) > UNITS(48)) {
-      sectorscores[0] -= 3;
-      sectorscores[m->x < 0 ? 7 : 1] -= 2;
+    if (first && first->model && first->model->y - m->y > UNITS(240)) {
+      if ((KICK_playword(p->team) & 0x6000) == 0x6000) {
+        // The return the receivers' play designed, or its mirror once the
+        // kick went the other way.
+        sectorscores[0] -= 3;
+        if (playai.kickstate == 1) {
+          if (m->x > UNITS(-208)) sectorscores[1] -= 2;
+        } else if (m->x < UNITS(208)) {
+          sectorscores[7] -= 2;
+        }
+      } else if (std::abs(m->x) > UNITS(48)) {
+        sectorscores[0] -= 3;
+        sectorscores[m->x < 0 ? 7 : 1] -= 2;
+      }
     }
   }
 }

@@ -24,8 +24,10 @@
 //   becomes 50 with a defender below y -320, else 60; elsewhere it is left.
 // - The hit reaction is not restarted while animation 57 is still busy on
 //   the body (the option byte of the record reads as that busy bit).
-// - The kick-off return's preference for the return side belongs to the
-//   kickers' module; until it is there a return goes up the middle.
+// - The kick-off return follows the receivers' play: a kicking-kind play
+//   (its play word, sim/kickers.h) leans toward -x when the kickers' module
+//   mirrored the return lanes (kick state 1), else toward +x; any other
+//   play returns up the middle.
 // - `IMP` of the end-zone run is the impact-block rating.
 #pragma once
 

@@ -27,6 +27,9 @@ std::uint8_t contactcount = 0;
 namespace {
 
 constexpr std::uint8_t kPairRunning = 0x01;  // animbytes[0]: the pair's sequence started
+// How long a leader waits for his half to start (his model locked by
+// another sequence, or the start refused) before the pair is given up.
+constexpr int kStartWait = 60;
 constexpr int kFrame = 16;                   // one pose step of a sequence, in its time units
 constexpr std::int32_t kFarthest = UNITS(512);  // the farthest ball point a sequence may start at
 
@@ -154,6 +157,7 @@ int leadstart(FieldPlayer* p) {
   PLYR_setfacing(p, dir - e.angle);
   PLYR_setfacing(q, dir + e.angle2 - e.angle);
   for (int i = 2; i < 6; i++) p->scratch[i] = 0;  // the alignment's turns and steps
+  p->scratch[1] = kStartWait;
   return 0;
 }
 
@@ -163,8 +167,14 @@ int leadtick(FieldPlayer* p) {
   if (!q || !e) return 1;
   switch (p->scratch[0]) {
     case 0:
-      if (AI_running(q) != CMD_PAIRPARTNER) return 0;
-      if (startpaired(p, CONTACT_LEADANIM, *e) != 0) return 0;
+      if (AI_running(q) != CMD_PAIRPARTNER || startpaired(p, CONTACT_LEADANIM, *e) != 0) {
+        // A pair that cannot start is given up after a while: the leader
+        // is back in play and his partner goes down without him.
+        p->scratch[1] -= ticks();
+        if (p->scratch[1] >= 0) return 0;
+        p->flags &= ~PL_INACTIVE;
+        return 1;
+      }
       p->scratch[0] = 1;
       p->animbytes[0] |= kPairRunning;
       p->scratch[6] = 0;  // alignment frames done
@@ -193,7 +203,16 @@ int partnertick(FieldPlayer* p) {
   if (!q || !e) return 1;
   switch (p->scratch[0]) {
     case 0:
-      if (AI_running(q) != CMD_PAIRLEAD || q->scratch[0] != 1) return 0;
+      // A leader who no longer leads him (interrupted, or already done
+      // with his own half while the partner's model stayed locked) will
+      // never start the partner's half: the partner goes down as the
+      // pair would have left him, instead of waiting without end.
+      if (AI_running(q) != CMD_PAIRLEAD || q->partner != p || q->scratch[0] >= 2) {
+        p->scratch[0] = 2;
+        p->scratch[1] = countdown(partnercountdown, e->kind);
+        return 0;
+      }
+      if (q->scratch[0] != 1) return 0;
       if (startpaired(p, CONTACT_PARTNERANIM, *e) != 0) return 0;
       p->scratch[0] = 1;
       p->animbytes[0] |= kPairRunning;

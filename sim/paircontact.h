@@ -16,6 +16,13 @@
 //   index, slot or partner starts no pair (the command completes at once).
 // - The partner plays animation 62 in the same bank slot and sequence
 //   number as the leader's 61 (the pairing of the two is one to one).
+// - A partner whose half was never started (his leader's command was
+//   interrupted, or the leader finished his half while the partner's
+//   model was locked) ends as the pair would have ended him, lying down
+//   after his countdown; he never waits for a leader who will not come.
+//   A leader whose own half cannot start (his model stays locked by
+//   another sequence, or the start is refused) gives the pair up after 60
+//   ticks and is back in play, so a pair never holds a play without end.
 // - With no sequence of animation 61 loaded the table is empty and every
 //   contact falls back to plain falls.
 #pragma once

@@ -349,7 +349,7 @@ int PURSUE_tick(FieldPlayer* p) {
   }
   p->scratch[5] -= ft();
   if (p->scratch[5] >= 0) {
-    if (ballstate == BS_KICKOFF && landingspot.x != 0x7FFFFFFF && kickreturner &&
+    if (ballstate == BS_KICKOFF && landingspot.x != 0x7FFFFFFF && fielder &&
         FIX_octlength(p->model->x - landingspot.x, p->model->y - landingspot.y) < 10 * kYard)
       p->scratch[3] = 1;
     run(p);
@@ -376,7 +376,7 @@ int PURSUE_tick(FieldPlayer* p) {
   if (c && tackle(p, c, plan)) return 1;
   bool complete = false;
   if (othermoves(p, c, plan, complete)) return complete ? 1 : 0;
-  if (ballstate == BS_KICKOFF && landingspot.x != 0x7FFFFFFF && kickreturner &&
+  if (ballstate == BS_KICKOFF && landingspot.x != 0x7FFFFFFF && fielder &&
       FIX_octlength(p->model->x - landingspot.x, p->model->y - landingspot.y) < 10 * kYard)
     p->scratch[3] = 1;
   run(p);

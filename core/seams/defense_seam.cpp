@@ -4,7 +4,6 @@
 
 std::uint32_t playtimeperteam[2] = {0, 0};
 EligibleReceivers eligiblereceivers;
-FieldPlayer* kickreturner = nullptr;
 
 namespace {
 
@@ -30,5 +29,4 @@ void DEFSEAM_reset() {
   answers = DefenseSeamAnswers{};
   playtimeperteam[0] = playtimeperteam[1] = 0;
   eligiblereceivers = EligibleReceivers{};
-  kickreturner = nullptr;
 }

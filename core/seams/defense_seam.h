@@ -1,7 +1,7 @@
 // Stand-in: what the defense's play reading, alignment, coverage and
 // pursuit need of parts not built yet: the line-up's spot table, the
 // called play's kind, a team statistic, the eligible-receiver list, the
-// quarterback's throw and the chosen kick returner. Each stand-in answers
+// quarterback's throw. Each stand-in answers
 // from values a test sets.
 #pragma once
 
@@ -29,12 +29,10 @@ struct EligibleReceivers {
 };
 extern EligibleReceivers eligiblereceivers;
 
-// ---- The quarterback, kick return ------------------------
+// ---- The quarterback ------------------------
 // The offense player a throwing passer throws to, and how many ticks the
 // throw has run (null when he is not throwing to a player).
 FieldPlayer* QB_throwtarget(const FieldPlayer* passer, int* ticks);
-// The kick returner chosen for the kick in flight (null none).
-extern FieldPlayer* kickreturner;
 
 // ---- Tests -------------------------------------------------------------------------------
 struct DefenseSeamAnswers {

@@ -54,6 +54,11 @@ int CAM_setting();
 // The on-field tenths timer; the event banner (0 "INTERCEPTION",
 // 1 "FUMBLE", 2 "DEFENSE RECOVERS"), closed.
 void FTXT_stoptimer();
+// The tenths timer started when a kick-off is kicked.
+void FTXT_starttimer();
+// The statistics' note of a punt: the elapsed game time of the kick in
+// seconds (period length x period - clock).
+void STAT_puntkicked(FieldPlayer* punter, std::int32_t elapsed);
 void FTXT_eventbanner(int banner);
 void FTXT_closebanner();
 // The crowd: a chance of a cheer; the loop stopped; a volume scaled by the

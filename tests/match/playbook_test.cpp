@@ -10,6 +10,9 @@
 #include "core/files/lz.h"
 #include "core/files/pack.h"
 #include "league/matchteam.h"
+#include "match/playart.h"
+#include "sim/coach.h"
+#include "tools/mkdata/formats/playbookwriter.h"
 #include "sim/vocab.h"
 #include "tests/support/files_fixture.h"
 #include "tests/support/playbook_fixture.h"
@@ -350,6 +353,65 @@ TEST(PlaybookValidation, AnEmptyPlayTableFindsNothing) {
   PBOOK_customslot(0, 24);  // no reserved places: nothing to prepare
   EXPECT_TRUE(PBOOK_play(0, 0).empty());
   PBOOK_free();
+}
+
+// The sample books mkdata writes: the coach, handed the script block and
+// the books' coach tables when the reads complete, calls plays of the
+// books loaded; the play art draws from the glyph block while the module
+// holds it; PBOOK_free takes both back.
+TEST_F(Playbooks, TheCoachAndThePlayArtWorkOnTheLoadedBooks) {
+  std::vector<Sec> secs(141, plain({}));
+  secs[71] = plain(MKBOOK_playbook(71));
+  secs[103] = plain(MKBOOK_playbook(103));
+  secs[139] = plain(MKBOOK_coachscripts());
+  secs[140] = plain(artblock());
+  put("books.dat", packof(secs));
+  const std::uint16_t books = PACK_open("books.dat", 141 * 12);
+  ASSERT_NE(books, PACK_NONE);
+  COACH_shutdown();
+  const std::int16_t saveddown = down;
+  PBOOK_load(PBOOK_SIDE0BYTES, PBOOK_SIDE1BYTES, books, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
+  EXPECT_FALSE(PART_glyph(1, 0).empty()) << "the glyphs are handed over with the load";
+  EXPECT_EQ(COACH_askoffense(0), -1) << "no book read yet: no scripts";
+  PBOOK_loadside0(71, 0, 0);
+  PBOOK_loadside1(103, 0, 1);
+  ASSERT_GT(PBOOK_formationcount(0), 0);
+  ASSERT_GT(PBOOK_formationcount(1), 0);
+  // Whether a play id is an entry of a coach table of the side's book.
+  auto intable = [](int side, int table, int play) {
+    const auto t = PBOOK_coachtable(side, table);
+    if (t.size() < 4) return false;
+    const int n = t[0] | t[1] << 8;
+    for (int i = 0; i < n; i++)
+      if ((t[4 + 4 * i] | t[5 + 4 * i] << 8) == play) return true;
+    return false;
+  };
+  // The offense's script calls group 3 (the punts) on fourth down, else
+  // group 0; the defense's calls its group 0.
+  for (const int d : {1, 4}) {
+    SCOPED_TRACE(d);
+    down = static_cast<std::int16_t>(d);
+    for (int tries = 0; tries < 20; tries++) {
+      const int play = COACH_askoffense(0);
+      ASSERT_GE(play, 0);
+      EXPECT_FALSE(PBOOK_play(0, play).empty());
+      EXPECT_TRUE(intable(0, d == 4 ? 3 : 0, play)) << play;
+    }
+  }
+  down = 1;
+  const int defense = COACH_askdefense(0);
+  ASSERT_GE(defense, 0);
+  EXPECT_FALSE(PBOOK_play(1, defense).empty());
+  EXPECT_TRUE(intable(1, 0, defense));
+  // A change of possession reads other books; the coach keeps its block.
+  PBOOK_loadside0(103, 0, 1);
+  ASSERT_GT(PBOOK_formationcount(0), 0);
+  EXPECT_GE(COACH_askdefense(0), 0);
+  PBOOK_free();
+  EXPECT_TRUE(PART_glyph(1, 0).empty());
+  EXPECT_EQ(COACH_askoffense(0), -1);
+  down = saveddown;
+  COACH_shutdown();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "league/matchteam.h"
 #include "sim/playai.h"
 #include "sim/playeranim.h"
+#include "sim/playscript.h"
 #include "tests/sim/ball_fixture.h"
 
 namespace {
@@ -108,6 +109,45 @@ TEST_F(BallCarrier, PlannedHeadingFromTheMap) {
     sectorscores = k.scores;
     EXPECT_EQ(AI_planheading(c, k.row), k.heading) << k.what;
   }
+}
+
+TEST_F(BallCarrier, KickoffReturnLeansToTheSideItsPlayAndTheKickChose) {
+  struct Case {
+    const char* what;
+    std::uint16_t playword;
+    int kickstate, x;
+    std::int16_t s0, s1, s7;
+  };
+  const Case cases[] = {
+      {"return play, lanes mirrored: toward -x", 0x6003, 1, 0, -3, -2, 0},
+      {"return play, mirrored, already far left", 0x6003, 1, -250, -3, 0, 0},
+      {"return play as designed: toward +x", 0x6003, 2, 0, -3, 0, -2},
+      {"return play as designed, already far right", 0x6003, 2, 250, -3, 0, 0},
+      {"another play right of the middle: back inside", 0x2003, 2, 100, -3, -2, 0},
+      {"another play left of the middle: back inside", 0x2003, 1, -100, -3, 0, -2},
+      {"another play in the middle: free choice", 0x2003, 1, 20, 0, 0, 0},
+  };
+  playai.yorder[10] = 0;  // the first coverage man, 700 units away
+  for (const Case& k : cases) {
+    const std::vector<std::uint8_t> play = {0, 0, static_cast<std::uint8_t>(k.playword),
+                                            static_cast<std::uint8_t>(k.playword >> 8), 0, 0, 0, 0, 0};
+    AI_setplaydata(0, play);
+    playai.kickstate = static_cast<std::uint8_t>(k.kickstate);
+    // The map as the carrier sees it on a scrimmage down, then on the
+    // kick-off: the difference is the return's lean.
+    std::array<std::int16_t, 8> plain{};
+    for (const int d : {1, -1}) {
+      down = static_cast<std::int16_t>(d);
+      SimWorld::place(c, k.x, 0);
+      give(c, {CMD_CARRIER, 0, 0, 0});
+      AI_step(c);
+      if (d == 1) plain = sectorscores;
+    }
+    EXPECT_EQ(sectorscores[0] - plain[0], k.s0) << k.what;
+    EXPECT_EQ(sectorscores[1] - plain[1], k.s1) << k.what;
+    EXPECT_EQ(sectorscores[7] - plain[7], k.s7) << k.what;
+  }
+  AI_setplaydata(0, {});
 }
 
 TEST_F(BallCarrier, ReplanRateFollowsAwareness) {

@@ -181,6 +181,47 @@ TEST_F(Pairs, APairStartsAndEndsLyingDown) {
   EXPECT_EQ(COLL_shape(t->model)->box1.top, 5) << "the lying box";
 }
 
+TEST_F(Pairs, APartnerWhoseHalfNeverStartsStillGoesDown) {
+  GFX_loadanimseqs();
+  ASSERT_GT(contactcount, 0);
+  // The leader leaves before his first tick (his queue cleared, knocked
+  // well away); he plays his half while the partner's model is locked; or
+  // his own model stays locked, so his half never starts.
+  enum class Case { LeaderLeaves, PartnerLocked, LeaderLocked };
+  for (const Case c : {Case::LeaderLeaves, Case::PartnerLocked, Case::LeaderLocked}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    const bool leaderleaves = c == Case::LeaderLeaves;
+    ASSERT_TRUE(world.start());
+    for (int slot = 0; slot < 11; slot++) P(0, slot)->flags |= PL_OFFENSE;
+    PLYR_resetforplay();
+    GFX_loadanimseqs();
+    r = P(0, 4);
+    t = P(1, 5);
+    SimWorld::place(t, 0, 0);
+    SimWorld::place(r, 0, MKANIM_contactways[0].distance);
+    PLYR_setfacing(t, 0);
+    PLYR_setfacing(r, 2048);
+    playflags = PF_LIVE;
+    ballcarrier = r;
+    ASSERT_EQ(GFX_contactanim(r, t, 0), 1);
+    if (leaderleaves) {
+      AI_clearcommands(t);
+      give(t, {CMD_PURSUE, 0, 0, 0});
+      SimWorld::place(t, 0, -300);
+    }
+    FieldPlayer* locked = c == Case::PartnerLocked ? r : c == Case::LeaderLocked ? t : nullptr;
+    for (int i = 0; i < 400 && AI_running(r) == CMD_PAIRPARTNER; i++) {
+      if (locked) locked->model->flags |= DF_LOCKED;
+      frame({t, r});
+    }
+    EXPECT_EQ(AI_running(r), CMD_LIEDOWN) << "the carrier waits for no leader";
+    if (c == Case::LeaderLocked) {
+      EXPECT_NE(AI_running(t), CMD_PAIRLEAD) << "the pair is given up";
+      EXPECT_FALSE(t->flags & PL_INACTIVE) << "and the leader is back in play";
+    }
+  }
+}
+
 TEST_F(Pairs, ATackleStartsAPairFromTheTable) {
   GFX_loadanimseqs();
   SimWorld::place(t, 0, 0);

@@ -1,0 +1,762 @@
+// Computer-against-computer harness of the match (a test program, not
+// shipped). Two computer teams play a fixed number of plays on the sample
+// data set's playbooks (the offensive and defensive books that mkdata
+// writes, installed as the match's two playbook sides) with a coach block
+// of this harness in byte code: the coach calls every play from its
+// book's coach tables (runs and passes from scrimmage, the punt group on
+// fourth down out of range, the field-goal group on fourth down in range,
+// a run on the try), the line-up puts both teams in the called
+// formations, and the plays run with the real simulation, flow, clocks,
+// rulings and officials, in the match frame's order (as the play-flow
+// harness runs them: the play reading's tick, the dead-ball pause, the
+// snap timing, the field layer's routines, FLOW_tick, the blocking
+// passes, the carrier tracking, the animation layer and the ball in the
+// carrier's hand).
+//
+// The kicks (the kick-off, the punt and the field goal) are resolved by
+// the harness's kick stand-in (KickStandin below): the sample books'
+// kicking plays have their kicker wait instead of running the kickers'
+// behaviours, so no kick is played on the field yet. The kick-off goes
+// for a touchback, a punt for a fixed net distance, a field goal is good
+// inside the distance the coach kicks from; each is a marked line of the
+// story.
+//
+// The harness checks its own story: each play's log reads as a play the
+// ruling accepts (the snap, the quarterback taking it, then a hand-off or
+// a pass and its end; the ruling's points match a touchdown in the log),
+// and down, distance and score follow from the rulings (the down after a
+// gain short of the line is the next one, a first down moves the line to
+// gain ten yards on, the points go to the team the ruling names).
+//
+// Frame ticks come from a list (a constant 2, and the stored uneven list);
+// every 500th frame's state hash and each play's last are compared with
+// the golden file with the story of the plays, or written to it.
+//
+//   cpuharness --check GOLDEN --ticks LIST     exit 0 when both runs of
+//                                               every case match the file
+//   cpuharness --write GOLDEN --ticks LIST     renews the file
+//   cpuharness --ticks LIST [--trace 1]        prints the runs (the trace
+//                                               follows the plays on stderr)
+//   cpuharness --seed N --plays N --ticks LIST  another match, to look for
+//                                               faults (no golden file)
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/random.h"
+#include "core/seams/contact_seam.h"
+#include "core/seams/defense_seam.h"
+#include "core/seams/match_seam.h"
+#include "core/seams/snap_seam.h"
+#include "league/matchteam.h"
+#include "match/playbook.h"
+#include "render/objects.h"
+#include "sim/ai.h"
+#include "sim/ball.h"
+#include "sim/blocking.h"
+#include "sim/coach.h"
+#include "sim/flow.h"
+#include "sim/officials.h"
+#include "sim/paircontact.h"
+#include "sim/penalty.h"
+#include "sim/playerupdate.h"
+#include "sim/playlog.h"
+#include "sim/playscript.h"
+#include "sim/tracking.h"
+#include "sim/vocab.h"
+#include "tests/support/harness_util.h"
+#include "tests/support/sim_world.h"
+#include "tools/mkdata/formats/playbookwriter.h"
+
+namespace {
+
+constexpr int kAlignFrames = 60;       // frames before the first line-up
+constexpr int kMaxPlayFrames = 3000;   // a play that has not come to its next snap by then fails
+constexpr int kHashEvery = 500;
+// The stored match: its seed and its number of plays (kick-offs, punts
+// and field goals count as plays).
+constexpr std::uint32_t kSeed = 16;
+constexpr int kPlays = 150;
+
+// ---- The books and the coach --------------------------------------------------------------
+
+// The sample books of each match team: its offensive and its defensive book.
+constexpr std::uint32_t kOffenseBook[2] = {71, 72};
+constexpr std::uint32_t kDefenseBook[2] = {103, 104};
+
+// The coach groups of the sample books: offense 0 runs and passes, 1 runs,
+// 3 punt, 4 field goal; defense 0 every defense.
+constexpr std::uint8_t kGroupAll = 0, kGroupRuns = 1, kGroupPunt = 3, kGroupGoal = 4;
+// The longest field goal the coach tries: the line of scrimmage at most
+// this many yards from the goal line.
+constexpr int kGoalRange = 30;
+
+// The coach block: 14 script offsets, then the scripts. Offense call (0):
+// the try: the run group; fourth down in range: the field-goal group;
+// fourth down: the punt group; else every scrimmage play. Defense call (5):
+// every defense. The others answer nothing.
+std::vector<std::uint8_t> coachblock() {
+  const std::vector<std::uint8_t> offense = {
+      // the try (var 17 == 1; the vector counts it as fourth down): a run
+      0x11, 0x00, 9, 0x91, 0x00, 0x00, 0x01, 0x40, kGroupRuns,
+      // down (var 3) == 4 and yards to the goal (var 5) <= range: field goal
+      0x12, 0x00, 13, 0x83, 0x00, 0x00, 0x04, 0x85, 0x04, 0x00, kGoalRange, 0x40, kGroupGoal,
+      // down == 4: punt
+      0x11, 0x00, 9, 0x83, 0x00, 0x00, 0x04, 0x40, kGroupPunt,
+      0x40, kGroupAll};
+  const std::vector<std::vector<std::uint8_t>> scripts = {
+      offense, {0x30}, {0x30}, {0x30}, {0x30}, {0x40, 0x00}, {0x30}, {0x30}, {0x30},
+      {0x30},  {0x30}, {0x30}, {0x30}, {0x30}};
+  std::vector<std::uint8_t> b(4 * scripts.size(), 0);
+  for (std::size_t i = 0; i < scripts.size(); i++) {
+    const auto at = static_cast<std::uint32_t>(b.size());
+    for (int k = 0; k < 4; k++) b[4 * i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(at >> (8 * k));
+    b.insert(b.end(), scripts[i].begin(), scripts[i].end());
+  }
+  return b;
+}
+
+// The two sides for the team on offense now. The playbook module hands
+// the coach the coach tables of the books it accepts.
+bool installbooks() {
+  PBOOK_install(MKBOOK_playbook(kOffenseBook[offenseteam & 1]), 0, 1, 1);
+  PBOOK_install(MKBOOK_playbook(kDefenseBook[defenseteam & 1]), 1, 1, 1);
+  return PBOOK_state(0) == PbookState::Ready && PBOOK_state(1) == PbookState::Ready;
+}
+
+// ---- The men ------------------------------------------------------------------------------
+
+// Ratings by position code (the league's depth-chart positions 0-24).
+struct Ratings {
+  std::uint8_t speed, awareness, strength, weight, catching, carrying, tackling, block;
+};
+Ratings ratingsfor(int position) {
+  switch (position) {
+    case 0: return {120, 200, 120, 60, 60, 120, 60, 60};                 // quarterback
+    case 1: case 2: return {170, 160, 140, 80, 120, 170, 60, 120};       // backs
+    case 3: return {180, 170, 100, 40, 190, 120, 50, 80};                // wide receivers
+    case 4: return {140, 150, 150, 110, 150, 130, 60, 140};              // tight ends
+    case 5: case 6: case 7: case 8: case 9: return {100, 120, 170, 160, 60, 60, 60, 150};
+    case 10: case 11: case 12: return {120, 120, 160, 155, 60, 60, 90, 70};
+    case 13: case 14: case 15: case 16: return {130, 130, 140, 100, 80, 80, 90, 70};
+    case 17: case 18: case 19: case 20: return {150, 140, 110, 45, 120, 80, 80, 60};
+    default: return {140, 140, 120, 70, 120, 140, 100, 100};
+  }
+}
+
+// A spot word's offsets (12-bit signed x and y, whole units).
+int spotx(std::uint32_t w) { return static_cast<int>((w & 0xFFF) ^ 0x800) - 0x800; }
+int spoty(std::uint32_t w) { return static_cast<int>(((w >> 12) & 0xFFF) ^ 0x800) - 0x800; }
+std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+int whole(std::int32_t v) { return v >> 16; }
+
+// Puts a team in a formation of its side's book at the line: each slot's
+// man at his spot with his position's ratings; the defenders a few yards
+// off their spots (they walk to them as the line-up sends them).
+void formteam(int team, int side, int formation) {
+  const std::span<const std::uint8_t> f = PBOOK_formation(side, formation);
+  const bool offense = team == offenseteam;
+  const int line = whole(scrimmagey), ballx = whole(scrimmagex);
+  for (int s = 0; s < 11; s++) {
+    FieldPlayer* p = PLYR_get(team, s);
+    const int position = f[6 + 2 * static_cast<std::size_t>(s)];
+    const Ratings r = ratingsfor(position);
+    p->slot = static_cast<std::uint8_t>(s);
+    p->position = static_cast<std::uint8_t>(position);
+    p->formpos = static_cast<std::uint8_t>(position);
+    p->speed = r.speed;
+    p->acceleration = r.speed;
+    p->agility = 120;
+    p->strength = r.strength;
+    p->weight = r.weight;
+    p->awareness = r.awareness;
+    p->catching = r.catching;
+    p->carrying = r.carrying;
+    p->breaktackle = 100;
+    p->tackling = r.tackling;
+    p->runblock = p->passblock = p->impactblock = r.block;
+    p->throwpower = 170;
+    p->throwaccuracy = 170;
+    p->handedness = 1;
+    p->durability = 255;
+    p->bodytop = 37;
+    p->bodybottom = 8;
+    p->flags = offense ? PL_OFFENSE : 0;
+    const std::uint32_t w = le32(f, 28 + 4 * static_cast<std::size_t>(s));
+    const int x = std::clamp(ballx + spotx(w), -390, 390);
+    if (offense) {
+      SimWorld::place(p, x, line + spoty(w));
+      PLYR_setfacing(p, 0);
+    } else {
+      const int ox = static_cast<int>(SYS_randrange(32)) - 16;
+      const int oy = static_cast<int>(SYS_randrange(24)) + 8;
+      SimWorld::place(p, std::clamp(x + ox, -390, 390), line + spoty(w) + oy);
+      PLYR_setfacing(p, 2048);
+      DEFSEAM_answers().lineupspots[s] = DEFSEAM_spotword(spotx(w), spoty(w));
+    }
+  }
+}
+
+// ---- The calls --------------------------------------------------------------------------
+
+enum class CallKind { Run, Pass, Punt, Goal, Other };
+
+struct Call {
+  int offenseplay = -1, defenseplay = -1;
+  int offenseform = 0, defenseform = 0;
+  CallKind kind = CallKind::Other;
+  std::string offensename, defensename;
+};
+
+int playword(int side, int id) {
+  const std::span<const std::uint8_t> s = PBOOK_play(side, id);
+  return s.size() < PLAY_HEADERBYTES ? -1 : s[2] | s[3] << 8;
+}
+std::string playname(int side, int id) {
+  const std::span<const std::uint8_t> s = PBOOK_play(side, id);
+  return s.size() < 2 ? std::string("?") : std::string(PBOOK_text(side, s[0] | s[1] << 8));
+}
+
+// The coach's calls for both teams, asked as the match asks them: the
+// offense first, the defense knowing the offense's chosen play.
+bool callplays(Call* c) {
+  coachinputs = CoachInputs{};
+  c->offenseplay = COACH_askoffense(0);
+  coachinputs.offenseplay = static_cast<std::int16_t>(c->offenseplay);
+  c->defenseplay = COACH_askdefense(0);
+  if (c->offenseplay < 0 || c->defenseplay < 0) return false;
+  const int ow = playword(0, c->offenseplay), dw = playword(1, c->defenseplay);
+  if (ow < 0 || dw < 0) return false;
+  c->offenseform = ow & 0x1FFF;
+  c->defenseform = dw & 0x1FFF;
+  const std::span<const std::uint8_t> f = PBOOK_formation(0, c->offenseform);
+  if (f.empty() || PBOOK_formation(1, c->defenseform).empty()) return false;
+  if (f[2] == 0x45) c->kind = CallKind::Punt;
+  else if (f[2] == 0xC5) c->kind = CallKind::Goal;
+  else if ((ow >> 13) == 6) c->kind = CallKind::Run;
+  else if ((ow >> 13) == 5) c->kind = CallKind::Pass;
+  c->offensename = playname(0, c->offenseplay);
+  c->defensename = playname(1, c->defenseplay);
+  return true;
+}
+
+// The line-up of a called scrimmage play: both teams in their formations,
+// their scripts loaded, the pass play's receivers in the receiver list,
+// the defenders sent to their line-up spots.
+void lineup(const Call& c) {
+  for (int team = 0; team < 2; team++)
+    for (int i = 0; i < 11; i++) AI_clearcommands(PLYR_get(team, i));
+  formteam(offenseteam, 0, c.offenseform);
+  formteam(defenseteam, 1, c.defenseform);
+  AI_setplaydata(offenseteam, PBOOK_play(0, c.offenseplay));
+  AI_setplaydata(defenseteam, PBOOK_play(1, c.defenseplay));
+  const std::span<const std::uint8_t> s = PBOOK_play(0, c.offenseplay);
+  receiverlist = ReceiverList{};
+  for (int k = 0; k < 5; k++) {
+    const std::uint8_t code = s[4 + static_cast<std::size_t>(k)];
+    if (code == 0) break;
+    receiverlist.slot[receiverlist.count] = static_cast<std::uint8_t>(code & 0x0F);
+    receiverlist.priority[receiverlist.count] = static_cast<std::uint8_t>(12 - 2 * k);
+    receiverlist.count++;
+  }
+  CONTACTSEAM_answers().teamhascommand = c.kind == CallKind::Run ? 1 << offenseteam : 0;
+  playflags &= ~(PF_PASSPLAY | PF_RUNPLAY);
+  if (c.kind == CallKind::Pass) playflags |= PF_PASSPLAY;
+  for (int i = 0; i < 11; i++) {
+    const AiCommand walk{CMD_ALIGN, 1, 255, 0};
+    AI_setcommand(PLYR_get(defenseteam, i), &walk);
+  }
+  teamlinestate[0] = teamlinestate[1] = 1;
+  AI_setupteam(offenseteam);
+  AI_setupteam(defenseteam);
+  COLL_sortlist();
+}
+
+// ---- The kick stand-in ---------------------------------------------------------------------
+
+// Resolves a kick the kickers do not yet play on the field. Each changes
+// the match as its ruling would: the kick-off gives the receivers first
+// and ten at their own 20 (a touchback); a punt turns the ball over 40
+// yards on (a touchback when that passes the goal line); a field goal
+// from inside the coach's range is good, three points and the scoring
+// team's kick-off.
+struct KickStandin {
+  static void placeball() {
+    if (ballobject) {
+      ballobject->x = scrimmagex;
+      ballobject->y = scrimmagey;
+      ballobject->z = 0;
+    }
+    ballholder = nullptr;
+    ballcarrier = nullptr;
+    ballstate = BS_PLACED;
+    // The ball is ready where the kick left it: the 25-second clock.
+    FLOW_setplayclock(25, 1);
+  }
+  static void firstdown(std::int32_t y) {
+    scrimmagex = 0;
+    scrimmagey = y;
+    down = 1;
+    linetogain = std::min(y + UNITS(160), UNITS(800));
+    placeball();
+  }
+  // The change of possession of a kick that is over: the next play
+  // starts with the new offense, not with a change inside it.
+  static void change() {
+    FLOW_changepossession();
+    playflags &= ~(PF_POSSCHANGED | PF_POSSCHANGED2);
+  }
+  // The receivers: the team that did not score last (team 0 at the
+  // opening kick-off; the scorers after a safety).
+  static void kickoff(int receivers) {
+    if (offenseteam != receivers) change();
+    playflags &= ~PF_SAFETYKICK;
+    firstdown(UNITS(-480));
+  }
+  static void punt() {
+    const std::int32_t lands = scrimmagey + UNITS(640);
+    change();
+    firstdown(lands >= UNITS(800) ? UNITS(-480) : -lands);
+  }
+  static void fieldgoal() {
+    matchteams[offenseteam & 1].score = static_cast<std::uint16_t>(matchteams[offenseteam & 1].score + 3);
+    down = -1;
+    scrimmagex = 0;
+    scrimmagey = UNITS(-320);
+    placeball();
+  }
+};
+
+// ---- Hashing -------------------------------------------------------------------------------
+
+std::uint64_t hashframe() {
+  StateHash h;
+  h.addplayers();
+  h.addball();
+  for (const FieldPlayer* e : extraplayers) {
+    if (!e || !e->model) continue;
+    for (std::int32_t v : {e->model->x, e->model->y, e->model->z}) h.add(static_cast<std::uint32_t>(v), 4);
+    h.add(static_cast<std::uint32_t>(e->animid), 4);
+  }
+  h.add(playflags, 4);
+  h.add(static_cast<std::uint16_t>(playover), 2);
+  h.add(static_cast<std::uint16_t>(whistle), 2);
+  h.add(static_cast<std::uint16_t>(playclock), 2);
+  h.add(clockseconds, 2);
+  h.add(static_cast<std::uint16_t>(down), 2);
+  h.add(static_cast<std::uint32_t>(scrimmagey), 4);
+  h.add(static_cast<std::uint32_t>(linetogain), 4);
+  h.add(static_cast<std::uint16_t>(offenseteam), 2);
+  h.add(matchteams[0].score, 2);
+  h.add(matchteams[1].score, 2);
+  h.add(randseed, 4);
+  return h.h;
+}
+
+// ---- One run --------------------------------------------------------------------------------
+
+struct Result {
+  std::map<int, std::uint64_t> hashes;
+  std::vector<std::string> story;
+  std::vector<std::string> faults;  // where the story does not follow from the rulings
+  int plays = 0;                    // scrimmage plays run on the field
+  int runs = 0, passes = 0, punts = 0, goals = 0, kickoffs = 0, touchdowns = 0, tries = 0, firstdowns = 0;
+  int points[2] = {0, 0};
+  bool operator==(const Result&) const = default;
+};
+
+void note(std::vector<std::string>* out, const char* format, long a = 0, long b = 0, long c = 0, long d = 0,
+          long e = 0) {
+  char line[200];
+  std::snprintf(line, sizeof line, format, a, b, c, d, e);
+  out->emplace_back(line);
+}
+
+// The state before a snap, to check the ruling's results against.
+struct Before {
+  int offense = 0, down = 0;
+  std::int32_t line = 0, togain = 0;
+  int score[2] = {0, 0};
+};
+Before takebefore() {
+  Before b;
+  b.offense = offenseteam;
+  b.down = down;
+  b.line = scrimmagey;
+  b.togain = linetogain;
+  b.score[0] = matchteams[0].score;
+  b.score[1] = matchteams[1].score;
+  return b;
+}
+
+// The play's log read as a play the ruling accepts: the snap first, the
+// quarterback taking it, then for a run a hand-off, for a pass the pass
+// and its catch, interception or incompletion; a touchdown in the log
+// exactly when the ruling gives six points (two on the try).
+void checklog(Result* out, int play, CallKind kind, const Before& b, const std::vector<PlayLogEvent>& log,
+              const FieldPlayer* lastcarrier) {
+  std::vector<int> kinds;
+  for (const PlayLogEvent& e : log) kinds.push_back(e.kind);
+  auto has = [&](int k) { return std::find(kinds.begin(), kinds.end(), static_cast<int>(k)) != kinds.end(); };
+  auto fault = [&](const char* why) { out->faults.push_back("play " + std::to_string(play) + ":" + why); };
+  if (kinds.empty() || kinds[0] != EVK_SNAP) fault(" the log does not start with the snap");
+  if (!has(EVK_SNAPTAKEN)) fault(" nobody takes the snap");
+  // A run without its hand-off (or pitch) ends with the quarterback down behind the
+  // line.
+  if (kind == CallKind::Run && !has(EVK_HANDOFF) && !has(EVK_PITCH) && lastcarrier != PLYR_get(b.offense, 0))
+    fault(" a run without a hand-off");
+  // A pass that left the passer's hand ends somewhere: caught,
+  // intercepted, deflected, incomplete or loose.
+  if (kind == CallKind::Pass && has(EVK_PASS) && !has(EVK_CAUGHT) && !has(EVK_INTERCEPTED) && !has(EVK_INCOMPLETE) &&
+      !has(EVK_DEFLECTED) && !has(EVK_FUMBLE))
+    fault(" a pass that neither is caught nor falls incomplete");
+  const bool td = has(EVK_TOUCHDOWN);
+  const int want = td ? (b.down == 0 ? 2 : 6) : 0;
+  if (ruling.points != want && ruling.points >= 0) fault(" the points do not match the log");
+}
+
+// Down, distance and score after the ruling, from the state before the
+// snap and the ruling alone: the ruling's points (a safety's to the other
+// side) go to one team only; a touchdown brings the try, the try the
+// kick-off; without a change of possession a spot at or past the line to
+// gain is a first down with the line ten yards on (at most the goal
+// line), a spot short of it the next down with the line kept, and fourth
+// down short of it gives the ball away.
+void checkruling(Result* out, int play, const Before& b) {
+  auto fault = [&](const char* why) { out->faults.push_back("play " + std::to_string(play) + ":" + why); };
+  const int gain[2] = {matchteams[0].score - b.score[0], matchteams[1].score - b.score[1]};
+  const int want = std::abs(static_cast<int>(ruling.points));
+  if (!((gain[0] == want && gain[1] == 0) || (gain[1] == want && gain[0] == 0))) fault(" the score does not follow the points");
+  // A ruling that calls for a kick-off sets the kick-off's down.
+  if (down != ((ruling.flags & RF_KICKOFF) ? -1 : ruling.nextdown)) fault(" the down is not the ruling's");
+  if (ruling.points > 0 && b.down != 0 && down != 0) fault(" a touchdown without the try");
+  if (b.down == 0 && down != -1) fault(" no kick-off after the try");
+  if (ruling.points != 0 || b.down <= 0) return;
+  if (offenseteam != b.offense) {
+    if (down != 1) fault(" a change of possession without a first down");
+    return;
+  }
+  if (scrimmagey >= b.togain) {
+    if (down != 1) fault(" no first down past the line to gain");
+    if (linetogain != std::min(scrimmagey + UNITS(160), UNITS(800))) fault(" the line to gain is not ten yards on");
+  } else if (b.down < 4) {
+    if (down != b.down + 1) fault(" the down does not follow");
+    if (linetogain != b.togain) fault(" the line to gain moved");
+  } else {
+    fault(" fourth down short of the line without a change of possession");
+  }
+}
+
+struct Run {
+  SimWorld* world = nullptr;
+  const std::vector<int>* ticks = nullptr;
+  Result* out = nullptr;
+  int f = 0;
+  bool trace = false;
+
+  void step() {
+    frameticks = static_cast<std::uint32_t>((*ticks)[static_cast<std::size_t>(f) % ticks->size()]);
+    AI_playtick();
+    deadball();
+    OBJ_runcallbacks(world->fieldlayer);
+    FLOW_tick();
+    AI_blockframe();
+    PLYR_trackcarrier();
+    ANIM_updatelayer(world->playerlayer, frameticks);
+    BALL_attachtocarrier();
+    f++;
+    if (f % kHashEvery == 0) out->hashes[f] = hashframe();
+  }
+
+  // GAME_deadball: the pause after the whistle counts down; a penalty flag
+  // not yet shown holds it.
+  bool pauseover = false;
+  void deadball() {
+    if (playover == 0) return;
+    playover = static_cast<std::int16_t>(playover - static_cast<int>(frameticks));
+    if (playover > 0) return;
+    if (PEN_pending() && !PEN_flagshown()) {
+      playover = 0;
+      FLOW_balldead(40, 210);
+      return;
+    }
+    playover = 0;
+    if (playclockstate == 1 || FLOW_readyforsnap()) FLOW_startplayclock();
+    playflags &= ~(PF_ATLINE | 1u | 1u << 5 | 1u << 12 | 1u << 21);
+    PLYR_resetforplay();
+    AI_clearbeyondline();
+    pauseover = true;
+  }
+
+  bool ready() const { return ballstate == BS_PLACED && whistle == 0 && playover == 0 && FLOW_readyforsnap(); }
+
+  // One scrimmage play: the call, the line-up, the snap when the play
+  // clock reaches the offense's snap time, the play to its ruling and the
+  // ball set down for the next. False when it never gets there.
+  bool scrimmage(int play, const Call& c) {
+    const Before b = takebefore();
+    lineup(c);
+    playflags |= PF_ATLINE;
+    PLYR_resetcarriertrack();
+    // The snap timing of a computer offense.
+    int snapat = -1;
+    const int limit = f + kMaxPlayFrames;
+    while (f < limit) {
+      if (trace && f % 200 == 0)
+        std::fprintf(stderr, "frame %d before the snap: ready %d ball %d whistle %d over %d measurement %d clock %d flags %08x\n", f,
+                     ready() ? 1 : 0, ballstate, whistle, playover, measurement, playclock, playflags);
+      if (ready()) {
+        if (snapat < 0) snapat = std::max(1, playclock - (1 + static_cast<int>(SYS_randrange(7))));
+        if (playclock <= snapat) break;
+      }
+      step();
+    }
+    if (f >= limit) return false;
+    FLOW_showofficials(1);
+    GAME_snap();
+    COACH_rememberplay(static_cast<std::uint16_t>(c.offenseplay));
+    if (!(playflags & PF_GAMECLOCK)) FLOW_startgameclock();
+    FLOW_stopplayclock();
+    GFX_loadanimseqs();
+    note(&out->story, "frame %ld: snap", f);
+    // The play to its ruling, then to the ball set down and the pause's end.
+    pauseover = false;
+    bool ruled = false;
+    std::vector<PlayLogEvent> log;
+    const FieldPlayer* lastcarrier = nullptr;  // who had the ball when the play ended
+    // Before a kick-off the ball is done with once no official holds it.
+    auto settled = [&]() { return down == -1 ? ballholder == nullptr && ballstate == BS_PLACED : ready(); };
+    while (f < limit && !(ruled && pauseover && settled())) {
+      step();
+      if (playover == 0 && !ruled && ballcarrier) lastcarrier = ballcarrier;
+      // The play's log as the ruling read it.
+      if (!ruled && EVT_count() > 0) {
+        log.clear();
+        for (int i = 0; i < EVT_count(); i++) log.push_back(*EVT_get(i));
+      }
+      if (!ruled && (playflags & PF_RULED)) {
+        ruled = true;
+        std::string l = "frame " + std::to_string(f) + ": log";
+        for (const PlayLogEvent& e : log) l += " " + std::to_string(e.kind) + "@" + std::to_string(e.y);
+        out->story.push_back(l);
+      }
+      if (trace && f % 50 == 0)
+        std::fprintf(stderr, "frame %d: flags %08x over %d whistle %d ball %d carrier %d at %d %d log %d\n", f, playflags,
+                     playover, whistle, ballstate, PLYR_ref(ballcarrier), ballobject ? whole(ballobject->x) : 0,
+                     ballobject ? whole(ballobject->y) : 0, EVT_count());
+      if (trace && f == limit - 1)
+        for (int t = 0; t < 2; t++)
+          for (int i = 0; i < 11; i++) {
+            const FieldPlayer* p = PLYR_get(t, i);
+            std::fprintf(stderr, "  %d.%d model %x sc %d pos %d at %d %d running %d queue %d %d %d flags %x %x anim %d\n", t, i, p->model->flags, p->scratch[0], p->position,
+                         whole(p->model->x), whole(p->model->y), AI_running(p), p->queue[0].id, p->queue[1].id,
+                         p->queue[2].id, p->flags, p->flags2, p->animid);
+          }
+    }
+    if (f >= limit) return false;
+    note(&out->story, "frame %ld: ruled points %ld, next down %ld, spot %ld, flags %ld", f, ruling.points, ruling.nextdown,
+         whole(ruling.spoty), ruling.flags);
+    checklog(out, play, c.kind, b, log, lastcarrier);
+    checkruling(out, play, b);
+    if (ruling.points == 6) out->touchdowns++;
+    if (b.down == 0) out->tries++;
+    if (ruling.points == 0 && (ruling.flags & RF_FIRSTDOWN) && offenseteam == b.offense) out->firstdowns++;
+    return true;
+  }
+};
+
+void situation(Result* r, int play) {
+  note(&r->story, "play %ld: team %ld, down %ld at %ld, line to gain %ld", play, offenseteam, down, whole(scrimmagey),
+       whole(linetogain));
+}
+
+bool run(std::uint32_t seed, int plays, const std::vector<int>& ticks, Result* out, bool trace) {
+  SimWorld world;
+  if (!world.start()) {
+    std::fprintf(stderr, "cpuharness - the field could not be made\n");
+    return false;
+  }
+  SYS_seedrandom(seed);
+  // The opening kick-off: team 1 kicks to team 0 (the kicking team is on
+  // offense until the ball changes hands).
+  offenseteam = 1;
+  defenseteam = 0;
+  down = -1;
+  scrimmagex = 0;
+  scrimmagey = UNITS(-320);
+  HARNESS_placeball(world.fieldlayer);
+  period = 1;
+  quarterlength = 900;
+  FLOW_resetclock();
+  for (MatchTeam& t : matchteams) {
+    t.score = 0;
+    t.timeouts = 3;
+  }
+  const std::vector<std::uint8_t> palette46(OFF_PALETTE16, 0), palette47(OFF_PALETTE256, 0);
+  OfficialsDesc desc;
+  desc.officialspalette = palette46;
+  desc.chainpalette = palette47;
+  bool ok = FLOW_init(world.playerlayer, desc) == 1;
+  static const std::vector<std::uint8_t> block = coachblock();
+  ok = ok && COACH_init(block) == COACH_SCRIPTS;
+  ok = ok && installbooks();
+  if (!ok) {
+    std::fprintf(stderr, "cpuharness - the officials, the coach or the books could not be set up\n");
+    PBOOK_free();
+    world.stop();
+    return false;
+  }
+  for (int t = 0; t < 2; t++)
+    for (int i = 0; i < 11; i++) AI_clearcommands(PLYR_get(t, i));
+  formteam(0, 0, 0);
+  formteam(1, 1, 0);
+  COLL_sortlist();
+  GFX_loadanimseqs();
+  Run r{&world, &ticks, out, 0, trace};
+  while (r.f < kAlignFrames) r.step();
+
+  bool done = true;
+  int possessor = -1;
+  int receivers = 0;  // who receives the next kick-off: the team that did not score last
+  int scoreseen[2] = {0, 0};
+  for (int play = 1; play <= plays && done; play++) {
+    situation(out, play);
+    for (int t = 0; t < 2; t++)
+      if (matchteams[t].score != scoreseen[t]) {
+        // After a safety the team that gave it up kicks to the scorers.
+        receivers = (playflags & PF_SAFETYKICK) ? t : t ^ 1;
+        scoreseen[t] = matchteams[t].score;
+      }
+    if (offenseteam != possessor) {
+      done = installbooks();
+      possessor = offenseteam;
+    }
+    if (down == -1) {
+      out->kickoffs++;
+      note(&out->story, "frame %ld: kick stand-in: team %ld kicks off from %ld, a touchback", r.f, offenseteam,
+           whole(scrimmagey));
+      KickStandin::kickoff(receivers);
+      continue;
+    }
+    Call c;
+    if (!callplays(&c)) {
+      std::fprintf(stderr, "cpuharness - the coach called no play\n");
+      done = false;
+      break;
+    }
+    out->story.push_back("call: " + c.offensename + " (" + std::to_string(c.offenseplay) + ") against " + c.defensename +
+                        " (" + std::to_string(c.defenseplay) + ")");
+    if (c.kind == CallKind::Punt) {
+      out->punts++;
+      note(&out->story, "frame %ld: kick stand-in: team %ld punts from %ld", r.f, offenseteam, whole(scrimmagey));
+      KickStandin::punt();
+      continue;
+    }
+    if (c.kind == CallKind::Goal) {
+      out->goals++;
+      note(&out->story, "frame %ld: kick stand-in: team %ld kicks a field goal from %ld, good", r.f, offenseteam,
+           whole(scrimmagey));
+      KickStandin::fieldgoal();
+      continue;
+    }
+    if (c.kind == CallKind::Run) out->runs++;
+    if (c.kind == CallKind::Pass) out->passes++;
+    out->plays++;
+    done = r.scrimmage(play, c);
+    if (!done) std::fprintf(stderr, "cpuharness - play %d never came to its next snap\n", play);
+    out->hashes[r.f] = hashframe();
+  }
+  note(&out->story, "end at frame %ld: team %ld on offense, down %ld at %ld", r.f, offenseteam, down, whole(scrimmagey));
+  note(&out->story, "score %ld-%ld", matchteams[0].score, matchteams[1].score);
+  out->points[0] = matchteams[0].score;
+  out->points[1] = matchteams[1].score;
+  for (MatchTeam& t : matchteams) {
+    t.score = 0;
+    t.timeouts = 0;
+  }
+  period = 0;
+  quarterlength = 300;
+  clockseconds = 0;
+  PBOOK_free();
+  world.stop();
+  return done;
+}
+
+std::string format(const std::string& name, const Result& r) {
+  std::ostringstream s;
+  s << HARNESS_hashlines(name, r.hashes);
+  for (const std::string& l : r.story) s << name << " " << l << "\n";
+  return s.str();
+}
+
+bool verify(const std::string& name, const Result& r) {
+  std::string why;
+  if (!r.faults.empty()) std::fputs(format(name, r).c_str(), stderr);
+  for (const std::string& f : r.faults) why += "\n  " + f;
+  if (r.kickoffs < 2) why += "\n  no kick-off after a score";
+  if (r.runs < 1 || r.passes < 1) why += "\n  not both runs and passes";
+  if (r.punts < 1) why += "\n  no punt";
+  if (r.goals < 1) why += "\n  no field goal";
+  if (r.touchdowns < 1 || r.tries < 1) why += "\n  no touchdown and try";
+  if (!why.empty()) {
+    std::fprintf(stderr, "cpuharness - %s does not tell its story:%s\n", name.c_str(), why.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const HarnessOptions options = HARNESS_options(argc, argv);
+  std::vector<int> recorded;
+  if (options.ticks.empty() || !HARNESS_readticks("cpuharness", options.ticks, &recorded)) {
+    std::fprintf(stderr, "usage: cpuharness [--check FILE | --write FILE] --ticks LIST\n");
+    return 2;
+  }
+  struct Case {
+    std::string name;
+    std::uint32_t seed;
+    int plays;
+    std::vector<int> ticks;
+  };
+  // --seed N and --plays N run another match (to look for faults); the
+  // golden file holds the match of the stored seed.
+  std::uint32_t seed = kSeed;
+  int plays = kPlays;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::string(argv[i]) == "--seed") seed = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 0));
+    if (std::string(argv[i]) == "--plays") plays = std::atoi(argv[i + 1]);
+  }
+  const std::vector<Case> cases = {{"game-constant", seed, plays, {2}}, {"game-recorded", seed, plays, recorded}};
+  std::string result;
+  bool ok = true;
+  for (const Case& c : cases) {
+    Result first, second;
+    const bool ran = run(c.seed, c.plays, c.ticks, &first, options.trace != 0);
+    run(c.seed, c.plays, c.ticks, &second, false);
+    if (!(first == second)) {
+      std::fprintf(stderr, "cpuharness - two runs of %s differ\n", c.name.c_str());
+      return 1;
+    }
+    if (!verify(c.name, first) || !ran) ok = false;
+    result += format(c.name, first);
+  }
+  if (!ok) {
+    std::fputs(result.c_str(), stderr);
+    return 1;
+  }
+  return HARNESS_finish("cpuharness", options.write, options.check,
+                        "# Computer-against-computer harness: case, frame and state hash; then the story of the "
+                        "match (each play's situation, the coach's calls, the snap, the play log as kind@y, the "
+                        "ruling; the kick stand-in's kicks; the score).",
+                        result);
+}

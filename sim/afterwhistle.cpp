@@ -12,6 +12,7 @@
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
+#include "sim/closeup.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/playeranim.h"

@@ -544,17 +544,21 @@ void INJ_advanceweek() {
     if (!game) break;
     if (game->home == 255 || game->away == 255) continue;
     PRE_loadmatchteams(game->home, game->away);
-    for (int t = 0; t < 2; t++)
-      for (InjurySlot& s : slotsof(t)) {
-        if (s.player == FREE || s.state < 0x41 || s.state > 0x5F) continue;
-        const int n = s.state & 0x1F;
-        s.state = n == 1 ? INJ_HEALED : static_cast<std::uint8_t>(0x40 | (n - 1));
-      }
-    INJ_finishgame();
-    for (int t = 0; t < 2; t++)
-      for (const InjurySlot& s : slotsof(t))
-        if (s.player != FREE) INJ_mergeslot(s);
+    INJ_healteams();
   }
+}
+
+void INJ_healteams() {
+  for (int t = 0; t < 2; t++)
+    for (InjurySlot& s : slotsof(t)) {
+      if (s.player == FREE || s.state < 0x41 || s.state > 0x5F) continue;
+      const int n = s.state & 0x1F;
+      s.state = n == 1 ? INJ_HEALED : static_cast<std::uint8_t>(0x40 | (n - 1));
+    }
+  INJ_finishgame();
+  for (int t = 0; t < 2; t++)
+    for (const InjurySlot& s : slotsof(t))
+      if (s.player != FREE) INJ_mergeslot(s);
 }
 
 int INJ_getinfo(PlayerId player, int what) {

@@ -143,6 +143,10 @@ void INJ_mergeslot(const InjurySlot& slot);
 int INJ_appendslot(const InjurySlot& slot);
 void INJ_removeentry(int i);
 void INJ_advanceweek();
+// One game of the week for the two match teams as loaded (with their
+// slots filled from the list): a week off every weeks-long injury, the
+// game finished and the slots merged into the list.
+void INJ_healteams();
 int INJ_getinfo(PlayerId player, int what);
 
 // Tests: everything back to its start (the list unloaded, injuries on, the

@@ -50,7 +50,6 @@ void CAM_endfocus() { note("CAM_endfocus", {}); }
 void CAM_snapview(int kind) { note("CAM_snapview", {kind}); }
 void CAM_hold(int ticks) { note("CAM_hold", {ticks}); }
 void INJ_lookatinjured() { note("INJ_lookatinjured", {}); }
-int INJ_sceneplayer() { return answers.sceneplayer; }
 int INJ_injured(FieldPlayer*) { return answers.injured; }
 int ANIM_request(int animation, int mask) {
   note("ANIM_request", {animation, mask});

@@ -65,7 +65,6 @@ void CAM_endfocus();
 void CAM_snapview(int kind);
 void CAM_hold(int ticks);
 void INJ_lookatinjured();
-int INJ_sceneplayer();          // 1 when the close-up camera follows somebody
 int INJ_injured(FieldPlayer* player);
 // The celebration animation's loading (mask 16); 0 when it cannot load.
 int ANIM_request(int animation, int mask);
@@ -87,7 +86,6 @@ void STAT_addgameteam(int team, int statistic, int amount);
 struct OfficialsSeamAnswers {
   int pausedorreplay = 0;
   int celebrating = 0;
-  int sceneplayer = 0;
   int injured = 0;
   int animloads = 1;
   int sequencefound = 0;

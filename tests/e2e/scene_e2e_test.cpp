@@ -44,7 +44,7 @@ TEST_F(SampleScene, TheMatchModelsLoadWithEveryTextureTypeAndBothSpecialMaterial
   ASSERT_NE(h, PACK_NONE);
   std::set<std::uint32_t> types;
   bool twosided = false, translucent = false;
-  std::vector<std::uint32_t> entries = {2, 3, 4, 5, 6, 7, 88, 292, 293};
+  std::vector<std::uint32_t> entries = {2, 3, 4, 5, 6, 7, 88, 291, 292, 293};
   for (std::uint32_t e = 208; e <= 217; e++) entries.push_back(e);
   for (std::uint32_t e : entries) {
     SCOPED_TRACE(e);

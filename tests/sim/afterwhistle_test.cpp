@@ -2,6 +2,7 @@
 #include "sim/afterwhistle.h"
 
 #include "render/objmotion.h"
+#include "sim/closeup.h"
 #include "sim/playerupdate.h"
 #include "sim/routes.h"
 #include "tests/sim/sim_fixture.h"
@@ -151,7 +152,7 @@ TEST_F(AfterWhistle, ACelebrationThatCannotLoadIsNotStarted) {
 }
 
 TEST_F(AfterWhistle, ACelebrationWithAPartnerPairsTheNearestTeamMate) {
-  OFFSEAM_answers().sceneplayer = 1;
+  INJ_startscene(P(0, 9), 1);  // a close-up runs
   OFFSEAM_answers().sequencefound = 1;
   OFFSEAM_answers().sequence[1] = 1;  // pattern: pair
   OFFSEAM_answers().sequence[2] = 0;  // facing 0

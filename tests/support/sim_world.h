@@ -25,6 +25,7 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/random.h"
+#include "core/seams/camera_seam.h"
 #include "core/seams/contact_seam.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/modeldisplay_seam.h"
@@ -47,6 +48,7 @@
 #include "sim/afterwhistle.h"
 #include "sim/ball.h"
 #include "sim/carrier.h"
+#include "sim/closeup.h"
 #include "sim/coach.h"
 #include "sim/collision.h"
 #include "sim/fatigue.h"
@@ -148,6 +150,8 @@ struct SimWorld {
     FLOW_settrace(SIMSEAM_note);
     INJ_reset();
     FLOW_resetcart();
+    INJ_resetscene();
+    CAMSEAM_reset();
     INJ_settrace([](const FieldPlayer* p) { CONTACTSEAM_note("INJ_contactchance " + std::to_string(PLYR_ref(p))); });
     BALL_reset();
     EVT_reset();

@@ -14,6 +14,7 @@
 #include "tools/mkdata/formats/savewriters.h"
 #include "tools/mkdata/formats/screenwriters.h"
 #include "tools/mkdata/ctpix.h"
+#include "tools/mkdata/cart.h"
 #include "tools/mkdata/frontshell.h"
 #include "tools/mkdata/models.h"
 #include "tools/mkdata/music.h"
@@ -94,6 +95,8 @@ std::vector<Section> sectionsof(const PackSpec& p) {
   for (auto& [entry, section] : mkdata::playartentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::ctpixentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::cartentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   if (std::string(p.name) == "ig.dat") {
     // The playbooks and the computer coach's scripts.

@@ -18,6 +18,7 @@
 #include "sim/carrier.h"
 #include "sim/getopen.h"
 #include "sim/kickers.h"
+#include "sim/humancontrol.h"
 #include "sim/officials.h"
 #include "sim/qb.h"
 #include "sim/routes.h"
@@ -141,6 +142,8 @@ void AI_resettable() {
   KICKERS_install();
   AI_setbehaviour(CMD_NOTHING, {AI_nothing, AI_nothing, AI_nothing, AI_done, AI_nothing});
   AI_setbehaviour(CMD_DONE, {AI_done, AI_done, AI_nothing, AI_done, AI_nothing});
+  // Last: the rows above leave their steer slot empty.
+  UCTL_install();
   AI_assignmode() = 1;
 }
 

@@ -1,3 +1,4 @@
+#include "sim/humancontrol.h"
 #include "sim/carrier.h"
 
 #include <algorithm>
@@ -402,7 +403,7 @@ void motionstep(FieldPlayer* p, bool back) {
 void AI_reacttoreceiver(FieldPlayer* p, int slot) {
   if (!ready(p)) return;
   if ((p->controller & (CTL_HUMAN | CTL_NOTHUMAN)) == CTL_HUMAN) return;
-  const int heading = UCTL_stickheading(slot);
+  const int heading = UCTL_stickheading(PLYR_get(offenseteam, slot));
   if (heading < 0) return;
   const int sector = ((heading + 255) / 512) & 7;
   if (sector == 6) AI_motionback(p);

@@ -7,6 +7,7 @@
 #include "core/seams/modeldisplay_seam.h"
 #include "net/netgame.h"
 #include "core/seams/simplay_seam.h"
+#include "sim/switching.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/collision.h"

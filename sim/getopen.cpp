@@ -9,6 +9,7 @@
 
 #include "core/gameclock.h"
 #include "core/random.h"
+#include "core/input/padwords.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "render/objmotion.h"

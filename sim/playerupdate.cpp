@@ -10,6 +10,7 @@
 #include "core/gameclock.h"
 #include "render/3d/anim.h"
 #include "core/seams/frontend_seam.h"
+#include "core/input/padwords.h"
 #include "core/seams/simplay_seam.h"
 #include "sim/ball.h"
 #include "sim/playlog.h"

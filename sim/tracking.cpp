@@ -6,6 +6,7 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "sim/switching.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"

@@ -25,7 +25,6 @@ void note(const char* name, std::initializer_list<long> args) {
 
 }  // namespace
 
-int UCTL_stickheading(int) { return answers.stickheading; }
 int CMT_busy() { return answers.commentarybusy; }
 
 void CELEB_posemodel(FieldPlayer* p) { note("CELEB_posemodel", {PLYR_ref(p)}); }

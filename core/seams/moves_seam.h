@@ -14,9 +14,6 @@
 
 struct FieldPlayer;
 
-// The heading (0-4095) of the stick of the controller driving the offense
-// player in `slot`; -1 when the stick is centred.
-int UCTL_stickheading(int slot);
 // Set to 1 by the line-up when it places the offense; the man in motion's
 // first step along his path clears it.
 extern std::uint8_t motionfirststep;
@@ -45,7 +42,6 @@ int CELEB_active();
 void CELEB_setcamera(FieldPlayer* player);
 
 struct MovesSeamAnswers {
-  int stickheading = -1;
   int commentarybusy = 0;
   int celebticks = 0;  // ticks the started celebration runs (CELEB_update counts down)
 };

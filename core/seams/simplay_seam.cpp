@@ -9,8 +9,6 @@
 #include "sim/vocab.h"
 
 std::uint8_t practicemode = 0;
-std::uint32_t padinput[16] = {};
-std::uint32_t padprevious[16] = {};
 View* fieldview = nullptr;
 std::uint16_t weatherkind = 0;
 
@@ -61,13 +59,6 @@ void UCTL_leadtarget(FieldPlayer*, std::int32_t*) {}
 
 
 
-int UCTL_checktouched(FieldPlayer* player) {
-  if (!answers.touched || !player) return 0;
-  player->flags |= PL_STEERED;
-  return 1;
-}
-
-int UCTL_canswitch() { return answers.canswitch; }
 
 void GAUD_hitsound(DisplayObject*, int impact, int a, int b) { note("GAUD_hitsound", {impact, a, b}); }
 void CUE_speech(int cue) { note("CUE_speech", {cue}); }
@@ -85,8 +76,6 @@ void SIMSEAM_note(const std::string& call) { calls.push_back(call); }
 
 void SIMSEAM_reset() {
   practicemode = 0;
-  for (std::uint32_t& w : padinput) w = 0;
-  for (std::uint32_t& w : padprevious) w = 0;
   fieldview = nullptr;
   weatherkind = 0;
   calls.clear();

@@ -23,15 +23,6 @@ struct View;
 extern std::uint8_t practicemode;
 
 
-// ---- Human control ----------------------------------------------------------------------
-// Sets PL_STEERED when the human has just touched the controls; returns it.
-int UCTL_checktouched(FieldPlayer* player);
-// 0 while the camera keeps control where it is.
-int UCTL_canswitch();
-// The per-controller input words of the match, by controller slot.
-extern std::uint32_t padinput[16];
-extern std::uint32_t padprevious[16];
-
 // ---- Statistics and the roster ----------------------------------------------------
 // Queues one statistic for a player (17: a dropped pass).
 void STAT_queueplayerstat(FieldPlayer* player, int statistic);
@@ -84,8 +75,6 @@ void UCTL_leadtarget(FieldPlayer* passer, std::int32_t offset[2]);
 std::vector<std::string> SIMSEAM_takecalls();
 // Answers of the stand-ins.
 struct SimSeamAnswers {
-  int touched = 0;
-  int canswitch = 1;
   int stadiumflags = 0;
   int camlocked = 0;
   int camsetting = 1;

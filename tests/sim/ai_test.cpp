@@ -1,6 +1,7 @@
 // The behaviour engine: the queue operations as one table over fake
 // behaviours, starting and stepping, steering, restarts, lookups, swaps,
 // full queues; pad effects once per dispatch on a force-feedback pad.
+#include "core/input/padwords.h"
 #include "sim/ai.h"
 
 #include "core/input/ctrl.h"
@@ -188,7 +189,7 @@ TEST_F(Behaviours, AnUntouchedHumanIsNotSteeredAndATouchSteersHim) {
   simfake::take();
   AI_step(p);
   EXPECT_EQ(simfake::take(), (Log{"60 tick"}));
-  SIMSEAM_answers().touched = 1;
+  padinput[3] = PAD_UP;  // a held direction is a touch
   AI_step(p);
   EXPECT_EQ(simfake::take(), (Log{"60 steer", "60 tick"}));
 }

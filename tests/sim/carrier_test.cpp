@@ -336,23 +336,25 @@ TEST_F(BallCarrier, TheStickStepsTheManInMotion) {
   m->scratch[2] = static_cast<std::uint16_t>(-80);
   m->scratch[4] = m->scratch[5] = 0;
   motionslot = 2;
-  MOVESEAM_answers().stickheading = 3072;  // sector 6: back, along this path
+  // The quarterback's human steers the man in motion with the stick.
+  P(0, 0)->controller = CTL_HUMAN | 1;
+  padinput[1] = PAD_LEFT;  // 3072, sector 6: back, along this path
   AI_reacttoreceiver(m, 0);
   EXPECT_EQ(m->scratch[5], 1);
   EXPECT_EQ(flowflags2 & 0x04, 0x04);
   // Against the path while stepping on: he turns back only when the
   // script's motion command allows it (no script here: he keeps going).
-  MOVESEAM_answers().stickheading = 1024;
+  padinput[1] = PAD_RIGHT;
   AI_reacttoreceiver(m, 0);
   EXPECT_EQ(m->scratch[4], 0);
   EXPECT_EQ(m->scratch[5], 1);
   // Other sectors change nothing; a human-driven man in motion neither.
-  MOVESEAM_answers().stickheading = 0;
+  padinput[1] = PAD_UP;
   AI_reacttoreceiver(m, 0);
   EXPECT_EQ(m->scratch[5], 1);
   m->scratch[4] = 1;
   m->controller = CTL_HUMAN;
-  MOVESEAM_answers().stickheading = 3072;
+  padinput[1] = PAD_LEFT;
   AI_reacttoreceiver(m, 0);
   EXPECT_EQ(m->scratch[5], 1);
   m->controller = 0;

@@ -122,10 +122,12 @@ TEST_F(FieldPlayers, ControlPassesBetweenAControllerAndTheComputer) {
   EXPECT_EQ(controlledplayers[7], nullptr);
   PLYR_releasecontrol(nullptr);
   // While the camera keeps control, nothing changes.
-  SIMSEAM_answers().canswitch = 0;
+  // (the player-following camera once the ball is live).
+  HCSEAM_answers().preset = 5;
+  playflags |= PF_LIVE;
   PLYR_givecontrol(p, 2);
   EXPECT_EQ(p->controller, 0);
-  SIMSEAM_answers().canswitch = 1;
+  HCSEAM_answers().preset = 0;
   // Controllers are 0-15.
   PLYR_givecontrol(p, 16);
   EXPECT_EQ(p->controller, 0);

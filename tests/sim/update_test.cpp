@@ -368,6 +368,7 @@ TEST_F(Carrier, GivingHimselfUpInHisOwnEndZone) {
     p->flags = PL_OFFENSE;
     SimWorld::place(p, 0, -850);
     padinput[4] = BTN_1;
+    padprevious[4] = BTN_1;  // held: no new touch that would make him steered
     run(1);
     padinput[4] = 0;
     EXPECT_EQ(surrenderticks, 59);
@@ -402,7 +403,9 @@ TEST_F(Carrier, OnlyAnIdleHumanCanGiveHimselfUp) {
   run(1);
   EXPECT_EQ(surrenderticks, -1);
   // Out of the end zone the countdown is off.
+  p->flags &= ~PL_STEERED;  // the held direction made him steered
   padinput[4] = BTN_2;
+  padprevious[4] = BTN_2;
   run(1);
   EXPECT_GT(surrenderticks, 0);
   SimWorld::place(p, 0, -790);

@@ -35,6 +35,8 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/snap_seam.h"
 #include "core/seams/moves_seam.h"
+#include "core/input/padwords.h"
+#include "core/seams/humancontrol_seam.h"
 #include "platform/files.h"
 #include "platform/options.h"
 #include "render/2d/sprite.h"
@@ -55,6 +57,7 @@
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
+#include "sim/humancontrol.h"
 #include "sim/injury.h"
 #include "sim/injurycart.h"
 #include "sim/motion.h"
@@ -171,6 +174,8 @@ struct SimWorld {
     CELEB_reset();
     CARRIER_reset();
     MOVESEAM_reset();
+    HCSEAM_reset();
+    UCTL_reset();
     fatigueon = 1;
     fatiguearmed = 0;
     frameticks = 1;

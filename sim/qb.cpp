@@ -25,6 +25,7 @@
 #include "sim/tackle.h"
 #include "sim/running.h"
 #include "sim/vocab.h"
+#include "league/statstore.h"
 
 std::int16_t cpuloft = 0;
 

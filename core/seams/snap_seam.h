@@ -64,9 +64,6 @@ extern std::uint32_t passtarget;  // the receiver bit a human chose (0 none)
 void UCTL_hideicons();
 void UCTL_stopwind();
 
-// ---- Statistics, presentation --------------------------------------
-void STAT_countup(int team, int kind);
-
 // ---- Tests ------------------------------------------------------------------------------------
 struct SnapSeamAnswers {
   int busycount = 0;

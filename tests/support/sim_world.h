@@ -66,6 +66,8 @@
 #include "sim/tracking.h"
 #include "sim/vocab.h"
 #include "tools/mkdata/formats/playerbank.h"
+#include "league/statdrive.h"
+#include "league/statstore.h"
 
 struct SimWorld {
   static constexpr const char* kArchive = "sprites.dat";
@@ -167,6 +169,9 @@ struct SimWorld {
     CELEB_reset();
     CARRIER_reset();
     MOVESEAM_reset();
+    STAT_reset();
+    STAT_resetdrives();
+    STAT_cleargame();
     fatigueon = 1;
     fatiguearmed = 0;
     frameticks = 1;

@@ -308,3 +308,260 @@ TEST_F(StatSeason, PostGameClampsAllButYardages) {
 }
 
 }  // namespace
+
+// ---- Drives, downs and the messages -------------------------------------------------
+
+#include "core/seams/simplay_seam.h"
+#include "net/netgame.h"
+#include "tests/support/netfake.h"
+
+namespace {
+
+class StatDrives : public StatStore {
+ protected:
+  void SetUp() override {
+    StatStore::SetUp();
+    period = 1;
+    clockseconds = 300;
+    SIMSEAM_takecalls();
+  }
+  void TearDown() override {
+    netfake::endgame();
+    StatStore::TearDown();
+  }
+  static int countcalls(const std::vector<std::string>& calls, const std::string& text) {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), text));
+  }
+};
+
+TEST_F(StatDrives, ALongDriveKeepsItsLastThirtyPlays) {
+  scrimmagey = -320 << 16;  // the own 30
+  STAT_drivestart();
+  EXPECT_EQ(STAT_drivestartyard(), 30);
+  for (int i = 0; i < 35; i++) {
+    playsummary = PlaySummary{PSK_RUSH, static_cast<std::int8_t>(i < 5 ? 3 : 1), 4, 255};
+    STAT_driveflags();
+  }
+  EXPECT_EQ(STAT_driveplaycount(), 30);
+  EXPECT_EQ(STAT_drivestartyard(), 30 + 5 * 3) << "the dropped plays' yards move the start";
+  PlaySummary first;
+  ASSERT_TRUE(STAT_driveplayat(0, &first));
+  EXPECT_EQ(first.yards, 1);
+  EXPECT_FALSE(STAT_driveplayat(30, &first));
+  EXPECT_EQ(playsummary.kind, PSK_NONE) << "pushed and cleared";
+}
+
+TEST_F(StatDrives, TheLogKeepsTheLatestThirtyDrives) {
+  for (int i = 0; i < 32; i++) {
+    STAT_drivestart();
+    STAT_driveresult(i, 255, DRK_FIELDGOAL, 20 + i);
+    STAT_enddrive();
+  }
+  EXPECT_EQ(STAT_drivecount(), 30);
+  DriveSummary d;
+  ASSERT_TRUE(STAT_driveat(0, &d));
+  EXPECT_EQ(d.player1, 2);
+  ASSERT_TRUE(STAT_driveat(29, &d));
+  EXPECT_EQ(d.value, 51);
+  EXPECT_EQ(d.endtime, 300 | 8192);
+}
+
+TEST_F(StatDrives, RedZoneFieldGoalCountsBothSides) {
+  down = 1;
+  scrimmagey = 500 << 16;
+  STAT_drivestart();
+  STAT_redzonecheck();
+  STAT_driveresult(9, 255, DRK_FIELDGOAL, 35);
+  STAT_redzoneresult();
+  const std::pair<int, int> expect[] = {{15, 1}, {16, 0}, {17, 1}};
+  for (auto [id, v] : expect) {
+    EXPECT_EQ(matchteams[0].totals[static_cast<std::size_t>(id)], v) << id;
+    EXPECT_EQ(matchteams[1].totals[static_cast<std::size_t>(id + 3)], v) << id + 3;
+  }
+  STAT_redzoneresult();
+  EXPECT_EQ(matchteams[0].totals[15], 1) << "the mark is cleared";
+  // Outside the red zone nothing is marked.
+  scrimmagey = 479 << 16;
+  STAT_drivestart();
+  STAT_redzonecheck();
+  EXPECT_EQ(STAT_drive().redzone, 0);
+}
+
+TEST_F(StatDrives, ThirdAndFourthDowns) {
+  struct Case {
+    int down, result, flags;
+    std::uint32_t play;
+    std::uint16_t turnover;
+    std::array<int, 4> counters;  // 4, 5, 6, 7
+    int cues;
+    int counted22, counted21;
+  };
+  const Case cases[] = {
+      {3, 0, 0, PF_PASSPLAY, 0, {1, 1, 0, 0}, 0, 1, 0},
+      {3, 2, 0, PF_RUNPLAY, 0, {1, 0, 0, 0}, 0, 0, 1},
+      {3, 1, 4, PF_PASSPLAY, 0, {1, 0, 0, 0}, 0, 1, 0},
+      {4, 1, 0, PF_RUNPLAY, 0, {0, 0, 1, 1}, 0, 0, 1},
+      {4, 2, 0, PF_PASSPLAY, 0, {0, 0, 1, 0}, 1, 1, 0},
+      {4, 2, 0, PF_KICKPLAY, 0, {0, 0, 0, 0}, 0, 0, 0},
+      {4, 0, 0, PF_RUNPLAY, 1, {0, 0, 1, 0}, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    MATCHTEAM_reset();
+    SIMSEAM_takecalls();
+    down = static_cast<std::int16_t>(c.down);
+    playflags = c.play;
+    statflags = c.turnover;
+    STAT_countplaytype(c.result, c.flags);
+    const int team = c.turnover ? 1 : 0;
+    for (int i = 0; i < 4; i++)
+      EXPECT_EQ(matchteams[team].totals[static_cast<std::size_t>(4 + i)], c.counters[static_cast<std::size_t>(i)])
+          << "down " << c.down << " result " << c.result << " counter " << 4 + i;
+    EXPECT_EQ(matchteams[team].totals[22], c.counted22);
+    EXPECT_EQ(matchteams[team].totals[21], c.counted21);
+    EXPECT_EQ(countcalls(SIMSEAM_takecalls(), "CUE_dispatch 2 35 0 0 0"), c.cues) << c.down << " " << c.result;
+  }
+}
+
+TEST_F(StatDrives, MilestonesAndCuesOnCrossings) {
+  player(0, 0, 0, 1);
+  matchteams[0].seat[2] = 0;
+  stat(0, 0, 5) = 190;
+  STAT_queueplayerstat(0, 2, 5, 220);  // 190 -> 410: passes 200, 300 and 400
+  STAT_applypending();
+  const MilestoneNotice& n = STAT_milestone();
+  EXPECT_EQ(n.index, 0) << "the lowest table entry that passes: 300 crossed";
+  EXPECT_EQ(n.notice, 1);
+  EXPECT_EQ(n.slot, 0);
+  const std::vector<std::string> calls = SIMSEAM_takecalls();
+  EXPECT_EQ(countcalls(calls, "CUE_dispatch 2 45 2 410 0"), 3);
+  // Sacked exactly a fourth time: one cue; a fifth: none.
+  stat(0, 0, 8) = 3;
+  STAT_queueplayerstat(0, 2, 8, 1);
+  STAT_applypending();
+  STAT_queueplayerstat(0, 2, 8, 1);
+  STAT_applypending();
+  const std::vector<std::string> sacks = SIMSEAM_takecalls();
+  EXPECT_EQ(countcalls(sacks, "CUE_dispatch 2 45 4 4 0"), 1);
+  EXPECT_EQ(countcalls(sacks, "CUE_dispatch 2 45 4 5 0"), 0);
+  // A maximum keeps the larger value and raises no cue.
+  STAT_queuemaximum(0, 2, 48, 30);
+  STAT_applypending();
+  STAT_queuemaximum(0, 2, 48, 12);
+  STAT_applypending();
+  EXPECT_EQ(stat(0, 0, 48), 30);
+  // Test kinds: cross, at least after, multiple, the entry alone.
+  EXPECT_TRUE(STAT_milestonetest(5, 23, 2, 1));
+  EXPECT_FALSE(STAT_milestonetest(5, 23, 1, 1));
+  EXPECT_TRUE(STAT_milestonetest(6, 20, 3, 1));
+  EXPECT_FALSE(STAT_milestonetest(6, 20, 4, 1));
+  EXPECT_TRUE(STAT_milestonetest(36, 41, 0, 31));
+  EXPECT_FALSE(STAT_milestonetest(36, 41, 100, 30));
+  EXPECT_EQ(STAT_milestonecount(), 38);
+}
+
+TEST_F(StatDrives, TeamMessagesRoundTripFieldByField) {
+  // Message 49 written byte by byte: two entries.
+  std::vector<std::uint8_t> m = {NETM_STATTEAM1, 2, 0};
+  for (int i = 0; i < 23; i++) put16(m, 3 + 2 * static_cast<std::size_t>(i), static_cast<std::uint16_t>(i == 0 ? -4 : i));
+  m.insert(m.end(), {3, 19, 1, 0, 10, 36, 0x2C, 0x01});
+  ASSERT_EQ(m.size(), 49u + 8u);
+  matchteams[1].pendingcount = 2;
+  matchteams[1].pending[0] = GameStatEntry{3, 19, 1};
+  matchteams[1].pending[1] = GameStatEntry{10, 36, 300};
+  for (int i = 0; i < 23; i++) matchteams[1].running[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i == 0 ? -4 : i);
+  EXPECT_EQ(STAT_teammessage(1), m);
+
+  STAT_clearpending();
+  netfake::pretendgame(NETP_CLIENT);
+  for (int s = 0; s < 11; s++) matchteams[1].seat[static_cast<std::size_t>(s)] = static_cast<std::uint16_t>(s);
+  player(1, 3, 12, 5);
+  player(1, 10, 22, 6);
+  ASSERT_TRUE(STAT_recvteam(m));
+  EXPECT_EQ(stat(1, 3, 19), 1) << "49 applies the play";
+  EXPECT_EQ(stat(1, 10, 36), 300);
+  EXPECT_EQ(matchteams[1].totals[0], -4);
+  EXPECT_EQ(matchteams[1].totals[22], 22);
+}
+
+TEST_F(StatDrives, HostileMessagesChangeNothing) {
+  netfake::pretendgame(NETP_CLIENT);
+  auto team = [](int n, std::uint8_t slot, std::uint8_t id) {
+    std::vector<std::uint8_t> m(49 + 4 * static_cast<std::size_t>(std::max(n, 0)), 0);
+    m[0] = NETM_STATTEAM0;
+    put16(m, 1, static_cast<std::uint16_t>(n));
+    for (int i = 0; i < n; i++) {
+      m[49 + 4 * static_cast<std::size_t>(i)] = slot;
+      m[50 + 4 * static_cast<std::size_t>(i)] = id;
+    }
+    return m;
+  };
+  std::vector<std::vector<std::uint8_t>> bad = {
+      team(31, 0, 3), team(1, 11, 3), team(1, 0, 54), team(1, 0, 254), {NETM_STATTEAM0, 1, 0},
+      {NETM_STATDRIVE, 7}, {NETM_STATDRIVE, 1, 0}, {NETM_STATDRIVE, 5, 2, 0, 0, 0}, {NETM_STATDRIVE, 5, 1, 0, 55, 0},
+      {NETM_STATDRIVE, 6, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+  };
+  auto longer = team(2, 0, 3);
+  longer.push_back(0);
+  bad.push_back(longer);
+  for (const auto& m : bad) {
+    const bool taken = m[0] == NETM_STATDRIVE ? STAT_recvmsg(m) : STAT_recvteam(m);
+    EXPECT_FALSE(taken) << m.size();
+  }
+  EXPECT_EQ(matchteams[0].pendingcount, 0);
+  EXPECT_EQ(STAT_drivecount(), 0);
+  EXPECT_TRUE(said("dropped"));
+  // Skipped ids (255) are taken; a host takes none of these.
+  EXPECT_TRUE(STAT_recvteam(team(1, 0, 255)));
+  netfake::endgame();
+  netfake::pretendgame(NETP_HOST);
+  EXPECT_FALSE(STAT_recvteam(team(1, 0, 3)));
+  EXPECT_FALSE(STAT_recvmsg(std::vector<std::uint8_t>{NETM_STATDRIVE, 0}));
+}
+
+TEST_F(StatDrives, DriveMessagesRoundTrip) {
+  std::vector<std::vector<std::uint8_t>> sent;
+  static std::vector<std::vector<std::uint8_t>>* out = nullptr;
+  out = &sent;
+  netfake::pretendgame(NETP_HOST);
+  const NetBroadcastHook old = NETG_setbroadcasthook(
+      [](const std::uint8_t* m, int n, std::uint32_t) { out->emplace_back(m, m + n); });
+  down = 1;
+  scrimmagey = -160 << 16;
+  STAT_drivestart();
+  STAT_driveplay(0x01020304);
+  playsummary = PlaySummary{PSK_RUSH, 4, 2, 255};
+  STAT_driveflags();
+  STAT_sendpenalty(1, -5, 0x85, 255);
+  STAT_driveresult(2, 255, DRK_RUSHTD, 6);
+  STAT_enddrive();
+  NETG_setbroadcasthook(old);
+  const std::vector<std::vector<std::uint8_t>> expect = {
+      {47, 0}, {47, 1, 4, 3, 2, 1}, {47, 4}, {47, 5, 1, 0xFB, 0x85, 255}};
+  ASSERT_GE(sent.size(), 5u);
+  for (std::size_t i = 0; i < expect.size(); i++) EXPECT_EQ(sent[i], expect[i]) << i;
+  ASSERT_EQ(sent[4].size(), 14u);
+  DriveSummary host;
+  ASSERT_TRUE(STAT_driveat(0, &host));
+  std::uint8_t b[STAT_DRIVESUMMARYBYTES];
+  STAT_writesummary(host, b);
+  EXPECT_EQ(std::vector<std::uint8_t>(sent[4].begin() + 2, sent[4].end()), std::vector<std::uint8_t>(b, b + 12));
+  EXPECT_EQ(host.result, DRK_RUSHTD);
+  EXPECT_EQ(host.yards, 60) << "from the own 40 to the end zone";
+
+  // The client replays them into the same drive and log.
+  netfake::endgame();
+  STAT_resetdrives();
+  netfake::pretendgame(NETP_CLIENT);
+  playsummary = PlaySummary{PSK_RUSH, 4, 2, 255};  // the client's own tally of the play
+  for (const auto& m : sent) EXPECT_TRUE(STAT_recvmsg(m));
+  ASSERT_EQ(STAT_drivecount(), 1);
+  DriveSummary client;
+  ASSERT_TRUE(STAT_driveat(0, &client));
+  EXPECT_EQ(client, host);
+  PlaySummary p;
+  ASSERT_TRUE(STAT_driveplayat(0, &p));
+  EXPECT_EQ(p.kind, PSK_RUSH | PSK_ACCEPTED) << "the accepted penalty marks the play before it";
+  EXPECT_EQ(STAT_drive().plays, 1);
+}
+
+}  // namespace

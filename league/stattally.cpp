@@ -420,6 +420,12 @@ int STAT_fieldplayerslot(const FieldPlayer* player) {
   return STAT_refcode(player->team * 256 + player->slot);
 }
 
+void STAT_queueplayerstat(FieldPlayer* player, int statistic) {
+  if (player && player->team <= 1) STAT_queueplayerstat(player->team, player->slot, statistic, 1);
+}
+
+void STAT_creditplayer(FieldPlayer* player, int statistic) { STAT_queueplayerstat(player, statistic); }
+
 int STAT_linemanat(int team, int position) {
   for (int s = 0; s < FIELD_PLAYERS; s++) {
     const FieldPlayer* p = PLYR_get(team, s);

@@ -39,6 +39,12 @@ struct FieldPlayer;
 int STAT_fieldplayerslot(const FieldPlayer* player);
 // The code from a play-log reference (team x 256 + field slot, -1 none).
 int STAT_refcode(int ref);
+// One of a field player's statistics queued for the play (+1): what the
+// field play calls for drops, hurries and knockdowns, and the contacts
+// for tackles and forced fumbles. Nobody (null, an official) is credited
+// nothing.
+void STAT_queueplayerstat(FieldPlayer* player, int statistic);
+void STAT_creditplayer(FieldPlayer* player, int statistic);
 // The on-field slot of the offence's player at a line position, 255 none.
 int STAT_linemanat(int team, int position);
 // Charges a sack to the blocker the tackler beat (statistic 18); the

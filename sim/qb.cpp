@@ -26,6 +26,7 @@
 #include "sim/running.h"
 #include "sim/vocab.h"
 #include "league/statstore.h"
+#include "league/stattally.h"
 
 std::int16_t cpuloft = 0;
 

@@ -2,7 +2,7 @@
 // scripts, the team set-up, the snap, the quarterback, the receivers and the
 // route legs call but that are not built yet: the line-up's script loading, the formations of the play calling, the
 // receiver list of the human control,
-// statistics, cues, the camera and the match-flow words these read. Each
+// cues, the camera and the match-flow words these read. Each
 // call is recorded as text ("NAME arg arg") so that tests see what was
 // asked for; the answers are values a test may set.
 #pragma once

@@ -13,6 +13,7 @@
 #include "core/seams/frontend_seam.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
+#include "league/statstore.h"
 #include "frontend/codes.h"
 #include "frontend/femain.h"
 #include "frontend/femsg.h"

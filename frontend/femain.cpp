@@ -25,6 +25,7 @@
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/frontshell_seam.h"
+#include "league/statstore.h"
 #include "core/seams/match_seam.h"
 #include "net/netgame.h"
 #include "core/seams/season_seam.h"

@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/frontshell_seam.h"
+#include "league/statstore.h"
 #include "core/seams/match_seam.h"
 #include "net/netgame.h"
 #include "core/seams/sim_seam.h"

@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontshell_seam.h"
+#include "league/statstore.h"
 #include "core/seams/match_seam.h"
 #include "net/netgame.h"
 #include "core/seams/season_seam.h"

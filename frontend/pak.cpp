@@ -11,6 +11,7 @@
 #include "core/seams/savedgame_seam.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
+#include "league/statstore.h"
 #include "core/shelllog.h"
 #include "frontend/codes.h"
 #include "frontend/femsg.h"

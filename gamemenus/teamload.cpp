@@ -13,6 +13,7 @@
 #include "core/seams/frontend_seam.h"
 #include "frontend/pak.h"
 #include "core/seams/stats_seam.h"
+#include "league/statstore.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "league/roster.h"

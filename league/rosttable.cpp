@@ -8,6 +8,7 @@
 #include "core/seams/cteam_seam.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/stats_seam.h"
+#include "league/statstore.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "league/roster.h"

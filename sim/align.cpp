@@ -22,6 +22,7 @@
 #include "sim/playscript.h"
 #include "sim/running.h"
 #include "sim/vocab.h"
+#include "league/statstore.h"
 
 namespace {
 

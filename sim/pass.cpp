@@ -25,6 +25,7 @@
 #include "sim/playerupdate.h"
 #include "sim/playlog.h"
 #include "sim/vocab.h"
+#include "league/stattally.h"
 
 namespace {
 

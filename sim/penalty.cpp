@@ -18,6 +18,9 @@
 #include "sim/officials.h"
 #include "sim/playeranim.h"
 #include "sim/vocab.h"
+#include "league/statdrive.h"
+#include "league/stattally.h"
+#include "league/statstore.h"
 
 // Yards, enforcement, flags, chance, name, cue, official, default level,
 // signal animation.
@@ -437,7 +440,7 @@ void PEN_accept() {
     if (k.flags & PK_KICKRETURN) STAT_cancelreturns(offenseteam);
     if (const int ev = STAT_pendingevent()) STAT_driveflags(ev | 0x80);
   }
-  STAT_sendpenalty(driveyards, r.team * 256 + r.slot, r.kind, (k.flags & PK_VOID) ? 0 : 1);
+  STAT_sendpenalty((k.flags & PK_VOID) ? 0 : 1, driveyards, STAT_refcode(r.team * 256 + r.slot), STAT_NOBODY);
   STAT_addgameteam(r.team, 8, 1);
   STAT_addgameteam(r.team, 9, std::max(1, std::abs(static_cast<int>(penalty.yards))));
   finish();

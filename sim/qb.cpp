@@ -25,6 +25,8 @@
 #include "sim/tackle.h"
 #include "sim/running.h"
 #include "sim/vocab.h"
+#include "league/statstore.h"
+#include "league/stattally.h"
 
 std::int16_t cpuloft = 0;
 

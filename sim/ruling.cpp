@@ -30,6 +30,8 @@
 #include "sim/playlog.h"
 #include "sim/tracking.h"
 #include "sim/vocab.h"
+#include "league/statdrive.h"
+#include "league/statstore.h"
 
 std::int32_t linetogain = 0;
 std::int32_t lastscrimmagex = 0, lastscrimmagey = 0;

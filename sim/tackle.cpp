@@ -24,6 +24,7 @@
 #include "sim/playerupdate.h"
 #include "sim/tracking.h"
 #include "sim/vocab.h"
+#include "league/stattally.h"
 
 namespace {
 

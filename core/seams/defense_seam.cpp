@@ -12,7 +12,6 @@ DefenseSeamAnswers answers;
 }  // namespace
 
 std::uint32_t LINEUP_spotword(int, int slot) { return slot >= 0 && slot < 11 ? answers.lineupspots[slot] : 0; }
-std::int32_t STAT_teamstat(int team, int id) { return id == 27 ? answers.teamstat27[team & 1] : 0; }
 
 FieldPlayer* QB_throwtarget(const FieldPlayer*, int* ticks) {
   if (ticks) *ticks = answers.throwticks;

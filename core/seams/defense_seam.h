@@ -1,6 +1,6 @@
 // Stand-in: what the defense's play reading, alignment, coverage and
 // pursuit need of parts not built yet: the line-up's spot table, the
-// called play's kind, a team statistic, the eligible-receiver list, the
+// called play's kind, the eligible-receiver list, the
 // quarterback's throw. Each stand-in answers
 // from values a test sets.
 #pragma once
@@ -18,8 +18,6 @@ struct FieldPlayer;
 // 0-11 x offset from the ball spot, bits 12-23 y offset from the line,
 // signed 12-bit whole units).
 std::uint32_t LINEUP_spotword(int team, int slot);
-// A team statistic (27: plays counted for the average time per play).
-std::int32_t STAT_teamstat(int team, int id);
 // Play time accumulated per team in the match (game-clock units).
 extern std::uint32_t playtimeperteam[2];
 // The offense's eligible receivers of the play: count and formation slots.
@@ -37,7 +35,6 @@ FieldPlayer* QB_throwtarget(const FieldPlayer* passer, int* ticks);
 // ---- Tests -------------------------------------------------------------------------------
 struct DefenseSeamAnswers {
   std::uint32_t lineupspots[11] = {};
-  std::int32_t teamstat27[2] = {0, 0};
   FieldPlayer* throwtarget = nullptr;
   int throwticks = 0;
 };

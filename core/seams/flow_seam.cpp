@@ -62,7 +62,6 @@ void STAT_logdrive(std::span<const std::uint8_t> record) {
   for (std::uint8_t b : record) s += " " + std::to_string(b);
   calls.push_back(std::move(s));
 }
-void STAT_applypending() { note("STAT_applypending"); }
 int STAT_bestplayer(int team, int* ref) {
   const int t = team & 1;
   if (ref) *ref = answers.bestref[t];

@@ -66,7 +66,6 @@ int STAT_isrunplay();
 void STAT_teamstat(int team, int stat, int delta);
 void STAT_drive(int what);
 void STAT_logdrive(std::span<const std::uint8_t> record);
-void STAT_applypending();
 // The team's best player of the game: his game score, his reference.
 int STAT_bestplayer(int team, int* ref);
 void GAME_clearword(int which);

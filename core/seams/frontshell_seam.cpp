@@ -1,4 +1,5 @@
 #include "core/seams/frontshell_seam.h"
+#include "league/statstore.h"
 
 #include <cstdio>
 #include <set>
@@ -50,8 +51,6 @@ void SEAS_simweek() { note("SEAS_simweek"); }
 void SEAS_open(int) { note("SEAS_open"); }
 void SEAS_close() { note("SEAS_close"); }
 void SEAS_newseason() { note("SEAS_newseason"); }
-void STAT_postgame() { note("STAT_postgame"); }
-void STAT_detach() { note("STAT_detach"); }
 void FANT_useteams() { note("FANT_useteams"); }
 void FANT_resume() { note("FANT_resume"); }
 void FANT_allteams() { note("FANT_allteams"); }
@@ -60,7 +59,6 @@ void TOURN_recordresult() { note("TOURN_recordresult"); }
 int TOURN_allplayed() { return 0; }
 
 int STLIST_build(PlayerId*, int, std::uint32_t, std::uint32_t, int, int, int, int) { return 0; }
-int STAT_seasonstat(PlayerId, int) { return 0; }
 
 LeagueTeamTotals LOADSEAM_seasontotals(int) { return LeagueTeamTotals{}; }
 LeagueTeamTotals LOADSEAM_tourneytotals(int) { return LeagueTeamTotals{}; }

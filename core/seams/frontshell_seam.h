@@ -52,8 +52,6 @@ void SEAS_simweek();
 void SEAS_open(int rebuild);
 void SEAS_close();
 void SEAS_newseason();
-void STAT_postgame();
-void STAT_detach();
 void FANT_useteams();
 void FANT_resume();
 void FANT_allteams();
@@ -65,7 +63,6 @@ int TOURN_allplayed();
 // number of players listed into `out` (at most `max`).
 int STLIST_build(PlayerId* out, int max, std::uint32_t flags, std::uint32_t filter, int group, int column,
                  int argument, int position);
-int STAT_seasonstat(PlayerId id, int statistic);
 
 // A team's season (or tournament) totals for the match loading picture.
 struct LeagueTeamTotals {

@@ -12,6 +12,7 @@
 #include "gamemenus/teamload.h"
 #include "league/depth.h"
 #include "league/matchteam.h"
+#include "league/statdrive.h"
 #include "net/netgame.h"
 #include "render/images/holding.h"
 #include "render/objects.h"
@@ -89,6 +90,13 @@ void LOBBY_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint3
       break;
     case 72:
       ROSTER_recvdepth(message, length);
+      break;
+    case NETM_STATDRIVE:
+      STAT_recvmsg(std::span<const std::uint8_t>(message, length));
+      break;
+    case NETM_STATTEAM0:
+    case NETM_STATTEAM1:
+      STAT_recvteam(std::span<const std::uint8_t>(message, length));
       break;
     default:
       break;

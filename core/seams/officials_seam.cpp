@@ -63,16 +63,10 @@ int CELEB_findsequence(FieldPlayer*, int classbyte, int params[4]) {
 }
 
 int STAT_driveteam() { return answers.driveteam; }
-void STAT_drivestart() { note("STAT_drivestart", {}); }
 void STAT_driveyards(int yards) { note("STAT_driveyards", {yards}); }
-void STAT_clearpending() { note("STAT_clearpending", {}); }
 int STAT_pendingevent() { return answers.pendingevent; }
 void STAT_driveflags(int event) { note("STAT_driveflags", {event}); }
 void STAT_cancelreturns(int team) { note("STAT_cancelreturns", {team}); }
-void STAT_sendpenalty(int yards, int player, int kind, int stands) {
-  note("STAT_sendpenalty", {yards, player, kind, stands});
-}
-void STAT_addgameteam(int team, int statistic, int amount) { note("STAT_addgameteam", {team, statistic, amount}); }
 
 OfficialsSeamAnswers& OFFSEAM_answers() { return answers; }
 

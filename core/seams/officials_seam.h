@@ -73,14 +73,10 @@ int CELEB_findsequence(FieldPlayer* player, int classbyte, int params[4]);
 
 // ---- Statistics -------------------------------------------------------------------
 int STAT_driveteam();
-void STAT_drivestart();
 void STAT_driveyards(int yards);
-void STAT_clearpending();
 int STAT_pendingevent();
 void STAT_driveflags(int event);
 void STAT_cancelreturns(int team);
-void STAT_sendpenalty(int yards, int player, int kind, int stands);
-void STAT_addgameteam(int team, int statistic, int amount);
 
 // ---- Tests --------------------------------------------------------------------------
 struct OfficialsSeamAnswers {

@@ -27,7 +27,6 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 
 }  // namespace
 
-void STAT_queueplayerstat(FieldPlayer* player, int statistic) { note("STAT_queueplayerstat", {ref(player), statistic}); }
 int ROSTER_playhaskind2() { return answers.spikeplay; }
 void CAM_setbasefocus(DisplayObject*) { note("CAM_setbasefocus", {}); }
 void CAM_setfocuscode(int code) { note("CAM_setfocuscode", {code}); }

@@ -1,6 +1,6 @@
 // Stand-in: the parts of the play simulation and of the match presentation
 // that the field players, the behaviour engine and the collisions call but
-// that are not built yet: human control, statistics, and the match's
+// that are not built yet: human control and the match's
 // sound, camera, field text, model parts and weather. Each stand-in records its call (name and arguments as
 // text) so that tests see what the simulation asked for, and answers with
 // a value a test may set.
@@ -24,8 +24,6 @@ extern std::uint8_t practicemode;
 
 
 // ---- Statistics and the roster ----------------------------------------------------
-// Queues one statistic for a player (17: a dropped pass).
-void STAT_queueplayerstat(FieldPlayer* player, int statistic);
 // 1 when the offense's called play is a spike (a clock play of kind 2).
 int ROSTER_playhaskind2();
 

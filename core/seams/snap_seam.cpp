@@ -129,7 +129,6 @@ void UCTL_hideicons() { note("UCTL_hideicons", {}); }
 void UCTL_stopwind() { note("UCTL_stopwind", {}); }
 
 
-void STAT_countup(int team, int kind) { note("STAT_countup", {team, kind}); }
 
 SnapSeamAnswers& SNAPSEAM_answers() { return answers; }
 

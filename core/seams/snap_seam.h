@@ -2,7 +2,7 @@
 // scripts, the team set-up, the snap, the quarterback, the receivers and the
 // route legs call but that are not built yet: the line-up's script loading, the formations of the play calling, the
 // receiver list of the human control,
-// statistics, cues, the camera and the match-flow words these read. Each
+// cues, the camera and the match-flow words these read. Each
 // call is recorded as text ("NAME arg arg") so that tests see what was
 // asked for; the answers are values a test may set.
 #pragma once
@@ -63,9 +63,6 @@ extern ReceiverList receiverlist;
 extern std::uint32_t passtarget;  // the receiver bit a human chose (0 none)
 void UCTL_hideicons();
 void UCTL_stopwind();
-
-// ---- Statistics, presentation --------------------------------------
-void STAT_countup(int team, int kind);
 
 // ---- Tests ------------------------------------------------------------------------------------
 struct SnapSeamAnswers {

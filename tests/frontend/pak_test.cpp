@@ -11,6 +11,7 @@
 
 #include "core/seams/franchise_seam.h"
 #include "core/seams/stats_seam.h"
+#include "league/statstore.h"
 #include "league/alltime.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tools/mkdata/formats/savewriters.h"

@@ -13,6 +13,7 @@
 #include "core/seams/match_seam.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
+#include "league/statstore.h"
 #include "frontend/pak.h"
 #include "frontend/profile.h"
 #include "frontend/quit.h"

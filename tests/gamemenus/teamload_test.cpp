@@ -13,6 +13,7 @@
 #include "render/objects.h"
 #include "tests/league/league_fixture.h"
 #include "tests/support/netfake.h"
+#include "league/statstore.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/league/league_fixture.h"
+#include "league/statstore.h"
 
 namespace {
 
@@ -122,6 +123,13 @@ TEST_F(RosterTableTest, ReleasingSlotThreeOfFortyMovesTheRestUp) {
   const auto ids = matchteams[0].ids;
   const auto positions = t.positions[0];
   ROSTER_addfreeagent(3);
+  // In a season the released player's statistics go with him and the
+  // others' records move up with them.
+  STAT_attach(1);
+  ASSERT_NE(STAT_block(), nullptr);
+  const int base = STAT_leagueslot(matchteams[0].info.number) * ROSTER_SLOTS;
+  STAT_block()->players[static_cast<std::size_t>(base + 3)].games = 5;
+  STAT_block()->players[static_cast<std::size_t>(base + 4)].games = 7;
   ROSTER_removeplayer(0, 3);
   for (int s = 3; s < 39; s++) {
     EXPECT_EQ(t.ids[0][static_cast<std::size_t>(s)], ids[static_cast<std::size_t>(s) + 1]) << s;
@@ -131,7 +139,9 @@ TEST_F(RosterTableTest, ReleasingSlotThreeOfFortyMovesTheRestUp) {
   EXPECT_EQ(t.positions[0][39], 255);
   EXPECT_EQ(t.ids[0][2], ids[2]);
   EXPECT_EQ(ROSTER_teamsize(0), 39);
-  EXPECT_GT(STATSEAM_calls(), 0);
+  EXPECT_EQ(STAT_block()->players[static_cast<std::size_t>(base + 3)].games, 7);
+  EXPECT_EQ(STAT_block()->players[STATB_FIRSTCREATED + static_cast<std::size_t>(ROSTER_findfreeagent(3))].games, 5);
+  STAT_detach();
 }
 
 TEST_F(RosterTableTest, TradingAndSigning) {

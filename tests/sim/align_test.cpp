@@ -10,6 +10,8 @@
 #include "sim/playai.h"
 #include "sim/playeranim.h"
 #include "tests/sim/sim_fixture.h"
+#include "league/matchteam.h"
+#include "league/statstore.h"
 
 namespace {
 
@@ -44,7 +46,9 @@ class Alignment : public SimTest {
     SimWorld::place(d, 0, kLine + 80);
     align(slot, {CMD_ALIGN, 2, 0, 0});
     playtimeperteam[0] = 3000;
-    DEFSEAM_answers().teamstat27[0] = 10;
+    statmode = 0;  // ten plays so far: nine runs and a pass
+    matchteams[0].stats[0][9] = 9;
+    matchteams[0].stats[1][3] = 1;
     return d;
   }
   static FieldPlayer* align(int slot, AiCommand c) {

@@ -174,7 +174,8 @@ TEST_F(PassTest, OneTipAPlay) {
     passat(receiver, 30);
     touch(receiver);
   }
-  EXPECT_EQ(calls("STAT_queueplayerstat"), Calls{"STAT_queueplayerstat 1 17"});
+  ASSERT_EQ(matchteams[0].pendingcount, 1) << "the drop is queued for the receiver";
+  EXPECT_EQ(matchteams[0].pending[0], (GameStatEntry{1, 17, 1}));
 }
 
 TEST_F(PassTest, ContactsThePassIgnores) {

@@ -12,6 +12,8 @@
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/netfake.h"
 #include "tests/support/putbytes.h"
+#include "league/matchteam.h"
+#include "league/statstore.h"
 
 namespace {
 
@@ -255,8 +257,8 @@ TEST_F(Penalty, ADeadBallFoulIsAcceptedAtOnce) {
   EXPECT_EQ(ruling.nextdown, 2);
   const Calls c = OFFSEAM_takecalls();
   EXPECT_NE(std::find(c.begin(), c.end(), "FTXT_penaltyline 7 2"), c.end());
-  EXPECT_NE(std::find(c.begin(), c.end(), "STAT_addgameteam 0 8 1"), c.end());
-  EXPECT_NE(std::find(c.begin(), c.end(), "STAT_addgameteam 0 9 5"), c.end());
+  EXPECT_EQ(matchteams[0].running[8] + matchteams[0].totals[8], 1) << "one penalty";
+  EXPECT_EQ(matchteams[0].running[9] + matchteams[0].totals[9], 5) << "of five yards";
   EXPECT_EQ(scrimmagey, U(-180)) << "the flow applied the enforced ruling";
   EXPECT_EQ(down, 2);
   // Announced once only.
@@ -296,13 +298,15 @@ TEST_F(Penalty, AcceptingAVoidPlayClearsItsStatistics) {
   PEN_rule(PEN_current());
   OFFSEAM_answers().driveteam = 0;
   OFFSEAM_takecalls();
+  STAT_queueplayerstat(0, 3, 19, 1);
+  STAT_addgameteam(0, 0, 12);
   PEN_accept();
   EXPECT_EQ(ruling.spoty, U(150));
   const Calls c = OFFSEAM_takecalls();
   EXPECT_EQ(c.at(0), "STAT_driveyards 9") << "the defense fouled: plus for the drive";
-  EXPECT_EQ(c.at(1), "STAT_clearpending");
-  EXPECT_EQ(c.at(2), "FTXT_postplayevent 0 0");
-  EXPECT_EQ(c.at(3), "STAT_sendpenalty 9 261 4 0");
+  EXPECT_EQ(c.at(1), "FTXT_postplayevent 0 0");
+  EXPECT_EQ(matchteams[0].pendingcount, 0) << "the void play's statistics are dropped";
+  EXPECT_EQ(matchteams[0].running[0], 0);
 }
 
 TEST_F(Penalty, AClientNeverDecidesByItself) {

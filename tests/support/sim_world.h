@@ -71,6 +71,8 @@
 #include "sim/tracking.h"
 #include "sim/vocab.h"
 #include "tools/mkdata/formats/playerbank.h"
+#include "league/statdrive.h"
+#include "league/statstore.h"
 
 struct SimWorld {
   static constexpr const char* kArchive = "sprites.dat";
@@ -176,6 +178,9 @@ struct SimWorld {
     MOVESEAM_reset();
     HCSEAM_reset();
     UCTL_reset();
+    STAT_reset();
+    STAT_resetdrives();
+    STAT_cleargame();
     fatigueon = 1;
     fatiguearmed = 0;
     frameticks = 1;

@@ -1,0 +1,52 @@
+// The per-play statistics tally: walks the play log (sim/playlog.h) of the
+// play just ended as a small interpreter, moving the ball between players
+// and crediting statistics when each action ends, at a later event or at
+// the final ball spot. Player credits go into the pending queues, team
+// counters into the play's running counters, the play summary and the
+// drive result into league/statdrive.h; STAT_applypending makes them game
+// statistics.
+//
+// Field spots are whole units along the field (16 a yard); the goal lines
+// are at -800 and +800, the offence moving towards +800. A change of
+// direction (the ends changed, kind 32) negates the spots held.
+//
+// Settled choices:
+// - A punt's distance is the length from the action spot to where the
+//   punt ended, whichever way the spots run.
+// - The captions are kept for the field text as {kind, value, player
+//   codes}; STAT_NOVALUE marks a caption without a value.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+inline constexpr int STAT_NOVALUE = -32768;
+
+struct TallyCaption {
+  int kind = 0, value = STAT_NOVALUE;
+  std::uint8_t code1 = 255, code2 = 255;
+  bool operator==(const TallyCaption&) const = default;
+};
+
+// Tallies log entries 0..last; `finalspot` the ball's final spot (whole
+// units). On the host of a network game the log goes to the peer first.
+void STAT_tallyplay(int last, int finalspot);
+// The captions of the latest tally.
+const std::vector<TallyCaption>& STAT_captions();
+
+struct FieldPlayer;
+// A field player's code (roster slot, bit 7 for team 1; 255 none).
+int STAT_fieldplayerslot(const FieldPlayer* player);
+// The code from a play-log reference (team x 256 + field slot, -1 none).
+int STAT_refcode(int ref);
+// One of a field player's statistics queued for the play (+1): what the
+// field play calls for drops, hurries and knockdowns, and the contacts
+// for tackles and forced fumbles. Nobody (null, an official) is credited
+// nothing.
+void STAT_queueplayerstat(FieldPlayer* player, int statistic);
+void STAT_creditplayer(FieldPlayer* player, int statistic);
+// The on-field slot of the offence's player at a line position, 255 none.
+int STAT_linemanat(int team, int position);
+// Charges a sack to the blocker the tackler beat (statistic 18); the
+// tackler as a log reference, `ballx` the ball's spot across the field.
+void STAT_chargelineman(int tackler, int ballx);

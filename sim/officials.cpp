@@ -14,6 +14,7 @@
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "core/seams/simplay_seam.h"
 #include "render/2d/sprite.h"
 #include "render/objects.h"

@@ -32,7 +32,6 @@ void STAT_creditplayer(FieldPlayer* player, int stat) { note("STAT_creditplayer"
 
 void GAUD_crowdreaction() { note("GAUD_crowdreaction", {}); }
 void FMARK_add(int kind, std::int32_t x, std::int32_t y) { note("FMARK_add", {kind, static_cast<long>(x), static_cast<long>(y)}); }
-int UCTL_windshown() { return answers.windshown; }
 void AI_pancake(FieldPlayer* blocker) { note("AI_pancake", {ref(blocker)}); }
 
 std::vector<std::string> CONTACTSEAM_takecalls() {

@@ -61,8 +61,6 @@ struct ReceiverList {
 };
 extern ReceiverList receiverlist;
 extern std::uint32_t passtarget;  // the receiver bit a human chose (0 none)
-void UCTL_hideicons();
-void UCTL_stopwind();
 
 // ---- Statistics, presentation --------------------------------------
 void STAT_countup(int team, int kind);

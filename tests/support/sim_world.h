@@ -26,6 +26,7 @@
 #include "core/gmem.h"
 #include "core/random.h"
 #include "core/seams/contact_seam.h"
+#include "core/seams/control_seam.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/sim_seam.h"
@@ -49,6 +50,7 @@
 #include "sim/carrier.h"
 #include "sim/coach.h"
 #include "sim/collision.h"
+#include "sim/control.h"
 #include "sim/fatigue.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
@@ -56,6 +58,7 @@
 #include "sim/injury.h"
 #include "sim/injurycart.h"
 #include "sim/motion.h"
+#include "sim/overlay.h"
 #include "sim/officials.h"
 #include "sim/penalty.h"
 #include "sim/playlog.h"
@@ -65,6 +68,7 @@
 #include "sim/spots.h"
 #include "sim/tracking.h"
 #include "sim/vocab.h"
+#include "sim/wind.h"
 #include "tools/mkdata/formats/playerbank.h"
 
 struct SimWorld {
@@ -167,6 +171,11 @@ struct SimWorld {
     CELEB_reset();
     CARRIER_reset();
     MOVESEAM_reset();
+    UCTL_controlshutdown();
+    UCTL_overlayshutdown();
+    UCTL_windshutdown();
+    CTLSEAM_reset();
+    matchcontrollers[0] = 0xFF;
     fatigueon = 1;
     fatiguearmed = 0;
     frameticks = 1;

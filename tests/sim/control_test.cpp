@@ -35,6 +35,14 @@ void setlist(std::initializer_list<std::pair<int, int>> controllers) {
   matchcontrollers[i] = 0xFF;
 }
 
+// The play's receivers (offense slots) and which of them are eligible.
+void setreceivers(std::initializer_list<int> slots, std::initializer_list<int> eligible) {
+  receiverlist = ReceiverList{};
+  for (int slot : slots) receiverlist.slot[receiverlist.count++] = static_cast<std::uint8_t>(slot);
+  eligiblereceivers = EligibleReceivers{};
+  for (int slot : eligible) eligiblereceivers.slots[eligiblereceivers.count++] = static_cast<std::uint8_t>(slot);
+}
+
 class Control : public SimTest {
  protected:
   void SetUp() override {
@@ -151,12 +159,7 @@ TEST_F(Control, ControllerChangeAppliesBeforeTheNextPlayAndForgetsSlots) {
 }
 
 TEST_F(Control, OneButtonPasserSeesOnlyTheCursorOverHisChoice) {
-  receiverlist.count = 3;
-  receiverlist.slot = {2, 3, 5, 0, 0};
-  eligiblereceivers.count = 3;
-  eligiblereceivers.slots[0] = 2;
-  eligiblereceivers.slots[1] = 3;
-  eligiblereceivers.slots[2] = 5;
+  setreceivers({2, 3, 5}, {2, 3, 5});
   SimWorld::place(P(0, 3), 40, 120);
   setlist({{0, 0}});
   UCTL_sethumansides();
@@ -180,10 +183,7 @@ TEST_F(Control, OneButtonPasserSeesOnlyTheCursorOverHisChoice) {
 }
 
 TEST_F(Control, IconsShowOnlyEligibleReceivers) {
-  receiverlist.count = 2;
-  receiverlist.slot = {2, 3, 0, 0, 0};
-  eligiblereceivers.count = 1;
-  eligiblereceivers.slots[0] = 3;
+  setreceivers({2, 3}, {3});
   setlist({{0, 0}});
   UCTL_sethumansides();
   UCTL_showicons();
@@ -271,11 +271,7 @@ std::vector<std::vector<std::uint8_t>> sent;
 void capture(const std::uint8_t* m, int length, std::uint32_t) { sent.emplace_back(m, m + length); }
 
 TEST_F(Control, MessageFortyFiveRoundTripsFromHostToClient) {
-  receiverlist.count = 2;
-  receiverlist.slot = {2, 3, 0, 0, 0};
-  eligiblereceivers.count = 2;
-  eligiblereceivers.slots[0] = 2;
-  eligiblereceivers.slots[1] = 3;
+  setreceivers({2, 3}, {2, 3});
   setlist({{0, 0}});
   UCTL_sethumansides();
   sent.clear();

@@ -400,7 +400,9 @@ void UCTL_placemarkers() {
     switch (overlaytype) {
       case 0:
       case 1:
-        // The roster's name or jersey number of the seated player.
+        // The field player's reference (team x 11 + slot): a field player
+        // does not know the roster slot seated in him, so his name and
+        // number cannot be looked up here.
         l.text = std::to_string(p->team * 11 + p->slot);
         l.shown = true;
         break;

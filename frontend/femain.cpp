@@ -30,6 +30,7 @@
 #include "net/netgame.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "core/seams/stats_seam.h"
 #include "core/seams/swbuild_seam.h"
 #include "core/shelllog.h"

@@ -13,6 +13,7 @@
 #include "core/seams/match_seam.h"
 #include "net/netgame.h"
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/codes.h"
 #include "frontend/fehelpers.h"

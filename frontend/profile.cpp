@@ -11,6 +11,7 @@
 #include "core/seams/frontend_seam.h"
 #include "net/netgame.h"
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "core/shelllog.h"
 #include "frontend/pak.h"
 #include "league/bytes.h"

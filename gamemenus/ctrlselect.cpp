@@ -27,6 +27,7 @@
 #include "render/2d/prm.h"
 #include "render/objects.h"
 #include "ui/control.h"
+#include "sim/control.h"
 
 namespace {
 

@@ -19,12 +19,14 @@
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/collision.h"
+#include "sim/control.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/lookat.h"
 #include "sim/motion.h"
 #include "sim/playeranim.h"
 #include "sim/playerupdate.h"
+#include "sim/playscript.h"
 #include "sim/playlog.h"
 #include "sim/vocab.h"
 
@@ -248,9 +250,11 @@ void BALL_give(FieldPlayer* player) {
   }
   if (!CAM_lockedonplayer()) CAM_setbasefocus(player->model);
   if (ballobject) COLL_reposition(ballobject);
-  // The icons stand-in checks the option and the carrier's script.
-  if ((playflags & PF_HUMANOFFENSE) && (playflags & PF_PASSPLAY) && !(playflags & PF_ICONS) && !CTRL_keepconfigs())
-    UCTL_showicons(player);
+  // A passer whose script reads the coverage (command 19) gets the icons.
+  if ((playflags & PF_HUMANOFFENSE) && (playflags & PF_PASSPLAY) && !(playflags & PF_ICONS) && !CTRL_keepconfigs()) {
+    std::uint8_t read[4] = {};
+    if (player->team < 2 && AI_getplaycommand(player->team, player->slot, 19, 0, read) >= 0) UCTL_showicons();
+  }
   restartcarryanim(player);
   hideheld();
 }

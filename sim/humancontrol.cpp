@@ -5,6 +5,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
 #include "core/input/padwords.h"
+#include "core/seams/control_seam.h"
 #include "core/seams/humancontrol_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/sim_seam.h"
@@ -25,6 +26,9 @@
 #include "sim/running.h"
 #include "sim/switching.h"
 #include "sim/vocab.h"
+#include "sim/control.h"
+#include "sim/overlay.h"
+#include "sim/wind.h"
 
 std::uint16_t humanactive = 0;
 std::uint8_t onebuttontarget = 0;
@@ -307,7 +311,7 @@ int UCTL_steerpasser(FieldPlayer* p) {
   }
   if (!(playflags & PF_ICONS)) {
     if (presses & button(p, 2)) {
-      UCTL_showicons(p);
+      UCTL_showicons();
       CAM_setfocuscode(3);
     } else if (presses & button(p, 1)) {
       AI_diveforward(p);

@@ -28,6 +28,7 @@
 #include "sim/running.h"
 #include "sim/tracking.h"
 #include "sim/vocab.h"
+#include "sim/wind.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/input/padwords.h"
+#include "sim/control.h"
 #include "core/seams/simplay_seam.h"
 #include "render/2d/sprite.h"
 #include "render/objects.h"

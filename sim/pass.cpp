@@ -21,6 +21,7 @@
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/motion.h"
+#include "sim/overlay.h"
 #include "sim/playai.h"
 #include "sim/playerupdate.h"
 #include "sim/playlog.h"

@@ -9,6 +9,8 @@
 #include "core/random.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
+#include "sim/control.h"
+#include "sim/wind.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/ball.h"

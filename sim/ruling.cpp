@@ -12,6 +12,8 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
+#include "sim/control.h"
+#include "sim/wind.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "net/netgame.h"

@@ -6,6 +6,7 @@
 
 #include "core/input/padwords.h"
 #include "core/random.h"
+#include "core/seams/control_seam.h"
 #include "core/seams/humancontrol_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/simplay_seam.h"
@@ -21,6 +22,7 @@
 #include "sim/humancontrol.h"
 #include "sim/playeranim.h"
 #include "sim/vocab.h"
+#include "sim/control.h"
 
 std::uint8_t switchtoggle = 0;
 

@@ -10,6 +10,8 @@
 #include "core/seams/frontend_seam.h"
 #include "core/seams/snap_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "sim/control.h"
+#include "sim/wind.h"
 #include "league/matchteam.h"
 #include "league/records.h"
 #include "render/objmotion.h"

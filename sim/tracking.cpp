@@ -5,6 +5,7 @@
 #include "core/gameclock.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "core/seams/simplay_seam.h"
 #include "sim/switching.h"
 #include "render/objects.h"

@@ -8,6 +8,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "sim/vocab.h"
 #include "ui/pointer.h"
 

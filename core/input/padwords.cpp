@@ -2,6 +2,7 @@
 
 #include "core/input/ctrl.h"
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "ui/pointer.h"
 
 std::uint32_t padinput[16] = {};

@@ -31,7 +31,6 @@ int ROSTER_teamhascommand(int team, int) { return (answers.teamhascommand >> (te
 
 void GAUD_crowdreaction() { note("GAUD_crowdreaction", {}); }
 void FMARK_add(int kind, std::int32_t x, std::int32_t y) { note("FMARK_add", {kind, static_cast<long>(x), static_cast<long>(y)}); }
-int UCTL_windshown() { return answers.windshown; }
 void AI_pancake(FieldPlayer* blocker) { note("AI_pancake", {ref(blocker)}); }
 
 std::vector<std::string> CONTACTSEAM_takecalls() {

@@ -2,7 +2,7 @@
 // simulation call in modules that are not built yet: the ball's last
 // thrower, the injuries (contact chance, who is injured), the play set-up's
 // query (scripts holding a command), the crowd, the field
-// marks, the wind display and the blocker's reaction to a pancake block. Each stand-in records its call (name and arguments as
+// marks and the blocker's reaction to a pancake block. Each stand-in records its call (name and arguments as
 // text) for tests and answers with a value a test may set.
 #pragma once
 
@@ -25,8 +25,6 @@ int ROSTER_teamhascommand(int team, int id);
 void GAUD_crowdreaction();
 // Leaves a field mark of a kind at a field spot (whole units).
 void FMARK_add(int kind, std::int32_t x, std::int32_t y);
-// The wind display: 1 while it is up.
-int UCTL_windshown();
 // A blocker's reactions to a pancake block he threw.
 void AI_pancake(FieldPlayer* blocker);
 // The controller-configuration flag of the shell that weakens a running
@@ -40,7 +38,6 @@ std::vector<std::string> CONTACTSEAM_takecalls();
 void CONTACTSEAM_note(const std::string& call);
 struct ContactSeamAnswers {
   int teamhascommand = 0;  // bit n: team n holds the command asked for
-  int windshown = 0;
 };
 ContactSeamAnswers& CONTACTSEAM_answers();
 // Everything above back to its start.

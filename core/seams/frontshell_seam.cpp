@@ -6,6 +6,7 @@
 
 #include "core/seams/savedgame_seam.h"
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "core/shelllog.h"
 #include "frontend/femain.h"
 #include "frontend/fehelpers.h"

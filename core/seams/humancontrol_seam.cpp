@@ -2,23 +2,16 @@
 
 #include <utility>
 
-#include "core/seams/sim_seam.h"
-#include "sim/fieldplayer.h"
-
 std::int16_t cameraheading = 0;
 std::int16_t netcameraheading = 0;
-std::uint8_t playercamera = 0;
 std::uint8_t editormode = 0;
 std::int32_t designatedrunner = -1;
 std::uint8_t practiceend = 0;
-std::uint8_t onebuttonmap[8] = {};
 std::uint8_t formationorder[2][11] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
 
 namespace {
 std::vector<std::string> calls;
 HumanSeamAnswers answers;
-
-void note(const char* name, long arg) { calls.push_back(std::string(name) + " " + std::to_string(arg)); }
 
 void identityorder() {
   for (auto& team : formationorder)
@@ -28,22 +21,9 @@ void identityorder() {
 
 int CAM_getpreset() { return answers.preset; }
 
-const std::uint8_t* UCTL_findcontroller(int slot) {
-  for (int i = 0; i < 16 && matchcontrollers[i] != 0xFF; i++)
-    if (matchcontrollers[i] == slot) return i < 8 ? &onebuttonmap[i] : nullptr;
-  return nullptr;
-}
-
 int UCTL_formationslotat(int team, int position) {
   if (team < 0 || team > 1 || position < 0 || position > 10) return 11;
   return formationorder[team][position];
-}
-
-void UCTL_setcursorreceiver(int slot) { note("UCTL_setcursorreceiver", slot); }
-
-int UCTL_steerkick(FieldPlayer* player) {
-  note("UCTL_steerkick", PLYR_ref(player));
-  return 0;
 }
 
 HumanSeamAnswers& HCSEAM_answers() { return answers; }
@@ -56,11 +36,9 @@ std::vector<std::string> HCSEAM_takecalls() {
 
 void HCSEAM_reset() {
   cameraheading = netcameraheading = 0;
-  playercamera = 0;
   editormode = 0;
   designatedrunner = -1;
   practiceend = 0;
-  for (std::uint8_t& b : onebuttonmap) b = 0;
   identityorder();
   calls.clear();
   answers = HumanSeamAnswers{};

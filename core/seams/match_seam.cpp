@@ -8,6 +8,7 @@
 #include "core/crc.h"
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "league/matchteam.h"
 
 #include <cstdio>

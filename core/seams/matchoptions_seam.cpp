@@ -5,7 +5,6 @@
 #include "sim/vocab.h"
 
 namespace {
-int playerlock = 0;
 int speechvolume = 127;
 int crowdvolume = 90;
 }  // namespace
@@ -13,8 +12,6 @@ int crowdvolume = 90;
 std::uint8_t commentaryon = 1;
 std::uint8_t passmode = 0;
 
-void UCTL_setplayerlock(int on) { playerlock = on ? 1 : 0; }
-int UCTL_playerlock() { return playerlock; }
 
 void SPEECH_setvolume(int volume) { speechvolume = volume; }
 int SPEECH_volume() { return speechvolume; }
@@ -24,7 +21,7 @@ int GAUD_crowdvolume() { return crowdvolume; }
 void OPTSEAM_reset() {
   INJ_disable();
   PEN_resetall();
-  playerlock = 0;
+  UCTL_setplayerlock(0);
   speechvolume = 127;
   crowdvolume = 90;
   fatigueon = 1;

@@ -1,7 +1,7 @@
 // Stand-in: the live match options that the settings block sets and whose
 // owners are not built yet: the injuries switch,
 // the fatigue and commentary switches, the pass mode
-// and the player lock (match flow), the commentary and the field-and-crowd
+// (match flow), the commentary and the field-and-crowd
 // volumes (sound).
 #pragma once
 
@@ -18,8 +18,8 @@ extern std::uint8_t fatigueon;  // the simulation's fatigue owns it (sim/fatigue
 extern std::uint8_t commentaryon;
 // 0 normal, 1 directional.
 extern std::uint8_t passmode;
-void UCTL_setplayerlock(int on);
-int UCTL_playerlock();
+// The player lock is the control overlay's (sim/overlay.h).
+#include "sim/overlay.h"
 
 // 0-127.
 void SPEECH_setvolume(int volume);

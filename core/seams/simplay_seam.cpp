@@ -52,8 +52,6 @@ int MDL_partworld(DisplayObject* object, int, std::int32_t position[3], std::uin
   return 1;
 }
 void MDL_detach(DisplayObject*) {}
-void UCTL_showicons(FieldPlayer* carrier) { note("UCTL_showicons", {ref(carrier)}); }
-void UCTL_leadtarget(FieldPlayer*, std::int32_t*) {}
 
 
 

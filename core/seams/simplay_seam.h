@@ -62,11 +62,6 @@ void CUE_dispatch(int group, int cue, int speech, int a, int b);
 int MDL_partworld(DisplayObject* object, int part, std::int32_t position[3], std::uint16_t angles[3]);
 // Detaches the ball from a carrier's model.
 void MDL_detach(DisplayObject* object);
-// The receiver icons, shown when the new carrier's script holds a read
-// (command 19) and the icon option is on.
-void UCTL_showicons(FieldPlayer* carrier);
-// The analog aim of a human passer may move the pass's offset.
-void UCTL_leadtarget(FieldPlayer* passer, std::int32_t offset[2]);
 
 // ---- Tests -----------------------------------------------------------------------------------
 // The calls made, in order, as "NAME arg arg"; taking them empties the record.

@@ -125,8 +125,6 @@ void GAME_snap() {
   AI_beginplay();
 }
 
-void UCTL_hideicons() { note("UCTL_hideicons", {}); }
-void UCTL_stopwind() { note("UCTL_stopwind", {}); }
 
 
 

@@ -61,8 +61,6 @@ struct ReceiverList {
 };
 extern ReceiverList receiverlist;
 extern std::uint32_t passtarget;  // the receiver bit a human chose (0 none)
-void UCTL_hideicons();
-void UCTL_stopwind();
 
 // ---- Tests ------------------------------------------------------------------------------------
 struct SnapSeamAnswers {

@@ -13,6 +13,7 @@
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"

@@ -24,6 +24,7 @@
 #include "sim/vocab.h"
 #include "tests/league/league_fixture.h"
 #include "tests/support/netfake.h"
+#include "sim/control.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/netfake.h"
 #include "ui/control.h"
+#include "sim/control.h"
 
 namespace {
 

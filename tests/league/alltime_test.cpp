@@ -12,6 +12,7 @@
 #include "core/seams/matchoptions_seam.h"
 #include "core/seams/savedgame_seam.h"
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "frontend/profile.h"
 #include "league/stadium.h"
 #include "league/stats.h"

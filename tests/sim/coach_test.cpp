@@ -11,6 +11,7 @@
 #include "core/random.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "league/matchteam.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"

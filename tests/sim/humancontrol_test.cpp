@@ -12,6 +12,7 @@
 #include "render/views.h"
 #include "sim/switching.h"
 #include "tests/sim/ball_fixture.h"
+#include "sim/control.h"
 
 namespace {
 
@@ -357,7 +358,7 @@ TEST_F(Passer, IconsDownButtonTwoShowsThemAndReleasingTheTargetEndsTheWindup) {
   hold(BTN_2);
   SIMSEAM_takecalls();
   UCTL_steerpasser(qb);
-  EXPECT_EQ(calls("UCTL_showicons"), std::vector<std::string>{"UCTL_showicons 0"});
+  EXPECT_TRUE(playflags & PF_ICONS);
   // The windup counts down until the receiver button goes up.
   passtarget = PAD_RECEIVER[1];
   qb->scratch[0] = -7;

@@ -4,6 +4,7 @@
 #include "sim/officials.h"
 
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "render/objmotion.h"
 #include "sim/ball.h"
 #include "sim/flow.h"

@@ -12,6 +12,7 @@
 #include "sim/humancontrol.h"
 #include "sim/playeranim.h"
 #include "tests/sim/ball_fixture.h"
+#include "sim/control.h"
 
 namespace {
 
@@ -283,7 +284,7 @@ TEST_F(Switching, TheStickPicksTheOneButtonReceiverAcrossTheField) {
     UCTL_pickreceiver(qb);
     EXPECT_EQ(onebuttontarget, k.slot) << k.word << " of " << k.count;
   }
-  EXPECT_EQ(HCSEAM_takecalls().back(), "UCTL_setcursorreceiver 8");
+  EXPECT_EQ(UCTL_cursorreceiver(), 8);
 }
 
 }  // namespace

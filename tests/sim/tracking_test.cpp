@@ -3,6 +3,7 @@
 #include "sim/tracking.h"
 
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "render/objmotion.h"
 #include "sim/playeranim.h"
 #include "tests/sim/sim_fixture.h"

@@ -27,6 +27,7 @@
 #include "core/random.h"
 #include "core/seams/camera_seam.h"
 #include "core/seams/contact_seam.h"
+#include "core/seams/control_seam.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/sim_seam.h"
@@ -53,6 +54,7 @@
 #include "sim/closeup.h"
 #include "sim/coach.h"
 #include "sim/collision.h"
+#include "sim/control.h"
 #include "sim/fatigue.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
@@ -61,6 +63,7 @@
 #include "sim/injury.h"
 #include "sim/injurycart.h"
 #include "sim/motion.h"
+#include "sim/overlay.h"
 #include "sim/officials.h"
 #include "sim/penalty.h"
 #include "sim/playlog.h"
@@ -70,6 +73,7 @@
 #include "sim/spots.h"
 #include "sim/tracking.h"
 #include "sim/vocab.h"
+#include "sim/wind.h"
 #include "tools/mkdata/formats/playerbank.h"
 #include "league/statdrive.h"
 #include "league/statstore.h"
@@ -181,6 +185,11 @@ struct SimWorld {
     STAT_reset();
     STAT_resetdrives();
     STAT_cleargame();
+    UCTL_controlshutdown();
+    UCTL_overlayshutdown();
+    UCTL_windshutdown();
+    CTLSEAM_reset();
+    matchcontrollers[0] = 0xFF;
     fatigueon = 1;
     fatiguearmed = 0;
     frameticks = 1;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/seams/sim_seam.h"
+#include "sim/control.h"
 #include "sim/vocab.h"
 #include "ui/pointer.h"
 #include "tests/support/input_fixture.h"

@@ -1,0 +1,36 @@
+// Stand-in: what the control assignment, the markers and the wind display
+// need of parts not built yet: the match camera's player camera option
+// and its locked player, and the picture loader that brings one sprite-bank
+// entry in the background (one load at a time). Calls are recorded as text
+// for tests; the answers are values a test sets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The player camera option (the camera follows one locked player).
+extern std::uint8_t playercamera;
+// The locked player's formation slot, -1 none; clearing the lock.
+int CAM_lockedslot();
+void CAM_clearlock();
+
+// The picture loader: busy while a load (or a movie in the texture) runs.
+int PIC_loaderbusy();
+// Starts the load of a sprite-bank entry; 0 when the loader is busy.
+int PIC_requestasync(int entry);
+// 1 once the entry requested has arrived (the stand-in: after
+// `loadframes` polls).
+int PIC_arrived();
+// Frees the loader (the load done or cancelled) and releases an entry.
+void PIC_cancel();
+void PIC_release(int entry);
+
+struct ControlSeamAnswers {
+  int lockedslot = -1;
+  int loadframes = 2;     // polls before a requested entry arrives
+  int otherloadbusy = 0;  // another load (or a movie) holds the loader
+};
+ControlSeamAnswers& CTLSEAM_answers();
+std::vector<std::string> CTLSEAM_takecalls();
+void CTLSEAM_reset();

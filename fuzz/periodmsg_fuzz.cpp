@@ -27,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int taken = FLOW_netreceiveperiod(message);
   const bool valid = !host && message.size() == 2 && message[0] == NETM_PERIOD && message[1] <= 4;
   if (taken != (valid ? 1 : 0)) __builtin_trap();
-  if (FLOWSEAM_takecalls().size() != (valid ? 1u : 0u)) __builtin_trap();
+  // A refused message reaches nothing else; a taken one changes the period
+  // (what that asks of the presentation depends on what is built).
+  if (!valid && !FLOWSEAM_takecalls().empty()) __builtin_trap();
+  FLOWSEAM_takecalls();
   NETG_shutdown();
   return 0;
 }

@@ -46,6 +46,7 @@ const Bytes kKickoffKicker = {32};
 const Bytes kPlaceKicker = {33};
 const Bytes kHolder = {34};
 const Bytes kPunter = {35, 0};
+const Bytes kProtect = {27};  // pass protection
 Bytes lane(int length, int direction, int assignment) {
   return {36, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(direction & 127),
           static_cast<std::uint8_t>(assignment)};
@@ -114,19 +115,21 @@ std::pair<int, int> spot(const FormDef& f, int s, bool offense) {
   const int p = f.slots[static_cast<std::size_t>(s)].pos, o = f.slots[static_cast<std::size_t>(s)].order;
   const int side = o % 2 ? -1 : 1;
   if (offense) {
+    // The kick-off return: the returners deep, the rest in two lines at
+    // least ten yards from the ball.
+    if (f.code == 7) return p == KR ? std::pair{side * 40, -640} : std::pair{(s - 6) * 64, s % 2 ? -176 : -320};
     if (isline(p)) return {(p - C) * 24, -8};
-    if (p == QB) return {0, f.code == 2 ? -80 : -32};
+    if (p == QB) return {0, f.code == 2 ? -80 : f.code == 6 ? -112 : -32};
     if (p == HB) return {0, -96};
     if (p == FB) return {0, -64};
     if (p == TE) return {side * 72, -8};
     if (p == WR) return {side * (160 + 32 * (o / 2)), -8};
     if (p == P) return {0, -200};
     // The place kicker stands back and to the left of the holder (the
-    // quarterback of the field-goal set) so that his approach, up and to
-    // the right, ends at the ball.
-    if (p == K) return {-48, -104};
-    if (p == QB && f.code == 6) return {0, -56};
-    if (p == KR) return {side * 40, -640};
+    // quarterback of the field-goal set, who takes the snap where he
+    // kneels) so that his approach, up and to the right, ends just behind
+    // the ball.
+    if (p == K) return {-64, -200};
     return {(s - 5) * 40, -160};
   }
   // The kick-off sets: the kicker behind the ball, the others in a line
@@ -235,9 +238,11 @@ void makeplay(const FormDef& f, int formation, Kind kind, std::uint16_t text, By
         else c = lane(40, 0, 0);
         break;
       case Kind::Goal:
-        // The holder takes the snap, the kicker kicks; the rest protect.
+        // The holder takes the snap, the kicker kicks; the rest hold
+        // their ground in pass protection.
         if (i == 0) c = kHolder, glyph = 0xFF;
         else if (i == 1) c = kPlaceKicker, glyph = 0xFF;
+        else c = kProtect;
         break;
       case Kind::Return:
         // The returners wait deep (the kick sends the nearest to field

@@ -641,6 +641,16 @@ void FLOW_applyruling() {
       changed = true;
     }
   }
+  // The spot marker follows the field when the ball changes hands here:
+  // the official sets the ball down at the marker, which must be the new
+  // offense's line of scrimmage (a missed field goal or a turnover on
+  // downs would otherwise leave the ball off the line, never ready for
+  // the next snap). Before a kick-off the ball goes to the kick's spot
+  // instead, wherever the marker lies.
+  if (changed && !(ruling.flags & RF_KICKOFF)) {
+    markerx = -markerx;
+    markery = -markery;
+  }
   // 9.
   STAT_drive(4);
   if (endzoneflag != -1) FTXT_caption("TOUCHBACK! ");

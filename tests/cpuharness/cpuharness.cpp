@@ -1,29 +1,32 @@
 // Computer-against-computer harness of the match (a test program, not
 // shipped). Two computer teams play a fixed number of plays on the sample
 // data set's playbooks (the offensive and defensive books that mkdata
-// writes, installed as the match's two playbook sides) with a coach block
-// of this harness in byte code: the coach calls every play from its
-// book's coach tables (runs and passes from scrimmage, the punt group on
-// fourth down out of range, the field-goal group on fourth down in range,
-// a run on the try), the line-up puts both teams in the called
-// formations, and the plays run with the real simulation, flow, clocks,
-// rulings and officials, in the match frame's order (as the play-flow
-// harness runs them: the play reading's tick, the dead-ball pause, the
-// snap timing, the field layer's routines, FLOW_tick, the blocking
-// passes, the carrier tracking, the animation layer and the ball in the
-// carrier's hand).
+// writes, installed as the match's two playbook sides) with the sample
+// data set's coach block (mkdata's coach scripts): the coach calls every
+// play from its book's coach tables (runs and passes from scrimmage, the
+// punt group on fourth down out of range, the field-goal group on fourth
+// down in range and on the try), the line-up puts both teams in the
+// called formations, and the plays run with the real simulation, flow,
+// clocks, rulings and officials, in the match frame's order (as the
+// play-flow harness runs them: the play reading's tick, the dead-ball
+// pause, the snap timing, the field layer's routines, FLOW_tick, the
+// blocking passes, the carrier tracking, the animation layer and the ball
+// in the carrier's hand).
 //
-// The kicks (the kick-off, the punt and the field goal) are resolved by
-// the harness's kick stand-in (KickStandin below): the sample books'
-// kicking plays have their kicker wait instead of running the kickers'
-// behaviours, so no kick is played on the field yet. The kick-off goes
-// for a touchback, a punt for a fixed net distance, a field goal is good
-// inside the distance the coach kicks from; each is a marked line of the
-// story.
+// Kick-offs and place kicks are played on the field with the kickers'
+// behaviours: a kick-off is set up with the kicking team on offense (from
+// its defensive book's kick-off, against the receivers' return from their
+// offensive book) until the ball changes hands in the air; a field goal
+// and the try's kick come from the offense's field-goal set. The punt is
+// still resolved by the harness (the punt stand-in below: 40 yards on, the
+// receivers first and ten): set up in the kickers' frame it does not yet
+// end with the receivers' ball. The free kick after a safety is set up
+// like a kick-off.
 //
 // The harness checks its own story: each play's log reads as a play the
 // ruling accepts (the snap, the quarterback taking it, then a hand-off or
-// a pass and its end; the ruling's points match a touchdown in the log),
+// a pass and its end, each kick its kick; the ruling's points match a
+// touchdown or a good kick in the log),
 // and down, distance and score follow from the rulings (the down after a
 // gain short of the line is the next one, a first down moves the line to
 // gain ten yards on, the points go to the team the ruling names).
@@ -64,6 +67,7 @@
 #include "sim/officials.h"
 #include "sim/paircontact.h"
 #include "sim/penalty.h"
+#include "sim/playai.h"
 #include "sim/playerupdate.h"
 #include "sim/playlog.h"
 #include "sim/playscript.h"
@@ -89,44 +93,29 @@ constexpr int kPlays = 150;
 constexpr std::uint32_t kOffenseBook[2] = {71, 72};
 constexpr std::uint32_t kDefenseBook[2] = {103, 104};
 
-// The coach groups of the sample books: offense 0 runs and passes, 1 runs,
-// 3 punt, 4 field goal; defense 0 every defense.
-constexpr std::uint8_t kGroupAll = 0, kGroupRuns = 1, kGroupPunt = 3, kGroupGoal = 4;
-// The longest field goal the coach tries: the line of scrimmage at most
-// this many yards from the goal line.
-constexpr int kGoalRange = 30;
-
-// The coach block: 14 script offsets, then the scripts. Offense call (0):
-// the try: the run group; fourth down in range: the field-goal group;
-// fourth down: the punt group; else every scrimmage play. Defense call (5):
-// every defense. The others answer nothing.
-std::vector<std::uint8_t> coachblock() {
-  const std::vector<std::uint8_t> offense = {
-      // the try (var 17 == 1; the vector counts it as fourth down): a run
-      0x11, 0x00, 9, 0x91, 0x00, 0x00, 0x01, 0x40, kGroupRuns,
-      // down (var 3) == 4 and yards to the goal (var 5) <= range: field goal
-      0x12, 0x00, 13, 0x83, 0x00, 0x00, 0x04, 0x85, 0x04, 0x00, kGoalRange, 0x40, kGroupGoal,
-      // down == 4: punt
-      0x11, 0x00, 9, 0x83, 0x00, 0x00, 0x04, 0x40, kGroupPunt,
-      0x40, kGroupAll};
-  const std::vector<std::vector<std::uint8_t>> scripts = {
-      offense, {0x30}, {0x30}, {0x30}, {0x30}, {0x40, 0x00}, {0x30}, {0x30}, {0x30},
-      {0x30},  {0x30}, {0x30}, {0x30}, {0x30}};
-  std::vector<std::uint8_t> b(4 * scripts.size(), 0);
-  for (std::size_t i = 0; i < scripts.size(); i++) {
-    const auto at = static_cast<std::uint32_t>(b.size());
-    for (int k = 0; k < 4; k++) b[4 * i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(at >> (8 * k));
-    b.insert(b.end(), scripts[i].begin(), scripts[i].end());
-  }
-  return b;
-}
-
-// The two sides for the team on offense now. The playbook module hands
-// the coach the coach tables of the books it accepts.
-bool installbooks() {
-  PBOOK_install(MKBOOK_playbook(kOffenseBook[offenseteam & 1]), 0, 1, 1);
-  PBOOK_install(MKBOOK_playbook(kDefenseBook[defenseteam & 1]), 1, 1, 1);
+// The two sides: the offensive book of one team and the defensive book
+// of the other (for a scrimmage play the team on offense and the team on
+// defense; at a kick-off the receivers' offensive book, with its return,
+// and the kicking team's defensive book, with its kick-off). The playbook
+// module hands the coach the coach tables of the books it accepts.
+bool installbooks(int offensebook, int defensebook) {
+  PBOOK_install(MKBOOK_playbook(kOffenseBook[offensebook & 1]), 0, 1, 1);
+  PBOOK_install(MKBOOK_playbook(kDefenseBook[defensebook & 1]), 1, 1, 1);
   return PBOOK_state(0) == PbookState::Ready && PBOOK_state(1) == PbookState::Ready;
+}
+bool installbooks() { return installbooks(offenseteam, defenseteam); }
+
+// The play of a side's book whose formation has the code (the kicking
+// sets: 7 kick-off return, 24 punt return, 25 kick-off, 27 the free kick
+// after a safety); -1 when the book has none.
+int playofformation(int side, int code) {
+  for (int id = 0; id < static_cast<int>(PBOOK_playcount(side)); id++) {
+    const std::span<const std::uint8_t> s = PBOOK_play(side, id);
+    if (s.size() < PLAY_HEADERBYTES) continue;
+    const std::span<const std::uint8_t> f = PBOOK_formation(side, (s[2] | s[3] << 8) & 0x1FFF);
+    if (f.size() > 3 && f[3] == code) return id;
+  }
+  return -1;
 }
 
 // ---- The men ------------------------------------------------------------------------------
@@ -160,8 +149,12 @@ int whole(std::int32_t v) { return v >> 16; }
 
 // Puts a team in a formation of its side's book at the line: each slot's
 // man at his spot with his position's ratings; the defenders a few yards
-// off their spots (they walk to them as the line-up sends them).
-void formteam(int team, int side, int formation) {
+// off their spots (they walk to them as the line-up sends them). A kick
+// is set up in the kickers' frame: the kicking team behind the ball
+// facing the kick's way, the receivers beyond it facing back, every man
+// at his spot's depth on his own side of the ball (`kickway` 1 toward +y,
+// -1 toward -y, 0 not a kick).
+void formteam(int team, int side, int formation, int kickway = 0) {
   const std::span<const std::uint8_t> f = PBOOK_formation(side, formation);
   const bool offense = team == offenseteam;
   const int line = whole(scrimmagey), ballx = whole(scrimmagex);
@@ -190,9 +183,16 @@ void formteam(int team, int side, int formation) {
     p->bodytop = 37;
     p->bodybottom = 8;
     p->flags = offense ? PL_OFFENSE : 0;
+    p->kickpower = 200;
+    p->kickaccuracy = 160;
     const std::uint32_t w = le32(f, 28 + 4 * static_cast<std::size_t>(s));
     const int x = std::clamp(ballx + spotx(w), -390, 390);
-    if (offense) {
+    if (kickway != 0) {
+      const bool kickers = f[3] == 5 || f[3] == 6 || f[3] == 25 || f[3] == 27;
+      const int depth = std::abs(spoty(w));
+      SimWorld::place(p, x, kickers ? line - kickway * depth : line + kickway * depth);
+      PLYR_setfacing(p, (kickers ? kickway > 0 : kickway < 0) ? 0 : 2048);
+    } else if (offense) {
       SimWorld::place(p, x, line + spoty(w));
       PLYR_setfacing(p, 0);
     } else {
@@ -207,12 +207,14 @@ void formteam(int team, int side, int formation) {
 
 // ---- The calls --------------------------------------------------------------------------
 
-enum class CallKind { Run, Pass, Punt, Goal, Other };
+enum class CallKind { Run, Pass, Punt, Goal, Kickoff, Other };
 
 struct Call {
   int offenseplay = -1, defenseplay = -1;
   int offenseform = 0, defenseform = 0;
   CallKind kind = CallKind::Other;
+  int offenseside = 0;  // the book side of the offense's play (1 at a kick-off)
+  int kickway = 0;      // a kick set up in the kickers' frame (see formteam)
   std::string offensename, defensename;
 };
 
@@ -254,13 +256,14 @@ bool callplays(Call* c) {
 void lineup(const Call& c) {
   for (int team = 0; team < 2; team++)
     for (int i = 0; i < 11; i++) AI_clearcommands(PLYR_get(team, i));
-  formteam(offenseteam, 0, c.offenseform);
-  formteam(defenseteam, 1, c.defenseform);
-  AI_setplaydata(offenseteam, PBOOK_play(0, c.offenseplay));
-  AI_setplaydata(defenseteam, PBOOK_play(1, c.defenseplay));
-  const std::span<const std::uint8_t> s = PBOOK_play(0, c.offenseplay);
+  const int os = c.offenseside, ds = 1 - c.offenseside;
+  formteam(offenseteam, os, c.offenseform, c.kickway);
+  formteam(defenseteam, ds, c.defenseform, c.kickway);
+  AI_setplaydata(offenseteam, PBOOK_play(os, c.offenseplay));
+  AI_setplaydata(defenseteam, PBOOK_play(ds, c.defenseplay));
+  const std::span<const std::uint8_t> s = PBOOK_play(os, c.offenseplay);
   receiverlist = ReceiverList{};
-  for (int k = 0; k < 5; k++) {
+  for (int k = 0; k < 5 && os == 0; k++) {
     const std::uint8_t code = s[4 + static_cast<std::size_t>(k)];
     if (code == 0) break;
     receiverlist.slot[receiverlist.count] = static_cast<std::uint8_t>(code & 0x0F);
@@ -268,9 +271,11 @@ void lineup(const Call& c) {
     receiverlist.count++;
   }
   CONTACTSEAM_answers().teamhascommand = c.kind == CallKind::Run ? 1 << offenseteam : 0;
-  playflags &= ~(PF_PASSPLAY | PF_RUNPLAY);
+  playflags &= ~(PF_PASSPLAY | PF_RUNPLAY | PF_KICKPLAY);
   if (c.kind == CallKind::Pass) playflags |= PF_PASSPLAY;
-  for (int i = 0; i < 11; i++) {
+  const bool kick = c.kind == CallKind::Punt || c.kind == CallKind::Goal || c.kind == CallKind::Kickoff;
+  if (kick) playflags |= PF_KICKPLAY;
+  for (int i = 0; i < 11 && c.kickway == 0; i++) {
     const AiCommand walk{CMD_ALIGN, 1, 255, 0};
     AI_setcommand(PLYR_get(defenseteam, i), &walk);
   }
@@ -280,60 +285,61 @@ void lineup(const Call& c) {
   COLL_sortlist();
 }
 
-// ---- The kick stand-in ---------------------------------------------------------------------
+// The ball on the line of scrimmage where the kick's set-up moved it.
+void setball() {
+  if (!ballobject) return;
+  ballobject->x = scrimmagex;
+  ballobject->y = scrimmagey;
+  ballobject->z = 0;
+}
 
-// Resolves a kick the kickers do not yet play on the field. Each changes
-// the match as its ruling would: the kick-off gives the receivers first
-// and ten at their own 20 (a touchback); a punt turns the ball over 40
-// yards on (a touchback when that passes the goal line); a field goal
-// from inside the coach's range is good, three points and the scoring
-// team's kick-off.
-struct KickStandin {
-  static void placeball() {
-    if (ballobject) {
-      ballobject->x = scrimmagex;
-      ballobject->y = scrimmagey;
-      ballobject->z = 0;
-    }
-    ballholder = nullptr;
-    ballcarrier = nullptr;
-    ballstate = BS_PLACED;
-    // The ball is ready where the kick left it: the 25-second clock.
-    FLOW_setplayclock(25, 1);
-  }
-  static void firstdown(std::int32_t y) {
-    scrimmagex = 0;
-    scrimmagey = y;
-    down = 1;
-    linetogain = std::min(y + UNITS(160), UNITS(800));
-    placeball();
-  }
-  // The change of possession of a kick that is over: the next play
-  // starts with the new offense, not with a change inside it.
-  static void change() {
+// The kick-off's call: the receivers (the team that did not score last)
+// get their return, the kicking team its kick-off (the free kick after a
+// safety); the kicking team goes on offense for it, from its 30 (its 20
+// after a safety, where the ruling put the ball).
+bool kickoffcall(int receivers, Call* c) {
+  const int kicking = receivers ^ 1;
+  if (offenseteam != kicking) {
     FLOW_changepossession();
     playflags &= ~(PF_POSSCHANGED | PF_POSSCHANGED2);
   }
-  // The receivers: the team that did not score last (team 0 at the
-  // opening kick-off; the scorers after a safety).
-  static void kickoff(int receivers) {
-    if (offenseteam != receivers) change();
-    playflags &= ~PF_SAFETYKICK;
-    firstdown(UNITS(-480));
-  }
-  static void punt() {
-    const std::int32_t lands = scrimmagey + UNITS(640);
-    change();
-    firstdown(lands >= UNITS(800) ? UNITS(-480) : -lands);
-  }
-  static void fieldgoal() {
-    matchteams[offenseteam & 1].score = static_cast<std::uint16_t>(matchteams[offenseteam & 1].score + 3);
-    down = -1;
-    scrimmagex = 0;
-    scrimmagey = UNITS(-320);
-    placeball();
-  }
-};
+  if (!installbooks(receivers, kicking)) return false;
+  scrimmagex = 0;
+  if (!(playflags & PF_SAFETYKICK)) scrimmagey = UNITS(-320);
+  setball();
+  c->offenseplay = playofformation(1, (playflags & PF_SAFETYKICK) ? 27 : 25);
+  c->defenseplay = playofformation(0, 7);
+  if (c->offenseplay < 0 || c->defenseplay < 0) return false;
+  c->offenseside = 1;
+  c->kickway = 1;
+  c->kind = CallKind::Kickoff;
+  c->offenseform = playword(1, c->offenseplay) & 0x1FFF;
+  c->defenseform = playword(0, c->defenseplay) & 0x1FFF;
+  c->offensename = playname(1, c->offenseplay);
+  c->defensename = playname(0, c->defenseplay);
+  return true;
+}
+
+// ---- The punt stand-in -----------------------------------------------------------------
+
+// The punt is not yet played on the field (see the header): it turns the
+// ball over 40 yards on (a touchback when that passes the goal line), the
+// receivers first and ten.
+void puntstandin() {
+  const std::int32_t lands = scrimmagey + UNITS(640);
+  FLOW_changepossession();
+  playflags &= ~(PF_POSSCHANGED | PF_POSSCHANGED2);
+  scrimmagex = 0;
+  scrimmagey = lands >= UNITS(800) ? UNITS(-480) : -lands;
+  down = 1;
+  linetogain = std::min(scrimmagey + UNITS(160), UNITS(800));
+  setball();
+  ballholder = nullptr;
+  ballcarrier = nullptr;
+  ballstate = BS_PLACED;
+  // The ball is ready where the kick left it: the 25-second clock.
+  FLOW_setplayclock(25, 1);
+}
 
 // ---- Hashing -------------------------------------------------------------------------------
 
@@ -408,10 +414,16 @@ void checklog(Result* out, int play, CallKind kind, const Before& b, const std::
   auto has = [&](int k) { return std::find(kinds.begin(), kinds.end(), static_cast<int>(k)) != kinds.end(); };
   auto fault = [&](const char* why) { out->faults.push_back("play " + std::to_string(play) + ":" + why); };
   if (kinds.empty() || kinds[0] != EVK_SNAP) fault(" the log does not start with the snap");
-  if (!has(EVK_SNAPTAKEN)) fault(" nobody takes the snap");
+  const bool scrimmage = kind == CallKind::Run || kind == CallKind::Pass;
+  if (scrimmage && !has(EVK_SNAPTAKEN)) fault(" nobody takes the snap");
+  // Each kick posts its kind once the ball is away.
+  if (kind == CallKind::Kickoff && !has(EVK_KICKOFFKICKED)) fault(" a kick-off that was never kicked");
+  if (kind == CallKind::Goal && !has(EVK_PLACEKICK) && !has(EVK_FUMBLE)) fault(" a place kick that was never kicked");
+  if (kind == CallKind::Punt && !has(EVK_PUNTKICKED) && !has(EVK_FUMBLE)) fault(" a punt that was never kicked");
   // A run without its hand-off (or pitch) ends with the quarterback down behind the
-  // line.
-  if (kind == CallKind::Run && !has(EVK_HANDOFF) && !has(EVK_PITCH) && lastcarrier != PLYR_get(b.offense, 0))
+  // line (or with a fumbled snap another man fell on).
+  if (kind == CallKind::Run && !has(EVK_HANDOFF) && !has(EVK_PITCH) && !has(EVK_FUMBLE) &&
+      lastcarrier != PLYR_get(b.offense, 0))
     fault(" a run without a hand-off");
   // A pass that left the passer's hand ends somewhere: caught,
   // intercepted, deflected, incomplete or loose.
@@ -419,7 +431,7 @@ void checklog(Result* out, int play, CallKind kind, const Before& b, const std::
       !has(EVK_DEFLECTED) && !has(EVK_FUMBLE))
     fault(" a pass that neither is caught nor falls incomplete");
   const bool td = has(EVK_TOUCHDOWN);
-  const int want = td ? (b.down == 0 ? 2 : 6) : 0;
+  const int want = td ? (b.down == 0 ? 2 : 6) : has(EVK_KICKGOOD) ? (b.down == 0 ? 1 : 3) : 0;
   if (ruling.points != want && ruling.points >= 0) fault(" the points do not match the log");
 }
 
@@ -435,9 +447,11 @@ void checkruling(Result* out, int play, const Before& b) {
   const int gain[2] = {matchteams[0].score - b.score[0], matchteams[1].score - b.score[1]};
   const int want = std::abs(static_cast<int>(ruling.points));
   if (!((gain[0] == want && gain[1] == 0) || (gain[1] == want && gain[0] == 0))) fault(" the score does not follow the points");
-  // A ruling that calls for a kick-off sets the kick-off's down.
-  if (down != ((ruling.flags & RF_KICKOFF) ? -1 : ruling.nextdown)) fault(" the down is not the ruling's");
-  if (ruling.points > 0 && b.down != 0 && down != 0) fault(" a touchdown without the try");
+  // A ruling that calls for a kick-off sets the kick-off's down; one that
+  // gives a first down (a change of possession gives one) sets down 1.
+  const bool firstdown = (ruling.flags & RF_FIRSTDOWN) && ruling.nextdown >= 1 && ruling.nextdown <= 4;
+  if (down != ((ruling.flags & RF_KICKOFF) ? -1 : firstdown ? 1 : ruling.nextdown)) fault(" the down is not the ruling's");
+  if (ruling.points == 6 && down != 0) fault(" a touchdown without the try");
   if (b.down == 0 && down != -1) fault(" no kick-off after the try");
   if (ruling.points != 0 || b.down <= 0) return;
   if (offenseteam != b.offense) {
@@ -549,9 +563,9 @@ struct Run {
         out->story.push_back(l);
       }
       if (trace && f % 50 == 0)
-        std::fprintf(stderr, "frame %d: flags %08x over %d whistle %d ball %d carrier %d at %d %d log %d\n", f, playflags,
+        std::fprintf(stderr, "frame %d: flags %08x over %d whistle %d ball %d carrier %d at %d %d log %d line %d %d\n", f, playflags,
                      playover, whistle, ballstate, PLYR_ref(ballcarrier), ballobject ? whole(ballobject->x) : 0,
-                     ballobject ? whole(ballobject->y) : 0, EVT_count());
+                     ballobject ? whole(ballobject->y) : 0, EVT_count(), whole(scrimmagex), whole(scrimmagey));
       if (trace && f == limit - 1)
         for (int t = 0; t < 2; t++)
           for (int i = 0; i < 11; i++) {
@@ -605,7 +619,7 @@ bool run(std::uint32_t seed, int plays, const std::vector<int>& ticks, Result* o
   desc.officialspalette = palette46;
   desc.chainpalette = palette47;
   bool ok = FLOW_init(world.playerlayer, desc) == 1;
-  static const std::vector<std::uint8_t> block = coachblock();
+  static const std::vector<std::uint8_t> block = MKBOOK_coachscripts();
   ok = ok && COACH_init(block) == COACH_SCRIPTS;
   ok = ok && installbooks();
   if (!ok) {
@@ -622,6 +636,9 @@ bool run(std::uint32_t seed, int plays, const std::vector<int>& ticks, Result* o
   GFX_loadanimseqs();
   Run r{&world, &ticks, out, 0, trace};
   while (r.f < kAlignFrames) r.step();
+  // The ball is ready for the opening kick-off: the 25-second clock.
+  FLOW_setplayclock(25, 1);
+  FLOW_startplayclock();
 
   bool done = true;
   int possessor = -1;
@@ -635,16 +652,27 @@ bool run(std::uint32_t seed, int plays, const std::vector<int>& ticks, Result* o
         receivers = (playflags & PF_SAFETYKICK) ? t : t ^ 1;
         scoreseen[t] = matchteams[t].score;
       }
+    if (down == -1) {
+      // The kick-off: the kicking team is on offense until the ball
+      // changes hands in the air.
+      out->kickoffs++;
+      Call c;
+      if (!kickoffcall(receivers, &c)) {
+        std::fprintf(stderr, "cpuharness - the books have no kick-off\n");
+        done = false;
+        break;
+      }
+      possessor = -1;
+      out->story.push_back("kick-off: " + c.offensename + " (" + std::to_string(c.offenseplay) + ") against " +
+                           c.defensename + " (" + std::to_string(c.defenseplay) + ")");
+      done = r.scrimmage(play, c);
+      if (!done) std::fprintf(stderr, "cpuharness - play %d never came to its next snap\n", play);
+      out->hashes[r.f] = hashframe();
+      continue;
+    }
     if (offenseteam != possessor) {
       done = installbooks();
       possessor = offenseteam;
-    }
-    if (down == -1) {
-      out->kickoffs++;
-      note(&out->story, "frame %ld: kick stand-in: team %ld kicks off from %ld, a touchback", r.f, offenseteam,
-           whole(scrimmagey));
-      KickStandin::kickoff(receivers);
-      continue;
     }
     Call c;
     if (!callplays(&c)) {
@@ -656,17 +684,11 @@ bool run(std::uint32_t seed, int plays, const std::vector<int>& ticks, Result* o
                         " (" + std::to_string(c.defenseplay) + ")");
     if (c.kind == CallKind::Punt) {
       out->punts++;
-      note(&out->story, "frame %ld: kick stand-in: team %ld punts from %ld", r.f, offenseteam, whole(scrimmagey));
-      KickStandin::punt();
+      note(&out->story, "frame %ld: punt stand-in: team %ld punts from %ld", r.f, offenseteam, whole(scrimmagey));
+      puntstandin();
       continue;
     }
-    if (c.kind == CallKind::Goal) {
-      out->goals++;
-      note(&out->story, "frame %ld: kick stand-in: team %ld kicks a field goal from %ld, good", r.f, offenseteam,
-           whole(scrimmagey));
-      KickStandin::fieldgoal();
-      continue;
-    }
+    if (c.kind == CallKind::Goal) out->goals++;
     if (c.kind == CallKind::Run) out->runs++;
     if (c.kind == CallKind::Pass) out->passes++;
     out->plays++;
@@ -757,6 +779,6 @@ int main(int argc, char** argv) {
   return HARNESS_finish("cpuharness", options.write, options.check,
                         "# Computer-against-computer harness: case, frame and state hash; then the story of the "
                         "match (each play's situation, the coach's calls, the snap, the play log as kind@y, the "
-                        "ruling; the kick stand-in's kicks; the score).",
+                        "ruling; the punt stand-in's punts; the score).",
                         result);
 }

@@ -2,11 +2,17 @@
 // pass the game's own checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "match/playbook.h"
 #include "match/playpack.h"
+#include "core/seams/match_seam.h"
+#include "sim/coach.h"
+#include "sim/flow.h"
+#include "sim/playscript.h"
+#include "sim/vocab.h"
 #include "tools/mkdata/formats/playbookwriter.h"
 
 namespace {
@@ -81,6 +87,99 @@ TEST(SamplePlaybooks, TheCatalogueAcceptsAndPacksEveryFormationsDefaultChoices) 
     }
   }
   PCALL_fieldexit();
+}
+
+// The kicking plays hand their men the kick behaviours: the kicker, the
+// holder and the punter in their slots, every other man of the kick-off,
+// punt and return sets a lane. Found through the play-script walk the
+// field uses, so a wrong argument count shows as a missing command.
+TEST(SamplePlaybooks, KickingPlaysGiveTheKickBehaviours) {
+  struct Case {
+    std::uint32_t entry;
+    int side;
+    std::uint8_t formationcode;
+    std::uint8_t slot0, slot1, others;  // 0: any command
+  };
+  const Case cases[] = {
+      {71, 0, 5, CMD_PUNT, CMD_LANE, CMD_LANE},          // punt
+      {71, 0, 6, CMD_HOLDER, CMD_PLACEKICK, 0},          // field goal and try
+      {71, 0, 7, CMD_LANE, CMD_LANE, CMD_LANE},          // kick-off return
+      {103, 1, 25, CMD_KICKOFF, CMD_LANE, CMD_LANE},     // kick-off
+      {104, 1, 27, CMD_KICKOFF, CMD_LANE, CMD_LANE},     // free kick after a safety
+      {103, 1, 24, CMD_LANE, CMD_LANE, CMD_LANE},        // punt return
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("entry " + std::to_string(c.entry) + " formation " + std::to_string(c.formationcode));
+    const std::vector<std::uint8_t> b = MKBOOK_playbook(c.entry);
+    PBOOK_install(b, c.side, 1, 1);
+    ASSERT_EQ(PBOOK_state(c.side), PbookState::Ready);
+    int found = 0;
+    for (int id = 0; id < static_cast<int>(PBOOK_playcount(c.side)); id++) {
+      const std::span<const std::uint8_t> play = PBOOK_play(c.side, id);
+      if (play.size() < PLAY_HEADERBYTES) continue;
+      const std::span<const std::uint8_t> form = PBOOK_formation(c.side, (play[2] | play[3] << 8) & 0x1FFF);
+      if (form.size() < 4 || form[3] != c.formationcode) continue;
+      found++;
+      AI_setplaydata(0, play);
+      std::uint8_t cmd[4] = {};
+      EXPECT_EQ(AI_getplaycommand(0, 0, c.slot0, 0, cmd), 0);
+      EXPECT_EQ(AI_getplaycommand(0, 1, c.slot1, 0, cmd), 0);
+      for (int s = 2; s < 11 && c.others != 0; s++) {
+        EXPECT_EQ(AI_getplaycommand(0, s, c.others, 0, cmd), 0) << "slot " << s;
+        // A lane has a length to run unless it is a returner's, and a
+        // direction of at most a turn.
+        EXPECT_LT(cmd[2], 128) << "slot " << s;
+      }
+      if (c.slot0 == CMD_PUNT) {
+        ASSERT_EQ(AI_getplaycommand(0, 0, CMD_PUNT, 0, cmd), 0);
+        EXPECT_EQ(cmd[1], 0) << "a plain punt, not a directional one";
+      }
+    }
+    EXPECT_EQ(found, 1);
+    AI_setplaydata(0, {});
+    PBOOK_free();
+  }
+}
+
+// The sample coach's offensive call: the try and a fourth down in range go
+// to the field-goal group, any other fourth down to the punt group, the
+// other downs to the scrimmage plays.
+TEST(SamplePlaybooks, TheCoachKicksOnTheTryAndInFieldGoalRange) {
+  struct Case {
+    const char* name;
+    int down;
+    int line;  // whole units; the goal line at 800
+    int group;
+  };
+  const Case cases[] = {
+      {"first down", 1, 0, 0},
+      {"third down near the goal", 3, 700, 0},
+      {"fourth down in range", 4, 800 - 16 * 30, 4},
+      {"fourth down just out of range", 4, 800 - 16 * 31, 3},
+      {"fourth down deep in his own half", 4, -480, 3},
+      {"the try", 0, 768, 4},
+  };
+  const std::vector<std::uint8_t> block = MKBOOK_coachscripts();
+  ASSERT_EQ(COACH_init(block), COACH_SCRIPTS);
+  const std::uint16_t savedoffense = offenseteam, saveddefense = defenseteam;
+  const std::int16_t saveddown = down;
+  const std::int32_t savedline = scrimmagey, savedgain = linetogain;
+  offenseteam = 0;
+  defenseteam = 1;
+  for (const Case& c : cases) {
+    down = static_cast<std::int16_t>(c.down);
+    scrimmagey = c.line * 65536;
+    linetogain = std::min(scrimmagey + 160 * 65536, 800 * 65536);
+    COACH_fillvector(0, 0);
+    EXPECT_EQ(COACH_runscript(0), CR_GROUP) << c.name;
+    EXPECT_EQ(coachanswer, c.group) << c.name;
+  }
+  offenseteam = savedoffense;
+  defenseteam = saveddefense;
+  down = saveddown;
+  scrimmagey = savedline;
+  linetogain = savedgain;
+  COACH_shutdown();
 }
 
 }  // namespace

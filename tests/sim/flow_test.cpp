@@ -818,6 +818,37 @@ TEST_F(Flow, AChangeOfPossessionSwapsSidesAndMirrors) {
   EXPECT_FALSE(playflags & PF_POSSCHANGED);
 }
 
+// A ruling that hands the ball over moves the line to the new offense's
+// side of the field; the marker where the official sets the ball down
+// goes with it, so the ball lies on the line and the next snap can come.
+TEST_F(Flow, TheMarkerFollowsTheLineWhenTheBallChangesHands) {
+  struct Case {
+    const char* name;
+    std::vector<Ev> log;
+    std::int16_t down;
+  };
+  const Case cases[] = {
+      {"a missed field goal", {{EVK_SNAP, 4, 0, 500}, {EVK_PLACEKICK, 1, 0, 390}, {EVK_KICKNOGOOD, 1, 0, 820}}, 4},
+      {"fourth down short", {{EVK_SNAP, 4, 0, 500}, {EVK_TACKLE, 0x100, 20, 510, 0, 0}}, 4},
+  };
+  for (const Case& c : cases) {
+    offenseteam = 0;
+    defenseteam = 1;
+    playflags = PF_LIVE;
+    down = c.down;
+    scrimmagex = 0;
+    scrimmagey = UNITS(500);
+    linetogain = UNITS(560);
+    measurement = 0;
+    postlog(c.log);
+    FLOW_ruleplay();
+    EXPECT_EQ(offenseteam, 1) << c.name;
+    EXPECT_EQ(markery, scrimmagey) << c.name;
+    EXPECT_EQ(std::clamp(markerx, UNITS(-44), UNITS(44)), scrimmagex) << c.name;
+    EXPECT_LT(scrimmagey, 0) << c.name << ": the new offense's own half";
+  }
+}
+
 TEST_F(Flow, ATouchdownStartsTheScorersCelebration) {
   FieldPlayer* c = P(0, 2);
   ballcarrier = c;

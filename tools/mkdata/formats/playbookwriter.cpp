@@ -32,20 +32,32 @@ const Bytes kBlock = {16, 1, 0};    // a route leg that turns into a block
 const Bytes kPursue = {18};
 const Bytes kAlignPursue = {30, 1, 18};
 const Bytes kCover = {25, 0, 0, 0};  // man cover
-const Bytes kField = {8};            // field the kick
-const Bytes kWait = {1, 8};
 const Bytes kRun = {22, 6, 0};       // a leg upfield
 const Bytes kSlant = {10, 3, 0, 0, 10, 5, 16, 0};
 const Bytes kGo = {10, 10, 0, 0};
-const Bytes kDownfield = {22, 10, 0};
 Bytes handoff(int to) { return {11, static_cast<std::uint8_t>(to), 0}; }
+// The kicking plays' men: the kick-off kicker (also the free kick after a
+// safety), the place kicker and his holder, the punter (a plain punt, no
+// direction) and the lanes {36, length in 4-unit steps, direction x 32,
+// assignment}. A lane's direction is drawn as the play stands: 0 runs
+// upfield from the kicking team, 64 back toward the receivers' own goal;
+// assignment 10 holds the wall at the lane's end, any other blocks there.
+const Bytes kKickoffKicker = {32};
+const Bytes kPlaceKicker = {33};
+const Bytes kHolder = {34};
+const Bytes kPunter = {35, 0};
+const Bytes kProtect = {27};  // pass protection
+Bytes lane(int length, int direction, int assignment) {
+  return {36, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(direction & 127),
+          static_cast<std::uint8_t>(assignment)};
+}
 
 // The argument counts of the commands used above.
 int argcount(std::uint8_t id) {
   switch (id) {
-    case 1: case 30: return 1;
+    case 1: case 30: case 35: return 1;
     case 11: case 16: case 22: return 2;
-    case 10: case 25: return 3;
+    case 10: case 25: case 36: return 3;
     default: return 0;
   }
 }
@@ -103,16 +115,27 @@ std::pair<int, int> spot(const FormDef& f, int s, bool offense) {
   const int p = f.slots[static_cast<std::size_t>(s)].pos, o = f.slots[static_cast<std::size_t>(s)].order;
   const int side = o % 2 ? -1 : 1;
   if (offense) {
+    // The kick-off return: the returners deep, the rest in two lines at
+    // least ten yards from the ball.
+    if (f.code == 7) return p == KR ? std::pair{side * 40, -640} : std::pair{(s - 6) * 64, s % 2 ? -176 : -320};
     if (isline(p)) return {(p - C) * 24, -8};
-    if (p == QB) return {0, f.code == 2 ? -80 : -32};
+    if (p == QB) return {0, f.code == 2 ? -80 : f.code == 6 ? -112 : -32};
     if (p == HB) return {0, -96};
     if (p == FB) return {0, -64};
     if (p == TE) return {side * 72, -8};
     if (p == WR) return {side * (160 + 32 * (o / 2)), -8};
     if (p == P) return {0, -200};
-    if (p == KR) return {side * 40, -640};
+    // The place kicker stands back and to the left of the holder (the
+    // quarterback of the field-goal set, who takes the snap where he
+    // kneels) so that his approach, up and to the right, ends just behind
+    // the ball.
+    if (p == K) return {-64, -200};
     return {(s - 5) * 40, -160};
   }
+  // The kick-off sets: the kicker behind the ball, the others in a line
+  // across the field just behind it (the kicking team stands on the near
+  // side of the ball when the kick is set up).
+  if (f.code == 25 || f.code == 27) return p == K ? std::pair{0, 64} : std::pair{(2 * s - 11) * 36, 24};
   if (isdline(p)) return {(p == LE ? -40 : p == RE ? 40 : side * 16), 16};
   if (islb(p)) return {(p - LILB) * 48 - 24, 80};
   if (p == LCB) return {-180, 48};
@@ -206,12 +229,26 @@ void makeplay(const FormDef& f, int formation, Kind kind, std::uint16_t text, By
         }
         break;
       case Kind::Punt:
+        // The punter kicks; the gunners run the longest lanes, the backs
+        // and ends shorter ones, the line the shortest (each blocks at
+        // its lane's end).
+        if (i == 0) c = kPunter, glyph = 0xFF;
+        else if (p == WR) c = lane(100, 0, 0), glyph = 3;
+        else if (isline(p)) c = lane(20, 0, 0);
+        else c = lane(40, 0, 0);
+        break;
       case Kind::Goal:
-        if (i == 0 || (kind == Kind::Goal && i == 1)) c = kWait, glyph = 0xFF;
-        else if (p == WR) c = kDownfield, glyph = 3;
+        // The holder takes the snap, the kicker kicks; the rest hold
+        // their ground in pass protection.
+        if (i == 0) c = kHolder, glyph = 0xFF;
+        else if (i == 1) c = kPlaceKicker, glyph = 0xFF;
+        else c = kProtect;
         break;
       case Kind::Return:
-        if (p == KR || p == PR) c = kField, glyph = 1;
+        // The returners wait deep (the kick sends the nearest to field
+        // it); the others fall back and hold the wall.
+        if (p == KR || p == PR) c = lane(0, 64, 10), glyph = 1;
+        else c = lane(20, 64, 10);
         break;
       case Kind::Defend:
       case Kind::Blitz:
@@ -220,7 +257,9 @@ void makeplay(const FormDef& f, int formation, Kind kind, std::uint16_t text, By
         else if (isdb(p)) c = kCover, glyph = 6;
         break;
       case Kind::Kickoff:
-        c = i == 0 ? kWait : kDownfield;
+        // The kicker kicks off (the same man kicks the free kick after a
+        // safety); the others run 40-yard lanes downfield, then block.
+        c = i == 0 ? kKickoffKicker : lane(160, 0, 0);
         glyph = i == 0 ? 0xFF : 3;
         break;
     }
@@ -474,10 +513,17 @@ std::vector<std::uint8_t> MKBOOK_playbook(std::uint32_t entry) {
 
 std::vector<std::uint8_t> MKBOOK_coachscripts() {
   // Fourteen script offsets, then the scripts: offense 0 (call a play: on
-  // fourth down the punt group 3, else group 0), 1-3 no answer, 4 accept a
-  // penalty (255); defense 5 (group 0), 6-8 no answer; 9-13 unused.
+  // the try (variable 17 is 1) the field-goal group 4, a kick; on fourth
+  // down with the goal line at most 30 yards away (variable 5) group 4 too,
+  // on any other fourth down the punt group 3; else group 0), 1-3 no
+  // answer, 4 accept a penalty (255); defense 5 (group 0), 6-8 no answer;
+  // 9-13 unused.
+  constexpr std::uint8_t kGoalRange = 30;
   const std::vector<Bytes> scripts = {
-      {0x11, 0x00, 0x09, 0x83, 0x00, 0x00, 0x04, 0x40, 0x03, 0x40, 0x00},
+      {0x11, 0x00, 0x09, 0x91, 0x00, 0x00, 0x01, 0x40, 0x04,
+       0x12, 0x00, 0x0D, 0x83, 0x00, 0x00, 0x04, 0x85, 0x04, 0x00, kGoalRange, 0x40, 0x04,
+       0x11, 0x00, 0x09, 0x83, 0x00, 0x00, 0x04, 0x40, 0x03,
+       0x40, 0x00},
       {0x30}, {0x30}, {0x30}, {0x50, 0xFF, 0x00},
       {0x40, 0x00}, {0x30}, {0x30}, {0x30},
       {0x30}, {0x30}, {0x30}, {0x30}, {0x30},

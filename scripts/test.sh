@@ -29,6 +29,7 @@ build/fuzz/tests/passharness/passharness --check tests/golden/passharness.txt --
 build/fuzz/tests/runharness/runharness --check tests/golden/runharness.txt --ticks tests/simharness/ticks.txt
 build/fuzz/tests/flowharness/flowharness --check tests/golden/flowharness.txt --ticks tests/simharness/ticks.txt
 build/fuzz/tests/seasonweekharness/seasonweekharness --check tests/golden/seasonweekharness.txt --ticks tests/simharness/ticks.txt
+build/fuzz/tests/humanharness/humanharness --check tests/golden/humanharness.txt --ticks tests/simharness/ticks.txt
 fuzzseconds="${FUZZ_SECONDS:-5}"
 shopt -s nullglob
 for f in build/fuzz/fuzzers/*; do

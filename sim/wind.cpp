@@ -317,7 +317,11 @@ int UCTL_steerkick(FieldPlayer* p) {
   const int slot = p->controller & CTL_SLOTMASK;
   if (slot >= CTL_SLOTS) return 0;
   const std::uint32_t word = padinput[slot];
-  const std::uint32_t pressed = word & ~padprevious[slot];
+  // The presses are taken, as every steer routine takes them: a steered
+  // kicker is never given the touched test that would otherwise mark the
+  // word as seen, so a held button 2 would count again on every frame and
+  // again for the routine that follows the kick.
+  const std::uint32_t pressed = UCTL_takepresses(slot);
   int d = directionof(word);
   if (d >= 0 && CAM_setting() == 5 && p->team == defenseteam) d = (d + 8) & 15;
   if (p->scratch[KICK_LOCKWORD] < 0) return 0;

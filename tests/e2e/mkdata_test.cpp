@@ -312,3 +312,66 @@ TEST_F(SampleData, TheChainCrewAndMarkerSpritesAreInTheFieldObjectBank) {
     EXPECT_TRUE(found) << "row " << pose;
   }
 }
+
+// What the human control shows: the icon, marker and cursor rows 256-271
+// of resident sprite bank 1 (sprites.dat entry 2), each with a picture from
+// every direction; the wind pictures of ig.dat (16 arrows and the calm
+// picture as FLICs, the gauge a plain picture); the overlay labels' two
+// fonts and their palette image (16 palettes of 16 colours) in holding.dat.
+TEST_F(SampleData, TheHumanControlsPicturesReadAsTheirKinds) {
+  ASSERT_EQ(mkdata(root), 0);
+  startio();
+  PACK_init(32);
+  const std::uint16_t sprites = PACK_open("sprites.dat", 780);
+  ASSERT_NE(sprites, PACK_NONE);
+  const std::span<const std::uint8_t> e = entry(sprites, 2);
+  std::vector<std::uint8_t> bytes(e.begin(), e.end());
+  PACK_close(sprites);
+  SpriteBank bank;
+  std::string why;
+  ASSERT_TRUE(SPRB_check(bytes, &bank, &why)) << why;
+  for (std::uint32_t row = 256; row <= 271; row++) {
+    int found = 0;
+    for (std::size_t i = 0; i < bank.rowinfo.size(); i++)
+      if ((bank.rowinfo[i] & 0xFFFF) == row) {
+        found++;
+        const std::uint16_t pose = SPRB_u16(bank.bytes, bank.rowstart[i] + 2);
+        for (std::uint32_t d = 0; d < 8; d++)
+          EXPECT_TRUE(SPRB_frame(&bank, SPRB_direction(&bank, pose, d) & 0x3FFF).valid) << row << " " << d;
+      }
+    EXPECT_EQ(found, 1) << "row " << row;
+  }
+
+  std::vector<std::uint8_t> scratch;
+  PictureRecord r{};
+  const std::uint16_t ig = PACK_open("ig.dat", 1704);
+  ASSERT_NE(ig, PACK_NONE);
+  std::vector<std::vector<std::uint8_t>> firstframes;
+  for (std::uint32_t n = 11; n <= 26; n++) {
+    FlicState s;
+    ASSERT_EQ(FLIC_open(entry(ig, n), &s), 1) << n;
+    firstframes.emplace_back(entry(ig, n).begin(), entry(ig, n).end());
+  }
+  for (std::size_t i = 0; i < firstframes.size(); i++)
+    for (std::size_t k = i + 1; k < firstframes.size(); k++)
+      EXPECT_NE(firstframes[i], firstframes[k]) << "wind pictures " << 11 + i << " and " << 11 + k << " are alike";
+  FlicState calm;
+  EXPECT_EQ(FLIC_open(entry(ig, 44), &calm), 1);
+  ASSERT_EQ(PIC_readrecord(entry(ig, 43), 0, scratch, &r), 1);
+  EXPECT_EQ(r.width, 128);
+  EXPECT_EQ(r.height, 32);
+  PACK_close(ig);
+
+  const std::uint16_t holding = PACK_open("holding.dat", 1068);
+  ASSERT_NE(holding, PACK_NONE);
+  FONT_resetslots();
+  EXPECT_EQ(FONT_loaddata(entry(holding, 69), 0), 0);
+  EXPECT_EQ(FONT_loaddata(entry(holding, 70), 1), 1);
+  EXPECT_GT(FONT_textwidth(0, "QB"), 0);
+  FONT_freeall();
+  const std::span<const std::uint8_t> image = entry(holding, 73);
+  ASSERT_EQ(image.size(), 16u * 32u);
+  for (std::size_t i = 0; i < image.size(); i += 2) EXPECT_EQ(image[i + 1] & 0x80, 0) << "colour " << i / 2 << " is 15 bits";
+  PACK_close(holding);
+  PACK_init(0);
+}

@@ -147,6 +147,21 @@ class KickSteer : public Wind {
   FieldPlayer* kicker = nullptr;
 };
 
+// In the match nothing else marks a steered kicker's word as seen: the
+// routine takes the presses itself, so a held button 2 counts once, for
+// the kick, and not again for whatever routine follows it.
+TEST_F(KickSteer, AHeldButtonTwoCountsOnce) {
+  padprevious[1] = 0;
+  padinput[1] = BTN_2 | BTN_RIGHT;
+  UCTL_steerkick(kicker);
+  EXPECT_TRUE(kicker->flags & PL_BEYOND);
+  kicker->flags &= ~PL_BEYOND;
+  UCTL_steerkick(kicker);  // the same word, still held
+  EXPECT_FALSE(kicker->flags & PL_BEYOND);
+  EXPECT_EQ(kicker->scratch[KICK_AIMWORD], 10) << "the held direction still aims every frame";
+  EXPECT_EQ(UCTL_takepresses(1), 0u);
+}
+
 TEST_F(KickSteer, StickMovesTheAimAndButtonTwoKicks) {
   const struct {
     const char* what;

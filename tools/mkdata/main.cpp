@@ -23,6 +23,7 @@
 #include "tools/mkdata/playart.h"
 #include "tools/mkdata/sounds.h"
 #include "tools/mkdata/spritesdat.h"
+#include "tools/mkdata/controlpix.h"
 #include "tools/mkdata/weather.h"
 #include "tools/mkdata/writers.h"
 
@@ -97,6 +98,8 @@ std::vector<Section> sectionsof(const PackSpec& p) {
   for (auto& [entry, section] : mkdata::ctpixentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::cartentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::controlpictureentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   if (std::string(p.name) == "ig.dat") {
     // The playbooks and the computer coach's scripts.

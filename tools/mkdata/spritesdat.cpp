@@ -6,6 +6,7 @@
 
 #include "tools/mkdata/formats/modelwriters.h"
 #include "tools/mkdata/formats/playerbank.h"
+#include "tools/mkdata/controlpix.h"
 
 namespace mkdata {
 
@@ -177,6 +178,8 @@ MkSpriteBank spritebank(std::uint32_t bank, const Coding (&codings)[3]) {
       row(kChainWalk & 0xFF, 0, 20, 0, {static_cast<std::uint16_t>(kChainWalk), 0x8100});
     }
   }
+  // Bank 1 also holds the human control's icons, markers and cursor.
+  if (bank == 1) MKCTL_addcontrolrows(&b);
   return b;
 }
 

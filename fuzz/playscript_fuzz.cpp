@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/seams/snap_seam.h"
 #include "sim/ai.h"
+#include "sim/lineup.h"
 #include "sim/playscript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,8 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int16_t r = AI_getplaycommand(0, slot, id, n, dst);
         if (r != -1 && (r != n || dst[0] != id)) __builtin_trap();
       }
-    const AiCommand first = LINEUP_playercommands(0, slot);
-    if (first.id >= CMD_COUNT) __builtin_trap();
+    AiCommand script[AI_QUEUELENGTH];
+    int count = -1;
+    const AiCommand last = LINEUP_playercommands(0, slot, script, &count);
+    if (last.id >= CMD_COUNT || count < 0 || count > AI_QUEUELENGTH) __builtin_trap();
+    for (int i = 0; i < count; i++)
+      if (script[i].id >= CMD_COUNT) __builtin_trap();
   }
   AI_setplaydata(0, {});
   return 0;

@@ -18,6 +18,7 @@
 #include "sim/carrier.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/lineup.h"
 #include "sim/lookat.h"
 #include "sim/playai.h"
 #include "sim/routes.h"
@@ -83,7 +84,10 @@ void eachcoverage(FieldPlayer* p, F f) {
 AiCommand coveragecommand(FieldPlayer* p) {
   AiCommand c{CMD_ALIGN, 255, 255, 0};
   if (practice() && practiceoption == 1) return c;
-  const AiCommand first = LINEUP_playercommands(p->team, p->slot);
+  AiCommand script[AI_QUEUELENGTH];
+  int count = 0;
+  LINEUP_playercommands(p->team, p->slot, script, &count);
+  const AiCommand first = count ? script[0] : AiCommand{};
   const bool kicking = playflags & PF_KICKPLAY;
   if (first.id == CMD_MANCOVER) {
     c.arg1 = (first.arg2 & 0x4) ? 0 : 255;
@@ -134,6 +138,34 @@ std::int16_t AI_getplaycommand(int team, int slot, int id, int n, std::uint8_t d
   return -1;
 }
 
+int AI_slotcommands(std::span<const std::uint8_t> d, int slot, AiCommand* out, int capacity) {
+  if (d.size() < PLAY_HEADERBYTES || slot < 0 || slot >= PLAY_SLOTS || !out || capacity < 0) return -1;
+  capacity = std::min(capacity, AI_QUEUELENGTH);
+  const bool packed = d[3] & PLAY_PACKED;
+  if (packed && !wellformed(d)) return -1;
+  std::size_t at = PLAY_HEADERBYTES;
+  for (int s = 0; s <= slot; s++) {
+    int n = 0;
+    for (bool last = false; !last; n++) {
+      std::uint8_t c[4] = {};
+      if (packed) {
+        if (!readcommand(d, &at, c, &last)) return -1;
+      } else {
+        if (at + 4 > d.size() || (d[at] & 0x7F) >= CMD_COUNT) return -1;
+        for (int i = 0; i < 4; i++) c[i] = d[at + static_cast<std::size_t>(i)];
+        last = c[0] & 0x80;
+        c[0] &= 0x7F;
+        at += 4;
+      }
+      if (s != slot) continue;
+      if (n >= capacity) return -1;
+      out[n] = AiCommand{c[0], c[1], c[2], c[3]};
+    }
+    if (s == slot) return n;
+  }
+  return -1;
+}
+
 void AI_setupteam(int team) {
   if (!validteam(team)) return;
   playai.receivers[0] = 1;
@@ -162,14 +194,14 @@ void AI_setupteam(int team) {
     p->flags &= ~(PL_STEERED | PL_INACTIVE | PL_NOTARGET);
     AI_dispatch(p);
   }
-  if (offense && offenseplayword != -1 && (offenseplayword & 0x2000) && ROSTER_formationplain(team))
+  if (offense && offenseplayword != -1 && (offenseplayword & 0x2000) && ROSTER_formationplain(0, lineup.row[0]))
     LINEUP_swapreceivers(team);
 }
 
 void AI_beginplay() {
   jukecount = 0;
-  LINEUP_assignplay(0);
-  LINEUP_assignplay(1);
+  LINEUP_assignplay(0, AI_playdata(0));
+  LINEUP_assignplay(1, AI_playdata(1));
   AI_resetblocks();
   AI_setupblocking();
   for (FieldPlayer* p = playerlist; p; p = p->next) {

@@ -45,6 +45,13 @@ std::span<const std::uint8_t> AI_playdata(int team);
 // play, a fixed-form play, or a damaged one.
 std::int16_t AI_getplaycommand(int team, int slot, int id, int n, std::uint8_t dst[4]);
 
+// The commands of one slot's script, either form, into out (at most
+// `capacity`, which may not exceed the queue's ten): the count, or -1 when
+// there is no such slot, a command is not a behaviour, the bytes end inside
+// a script, or the slot holds more commands than fit. A packed play is
+// checked whole first, as above; a four-byte play is walked up to the slot.
+int AI_slotcommands(std::span<const std::uint8_t> play, int slot, AiCommand* out, int capacity);
+
 // Between plays, for each team after every re-formation.
 void AI_setupteam(int team);
 // At the snap, after the ball is snapped: loads the scripts and starts them.

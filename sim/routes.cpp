@@ -14,6 +14,7 @@
 #include "sim/carrier.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/lineup.h"
 #include "sim/playai.h"
 #include "sim/playeranim.h"
 #include "sim/playerupdate.h"
@@ -224,7 +225,7 @@ void AI_addmotion(FieldPlayer* p) {
 int ROUTE_motionstart(FieldPlayer* p) {
   if (playflags & PF_LIVE) return 1;
   AiCommand& c = p->queue[0];
-  const bool mirrored = formationflip && ROSTER_formationplain(offenseteam);
+  const bool mirrored = playai.flipped && ROSTER_formationplain(0, lineup.row[0]);
   if (c.arg1 != 0) return 0;  // the waypoints stand
   const DisplayObject* m = p->model;
   p->scratch[6] = p->animid;

@@ -16,7 +16,6 @@
 #include "sim/vocab.h"
 
 std::int32_t offenseplayword = -1;
-std::uint8_t formationflip = 0;
 std::uint16_t quicksnap = 0;
 std::uint16_t practiceoption = 0;
 ReceiverList receiverlist;
@@ -35,62 +34,7 @@ void note(const char* name, std::initializer_list<long> args) {
 
 bool validteam(int team) { return team == 0 || team == 1; }
 
-// One slot's commands from the play data, either form; false when the data
-// end inside the script or a command is not a behaviour.
-bool slotscript(int team, int slot, std::vector<AiCommand>* out) {
-  const std::span<const std::uint8_t> d = AI_playdata(team);
-  if (d.size() < PLAY_HEADERBYTES) return false;
-  const bool packed = d[3] & 0x80;
-  std::size_t at = PLAY_HEADERBYTES;
-  for (int s = 0; s <= slot; s++) {
-    for (;;) {
-      if (at >= d.size()) return false;
-      const std::uint8_t raw = d[at];
-      const std::uint8_t id = raw & 0x7F;
-      if (id >= CMD_COUNT) return false;
-      const std::size_t argc = packed ? AI_argcounts[id] : 3;
-      if (at + 1 + argc > d.size()) return false;
-      AiCommand c{id, 0, 0, 0};
-      std::uint8_t* args[3] = {&c.arg1, &c.arg2, &c.arg3};
-      for (std::size_t i = 0; i < argc; i++) *args[i] = d[at + 1 + i];
-      at += 1 + argc;
-      if (s == slot) out->push_back(c);
-      if (raw & 0x80) break;
-    }
-  }
-  return true;
-}
-
 }  // namespace
-
-void LINEUP_assignplay(int team) {
-  note("LINEUP_assignplay", {team});
-  if (!validteam(team)) return;
-  for (int slot = 0; slot < 11; slot++) {
-    FieldPlayer* p = PLYR_get(team, slot);
-    if (!p) continue;
-    for (AiCommand& c : p->queue) c.id = 0;
-    std::vector<AiCommand> script;
-    if (!slotscript(team, slot, &script)) continue;
-    for (AiCommand c : script) {
-      if (c.id == CMD_SETANIM) c = AiCommand{CMD_FAKE, 1, c.arg1, 0};
-      if (c.id == CMD_HANDOFF) playflags |= PF_RUNPLAY;
-      // Straight into the queue: the snap dispatches them.
-      int i = 0;
-      while (i < AI_QUEUELENGTH && p->queue[i].id != 0) i++;
-      if (i < AI_QUEUELENGTH) p->queue[i] = c;
-    }
-  }
-}
-
-AiCommand LINEUP_playercommands(int team, int slot) {
-  std::vector<AiCommand> script;
-  if (!validteam(team) || !slotscript(team, slot, &script) || script.empty()) return AiCommand{};
-  return script.front();
-}
-
-void LINEUP_swapreceivers(int team) { note("LINEUP_swapreceivers", {team}); }
-int ROSTER_formationplain(int) { return answers.formationplain; }
 
 int PCALL_formationcount(int team) { return validteam(team) ? static_cast<int>(answers.formations[team].size()) : 0; }
 
@@ -139,7 +83,6 @@ std::vector<std::string> SNAPSEAM_takecalls() {
 void SNAPSEAM_reset() {
   playai = PlayAiState{};
   offenseplayword = -1;
-  formationflip = 0;
   quicksnap = 0;
   practiceoption = 0;
   receiverlist = ReceiverList{};

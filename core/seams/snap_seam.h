@@ -1,6 +1,6 @@
 // Stand-in: the parts of the simulation and of the match that the play
 // scripts, the team set-up, the snap, the quarterback, the receivers and the
-// route legs call but that are not built yet: the line-up's script loading, the formations of the play calling, the
+// route legs call but that are not built yet: the formations of the play calling, the
 // receiver list of the human control,
 // cues, the camera and the match-flow words these read. Each
 // call is recorded as text ("NAME arg arg") so that tests see what was
@@ -15,16 +15,7 @@
 struct FieldPlayer;
 struct AiCommand;
 
-// ---- The line-up and the play calling ------------------------------------------------
-// Clears the team's players' queues and appends each slot's script (either
-// form); a scripted 4 becomes the play fake {54, 1, slot}, a scripted 11
-// marks a run play.
-void LINEUP_assignplay(int team);
-// The first command of the slot's script (id 0 when none).
-AiCommand LINEUP_playercommands(int team, int slot);
-void LINEUP_swapreceivers(int team);
-// 1 when the team's current formation may be flipped.
-int ROSTER_formationplain(int team);
+// ---- The play calling ------------------------------------------------
 // A formation of the team's playbook side as the play calling keeps it:
 // first byte (its base), info byte 2 (bits 0-2 the front's kind, bit 4 bump
 // coverage allowed) and info byte 4 (shift number 1-3, 0 none).
@@ -38,8 +29,6 @@ int PCALL_currentformation(int team);
 void PCALL_setformation(int team, int formation);
 // The offense's play-call word (-1 none; bit 13 a flipped play).
 extern std::int32_t offenseplayword;
-// The formation-flip bit of the play set-up.
-extern std::uint8_t formationflip;
 // The match flow's quick-snap flag, the practice option word of the front
 // end.
 extern std::uint16_t quicksnap;
@@ -65,7 +54,6 @@ extern std::uint32_t passtarget;  // the receiver bit a human chose (0 none)
 // ---- Tests ------------------------------------------------------------------------------------
 struct SnapSeamAnswers {
   int busycount = 0;
-  int formationplain = 1;
   // Per team: formations and the current one.
   std::vector<FormationInfo> formations[2];
   int currentformation[2] = {0, 0};

@@ -59,6 +59,7 @@
 #include "league/matchteam.h"
 #include "match/playbook.h"
 #include "render/objects.h"
+#include "sim/lineup.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
 #include "sim/blocking.h"
@@ -535,6 +536,7 @@ struct Run {
     }
     if (f >= limit) return false;
     FLOW_showofficials(1);
+    ::lineup.snapwait = 0;  // the story predates the defense's beat at the snap
     GAME_snap();
     COACH_rememberplay(static_cast<std::uint16_t>(c.offenseplay));
     if (!(playflags & PF_GAMECLOCK)) FLOW_startgameclock();

@@ -50,6 +50,7 @@
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "render/objects.h"
+#include "sim/lineup.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
 #include "sim/blocking.h"
@@ -90,6 +91,7 @@ bool readytosnap() {
 
 void snap() {
   FLOW_showofficials(1);
+  lineup.snapwait = 0;  // the story predates the defense's beat at the snap
   GAME_snap();
   if (!(playflags & PF_GAMECLOCK)) FLOW_startgameclock();
   FLOW_stopplayclock();

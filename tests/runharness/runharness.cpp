@@ -49,6 +49,7 @@
 #include "sim/ball.h"
 #include "sim/blocking.h"
 #include "sim/fieldplayer.h"
+#include "sim/lineup.h"
 #include "sim/paircontact.h"
 #include "sim/playai.h"
 #include "sim/playeranim.h"
@@ -150,6 +151,7 @@ bool run(std::uint32_t seed, bool pairs, const std::vector<int>& ticks, Result* 
     if (AI_running(d) == CMD_ALIGN) out->aligning++;
     if (std::abs(dx) < UNITS(2) && std::abs(dy) < UNITS(2)) out->aligned++;
   }
+  lineup.snapwait = 0;  // the story predates the defense's beat at the snap
   GAME_snap();
   SIMSEAM_takecalls();
   FieldPlayer* lastcarrier = nullptr;

@@ -38,6 +38,7 @@
 #include "frontend/pak.h"
 #include "league/depth.h"
 #include "render/objects.h"
+#include "sim/lineup.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
 #include "sim/blocking.h"
@@ -182,6 +183,7 @@ bool run(std::uint32_t seed, const std::vector<int>& ticks, Result* out) {
     for (int t = 0; t < 2; t++)
       for (int s = 0; s < 11; s++) PLYR_get(t, s)->durability = 0;
     for (int i = 0; i < kAlignFrames; i++) step(false);
+    lineup.snapwait = 0;  // the story predates the defense's beat at the snap
     GAME_snap();
     SIMSEAM_takecalls();
     const int timeoutsbefore = matchteams[0].timeouts + matchteams[1].timeouts;

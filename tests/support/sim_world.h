@@ -52,6 +52,7 @@
 #include "sim/ball.h"
 #include "sim/carrier.h"
 #include "sim/closeup.h"
+#include "sim/lineup.h"
 #include "sim/coach.h"
 #include "sim/collision.h"
 #include "sim/control.h"
@@ -165,6 +166,7 @@ struct SimWorld {
     BALL_reset();
     EVT_reset();
     SNAPSEAM_reset();
+    LINEUP_reset();
     ROUTE_reset();
     AI_resetplayscripts();
     DEFSEAM_reset();

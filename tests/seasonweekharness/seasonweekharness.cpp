@@ -183,7 +183,6 @@ bool run(std::uint32_t seed, const std::vector<int>& ticks, Result* out) {
     for (int t = 0; t < 2; t++)
       for (int s = 0; s < 11; s++) PLYR_get(t, s)->durability = 0;
     for (int i = 0; i < kAlignFrames; i++) step(false);
-    lineup.snapwait = 0;  // the story predates the defense's beat at the snap
     GAME_snap();
     SIMSEAM_takecalls();
     const int timeoutsbefore = matchteams[0].timeouts + matchteams[1].timeouts;
@@ -293,7 +292,7 @@ int main(int argc, char** argv) {
     std::uint32_t seed;
     std::vector<int> ticks;
   };
-  const std::vector<Case> cases = {{"constant", 7u, {2}}, {"recorded", 8u, recorded}};
+  const std::vector<Case> cases = {{"constant", 22u, {2}}, {"recorded", 9u, recorded}};
   std::string result;
   bool ok = true;
   for (const Case& c : cases) {

@@ -91,7 +91,6 @@ bool readytosnap() {
 
 void snap() {
   FLOW_showofficials(1);
-  lineup.snapwait = 0;  // the story predates the defense's beat at the snap
   GAME_snap();
   if (!(playflags & PF_GAMECLOCK)) FLOW_startgameclock();
   FLOW_stopplayclock();

@@ -58,6 +58,7 @@
 #include "sim/routes.h"
 #include "sim/running.h"
 #include "sim/vocab.h"
+#include "tests/support/frameloop.h"
 #include "tests/support/harness_util.h"
 #include "tests/support/runplay.h"
 #include "tests/support/sim_world.h"
@@ -104,18 +105,6 @@ struct Result {
   bool operator==(const Result&) const = default;
 };
 
-// One frame in the match frame's order as far as the simulation has it:
-// the defense's play reading, the field layer's routines (the players'
-// updates, the ball), the blocking passes (engagement, then assignment),
-// the animation layer, the ball in the carrier's hand.
-void frame(SimWorld& world) {
-  AI_playtick();
-  OBJ_runcallbacks(world.fieldlayer);
-  AI_blockframe();
-  ANIM_updatelayer(world.playerlayer, frameticks);
-  BALL_attachtocarrier();
-}
-
 void note(Result* r, const char* format, long a = 0, long b = 0, long c = 0) {
   char line[128];
   std::snprintf(line, sizeof line, format, a, b, c);
@@ -136,11 +125,11 @@ bool run(std::uint32_t seed, bool pairs, const std::vector<int>& ticks, Result* 
   }
   runplay::start(world, seed, kLine);
   out->contacts = contactcount;
-  int f = 0;
+  // The frames without the play flow: the flow's stand-in takes its calls.
+  FrameLoop loop(world, ticks);
+  const int& f = loop.f;
   auto step = [&]() {
-    frameticks = static_cast<std::uint32_t>(ticks[static_cast<std::size_t>(f) % ticks.size()]);
-    frame(world);
-    f++;
+    loop.step();
     const std::uint64_t h = hashframe();
     if (f % 25 == 0 || f == kFrames) out->hashes[f] = h;
   };

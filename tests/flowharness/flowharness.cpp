@@ -23,11 +23,10 @@
 //
 // The between-plays cycle of the match (the dead-ball pause, the line-up,
 // the snap timing and the snap) is not built yet; the harness runs its
-// steps in their order: each frame the play reading, the dead-ball pause,
-// the snap timing while the ball is not live, the field layer's routines
-// (players, ball, officials and chain crew), FLOW_tick, the blocking
-// passes, the carrier tracking, the animation layer and the ball in the
-// carrier's hand. The field text is a stand-in that shows nothing.
+// steps in their order through the shared frame loop of
+// tests/support/frameloop.h with the play flow: the line-up when the
+// dead-ball pause ends and the snap timing while the ball is not live are
+// this harness's own. The field text is a stand-in that shows nothing.
 //
 // Frame ticks come from a list (a constant 2, and the stored uneven list);
 // every 50th frame's state hash (players, ball, officials, the flow's
@@ -62,6 +61,7 @@
 #include "sim/playscript.h"
 #include "sim/tracking.h"
 #include "sim/vocab.h"
+#include "tests/support/frameloop.h"
 #include "tests/support/harness_util.h"
 #include "tests/support/runplay.h"
 #include "tests/support/sim_world.h"
@@ -81,22 +81,6 @@ struct Cycle {
   std::int16_t cpusnaptime = 0;  // the play clock at which the computer offense snaps
   bool linedup = false;          // the teams were lined up since the last whistle
 };
-
-// The snap timing of a computer offense: once the ball may be snapped, a
-// snap time 1 to 7 seconds of play clock ahead; the snap when the play
-// clock reaches it.
-bool readytosnap() {
-  return ballstate == BS_PLACED && whistle == 0 && playover == 0 && FLOW_readyforsnap();
-}
-
-void snap() {
-  FLOW_showofficials(1);
-  lineup.snapwait = 0;  // the story predates the defense's beat at the snap
-  GAME_snap();
-  if (!(playflags & PF_GAMECLOCK)) FLOW_startgameclock();
-  FLOW_stopplayclock();
-  GFX_loadanimseqs();
-}
 
 // ---- Hashing ---------------------------------------------------------------------------------
 
@@ -186,7 +170,6 @@ bool run(Script script, const std::vector<int>& ticks, Result* out) {
   COLL_sortlist();
   Cycle cycle;
   Watch watch;
-  int f = 0;
   int lastsnap = -1;
   int scoreseen[2] = {0, 0};
   // The ruled and first-down scripts snap once more; the touchdown script
@@ -205,22 +188,11 @@ bool run(Script script, const std::vector<int>& ticks, Result* out) {
   };
   clearway();
 
-  auto dead = [&]() {
-    // GAME_deadball: the pause after the whistle counts down.
-    if (playover == 0) return;
-    playover = static_cast<std::int16_t>(playover - static_cast<int>(frameticks));
-    if (playover > 0) return;
-    if (PEN_pending() && !PEN_flagshown()) {
-      playover = 0;
-      FLOW_balldead(40, 210);
-      return;
-    }
-    playover = 0;
-    if (playclockstate == 1 || FLOW_readyforsnap()) FLOW_startplayclock();
-    // GAME_lineup, then GAME_toline: the teams at the new line.
-    playflags &= ~(PF_ATLINE | 1u | 1u << 5 | 1u << 12 | 1u << 21);
-    PLYR_resetforplay();
-    AI_clearbeyondline();
+  FrameLoop loop(world, ticks, true);
+  int& f = loop.f;
+  // The dead-ball pause's end: GAME_lineup, then GAME_toline, the teams at
+  // the new line.
+  loop.pauseended = [&]() {
     if (down == -1) {
       // GAME_nextplay: the kick-off, the kicking team on its 20.
       scrimmagex = 0;
@@ -242,16 +214,18 @@ bool run(Script script, const std::vector<int>& ticks, Result* out) {
     note(out, "frame %ld: the dead-ball pause ends, the teams line up at %ld (down %ld)", f, whole(scrimmagey), down);
   };
 
-  auto flow = [&]() {
-    // GAME_flow's snap timing for a computer offense on a scrimmage down.
+  // GAME_flow's snap timing for a computer offense on a scrimmage down:
+  // once the ball may be snapped, a snap time 1 to 7 seconds of play clock
+  // ahead; the snap when the play clock reaches it.
+  loop.beforefield = [&]() {
     if ((playflags & PF_LIVE) || !cycle.linedup || down == -1 || out->snaps >= wantsnaps) return;
-    if (!readytosnap()) return;
+    if (!HARNESS_readytosnap()) return;
     if (cycle.cpusnaptime == 0) {
       cycle.cpusnaptime = static_cast<std::int16_t>(std::max(1, playclock - (1 + static_cast<int>(SYS_randrange(7)))));
       note(out, "frame %ld: ready to snap, play clock %ld, the offense snaps at %ld", f, playclock, cycle.cpusnaptime);
     }
     if (playclock > cycle.cpusnaptime) return;
-    snap();
+    HARNESS_snap();
     watch = Watch{};
     out->snaps++;
     lastsnap = f;
@@ -318,23 +292,13 @@ bool run(Script script, const std::vector<int>& ticks, Result* out) {
   };
 
   auto step = [&]() {
-    frameticks = static_cast<std::uint32_t>(ticks[static_cast<std::size_t>(f) % ticks.size()]);
-    AI_playtick();
-    dead();
-    if (!(playflags & PF_LIVE)) flow();
-    OBJ_runcallbacks(world.fieldlayer);
-    FLOW_tick();
-    AI_blockframe();
-    PLYR_trackcarrier();
-    ANIM_updatelayer(world.playerlayer, frameticks);
-    BALL_attachtocarrier();
-    f++;
+    loop.step();
     watchframe();
     if (f % 50 == 0) out->hashes[f] = hashframe();
   };
 
   while (f < kAlignFrames) step();
-  snap();
+  HARNESS_snap();
   out->snaps++;
   lastsnap = f;
   cycle.linedup = false;

@@ -5,8 +5,8 @@
 // their line-up spots and settle in their stance (behaviour 30); at the
 // snap the quarterback hands off to the back, the back runs his leg behind
 // the blockers (the line blocks for the carrier, the fullback leads), the
-// defenders read the run from their coverage and pursue, and one of them
-// tackles the carrier. The carrier goes down and the flow's stand-in gets
+// defenders wait a beat, read the run from their coverage and pursue, and
+// one of them tackles the carrier. The carrier goes down and the flow's stand-in gets
 // the tackle spot (FLOW_spotevent) and the ball-dead call
 // FLOW_balldead(40, 210); the ball lies where he went down.
 //
@@ -58,6 +58,7 @@
 #include "sim/routes.h"
 #include "sim/running.h"
 #include "sim/vocab.h"
+#include "tests/support/frameloop.h"
 #include "tests/support/harness_util.h"
 #include "tests/support/runplay.h"
 #include "tests/support/sim_world.h"
@@ -91,6 +92,7 @@ struct Result {
   std::vector<std::string> story;       // what happened, in order
   int aligning = 0;                     // defenders in behaviour 30 at the snap
   int aligned = 0;                      // of them on their spots
+  int waiting = 0;                      // defenders waiting a beat off the snap
   int contacts = 0;                     // sequences in the contact table
   int handoffs = 0;                     // hand-offs in the play log
   int carrier = -1;                     // the carrier at the whistle (PLYR_ref)
@@ -102,18 +104,6 @@ struct Result {
   int spotx = 0, spoty = 0;             // the ball at the whistle (whole units)
   bool operator==(const Result&) const = default;
 };
-
-// One frame in the match frame's order as far as the simulation has it:
-// the defense's play reading, the field layer's routines (the players'
-// updates, the ball), the blocking passes (engagement, then assignment),
-// the animation layer, the ball in the carrier's hand.
-void frame(SimWorld& world) {
-  AI_playtick();
-  OBJ_runcallbacks(world.fieldlayer);
-  AI_blockframe();
-  ANIM_updatelayer(world.playerlayer, frameticks);
-  BALL_attachtocarrier();
-}
 
 void note(Result* r, const char* format, long a = 0, long b = 0, long c = 0) {
   char line[128];
@@ -135,11 +125,11 @@ bool run(std::uint32_t seed, bool pairs, const std::vector<int>& ticks, Result* 
   }
   runplay::start(world, seed, kLine);
   out->contacts = contactcount;
-  int f = 0;
+  // The frames without the play flow: the flow's stand-in takes its calls.
+  FrameLoop loop(world, ticks);
+  const int& f = loop.f;
   auto step = [&]() {
-    frameticks = static_cast<std::uint32_t>(ticks[static_cast<std::size_t>(f) % ticks.size()]);
-    frame(world);
-    f++;
+    loop.step();
     const std::uint64_t h = hashframe();
     if (f % 25 == 0 || f == kFrames) out->hashes[f] = h;
   };
@@ -151,9 +141,13 @@ bool run(std::uint32_t seed, bool pairs, const std::vector<int>& ticks, Result* 
     if (AI_running(d) == CMD_ALIGN) out->aligning++;
     if (std::abs(dx) < UNITS(2) && std::abs(dy) < UNITS(2)) out->aligned++;
   }
-  lineup.snapwait = 0;  // the story predates the defense's beat at the snap
   GAME_snap();
   SIMSEAM_takecalls();
+  // Off the snap each defender waits a beat before his own script.
+  for (int i = 0; i < 11; i++) {
+    const FieldPlayer* d = PLYR_get(1, i);
+    if (AI_running(d) == CMD_WAIT && d->queue[0].arg1 == 1) out->waiting++;
+  }
   FieldPlayer* lastcarrier = nullptr;
   while (f < kFrames) {
     step();
@@ -163,6 +157,13 @@ bool run(std::uint32_t seed, bool pairs, const std::vector<int>& ticks, Result* 
       if (std::sscanf(c.c_str(), "FLOW_spotevent %d", &a) == 1) {
         out->tackler = a;
         note(out, "frame %ld: the flow takes the spot from player %ld", f, a);
+        // The carrier's tackle mark lasts from the contact to his next
+        // update, which may come in the same frame; the spot taken from
+        // his partner is what shows he was brought down.
+        if (out->tackleframe < 0 && lastcarrier && PLYR_ref(lastcarrier->partner) == a) {
+          out->tackleframe = f;
+          note(out, "frame %ld: the carrier, player %ld, is brought down by player %ld", f, PLYR_ref(lastcarrier), a);
+        }
       } else if (std::sscanf(c.c_str(), "FLOW_balldead %d %d", &a, &b) == 2) {
         if (out->balldead++ == 0) {
           out->deadcountdown = a;
@@ -174,11 +175,6 @@ bool run(std::uint32_t seed, bool pairs, const std::vector<int>& ticks, Result* 
         }
         note(out, "frame %ld: FLOW_balldead %ld %ld", f, a, b);
       }
-    }
-    if (out->tackleframe < 0 && lastcarrier && (lastcarrier->flags2 & C2_TACKLED)) {
-      out->tackleframe = f;
-      note(out, "frame %ld: the carrier, player %ld, is tackled by player %ld", f, PLYR_ref(lastcarrier),
-           PLYR_ref(lastcarrier->partner));
     }
     if (lastcarrier && !out->paired && AI_running(lastcarrier) == CMD_PAIRPARTNER) {
       out->paired = true;
@@ -208,13 +204,17 @@ bool verify(const std::string& name, const Result& r, bool pairs) {
   std::string why;
   if (r.aligning < 11) why += " not every defender was aligning at the snap;";
   if (r.aligned == 0) why += " no defender on his spot at the snap;";
+  if (r.waiting != 11) why += " not every defender waits a beat off the snap;";
   if ((r.contacts == 0) == pairs) why += " the contact table is not as the bank;";
   if (r.handoffs != 1) why += " no hand-off;";
   if (r.carrier != 3) why += " the tailback does not carry the ball;";
   if (r.tackleframe < 0) why += " no tackle;";
-  if (r.tackler < 0) why += " no spot taken;";
+  if (r.tackler >> 8 != 1) why += " no spot taken from a defender;";
   if (r.balldead != 1 || r.deadcountdown != 40 || r.deadcode != 210) why += " no ball-dead call 40 210;";
-  if (r.paired != pairs) why += pairs ? " no paired contact from the table;" : " a paired contact without the table;";
+  // With the table a tackle plays a pair only when one of its sequences
+  // fits the two men's distance and facings: main asks it of the paired
+  // cases together, not of each.
+  if (r.paired && !pairs) why += " a paired contact without the table;";
   if (!why.empty()) {
     std::fprintf(stderr, "runharness - the play of %s does not tell its story:%s\n", name.c_str(), why.c_str());
     return false;
@@ -226,7 +226,8 @@ std::string format(const std::string& name, const Result& r) {
   std::ostringstream s;
   s << HARNESS_hashlines(name, r.hashes);
   s << name << " contact sequences " << r.contacts << "\n";
-  s << name << " defenders aligning at the snap " << r.aligning << ", on their spots " << r.aligned << "\n";
+  s << name << " defenders aligning at the snap " << r.aligning << ", on their spots " << r.aligned
+    << ", waiting a beat off it " << r.waiting << "\n";
   for (const std::string& l : r.story) s << name << " " << l << "\n";
   s << name << " tackle " << (r.paired ? "paired" : "plain falls") << ", spot " << r.spotx << " " << r.spoty << "\n";
   return s.str();
@@ -254,6 +255,7 @@ int main(int argc, char** argv) {
                                    {"paired-recorded", 0x2700u, true, recorded}};
   std::string result;
   bool ok = true;
+  bool paired = false;
   for (const Case& c : cases) {
     Result first, second;
     if (!run(c.seed, c.pairs, c.ticks, &first) || !run(c.seed, c.pairs, c.ticks, &second)) return 1;
@@ -262,7 +264,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!verify(c.name, first, c.pairs)) ok = false;
+    paired = paired || first.paired;
     result += format(c.name, first);
+  }
+  if (!paired) {
+    std::fprintf(stderr, "runharness - no case plays a paired contact from the table\n");
+    ok = false;
   }
   if (!ok) {
     std::fputs(result.c_str(), stderr);

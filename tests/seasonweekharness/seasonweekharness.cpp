@@ -46,6 +46,7 @@
 #include "sim/injury.h"
 #include "sim/injurycart.h"
 #include "sim/playai.h"
+#include "tests/support/frameloop.h"
 #include "tests/support/harness_util.h"
 #include "tests/support/runplay.h"
 #include "tests/support/sim_world.h"
@@ -108,14 +109,6 @@ std::uint64_t hashframe() {
   return h.h;
 }
 
-void frame(SimWorld& world) {
-  AI_playtick();
-  OBJ_runcallbacks(world.fieldlayer);
-  AI_blockframe();
-  ANIM_updatelayer(world.playerlayer, frameticks);
-  BALL_attachtocarrier();
-}
-
 struct Result {
   std::map<int, std::uint64_t> hashes;
   std::vector<std::string> story;
@@ -163,11 +156,11 @@ bool run(std::uint32_t seed, const std::vector<int>& ticks, Result* out) {
   INJ_loadteaminjuries();
   note(out, "at the kick-off " + slotline(0) + "; " + slotline(1));
   FLOW_setcartscene(world.playerlayer, 0xFFFF, CART_MODELENTRY);
-  int f = 0;
+  // The frames without the play flow: the whistle is the harness's own.
+  FrameLoop loop(world, ticks);
+  const int& f = loop.f;
   auto step = [&](bool end) {
-    frameticks = static_cast<std::uint32_t>(ticks[static_cast<std::size_t>(f) % ticks.size()]);
-    frame(world);
-    f++;
+    loop.step();
     const std::uint64_t h = hashframe();
     if (f % 50 == 0 || end) out->hashes[f] = h;
   };
@@ -183,7 +176,6 @@ bool run(std::uint32_t seed, const std::vector<int>& ticks, Result* out) {
     for (int t = 0; t < 2; t++)
       for (int s = 0; s < 11; s++) PLYR_get(t, s)->durability = 0;
     for (int i = 0; i < kAlignFrames; i++) step(false);
-    lineup.snapwait = 0;  // the story predates the defense's beat at the snap
     GAME_snap();
     SIMSEAM_takecalls();
     const int timeoutsbefore = matchteams[0].timeouts + matchteams[1].timeouts;
@@ -293,7 +285,7 @@ int main(int argc, char** argv) {
     std::uint32_t seed;
     std::vector<int> ticks;
   };
-  const std::vector<Case> cases = {{"constant", 7u, {2}}, {"recorded", 8u, recorded}};
+  const std::vector<Case> cases = {{"constant", 22u, {2}}, {"recorded", 9u, recorded}};
   std::string result;
   bool ok = true;
   for (const Case& c : cases) {

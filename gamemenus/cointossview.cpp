@@ -6,6 +6,7 @@
 
 #include "core/debug.h"
 #include "core/files/pack.h"
+#include "core/files/paths.h"
 #include "gamemenus/cointoss.h"
 #include "render/images/flicobject.h"
 #include "render/images/picobject.h"
@@ -88,8 +89,14 @@ std::array<int, kChoices> rowsof() {
 
 void open() {
   V.previous = PIC_getbank();
-  V.bank = PIC_openbank(0, kPack, kPackIndex);
-  if (V.bank == PACK_NONE) errorf("TOSSVIEW - NO %s: THE TOSS SHOWS ITS TEXTS ALONE\n", kPack);
+  // A missing file would stop the game as a missing data disc: the toss
+  // goes on without its pictures instead.
+  char path[FILE_MAXPATH + 1];
+  V.bank = PACK_findfile(kPack, path) ? PIC_openbank(0, kPack, kPackIndex) : PACK_NONE;
+  if (V.bank == PACK_NONE) {
+    PIC_setbank(V.previous);
+    errorf("TOSSVIEW - NO %s: THE TOSS SHOWS ITS TEXTS ALONE\n", kPack);
+  }
   V.panel = picture(kPanel, TOSSVIEW_PANELX, panely(), kBack);
   V.open = true;
 }
@@ -192,8 +199,10 @@ void TOSSVIEW_close() {
   drop(V.cursor);
   drop(V.coin);
   drop(V.arrow);
-  if (V.bank != PACK_NONE) PIC_closebank();
-  PIC_setbank(V.previous);
+  if (V.bank != PACK_NONE) {
+    PIC_closebank();
+    PIC_setbank(V.previous);
+  }
   DisplayLayer* layer = V.layer;
   const int font = V.font;
   V = View{};

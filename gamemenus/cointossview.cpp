@@ -47,18 +47,23 @@ void drop(DisplayObject*& o) {
   o = nullptr;
 }
 
-DisplayObject* picture(std::uint32_t entry, int x, int y, std::int16_t depth, std::uint32_t flags = 0) {
-  if (!V.layer || V.bank == PACK_NONE) return nullptr;
-  PictureSpec spec{};
-  spec.entry = entry;
-  spec.depth = depth;
-  spec.flags = flags;
+// A picture object made on the view's layer, placed and shown.
+DisplayObject* place(PictureSpec& spec, int x, int y) {
   DisplayObject* o = OBJ_create(V.layer, 0, &spec);
   if (!o) return nullptr;
   o->x = x;
   o->y = y;
   PIC_show(o);
   return o;
+}
+
+DisplayObject* picture(std::uint32_t entry, int x, int y, std::int16_t depth, std::uint32_t flags = 0) {
+  if (!V.layer || V.bank == PACK_NONE) return nullptr;
+  PictureSpec spec{};
+  spec.entry = entry;
+  spec.depth = depth;
+  spec.flags = flags;
+  return place(spec, x, y);
 }
 
 DisplayObject* text(const std::string& s, int x, int y) {
@@ -68,12 +73,7 @@ DisplayObject* text(const std::string& s, int x, int y) {
   spec.text = s.c_str();
   spec.font = static_cast<std::int16_t>(V.font);
   spec.depth = kText;
-  DisplayObject* o = OBJ_create(V.layer, 0, &spec);
-  if (!o) return nullptr;
-  o->x = x;
-  o->y = y;
-  PIC_show(o);
-  return o;
+  return place(spec, x, y);
 }
 
 int panely() { return TOSSVIEW_PANELY + PRE_tosspaneloffset(); }

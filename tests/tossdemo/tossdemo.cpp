@@ -3,13 +3,14 @@
 // the game's start-up as the game thread's state routine. With --skip the
 // start button is pressed before the call and the skip draws R (0-3). The
 // run is headless unless --window is given; the toss ends the run. Its only
-// output is the outcome: "kicking K endzone E" (exit 1 when the toss did
-// not end, as when --frames stops the run first).
+// output is the outcome, "kicking K endzone E", printed when the toss has
+// ended (a run that --frames stops first prints nothing).
 //
 // The field is a stand-in: the match's stadium scene is not built, so the
 // toss is drawn over a view cleared to the colour of grass. The toss's own
 // pictures (ctpix.dat) and texts (fonts01.dat) come from the program
-// folder; without them the toss still runs and prints its outcome.
+// folder; when a file cannot be opened the toss still runs and prints its
+// outcome.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,6 +157,5 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
   buildkind = BuildKind::Direct3D;
   gamefrontend = tossmain;
-  const int code = SHELL_main(static_cast<int>(args.size()) - 1, args.data());
-  return code != 0 ? code : (demo.ended ? 0 : 1);
+  return SHELL_main(static_cast<int>(args.size()) - 1, args.data());
 }

@@ -14,6 +14,7 @@
 #include "core/seams/sim_seam.h"
 #include "frontend/femain.h"
 #include "frontend/fetables.h"
+#include "gamemenus/cointossview.h"
 #include "league/matchteam.h"
 #include "net/netgame.h"
 #include "render/views.h"
@@ -152,6 +153,7 @@ void setallgameflags() {
 // ---- the scene ----
 
 void closescene() {
+  TOSSVIEW_close();
   T.choices.fill(std::string());
   T.highlight = -1;
   T.coinanimation = -1;
@@ -568,6 +570,7 @@ void PRE_tossframe() {
   VIEW_renderframe();
   PROC_tick();
   PRE_tossstep();
+  TOSSVIEW_update();
 }
 
 void PRE_tossstep() {

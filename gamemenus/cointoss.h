@@ -6,7 +6,9 @@
 // scene step by step and reports each step it reached. On one machine both
 // run; in a network game the host runs the controller and every machine a
 // follower. The outcome is two words: the match team that kicks off and
-// whether the field is mirrored.
+// whether the field is mirrored. The toss's view (gamemenus/cointossview.h)
+// draws what the scene shows; the scene's opening and closing open and
+// close it.
 //
 // Messages (host to all, every follower to all):
 //   30  3 + len  {30, command, len, payload of len bytes}

@@ -3,11 +3,14 @@
 // teams stepped, a stadium chosen, PLAY GAME into CONTROLLERselect (golden
 // image), the keyboard moved to the home team and START out of the front
 // end into the match's stand-in, which notes
-// what the match would be played with and hands back; MAINmenu again, and
-// BACK with the quit confirmation ends the program. A second run idles on
+// what the match would be played with (both controller lists among it) and
+// hands back; MAINmenu again (pictured and matched against its golden
+// image but for the grid animation), and BACK with the quit confirmation
+// ends the program with exit code 0. A second run idles on
 // MAINmenu into the demo match and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -50,6 +53,18 @@ class FrontEnd : public e2e::ProgramTest {
     if (!image) return why;
     return tgatest::check_golden(name, image->image);
   }
+  // The same against a golden image, except the grid animation in the top
+  // left corner, whose frame depends on how long the screen has run.
+  std::string sameoutsidegrid(const std::string& file, const std::string& name) {
+    std::string why;
+    auto image = tgatest::read_tga_file(file, &why);
+    auto expected = tgatest::read_tga_file(tgatest::golden_path(name), &why);
+    if (!image || !expected) return why;
+    for (tgatest::Image* i : {&image->image, &expected->image})
+      for (int y = 0; y < std::min(i->height, 70); y++)
+        for (int x = 0; x < std::min(i->width, 100); x++) i->pixels[static_cast<std::size_t>(y * i->width + x)] = 0;
+    return tgatest::compare_images(expected->image, image->image);
+  }
 };
 
 TEST_F(FrontEnd, AnExhibitionGameIsSetUpAndStartedFromTheMainMenu) {
@@ -73,7 +88,8 @@ TEST_F(FrontEnd, AnExhibitionGameIsSetUpAndStartedFromTheMainMenu) {
   press(520, kRight);        // CONTROLLERselect: the keyboard plays for the home team
   shot(540);
   press(560, kSpace);        // START
-  press(800, kEscape);       // MAINmenu again: BACK closes the program
+  shot(790);                 // MAINmenu again
+  press(800, kEscape);       // BACK closes the program
   script_ += "answer \"QUIT THE GAME?\" yes\n";
   const std::string log = dir + "/log";
   ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
@@ -98,6 +114,7 @@ TEST_F(FrontEnd, AnExhibitionGameIsSetUpAndStartedFromTheMainMenu) {
   EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0001.tga", "frontend_mainmenu"), "");
   EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0002.tga", "frontend_gamesetup"), "");
   EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0003.tga", "frontend_controllerselect"), "");
+  EXPECT_EQ(sameoutsidegrid(root + "/SNAPSHOT/tolv0004.tga", "frontend_mainmenu"), "") << "back on MAINmenu after the match";
 }
 
 TEST_F(FrontEnd, IdlingOnTheMainMenuStartsTheDemoAndComesBack) {

@@ -18,8 +18,12 @@
 #include "core/random.h"
 #include "core/seams/sim_seam.h"
 #include "frontend/femain.h"
+#include "gamemenus/cointossview.h"
 #include "league/matchteam.h"
 #include "net/netgame.h"
+#include "core/files/pack.h"
+#include "render/images/picobject.h"
+#include "render/objects.h"
 #include "sim/motion.h"
 #include "sim/vocab.h"
 #include "tests/league/league_fixture.h"
@@ -383,6 +387,63 @@ TEST_F(NetToss, ALostPeerClosesTheScene) {
   EXPECT_EQ(finishclient, 1);
   EXPECT_EQ(PRE_tossrunning(), 0);
   EXPECT_EQ(PRE_tossfollowerstate(), 0);
+}
+
+// The view over a display layer (no picture file here: the pictures are
+// refused and the texts drawn alone): it opens with the scene, and however
+// the scene closes, every object it made goes and the picture bank it
+// replaced is current again.
+class TossView : public NetToss {
+ protected:
+  void SetUp() override {
+    NetToss::SetUp();
+    ASSERT_EQ(OBJ_init(&ingameconfig), 1);
+    layer_ = OBJ_createlayer(0, 0, nullptr);
+    ASSERT_NE(layer_, nullptr);
+    PIC_setbank(kBank);
+    TOSSVIEW_setlayer(layer_, 0);
+  }
+  void TearDown() override {
+    TOSSVIEW_setlayer(nullptr, 0);
+    PIC_setbank(PACK_NONE);
+    OBJ_shutdown();
+    NetToss::TearDown();
+  }
+  int objects() const {
+    int n = 0;
+    for (const DisplayObject* o = layer_->oldest; o; o = o->next) n++;
+    return n;
+  }
+  void viewframe(int c = -1, std::uint32_t buttons = 0) {
+    frame(c, buttons);
+    TOSSVIEW_update();
+  }
+  static constexpr std::uint16_t kBank = 5;
+  DisplayLayer* layer_ = nullptr;
+};
+
+TEST_F(TossView, EveryEndOfTheSceneFreesTheViewAndRestoresTheBank) {
+  enum End { kPlayed, kSkipped, kPeerLost };
+  for (End end : {kPlayed, kSkipped, kPeerLost}) {
+    SCOPED_TRACE(end);
+    PRE_tossreset();
+    PRE_tosssetfinish(onfinish);
+    if (end == kPeerLost) {
+      ASSERT_NE(netfake::pretendgame(NETP_CLIENT, true), nullptr);
+    }
+    PRE_tossbegin();
+    for (int i = 0; i < 5; i++) viewframe();
+    ASSERT_EQ(TOSSVIEW_isopen(), 1);
+    EXPECT_GT(objects(), 0) << "the caption at least";
+    if (end == kSkipped) viewframe(0, BTN_ONE);
+    if (end == kPeerLost) NETG_dropplayer(netfake::peer()->conn);
+    for (int i = 0; i < 3000 && PRE_tossrunning(); i++) viewframe();
+    EXPECT_EQ(PRE_tossrunning(), 0);
+    EXPECT_EQ(TOSSVIEW_isopen(), 0);
+    EXPECT_EQ(objects(), 0);
+    EXPECT_EQ(PIC_getbank(), kBank);
+    netfake::endgame();
+  }
 }
 
 }  // namespace

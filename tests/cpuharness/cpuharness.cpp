@@ -422,8 +422,12 @@ void checklog(Result* out, int play, CallKind kind, const Before& b, const std::
   if (scrimmage && !has(EVK_SNAPTAKEN)) fault(" nobody takes the snap");
   // Each kick posts its kind once the ball is away.
   if (kind == CallKind::Kickoff && !has(EVK_KICKOFFKICKED)) fault(" a kick-off that was never kicked");
-  if (kind == CallKind::Goal && !has(EVK_PLACEKICK) && !has(EVK_FUMBLE)) fault(" a place kick that was never kicked");
-  if (kind == CallKind::Punt && !has(EVK_PUNTKICKED) && !has(EVK_FUMBLE)) fault(" a punt that was never kicked");
+  // A holder or punter brought down with the ball before the kick (the
+  // defense's beat at the snap lets a rush get there) ends the play too.
+  const bool downed = has(EVK_TACKLE) || has(EVK_OUTOFBOUNDS);
+  if (kind == CallKind::Goal && !has(EVK_PLACEKICK) && !has(EVK_FUMBLE) && !downed)
+    fault(" a place kick that was never kicked");
+  if (kind == CallKind::Punt && !has(EVK_PUNTKICKED) && !has(EVK_FUMBLE) && !downed) fault(" a punt that was never kicked");
   // A run without its hand-off (or pitch) ends with the quarterback down behind the
   // line (or with a fumbled snap another man fell on).
   if (kind == CallKind::Run && !has(EVK_HANDOFF) && !has(EVK_PITCH) && !has(EVK_FUMBLE) &&
@@ -541,7 +545,6 @@ struct Run {
     }
     if (f >= limit) return false;
     FLOW_showofficials(1);
-    ::lineup.snapwait = 0;  // the story predates the defense's beat at the snap
     GAME_snap();
     // The punt is snapped by the punting team, on defense in the kickers'
     // frame: the ball goes back to its punter instead.

@@ -450,7 +450,7 @@ void checklog(Result* out, int play, CallKind kind, const Before& b, const std::
 // gain is a first down with the line ten yards on (at most the goal
 // line), a spot short of it the next down with the line kept, and fourth
 // down short of it gives the ball away.
-void checkruling(Result* out, int play, CallKind kind, const Before& b) {
+void checkruling(Result* out, int play, CallKind kind, const Before& b, const std::vector<PlayLogEvent>& log) {
   auto fault = [&](const char* why) { out->faults.push_back("play " + std::to_string(play) + ":" + why); };
   const int gain[2] = {matchteams[0].score - b.score[0], matchteams[1].score - b.score[1]};
   const int want = std::abs(static_cast<int>(ruling.points));
@@ -462,7 +462,16 @@ void checkruling(Result* out, int play, CallKind kind, const Before& b) {
   if (ruling.points == 6 && down != 0) fault(" a touchdown without the try");
   if (b.down == 0 && down != -1) fault(" no kick-off after the try");
   if (ruling.points != 0 || b.down <= 0) return;
-  if (offenseteam != b.offense) {
+  // The ball may change hands twice and come back (a blocked kick or a
+  // fumble recovered by the defense, then lost again): the side that ends
+  // with it has a first down all the same.
+  int changes = 0, holder = b.offense;
+  for (const PlayLogEvent& e : log)
+    if ((e.kind == EVK_RECOVERED || e.kind == EVK_INTERCEPTED) && e.sub != holder) {
+      changes++;
+      holder = e.sub;
+    }
+  if (offenseteam != b.offense || changes > 0) {
     if (down != 1) fault(" a change of possession without a first down");
     return;
   }
@@ -597,7 +606,7 @@ struct Run {
     note(&out->story, "frame %ld: ruled points %ld, next down %ld, spot %ld, flags %ld", f, ruling.points, ruling.nextdown,
          whole(ruling.spoty), ruling.flags);
     checklog(out, play, c.kind, b, log, lastcarrier);
-    checkruling(out, play, c.kind, b);
+    checkruling(out, play, c.kind, b, log);
     if (ruling.points == 6) out->touchdowns++;
     if (b.down == 0) out->tries++;
     if (ruling.points == 0 && (ruling.flags & RF_FIRSTDOWN) && offenseteam == b.offense) out->firstdowns++;

@@ -356,11 +356,14 @@ int KICK_lanetick(FieldPlayer* p) {
     return 0;
   const bool changed = (playflags & PF_POSSCHANGED) != 0;
   if (p->team == defenseteam) {
-    if (ballcarrier && (playflags & PF_PASTLINE)) {
+    // A lane goes after the other side's carrier only: in a punt set-up the
+    // kicking team is on defense while its own punter holds the ball.
+    const bool theircarrier = ballcarrier && ballcarrier->team != p->team;
+    if (theircarrier && (playflags & PF_PASTLINE)) {
       AI_givecommand(p, CMD_PURSUE, 0);
       return 1;
     }
-    if ((ballcarrier || ballstate == BS_PASS) && !(playflags & PF_KICKPLAY) &&
+    if ((theircarrier || ballstate == BS_PASS) && !(playflags & PF_KICKPLAY) &&
         static_cast<int>(SYS_randrange(140)) < p->awareness / 16) {
       const bool playball = ballstate == BS_PASS && (playflags & PF_PASTLINE);
       AI_givecommand(p, playball ? CMD_PLAYBALL : CMD_PURSUE, 0);

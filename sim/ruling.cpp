@@ -175,8 +175,10 @@ void FLOW_liveballcheck() {
     ballout();
     return;
   }
-  // 4. The far end zone.
-  if (by >= kGoal && ballcarrier) {
+  // 4. The far end zone. Only the offense scores there: in a punt set-up
+  // the kicking team is on defense and its punter, deep in his own end
+  // zone, stands beyond the receivers' goal line with the ball.
+  if (by >= kGoal && ballcarrier && ballcarrier->team == offenseteam) {
     if (securityticks) {
       playflags |= PF_ENDZONECATCH;
       return;

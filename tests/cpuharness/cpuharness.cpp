@@ -17,11 +17,11 @@
 // behaviours: a kick-off is set up with the kicking team on offense (from
 // its defensive book's kick-off, against the receivers' return from their
 // offensive book) until the ball changes hands in the air; a field goal
-// and the try's kick come from the offense's field-goal set. The punt is
-// still resolved by the harness (the punt stand-in below: 40 yards on, the
-// receivers first and ten): set up in the kickers' frame it does not yet
-// end with the receivers' ball. The free kick after a safety is set up
-// like a kick-off.
+// and the try's kick come from the offense's field-goal set. A punt is
+// set up in the kickers' frame: the receivers go on offense before the
+// snap (with the punt return of their defensive book) and the punting team
+// kicks toward -y from its punt set, its centre snapping to its punter.
+// The free kick after a safety is set up like a kick-off.
 //
 // The harness checks its own story: each play's log reads as a play the
 // ruling accepts (the snap, the quarterback taking it, then a hand-off or
@@ -321,25 +321,28 @@ bool kickoffcall(int receivers, Call* c) {
   return true;
 }
 
-// ---- The punt stand-in -----------------------------------------------------------------
+// ---- The punt ------------------------------------------------------------------------------
 
-// The punt is not yet played on the field (see the header): it turns the
-// ball over 40 yards on (a touchback when that passes the goal line), the
-// receivers first and ten.
-void puntstandin() {
-  const std::int32_t lands = scrimmagey + UNITS(640);
+// The punt's call, set up in the kickers' frame: the ball changes hands
+// before the snap (the receivers go on offense; the field's mirroring
+// turns the line to their side) and the punting team kicks toward -y from its punt
+// set, against the receivers' punt return. The punter's kick marks the
+// possession changed again, so that the ruling gives the receivers a first
+// down where the return ends.
+bool puntcall(Call* c) {
+  const int kicking = offenseteam;
   FLOW_changepossession();
   playflags &= ~(PF_POSSCHANGED | PF_POSSCHANGED2);
-  scrimmagex = 0;
-  scrimmagey = lands >= UNITS(800) ? UNITS(-480) : -lands;
-  down = 1;
-  linetogain = std::min(scrimmagey + UNITS(160), UNITS(800));
   setball();
-  ballholder = nullptr;
-  ballcarrier = nullptr;
-  ballstate = BS_PLACED;
-  // The ball is ready where the kick left it: the 25-second clock.
-  FLOW_setplayclock(25, 1);
+  if (!installbooks(kicking, offenseteam)) return false;
+  c->defenseplay = c->offenseplay;
+  c->offenseplay = playofformation(1, 24);
+  if (c->offenseplay < 0) return false;
+  c->offenseside = 1;
+  c->kickway = -1;
+  c->offenseform = playword(1, c->offenseplay) & 0x1FFF;
+  c->defenseform = playword(0, c->defenseplay) & 0x1FFF;
+  return true;
 }
 
 // ---- Hashing -------------------------------------------------------------------------------
@@ -419,8 +422,12 @@ void checklog(Result* out, int play, CallKind kind, const Before& b, const std::
   if (scrimmage && !has(EVK_SNAPTAKEN)) fault(" nobody takes the snap");
   // Each kick posts its kind once the ball is away.
   if (kind == CallKind::Kickoff && !has(EVK_KICKOFFKICKED)) fault(" a kick-off that was never kicked");
-  if (kind == CallKind::Goal && !has(EVK_PLACEKICK) && !has(EVK_FUMBLE)) fault(" a place kick that was never kicked");
-  if (kind == CallKind::Punt && !has(EVK_PUNTKICKED) && !has(EVK_FUMBLE)) fault(" a punt that was never kicked");
+  // A holder or punter brought down with the ball before the kick (the
+  // defense's beat at the snap lets a rush get there) ends the play too.
+  const bool downed = has(EVK_TACKLE) || has(EVK_OUTOFBOUNDS);
+  if (kind == CallKind::Goal && !has(EVK_PLACEKICK) && !has(EVK_FUMBLE) && !downed)
+    fault(" a place kick that was never kicked");
+  if (kind == CallKind::Punt && !has(EVK_PUNTKICKED) && !has(EVK_FUMBLE) && !downed) fault(" a punt that was never kicked");
   // A run without its hand-off (or pitch) ends with the quarterback down behind the
   // line (or with a fumbled snap another man fell on).
   if (kind == CallKind::Run && !has(EVK_HANDOFF) && !has(EVK_PITCH) && !has(EVK_FUMBLE) &&
@@ -443,7 +450,7 @@ void checklog(Result* out, int play, CallKind kind, const Before& b, const std::
 // gain is a first down with the line ten yards on (at most the goal
 // line), a spot short of it the next down with the line kept, and fourth
 // down short of it gives the ball away.
-void checkruling(Result* out, int play, const Before& b) {
+void checkruling(Result* out, int play, CallKind kind, const Before& b, const std::vector<PlayLogEvent>& log) {
   auto fault = [&](const char* why) { out->faults.push_back("play " + std::to_string(play) + ":" + why); };
   const int gain[2] = {matchteams[0].score - b.score[0], matchteams[1].score - b.score[1]};
   const int want = std::abs(static_cast<int>(ruling.points));
@@ -455,11 +462,22 @@ void checkruling(Result* out, int play, const Before& b) {
   if (ruling.points == 6 && down != 0) fault(" a touchdown without the try");
   if (b.down == 0 && down != -1) fault(" no kick-off after the try");
   if (ruling.points != 0 || b.down <= 0) return;
-  if (offenseteam != b.offense) {
+  // The ball may change hands twice and come back (a blocked kick or a
+  // fumble recovered by the defense, then lost again): the side that ends
+  // with it has a first down all the same.
+  int changes = 0, holder = b.offense;
+  for (const PlayLogEvent& e : log)
+    if ((e.kind == EVK_RECOVERED || e.kind == EVK_INTERCEPTED) && e.sub != holder) {
+      changes++;
+      holder = e.sub;
+    }
+  if (offenseteam != b.offense || changes > 0) {
     if (down != 1) fault(" a change of possession without a first down");
     return;
   }
-  if (scrimmagey >= b.togain) {
+  // A punt gives the receivers (on offense since the set-up) a first
+  // down where the return ends.
+  if (kind == CallKind::Punt || scrimmagey >= b.togain) {
     if (down != 1) fault(" no first down past the line to gain");
     if (linetogain != std::min(scrimmagey + UNITS(160), UNITS(800))) fault(" the line to gain is not ten yards on");
   } else if (b.down < 4) {
@@ -536,8 +554,15 @@ struct Run {
     }
     if (f >= limit) return false;
     FLOW_showofficials(1);
-    ::lineup.snapwait = 0;  // the story predates the defense's beat at the snap
     GAME_snap();
+    // The punt is snapped by the punting team, on defense in the kickers'
+    // frame: the ball goes back to its punter instead.
+    if (c.kind == CallKind::Punt && ballobject) {
+      ballobject->x = scrimmagex;
+      ballobject->y = scrimmagey;
+      ballstate = prevballstate;
+      AI_snapball(PLYR_get(defenseteam, 0));
+    }
     COACH_rememberplay(static_cast<std::uint16_t>(c.offenseplay));
     if (!(playflags & PF_GAMECLOCK)) FLOW_startgameclock();
     FLOW_stopplayclock();
@@ -581,7 +606,7 @@ struct Run {
     note(&out->story, "frame %ld: ruled points %ld, next down %ld, spot %ld, flags %ld", f, ruling.points, ruling.nextdown,
          whole(ruling.spoty), ruling.flags);
     checklog(out, play, c.kind, b, log, lastcarrier);
-    checkruling(out, play, b);
+    checkruling(out, play, c.kind, b, log);
     if (ruling.points == 6) out->touchdowns++;
     if (b.down == 0) out->tries++;
     if (ruling.points == 0 && (ruling.flags & RF_FIRSTDOWN) && offenseteam == b.offense) out->firstdowns++;
@@ -686,9 +711,14 @@ bool run(std::uint32_t seed, int plays, const std::vector<int>& ticks, Result* o
                         " (" + std::to_string(c.defenseplay) + ")");
     if (c.kind == CallKind::Punt) {
       out->punts++;
-      note(&out->story, "frame %ld: punt stand-in: team %ld punts from %ld", r.f, offenseteam, whole(scrimmagey));
-      puntstandin();
-      continue;
+      if (!puntcall(&c)) {
+        std::fprintf(stderr, "cpuharness - the books have no punt return\n");
+        done = false;
+        break;
+      }
+      possessor = -1;  // the punt's books are not the next drive's
+      out->story.push_back("punt: " + playname(0, c.defenseplay) + " against " + playname(1, c.offenseplay) + " (" +
+                           std::to_string(c.offenseplay) + ")");
     }
     if (c.kind == CallKind::Goal) out->goals++;
     if (c.kind == CallKind::Run) out->runs++;
@@ -781,6 +811,6 @@ int main(int argc, char** argv) {
   return HARNESS_finish("cpuharness", options.write, options.check,
                         "# Computer-against-computer harness: case, frame and state hash; then the story of the "
                         "match (each play's situation, the coach's calls, the snap, the play log as kind@y, the "
-                        "ruling; the punt stand-in's punts; the score).",
+                        "ruling; the punts; the score).",
                         result);
 }

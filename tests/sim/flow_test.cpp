@@ -372,6 +372,25 @@ TEST_F(Flow, ACarrierInTheFarEndZoneScores) {
   ballcarrier = nullptr;
 }
 
+// A punt is set up with the receivers on offense: the punter, deep in his
+// own end zone, stands beyond their goal line with the ball. That is no
+// score for anyone; the play goes on.
+TEST_F(Flow, APunterInHisOwnEndZoneDoesNotScore) {
+  FieldPlayer* punter = P(1, 0);
+  putplayer(punter, 0, 817);
+  ballcarrier = punter;
+  putball(0, 817, 0);
+  scrimmagey = UNITS(623);
+  playflags = PF_LIVE | PF_PASTLINE | PF_KICKING;
+  playover = whistle = 0;
+  EVT_clear();
+  FLOW_liveballcheck();
+  EXPECT_TRUE(kinds().empty());
+  EXPECT_EQ(playover, 0);
+  EXPECT_EQ(whistle, 0);
+  ballcarrier = nullptr;
+}
+
 // ---- Whistles ----------------------------------------------------------------------------------
 
 TEST_F(Flow, TheFirstWhistleOfAPlayWins) {

@@ -400,6 +400,27 @@ TEST_F(Kickers, ReturnSideLanePursuesACarrierPastTheLine) {
   EXPECT_EQ(AI_running(q), CMD_CARRIER);
 }
 
+// In a punt set-up the kicking team is on defense and its own punter holds
+// the ball beyond the line (the snap goes back toward +y): its lanes wait
+// for the kick instead of running down their own punter.
+TEST_F(Kickers, PuntTeamLaneLeavesItsOwnPunterAlone) {
+  FieldPlayer* p = P(1, 6);
+  putplayer(p, 0, 208);
+  putplayer(punter, 0, 400);
+  hand(punter);
+  playflags |= PF_PASTLINE;
+  give(p, {CMD_LANE, 10, 0, 0});
+  frames({p}, 5, [] { return false; });
+  EXPECT_EQ(AI_running(p), CMD_LANE);
+  EXPECT_EQ(p->model->y, UNITS(208)) << "he holds his ground until the kick";
+  // The receivers' carrier past the line is run down as before.
+  FieldPlayer* returner = P(0, 3);
+  putplayer(returner, 0, 100);
+  hand(returner);
+  frames({p}, 1, [] { return false; });
+  EXPECT_EQ(AI_running(p), CMD_PURSUE);
+}
+
 TEST_F(Kickers, KickoffMirrorsTheReceiversLanesWhenTheBallGoesTheOtherWay) {
   // The receivers' kick-off return (a kicking-kind play word) designed for
   // a ball landing on the right: a kick landing left of the middle mirrors

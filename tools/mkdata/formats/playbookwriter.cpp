@@ -121,7 +121,9 @@ std::pair<int, int> spot(const FormDef& f, int s, bool offense) {
     if (isline(p)) return {(p - C) * 24, -8};
     if (p == QB) return {0, f.code == 2 ? -80 : f.code == 6 ? -112 : -32};
     if (p == HB) return {0, -96};
-    if (p == FB) return {0, -64};
+    // The punt's up back stands off the punter's line of flight, so that
+    // the kick does not meet his back.
+    if (p == FB) return f.code == 5 ? std::pair{side * 96, -48} : std::pair{0, -64};
     if (p == TE) return {side * 72, -8};
     if (p == WR) return {side * (160 + 32 * (o / 2)), -8};
     if (p == P) return {0, -200};

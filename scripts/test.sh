@@ -28,6 +28,7 @@ build/fuzz/tests/simharness/simharness --check tests/golden/simharness.txt --tic
 build/fuzz/tests/passharness/passharness --check tests/golden/passharness.txt --ticks tests/simharness/ticks.txt
 build/fuzz/tests/runharness/runharness --check tests/golden/runharness.txt --ticks tests/simharness/ticks.txt
 build/fuzz/tests/flowharness/flowharness --check tests/golden/flowharness.txt --ticks tests/simharness/ticks.txt
+build/fuzz/tests/cpuharness/cpuharness --check tests/golden/cpuharness.txt --ticks tests/simharness/ticks.txt
 build/fuzz/tests/seasonweekharness/seasonweekharness --check tests/golden/seasonweekharness.txt --ticks tests/simharness/ticks.txt
 build/fuzz/tests/humanharness/humanharness --check tests/golden/humanharness.txt --ticks tests/simharness/ticks.txt
 fuzzseconds="${FUZZ_SECONDS:-5}"

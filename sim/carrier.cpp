@@ -264,7 +264,10 @@ void AI_catchorjump(FieldPlayer* p, int hold) {
   std::int64_t ry = static_cast<std::int64_t>(m->y) - ballobject->y;
   const Vector rel0{static_cast<std::int32_t>(rx), static_cast<std::int32_t>(ry)};
   const std::int64_t dist = VEC_length(&rel0);
-  const std::int64_t t = (dist << 16) / f;  // 16.16 ticks
+  // 16.16 ticks; a ball all but still in the air, far off, would make t so
+  // large that t * t below overflows: held to 32767 ticks, which the fall
+  // already puts far below anyone's reach.
+  const std::int64_t t = std::min<std::int64_t>((dist << 16) / f, INT32_MAX);
   if (running) {
     rx += (static_cast<std::int64_t>(pm.vx) * t) >> 16;
     ry += (static_cast<std::int64_t>(pm.vy) * t) >> 16;

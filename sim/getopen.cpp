@@ -70,7 +70,11 @@ std::int32_t ballticks(std::int32_t x, std::int32_t y) {
 
 std::int32_t ballheightafter(std::int32_t t) {
   if (!ballobject) return 0;
-  return ballobject->z + OBJ_motion(ballobject).vz * t - BALL_GRAVITY * t * t / 2;
+  // A slow ball's time can reach 0x7FFF ticks: the fall is reckoned wide and
+  // the height held to the 32-bit range instead of overflowing.
+  const std::int64_t h = ballobject->z + static_cast<std::int64_t>(OBJ_motion(ballobject).vz) * t -
+                         static_cast<std::int64_t>(BALL_GRAVITY) * t * t / 2;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(h, INT32_MIN, INT32_MAX));
 }
 
 void dive(FieldPlayer* p, std::int32_t tx, std::int32_t ty) {

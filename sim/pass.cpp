@@ -549,7 +549,10 @@ void BALL_touchfreekick(FieldPlayer* p) {
   FTXT_stoptimer();
   m.vz = (rr(24) + 32) << 9;
   randomtumble();
-  BALL_setvelocity((rr(16) + 8) << 12, p->heading + rr(568) - 284);
+  // The heading is drawn before the speed: two draws as arguments of one
+  // call would come in the order each compiler picks.
+  const std::int32_t heading = p->heading + rr(568) - 284;
+  BALL_setvelocity((rr(16) + 8) << 12, heading);
   landingspot.x = LANDING_NONE;
   PLYR_allcommand13();
 }
@@ -579,7 +582,8 @@ void BALL_popblocked(FieldPlayer* p) {
   if (!ballobject) return;
   motion().vz = (rr(24) + 32) << 9;
   randomtumble();
-  BALL_setvelocity((rr(16) + 8) << 12, popheading(p));
+  const std::int32_t heading = popheading(p);  // drawn before the speed, as above
+  BALL_setvelocity((rr(16) + 8) << 12, heading);
   landingspot.x = LANDING_NONE;
 }
 
@@ -588,7 +592,8 @@ void BALL_popoff(FieldPlayer* p) {
   const bool arcade = gamestyle == STYLE_ARCADE;
   motion().vz = (rr(48) - 48 + (arcade ? 16 : 0)) * 512;
   randomtumble();
-  BALL_setvelocity((rr(arcade ? 12 : 5) + 16) << 12, popheading(p));
+  const std::int32_t heading = popheading(p);  // drawn before the speed, as above
+  BALL_setvelocity((rr(arcade ? 12 : 5) + 16) << 12, heading);
   landingspot.x = LANDING_NONE;
 }
 

@@ -280,12 +280,17 @@ TEST_F(BallCarrier, CatchOrJumpForAStandingDefender) {
     int hold;
     std::uint8_t command;
     int height;
+    int y = 84;          // where the ball is now
+    int vy = 8 * 65536;  // its speed toward him
   };
-  const Case cases[] = {{41, 1, CMD_ARMSUP, -1}, {41, 0, CMD_CATCHSTANCE, 0}, {10, 1, CMD_CATCHSTANCE, 1}};
+  // The last: a pass all but still, far off, that would come down (in a
+  // very long time) on the ground.
+  const Case cases[] = {{41, 1, CMD_ARMSUP, -1}, {41, 0, CMD_CATCHSTANCE, 0}, {10, 1, CMD_CATCHSTANCE, 1},
+                        {60, 1, CMD_CATCHSTANCE, 1, -880, 0}};
   for (const Case& k : cases) {
-    putball(0, 84, k.z);
+    putball(0, k.y, k.z);
     bm().vx = 0;
-    bm().vy = 8 * 65536;
+    bm().vy = k.vy;
     bm().vz = 0;
     ballstate = BS_PASS;
     AI_clearcommands(d);

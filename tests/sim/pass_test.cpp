@@ -473,4 +473,44 @@ TEST_F(PassTest, ABallOffAPostBouncesBack) {
   EXPECT_EQ(BALL_touchpost(ballobject, post), 0);
 }
 
+// A ball knocked loose takes its heading from the draw before its speed's,
+// whichever compiler built it: the same seed must give the same match.
+TEST_F(PassTest, APoppedBallDrawsItsHeadingBeforeItsSpeed) {
+  FieldPlayer* p = P(1, 10);
+  putplayer(p, 0, 0);
+  p->heading = 1024;
+  p->awareness = 50;
+  struct Case {
+    const char* name;
+    void (*pop)(FieldPlayer*);
+    std::uint32_t before;  // draws taken before the tumble (a muff's chance, the rise)
+    std::int32_t speed;    // the speed from a draw of 3
+  };
+  const Case cases[] = {
+      {"a blocked kick", BALL_popblocked, 1, (3 + 8) << 12},
+      {"a ball knocked off", BALL_popoff, 1, (3 + 16) << 12},
+      {"a muffed kick-off", BALL_touchfreekick, 2, (3 + 8) << 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gamestyle = 0;
+    playflags = PF_LIVE | PF_KICKPLAY;
+    ballstate = BS_KICKOFF;
+    putball(0, 0, 20);
+    // Zeros up to the tumble's three rates, then 284 (no turn from the
+    // player's heading) and 3 for the speed.
+    std::vector<std::uint32_t> draws(c.before + 3, 0);
+    draws.push_back(284);
+    draws.push_back(3);
+    SYS_scriptrandrange(draws);
+    c.pop(p);
+    EXPECT_EQ(SYS_scriptedleft(), 0u);
+    Vector want{};
+    VEC_fromangle(1024, &want, c.speed);
+    EXPECT_EQ(bm().vx, want.x);
+    EXPECT_EQ(bm().vy, want.y);
+    SYS_scriptrandrange({});
+  }
+}
+
 }  // namespace

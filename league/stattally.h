@@ -13,6 +13,10 @@
 // Settled choices:
 // - A punt's distance is the length from the action spot to where the
 //   punt ended, whichever way the spots run.
+// - The contact credits the tackler who forces a fumble with 27 and 19 at
+//   the hit. When the runner falls on his own ball the same hit ends the
+//   play with a tackle event naming that tackler; the tally then credits
+//   no second 19 for it.
 // - The captions are kept for the field text as {kind, value, player
 //   codes}; STAT_NOVALUE marks a caption without a value.
 #pragma once

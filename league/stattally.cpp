@@ -441,8 +441,6 @@ void STAT_queueplayerstat(FieldPlayer* player, int statistic) {
   if (player && player->team <= 1) STAT_queueplayerstat(player->team, player->slot, statistic, 1);
 }
 
-void STAT_creditplayer(FieldPlayer* player, int statistic) { STAT_queueplayerstat(player, statistic); }
-
 int STAT_linemanat(int team, int position) {
   for (int s = 0; s < FIELD_PLAYERS; s++) {
     const FieldPlayer* p = PLYR_get(team, s);

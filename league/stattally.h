@@ -48,7 +48,6 @@ int STAT_refcode(int ref);
 // for tackles and forced fumbles. Nobody (null, an official) is credited
 // nothing.
 void STAT_queueplayerstat(FieldPlayer* player, int statistic);
-void STAT_creditplayer(FieldPlayer* player, int statistic);
 // The on-field slot of the offence's player at a line position, 255 none.
 int STAT_linemanat(int team, int position);
 // Charges a sack to the blocker the tackler beat (statistic 18); the

@@ -31,6 +31,9 @@
 // - Bit 0 of `statflags` marks a play on which the other side has the
 //   ball at its end (set by the flow); the called play's class is read
 //   from the play flags (pass, run, kick).
+// - The ruling passes STAT_countplaytype result 0 for a first down, 1 for
+//   a touchdown and 2 for anything else, with its ruling flags (bit 2 the
+//   turnover, which voids a conversion).
 // - A safety's record (kind 8) is logged by the flow, not by the tally:
 //   the log and message 47/6 take it like the other kinds.
 // - STAT_sendpenalty fills the play summary with the penalty entry here as

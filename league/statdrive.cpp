@@ -118,7 +118,7 @@ int recordof(int id) {
 }
 
 bool validcode(int code) { return code == STAT_NOBODY || (code & 0x7F) < 55; }
-bool validresult(int kind) { return kind <= 7 || (kind >= 10 && kind <= 12); }
+bool validresult(int kind) { return kind <= DRK_SAFETY || (kind >= 10 && kind <= 12); }
 
 void newdrive() {
   DriveRecord& d = D().drive;
@@ -394,6 +394,7 @@ void STAT_sendpenalty(int accepted, int yards, int code1, int code2) {
   const std::uint8_t v[4] = {static_cast<std::uint8_t>(accepted ? 1 : 0), static_cast<std::uint8_t>(yards),
                              static_cast<std::uint8_t>(code1), static_cast<std::uint8_t>(code2)};
   senddrive(5, v);
+  penaltyentry(accepted ? 1 : 0, static_cast<std::int8_t>(yards), code1, code2);
 }
 
 void STAT_enddrive() {

@@ -31,6 +31,13 @@
 // - Bit 0 of `statflags` marks a play on which the other side has the
 //   ball at its end (set by the flow); the called play's class is read
 //   from the play flags (pass, run, kick).
+// - The ruling passes STAT_countplaytype result 0 for a first down, 1 for
+//   a touchdown and 2 for anything else, with its ruling flags (bit 2 the
+//   turnover, which voids a conversion).
+// - A safety's record (kind 8) is logged by the flow, not by the tally:
+//   the log and message 47/6 take it like the other kinds.
+// - STAT_sendpenalty fills the play summary with the penalty entry here as
+//   well as on the peer, so that both keep the same drive.
 // - The new drive a return or turnover score starts begins at the time the
 //   flow noted at the last change of possession (`possessionchange`).
 #pragma once
@@ -54,7 +61,7 @@ enum : std::uint8_t { PSK_NONE = 0, PSK_RUSH = 1, PSK_PASS = 2, PSK_PUNT = 4, PS
                       PSK_FIELDGOAL = 7, PSK_PENALTY = 9, PSK_ACCEPTED = 0x80 };
 // Drive result kinds.
 enum : std::uint8_t { DRK_NONE = 0, DRK_RUSHTD = 1, DRK_PASSTD = 2, DRK_KICKRETTD = 3, DRK_PUNTRETTD = 4, DRK_FUMBLETD = 5,
-                      DRK_INTTD = 6, DRK_FIELDGOAL = 7, DRK_BLOCKEDPUNTTD = 10, DRK_LOOSEBALLTD = 11, DRK_KICKRECTD = 12 };
+                      DRK_INTTD = 6, DRK_FIELDGOAL = 7, DRK_SAFETY = 8, DRK_BLOCKEDPUNTTD = 10, DRK_LOOSEBALLTD = 11, DRK_KICKRECTD = 12 };
 
 struct PlaySummary {
   std::uint8_t kind = 0;

@@ -379,6 +379,15 @@ void STAT_clearpending() {
   }
 }
 
+void STAT_cancelreturns(int team) {
+  if (!validteam(team)) return;
+  MatchTeam& m = matchteams[static_cast<std::size_t>(team)];
+  for (int i = 0; i < std::min<int>(m.pendingcount, STAT_PENDINGMAX); i++) {
+    GameStatEntry& e = m.pending[static_cast<std::size_t>(i)];
+    if ((e.statistic >= 43 && e.statistic <= 45) || e.statistic == 51) e.statistic = 255;
+  }
+}
+
 void STAT_cleargame() {
   STAT_clearpending();
   for (MatchTeam& m : matchteams) {

@@ -82,6 +82,10 @@ void STAT_addgameteam(int team, int id, int value);
 void STAT_queueplayerstat(int team, int fieldslot, int id, int value);
 void STAT_queuemaximum(int team, int fieldslot, int id, int value);
 void STAT_clearpending();
+// A penalty on a kick return: the team's pending punt-return entries (43-45,
+// and the longest return, 51, which would otherwise keep the cancelled
+// yards) are cancelled (statistic 255).
+void STAT_cancelreturns(int team);
 void STAT_cleargame();
 void STAT_countup(int team, int n);
 int STAT_count(int team, int n);

@@ -33,6 +33,8 @@ int slotof(int ref) { return ref & 255; }
 
 struct Walk {
   int holder = -1, passer = -1, tackler = -1, punter = -1, kicker = -1;
+  int fumbler = -1;           // who lost the ball in the latest fumble
+  bool ownrecovery = false;   // and fell on it again
   int mode = M_NONE;
   int actionspot = 0, scrimmage = 0, catchspot = 0, kickspot = 0;
   int counter = 0;
@@ -116,6 +118,17 @@ struct Walk {
     caption(mode == M_PUNTRET ? 13 : 14);
     mode = M_DEAD;
     return true;
+  }
+  // Whether the play's pending credits already hold statistic `id` for
+  // the player (the contact's credits come before the tally's).
+  static bool credited(int ref, int id) {
+    if (!valid(ref)) return false;
+    const MatchTeam& m = matchteams[teamof(ref)];
+    for (int i = 0; i < std::min<int>(m.pendingcount, STAT_PENDINGMAX); i++) {
+      const GameStatEntry& e = m.pending[static_cast<std::size_t>(i)];
+      if (e.fieldslot == slotof(ref) && e.statistic == id) return true;
+    }
+    return false;
   }
   bool isquarterback(int ref) {
     if (!valid(ref)) return false;
@@ -260,6 +273,7 @@ struct Walk {
       case EVK_FUMBLE:
         closeat(y);
         queue(holder, 12, 1);
+        fumbler = holder;
         actionspot = y;
         summary(PSK_FUMBLE, 0, -1, -1);
         mode = M_DEAD;
@@ -275,6 +289,7 @@ struct Walk {
         }
         caption(18, STAT_NOVALUE, loser, p);
         queue(p, 28, 1);
+        ownrecovery = valid(p) && p == fumbler;
         holder = p;
         mode = M_FUMBLEREC;
         break;
@@ -315,7 +330,9 @@ struct Walk {
           if (e.sub == 3) caption(10);
           break;
         }
-        queue(p, 19, 1);
+        // A runner who fell on his own fumble is down by the hit that
+        // knocked it loose: its tackler has his tackle from the contact.
+        if (!(ownrecovery && holder == fumbler && credited(p, 27))) queue(p, 19, 1);
         tackler = p;
         if (down != -1 && mode == M_HANDED && (playflags & PF_PASSPLAY) && y < scrimmage && isquarterback(holder)) {
           const int yards = STAT_yards(scrimmage, y);
@@ -423,8 +440,6 @@ int STAT_fieldplayerslot(const FieldPlayer* player) {
 void STAT_queueplayerstat(FieldPlayer* player, int statistic) {
   if (player && player->team <= 1) STAT_queueplayerstat(player->team, player->slot, statistic, 1);
 }
-
-void STAT_creditplayer(FieldPlayer* player, int statistic) { STAT_queueplayerstat(player, statistic); }
 
 int STAT_linemanat(int team, int position) {
   for (int s = 0; s < FIELD_PLAYERS; s++) {

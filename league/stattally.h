@@ -13,6 +13,10 @@
 // Settled choices:
 // - A punt's distance is the length from the action spot to where the
 //   punt ended, whichever way the spots run.
+// - The contact credits the tackler who forces a fumble with 27 and 19 at
+//   the hit. When the runner falls on his own ball the same hit ends the
+//   play with a tackle event naming that tackler; the tally then credits
+//   no second 19 for it.
 // - The captions are kept for the field text as {kind, value, player
 //   codes}; STAT_NOVALUE marks a caption without a value.
 #pragma once
@@ -44,7 +48,6 @@ int STAT_refcode(int ref);
 // for tackles and forced fumbles. Nobody (null, an official) is credited
 // nothing.
 void STAT_queueplayerstat(FieldPlayer* player, int statistic);
-void STAT_creditplayer(FieldPlayer* player, int statistic);
 // The on-field slot of the offence's player at a line position, 255 none.
 int STAT_linemanat(int team, int position);
 // Charges a sack to the blocker the tackler beat (statistic 18); the

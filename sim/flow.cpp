@@ -31,6 +31,8 @@
 #include "sim/penalty.h"
 #include "sim/playlog.h"
 #include "sim/vocab.h"
+#include "league/statdrive.h"
+#include "league/statstore.h"
 
 std::uint16_t pcallstate = 0;
 std::int32_t measurement = 0;
@@ -102,10 +104,17 @@ int prioindex(int priority) {
 
 void bestplayercard() {
   if ((playflags & PF_GAMECLOCK) || gamecardshown || period != 4 || clockseconds > 40) return;
-  int ref0 = -1, ref1 = -1;
-  const int s0 = STAT_bestplayer(0, &ref0);
-  const int s1 = STAT_bestplayer(1, &ref1);
-  FTXT_portrait(s0 > s1 ? ref0 : ref1);
+  int score[2], ref[2];
+  for (int t = 0; t < 2; t++) {
+    // The best player's portrait goes by his field player; one who is not
+    // on the field has none to show (-1).
+    const int slot = STAT_teambest(t);
+    score[t] = STAT_gamescore(t, slot);
+    ref[t] = -1;
+    for (int i = 0; i < FIELD_PLAYERS; i++)
+      if (matchteams[t].seat[static_cast<std::size_t>(i)] == slot) ref[t] = t * 256 + i;
+  }
+  FTXT_portrait(score[0] > score[1] ? ref[0] : ref[1]);
   FTXT_queue(FT_CARD, 350);
   FTXT_queue(FT_STEP, 1);
   gamecardshown = 1;
@@ -434,7 +443,7 @@ void FLOW_endperiod() {
     FTXT_queue(FT_HALFTIME, 175);
     PLYR_restall(99);
     matchteams[0].timeouts = matchteams[1].timeouts = 3;
-    STAT_drive(0);
+    STAT_drivestart();
     GAME_setupnextplay();
     scrimmagey = -scrimmagey;
   } else if (period == 5) {
@@ -453,7 +462,12 @@ void FLOW_endperiod() {
     CAM_mirrorfield();  // the change of ends negates the spot and the line to gain
   }
   FLOW_setplayclock(25, 2);
-  if (old == 5 && period == 5) STAT_drive(3);
+  if (old == 5 && period == 5) {
+    // Another overtime period: the clock starts again, so the open drive's
+    // start moves back by a period to keep its length.
+    STAT_drivetime();
+    STAT_driveplay(0);
+  }
   PEN_reset();
   if (ballstate == BS_PLACED && !ballholder && ballobject &&
       (ballobject->x != scrimmagex || ballobject->y != scrimmagey))

@@ -159,7 +159,7 @@ int PEN_throwflag(int kind, FieldPlayer* p, std::int32_t spot, std::int32_t spot
   if (penalty.pending) return 0;
   penalty.record = PenaltyRecord{static_cast<std::uint16_t>(kind), p->team, p->slot, spot, spot2, offenseteam};
   FLOW_penaltyflag(PEN_kinds[kind].signal);
-  if (!kickreturn && offenseteam != STAT_driveteam() && down != -1) STAT_drivestart();
+  if (!kickreturn && offenseteam != STAT_drive().team && down != -1) STAT_drivestart();
   penalty.pending = 1;
   penalty.flagshown = 0;
   return 1;
@@ -431,14 +431,19 @@ void PEN_accept() {
   const PenaltyRecord& r = penalty.record;
   const PenaltyKind& k = PEN_kinds[valid(r.kind) ? r.kind : 0];
   ruling = enforcedruling;
-  const int driveyards = r.team == STAT_driveteam() ? -penalty.yards : penalty.yards;
-  STAT_driveyards(driveyards);
+  // The drive's yards: minus when the drive's own team fouled.
+  const int driveyards = r.team == STAT_drive().team ? -penalty.yards : penalty.yards;
   if (k.flags & PK_VOID) {
     STAT_clearpending();
     FTXT_postplayevent(0, 0);
   } else {
     if (k.flags & PK_KICKRETURN) STAT_cancelreturns(offenseteam);
-    if (const int ev = STAT_pendingevent()) STAT_driveflags(ev | 0x80);
+    // The play's summary, not yet in the drive, goes in first, marked as
+    // the play the penalty followed.
+    if (playsummary.kind != PSK_NONE) {
+      playsummary.kind |= PSK_ACCEPTED;
+      STAT_driveflags();
+    }
   }
   STAT_sendpenalty((k.flags & PK_VOID) ? 0 : 1, driveyards, STAT_refcode(r.team * 256 + r.slot), STAT_NOBODY);
   STAT_addgameteam(r.team, 8, 1);

@@ -34,6 +34,7 @@
 #include "sim/vocab.h"
 #include "league/statdrive.h"
 #include "league/statstore.h"
+#include "league/stattally.h"
 
 std::int32_t linetogain = 0;
 std::int32_t lastscrimmagex = 0, lastscrimmagey = 0;
@@ -124,6 +125,10 @@ void moveby(std::int32_t* x, std::int32_t* y, std::int32_t dir, std::int32_t len
   *x += FIX_mul(s, UNITS(length));
   *y += FIX_mul(c, UNITS(length));
 }
+
+// The called play is a run: its class is read as the down counting reads
+// it (a kicking play first, then a pass play, then a run).
+bool runplay() { return (playflags & (PF_KICKPLAY | PF_PASSPLAY | PF_RUNPLAY)) == PF_RUNPLAY; }
 
 }  // namespace
 
@@ -399,7 +404,12 @@ void FLOW_ruleplay() {
     // 4.
     nextspoty = std::min(nextspoty, kGoal);
     if (nextspoty < -kGoal) nextspoty = UNITS(-802);
-    STAT_readlog();
+    // The tally reads the play from the log: bit 0 of the statistics flags
+    // tells it (and the down counting) that the other side ended with the
+    // ball. A network client tallies the log the host sends and takes the
+    // host's statistics: its own ruling credits nothing.
+    statflags = static_cast<std::uint16_t>((statflags & ~1u) | ((playflags & PF_POSSCHANGED) ? 1u : 0u));
+    if (NETG_ishost(0)) STAT_tallyplay(EVT_count() - 1, nextspoty >> 16);
     FLOW_setplayclock(40, 1);
     FLOW_startplayclock();
     const int off = offenseteam;
@@ -423,7 +433,7 @@ void FLOW_ruleplay() {
             FLOW_requestsignal(30, 2);
             CUE_queue(14, 0, 0);
           }
-          if (nextspoty < kGoal) STAT_teamstat(off, 12, 1);
+          if (nextspoty < kGoal) STAT_addgameteam(off, 12, 1);
           flags |= RF_FIRSTDOWN;
           nextdown = 1;
         } else if (!(flags & RF_TURNOVER)) {
@@ -453,12 +463,12 @@ void FLOW_ruleplay() {
       }
     } else if (down == 0) {
       // 6. The conversion try.
-      if (cls != 7) STAT_teamstat(off, 13, 1);
+      if (cls != 7) STAT_addgameteam(off, 13, 1);
       if (nextspoty >= kGoal) {
         points = 2;
         if (off == 0) GAUD_music(1);
         FTXT_queue(FT_RESULT, 0, 11);
-        STAT_teamstat(off, 14, 1);
+        STAT_addgameteam(off, 14, 1);
       } else if (FLOWSEAM_answers().kickedtry) {
         FTXT_queue(FT_RESULT, 0, 19);
       } else {
@@ -521,7 +531,10 @@ void FLOW_ruleplay() {
       endzoneflag = -1;
     }
     // 8.
-    STAT_playtype();
+    // The downs counted: a first down or a touchdown converts a third or
+    // fourth down (result 0 or 1), anything else does not (2); the
+    // turnover flag voids the conversion.
+    STAT_countplaytype(points == 6 ? 1 : ((flags & RF_FIRSTDOWN) && !(flags & RF_TURNOVER)) ? 0 : 2, flags);
     CTRL_restoreconfigs();
   }
   // 9. The ruling is stored.
@@ -541,7 +554,7 @@ void FLOW_ruleplay() {
       if (Q && scrimmagey - nextspoty > UNITS(80) && SYS_randrange(100) < 60)
         AI_celebrate(Q, static_cast<int>(SYS_randrange(5)));
     }
-    if (STAT_isrunplay()) {
+    if (runplay()) {
       if ((flags & RF_FIRSTDOWN) || points == 0) {
         if (offenseteam == 0) GAUD_music(1);
       } else {
@@ -585,7 +598,7 @@ void FLOW_applyruling() {
   if (down != -1) playflags &= ~PF_SAFETYKICK;
   scrimmagex = std::clamp(scrimmagex, UNITS(-44), UNITS(44));
   // 4.
-  if (downatsnap >= 1 && downatsnap <= 4) STAT_drive(1);
+  if (downatsnap >= 1 && downatsnap <= 4) STAT_driveplay(0);
   // 5. Points.
   const int off = offenseteam & 1, def = defenseteam & 1;
   const bool safety = ruling.points < 0;
@@ -594,18 +607,18 @@ void FLOW_applyruling() {
     matchteams[off].score = static_cast<std::uint16_t>(std::min(255, matchteams[off].score + ruling.points));
   } else if (safety) {
     matchteams[def].score = static_cast<std::uint16_t>(std::min(255, matchteams[def].score - ruling.points));
-    STAT_drive(2);
-    const std::uint16_t when = static_cast<std::uint16_t>((clockseconds & 0x1FFF) | ((period & 7) << 13));
-    const std::uint8_t record[12] = {8, 0, 255, 255, static_cast<std::uint8_t>(when & 255),
-                                     static_cast<std::uint8_t>(when >> 8), 0, 0, 0, 0,
-                                     static_cast<std::uint8_t>(matchteams[0].score),
-                                     static_cast<std::uint8_t>(matchteams[1].score)};
+    STAT_drivestart();
+    DriveSummary record;
+    record.result = DRK_SAFETY;
+    record.endtime = static_cast<std::uint16_t>((clockseconds & 0x1FFF) | ((period & 7) << 13));
+    record.homescore = static_cast<std::uint8_t>(matchteams[0].score);
+    record.awayscore = static_cast<std::uint8_t>(matchteams[1].score);
     STAT_logdrive(record);
   }
   // 6. The end of the game by score.
   if ((period == 4 && clockseconds == 0 && down == 0 && matchteams[off].score > matchteams[def].score) ||
       (period == 5 && ruling.points != 0)) {
-    if (!safety) STAT_drive(3);
+    if (!safety) STAT_enddrive();
     FTXT_queue(FT_FINAL, 0);
     FTXT_queue(FT_STEP, 15);
     period = 6;
@@ -654,7 +667,7 @@ void FLOW_applyruling() {
     markery = -markery;
   }
   // 9.
-  STAT_drive(4);
+  STAT_driveflags();
   if (endzoneflag != -1) FTXT_caption("TOUCHBACK! ");
   // 10. First down.
   if ((ruling.flags & RF_FIRSTDOWN) && down >= 1 && down <= 4) {
@@ -667,7 +680,7 @@ void FLOW_applyruling() {
   if (ruling.points == 6) FTXT_caption("TOUCHDOWN! ");
   if (safety) FTXT_caption("SAFETY! ");
   // 12.
-  if (!practicemode) STAT_applypending();
+  if (!practicemode && NETG_ishost(0)) STAT_applypending();
   EVT_clear();
   if (changed) GAME_clearword(4);
   if (practicemode) GAME_setupnextplay();

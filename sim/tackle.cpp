@@ -112,11 +112,11 @@ void pendingcatch(FieldPlayer* r, FieldPlayer* t) {
   BALL_popoff(r);
   if (ballstate == BS_LOOSE) {
     PLYR_allcommand13();
-    STAT_creditplayer(t, 27);
-    STAT_creditplayer(t, 19);
+    STAT_queueplayerstat(t, 27);
+    STAT_queueplayerstat(t, 19);
     speech(50, 18);
   } else {
-    STAT_creditplayer(r, 17);
+    STAT_queueplayerstat(r, 17);
     speech(20, 31);
   }
 }
@@ -135,8 +135,8 @@ void fumblecheck(FieldPlayer* r, FieldPlayer* t) {
   if (ballobject) ballobject->z = UNITS(16);
   BALL_popoff(r);
   BALL_fumble();
-  STAT_creditplayer(t, 27);
-  STAT_creditplayer(t, 19);
+  STAT_queueplayerstat(t, 27);
+  STAT_queueplayerstat(t, 19);
   speech(50, 18);
 }
 

@@ -52,21 +52,6 @@ void RPLY_stoprecord() { note("RPLY_stoprecord"); }
 void UI_closepointer() { note("UI_closepointer"); }
 void ANIM_loadsignal(int signal) { note("ANIM_loadsignal", {signal}); }
 
-void STAT_readlog() { note("STAT_readlog"); }
-void STAT_playtype() { note("STAT_playtype"); }
-int STAT_isrunplay() { return answers.runplay; }
-void STAT_teamstat(int team, int stat, int delta) { note("STAT_teamstat", {team, stat, delta}); }
-void STAT_drive(int what) { note("STAT_drive", {what}); }
-void STAT_logdrive(std::span<const std::uint8_t> record) {
-  std::string s = "STAT_logdrive";
-  for (std::uint8_t b : record) s += " " + std::to_string(b);
-  calls.push_back(std::move(s));
-}
-int STAT_bestplayer(int team, int* ref) {
-  const int t = team & 1;
-  if (ref) *ref = answers.bestref[t];
-  return answers.bestscore[t];
-}
 void GAME_clearword(int which) { note("GAME_clearword", {which}); }
 void GAME_clearperiodbanner() { note("GAME_clearperiodbanner"); }
 void GAME_setupnextplay() { note("GAME_setupnextplay"); }

@@ -1,7 +1,7 @@
 // Stand-in: what the play flow, the clocks and the rulings call of parts
 // not built yet: the match
 // presentation (field text, cameras, commentary, crowd and music,
-// statistics, the flow between plays, the controller services).
+// the flow between plays, the controller services).
 // Each call is recorded as text ("NAME arg arg") so that tests see what the
 // flow asked for; the answers are values a test may set. The stand-ins
 // draw no random numbers: the flow draws what the presentation needs and
@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -59,15 +58,7 @@ void RPLY_stoprecord();
 void UI_closepointer();
 void ANIM_loadsignal(int signal);
 
-// ---- Statistics, the flow between plays, services ------------------------------------------
-void STAT_readlog();
-void STAT_playtype();
-int STAT_isrunplay();
-void STAT_teamstat(int team, int stat, int delta);
-void STAT_drive(int what);
-void STAT_logdrive(std::span<const std::uint8_t> record);
-// The team's best player of the game: his game score, his reference.
-int STAT_bestplayer(int team, int* ref);
+// ---- The flow between plays, services ------------------------------------------
 void GAME_clearword(int which);
 void GAME_clearperiodbanner();
 void GAME_setupnextplay();
@@ -84,9 +75,6 @@ enum FlowGameKind { FG_EXHIBITION = 0, FG_SEASON, FG_POSTSEASON, FG_OTHER };
 struct FlowSeamAnswers {
   int ftxtshowing = 0;
   int ftxtwaiting = 0;
-  int runplay = 0;
-  int bestscore[2] = {0, 0};
-  int bestref[2] = {-1, -1};
   int cammode = 0;
   int gamekind = FG_EXHIBITION;
   int seasonweek = 0;

@@ -62,12 +62,6 @@ int CELEB_findsequence(FieldPlayer*, int classbyte, int params[4]) {
   return 1;
 }
 
-int STAT_driveteam() { return answers.driveteam; }
-void STAT_driveyards(int yards) { note("STAT_driveyards", {yards}); }
-int STAT_pendingevent() { return answers.pendingevent; }
-void STAT_driveflags(int event) { note("STAT_driveflags", {event}); }
-void STAT_cancelreturns(int team) { note("STAT_cancelreturns", {team}); }
-
 OfficialsSeamAnswers& OFFSEAM_answers() { return answers; }
 
 std::vector<std::string> OFFSEAM_takecalls() {

@@ -3,7 +3,7 @@
 // does not keep yet (the kick-return and penalty-change flags, the huddle
 // and practice spots, pauses, celebrations, the injury cart), of the play
 // reading (pressure, matched defender, catch counter) and of the presentation (field text,
-// cameras, commentary, crowd, statistics, the celebration module) while
+// cameras, commentary, crowd, the celebration module) while
 // those are not built in this branch. Each call is recorded as text
 // ("NAME arg arg") so that tests see what was asked for; answers are values
 // a test may set. A stand-in never draws from the random generator.
@@ -71,13 +71,6 @@ int ANIM_request(int animation, int mask);
 // A celebration sequence of the player's model for this class: 1 found.
 int CELEB_findsequence(FieldPlayer* player, int classbyte, int params[4]);
 
-// ---- Statistics -------------------------------------------------------------------
-int STAT_driveteam();
-void STAT_driveyards(int yards);
-int STAT_pendingevent();
-void STAT_driveflags(int event);
-void STAT_cancelreturns(int team);
-
 // ---- Tests --------------------------------------------------------------------------
 struct OfficialsSeamAnswers {
   int pausedorreplay = 0;
@@ -86,8 +79,6 @@ struct OfficialsSeamAnswers {
   int animloads = 1;
   int sequencefound = 0;
   int sequence[4] = {1, 1, 0, 0};
-  int driveteam = 0;
-  int pendingevent = 0;
   int pressuresum = 0;
   FieldPlayer* matcheddefender = nullptr;
   int catchcounter = 0;

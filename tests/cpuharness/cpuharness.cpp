@@ -31,6 +31,11 @@
 // gain short of the line is the next one, a first down moves the line to
 // gain ten yards on, the points go to the team the ruling names).
 //
+// Every play is tallied into the match's statistics; after the match the
+// story gains each player's statistics that are not 0, both teams'
+// counters and the drive log (the harness books drives at the snap and the
+// kick-off as the match spine does).
+//
 // Frame ticks come from a list (a constant 2, and the stored uneven list);
 // every 500th frame's state hash and each play's last are compared with
 // the golden file with the story of the plays, or written to it.
@@ -57,6 +62,8 @@
 #include "core/seams/match_seam.h"
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
+#include "league/statdrive.h"
+#include "league/statstore.h"
 #include "match/playbook.h"
 #include "render/objects.h"
 #include "sim/lineup.h"
@@ -87,6 +94,14 @@ constexpr int kHashEvery = 500;
 // and field goals count as plays).
 constexpr std::uint32_t kSeed = 16;
 constexpr int kPlays = 150;
+
+// The statistics of the match (defined at the end of the file): started
+// with the match, the drive bookkeeping of the snap and the kick-off that
+// the match spine does, and the rows the story gains after the match.
+void statstart();
+void statsnap();
+void statkickoff();
+void statrows(std::vector<std::string>* story);
 
 // ---- The books and the coach --------------------------------------------------------------
 
@@ -563,6 +578,7 @@ struct Run {
       ballstate = prevballstate;
       AI_snapball(PLYR_get(defenseteam, 0));
     }
+    statsnap();
     COACH_rememberplay(static_cast<std::uint16_t>(c.offenseplay));
     if (!(playflags & PF_GAMECLOCK)) FLOW_startgameclock();
     FLOW_stopplayclock();
@@ -626,6 +642,7 @@ bool run(std::uint32_t seed, int plays, const std::vector<int>& ticks, Result* o
     return false;
   }
   SYS_seedrandom(seed);
+  statstart();
   // The opening kick-off: team 1 kicks to team 0 (the kicking team is on
   // offense until the ball changes hands).
   offenseteam = 1;
@@ -690,6 +707,7 @@ bool run(std::uint32_t seed, int plays, const std::vector<int>& ticks, Result* o
         break;
       }
       possessor = -1;
+      statkickoff();
       out->story.push_back("kick-off: " + c.offensename + " (" + std::to_string(c.offenseplay) + ") against " +
                            c.defensename + " (" + std::to_string(c.defenseplay) + ")");
       done = r.scrimmage(play, c);
@@ -730,6 +748,7 @@ bool run(std::uint32_t seed, int plays, const std::vector<int>& ticks, Result* o
   }
   note(&out->story, "end at frame %ld: team %ld on offense, down %ld at %ld", r.f, offenseteam, down, whole(scrimmagey));
   note(&out->story, "score %ld-%ld", matchteams[0].score, matchteams[1].score);
+  statrows(&out->story);
   out->points[0] = matchteams[0].score;
   out->points[1] = matchteams[1].score;
   for (MatchTeam& t : matchteams) {
@@ -811,6 +830,75 @@ int main(int argc, char** argv) {
   return HARNESS_finish("cpuharness", options.write, options.check,
                         "# Computer-against-computer harness: case, frame and state hash; then the story of the "
                         "match (each play's situation, the coach's calls, the snap, the play log as kind@y, the "
-                        "ruling; the punts; the score).",
+                        "ruling; the punts; the score; the players' statistics, the teams' counters and "
+                        "the drive log).",
                         result);
 }
+
+// ---- The match's statistics -------------------------------------------------------------------
+
+namespace {
+
+// A drive is open once one has begun: every kick-off but the first closes
+// one into the log.
+bool driveopen = false;
+
+// Each field player is seated at his own roster slot (as the line-up seats
+// a match's men), so that each man's statistics are his own.
+void statstart() {
+  STAT_attach(0);
+  STAT_resetdrives();
+  for (MatchTeam& t : matchteams)
+    for (int i = 0; i < FIELD_PLAYERS; i++) t.seat[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
+  driveopen = false;
+}
+
+// At the snap, as the match spine does: a new team on offense begins a
+// drive, and every down is checked for the red zone.
+void statsnap() {
+  if (down >= 1 && offenseteam != STAT_drive().team) {
+    STAT_drivestart();
+    driveopen = true;
+  }
+  STAT_redzonecheck();
+}
+
+// Before a kick-off the open drive is closed into the log and the next
+// begins.
+void statkickoff() {
+  if (driveopen) STAT_enddrive();
+  STAT_drivestart();
+  driveopen = true;
+}
+
+// The rows: each player's game statistics that are not 0 ("stats TEAM
+// SLOT id=value ..."), each team's counters that are not 0, and the drive
+// log ("drive result/value players P1 P2 end period:seconds, duration,
+// yards, plays, score").
+void statrows(std::vector<std::string>* story) {
+  for (int t = 0; t < 2; t++)
+    for (int slot = 0; slot < ROSTER_SLOTS; slot++) {
+      std::string row;
+      for (int id = 0; id < GAME_STATS; id++)
+        if (const int v = matchteams[t].stats[static_cast<std::size_t>(slot)][static_cast<std::size_t>(id)])
+          row += " " + std::to_string(id) + "=" + std::to_string(v);
+      if (!row.empty()) story->push_back("stats " + std::to_string(t) + " " + std::to_string(slot) + ":" + row);
+    }
+  for (int t = 0; t < 2; t++) {
+    std::string row;
+    for (int id = 0; id <= 22; id++)
+      if (const int v = STAT_teamstat(t, id)) row += " " + std::to_string(id) + "=" + std::to_string(v);
+    story->push_back("totals " + std::to_string(t) + ":" + row);
+  }
+  for (int n = 0; n < STAT_drivecount(); n++) {
+    DriveSummary d;
+    if (!STAT_driveat(n, &d)) continue;
+    char line[160];
+    std::snprintf(line, sizeof line, "drive %d: result %d/%d players %d %d end %d:%d, %ds, %d yards, %d plays, %d-%d", n,
+                  d.result, d.value, d.player1, d.player2, d.endtime >> 13, d.endtime & 0x1FFF, d.duration, d.yards,
+                  d.plays, d.homescore, d.awayscore);
+    story->push_back(line);
+  }
+}
+
+}  // namespace

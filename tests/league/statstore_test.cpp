@@ -498,7 +498,7 @@ TEST_F(StatDrives, HostileMessagesChangeNothing) {
   std::vector<std::vector<std::uint8_t>> bad = {
       team(31, 0, 3), team(1, 11, 3), team(1, 0, 54), team(1, 0, 254), {NETM_STATTEAM0, 1, 0},
       {NETM_STATDRIVE, 7}, {NETM_STATDRIVE, 1, 0}, {NETM_STATDRIVE, 5, 2, 0, 0, 0}, {NETM_STATDRIVE, 5, 1, 0, 55, 0},
-      {NETM_STATDRIVE, 6, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {NETM_STATDRIVE, 6, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
   };
   auto longer = team(2, 0, 3);
   longer.push_back(0);
@@ -534,7 +534,17 @@ TEST_F(StatDrives, DriveMessagesRoundTrip) {
   STAT_sendpenalty(1, -5, 0x85, 255);
   STAT_driveresult(2, 255, DRK_RUSHTD, 6);
   STAT_enddrive();
+  DriveSummary safety;
+  safety.result = DRK_SAFETY;
+  safety.homescore = 2;
+  STAT_logdrive(safety);
   NETG_setbroadcasthook(old);
+  // The host keeps the penalty entry as the peer does.
+  const PlaySummary hostsummary = playsummary;
+  EXPECT_EQ(hostsummary, (PlaySummary{PSK_PENALTY, -5, 0x85, 255}));
+  PlaySummary hostplay;
+  ASSERT_TRUE(STAT_driveplayat(0, &hostplay));
+  EXPECT_EQ(hostplay.kind, PSK_RUSH | PSK_ACCEPTED);
   const std::vector<std::vector<std::uint8_t>> expect = {
       {47, 0}, {47, 1, 4, 3, 2, 1}, {47, 4}, {47, 5, 1, 0xFB, 0x85, 255}};
   ASSERT_GE(sent.size(), 5u);
@@ -554,7 +564,11 @@ TEST_F(StatDrives, DriveMessagesRoundTrip) {
   netfake::pretendgame(NETP_CLIENT);
   playsummary = PlaySummary{PSK_RUSH, 4, 2, 255};  // the client's own tally of the play
   for (const auto& m : sent) EXPECT_TRUE(STAT_recvmsg(m));
-  ASSERT_EQ(STAT_drivecount(), 1);
+  ASSERT_EQ(STAT_drivecount(), 2) << "the scoring drive and the safety's record";
+  DriveSummary safetyseen;
+  ASSERT_TRUE(STAT_driveat(1, &safetyseen));
+  EXPECT_EQ(safetyseen, safety);
+  EXPECT_EQ(playsummary, hostsummary);
   DriveSummary client;
   ASSERT_TRUE(STAT_driveat(0, &client));
   EXPECT_EQ(client, host);

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "league/matchteam.h"
@@ -157,6 +158,38 @@ TEST_F(Tally, LogsToCredits) {
     EXPECT_EQ(got, want);
     for (auto [team, id, value] : c.counters) EXPECT_EQ(matchteams[team].running[static_cast<std::size_t>(id)], value) << id;
     EXPECT_EQ(STAT_drive().result, c.driveresult);
+  }
+}
+
+// The contact credits a forced fumble's tackler with 27 and 19 at the hit.
+// When the runner falls on his own ball, the same hit ends the play with a
+// tackle event naming that tackler: it is one tackle, not two.
+TEST_F(Tally, AForcedFumblesTackleIsCountedOnce) {
+  struct Case {
+    std::string name;
+    int recoverer, tackler;
+    std::vector<std::pair<int, int>> tackles;  // {team x 256 + field slot, tackles}
+  };
+  const Case cases[] = {
+      {"the runner falls on his own fumble", 4, T1 + 5, {{T1 + 5, 1}}},
+      {"the defence recovers and is tackled", T1 + 2, 7, {{T1 + 5, 1}, {7, 1}}},
+      {"the runner recovers, another defender tackles", 4, T1 + 6, {{T1 + 5, 1}, {T1 + 6, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    STAT_cleargame();
+    playflags = PF_RUNPLAY;
+    STAT_queueplayerstat(1, 5, 27, 1);
+    STAT_queueplayerstat(1, 5, 19, 1);
+    log({{EVK_SNAP, 0}, {EVK_SNAPTAKEN, 0, 0}, {EVK_HANDOFF, -16, 4}, {EVK_FUMBLE, 80}, {EVK_RECOVERED, 82, c.recoverer},
+         {EVK_TACKLE, 84, c.tackler}});
+    STAT_tallyplay(EVT_count() - 1, 84);
+    for (auto [ref, want] : c.tackles) {
+      int got = 0;
+      for (auto [team, slot, id, value] : credits())
+        if (team * 256 + slot == ref && id == 19) got += value;
+      EXPECT_EQ(got, want) << ref;
+    }
   }
 }
 

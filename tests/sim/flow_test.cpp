@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/random.h"
@@ -13,6 +14,8 @@
 #include "core/seams/snap_seam.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
+#include "league/statdrive.h"
+#include "league/statstore.h"
 #include "net/netgame.h"
 #include "sim/flow.h"
 #include "sim/officials.h"
@@ -773,7 +776,9 @@ TEST_F(Flow, Message71RoundTrips) {
     period = static_cast<std::uint16_t>(c.from);
     matchteams[0].score = matchteams[1].score = 0;
     FLOW_endperiod();
+    // The half's end also starts a drive (message 47): only 71 is looked at.
     std::vector<netfake::Sent> sent = netfake::takesends();
+    std::erase_if(sent, [](const netfake::Sent& m) { return !m.bytes.empty() && m.bytes[0] == 47; });
     ASSERT_EQ(sent.size(), 1u) << c.from;
     EXPECT_EQ(sent[0].bytes, (Bytes{71, static_cast<std::uint8_t>(c.code)}));
   }
@@ -899,9 +904,73 @@ TEST_F(Flow, ASafetyLogsADriveRecord) {
   postlog({{EVK_SNAP, 4, 0, -780}, {EVK_TACKLE, 0x105, 0, -810}});
   FLOW_ruleplay();
   EXPECT_EQ(matchteams[1].score, 5);
-  const Calls drive = flowcalls("STAT_logdrive");
-  // 8 0 255 255, seconds | period << 13 (0x6123), 0, 0 0, home 7, away 5.
-  EXPECT_EQ(drive, Calls{"STAT_logdrive 8 0 255 255 35 97 0 0 0 0 7 5"});
+  ASSERT_EQ(STAT_drivecount(), 1);
+  DriveSummary logged;
+  ASSERT_TRUE(STAT_driveat(0, &logged));
+  // Kind 8, nobody, seconds | period << 13, no length, yards or plays, home 7, away 5.
+  EXPECT_EQ(logged, (DriveSummary{DRK_SAFETY, 0, STAT_NOBODY, STAT_NOBODY, 0x6123, 0, 0, 0, 7, 5}));
+  EXPECT_EQ(STAT_drive().plays, 0) << "a new drive starts after the safety";
+}
+
+// The ruling tallies the play, counts the downs and books the drive: what a
+// play leaves in the statistics once the ruling is applied.
+struct TallyCase {
+  const char* name;
+  int down, scrimmage, line;
+  std::uint32_t flags;
+  std::vector<Ev> log;
+  int rushes, rushyards;  // the runner's statistics 9 and 10
+  int tackles;            // the tackler's statistic 19
+  std::vector<std::pair<int, int>> totals;  // team 0's counters {id, value}
+  int driveplays;
+  int playyards;  // the play's summary in the drive
+};
+
+TEST_F(Flow, TheRulingTalliesThePlayIntoTheStatistics) {
+  const int qb = 0x000, rb = 0x002, def = 0x105;
+  const TallyCase cases[] = {
+      {"a run converts third down", 3, 0, 160, PF_RUNPLAY,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_SNAPTAKEN, qb, 0, -5}, {EVK_HANDOFF, rb, 0, -8}, {EVK_TACKLE, def, 0, 176}},
+       1, 11, 1, {{2, 11}, {0, 11}, {12, 1}, {4, 1}, {5, 1}, {6, 0}, {21, 1}, {22, 0}}, 1, 11},
+      // The try counts for the team; players' statistics skip it.
+      {"a two-point try run in", 0, 768, 800, PF_RUNPLAY,
+       {{EVK_SNAP, 4, 0, 768}, {EVK_SNAPTAKEN, qb, 0, 763}, {EVK_HANDOFF, rb, 0, 760}, {EVK_TOUCHDOWN, rb, 0, 800}},
+       0, 0, 0, {{13, 1}, {14, 1}, {12, 0}}, 0, 2},
+      {"a pass play's down is no run", 2, 0, 160, PF_PASSPLAY,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_SNAPTAKEN, qb, 0, -5}, {EVK_HANDOFF, rb, 0, -8}, {EVK_TACKLE, def, 0, 32}},
+       1, 2, 1, {{21, 0}, {22, 1}, {4, 0}}, 1, 2},
+      // Last: the ball goes over on downs.
+      {"a run short on fourth down", 4, 0, 160, PF_RUNPLAY,
+       {{EVK_SNAP, 4, 0, 0}, {EVK_SNAPTAKEN, qb, 0, -5}, {EVK_HANDOFF, rb, 0, -8}, {EVK_TACKLE, def, 0, 100}},
+       1, 6, 1, {{2, 6}, {12, 0}, {4, 0}, {6, 1}, {7, 0}, {21, 1}}, 1, 6},
+  };
+  for (const TallyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    STAT_attach(0);
+    STAT_resetdrives();
+    offenseteam = 0;
+    defenseteam = 1;
+    down = c.down;
+    scrimmagex = 0;
+    scrimmagey = UNITS(c.scrimmage);
+    linetogain = UNITS(c.line);
+    playflags = c.flags;
+    endzoneflag = -1;
+    measurement = 0;
+    postlog(c.log);
+    FLOW_ruleplay();
+    const int runner = matchteams[0].seat[2], tackler = matchteams[1].seat[5];
+    EXPECT_EQ(matchteams[0].stats[runner][9], c.rushes);
+    EXPECT_EQ(matchteams[0].stats[runner][10], c.rushyards);
+    EXPECT_EQ(matchteams[1].stats[tackler][19], c.tackles);
+    for (const auto& [id, value] : c.totals) EXPECT_EQ(STAT_teamstat(0, id), value) << "counter " << id;
+    EXPECT_EQ(matchteams[0].pendingcount, 0) << "applied after the ruling";
+    EXPECT_EQ(STAT_drive().plays, c.driveplays);
+    PlaySummary pushed;
+    ASSERT_TRUE(STAT_driveplayat(0, &pushed));
+    EXPECT_EQ(pushed.kind, PSK_RUSH) << "the play's summary goes into the drive";
+    EXPECT_EQ(pushed.yards, c.playyards);
+  }
 }
 
 TEST_F(Flow, InitResetsThePlayAndSetsUpTheOfficials) {

@@ -4,6 +4,7 @@
 #include "sim/penalty.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/seams/flow_seam.h"
 #include "league/matchteam.h"
@@ -13,6 +14,7 @@
 #include "tests/support/netfake.h"
 #include "tests/support/putbytes.h"
 #include "league/matchteam.h"
+#include "league/statdrive.h"
 #include "league/statstore.h"
 
 namespace {
@@ -296,17 +298,48 @@ TEST_F(Penalty, AcceptingAVoidPlayClearsItsStatistics) {
   scrimmagey = U(0);
   linetogain = U(160);
   PEN_rule(PEN_current());
-  OFFSEAM_answers().driveteam = 0;
+  ASSERT_EQ(STAT_drive().team, 0);
   OFFSEAM_takecalls();
   STAT_queueplayerstat(0, 3, 19, 1);
   STAT_addgameteam(0, 0, 12);
   PEN_accept();
   EXPECT_EQ(ruling.spoty, U(150));
   const Calls c = OFFSEAM_takecalls();
-  EXPECT_EQ(c.at(0), "STAT_driveyards 9") << "the defense fouled: plus for the drive";
-  EXPECT_EQ(c.at(1), "FTXT_postplayevent 0 0");
+  EXPECT_EQ(c.at(0), "FTXT_postplayevent 0 0");
+  PlaySummary last;
+  ASSERT_TRUE(STAT_driveplayat(STAT_driveplaycount() - 1, &last));
+  const auto fouler = static_cast<std::uint8_t>(matchteams[1].seat[5] | 0x80);  // his roster slot, team 1
+  EXPECT_EQ(last, (PlaySummary{PSK_PENALTY, 9, fouler, STAT_NOBODY}))
+      << "the defense fouled: plus for the drive, the play does not stand";
   EXPECT_EQ(matchteams[0].pendingcount, 0) << "the void play's statistics are dropped";
   EXPECT_EQ(matchteams[0].running[0], 0);
+}
+
+TEST_F(Penalty, AKickReturnFoulCancelsTheReturnAndMarksThePlay) {
+  PEN_setlevel(17, 8);
+  SimWorld::place(P(0, 5), 0, 100);
+  ASSERT_EQ(PEN_throwflag(17, P(0, 5), U(150), U(100)), 1);
+  scrimmagey = U(0);
+  linetogain = U(160);
+  PEN_rule(PEN_current());
+  STAT_queueplayerstat(0, 3, 43, 1);
+  STAT_queueplayerstat(0, 3, 44, 22);
+  STAT_queuemaximum(0, 3, 51, 22);
+  STAT_queueplayerstat(0, 4, 19, 1);
+  STAT_queueplayerstat(1, 3, 44, 5);
+  playsummary = PlaySummary{PSK_PUNT, 0, 0x82, STAT_NOBODY};
+  PEN_accept();
+  const auto& returner = matchteams[0].stats[matchteams[0].seat[3]];
+  EXPECT_EQ((std::vector<int>{returner[43], returner[44], returner[51]}), (std::vector<int>{0, 0, 0}))
+      << "the return and its longest are cancelled";
+  EXPECT_EQ(matchteams[0].stats[matchteams[0].seat[4]][19], 1) << "the tackle stands";
+  EXPECT_EQ(matchteams[1].stats[matchteams[1].seat[3]][44], 5) << "only the team on offense loses its return";
+  ASSERT_EQ(STAT_driveplaycount(), 2);
+  PlaySummary pushed[2];
+  ASSERT_TRUE(STAT_driveplayat(0, &pushed[0]));
+  ASSERT_TRUE(STAT_driveplayat(1, &pushed[1]));
+  EXPECT_EQ(pushed[0].kind, PSK_PUNT | PSK_ACCEPTED) << "the play goes into the drive marked before the penalty";
+  EXPECT_EQ(pushed[1].kind, PSK_PENALTY);
 }
 
 TEST_F(Penalty, AClientNeverDecidesByItself) {

@@ -96,6 +96,21 @@ bool setlists(int side) {
   return true;
 }
 
+// Takes a side's window out of play calling: its frames hidden, no lineup
+// redraw and, with `panels`, its panels hidden and the window closed.
+void shutwindow(int side, bool panels) {
+  PlaySelect& ps = pcallselect[side];
+  if (panels) {
+    PCALL_showpanel(playpanel(side), false);
+    PCALL_showpanel(formationpanel(side), false);
+    ps.flags |= PSF_CLOSED;
+  }
+  PCALL_hideframes(side, 0);
+  PCALL_hideframes(side, 1);
+  ps.windowshown = 0;
+  ps.flags &= static_cast<std::uint16_t>(~PSF_LINEUP);
+}
+
 }  // namespace
 
 std::int16_t& PCALL_slidecoord(int panel) {
@@ -266,17 +281,9 @@ void PCALL_windowchoices(int side) {
     ps.flags = static_cast<std::uint16_t>((ps.flags & ~PSF_FORMATION) | PSF_TOPLAY);
   }
   if (PCALL_inpractice() && practicenochoice[side]) {
-    if (practicemode != 1) {
-      if (side == PCALL_DEFENSE) PCALL_showpanel(PANEL_OFFWAIT, false);
-      PCALL_showpanel(playpanel(side), false);
-      PCALL_showpanel(formationpanel(side), false);
-      ps.flags |= PSF_CLOSED;
-    }
-    PCALL_hideframes(side, 0);
-    PCALL_hideframes(side, 1);
-    ps.windowshown = 0;
+    if (practicemode != 1 && side == PCALL_DEFENSE) PCALL_showpanel(PANEL_OFFWAIT, false);
+    shutwindow(side, practicemode != 1);
     ps.stage = PS_DONE;
-    ps.flags &= static_cast<std::uint16_t>(~PSF_LINEUP);
     pcallplay[side] = pcallformation[side] = 0;
     const int team = side == PCALL_DEFENSE ? defenseteam : offenseteam;
     if (team == 0 || team == 1) {
@@ -294,16 +301,7 @@ void PCALL_windowchoices(int side) {
   }
 }
 
-void PCALL_peerwindow(int side) {
-  PlaySelect& ps = pcallselect[side];
-  PCALL_showpanel(playpanel(side), false);
-  PCALL_showpanel(formationpanel(side), false);
-  ps.flags |= PSF_CLOSED;
-  PCALL_hideframes(side, 0);
-  PCALL_hideframes(side, 1);
-  ps.windowshown = 0;
-  ps.flags &= static_cast<std::uint16_t>(~PSF_LINEUP);
-}
+void PCALL_peerwindow(int side) { shutwindow(side, true); }
 
 void PCALL_restorewindows() {
   constexpr std::uint16_t MODEREQUESTS = PSF_TOFORMATION | PSF_TOSET | PSF_TOPLAY;

@@ -757,3 +757,30 @@ TEST_F(PlayCall, FramesOfEachSide) {
 }
 
 }  // namespace
+
+namespace {
+
+// A side without menu lists (its book refused) closes with no play and the
+// play call goes on for the other side.
+TEST_F(PlayCall, ASideMeetingAnEmptyListClosesWithNoPlay) {
+  pbookfix::Book k = twobook();
+  k.fixed[0] = 5;  // refused: the defense's book serves no lists
+  PBOOK_loadside1(0, 0, 1);
+  PBOOK_install(k.bytes(), 1, 1, 1);
+  ASSERT_EQ(PBOOK_state(1), PbookState::Refused);
+  person(PCALL_DEFENSE);
+  pcallplay[PCALL_DEFENSE] = 3;
+  pcallstate = 1;
+  PCALL_frame();
+  EXPECT_EQ(pcallselect[PCALL_DEFENSE].stage, PS_DONE);
+  EXPECT_EQ(pcallplay[PCALL_DEFENSE], PCALL_NONE);
+  EXPECT_EQ(pcallformation[PCALL_DEFENSE], PCALL_NONE);
+  for (const PbookMenuEntry* e : pcallvisible[PCALL_DEFENSE]) EXPECT_EQ(e, nullptr);
+  EXPECT_NE(diagnostics.find("empty menu list"), std::string::npos);
+  SYS_scriptrandrange({0});
+  const std::vector<int> rest = walk();
+  EXPECT_EQ(rest.back(), 0);
+  EXPECT_EQ(pcallselect[PCALL_OFFENSE].stage, PS_DONE);
+}
+
+}  // namespace

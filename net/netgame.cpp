@@ -16,7 +16,7 @@
 #include "core/lists/ring.h"
 #include "core/proc.h"
 #include "core/safediv.h"
-#include "core/seams/lobby_seam.h"
+#include "frontend/lobby.h"
 #include "audio/speech.h"
 #include "core/seams/sim_seam.h"
 #include "sim/vocab.h"
@@ -1643,6 +1643,10 @@ void NETG_notemessage(std::uint8_t type) {
 }
 
 std::uint8_t NETG_awaitedtype() { return G().awaited.load(); }
+void NETG_await(std::uint8_t type) {
+  G().replied = false;
+  G().awaited = type;
+}
 bool NETG_replyarrived() { return G().replied.load(); }
 
 NetFrameRoutine NETG_setframeroutine(NetFrameRoutine routine) { return G().frame.exchange(routine); }

@@ -343,6 +343,8 @@ int NETG_takemessage(NetConnection** conn, std::uint8_t* buffer, std::size_t roo
 void NETG_notemessage(std::uint8_t type);
 // The type awaited (255 none) and whether it arrived.
 std::uint8_t NETG_awaitedtype();
+// Awaits a reply of this type from now on (the arrival mark cleared).
+void NETG_await(std::uint8_t type);
 bool NETG_replyarrived();
 
 // ---- Hooks for test programs and tests --------------------------------------------

@@ -17,7 +17,7 @@
 #include "core/proc.h"
 #include "core/seams/sim_seam.h"
 #include "sim/vocab.h"
-#include "core/seams/lobby_seam.h"
+#include "frontend/lobby.h"
 #include "audio/speech.h"
 #include "core/seams/transports_seam.h"
 #include "net/netgame.h"
@@ -112,7 +112,7 @@ class NetGame : public ::testing::Test {
     netfake::install();
     NETG_init();
     oldframe_ = NETG_setframeroutine(frame);
-    LOBBYSEAM_sethandler(handler);
+    LOBBY_sethook(handler);
     oldsink_ = DEBUG_setsink([](std::string_view s) { said.emplace_back(s); });
     for (ControllerSlot& s : controllerslots) s = ControllerSlot{};
     slotcount = 1;
@@ -135,7 +135,7 @@ class NetGame : public ::testing::Test {
     netfake::uninstall();
     TRANSPORTSEAM_setserialopen(nullptr);
     NETG_setframeroutine(oldframe_);
-    LOBBYSEAM_sethandler(nullptr);
+    LOBBY_sethook(nullptr);
     DEBUG_setsink(oldsink_);
     SPEECH_sethearhook(oldhear_);
     for (ControllerSlot& s : controllerslots) s = ControllerSlot{};

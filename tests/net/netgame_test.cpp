@@ -467,7 +467,13 @@ TEST_F(NetGame, TheClientJoinsAnnouncesAndTakesThePlayerList) {
   NetPlayer* h = NETG_getplayer(0);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->id, 55u);
-  EXPECT_EQ(h->flags, NETP_LISTED | NETP_CLIENT | NETP_SEEN);
+  EXPECT_EQ(h->flags, NETP_LISTED | NETP_HOST | NETP_SEEN) << "the list's first record is the host's";
+  // A message sent to the host goes over this machine's one link; one that
+  // arrives on it comes from the host.
+  EXPECT_EQ(NETG_playerbyconn(me->conn), h);
+  const Bytes ping{75};
+  EXPECT_EQ(NETG_sendto(h, ping.data(), 1), 1);
+  EXPECT_EQ(sent(me), std::vector<Bytes>{ping});
   EXPECT_EQ(h->firstslot, 1);
   EXPECT_EQ(slotcount, 3);
   EXPECT_EQ(me->flags & (NETP_LOCAL | NETP_LISTED), NETP_LOCAL | NETP_LISTED);

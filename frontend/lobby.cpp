@@ -33,6 +33,10 @@
 #include "render/images/holding.h"
 #include "render/objects.h"
 #include "sim/ball.h"
+#include "sim/closeup.h"
+#include "sim/injury.h"
+#include "sim/penalty.h"
+#include "sim/wind.h"
 #include "sim/control.h"
 #include "sim/flow.h"
 #include "sim/lineup.h"
@@ -199,12 +203,11 @@ enum RowKind { ROW_NONE = 0, ROW_HANDLED = 1, ROW_UNBUILT = 2 };
 int rowkind(std::uint8_t type) {
   switch (type) {
     case 23: case 26: case 27: case 29: case 30: case 31: case 33: case 34: case 35: case 40: case 41:
-    case 44: case 45: case 46: case 47: case 48: case 49: case 50: case 56: case 57: case 58: case 65:
-    case 68: case 69: case 72: case 75:
+    case 44: case 45: case 46: case 47: case 48: case 49: case 50: case 51: case 56: case 57: case 58:
+    case 59: case 60: case 61: case 62: case 65: case 68: case 69: case 70: case 71: case 72: case 75:
       return ROW_HANDLED;
     case 21: case 22: case 24: case 25: case 28: case 36: case 37: case 38: case 39: case 42: case 43:
-    case 51: case 52: case 53: case 54: case 55: case 59: case 60: case 61: case 62: case 63: case 64:
-    case 66: case 67: case 70: case 71: case 73: case 74:
+    case 52: case 53: case 54: case 55: case 63: case 64: case 66: case 67: case 73: case 74:
       return ROW_UNBUILT;
     default:
       return ROW_NONE;
@@ -233,6 +236,13 @@ bool lengthok(const std::uint8_t* m, std::uint32_t n) {
       return (n - STAT_TEAMMSGHEADER) / 4 <= static_cast<std::uint32_t>(STAT_RING);
     }
     case 50: return n == LOBBY_MENUBYTES;
+    case 51: return n == 63;
+    case 59: return n == 9;
+    case 60: return n == 2 || n == 3;
+    case 61: return n == WIND_AIMBYTES;
+    case 62: return n == 2 || n == 7;
+    case 70: return n == 7;
+    case 71: return n == 2;
     case 56: case 57: case 58: {
       if (n < 3) return false;
       const SharedTable* t = tableof(m[0]);
@@ -306,6 +316,13 @@ void route(NetConnection* conn, const std::uint8_t* m, std::uint32_t n) {
     case LOBBYMSG_BYTES:
     case LOBBYMSG_WORDS:
     case LOBBYMSG_LONGS: LOBBY_receivesettings(conn, m, n); break;
+    case 51: PEN_netreceive(s); break;
+    case 59: FLOW_netreceivespot(s); break;
+    case 60: UCTL_netreceivewind(s); break;
+    case 61: UCTL_netreceiveaim(conn, s); break;
+    case 62: INJ_netreceivescene(s); break;
+    case 70: INJ_netreceiveslot(s); break;
+    case 71: FLOW_netreceiveperiod(s); break;
     case TEAMMSG65: FE_netreceiveteam(m, n); break;
     case CSELMSG_PROFILE: PRE_netreceiveprofile(conn, m, n); break;
     case LOBBYMSG_NOTICE: LOBBY_shownotice(conn, m, n); break;

@@ -34,10 +34,11 @@
 // - Every type's length is checked by the table: 23 2, 26 18, 27 the team
 //   message, 29 3, 30 3 + its payload length, 31 1, 33 2 + 7n (n at most
 //   8), 34 58, 35 1, 40 7, 41 at most 2, 44 15, 45 2-14, 46 6 + 16n, 47
-//   2-14, 48 and 49 49 + 4n (n at most 30), 50 9, 56-58 3 + the values the
-//   mask names (bits only for existing entries), 65 36, 68 4 or 3976, 69 5
-//   or more with the text terminated inside, 72 the chart, substitution or
-//   row length, 75 1. A bad message is dropped with a diagnostic.
+//   2-14, 48 and 49 49 + 4n (n at most 30), 50 9, 51 63, 56-58 3 + the
+//   values the mask names (bits only for existing entries), 59 9, 60 2 or
+//   3, 61 10, 62 2 or 7, 65 36, 68 4 or 3976, 69 5 or more with the text
+//   terminated inside, 70 7, 71 2, 72 the chart, substitution or row
+//   length, 75 1. A bad message is dropped with a diagnostic.
 // - 23 and 69 are taken only from the host (a client's own copy of a
 //   host's 23 is what its host sent); 26 only from the host, with every
 //   value in range or not at all.

@@ -1,7 +1,5 @@
 #include "frontend/multisetup.h"
 
-#include <cstdio>
-
 #include "core/seams/lobby_seam.h"
 #include "core/seams/match_seam.h"
 #include "frontend/femain.h"
@@ -17,23 +15,15 @@
 
 namespace {
 
-char quartertexts[15][12];
-OptionEntry quarters[15];
-const bool quartersmade = [] {
-  for (int m = 0; m < 15; m++) {
-    std::snprintf(quartertexts[m], sizeof quartertexts[m], m ? "%d MINUTES" : "%d MINUTE", m + 1);
-    quarters[m] = OptionEntry{quartertexts[m], nullptr};
-  }
-  return true;
-}();
 OptionEntry styles[3] = {{"TRADITIONAL", nullptr}, {"ARCADE", nullptr}, {"ONE BUTTON", nullptr}};
 OptionEntry noyes[2] = {{"NO", nullptr}, {"YES", nullptr}};
 OptionEntry noyes2[2] = {{"NO", nullptr}, {"YES", nullptr}};
 OptionEntry times[2] = {{"DAY", nullptr}, {"NIGHT", nullptr}};
 OptionEntry weathers[4] = {{"FAIR", nullptr}, {"RAIN", nullptr}, {"WIND", nullptr}, {"SNOW", nullptr}};
 
-// The two custom flags keep their choices between visits.
-OptionList stylelist{3, 0, styles}, quarterlist{15, 4, quarters}, booklist{2, 1, noyes}, playslist{2, 1, noyes2},
+// The two custom flags keep their choices between visits. The quarter
+// lengths are the game options' texts.
+OptionList stylelist{3, 0, styles}, quarterlist{15, 4, nullptr}, booklist{2, 1, noyes}, playslist{2, 1, noyes2},
     timelist{2, 0, times}, weatherlist{4, 0, weathers};
 
 EventCode stadium(ScreenItem*) {
@@ -57,7 +47,7 @@ MenuSpec desc{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, FE_MULTIITEMS +
               FE_multiitems, nullptr};
 
 void enter(void*) {
-  (void)quartersmade;
+  quarterlist.entries = FE_quarterlist.entries;
   texts[0] = 2 * FE_MULTIITEMS;
   for (int i = 1; i <= 2 * FE_MULTIITEMS; i++) texts[i] = 0;
   screen.frame = FE_widgetprm(FE_GAMEOPTIONSMENU, texts, 7);

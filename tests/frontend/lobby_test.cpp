@@ -21,6 +21,7 @@
 #include "core/seams/match_seam.h"
 #include "frontend/femain.h"
 #include "frontend/mainmenu.h"
+#include "frontend/multisetup.h"
 #include "frontend/settings.h"
 #include "league/matchteam.h"
 #include "net/netgame.h"
@@ -106,7 +107,7 @@ TEST_F(Lobby, TypesWithoutActionAreSilentAndUnbuiltRowsDropWithADiagnostic) {
     int kind;
   };
   const Case cases[] = {{18, 0}, {19, 0}, {20, 0}, {32, 0}, {76, 0}, {255, 0}, {21, 2}, {36, 2}, {42, 2},
-                        {51, 2}, {63, 2}, {74, 2}, {23, 1}, {26, 1}, {50, 1}, {56, 1}, {69, 1}, {75, 1}};
+                        {51, 1}, {63, 2}, {74, 2}, {23, 1}, {26, 1}, {50, 1}, {56, 1}, {69, 1}, {75, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     EXPECT_EQ(LOBBY_rowkind(c.type), c.kind);
@@ -648,6 +649,37 @@ TEST_F(Lobby, PacingRecordsAreMadeForEveryPlayerAndDueInTurn) {
   EXPECT_EQ(r->data[9], 7);
   EXPECT_EQ(LOBBY_clearpeerbuf(q, 100000), 1) << "clamped to the data area";
   for (std::uint8_t b : r->tail) EXPECT_EQ(b, 1);
+}
+
+// ---- MULTIsetup ---------------------------------------------------------------------------------
+
+TEST_F(Lobby, MultiSetupStartAppliesTheChoicesAndTellsTheClient) {
+  game(true);
+  FE_multiitems[MULTI_QUARTER].options->current = 11;  // 12 MINUTES
+  FE_multiitems[MULTI_STYLE].options->current = 2;
+  FE_multiitems[MULTI_WEATHER].options->current = 3;
+  FE_multiitems[MULTI_TIME].options->current = 1;
+  FE_multiitems[MULTI_BOOK].options->current = 0;
+  FE_multistart(nullptr);
+  EXPECT_EQ(usersettings.quarterseconds, 720);
+  EXPECT_EQ(gamestyle, 2);
+  EXPECT_EQ(matchweather, 3);
+  EXPECT_EQ(matchnight, 1);
+  EXPECT_EQ(netcustombook, 0);
+  EXPECT_EQ(netcustomplays, 1);
+  std::vector<int> types;
+  for (const netfake::Sent& s : sends()) types.push_back(s.bytes[0]);
+  EXPECT_EQ(types, (std::vector<int>{69, 26, 65})) << "the notice removed, then the set-up and the team choice";
+  FE_multiitems[MULTI_BOOK].options->current = 1;
+}
+
+TEST_F(Lobby, MultiSetupDisconnectAsksFirst) {
+  game(true);
+  LOBBYSEAM_setanswer(0);
+  EXPECT_EQ(FE_multidisconnect(), 0);
+  LOBBYSEAM_setanswer(1);
+  EXPECT_EQ(FE_multidisconnect(), 1);
+  EXPECT_TRUE(called("ask ARE YOU SURE YOU WANT"));
 }
 
 }  // namespace

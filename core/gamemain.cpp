@@ -15,7 +15,7 @@
 #include "core/input/ctrl.h"
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/lobby_seam.h"
+#include "frontend/lobby.h"
 #include "frontend/pak.h"
 #include "frontend/profile.h"
 #include "core/seams/gamemenus_seam.h"

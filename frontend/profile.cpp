@@ -9,6 +9,7 @@
 #include "core/gmem.h"
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
+#include "frontend/lobby.h"
 #include "net/netgame.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"

@@ -9,6 +9,7 @@
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
 #include "core/seams/frontend_seam.h"
+#include "frontend/lobby.h"
 #include "core/seams/gamemenus_seam.h"
 #include "core/seams/match_seam.h"
 #include "net/netgame.h"

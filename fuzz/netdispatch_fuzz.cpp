@@ -8,7 +8,7 @@
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "core/input/ctrl.h"
-#include "core/seams/lobby_seam.h"
+#include "frontend/lobby.h"
 #include "net/netgame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

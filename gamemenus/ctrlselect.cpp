@@ -12,7 +12,7 @@
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/gamemenus_seam.h"
-#include "core/seams/lobby_seam.h"
+#include "frontend/lobby.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/sim_seam.h"

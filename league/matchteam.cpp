@@ -11,6 +11,7 @@
 #include "core/seams/cteam_seam.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/frontend_seam.h"
+#include "frontend/lobby.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "render/objmotion.h"

@@ -16,7 +16,7 @@
 #include "core/lists/ring.h"
 #include "core/proc.h"
 #include "core/safediv.h"
-#include "core/seams/lobby_seam.h"
+#include "frontend/lobby.h"
 #include "audio/speech.h"
 #include "core/seams/sim_seam.h"
 #include "sim/vocab.h"
@@ -720,7 +720,13 @@ int NETG_ishost(int def) {
 NetPlayer* NETG_playerbyconn(const NetConnection* conn) {
   if (!G().ready || !conn) return nullptr;
   ListLock l(&G().players);
-  return findplayer_locked(conn);
+  NetPlayer* p = findplayer_locked(conn);
+  // A client's one link (held by its own record) leads to the host: what
+  // arrives on it comes from the host.
+  if (p && (p->flags & NETP_LOCAL) && !(p->flags & NETP_HOST) && isopen(p))
+    for (ListNode* n = LIST_first(&G().players); n; n = LIST_next(n))
+      if (asplayer(n)->flags & NETP_HOST) return asplayer(n);
+  return p;
 }
 
 NetPlayer* NETG_playerbycontroller(int slot) {
@@ -854,7 +860,11 @@ int sendone(NetPlayer* player, const void* message, int length) {
     if (length <= NETG_PACKET) return writeuntil(player, m, static_cast<std::uint32_t>(length)) ? 1 : 0;
     return sendpieces(player, message, length, NETG_PACKET);
   }
-  if (player->flags & NETP_HOST) {
+  // The host's own record: its copy comes back through the ring. (A
+  // client's record of the host has no link of its own: what is sent to
+  // everybody reaches the host over the client's link, held by the
+  // client's own record.)
+  if ((player->flags & NETP_HOST) && (player->flags & NETP_LOCAL)) {
     ringwrite(player->conn, m, static_cast<std::uint32_t>(length));
     return 1;
   }
@@ -899,6 +909,9 @@ int sendpieces(NetPlayer* player, const void* message, int length, int piecesize
 
 int NETG_sendto(NetPlayer* player, const void* message, int length) {
   notesend(0, player, message, length);
+  // A client reaches the host over its one link.
+  if (player && (player->flags & NETP_HOST) && !(player->flags & NETP_LOCAL) && !isopen(player))
+    if (NetPlayer* me = NETG_localplayer(); me && !(me->flags & NETP_HOST) && isopen(me)) player = me;
   return sendone(player, message, length);
 }
 
@@ -1426,7 +1439,9 @@ void NETG_onplayerlist(NetConnection* conn, const std::uint8_t* m, std::uint32_t
     int first = p->firstslot;
     CTRL_addremote(p, e[11], &first, SLOT_OTHERPLAYER);
     if (p->firstslot == 255) p->firstslot = static_cast<std::uint8_t>(std::min(first, 255));
-    setbits(p, NETP_SEEN, 0);
+    // The host lists its own record first: the client marks it as the host.
+    if (i == 0 && !(p->flags & NETP_LOCAL)) setbits(p, NETP_SEEN | NETP_HOST, NETP_CLIENT);
+    else setbits(p, NETP_SEEN, 0);
   }
   dropwhere([](NetPlayer* p) { return !(p->flags & NETP_SEEN); });
 }
@@ -1643,6 +1658,10 @@ void NETG_notemessage(std::uint8_t type) {
 }
 
 std::uint8_t NETG_awaitedtype() { return G().awaited.load(); }
+void NETG_await(std::uint8_t type) {
+  G().replied = false;
+  G().awaited = type;
+}
 bool NETG_replyarrived() { return G().replied.load(); }
 
 NetFrameRoutine NETG_setframeroutine(NetFrameRoutine routine) { return G().frame.exchange(routine); }

@@ -43,6 +43,9 @@
 //   client's own record; messages meant for the other role (accept, player
 //   list and verdict on a host; acknowledge and password on a client) are
 //   dropped. A second announce on a link is dropped.
+// - A client marks the first record of the host's player list (the host's
+//   own, created first) with the host bit, so that the game's checks of a
+//   message's sender find the host on a client as they do on the host.
 // - Leave (16) received from a peer is dropped: it is only ever posted
 //   locally (link lost, local decisions).
 // - Player ids: the host's tick count, moved on to the next unused value
@@ -241,6 +244,9 @@ inline std::uint32_t NETG_playerflags(const NetPlayer* player) { return player ?
 // The local player's host bit; with no local player 1 when def is 0,
 // else 0.
 int NETG_ishost(int def);
+// The player a message received on this link came from: the record that
+// holds the link, except on a client, whose one link (held by its own
+// record) leads to the host: there the host's record.
 NetPlayer* NETG_playerbyconn(const NetConnection* conn);
 NetPlayer* NETG_playerbycontroller(int slot);
 // The record at list position n unless it is pending, else null.
@@ -343,6 +349,8 @@ int NETG_takemessage(NetConnection** conn, std::uint8_t* buffer, std::size_t roo
 void NETG_notemessage(std::uint8_t type);
 // The type awaited (255 none) and whether it arrived.
 std::uint8_t NETG_awaitedtype();
+// Awaits a reply of this type from now on (the arrival mark cleared).
+void NETG_await(std::uint8_t type);
 bool NETG_replyarrived();
 
 // ---- Hooks for test programs and tests --------------------------------------------

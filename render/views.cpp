@@ -11,7 +11,7 @@
 #include "core/gmem.h"
 #include "core/hardware.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/lobby_seam.h"
+#include "frontend/lobby.h"
 #include "render/textures/texman.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"

@@ -11,6 +11,7 @@
 #include "core/input/ctrl.h"
 #include "core/proc.h"
 #include "core/seams/frontend_seam.h"
+#include "frontend/lobby.h"
 #include "gamemenus/teamload.h"
 #include "core/seams/match_seam.h"
 #include "render/2d/prm.h"

@@ -1,6 +1,5 @@
-// Stand-in: the network lobby of the front end (its dispatch of game
-// messages, the view-action byte, the QUIT pop-up, the slide list of the
-// in-game screens). The front end's main task, loading screen and helpers
+// Stand-in: the network lobby's QUIT pop-up of the front end and the slide
+// list of the in-game screens. The front end's main task, loading screen and helpers
 // are real (frontend/femain.h, frontend/loadscreen.h, frontend/fehelpers.h)
 // and are included here for the callers of the old stand-in.
 #pragma once
@@ -14,16 +13,6 @@
 
 struct DisplayObject;
 
-// The network game options "CUSTOM PBOOK" and "CUSTOM PLAYS" (off in the
-// stand-in).
-extern std::uint8_t netcustombook;
-extern std::uint8_t netcustomplays;
-
-// The host sends the view-action message {23, action bits} to the clients
-// (bit 0: the two match teams switch sides). The stand-in records the bits.
-void LOBBY_sendbyte(int bits);
-int FESEAM_lastbyte();
-
 // The front end's sub-mode word, set with the next-mode selector.
 extern std::uint16_t FE_submode;
 
@@ -32,9 +21,6 @@ extern std::uint16_t FE_submode;
 extern void* FE_quitpanel;
 void LOBBY_hidepanel(void* panel);
 void LOBBY_showpanel(void* panel);
-// With a pointer: sets *done to 1 when the network link has been reported
-// broken (never without a network game); with null: clears the mark.
-void LOBBY_linkbroken(int* done);
 
 // The front end's slide list: queued slides of screen objects (kind 0/1 on
 // x, 2/3 on y; 1 and 3 slide in). The stand-in only keeps the queue.

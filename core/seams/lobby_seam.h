@@ -1,39 +1,52 @@
-// Stand-in: the network lobby's start and end and its receive pump. The
-// pump drains the network layer's receive ring once per rendered frame,
-// handles game messages of type 18 and up (the stand-in knows 41, which
-// makes the holding object, and hands the league's and the front end's
-// messages to their handlers: 27 team data, a client first setting
-// FE_gamemode to 12; 29 and 30 the coin toss's;
-// 33-35 and 68 the controller selection's; 40 a
-// seated field player; 65 the exhibition set-up's
-// team choice; 72 a depth-chart change; every such message also goes to a
-// test's handler) and hands types 1-17 back to the network
-// layer.
+// Stand-in: what the game message dispatch (frontend/lobby.h) needs of
+// parts not built yet: the match's state word and the in-game menu's state
+// (open, a post-game session, a pending replay or celebration request, its
+// end flag, session word and owner team), replay recording and the
+// snapshot pacing of the match, the match's notice box, the lobby chat
+// (its lines, the CHAT screen, its periodic process and text entry) and the
+// lobby's pop-up panels. Each call is noted for tests.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
-struct NetConnection;
+struct LobbySeam {
+  bool chatscreen = false;     // the current screen is CHAT
+  bool menuopen = false;       // an in-game menu is open
+  bool postgame = false;       // a menu session of the post-game kind runs
+  bool replaypending = false;  // a replay or celebration request of the menu is pending
+  int matchstate = 0;
+  int menuend = 0;
+  int menusession = 0;
+  int menuowner = -1;
+  bool chatlines = false;
+  std::vector<std::string> calls;  // "name" or "name text"
+};
+LobbySeam& LOBBYSEAM_state();
+void LOBBYSEAM_reset();
 
-// Starts the network game layer (NETG_init); once during start-up.
-void LOBBY_netbegin();
-// Stops it (NETG_shutdown); the first step of shutdown.
-void LOBBY_netend();
-// Nothing while the network layer's pump is disabled; otherwise every
-// message of the ring goes to LOBBY_dispatch.
-void LOBBY_pollmessages(int flag = 0);
-// The game handler: acts on types 18 and up (dropping them while
-// `discard` is set) and passes types 1-17 to NETG_dispatch. Also given
-// reassembled fragments and inflated compressed blocks.
-void LOBBY_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint32_t length, int discard);
-
-// Tests and test programs: the handler that sees every message of type 18
-// and up (null: none); returns the previous one.
-using LobbySeamHandler = void (*)(NetConnection* conn, const std::uint8_t* message, std::uint32_t length);
-LobbySeamHandler LOBBYSEAM_sethandler(LobbySeamHandler handler);
-// Drops the game's messages during the next pump.
-void LOBBYSEAM_discardnext();
-// Sees the type, the length and the second byte of every message the pump
-// takes (the second byte of a password message is not shown: 0).
-using LobbySeamTrace = void (*)(std::uint8_t type, std::uint32_t length, std::uint8_t second);
-LobbySeamTrace LOBBYSEAM_settrace(LobbySeamTrace trace);
+// Replay recording starts or stops (view action bit 2); the snapshot pacing
+// restarts (message 31).
+void RPLY_netrecord();
+void RPLY_resetpacing();
+// The match's notice box (kind 2: a message box with one button).
+void FRATE_setnotice(int kind, const char* text, const char* button);
+// The lobby chat's lines (30 of 100 characters).
+void CHAT_createlines();
+void CHAT_freelines();
+// The CHAT screen's periodic process and its text-entry object.
+void CHAT_stopprocess();
+void CHAT_hideentry();
+// The lobby's pop-up panels: a one-line notice, and "CONNECTION BROKEN"
+// whose button does `action` (0 back to the root screen, 1 end the match's
+// screen run); the view of its own that shows the text for 120 ticks.
+void LOBBYSEAM_showpanel(const char* text);
+void LOBBYSEAM_removepanel();
+void LOBBYSEAM_brokenpanel(const char* text, int action);
+void LOBBYSEAM_brokenview(const char* text);
+// A question with two buttons (the roster check); its answer for tests:
+// 1 the first button.
+int LOBBYSEAM_ask(const char* line1, const char* line2, const char* line3, const char* yes, const char* no);
+void LOBBYSEAM_tell(const char* line1, const char* line2, const char* button);
+void LOBBYSEAM_setanswer(int answer);

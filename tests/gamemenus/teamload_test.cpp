@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/buildkind.h"
-#include "core/seams/lobby_seam.h"
+#include "frontend/lobby.h"
 #include "net/netgame.h"
 #include "render/images/palobject.h"
 #include "render/images/picobject.h"

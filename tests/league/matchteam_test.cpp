@@ -6,6 +6,8 @@
 
 #include "league/bytes.h"
 #include "tests/league/league_fixture.h"
+#include "frontend/lobby.h"
+#include "net/netgame.h"
 
 namespace {
 
@@ -382,15 +384,16 @@ TEST_F(MatchTeamAccess, PlaybookNumbersAndPlayData) {
 }
 
 TEST_F(MatchTeamAccess, SwitchingSidesTellsThePeerOrLoadsThePlaybooks) {
-  const int before = FESEAM_lastbyte();
-  ROSTER_switchsides();
+  ROSTER_switchsides();  // a local game tells nobody (and has no one to tell)
   EXPECT_EQ(offenseteam, 1);
   EXPECT_EQ(defenseteam, 0);
-  EXPECT_EQ(FESEAM_lastbyte(), before);  // a local game tells nobody
   EXPECT_EQ(PBOOK_entry(0), PBOOK_NOENTRY);
-  ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
+  ASSERT_NE(netfake::pretendgame(0x1 | LOBBYP_VIEWSYNC, true), nullptr);
   ROSTER_switchsides();
-  EXPECT_EQ(FESEAM_lastbyte(), 1);
+  const auto told = netfake::broadcasts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].bytes, (std::vector<std::uint8_t>{LOBBYMSG_VIEW, 1}));
+  EXPECT_EQ(told[0].mask, NETG_ALLCLIENTS);
   EXPECT_EQ(PBOOK_entry(0), PBOOK_NOENTRY);
   EXPECT_EQ(PBOOK_entry(1), PBOOK_NOENTRY);
   ASSERT_NE(netfake::pretendgame(0x2, true), nullptr);

@@ -17,7 +17,7 @@
 #include "core/proc.h"
 #include "core/seams/sim_seam.h"
 #include "sim/vocab.h"
-#include "core/seams/lobby_seam.h"
+#include "frontend/lobby.h"
 #include "audio/speech.h"
 #include "core/seams/transports_seam.h"
 #include "net/netgame.h"
@@ -112,7 +112,7 @@ class NetGame : public ::testing::Test {
     netfake::install();
     NETG_init();
     oldframe_ = NETG_setframeroutine(frame);
-    LOBBYSEAM_sethandler(handler);
+    LOBBY_sethook(handler);
     oldsink_ = DEBUG_setsink([](std::string_view s) { said.emplace_back(s); });
     for (ControllerSlot& s : controllerslots) s = ControllerSlot{};
     slotcount = 1;
@@ -135,7 +135,7 @@ class NetGame : public ::testing::Test {
     netfake::uninstall();
     TRANSPORTSEAM_setserialopen(nullptr);
     NETG_setframeroutine(oldframe_);
-    LOBBYSEAM_sethandler(nullptr);
+    LOBBY_sethook(nullptr);
     DEBUG_setsink(oldsink_);
     SPEECH_sethearhook(oldhear_);
     for (ControllerSlot& s : controllerslots) s = ControllerSlot{};
@@ -467,7 +467,13 @@ TEST_F(NetGame, TheClientJoinsAnnouncesAndTakesThePlayerList) {
   NetPlayer* h = NETG_getplayer(0);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->id, 55u);
-  EXPECT_EQ(h->flags, NETP_LISTED | NETP_CLIENT | NETP_SEEN);
+  EXPECT_EQ(h->flags, NETP_LISTED | NETP_HOST | NETP_SEEN) << "the list's first record is the host's";
+  // A message sent to the host goes over this machine's one link; one that
+  // arrives on it comes from the host.
+  EXPECT_EQ(NETG_playerbyconn(me->conn), h);
+  const Bytes ping{75};
+  EXPECT_EQ(NETG_sendto(h, ping.data(), 1), 1);
+  EXPECT_EQ(sent(me), std::vector<Bytes>{ping});
   EXPECT_EQ(h->firstslot, 1);
   EXPECT_EQ(slotcount, 3);
   EXPECT_EQ(me->flags & (NETP_LOCAL | NETP_LISTED), NETP_LOCAL | NETP_LISTED);

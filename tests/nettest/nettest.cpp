@@ -39,7 +39,7 @@
 #include "core/gmem.h"
 #include "core/input/ctrl.h"
 #include "core/proc.h"
-#include "core/seams/lobby_seam.h"
+#include "frontend/lobby.h"
 #include "net/netgame.h"
 #include "platform/clock.h"
 #include "platform/options.h"
@@ -266,8 +266,8 @@ int main(int argc, char** argv) {
   PROC_init(16);
   slotcount = 2;  // two controllers on this machine
   NETG_setframeroutine(frame);
-  LOBBYSEAM_sethandler(onmessage);
-  LOBBYSEAM_settrace(ontrace);
+  LOBBY_sethook(onmessage);
+  LOBBY_settrace(ontrace);
   LOBBY_netbegin();
 
   static const NetId app{{'T', 'O', 'L', 'V', 'A', 'R'}};

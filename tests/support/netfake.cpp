@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/seams/lobby_seam.h"
+#include "frontend/lobby.h"
 #include "core/seams/transports_seam.h"
 #include "net/netgame.h"
 

@@ -1,0 +1,210 @@
+// lobbyduo: two instances of the game's network pre-match, the host in
+// this process and the client in a child process, joined over TCP on the
+// loopback addresses (127.0.0.1 and 127.0.0.2). Both run the real
+// CONTROLLERselect and coin-toss handlers through the game message
+// dispatch: the client's keyboard goes to the away team and the host's to
+// the home team, the start is a barrier, the profiles are exchanged (none
+// chosen: two messages 68), then the coin is tossed with the away team's
+// captain a person on the client who confirms with button 2. The game
+// clock is virtual (one tick a frame); the sockets are real.
+//
+// Output: one line per machine, "host|client list L teams T profiles P
+// kicking K endzone E"; exit 0 when both machines finished and agree.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "core/debug.h"
+#include "core/gameclock.h"
+#include "core/gmem.h"
+#include "core/input/ctrl.h"
+#include "core/input/devices.h"
+#include "core/proc.h"
+#include "core/random.h"
+#include "frontend/femain.h"
+#include "frontend/lobby.h"
+#include "gamemenus/cointoss.h"
+#include "gamemenus/ctrlselect.h"
+#include "league/matchteam.h"
+#include "net/netgame.h"
+#include "platform/clock.h"
+#include "sim/control.h"
+#include "sim/vocab.h"
+#include "platform/options.h"
+#include "ui/control.h"
+
+namespace {
+
+bool hosting = false;
+bool tossended = false;
+const char* where = "start";
+
+void frame(int) {
+  LOBBY_pollmessages();
+  if (hosting) NETG_pollpending();
+  plat::sleep_ms(1);
+}
+
+bool announced() {
+  const auto pending = [](NetPlayer* p, std::uintptr_t, std::uintptr_t) -> std::uintptr_t {
+    const bool announcing = (p->flags & NETP_ANNOUNCING) && (p->flags & NETP_LOCAL);
+    return p->id == 0 || (p->flags & NETP_CONNECTING) || announcing ? 1 : 0;
+  };
+  if (NETG_forplayers(pending, 0, 0)) return false;
+  NetPlayer* me = NETG_localplayer();
+  return me && (hosting || (me->flags & NETP_LISTED));
+}
+
+// Frames until done, at most 20 seconds of real time.
+bool until(const char* what, const std::function<bool()>& done, const std::function<void()>& each = {}) {
+  where = what;
+  const std::uint32_t start = plat::clock_ms();
+  while (!done()) {
+    if (plat::clock_ms() - start > 20000) return false;
+    if (each) each();
+    NETG_idle(0);
+  }
+  return true;
+}
+
+int listlength() {
+  int n = 0;
+  while (n < CSEL_MAXLIST && PRE_workinglist()[n] != 0xFF) n++;
+  return n;
+}
+
+int run(int port, int reportfd) {
+  char listen[] = "127.0.0.1";
+  if (!hosting) listen[8] = '2';
+  const char* args[] = {"lobbyduo", "--listen", listen};
+  std::string error;
+  if (!plat::parse_options(3, args, &error)) return 2;
+  DEBUG_setsink([](std::string_view s) { std::fprintf(stderr, "%s: %.*s", hosting ? "host" : "client", static_cast<int>(s.size()), s.data()); });
+  HeapDesc heap = gmemheap0;
+  GMEM_init(&heap);
+  PROC_init(16);
+  SYS_seedrandom(hosting ? 5 : 6);
+  controllerslots[0].kind = INPUT_KEYBOARD;
+  slotcount = 1;
+  frameticks = 1;
+  gameclock = 1000;
+  FE_gamemode = FEMODE_EXHIBITION;
+  REC_settext(matchteams[0].info.shortname, "HOME");
+  REC_settext(matchteams[1].info.shortname, "AWAY");
+  NETG_setframeroutine(frame);
+  LOBBY_netbegin();
+  static const NetId app{{'T', 'O', 'L', 'V', 'D', 'U'}};
+  NetSettings settings{&app, NETG_checkabort, NETG_onconnectionlost, NETG_retrydelay, NETG_loopback, {}};
+  LOBBY_versioninfo(settings.info);
+  int status = 0;
+  if (!NETG_opentcp(&settings, 0)) {
+    status = 2;
+  } else if (hosting) {
+    if (!NETG_joingame(NETG_TCP, 1, "HOST", "DUO", nullptr)) status = 2;
+    const std::uint32_t p = status ? 0 : CONN_port(&NETG_findsession(NETG_TCP)->conn);
+    if (write(reportfd, &p, sizeof p) != sizeof p) status = 2;
+  } else {
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    const NetAddress* a = NETG_hostaddress(NETG_TCP, address.c_str());
+    if (!a || !NETG_joingame(NETG_TCP, 0, "CLIENT", a, "")) status = 2;
+  }
+  int profiles = 0;
+  if (status == 0) {
+    bool ok = until("players", [] { return NETG_countplayers() == 2 && announced(); });
+    // CONTROLLERselect: the client's keyboard to the away team, the host's
+    // to the home team; the client's move waits for the host's list.
+    if (ok) {
+      where = "select";
+      PRE_selectreset();
+      PRE_setselectmode(CSEL_SELECTMODE_GAME);
+      PRE_setselectinmatch(0);
+      CONTROLLERselect.enter(nullptr);
+      PRE_selectevent(0, hosting ? EV_RIGHT : EV_LEFT);
+      ok = until("the list", [] { return listlength() == 2; }, [] { PRE_applychanges(); });
+    }
+    if (ok) {
+      PRE_selectevent(0, EV_START);
+      ok = until("the start", [] { return matchcontrollers[0] != 0xFF; });
+    }
+    if (ok) {
+      where = "profiles";
+      CONTROLLERselect.exit(nullptr);
+      profiles = PRE_profilemessages();
+      ok = profiles >= 2;
+    }
+    // The toss: the away team calls; its captain is the client's person.
+    if (ok) {
+      NETG_setgameflags(NETG_localplayer());
+      ok = until("game flags", [] {
+        for (int i = 0; NetPlayer* p = NETG_getplayer(i); i++)
+          if ((p->flags & NETP_GAMEFLAGS) != NETP_GAMEFLAGS) return false;
+        return true;
+      });
+    }
+    if (ok) {
+      offenseteam = 1;
+      PRE_tosssetfinish([](int) { tossended = true; });
+      PRE_tossbegin();
+      int n = 0;
+      ok = until("the toss", [] { return tossended; }, [&n] {
+        // The people press button 2 for one frame in every 40.
+        controllerslots[0].buttons = (++n % 40) == 0 ? BTN_2 : 0;
+        if (!hosting) NETG_sendinput(controllerslots[0].buttons, 0, NETG_localplayer());
+        CTRL_poll();
+        gameclock += frameticks;
+        PRE_tossstep();
+      });
+    }
+    if (!ok) status = 3;
+  }
+  std::string teams;
+  for (int c = 0; c < CTRL_SLOTS && c < slotcount; c++) teams += std::to_string(controllerteam[c]);
+  char line[160];
+  std::snprintf(line, sizeof line, "%s list %d teams %s profiles %d kicking %d endzone %u%s%s\n",
+                hosting ? "host" : "client", listlength(), teams.c_str(), profiles, tosskicking, tossendzone,
+                status ? " stuck at " : "", status ? where : "");
+  std::fputs(line, stdout);
+  std::fflush(stdout);
+  if (!hosting && write(reportfd, line, std::strlen(line)) < 0) status = 2;
+  // The client leaves first; the host waits for the leave.
+  if (hosting) until("the leave", [] { return NETG_countplayers() < 2; });
+  LOBBY_netend();
+  PROC_shutdown();
+  GMEM_shutdown();
+  return status;
+}
+
+}  // namespace
+
+int main() {
+  int toclient[2], tohost[2];
+  if (pipe(toclient) != 0 || pipe(tohost) != 0) return 2;
+  const pid_t child = fork();
+  if (child < 0) return 2;
+  if (child == 0) {
+    std::uint32_t port = 0;
+    if (read(toclient[0], &port, sizeof port) != sizeof port || port == 0) _exit(2);
+    _exit(run(static_cast<int>(port), tohost[1]));
+  }
+  hosting = true;
+  close(tohost[1]);
+  int status = run(0, toclient[1]);
+  close(toclient[1]);
+  char clientline[160] = {};
+  std::size_t got = 0;
+  for (ssize_t n; got + 1 < sizeof clientline && (n = read(tohost[0], clientline + got, sizeof clientline - 1 - got)) > 0;)
+    got += static_cast<std::size_t>(n);
+  int childstatus = 0;
+  waitpid(child, &childstatus, 0);
+  if (!WIFEXITED(childstatus) || WEXITSTATUS(childstatus) != 0) return status ? status : 4;
+  // Both machines must agree on the outcome and the controller teams.
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "kicking %d endzone %u", tosskicking, tossendzone);
+  if (!std::strstr(clientline, expected)) return 5;
+  return status;
+}

@@ -51,9 +51,7 @@ void PCALL_screenframe() {}
 
 void PCALL_sendchoice(int side) { note("PCALL_sendchoice " + std::to_string(side)); }
 void PCALL_announce() { note("PCALL_announce"); }
-void LOBBY_checklatency() { note("LOBBY_checklatency"); }
 void RPLY_setsending(int on) { note("RPLY_setsending " + std::to_string(on)); }
-void RPLY_resetpacing() { note("RPLY_resetpacing"); }
 void FTXT_hidelayer() { note("FTXT_hidelayer"); }
 void FTXT_showlayer() { note("FTXT_showlayer"); }
 void SIDE_endcutaway() { note("SIDE_endcutaway"); }

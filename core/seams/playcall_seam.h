@@ -39,9 +39,7 @@ void PCALL_sendchoice(int side);
 void PCALL_announce();                     // the host's start message to every player
 
 // ---- Other subsystems -----------------------------------------------------
-void LOBBY_checklatency();
 void RPLY_setsending(int on);
-void RPLY_resetpacing();
 void FTXT_hidelayer();
 void FTXT_showlayer();
 void SIDE_endcutaway();

@@ -281,7 +281,8 @@ void UCTL_showicons() {
     if (!r) continue;
     icon.value = r->slot;
     if (iconpassing && !namesoverlay()) continue;  // the pass cursor shows the choice instead
-    icon.shown = eligible(r->slot) || (playflags & PF_ATLINE);
+    // An icon whose button has no picture (row 0) stays hidden.
+    icon.shown = icon.row != 0 && (eligible(r->slot) || (playflags & PF_ATLINE));
   }
   if (namesoverlay()) UCTL_placemarkers();
   playflags |= PF_ICONS;

@@ -20,6 +20,9 @@
 // - The marker, slot and colour tables have 8 controller entries: a
 //   controller at list position 8 or beyond is refused there with a
 //   diagnostic (its marker stays hidden).
+// - The receiver icons start on rows 256-260 (buttons 0-4); when a human
+//   plays offense they take the pictures of his controller's button icons
+//   (256-264), and an icon without a picture (row 0) stays hidden.
 // - A name plate reads the roster record seated at the player's field
 //   position (the match team block's seating), at most 12 letters; nobody
 //   seated or an unused jersey shows no plate.

@@ -167,6 +167,26 @@ TEST_F(Overlay, ButtonIconsByDeviceKindAndPadModel) {
   EXPECT_EQ(UCTL_padbuttonicons(config, PAD_OTHER)[0].picture, 0) << "an unbound mask has no icon";
 }
 
+// The receiver icons show the offensive human's buttons: a keyboard's
+// receiver 3 throws with button 4 (picture 260), not the start row 259.
+TEST_F(Overlay, ReceiverIconsTakeTheOffensiveHumansButtonPictures) {
+  controllerslots[2].kind = INPUT_KEYBOARD;
+  matchcontrollers[0] = 2;
+  matchcontrollers[1] = 0xFF;
+  controllerteam[2] = static_cast<std::uint8_t>(offenseteam);
+  UCTL_initicons();
+  playflags &= ~PF_HUMANOFFENSE;
+  UCTL_showbuttonicons();
+  EXPECT_EQ(receivericons[3].row, 259) << "no human on offense: the start rows";
+  playflags |= PF_HUMANOFFENSE;
+  UCTL_showbuttonicons();
+  const std::array<std::uint16_t, 5> rows = {256, 257, 258, 260, 261};
+  for (std::size_t k = 0; k < 5; k++) EXPECT_EQ(receivericons[k].row, rows[k]) << k;
+  playflags &= ~PF_HUMANOFFENSE;
+  controllerteam[2] = 0;
+  matchcontrollers[0] = 0xFF;
+}
+
 TEST_F(Overlay, CursorColourFollowsTheControllerIndex) {
   for (int index : {0, 3, 7}) {
     UCTL_setcursorcolour(index);

@@ -10,6 +10,7 @@
 #include "core/seams/defense_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
+#include "league/matchteam.h"
 #include "league/records.h"
 #include "match/playbook.h"
 #include "net/netgame.h"
@@ -280,7 +281,8 @@ void UCTL_showicons() {
     if (!r) continue;
     icon.value = r->slot;
     if (iconpassing && !namesoverlay()) continue;  // the pass cursor shows the choice instead
-    icon.shown = eligible(r->slot) || (playflags & PF_ATLINE);
+    // An icon whose button has no picture (row 0) stays hidden.
+    icon.shown = icon.row != 0 && (eligible(r->slot) || (playflags & PF_ATLINE));
   }
   if (namesoverlay()) UCTL_placemarkers();
   playflags |= PF_ICONS;
@@ -386,6 +388,17 @@ void UCTL_drawicons() {
   }
 }
 
+std::string UCTL_platetext(const FieldPlayer* p, int type) {
+  if (!p || p->team > 1 || p->slot >= FIELD_PLAYERS) return {};
+  // The roster slot seated at his field position.
+  const std::uint16_t seat = matchteams[p->team].seat[p->slot];
+  if (seat >= ROSTER_SLOTS) return {};
+  const PlayerRecord& r = matchteams[p->team].records[seat];
+  if (type == 0) return std::string(r.name.data(), strnlen(r.name.data(), r.name.size() - 1));
+  if (type == 1 && r.jersey <= 99) return std::to_string(r.jersey);
+  return {};
+}
+
 void UCTL_placemarkers() {
   int used = 0;
   auto label = [&](const FieldPlayer* p) {
@@ -402,11 +415,8 @@ void UCTL_placemarkers() {
     switch (overlaytype) {
       case 0:
       case 1:
-        // The field player's reference (team x 11 + slot): a field player
-        // does not know the roster slot seated in him, so his name and
-        // number cannot be looked up here.
-        l.text = std::to_string(p->team * 11 + p->slot);
-        l.shown = true;
+        l.text = UCTL_platetext(p, overlaytype);
+        l.shown = !l.text.empty();
         break;
       case 3:
         l.text = REC_positionname(p->position & POS_CODEMASK);

@@ -20,6 +20,12 @@
 // - The marker, slot and colour tables have 8 controller entries: a
 //   controller at list position 8 or beyond is refused there with a
 //   diagnostic (its marker stays hidden).
+// - The receiver icons start on rows 256-260 (buttons 0-4); when a human
+//   plays offense they take the pictures of his controller's button icons
+//   (256-264), and an icon without a picture (row 0) stays hidden.
+// - A name plate reads the roster record seated at the player's field
+//   position (the match team block's seating), at most 12 letters; nobody
+//   seated or an unused jersey shows no plate.
 // - A player's formation position is the formation's position byte of his
 //   slot (record byte 116 + slot); the next position after 10 is 0.
 #pragma once
@@ -27,6 +33,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 struct FieldPlayer;
 
@@ -102,6 +109,11 @@ void UCTL_drawicons();
 void UCTL_seticon(int marker, int controllerindex);
 void UCTL_colourmarkers();
 void UCTL_placemarkers();
+// The text of a player's name plate: overlay type 0 the name of the
+// roster record seated at his field position (the match team block's
+// seating), 1 its jersey number; empty when nobody is seated there, the
+// jersey is unused (above 99) or the type has no such text.
+std::string UCTL_platetext(const FieldPlayer* player, int type);
 // The pass cursor's row for the ticks left in the flight.
 int UCTL_cursorrow(int flightleft);
 

@@ -175,7 +175,11 @@ void UCTL_showbuttonicons() {
     const int c = matchcontrollers[i];
     if (c >= CTL_SLOTS || controllerteam[c] != offenseteam) continue;
     buttonicons = UCTL_buttoniconsfor(c);
-    for (std::size_t k = 0; k < buttonicons.size(); k++) PART_setsymbol(static_cast<int>(k), buttonicons[k].symbol);
+    for (std::size_t k = 0; k < buttonicons.size(); k++) {
+      PART_setsymbol(static_cast<int>(k), buttonicons[k].symbol);
+      // Receiver k's icon shows the button that throws to him (0: none).
+      receivericons[k].row = buttonicons[k].picture;
+    }
     return;
   }
 }

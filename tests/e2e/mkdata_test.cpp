@@ -2,6 +2,7 @@
 // file opens with the index length its opener passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +312,48 @@ TEST_F(SampleData, TheChainCrewAndMarkerSpritesAreInTheFieldObjectBank) {
       }
     EXPECT_TRUE(found) << "row " << pose;
   }
+}
+
+// The button pictures 256-264 (pad buttons 0-8, shown by the receiver
+// icons): the game's own bank loader opens sprites.dat's entry 2 and finds
+// each row once, its pose showing a 16 x 16 frame from every direction, and
+// no two buttons look alike.
+TEST_F(SampleData, TheButtonPicturesOpenThroughTheSpriteBankLoader) {
+  ASSERT_EQ(mkdata(root), 0);
+  startio();
+  PACK_init(32);
+  const SpriteBank* bank = SPRB_loadbank(2);
+  ASSERT_NE(bank, nullptr);
+  std::vector<std::vector<std::uint8_t>> faces;
+  for (std::uint32_t picture = 256; picture <= 264; picture++) {
+    int found = 0;
+    for (std::size_t i = 0; i < bank->rowinfo.size(); i++) {
+      if ((bank->rowinfo[i] & 0xFFFF) != picture) continue;
+      found++;
+      const std::uint16_t pose = SPRB_u16(bank->bytes, bank->rowstart[i] + 2);
+      for (std::uint32_t d = 0; d < 8; d++) {
+        const SpriteFrame f = SPRB_frame(bank, SPRB_direction(bank, pose, d) & 0x3FFF);
+        ASSERT_TRUE(f.valid) << picture << " " << d;
+        EXPECT_EQ(f.width, 16) << picture;
+        EXPECT_EQ(f.height, 16) << picture;
+        if (d == 0) {
+          // The frame's bytes run to the next frame's data.
+          std::uint32_t end = f.data + f.databytes;
+          for (std::uint32_t j = 0; j < bank->framecount; j++) {
+            const SpriteFrame g = SPRB_frame(bank, j);
+            if (g.valid && g.data > f.data) end = std::min(end, g.data);
+          }
+          faces.emplace_back(bank->bytes.begin() + f.data, bank->bytes.begin() + end);
+        }
+      }
+    }
+    EXPECT_EQ(found, 1) << "picture " << picture;
+  }
+  for (std::size_t i = 0; i < faces.size(); i++)
+    for (std::size_t k = i + 1; k < faces.size(); k++)
+      EXPECT_NE(faces[i], faces[k]) << "buttons " << i << " and " << k << " look alike";
+  SPRB_closebanks();
+  PACK_init(0);
 }
 
 // What the human control shows: the icon, marker and cursor rows 256-271

@@ -15,8 +15,9 @@
 //              player nearest the ball and dives with button 1 when near
 //              the carrier;
 //   kicker     he kicks off: the wind display comes up (its picture load
-//              completes after a fixed number of frames), he aims with the
-//              stick and fixes the kick with button 2;
+//              completes after a fixed number of frames), and once his
+//              run-up starts he aims with the stick and fixes the kick's
+//              power with button 2;
 //   onebutton  the offense again with a one-button controller: the stick
 //              and the single button decide.
 //
@@ -115,10 +116,13 @@ const std::vector<Script> kScripts = {
       {S + 60, S + 62, B1, 16, 30},        // dive
       {S + 120, S + 122, B2, 16, 16},      // switch again
       {S + 130, S + 132, B1, 16, 30}}},    // and dive
+    // The kick-off team waits a beat before its scripts start (the
+    // line-up's wait on a kick-off), so the kicker's run-up, and with it
+    // his aiming, begins some frames after the start.
     {"kicker", Kind::kicker, 0x3003u,
-     {{S + 2, S + 12, 0, 30, 16},          // aim right
-      {S + 12, S + 14, 0, 4, 16},          // and back a little
-      {S + 16, S + 18, B2, 16, 16}}},      // fix the kick
+     {{S + 14, S + 22, 0, 30, 16},         // aim right during the run-up
+      {S + 22, S + 24, 0, 4, 16},          // and back a little
+      {S + 26, S + 28, B2, 16, 16}}},      // fix the kick's power
     {"onebutton", Kind::onebutton, 0x3004u,
      {{S + 2, S + 22, 0, 16, 30},          // drop back
       {S + 22, S + 30, 0, 2, 16},          // the stick picks a receiver across the field
@@ -199,6 +203,7 @@ struct Result {
   int windshown = -1;         // frame the wind picture came up
   int windpicture = -1;
   int kickaim = 0;            // the kicker's aim when he kicked
+  bool powerfixed = false;    // his press fixed the power meter before the kick
   int kicked = -1;            // frame the ball left the kicker's foot
   bool operator==(const Result&) const = default;
 };
@@ -290,7 +295,7 @@ bool run(const Script& s, const std::vector<int>& ticks, Result* out) {
   FieldPlayer* driven = nullptr;
   int lastcommand = -1;
   FieldPlayer* lastcarrier = nullptr;
-  std::int32_t aiming = 0;
+  std::int32_t aiming = 0, meter = 0;
   auto step = [&]() {
     frameticks = static_cast<std::uint32_t>(ticks[static_cast<std::size_t>(f) % ticks.size()]);
     applyscript(s, f);
@@ -319,11 +324,15 @@ bool run(const Script& s, const std::vector<int>& ticks, Result* out) {
     }
     // The kicker's aim while his kick-off runs (the kick hands his
     // scratch words on afterwards).
-    if (s.kind == Kind::kicker && kicker->queue[0].id == CMD_KICKOFF) aiming = kicker->scratch[KICK_AIMWORD];
+    if (s.kind == Kind::kicker && kicker->queue[0].id == CMD_KICKOFF) {
+      aiming = kicker->scratch[KICK_AIMWORD];
+      meter = kicker->scratch[3];
+    }
     if (s.kind == Kind::kicker && out->kicked < 0 && ballcarrier != kicker && ballstate == BS_KICKOFF) {
       out->kicked = f;
       out->kickaim = aiming;
-      note(out, "frame %ld: the kick-off leaves with aim %ld", f, out->kickaim);
+      out->powerfixed = meter < 0;  // a fixed meter carries its lock bit
+      note(out, "frame %ld: the kick-off leaves with aim %ld and power %ld", f, out->kickaim, meter & 0x7FFF);
     }
     const std::uint64_t h = hashframe();
     if (f % 25 == 0 || f == kFrames) out->hashes[f] = h;
@@ -390,9 +399,10 @@ bool verify(const Script& s, const Result& r) {
     case Kind::kicker:
       if (r.windshown != kWindLoadFrames) why += " the wind picture did not come up at its frame;";
       if (r.kicked < 0) why += " no kick;";
-      // Ten frames right and two back at 5 a tick: 80 with frames of 2
+      // Eight frames right and two back at 5 a tick: 60 with frames of 2
       // ticks; with the recorded ticks, right of centre all the same.
       if (r.kickaim <= 0 || r.kickaim > WIND_AIMLIMIT) why += " the stick did not aim right;";
+      if (!r.powerfixed) why += " button 2 did not fix the power;";
       break;
     case Kind::onebutton:
       if (r.passes != 1) why += " the one-button pass was not thrown;";

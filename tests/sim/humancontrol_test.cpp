@@ -10,6 +10,7 @@
 #include "core/seams/sim_seam.h"
 #include "core/seams/snap_seam.h"
 #include "render/views.h"
+#include "sim/getopen.h"
 #include "sim/switching.h"
 #include "tests/sim/ball_fixture.h"
 #include "sim/control.h"
@@ -441,6 +442,39 @@ TEST_F(HumanControl, TheDefendersButtonsInEveryLayout) {
   hold(UCTL_button(kSlot, 1));
   UCTL_steerdefense(d);
   EXPECT_EQ(AI_running(d), CMD_PURSUE);
+}
+
+// A receiver the human has taken stays his while the pad is his: letting
+// go of the stick leaves him standing (his behaviour does nothing while he
+// is steered, and nothing but a switch or a hand-back clears the steered
+// flag); once the human lets him go, the computer runs him at the ball.
+TEST_F(HumanControl, ALetGoReceiverWaitsForHisHumanAndChasesTheBallWhenReleased) {
+  FieldPlayer* r = P(0, 1);
+  putplayer(r, -250, -300);
+  putball(0, -200, 40);
+  ballstate = BS_PASS;
+  landingspot = {UNITS(0), UNITS(-100)};
+  flightleft = 40;
+  drive(r, CMD_PLAYBALL);
+  PLAYBALL_start(r);
+  hold(0);
+  for (int f = 0; f < 6; f++) {
+    padprevious[kSlot] = 0;
+    AI_step(r);
+    EXPECT_TRUE(r->flags & PL_STEERED) << "frame " << f;
+    EXPECT_EQ(OBJ_motion(r->model).vx, 0) << "frame " << f;
+    EXPECT_EQ(OBJ_motion(r->model).vy, 0) << "frame " << f;
+  }
+  PLYR_releasecontrol(r);
+  EXPECT_FALSE(r->flags & PL_STEERED);
+  bool chased = false;
+  for (int f = 0; f < 6 && !chased; f++) {
+    AI_step(r);
+    chased = OBJ_motion(r->model).vx > 0 && OBJ_motion(r->model).vy > 0;
+  }
+  EXPECT_TRUE(chased) << "the computer runs him toward the landing spot";
+  landingspot = {LANDING_NONE, 0};
+  ballstate = 0;
 }
 
 TEST_F(HumanControl, TheReceiversButtons) {

@@ -2,7 +2,10 @@
 // button icons, the cursor colour and the stick lead.
 #include "sim/overlay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "core/input/padwords.h"
 #include "core/input/ctrl.h"
@@ -46,6 +49,45 @@ TEST_F(Overlay, LabelsStartHiddenAndResetForgetsTheirPlayers) {
   UCTL_resetoverlay();
   EXPECT_EQ(overlaylabels[0].slot, -1);
   EXPECT_TRUE(overlaylabels[0].text.empty());
+}
+
+// A plate names the roster player seated at the field player's position,
+// not the field player's own slot: field slot 5 of team 1 seats roster
+// slot 17.
+TEST_F(Overlay, NamePlatesShowTheSeatedRosterPlayer) {
+  struct Case {
+    const char* what;
+    std::uint16_t seat;
+    const char* name;  // 13 bytes are copied: a full record has no terminator
+    std::uint8_t jersey;
+    int type;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"the name", 17, "RIVERS", 88, 0, "RIVERS"},
+      {"the jersey", 17, "RIVERS", 88, 1, "88"},
+      {"a twelve-letter name without its terminator", 17, "ABCDEFGHIJKLMN", 7, 0, "ABCDEFGHIJKL"},
+      {"an unused jersey", 17, "RIVERS", 255, 1, nullptr},
+      {"nobody seated", 255, "RIVERS", 88, 0, nullptr},
+      {"a seat past the roster", 60, "RIVERS", 88, 0, nullptr},
+  };
+  UCTL_initoverlay();
+  matchcontrollers[0] = 1;
+  matchcontrollers[1] = 0xFF;
+  PLYR_givecontrol(P(1, 5), 1);
+  for (const Case& c : cases) {
+    matchteams[1] = MatchTeam{};
+    matchteams[1].seat[5] = c.seat;
+    // The player seated in field slot 5's own roster slot is someone else.
+    std::snprintf(matchteams[1].records[5].name.data(), 13, "%s", "WRONGMAN");
+    std::memcpy(matchteams[1].records[17].name.data(), c.name, std::min<std::size_t>(13, std::strlen(c.name)));
+    matchteams[1].records[17].jersey = c.jersey;
+    UCTL_setoverlaytype(c.type);
+    EXPECT_EQ(overlaylabels[0].slot, 16) << c.what;
+    EXPECT_EQ(overlaylabels[0].shown, c.text != nullptr) << c.what;
+    EXPECT_EQ(overlaylabels[0].text, c.text ? c.text : "") << c.what;
+  }
+  matchteams[1] = MatchTeam{};
 }
 
 TEST_F(Overlay, SettingThePlayerLockForgetsEverySlot) {
@@ -123,6 +165,26 @@ TEST_F(Overlay, ButtonIconsByDeviceKindAndPadModel) {
   }
   config.bindings[0] = {BIND_NONE, 0, 0};
   EXPECT_EQ(UCTL_padbuttonicons(config, PAD_OTHER)[0].picture, 0) << "an unbound mask has no icon";
+}
+
+// The receiver icons show the offensive human's buttons: a keyboard's
+// receiver 3 throws with button 4 (picture 260), not the start row 259.
+TEST_F(Overlay, ReceiverIconsTakeTheOffensiveHumansButtonPictures) {
+  controllerslots[2].kind = INPUT_KEYBOARD;
+  matchcontrollers[0] = 2;
+  matchcontrollers[1] = 0xFF;
+  controllerteam[2] = static_cast<std::uint8_t>(offenseteam);
+  UCTL_initicons();
+  playflags &= ~PF_HUMANOFFENSE;
+  UCTL_showbuttonicons();
+  EXPECT_EQ(receivericons[3].row, 259) << "no human on offense: the start rows";
+  playflags |= PF_HUMANOFFENSE;
+  UCTL_showbuttonicons();
+  const std::array<std::uint16_t, 5> rows = {256, 257, 258, 260, 261};
+  for (std::size_t k = 0; k < 5; k++) EXPECT_EQ(receivericons[k].row, rows[k]) << k;
+  playflags &= ~PF_HUMANOFFENSE;
+  controllerteam[2] = 0;
+  matchcontrollers[0] = 0xFF;
 }
 
 TEST_F(Overlay, CursorColourFollowsTheControllerIndex) {

@@ -33,16 +33,17 @@ Pixels ring(double r, std::uint8_t v) {
   return p;
 }
 
-// A digit from the fonts' design in a box (the receiver icon of receiver 4
-// shows "5": the icons count from 1).
-Pixels digitbox(char c) {
+// A pad button's picture: a round button face with the button's number
+// from the fonts' design (button 0 shows "1": the set-up screens count the
+// buttons from 1), so that a receiver icon shows the button to press.
+Pixels button(int n) {
   Pixels p = blank();
-  for (int i = 0; i < kCell; i++) {
-    put(p, i, 0, 1);
-    put(p, i, kCell - 1, 1);
-    put(p, 0, i, 1);
-    put(p, kCell - 1, i, 1);
-  }
+  for (int y = 0; y < kCell; y++)
+    for (int x = 0; x < kCell; x++) {
+      const double d = std::hypot(x - 7.5, y - 7.5);
+      if (d <= 7.5) put(p, x, y, d > 6.2 ? 1 : 6);
+    }
+  const char c = static_cast<char>('1' + n);
   for (int y = 0; y < 7; y++)
     for (int x = 0; x < 5; x++)
       if (MKIMG_glyphpixel(c, x, y)) put(p, 5 + x, 4 + y, 3);
@@ -61,11 +62,10 @@ Pixels cross(int step) {
   return p;
 }
 
-// The frames in order; rows 260-271 show them (one pose each).
+// The frames in order; rows 256-271 show them (one pose each).
 std::vector<Pixels> controlframes() {
   std::vector<Pixels> f;
-  f.push_back(digitbox('5'));       // 260 receiver icon 4
-  for (int i = 0; i < 4; i++) f.push_back(ring(7.5 - i, static_cast<std::uint8_t>(5 + i)));  // 261-264 spare rings
+  for (int n = 0; n < MKCTL_BUTTONS; n++) f.push_back(button(n));  // 256-264 pad buttons 0-8
   f.push_back(ring(7.5, 2));        // 265 controller marker (tinted by its colour)
   f.push_back(ring(5.5, 2));        // 266 cursor template
   f.push_back(ring(7.5, 3));        // 267 ball-carrier marker

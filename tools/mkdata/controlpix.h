@@ -1,8 +1,9 @@
-// What the human control shows, drawn in code: the sprite rows 260-271 of
-// resident sprite bank 1 (the receiver icon of receiver 4, the controller
-// markers, the cursor templates, the ball-carrier marker and the pass
-// cursor's four rows; rows 256-259, the other four receiver icons, keep the
-// bank's resident figure rows), the wind pictures of "ig.dat" (11-26 the
+// What the human control shows, drawn in code: the sprite rows 256-271 of
+// resident sprite bank 1 (the pictures of pad buttons 0-8, which the
+// receiver icons show, then the controller marker, the cursor templates,
+// the ball-carrier marker and the pass cursor's four rows; the bank's
+// figure frames keep their poses but no rows of their own), the wind
+// pictures of "ig.dat" (11-26 the
 // arrows, 43 the gauge background, 44 calm), and the overlay labels' two
 // fonts (69, 70) and palette image (73) of "holding.dat". The table is in
 // the README.
@@ -16,7 +17,9 @@
 namespace mkdata {
 
 // The first and last rows (bank 1 << 8 | index) the control rows add.
-inline constexpr int MKCTL_FIRSTROW = 260, MKCTL_LASTROW = 271;
+inline constexpr int MKCTL_FIRSTROW = 256, MKCTL_LASTROW = 271;
+// Rows 256-264 picture pad buttons 0-8.
+inline constexpr int MKCTL_BUTTONS = 9;
 // The wind pictures' entries of "ig.dat", and the label entries of
 // "holding.dat".
 inline constexpr int MKCTL_WINDFIRST = 11, MKCTL_WINDLAST = 26, MKCTL_GAUGE = 43, MKCTL_CALM = 44;
@@ -24,7 +27,7 @@ inline constexpr int MKCTL_LABELFONTS[2] = {69, 70};
 inline constexpr int MKCTL_LABELIMAGE = 73;
 inline constexpr int MKCTL_PALETTES = 16;  // 32-byte palettes in the label image
 
-// Adds the control pictures' frames, poses and rows 260-271 to resident
+// Adds the control pictures' frames, poses and rows 256-271 to resident
 // sprite bank 1 (its existing frames, poses and rows stay as they are).
 void MKCTL_addcontrolrows(MkSpriteBank* bank);
 

@@ -167,7 +167,8 @@ MkSpriteBank spritebank(std::uint32_t bank, const Coding (&codings)[3]) {
     row(4, 0, 10, 1, {0x0000, 0x0002, 0x0000, 0x0002, 0x8100});                  // 772 sync group 1
     row(5, 0, 6, 1, {0x0001, 0x0002, 0x0001, 0x0002, 0x8100});                   // 773 sync group 1
     row(6, 0, 9, 0, {0x8802, 0x0000, 0x88FE, 0x0000, 0x8902, 0x0002, 0x89FE, 0x0002, 0x9200, 0x8100});  // 774
-  } else {
+  } else if (bank != 1) {
+    // Bank 1's rows 256-271 are the human control's (below).
     row(0, 1, 20, 0, {0x0000, 0x8100});
     row(1, 1, 16, 0, {0x8501, 0x0000, 0x8701, 0x0000, 0xBF00});
     row(2, 2, 10, 0, {0x0001, 0x0000, 0x0001, 0x0000, 0xBE00});

@@ -20,7 +20,6 @@ constexpr std::uint32_t kPanel = 0, kRow = 1, kCursor = 2;
 constexpr int kChoices = 6;
 // Depths: larger lies further back.
 constexpr std::int16_t kBack = 8, kMiddle = 6, kFront = 4, kText = 2;
-constexpr int kRowWidth = 200, kRowHeight = 28;
 
 struct View {
   DisplayLayer* layer = nullptr;

@@ -141,6 +141,24 @@ int positiontick(FieldPlayer* p) {
   return 0;
 }
 
+// A carrier still holding the ball once the play is over gives it up (a
+// scorer keeps it for his celebration, except in practice).
+void takefromcarrier() {
+  FieldPlayer* c = ballcarrier;
+  if (!c || !ballobject || (playflags & PF_LIVE)) return;
+  bool scorer = false;
+  for (const AiCommand& q : c->queue) {
+    if (q.id == 0) break;
+    if (q.id == CMD_SCORER) scorer = true;
+  }
+  if (scorer && !practicemode) return;
+  BALL_setstate(BS_DEAD);
+  ballobject->z = UNITS(c->bodybottom) / 2;
+  ObjMotion& mo = OBJ_motion(ballobject);
+  mo.vx = mo.vy = mo.vz = 0;
+  INJ_lookatinjured();
+}
+
 // ---- 62: spot the dead ball ------------------------------------------------------
 int spotstart(FieldPlayer* p) {
   outofplay();
@@ -173,6 +191,10 @@ int spottick(FieldPlayer* p) {
         walkto(p, ballobject->x, ballobject->y);
         return 0;
       }
+      // The whistle can blow while the play is still live, so the carrier
+      // may still hold the ball when the official reaches him: he takes
+      // it then, or he would wait for it forever.
+      takefromcarrier();
       if (ballobject->z > UNITS(8)) return 0;
       stopmotion(m);
       if (!FLOW_injurycartidle()) return 0;
@@ -752,20 +774,7 @@ int FLOW_officialsbusy() {
 
 void FLOW_sendofficial() {
   if (FLOW_officialsbusy() || !ballobject) return;
-  if (FieldPlayer* c = ballcarrier; c && !(playflags & PF_LIVE)) {
-    bool scorer = false;
-    for (const AiCommand& q : c->queue) {
-      if (q.id == 0) break;
-      if (q.id == CMD_SCORER) scorer = true;
-    }
-    if (!scorer || practicemode) {
-      BALL_setstate(BS_DEAD);
-      ballobject->z = UNITS(c->bodybottom) / 2;
-      ObjMotion& mo = OBJ_motion(ballobject);
-      mo.vx = mo.vy = mo.vz = 0;
-      INJ_lookatinjured();
-    }
-  }
+  takefromcarrier();
   FieldPlayer* best61 = nullptr;
   FieldPlayer* best = nullptr;
   std::int32_t d61 = 0, dall = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/seams/simplay_seam.h"
+#include "sim/flow.h"
 #include "sim/kicking.h"
 #include "sim/motion.h"
 #include "sim/playai.h"
@@ -377,6 +378,31 @@ TEST_F(Kickers, LaneTargetTurnsWithTheField) {
   updatingplayer = nullptr;
   EXPECT_EQ(p->scratch[1], -target);
   EXPECT_EQ(p->scratch[3], 1);
+}
+
+// The change of possession turns the whole field, not only the spot: the
+// returner who caught the kick-off deep in his half ends up on the far
+// side of the middle from the kicking team's end zone, facing it, and
+// carries the ball toward it, not back into his own end zone.
+TEST_F(Kickers, AfterAKickoffChangesHandsTheReturnerRunsAtTheKickersEndZone) {
+  down = -1;
+  scrimmagey = UNITS(-320);
+  putplayer(kicker, 0, -380);
+  FieldPlayer* returner = P(1, 5);
+  putplayer(returner, 60, 500);
+  hand(returner);
+  FLOW_changepossession();
+  ASSERT_EQ(offenseteam, 1);
+  EXPECT_EQ(scrimmagey, UNITS(320));
+  EXPECT_EQ(returner->model->x, UNITS(-60));
+  EXPECT_EQ(returner->model->y, UNITS(-500)) << "the returner turned with the field";
+  EXPECT_EQ(kicker->model->y, UNITS(380)) << "the kicker turned with the field";
+  returner->flags |= PL_OFFENSE;
+  playflags |= PF_LIVE;
+  give(returner, {CMD_CARRIER, 0, 0, 0});
+  frames({returner}, 30, [] { return false; });
+  EXPECT_EQ(ballcarrier, returner);
+  EXPECT_GT(returner->model->y, UNITS(-500)) << "he runs toward +y, the kicking team's end zone";
 }
 
 TEST_F(Kickers, ReturnSideLanePursuesACarrierPastTheLine) {

@@ -47,8 +47,8 @@ void drop(DisplayObject*& o) {
 }
 
 // A picture object made on the view's layer, placed and shown.
-DisplayObject* place(PictureSpec& spec, int x, int y) {
-  DisplayObject* o = OBJ_create(V.layer, 0, &spec);
+DisplayObject* place(PictureSpec& pic, int x, int y) {
+  DisplayObject* o = OBJ_create(V.layer, 0, &pic);
   if (!o) return nullptr;
   o->x = x;
   o->y = y;
@@ -58,21 +58,21 @@ DisplayObject* place(PictureSpec& spec, int x, int y) {
 
 DisplayObject* picture(std::uint32_t entry, int x, int y, std::int16_t depth, std::uint32_t flags = 0) {
   if (!V.layer || V.bank == PACK_NONE) return nullptr;
-  PictureSpec spec{};
-  spec.entry = entry;
-  spec.depth = depth;
-  spec.flags = flags;
-  return place(spec, x, y);
+  PictureSpec pic{};
+  pic.entry = entry;
+  pic.depth = depth;
+  pic.flags = flags;
+  return place(pic, x, y);
 }
 
 DisplayObject* text(const std::string& s, int x, int y) {
   if (!V.layer || s.empty()) return nullptr;
-  PictureSpec spec{};
-  spec.flags = PIC_GENERATED | PIC_TEXT;
-  spec.text = s.c_str();
-  spec.font = static_cast<std::int16_t>(V.font);
-  spec.depth = kText;
-  return place(spec, x, y);
+  PictureSpec pic{};
+  pic.flags = PIC_GENERATED | PIC_TEXT;
+  pic.text = s.c_str();
+  pic.font = static_cast<std::int16_t>(V.font);
+  pic.depth = kText;
+  return place(pic, x, y);
 }
 
 int panely() { return TOSSVIEW_PANELY + PRE_tosspaneloffset(); }

@@ -32,6 +32,7 @@
 #include "gamemenus/ctrlselect.h"
 #include "league/matchteam.h"
 #include "net/netgame.h"
+#include "tests/support/netannounce.h"
 #include "platform/clock.h"
 #include "sim/control.h"
 #include "sim/vocab.h"
@@ -50,15 +51,7 @@ void frame(int) {
   plat::sleep_ms(1);
 }
 
-bool announced() {
-  const auto pending = [](NetPlayer* p, std::uintptr_t, std::uintptr_t) -> std::uintptr_t {
-    const bool announcing = (p->flags & NETP_ANNOUNCING) && (p->flags & NETP_LOCAL);
-    return p->id == 0 || (p->flags & NETP_CONNECTING) || announcing ? 1 : 0;
-  };
-  if (NETG_forplayers(pending, 0, 0)) return false;
-  NetPlayer* me = NETG_localplayer();
-  return me && (hosting || (me->flags & NETP_LISTED));
-}
+bool announced() { return NETTEST_announced(hosting); }
 
 // Frames until done, at most 20 seconds of real time.
 bool until(const char* what, const std::function<bool()>& done, const std::function<void()>& each = {}) {

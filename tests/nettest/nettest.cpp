@@ -41,6 +41,7 @@
 #include "core/proc.h"
 #include "frontend/lobby.h"
 #include "net/netgame.h"
+#include "tests/support/netannounce.h"
 #include "platform/clock.h"
 #include "platform/options.h"
 
@@ -94,16 +95,7 @@ void frame(int) {
   plat::sleep_ms(5);
 }
 
-bool announced() {
-  const auto pending = [](NetPlayer* p, std::uintptr_t, std::uintptr_t) -> std::uintptr_t {
-    // A host's copy of a client keeps the client's announce mark.
-    const bool announcing = (p->flags & NETP_ANNOUNCING) && (p->flags & NETP_LOCAL);
-    return p->id == 0 || (p->flags & NETP_CONNECTING) || announcing ? 1 : 0;
-  };
-  if (NETG_forplayers(pending, 0, 0)) return false;
-  NetPlayer* me = NETG_localplayer();
-  return me && (hosting || (me->flags & NETP_LISTED));
-}
+bool announced() { return NETTEST_announced(hosting); }
 
 bool waitfor(const std::string& what, std::uint32_t timeout, const std::function<bool()>& done) {
   const std::uint32_t start = plat::clock_ms();

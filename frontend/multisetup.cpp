@@ -50,7 +50,7 @@ void enter(void*) {
   quarterlist.entries = FE_quarterlist.entries;
   texts[0] = 2 * FE_MULTIITEMS;
   for (int i = 1; i <= 2 * FE_MULTIITEMS; i++) texts[i] = 0;
-  screen.frame = FE_widgetprm(FE_GAMEOPTIONSMENU, texts, 7);
+  screen.frame = FE_widgetprm(FE_MULTISETUPMENU, texts, 7);
   screen.cursor = FE_widgetprm(FE_OPTIONSCURSOR, nullptr, 6);
   desc.frame = screen.frame;
   screen.menu = CTL_create(CTL_MENU, &desc);

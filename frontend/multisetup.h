@@ -5,11 +5,16 @@
 // (and back) asks first, then posts a leave for the local player. When the
 // client is gone a leave is posted at once.
 //
-// Settled here: the screen's panel and cursor are the game options
-// screen's (two columns of labels and values).
+// The screen's menu is item FE_MULTISETUPMENU of the front end's screen
+// package: ten rows, labels in local texts 1-10, values 11-20, row markers
+// 21-30; the cursor is the option menus' bar (FE_OPTIONSCURSOR).
 #pragma once
 
+#include <cstdint>
+
 #include "ui/screen.h"
+
+inline constexpr std::uint16_t FE_MULTISETUPMENU = 992;
 
 inline constexpr int FE_MULTIITEMS = 10;
 enum MultiItem { MULTI_START, MULTI_STYLE, MULTI_QUARTER, MULTI_BOOK, MULTI_PLAYS, MULTI_TIME, MULTI_WEATHER,

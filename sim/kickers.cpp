@@ -247,7 +247,9 @@ int KICK_placetick(FieldPlayer* p) {
   } else {
     k = KICK_cpuplacekick(p->kickpower, p->kickaccuracy, bx >> 16, scrimmagey >> 16, winddirection, windstrength,
                           viewreversed());
-    along = 1040 - (by >> 16);
+    const KickResult a = KICK_placekickaim(k.side, 1040 - (by >> 16), k.distance);
+    k.side = a.side;
+    along = a.distance;
   }
   aim(k.side, along, k.distance / 64 + 8);
   BALL_launchkick();

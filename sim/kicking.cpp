@@ -93,6 +93,18 @@ KickResult KICK_cpuplacekick(int kpw, int kac, std::int32_t ballx, std::int32_t 
   return k;
 }
 
+KickResult KICK_placekickaim(std::int32_t side, std::int32_t along, std::int32_t distance) {
+  KickResult k;
+  const std::int32_t len = octagonal(side, along);
+  if (len <= 0) {
+    k.distance = distance;
+    return k;
+  }
+  k.side = static_cast<std::int32_t>(static_cast<std::int64_t>(side) * distance / len);
+  k.distance = static_cast<std::int32_t>(static_cast<std::int64_t>(along) * distance / len);
+  return k;
+}
+
 KickResult KICK_humanpunt(int aim, int power, int kpw) {
   KickResult k;
   const std::int32_t d = std::min<std::int32_t>(160 - 20 * (power & 0x7FFF), -224);

@@ -46,6 +46,13 @@ KickResult KICK_cpukickoff(int kpw, int kac, std::int32_t scrimmage, bool safety
 KickResult KICK_humanplacekick(int aim, int power, int kpw, int kac);
 KickResult KICK_cpuplacekick(int kpw, int kac, std::int32_t ballx, std::int32_t scrimmage, std::uint16_t winddirection,
                              std::uint16_t windstrength, bool viewreversed);
+// The computer's place kick flies its `distance` toward its aim point
+// (side across, along the field from the ball), not to the aim point
+// itself: the aim beyond the posts only sets the direction. A kick landing
+// at the aim point would reach its height for a long kick only, and a short
+// one (a try) would still be climbing too low to clear the bar. Scaled with
+// the octagonal distance, as the corner kick-off; a zero aim kicks straight.
+KickResult KICK_placekickaim(std::int32_t side, std::int32_t along, std::int32_t distance);
 // Punt, human and computer (arg1 of the punter's command: 0 straight, 255
 // directional to the left, any other directional to the right).
 KickResult KICK_humanpunt(int aim, int power, int kpw);

@@ -357,6 +357,11 @@ int BALL_touchprop(DisplayObject* first, DisplayObject* second) {
   DisplayObject* ball = nullptr;
   DisplayObject* other = nullptr;
   if (!split(first, second, &ball, &other)) return 0;
+  // A snap or a toss in the backfield passes through an official: the
+  // referee walking back to his place after spotting the ball stands in the
+  // shotgun snap's path, and a deflection there threw the ball loose before
+  // anyone could take it.
+  if (ballstate == BS_SNAP || ballstate == BS_TOSS) return 0;
   // Whole units: a person's height, not the raw fixed value.
   const std::int32_t z = ball->z >> 16;
   if (z > 8 && z < 37) {

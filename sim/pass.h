@@ -39,6 +39,8 @@ void AI_passball(FieldPlayer* passer, int special);
 // Contact routines (either order; the object of shape kind 1 is the ball).
 // 1 when the contact was handled (a tip, a block, a deflection), else 0.
 int BALL_touchplayer(DisplayObject* first, DisplayObject* second);
+// An official or chain-crew member deflects a ball at a person's height
+// (9 to 36 whole units), except a snap or a toss, which pass through.
 int BALL_touchprop(DisplayObject* first, DisplayObject* second);
 int BALL_touchpost(DisplayObject* first, DisplayObject* second);
 

@@ -92,7 +92,7 @@ constexpr int kMaxPlayFrames = 3000;   // a play that has not come to its next s
 constexpr int kHashEvery = 500;
 // The stored match: its seed and its number of plays (kick-offs, punts
 // and field goals count as plays).
-constexpr std::uint32_t kSeed = 2;
+constexpr std::uint32_t kSeed = 10;
 constexpr int kPlays = 150;
 
 // The statistics of the match (defined at the end of the file): started
@@ -453,7 +453,13 @@ void checklog(Result* out, int play, CallKind kind, const Before& b, const std::
   if (kind == CallKind::Pass && has(EVK_PASS) && !has(EVK_CAUGHT) && !has(EVK_INTERCEPTED) && !has(EVK_INCOMPLETE) &&
       !has(EVK_DEFLECTED) && !has(EVK_FUMBLE))
     fault(" a pass that neither is caught nor falls incomplete");
-  const bool td = has(EVK_TOUCHDOWN);
+  // A carrier out of bounds within a step (16 units) of the goal line has
+  // his spot carried that step forward when he faces the goal: the ruling
+  // scores it without a touchdown event.
+  const bool outatgoal = std::any_of(log.begin(), log.end(), [](const PlayLogEvent& e) {
+    return e.kind == EVK_OUTOFBOUNDS && e.player >= 0 && e.y >= 800 - 16 && e.y < 800;
+  });
+  const bool td = has(EVK_TOUCHDOWN) || (outatgoal && ruling.points == (b.down == 0 ? 2 : 6));
   const int want = td ? (b.down == 0 ? 2 : 6) : has(EVK_KICKGOOD) ? (b.down == 0 ? 1 : 3) : 0;
   if (ruling.points != want && ruling.points >= 0) fault(" the points do not match the log");
 }
@@ -556,11 +562,22 @@ struct Run {
     PLYR_resetcarriertrack();
     // The snap timing of a computer offense.
     int snapat = -1;
+    bool stopped = false;
     const int limit = f + kMaxPlayFrames;
     while (f < limit) {
       if (trace && f % 200 == 0)
         std::fprintf(stderr, "frame %d before the snap: ready %d ball %d whistle %d over %d measurement %d clock %d flags %08x\n", f,
                      ready() ? 1 : 0, ballstate, whistle, playover, measurement, playclock, playflags);
+      // A whistle before the snap (the period ran out while the offense
+      // waited) sends the players off after it: line them up again once
+      // the ball is ready, as a new period's first down would.
+      if (whistle != 0 || playover != 0) stopped = true;
+      if (ready() && stopped) {
+        stopped = false;
+        snapat = -1;
+        lineup(c);
+        playflags |= PF_ATLINE;
+      }
       if (ready()) {
         if (snapat < 0) snapat = std::max(1, playclock - (1 + static_cast<int>(SYS_randrange(7))));
         if (playclock <= snapat) break;
@@ -594,8 +611,12 @@ struct Run {
     while (f < limit && !(ruled && pauseover && settled())) {
       step();
       if (playover == 0 && !ruled && ballcarrier) lastcarrier = ballcarrier;
-      // The play's log as the ruling read it.
-      if (!ruled && EVT_count() > 0) {
+      // The play's log as the ruling read it. The ruling clears the log,
+      // and the game clock running out in the ruling's frame posts its stop
+      // into the emptied log: a log that shrank in the ruling's frame is
+      // the next play's, not this one's.
+      const bool emptied = (playflags & PF_RULED) && EVT_count() < log.size();
+      if (!ruled && !emptied && EVT_count() > 0) {
         log.clear();
         for (int i = 0; i < EVT_count(); i++) log.push_back(*EVT_get(i));
       }

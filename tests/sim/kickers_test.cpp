@@ -249,7 +249,7 @@ TEST_F(Kickers, DirectionalPuntsGoToTheSide) {
 
 // ---- Place kicks and the holder ------------------------------------------------------------
 
-TEST_F(Kickers, PlaceKickAimsAtTheBackOfTheEndZoneAndPostsItsKind) {
+TEST_F(Kickers, PlaceKickFliesItsDistanceAndPostsItsKind) {
   down = 4;
   scrimmagey = UNITS(560);
   FieldPlayer* holder = P(0, 0);
@@ -262,8 +262,10 @@ TEST_F(Kickers, PlaceKickAimsAtTheBackOfTheEndZoneAndPostsItsKind) {
   EXPECT_EQ(playai.kicker, kicker);
   frames({kicker, holder}, 200, [&] { return ballstate == BS_PLACEKICK; });
   ASSERT_EQ(ballstate, BS_PLACEKICK);
-  // Without wind the aim point lies at y 1040.
-  EXPECT_EQ(landingspot.y >> 16, 1040);
+  // Without wind the kick flies its distance (320 + 2 x KPW + up to 175)
+  // toward the aim at y 1040, from the ball on the holder's spot.
+  EXPECT_GE((landingspot.y >> 16) - 448, 720);
+  EXPECT_LE((landingspot.y >> 16) - 448, 895);
   EXPECT_EQ(ballobject->z, UNITS(4));
   EXPECT_TRUE(spinmode & SPIN_TUMBLE);
   const std::vector<PlayLogEvent> k = kicks();
@@ -277,6 +279,51 @@ TEST_F(Kickers, PlaceKickAimsAtTheBackOfTheEndZoneAndPostsItsKind) {
   frames({holder}, 3, [] { return false; });
   EXPECT_EQ(AI_running(holder), CMD_HOLDER);
   EXPECT_EQ(holder->scratch[0], 1);
+}
+
+// The computer's place kick flies its distance toward the aim beyond the
+// posts: a try from close in clears the bar (a kick landing at the aim point
+// was still climbing there, 22 units up), a field goal in range is good, and
+// one from beyond the kicker's reach falls short.
+TEST_F(Kickers, ComputerPlaceKicksClearTheBarInRange) {
+  struct Case {
+    const char* what;
+    int holdery;
+    int kind;
+  } cases[] = {
+      {"a try", 800, EVK_KICKGOOD},
+      {"a field goal from 32 yards", 448, EVK_KICKGOOD},
+      {"beyond his reach", -100, EVK_KICKNOGOOD},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EVT_clear();
+    down = 4;
+    playover = 0;
+    scrimmagey = UNITS(c.holdery + 112);
+    FieldPlayer* holder = P(0, 0);
+    putplayer(holder, 0, c.holdery);
+    putplayer(kicker, -20, c.holdery - 58);
+    holder->model->flags &= ~(DF_LOCKED | DF_BUSY);
+    kicker->model->flags &= ~(DF_LOCKED | DF_BUSY);
+    ballstate = BS_DEAD;
+    hand(holder);
+    give(holder, {CMD_HOLDER, 0, 0, 0});
+    give(kicker, {CMD_PLACEKICK, 0, 0, 0});
+    // The kick's draws: distance 808, no tripled spread, the jitter at the
+    // middle of its range (straight at the posts).
+    SYS_scriptrandrange({88, 0, 61});
+    frames({kicker, holder}, 200, [&] { return ballstate == BS_PLACEKICK; });
+    ASSERT_EQ(ballstate, BS_PLACEKICK);
+    EXPECT_EQ(SYS_scriptedleft(), 0u);
+    auto verdict = [] {
+      for (const PlayLogEvent& e : logged())
+        if (e.kind == EVK_KICKGOOD || e.kind == EVK_KICKNOGOOD) return static_cast<int>(e.kind);
+      return -1;
+    };
+    for (int t = 0; t < 600 && verdict() < 0; t++) BALL_update(ballobject);
+    EXPECT_EQ(verdict(), c.kind);
+  }
 }
 
 TEST_F(Kickers, HolderRunsWhenHeOrTheKickerIsHit) {

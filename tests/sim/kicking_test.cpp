@@ -102,6 +102,23 @@ TEST_F(Kicking, PlaceKickAimedAtTheBackOfTheEndZoneAgainstTheWind) {
   EXPECT_EQ(h.side, 20 + 4 - d / 2);
 }
 
+TEST_F(Kicking, PlaceKickFliesItsDistanceTowardTheAim) {
+  struct {
+    std::int32_t side, along, distance;
+    std::int32_t x, y;
+  } cases[] = {
+      {0, 240, 808, 0, 808},      // straight: the whole distance along the field
+      {40, 400, 800, 76, 761},    // the aim's slant kept (octagonal length 420)
+      {-40, 400, 800, -76, 761},  // to the other side
+      {0, 0, 700, 0, 700},        // no aim at all: straight
+  };
+  for (auto c : cases) {
+    const KickResult k = KICK_placekickaim(c.side, c.along, c.distance);
+    EXPECT_EQ(k.side, c.x) << c.side << " " << c.along;
+    EXPECT_EQ(k.distance, c.y) << c.side << " " << c.along;
+  }
+}
+
 TEST_F(Kicking, PuntOffsets) {
   SYS_scriptrandrange({5});
   KickResult k = KICK_humanpunt(10, 10, 100);

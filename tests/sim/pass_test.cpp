@@ -378,6 +378,26 @@ TEST_F(PassTest, AnOfficialDeflectsABallAtAPersonsHeight) {
   }
 }
 
+// The referee walks back through the backfield after spotting the ball: a
+// snap or a toss at his height goes through him to its target instead of
+// coming loose; a pass or a kick there is still deflected.
+TEST_F(PassTest, ASnapOrTossPassesThroughAnOfficial) {
+  struct Case {
+    std::uint16_t state;
+    int handled;
+  };
+  for (const Case c : {Case{BS_SNAP, 0}, Case{BS_TOSS, 0}, Case{BS_PASS, 1}, Case{BS_PUNT, 1}}) {
+    SCOPED_TRACE(c.state);
+    ballstate = c.state;
+    putball(0, 0, 12);
+    bm().vx = 0;
+    bm().vy = -UNITS(5);
+    EXPECT_EQ(BALL_touchprop(ballobject, P(1, 5)->model), c.handled);
+    EXPECT_EQ(bm().vy == -UNITS(5), c.handled == 0);
+    spinmode = 0;
+  }
+}
+
 TEST_F(PassTest, ABlockedPlaceKick) {
   FieldPlayer* rusher = P(1, 2);
   putplayer(rusher, 0, 0);

@@ -809,21 +809,21 @@ int main(int argc, char** argv) {
   std::string result;
   bool ok = true;
   for (const Case& c : cases) {
-    Result first, second;
-    const bool ran = run(c.seed, c.plays, c.ticks, &first, options.trace != 0);
-    run(c.seed, c.plays, c.ticks, &second, false);
-    if (!(first == second)) {
-      std::fprintf(stderr, "cpuharness - two runs of %s differ\n", c.name.c_str());
-      return 1;
-    }
-    if (!verify(c.name, first) || !ran) ok = false;
+    Result first;
+    bool traced = options.trace == 0;  // only the first run traces
+    const TwoRuns runs = HARNESS_twice(
+        "cpuharness", c.name,
+        [&](Result* r) {
+          const bool trace = !traced;
+          traced = true;
+          return run(c.seed, c.plays, c.ticks, r, trace);
+        },
+        &first);
+    if (runs == TwoRuns::Differ) return 1;
+    if (!verify(c.name, first) || runs == TwoRuns::Short) ok = false;
     result += format(c.name, first);
   }
-  if (!ok) {
-    std::fputs(result.c_str(), stderr);
-    return 1;
-  }
-  return HARNESS_finish("cpuharness", options.write, options.check,
+  return HARNESS_conclude("cpuharness", ok, options.write, options.check,
                         "# Computer-against-computer harness: case, frame and state hash; then the story of the "
                         "match (each play's situation, the coach's calls, the snap, the play log as kind@y, the "
                         "ruling; the punts; the score; the players' statistics, the teams' counters and "

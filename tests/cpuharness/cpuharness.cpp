@@ -81,6 +81,7 @@
 #include "sim/playscript.h"
 #include "sim/tracking.h"
 #include "sim/vocab.h"
+#include "tests/support/frameloop.h"
 #include "tests/support/harness_util.h"
 #include "tests/support/sim_world.h"
 #include "tools/mkdata/formats/playbookwriter.h"
@@ -510,47 +511,21 @@ void checkruling(Result* out, int play, CallKind kind, const Before& b, const st
 }
 
 struct Run {
-  SimWorld* world = nullptr;
-  const std::vector<int>* ticks = nullptr;
+  FrameLoop loop;
   Result* out = nullptr;
-  int f = 0;
   bool trace = false;
+  bool pauseover = false;  // the dead-ball pause ended since the snap
 
+  Run(SimWorld& world, const std::vector<int>& ticks, Result* o, bool t) : loop(world, ticks, true), out(o), trace(t) {
+    loop.pauseended = [this] { pauseover = true; };
+  }
+
+  int& f = loop.f;  // frames played
   void step() {
-    frameticks = static_cast<std::uint32_t>((*ticks)[static_cast<std::size_t>(f) % ticks->size()]);
-    AI_playtick();
-    deadball();
-    OBJ_runcallbacks(world->fieldlayer);
-    FLOW_tick();
-    AI_blockframe();
-    PLYR_trackcarrier();
-    ANIM_updatelayer(world->playerlayer, frameticks);
-    BALL_attachtocarrier();
-    f++;
-    if (f % kHashEvery == 0) out->hashes[f] = hashframe();
+    loop.step();
+    if (loop.f % kHashEvery == 0) out->hashes[loop.f] = hashframe();
   }
-
-  // GAME_deadball: the pause after the whistle counts down; a penalty flag
-  // not yet shown holds it.
-  bool pauseover = false;
-  void deadball() {
-    if (playover == 0) return;
-    playover = static_cast<std::int16_t>(playover - static_cast<int>(frameticks));
-    if (playover > 0) return;
-    if (PEN_pending() && !PEN_flagshown()) {
-      playover = 0;
-      FLOW_balldead(40, 210);
-      return;
-    }
-    playover = 0;
-    if (playclockstate == 1 || FLOW_readyforsnap()) FLOW_startplayclock();
-    playflags &= ~(PF_ATLINE | 1u | 1u << 5 | 1u << 12 | 1u << 21);
-    PLYR_resetforplay();
-    AI_clearbeyondline();
-    pauseover = true;
-  }
-
-  bool ready() const { return ballstate == BS_PLACED && whistle == 0 && playover == 0 && FLOW_readyforsnap(); }
+  static bool ready() { return HARNESS_readytosnap(); }
 
   // One scrimmage play: the call, the line-up, the snap when the play
   // clock reaches the offense's snap time, the play to its ruling and the
@@ -699,7 +674,7 @@ bool run(std::uint32_t seed, int plays, const std::vector<int>& ticks, Result* o
   formteam(1, 1, 0);
   COLL_sortlist();
   GFX_loadanimseqs();
-  Run r{&world, &ticks, out, 0, trace};
+  Run r(world, ticks, out, trace);
   while (r.f < kAlignFrames) r.step();
   // The ball is ready for the opening kick-off: the 25-second clock.
   FLOW_setplayclock(25, 1);
@@ -834,21 +809,21 @@ int main(int argc, char** argv) {
   std::string result;
   bool ok = true;
   for (const Case& c : cases) {
-    Result first, second;
-    const bool ran = run(c.seed, c.plays, c.ticks, &first, options.trace != 0);
-    run(c.seed, c.plays, c.ticks, &second, false);
-    if (!(first == second)) {
-      std::fprintf(stderr, "cpuharness - two runs of %s differ\n", c.name.c_str());
-      return 1;
-    }
-    if (!verify(c.name, first) || !ran) ok = false;
+    Result first;
+    bool traced = options.trace == 0;  // only the first run traces
+    const TwoRuns runs = HARNESS_twice(
+        "cpuharness", c.name,
+        [&](Result* r) {
+          const bool trace = !traced;
+          traced = true;
+          return run(c.seed, c.plays, c.ticks, r, trace);
+        },
+        &first);
+    if (runs == TwoRuns::Differ) return 1;
+    if (!verify(c.name, first) || runs == TwoRuns::Short) ok = false;
     result += format(c.name, first);
   }
-  if (!ok) {
-    std::fputs(result.c_str(), stderr);
-    return 1;
-  }
-  return HARNESS_finish("cpuharness", options.write, options.check,
+  return HARNESS_conclude("cpuharness", ok, options.write, options.check,
                         "# Computer-against-computer harness: case, frame and state hash; then the story of the "
                         "match (each play's situation, the coach's calls, the snap, the play log as kind@y, the "
                         "ruling; the punts; the score; the players' statistics, the teams' counters and "

@@ -372,21 +372,14 @@ int main(int argc, char** argv) {
   std::string result;
   bool ok = true;
   for (const Case& c : cases) {
-    Result first, second;
-    const bool ran = run(c.script, c.ticks, &first);
-    run(c.script, c.ticks, &second);
-    if (!(first == second)) {
-      std::fprintf(stderr, "flowharness - two runs of %s differ\n", c.name.c_str());
-      return 1;
-    }
-    if (!ran || !verify(c.name, c.script, first)) ok = false;
+    Result first;
+    const TwoRuns runs =
+        HARNESS_twice("flowharness", c.name, [&](Result* r) { return run(c.script, c.ticks, r); }, &first);
+    if (runs == TwoRuns::Differ) return 1;
+    if (runs == TwoRuns::Short || !verify(c.name, c.script, first)) ok = false;
     result += format(c.name, first);
   }
-  if (!ok) {
-    std::fputs(result.c_str(), stderr);
-    return 1;
-  }
-  return HARNESS_finish("flowharness", options.write, options.check,
+  return HARNESS_conclude("flowharness", ok, options.write, options.check,
                         "# Play-flow harness: case, frame and state hash; then the story of the plays (whistle, "
                         "ruling, the official's walk, pick-up and drop (on the hash marks), play clock, ready for the snap, the next snap; "
                         "points, the try and the kick-off set-up).",

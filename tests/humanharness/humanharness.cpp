@@ -437,20 +437,13 @@ int main(int argc, char** argv) {
   for (const Script& s : kScripts)
     for (const auto& [tickname, ticks] : ticklists) {
       const std::string name = s.name + "-" + tickname;
-      Result first, second;
-      if (!run(s, ticks, &first) || !run(s, ticks, &second)) return 1;
-      if (!(first == second)) {
-        std::fprintf(stderr, "humanharness - two runs of %s differ\n", name.c_str());
+      Result first;
+      if (HARNESS_twice("humanharness", name, [&](Result* r) { return run(s, ticks, r); }, &first) != TwoRuns::Agree)
         return 1;
-      }
       if (!verify(s, first)) ok = false;
       result += format(name, first);
     }
-  if (!ok) {
-    std::fputs(result.c_str(), stderr);
-    return 1;
-  }
-  return HARNESS_finish("humanharness", options.write, options.check,
+  return HARNESS_conclude("humanharness", ok, options.write, options.check,
                         "# Scripted-human harness: case, frame and state hash; then the run's story (the players the "
                         "human's slot drove and their commands, the ball's carriers, the wind display, the flow's calls "
                         "and the play log).",

@@ -233,12 +233,10 @@ int main(int argc, char** argv) {
                                    {"drop-recorded", 0x2615u, recorded, false}};
   std::string result;
   for (const Case& c : cases) {
-    Result first, second;
-    if (!run(c.seed, c.ticks, &first) || !run(c.seed, c.ticks, &second)) return 1;
-    if (!(first == second)) {
-      std::fprintf(stderr, "passharness - two runs of %s differ\n", c.name.c_str());
+    Result first;
+    if (HARNESS_twice("passharness", c.name, [&](Result* r) { return run(c.seed, c.ticks, r); }, &first) !=
+        TwoRuns::Agree)
       return 1;
-    }
     if (!verify(c.name, first, c.catches)) return 1;
     result += format(c.name, first);
   }

@@ -257,12 +257,10 @@ int main(int argc, char** argv) {
   bool ok = true;
   bool paired = false;
   for (const Case& c : cases) {
-    Result first, second;
-    if (!run(c.seed, c.pairs, c.ticks, &first) || !run(c.seed, c.pairs, c.ticks, &second)) return 1;
-    if (!(first == second)) {
-      std::fprintf(stderr, "runharness - two runs of %s differ\n", c.name.c_str());
+    Result first;
+    if (HARNESS_twice("runharness", c.name, [&](Result* r) { return run(c.seed, c.pairs, c.ticks, r); }, &first) !=
+        TwoRuns::Agree)
       return 1;
-    }
     if (!verify(c.name, first, c.pairs)) ok = false;
     paired = paired || first.paired;
     result += format(c.name, first);
@@ -271,11 +269,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "runharness - no case plays a paired contact from the table\n");
     ok = false;
   }
-  if (!ok) {
-    std::fputs(result.c_str(), stderr);
-    return 1;
-  }
-  return HARNESS_finish("runharness", write, check,
+  return HARNESS_conclude("runharness", ok, write, check,
                         "# Run-play harness: case, frame and state hash; then the play's story (the defense in place at the "
                         "snap, the flow's calls, the play log, the tackle and its spot).",
                         result);

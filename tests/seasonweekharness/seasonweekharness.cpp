@@ -289,20 +289,14 @@ int main(int argc, char** argv) {
   std::string result;
   bool ok = true;
   for (const Case& c : cases) {
-    Result first, second;
-    if (!run(c.seed, c.ticks, &first) || !run(c.seed, c.ticks, &second)) return 1;
-    if (!(first == second)) {
-      std::fprintf(stderr, "seasonweekharness - two runs of %s differ\n", c.name.c_str());
+    Result first;
+    if (HARNESS_twice("seasonweekharness", c.name, [&](Result* r) { return run(c.seed, c.ticks, r); }, &first) !=
+        TwoRuns::Agree)
       return 1;
-    }
     if (!verify(c.name, first)) ok = false;
     result += format(c.name, first);
   }
-  if (!ok) {
-    std::fputs(result.c_str(), stderr);
-    return 1;
-  }
-  return HARNESS_finish("seasonweekharness", options.write, options.check,
+  return HARNESS_conclude("seasonweekharness", ok, options.write, options.check,
                         "# Season-week harness: case, frame and state hash; the plays' injuries, reports, timeouts and "
                         "the cart; the saved SINJ body.",
                         result);

@@ -142,6 +142,25 @@ inline bool HARNESS_readticks(const char* program, const std::string& path, std:
   return !out->empty();
 }
 
+// How the two runs of one case went (HARNESS_twice).
+enum class TwoRuns { Agree, Short, Differ };
+
+// Runs one case twice with `run(Result*)`, which answers whether the run got
+// to its end. A harness's run depends on nothing but its case, so the two
+// results must agree: when they do not, this says so on stderr. The first
+// run's result is left in *first.
+template <typename Result, typename RunFn>
+TwoRuns HARNESS_twice(const char* program, const std::string& name, RunFn run, Result* first) {
+  Result second;
+  const bool ran = run(first);
+  const bool ranagain = run(&second);
+  if (!(*first == second)) {
+    std::fprintf(stderr, "%s - two runs of %s differ\n", program, name.c_str());
+    return TwoRuns::Differ;
+  }
+  return ran && ranagain ? TwoRuns::Agree : TwoRuns::Short;
+}
+
 // The end of a harness run: with `write`, the result goes into that file
 // under the heading line; with `check`, it is compared with the golden file
 // (its '#' lines are comments) and a difference prints this run's result;
@@ -168,4 +187,15 @@ inline int HARNESS_finish(const char* program, const std::string& write, const s
   }
   if (!quiet) std::fputs(result.c_str(), stdout);
   return 0;
+}
+
+// HARNESS_finish after the cases' checks: when a case failed (`ok` false),
+// the whole result goes to stderr and the run fails.
+inline int HARNESS_conclude(const char* program, bool ok, const std::string& write, const std::string& check,
+                            const std::string& heading, const std::string& result) {
+  if (!ok) {
+    std::fputs(result.c_str(), stderr);
+    return 1;
+  }
+  return HARNESS_finish(program, write, check, heading, result);
 }

@@ -67,13 +67,6 @@ void formatchcontrollers(F f) {
 
 FieldPlayer* fieldplayer(int team, int slot) { return team >= 0 && team < 2 && slot >= 0 && slot < 11 ? fieldplayers[team][slot] : nullptr; }
 
-// The formation record of the team's current play (empty when the playbook
-// has none).
-std::span<const std::uint8_t> currentformation(int team) {
-  const std::span<std::uint8_t> f = PBOOK_teamformation(team, PCALL_currentformation(team));
-  return {f.data(), f.size()};
-}
-
 // The formation position of a slot (its position byte), or the slot itself
 // when the record is too short.
 int positionof(std::span<const std::uint8_t> formation, int slot) {
@@ -159,6 +152,11 @@ void UCTL_applycontrollerchange() {
 }
 
 // ---- Assignment -------------------------------------------------------------------------------
+std::span<const std::uint8_t> UCTL_currentformation(int team) {
+  const std::span<std::uint8_t> f = PBOOK_teamformation(team, PCALL_currentformation(team));
+  return {f.data(), f.size()};
+}
+
 int UCTL_findformationslot(int number, std::span<const std::uint8_t> formation) {
   if (formation.size() < static_cast<std::size_t>(UCTL_POSITIONBYTES + 11)) return 11;
   for (int slot = 0; slot < 11; slot++)
@@ -168,7 +166,7 @@ int UCTL_findformationslot(int number, std::span<const std::uint8_t> formation) 
 
 void UCTL_assigncontrol(int team) {
   if (team < 0 || team > 1) return;
-  UCTL_assigncontrolfrom(team, currentformation(team));
+  UCTL_assigncontrolfrom(team, UCTL_currentformation(team));
 }
 
 void UCTL_assigncontrolfrom(int team, std::span<const std::uint8_t> formation) {

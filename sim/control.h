@@ -62,6 +62,9 @@ extern const std::array<std::array<std::uint8_t, 3>, 9> controllercolours;
 inline constexpr int UCTL_FORMATIONBYTES = 132;
 inline constexpr int UCTL_HUMANPOSBYTE = 5;
 inline constexpr int UCTL_POSITIONBYTES = 116;
+// The formation record of the team's current play (empty when the playbook
+// has none).
+std::span<const std::uint8_t> UCTL_currentformation(int team);
 // The formation slot 0-10 whose position byte equals number; 11 when none
 // (or when the record is too short).
 int UCTL_findformationslot(int number, std::span<const std::uint8_t> formation);

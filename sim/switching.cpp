@@ -219,14 +219,21 @@ void UCTL_cycleplayer(int team, int forward) {
 
 void UCTL_takenextplayer(FieldPlayer* p, int index) {
   if (!p || p->team > 1) return;
+  UCTL_takenextplayerfrom(p, index, UCTL_currentformation(p->team));
+}
+
+void UCTL_takenextplayerfrom(FieldPlayer* p, int index, std::span<const std::uint8_t> formation) {
+  if (!p || p->team > 1) return;
+  const bool order = formation.size() >= static_cast<std::size_t>(UCTL_FORMATIONBYTES);
+  auto slotat = [&](int position) { return order ? UCTL_findformationslot(position, formation) : position; };
   int at = p->slot;
   for (int i = 0; i <= 10; i++)
-    if (UCTL_formationslotat(p->team, i) == p->slot) {
+    if (slotat(i) == p->slot) {
       at = i;
       break;
     }
   for (int k = 1; k <= 11; k++) {
-    FieldPlayer* q = PLYR_get(p->team, UCTL_formationslotat(p->team, (at + k) % 11));
+    FieldPlayer* q = PLYR_get(p->team, slotat((at + k) % 11));
     if (q && !humandriven(q)) {
       PLYR_givecontrol(q, index);
       return;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/fixed.h"
 
@@ -35,7 +36,10 @@ int UCTL_canswitch();
 // wrapping.
 void UCTL_cycleplayer(int team, int forward);
 // Gives `index` the next player in formation order who is not human-driven.
+// The order is the positions of the team's current play's formation; with
+// no formation record (too short), slot order.
 void UCTL_takenextplayer(FieldPlayer* player, int index);
+void UCTL_takenextplayerfrom(FieldPlayer* player, int index, std::span<const std::uint8_t> formation);
 // One-button passing: the stick picks `onebuttontarget` among the receivers
 // ordered across the field.
 void UCTL_pickreceiver(FieldPlayer* passer);

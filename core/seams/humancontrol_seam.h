@@ -24,13 +24,6 @@ extern std::uint8_t editormode;        // the front-end mode word the play edito
 extern std::int32_t designatedrunner;  // the play's designated runner word (negative: none)
 extern std::uint8_t practiceend;       // practice: a dive ends the play
 
-// ---- The formation order ----------------------------------------------------------------
-// The formation slot at a position (0-10) of the formation order of a
-// team's current play; the stand-in's order is `formationorder` (slot =
-// position until a test sets it).
-extern std::uint8_t formationorder[2][11];
-int UCTL_formationslotat(int team, int position);
-
 // ---- Tests ---------------------------------------------------------------------------------
 struct HumanSeamAnswers {
   int preset = 0;

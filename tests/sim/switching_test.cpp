@@ -3,6 +3,8 @@
 // passer's choices.
 #include "sim/switching.h"
 
+#include <array>
+
 #include "core/input/ctrl.h"
 #include "core/input/padwords.h"
 #include "core/random.h"
@@ -134,13 +136,20 @@ TEST_F(Switching, CyclingWrapsAndTheNextFreePlayerSkipsHumans) {
   EXPECT_EQ(controlledplayers[kSlot], P(0, 10));
   UCTL_cycleplayer(1, 1);  // another team's controllers only
   EXPECT_EQ(controlledplayers[kSlot], P(0, 10));
-  // The formation order 10, 9, ..., 0: from slot 4 the next is 3, but
-  // slot 3 is driven by another human.
-  for (int i = 0; i < 11; i++) formationorder[0][i] = static_cast<std::uint8_t>(10 - i);
+  // A formation whose positions run 10, 9, ..., 0 over the slots: slot 4
+  // stands at position 6, the next position 7 is slot 3, but slot 3 is
+  // driven by another human, so position 8 (slot 2) is taken.
+  std::array<std::uint8_t, UCTL_FORMATIONBYTES> formation{};
+  for (int s = 0; s < 11; s++) formation[UCTL_POSITIONBYTES + s] = static_cast<std::uint8_t>(10 - s);
   P(0, 3)->controller = CTL_HUMAN | 7;
   FieldPlayer* me = drive(P(0, 4));
-  UCTL_takenextplayer(me, kSlot);
+  UCTL_takenextplayerfrom(me, kSlot, formation);
   EXPECT_EQ(controlledplayers[kSlot], P(0, 2));
+  // With no formation record the order is the slots': from slot 2, slot 3
+  // is a human's, so slot 4 (given back to the computer) is next.
+  PLYR_releasecontrol(P(0, 4));
+  UCTL_takenextplayerfrom(P(0, 2), kSlot, {});
+  EXPECT_EQ(controlledplayers[kSlot], P(0, 4));
   P(0, 3)->controller = 0;
 }
 

@@ -59,9 +59,6 @@ void PCALL_close();
 void PCALL_closed();
 void PCALL_pause();
 void PCALL_activeframe();
-// The screen's input for one frame: the close once both sides are done,
-// the computer offense's decision time and each side's browsing presses.
-void PCALL_input();
 
 // Each side's stages at the start, its first window choices, the windows
 // restored after the pause menu, and the frames hidden at the close.

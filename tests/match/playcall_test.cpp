@@ -10,6 +10,7 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/hardware.h"
+#include "core/input/ctrl.h"
 #include "core/input/padwords.h"
 #include "core/random.h"
 #include "core/seams/match_seam.h"
@@ -18,6 +19,7 @@
 #include "league/matchteam.h"
 #include "match/playbook.h"
 #include "match/playcall.h"
+#include "match/pcallscreen.h"
 #include "match/playselect.h"
 #include "sim/coach.h"
 #include "sim/control.h"
@@ -76,6 +78,7 @@ class PlayCall : public ::testing::Test {
     PCALL_init();
   }
   void TearDown() override {
+    for (int c = 0; c < CTRL_SLOTS; c++) CTRL_setbuttons(c, 0);
     PCALL_exit();
     PBOOK_free();
     PCSEAM_reset();
@@ -100,6 +103,14 @@ class PlayCall : public ::testing::Test {
     matchcontrollers[n] = static_cast<std::uint8_t>(c);
     matchcontrollers[n + 1] = 0xFF;
     controllerteam[c] = static_cast<std::uint8_t>(side == PCALL_OFFENSE ? offenseteam : defenseteam);
+  }
+  // A person's presses that choose the first play of the first page, by
+  // frame from the first press: the offense selects its group and its set,
+  // the defense its group, then Play 1.
+  static std::uint32_t choosing(int side, int frame) {
+    const int last = side == PCALL_OFFENSE ? 4 : 2;
+    if (frame < 0 || frame > last || frame % 2) return 0;
+    return frame == last ? 0x80000000u : SELECT;
   }
   // Runs frames until play calling is idle again (or `limit` frames);
   // returns the states seen, each once in turn.
@@ -368,11 +379,11 @@ TEST_F(PlayCall, StateWalks) {
       // time left), the defense with it; the slide-in takes some 50 frames.
       {"computer against computer", false, false, 1, 0, 0, 0, 375, true},
       {"computer kick-off", false, false, -1, 0, 0, 0, 375, false},
-      {"person offense against the computer", true, false, 1, 0, 40, 0, 0, true},
+      {"person offense against the computer", true, false, 1, 0, 80, 0, 0, true},
       // A computer offense closes once the person's defense has chosen...
-      {"computer offense against a person", false, true, 1, 0, 0, 40, 0, true},
+      {"computer offense against a person", false, true, 1, 0, 0, 80, 0, true},
       // ... except in a hurry-up, where it waits for its decision time.
-      {"hurry-up", false, true, 1, 0x1200, 0, 40, 780, false},
+      {"hurry-up", false, true, 1, 0x1200, 0, 80, 780, true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -383,19 +394,15 @@ TEST_F(PlayCall, StateWalks) {
     playflags = r.flags;
     clockseconds = 300;
     pcallplay[0] = pcallplay[1] = PCALL_NONE;
-    int frame = 0, closedat = 0;
-    PCSEAM_hooks().input = [&](int side, std::uint32_t) {
-      const int at = side == PCALL_OFFENSE ? r.offensechooses : r.defensechooses;
-      if (at == 0 || frame < at || pcallselect[side].stage == PS_DONE) return;
-      pcallplay[side] = 1;
-      pcallformation[side] = 0;
-      pcallselect[side].stage = PS_DONE;
-    };
+    int closedat = 0;
     SYS_scriptrandrange({100});
     pcallstate = 1;
     const std::vector<int> seen = walk(2000, [&](int f) {
-      frame = f;
       if (pcallstate == 5 && !closedat) closedat = f;
+      for (int side : {PCALL_OFFENSE, PCALL_DEFENSE}) {
+        const int at = side == PCALL_OFFENSE ? r.offensechooses : r.defensechooses;
+        if (at) CTRL_setbuttons(PCALL_controller(side) & 0x3F, choosing(side, f - at));
+      }
     });
     EXPECT_EQ(seen, FULLCYCLE);
     if (r.closeframe) {
@@ -412,7 +419,6 @@ TEST_F(PlayCall, StateWalks) {
     EXPECT_FALSE(PCALL_screenup());
     EXPECT_EQ(pcallclosing, 1);
     pcallclosing = 0;
-    PCSEAM_hooks().input = nullptr;
     gaudcallphase = 0;
   }
 }
@@ -428,11 +434,9 @@ TEST_F(PlayCall, ComputerOffenseFinishesWhenItsTimeRunsOutAndTheDefenseInTheSame
   }
   ASSERT_GT(offensedone, 0);
   EXPECT_EQ(offensedone, defensedone);
-  // The computer's browsing pressed buttons in both windows meanwhile.
+  // The computer's browsing moved the cursors meanwhile (the cursor sound).
   const auto calls = PCSEAM_takecalls();
-  for (const char* side : {"PCALL_screeninput 0 ", "PCALL_screeninput 1 "})
-    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(side, 0) == 0; }))
-        << side;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "GAUD_sideleft"), calls.end());
 }
 
 TEST_F(PlayCall, PauseAndReopen) {
@@ -473,7 +477,9 @@ TEST_F(PlayCall, PauseAndReopen) {
       EXPECT_EQ(pcallcountdigit, '3');
       EXPECT_EQ(pcallselect[0].stage, stages[0]);
       EXPECT_EQ(pcallselect[1].stage, stages[1]);
-      for (int p = 0; p < PCALL_PANELS; p++) EXPECT_EQ(PCALL_slidecoord(p), PCALL_restingposition(p)) << p;
+      // In practice the situation bar rests at x -50, beside the side panels.
+      for (int p = 0; p < PCALL_PANELS; p++)
+        EXPECT_EQ(PCALL_slidecoord(p), p == PANEL_SITUATION && r.practice ? -50 : PCALL_restingposition(p)) << p;
       pcallstate = 5;
       ASSERT_GT(runto(0), 0);
     }

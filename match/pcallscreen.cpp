@@ -6,7 +6,6 @@
 
 #include "core/debug.h"
 #include "core/gameclock.h"
-#include "core/hardware.h"
 #include "core/input/ctrl.h"
 #include "core/input/padwords.h"
 #include "core/seams/playcall_seam.h"
@@ -30,9 +29,6 @@ namespace {
 int formationpanel(int side) { return side == PCALL_DEFENSE ? PANEL_DEFFORMATION : PANEL_OFFFORMATION; }
 int playpanel(int side) { return side == PCALL_DEFENSE ? PANEL_DEFPLAY : PANEL_OFFPLAY; }
 int waitpanel(int side) { return side == PCALL_DEFENSE ? PANEL_DEFWAIT : PANEL_OFFWAIT; }
-
-// Halves of the extra screen size, rounded toward minus infinity.
-int half(int extra) { return extra >= 0 ? extra / 2 : -((1 - extra) / 2); }
 
 bool arcade() { return gamestyle == STYLE_ARCADE; }
 bool kickoff() { return down == -1; }
@@ -95,6 +91,12 @@ struct SideInput {
   bool closednoplay = false;
 };
 
+// The side meets an empty list: it closes with no play.
+void noplay(int side, SideInput& in) {
+  PCALL_closenoplay(side);
+  in.closednoplay = true;
+}
+
 // The set list's entry under the set cursor (null when none).
 const PbookMenuEntry* setentry(int side) {
   const auto set = list(side, pcallselect[side].setlist);
@@ -125,9 +127,7 @@ void formationmode(int side, std::uint32_t word, SideInput& in) {
   PlaySelect& ps = pcallselect[side];
   const int n = formationcount(side);
   if (n <= 0) {
-    PCALL_closenoplay(side);
-    in.closednoplay = true;
-    return;
+    return noplay(side, in);
   }
   const int step = (word & PCB_UP) ? -1 : (word & PCB_DOWN) ? 1 : 0;
   if (step) {
@@ -136,9 +136,7 @@ void formationmode(int side, std::uint32_t word, SideInput& in) {
     ps.setlist = top[ps.formcursor].child;
     ps.setcursor = 0;
     if (!followset(side)) {
-      PCALL_closenoplay(side);
-      in.closednoplay = true;
-      return;
+      return noplay(side, in);
     }
     pcalllistslider[side].value = ps.formcursor;
     if (n > 1) GAUD_sideleft();
@@ -147,9 +145,7 @@ void formationmode(int side, std::uint32_t word, SideInput& in) {
   if (!(word & PCB_PLAY2)) return;
   ps.setcursor = 0;
   if (!followset(side)) {
-    PCALL_closenoplay(side);
-    in.closednoplay = true;
-    return;
+    return noplay(side, in);
   }
   in.requests |= PSF_NAME;
   GAUD_sideright();
@@ -171,9 +167,7 @@ void setmode(int side, std::uint32_t word, SideInput& in) {
   PlaySelect& ps = pcallselect[side];
   const int n = static_cast<int>(list(side, ps.setlist).size());
   if (n <= 0) {
-    PCALL_closenoplay(side);
-    in.closednoplay = true;
-    return;
+    return noplay(side, in);
   }
   const int step = (word & PCB_UP) ? -1 : (word & PCB_DOWN) ? 1 : 0;
   if (step) {
@@ -205,9 +199,7 @@ void playmode(int side, std::uint32_t word, int row, SideInput& in) {
   PlaySelect& ps = pcallselect[side];
   const int n = static_cast<int>(list(side, ps.playlist).size());
   if (n <= 0) {
-    PCALL_closenoplay(side);
-    in.closednoplay = true;
-    return;
+    return noplay(side, in);
   }
   if ((word & PCB_BACK) && !arcade()) {
     GAUD_sideright();
@@ -233,9 +225,7 @@ void playmode(int side, std::uint32_t word, int row, SideInput& in) {
   if (slot < 0) return;
   const PbookMenuEntry* e = pcallvisible[side][slot + row];
   if (!e) {
-    PCALL_closenoplay(side);
-    in.closednoplay = true;
-    return;
+    return noplay(side, in);
   }
   const std::uint16_t play = static_cast<std::uint16_t>(e->child | pcallflip);
   pcallplay[side] = play;
@@ -340,18 +330,12 @@ void PCALL_stowpanels() {
     for (int p = PANEL_DEFFORMATION; p < PCALL_PANELS; p++) pcallpanels[p].x = -50;
     pcallpanels[PANEL_SITUATION].target = -50;
   }
-  const int dx = half(SYS_screenwidth() - 640) + 620;
-  const int dy = half(SYS_screenheight() - 480) + 240;
-  const int dw = half(SYS_screenheight() - 480) + 180;
-  auto move = [](int panel, int by) { PCALL_slidecoord(panel) = static_cast<std::int16_t>(PCALL_slidecoord(panel) + by); };
-  move(PANEL_SITUATION, -dx);
-  move(PANEL_HEADER, -dx);
-  move(PANEL_DEFFORMATION, -dy);
-  move(PANEL_DEFPLAY, -dy);
-  move(PANEL_OFFFORMATION, dy);
-  move(PANEL_OFFPLAY, dy);
-  move(PANEL_OFFWAIT, dw);
-  move(PANEL_DEFWAIT, dw);
+  // Every panel goes off-screen the way it leaves, but the defense's
+  // waiting panel waits below the screen as the offense's does.
+  for (int p = 0; p < PCALL_PANELS; p++) {
+    const int by = p == PANEL_DEFWAIT ? -PCALL_offscreen(p) : PCALL_offscreen(p);
+    PCALL_slidecoord(p) = static_cast<std::int16_t>(PCALL_slidecoord(p) + by);
+  }
 }
 
 void PCALL_open() {

@@ -106,6 +106,23 @@ void shutwindow(int side, bool panels) {
 
 }  // namespace
 
+int PCALL_offscreen(int panel) {
+  const int across = half(SYS_screenwidth() - 640) + 620;
+  const int updown = half(SYS_screenheight() - 480) + 240;
+  const int waiting = half(SYS_screenheight() - 480) + 180;
+  switch (panel) {
+    case PANEL_SITUATION:
+    case PANEL_HEADER: return -across;
+    case PANEL_DEFFORMATION:
+    case PANEL_DEFPLAY: return -updown;
+    case PANEL_OFFFORMATION:
+    case PANEL_OFFPLAY: return updown;
+    case PANEL_OFFWAIT: return waiting;
+    case PANEL_DEFWAIT: return -waiting;
+    default: return 0;
+  }
+}
+
 std::int16_t& PCALL_slidecoord(int panel) {
   PcallPanel& p = pcallpanels[panel];
   return panel == PANEL_SITUATION || panel == PANEL_HEADER ? p.x : p.y;
@@ -345,20 +362,8 @@ void PCALL_restorewindows() {
 void PCALL_animate() {
   if (!slide(static_cast<int>(frameticks))) return;
   CTRL_setedgemask(EDGES_PLAYCALL);
-  const int dx = half(SYS_screenwidth() - 640) + 620;
-  const int dy = half(SYS_screenheight() - 480) + 240;
-  const int dw = half(SYS_screenheight() - 480) + 180;
-  auto away = [](int panel, int by) {
-    pcallpanels[panel].target = static_cast<std::int16_t>(PCALL_slidecoord(panel) + by);
-  };
-  away(PANEL_SITUATION, -dx);
-  away(PANEL_HEADER, -dx);
-  away(PANEL_DEFFORMATION, -dy);
-  away(PANEL_DEFPLAY, -dy);
-  away(PANEL_OFFFORMATION, dy);
-  away(PANEL_OFFPLAY, dy);
-  away(PANEL_OFFWAIT, dw);
-  away(PANEL_DEFWAIT, -dw);
+  for (int p = 0; p < PCALL_PANELS; p++)
+    pcallpanels[p].target = static_cast<std::int16_t>(PCALL_slidecoord(p) + PCALL_offscreen(p));
   NetPlayer* local = NETG_localplayer();
   if (local && down != -1) NETG_setflags(local, ~NETFLAG_SNAPSHOTS, 2);
   pcallstate = 3;

@@ -16,14 +16,13 @@ extern std::uint8_t practicing;            // 1 in a practice match
 extern std::uint8_t practicenochoice[2];   // per play-call side (0 defense, 1 offense): 1 leaves it without a choice
 extern std::uint8_t practicecontrol;       // 0 DEFENSE, 1 OFFENSE, 2 KICK RETURN, 3 KICK OFF
 extern std::uint8_t practicestate;         // bit 0: the play is ready
-
-// ---- Crowd sound ----------------------------------------------------------
-extern std::uint16_t gaudcallphase;        // the crowd sound's play-call phase word
-
 // The play record of the play editor (a created play's 38 choice bytes);
 // the screen sets its formation byte when a formation is chosen to
 // create a play from.
 extern std::uint8_t practiceplayrecord[38];
+
+// ---- Crowd sound ----------------------------------------------------------
+extern std::uint16_t gaudcallphase;        // the crowd sound's play-call phase word
 
 // ---- At the line: the plays each side can return to ----------------------
 extern std::uint16_t huddleplay[2];

@@ -19,6 +19,7 @@
 #include "league/matchteam.h"
 #include "match/playart.h"
 #include "match/playbook.h"
+#include "match/pcallscreen.h"
 #include "net/netgame.h"
 #include "sim/coach.h"
 #include "sim/flow.h"
@@ -68,16 +69,6 @@ void practiceready() {
   playclock = 25;
 }
 
-// A side that meets an empty list closes with no play.
-void closeempty(int side) {
-  PlaySelect& ps = pcallselect[side];
-  pcallplay[side] = pcallformation[side] = PCALL_NONE;
-  ps.stage = PS_DONE;
-  ps.flags |= PSF_CLOSED;
-  std::fill(std::begin(pcallvisible[side]), std::end(pcallvisible[side]), nullptr);
-  errorf("PCALL_update - side %d meets an empty menu list and closes with no play\n", side);
-}
-
 // Lists and cursors of a side at the start of a play call (0 when a list
 // is empty).
 bool setlists(int side) {
@@ -115,6 +106,23 @@ void shutwindow(int side, bool panels) {
 
 }  // namespace
 
+int PCALL_offscreen(int panel) {
+  const int across = half(SYS_screenwidth() - 640) + 620;
+  const int updown = half(SYS_screenheight() - 480) + 240;
+  const int waiting = half(SYS_screenheight() - 480) + 180;
+  switch (panel) {
+    case PANEL_SITUATION:
+    case PANEL_HEADER: return -across;
+    case PANEL_DEFFORMATION:
+    case PANEL_DEFPLAY: return -updown;
+    case PANEL_OFFFORMATION:
+    case PANEL_OFFPLAY: return updown;
+    case PANEL_OFFWAIT: return waiting;
+    case PANEL_DEFWAIT: return -waiting;
+    default: return 0;
+  }
+}
+
 std::int16_t& PCALL_slidecoord(int panel) {
   PcallPanel& p = pcallpanels[panel];
   return panel == PANEL_SITUATION || panel == PANEL_HEADER ? p.x : p.y;
@@ -126,6 +134,7 @@ bool PCALL_screenup() { return (pcallselect[PCALL_DEFENSE].flags & PSF_UP) != 0;
 
 void PCALL_init() {
   PCALL_resetselect();
+  PCALL_resetscreen();
   pcallthumbbits = static_cast<std::uint8_t*>(GMEM_heapalloc(PCALL_THUMBBYTES));
   pcalllabelbits = static_cast<std::uint8_t*>(GMEM_heapalloc(PCALL_LABELBYTES));
   if (!pcallthumbbits || !pcalllabelbits)
@@ -144,6 +153,7 @@ void PCALL_exit() {
   pcallthumbbits = pcalllabelbits = nullptr;
   for (PcallPanel& p : pcallpanels) p = PcallPanel{};
   PCALL_resetselect();
+  PCALL_resetscreen();
   pcallstate = 0;
   pcallclosing = 0;
 }
@@ -241,7 +251,7 @@ void PCALL_update() {
       }
       if (practicemode == 2 && practicecontrol == (s == PCALL_DEFENSE ? 0 : 1)) ps.flags = PSF_UP | PSF_CLOSED;
       if (ps.stage == PS_PEER) PCALL_peerwindow(s);
-      else if (!lists && (ps.stage == PS_PERSON || ps.stage == PS_COMPUTER)) closeempty(s);
+      else if (!lists && (ps.stage == PS_PERSON || ps.stage == PS_COMPUTER)) PCALL_closenoplay(s);
     }
   }
   PCALL_open();
@@ -352,20 +362,8 @@ void PCALL_restorewindows() {
 void PCALL_animate() {
   if (!slide(static_cast<int>(frameticks))) return;
   CTRL_setedgemask(EDGES_PLAYCALL);
-  const int dx = half(SYS_screenwidth() - 640) + 620;
-  const int dy = half(SYS_screenheight() - 480) + 240;
-  const int dw = half(SYS_screenheight() - 480) + 180;
-  auto away = [](int panel, int by) {
-    pcallpanels[panel].target = static_cast<std::int16_t>(PCALL_slidecoord(panel) + by);
-  };
-  away(PANEL_SITUATION, -dx);
-  away(PANEL_HEADER, -dx);
-  away(PANEL_DEFFORMATION, -dy);
-  away(PANEL_DEFPLAY, -dy);
-  away(PANEL_OFFFORMATION, dy);
-  away(PANEL_OFFPLAY, dy);
-  away(PANEL_OFFWAIT, dw);
-  away(PANEL_DEFWAIT, -dw);
+  for (int p = 0; p < PCALL_PANELS; p++)
+    pcallpanels[p].target = static_cast<std::int16_t>(PCALL_slidecoord(p) + PCALL_offscreen(p));
   NetPlayer* local = NETG_localplayer();
   if (local && down != -1) NETG_setflags(local, ~NETFLAG_SNAPSHOTS, 2);
   pcallstate = 3;
@@ -464,52 +462,12 @@ void PCALL_pauserequest(int player, bool peer) {
   IGM_runpausemenu(pausekind(), player);
 }
 
-void PCALL_input() {
-  PlaySelect& offense = pcallselect[PCALL_OFFENSE];
-  const PlaySelect& defense = pcallselect[PCALL_DEFENSE];
-  if (offense.stage == PS_DONE && defense.stage == PS_DONE) {
-    pcallstate = 5;
-    return;
-  }
-  if (offense.stage == PS_COMPUTER && !PCALL_inpractice()) {
-    auto finish = [&] {
-      if (NETG_localplayer()) PCALL_sendchoice(PCALL_OFFENSE);
-      offense.stage = PS_DONE;
-    };
-    const bool hurry = (playflags & 0x1200u) == 0x1200u;
-    if (pcallplay[PCALL_DEFENSE] != PCALL_NONE && defense.stage != PS_COMPUTER && !hurry) {
-      finish();
-      PCALL_donesound();
-    } else {
-      pcalldelay = static_cast<std::int16_t>(pcalldelay - static_cast<int>(frameticks));
-      if (pcalldelay < 0) {
-        if (defense.stage == PS_COMPUTER) {
-          finish();
-          PCALL_donesound();
-        } else {
-          if (NETG_localplayer()) PCALL_sendchoice(PCALL_OFFENSE);
-          offense.stage = PS_DONE;
-          if (down != -1 && defense.stage == PS_PERSON) {
-            PCALL_showpanel(PANEL_OFFFORMATION, false);
-            PCALL_showpanel(PANEL_OFFPLAY, false);
-            PCALL_showpanel(PANEL_OFFWAIT, true);
-            PCALL_hideframes(PCALL_OFFENSE, 0);
-            PCALL_hideframes(PCALL_OFFENSE, 1);
-          }
-          offense.flags |= PSF_CLOSED;
-        }
-      }
-    }
-  }
-  for (int s = 0; s < PCALL_SIDES; s++) {
-    const std::uint8_t st = pcallselect[s].stage;
-    if (st == PS_PEER || st == PS_DONE) continue;
-    PCALL_screeninput(s, PCALL_person(s) ? 0 : PCALL_autobuttons(s));
-  }
-}
-
 void PCALL_activeframe() {
   PCALL_input();
-  PCALL_screenframe();
+  PCALL_flip();
+  PCALL_applyrequests();
+  PCALL_thumbrequests();
+  PCALL_refreshtexts();
+  PCALL_lineup();
   PCALL_defenseclock();
 }

@@ -35,6 +35,12 @@ struct PcallPanel {
   bool visible = false;        // the display object's bit
 };
 extern PcallPanel pcallpanels[PCALL_PANELS];
+// How far a panel slides to leave the screen (W x H): the situation bar and
+// the header (W - 640)/2 + 620 to the left, the defense panels
+// (H - 480)/2 + 240 up, the offense panels as far down, the waiting panels
+// (H - 480)/2 + 180 (the offense's down, the defense's up); halves rounded
+// toward minus infinity.
+int PCALL_offscreen(int panel);
 // The coordinate a panel slides (x or y).
 std::int16_t& PCALL_slidecoord(int panel);
 void PCALL_showpanel(int panel, bool on);
@@ -59,9 +65,6 @@ void PCALL_close();
 void PCALL_closed();
 void PCALL_pause();
 void PCALL_activeframe();
-// The screen's input for one frame: the close once both sides are done,
-// the computer offense's decision time and each side's browsing presses.
-void PCALL_input();
 
 // Each side's stages at the start, its first window choices, the windows
 // restored after the pause menu, and the frames hidden at the close.

@@ -31,6 +31,7 @@ build/fuzz/tests/flowharness/flowharness --check tests/golden/flowharness.txt --
 build/fuzz/tests/cpuharness/cpuharness --check tests/golden/cpuharness.txt --ticks tests/simharness/ticks.txt
 build/fuzz/tests/seasonweekharness/seasonweekharness --check tests/golden/seasonweekharness.txt --ticks tests/simharness/ticks.txt
 build/fuzz/tests/humanharness/humanharness --check tests/golden/humanharness.txt --ticks tests/simharness/ticks.txt
+build/fuzz/tests/playcalldemo/playcalldemo --check tests/golden/playcalldemo.txt --ticks tests/simharness/ticks.txt
 fuzzseconds="${FUZZ_SECONDS:-5}"
 shopt -s nullglob
 for f in build/fuzz/fuzzers/*; do

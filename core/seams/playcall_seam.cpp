@@ -1,6 +1,8 @@
 #include "core/seams/playcall_seam.h"
 
-#include "core/hardware.h"
+#include <algorithm>
+
+#include "league/matchteam.h"
 #include "match/playcall.h"
 #include "sim/flow.h"
 
@@ -9,45 +11,47 @@ std::uint8_t practicenochoice[2] = {0, 0};
 std::uint8_t practicecontrol = 0;
 std::uint8_t practicestate = 0;
 std::uint16_t gaudcallphase = 0;
+std::uint8_t practiceplayrecord[38] = {};
+std::uint16_t huddleplay[2] = {0xFFFF, 0xFFFF};
+std::uint16_t huddleformation[2] = {0xFFFF, 0xFFFF};
 
 namespace {
 std::vector<std::string> calls;
 PlaycallSeamHooks hooks;
 void note(std::string s) { calls.push_back(std::move(s)); }
-int half(int extra) { return extra >= 0 ? extra / 2 : -((1 - extra) / 2); }
 }  // namespace
 
-std::int16_t PCALL_restingposition(int panel) {
-  // x of the situation bar and the header; y of the side panels and the
-  // waiting panels in the fixed 640 x 480 frame.
-  static constexpr std::int16_t REST[PCALL_PANELS] = {0, 0, 40, 40, 260, 260, 300, 100};
-  return panel >= 0 && panel < PCALL_PANELS ? REST[panel] : 0;
+void PCALL_situationbar() { note("PCALL_situationbar"); }
+void PCALL_slotlabels() { note("PCALL_slotlabels"); }
+
+void PCALL_refreshtexts() {
+  for (PlaySelect& ps : pcallselect) ps.flags &= static_cast<std::uint16_t>(~(PSF_NAME | PSF_PLAYS));
 }
 
-void PCALL_open() {
-  note("PCALL_open");
-  const int dx = half(SYS_screenwidth() - 640) + 620;
-  const int dy = half(SYS_screenheight() - 480) + 240;
-  const int dw = half(SYS_screenheight() - 480) + 180;
-  static constexpr int SIGN[PCALL_PANELS] = {-1, -1, -1, -1, 1, 1, 1, 1};
-  for (int p = 0; p < PCALL_PANELS; p++) {
-    const int by = p < 2 ? dx : p < 6 ? dy : dw;
-    pcallpanels[p].target = PCALL_slidecoord(p);
-    PCALL_slidecoord(p) = static_cast<std::int16_t>(PCALL_slidecoord(p) + SIGN[p] * by);
+void PCALL_lineup() {
+  if (gamestyle == 1) return;
+  for (int s = 0; s < PCALL_SIDES; s++) {
+    if (!(pcallselect[s].flags & PSF_LINEUP)) continue;
+    note("PCALL_lineup " + std::to_string(s));
+    pcallselect[s].flags &= static_cast<std::uint16_t>(~PSF_LINEUP);
   }
-  pcallselect[PCALL_DEFENSE].flags |= PSF_UP;
-  pcallstate = 2;
-  if (practicing)
-    for (int s = 0; s < 2; s++)
-      if (practicenochoice[s]) pcallselect[s].flags = PSF_UP | PSF_CLOSED;
 }
 
-void PCALL_screeninput(int side, std::uint32_t buttons) {
-  if (buttons) note("PCALL_screeninput " + std::to_string(side) + " " + std::to_string(buttons));
-  if (hooks.input) hooks.input(side, buttons);
+void PCALL_thumbnails(int side) {
+  PCALL_fillpage(side);
+  note("PCALL_thumbnails " + std::to_string(side));
 }
 
-void PCALL_screenframe() {}
+void PCALL_thumbrequests() {
+  for (int s : {PCALL_OFFENSE, PCALL_DEFENSE}) {
+    if (!(pcallselect[s].flags & PSF_THUMBS)) continue;
+    PCALL_thumbnails(s);
+    pcallselect[s].flags &= static_cast<std::uint16_t>(~PSF_THUMBS);
+  }
+}
+
+void GAUD_sideleft() { note("GAUD_sideleft"); }
+void GAUD_sideright() { note("GAUD_sideright"); }
 
 void PCALL_sendchoice(int side) { note("PCALL_sendchoice " + std::to_string(side)); }
 void PCALL_announce() { note("PCALL_announce"); }
@@ -77,4 +81,6 @@ void PCSEAM_reset() {
   practicecontrol = 0;
   practicestate = 0;
   gaudcallphase = 0;
+  std::fill(std::begin(practiceplayrecord), std::end(practiceplayrecord), 0);
+  huddleplay[0] = huddleplay[1] = huddleformation[0] = huddleformation[1] = 0xFFFF;
 }

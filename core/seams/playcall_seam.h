@@ -1,5 +1,5 @@
-// Stand-in: what play calling's state machine needs of parts not built
-// yet: the screen's drawing, opening and per-mode input, the play-select
+// Stand-in: what play calling needs of parts not built yet: the screen's
+// drawing, the cursor and select sounds, the play-select
 // messages, the practice menu's options, the pause menu, the field text
 // layer, snapshot sending, the latency check, the sideline cut-away and the
 // crowd sound's play-call phase. Each call is noted for tests; none draws a
@@ -16,23 +16,32 @@ extern std::uint8_t practicing;            // 1 in a practice match
 extern std::uint8_t practicenochoice[2];   // per play-call side (0 defense, 1 offense): 1 leaves it without a choice
 extern std::uint8_t practicecontrol;       // 0 DEFENSE, 1 OFFENSE, 2 KICK RETURN, 3 KICK OFF
 extern std::uint8_t practicestate;         // bit 0: the play is ready
+// The play record of the play editor (a created play's 38 choice bytes);
+// the screen sets its formation byte when a formation is chosen to
+// create a play from.
+extern std::uint8_t practiceplayrecord[38];
 
 // ---- Crowd sound ----------------------------------------------------------
 extern std::uint16_t gaudcallphase;        // the crowd sound's play-call phase word
 
-// ---- The play-call screen -------------------------------------------------
-// Opens the screen: stows the panels (resting positions as slide targets,
-// panels moved off-screen), raises the windows-up bit, moves to the slide-in.
-void PCALL_open();
-// The mode handling of one side for this frame's buttons (the computer's
-// browsing presses or a person's words). Tests install a hook that acts
-// for the side (choosing a play, for example).
-void PCALL_screeninput(int side, std::uint32_t buttons);
-// Sliders, flip, requests, thumbnails, texts and the lineup of one active
-// frame.
-void PCALL_screenframe();
-// Resting position (x for panels 0-1, y for the others) of each panel.
-std::int16_t PCALL_restingposition(int panel);
+// ---- At the line: the plays each side can return to ----------------------
+extern std::uint16_t huddleplay[2];
+extern std::uint16_t huddleformation[2];
+
+// ---- What the screen draws (stand-in until the situation bar and play
+// lists land). Each serves the request bits it is named for and clears
+// them; the thumbnails rebuild the side's visible-play table first. ----------
+void PCALL_situationbar();
+void PCALL_refreshtexts();
+void PCALL_lineup();
+void PCALL_thumbnails(int side);
+void PCALL_thumbrequests();
+// The three play buttons' labels of both sides.
+void PCALL_slotlabels();
+
+// ---- Match sound: the cursor and select sounds of the play-call screen ---
+void GAUD_sideleft();
+void GAUD_sideright();
 
 // ---- Play-select messages --------------------------------------------------
 void PCALL_sendchoice(int side);
@@ -49,7 +58,6 @@ void IGM_runpausemenu(int kind, int player);
 
 // ---- Tests ----------------------------------------------------------------
 struct PlaycallSeamHooks {
-  std::function<void(int side, std::uint32_t buttons)> input;
   std::function<void(int kind, int player)> pausemenu;
 };
 PlaycallSeamHooks& PCSEAM_hooks();

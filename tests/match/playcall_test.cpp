@@ -10,6 +10,7 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/hardware.h"
+#include "core/input/ctrl.h"
 #include "core/input/padwords.h"
 #include "core/random.h"
 #include "core/seams/match_seam.h"
@@ -18,112 +19,21 @@
 #include "league/matchteam.h"
 #include "match/playbook.h"
 #include "match/playcall.h"
+#include "match/pcallscreen.h"
 #include "match/playselect.h"
 #include "sim/coach.h"
 #include "sim/control.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
 #include "tests/support/playbook_fixture.h"
+#include "tests/support/playcall_fixture.h"
 
 namespace {
 
-constexpr std::uint32_t SELECT = 0x40000000u, BACK = 0x10000000u;
-
-// The small book with a scrimmage root of three groups whose set lists
-// hold formation 0 in groups 0 and 2 and formation 1 in groups 0 and 1,
-// and play lists of 7, 1, 2 and 4 entries (lists 9-12).
-pbookfix::Book twobook() {
-  pbookfix::Book k = pbookfix::smallbook();
-  auto plays = [](int n) {
-    std::vector<pbookfix::Entry> l;
-    for (int i = 0; i < n; i++) l.push_back({0, 0, static_cast<std::uint16_t>(i % 3)});
-    return l;
-  };
-  k.lists[1] = {{3, 7, 6}, {3, 7, 7}, {3, 7, 8}, {3, 4, 3}};
-  k.lists.push_back({{2, 1, 9}, {2, 0, 5}, {2, 0, 10}});  // 6
-  k.lists.push_back({{2, 1, 9}});                         // 7
-  k.lists.push_back({{2, 0, 10}, {2, 0, 9}});             // 8
-  k.lists.push_back(plays(7));                            // 9
-  k.lists.push_back(plays(1));                            // 10
-  k.lists.push_back(plays(2));                            // 11
-  k.lists.push_back(plays(4));                            // 12
-  return k;
-}
-
-class PlayCall : public ::testing::Test {
- protected:
-  void SetUp() override {
-    GMEM_init(&gmemheap0);
-    SIM_resetplaystate();
-    PCSEAM_reset();
-    oldsink = DEBUG_setsink([this](std::string_view t) { diagnostics += t; });
-    PBOOK_load(0, 0, PACK_NONE, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
-    PBOOK_loadside0(0, 0, 0);
-    PBOOK_install(twobook().bytes(), 0, 1, 1);
-    PBOOK_loadside1(0, 0, 1);
-    PBOOK_install(twobook().bytes(), 1, 1, 1);
-    ASSERT_EQ(PBOOK_state(0), PbookState::Ready) << PBOOK_fault(0);
-    ASSERT_EQ(PBOOK_state(1), PbookState::Ready) << PBOOK_fault(1);
-    matchcontrollers[0] = 0xFF;
-    offenseteam = 0;
-    defenseteam = 1;
-    down = 1;
-    frameticks = 1;
-    gamestyle = 0;
-    practicemode = 0;
-    playclock = 0;
-    SYS_seedrandom(1234);
-    PCALL_init();
-  }
-  void TearDown() override {
-    PCALL_exit();
-    PBOOK_free();
-    PCSEAM_reset();
-    SYS_scriptrandrange({});
-    DEBUG_setsink(oldsink);
-    matchcontrollers[0] = 0xFF;
-    std::fill(std::begin(controllerteam), std::end(controllerteam), 0);
-    frameticks = 1;
-    gamestyle = 0;
-    practicemode = 0;
-    playclock = 0;
-    screenwidth = 640;
-    screenheight = 480;
-    SIM_resetplaystate();
-    GMEM_shutdown();
-  }
-  // A person's controller 3 on the offense (side 1) or the defense (side 0).
-  static void person(int side) {
-    int n = 0;
-    while (matchcontrollers[n] != 0xFF) n++;
-    const int c = 3 + n;
-    matchcontrollers[n] = static_cast<std::uint8_t>(c);
-    matchcontrollers[n + 1] = 0xFF;
-    controllerteam[c] = static_cast<std::uint8_t>(side == PCALL_OFFENSE ? offenseteam : defenseteam);
-  }
-  // Runs frames until play calling is idle again (or `limit` frames);
-  // returns the states seen, each once in turn.
-  std::vector<int> walk(int limit = 2000, std::function<void(int frame)> each = nullptr) {
-    std::vector<int> seen{pcallstate};
-    for (int f = 1; f <= limit; f++) {
-      if (each) each(f);
-      PCALL_frame();
-      if (pcallstate != seen.back()) seen.push_back(pcallstate);
-      if (pcallstate == 0) break;
-    }
-    return seen;
-  }
-  // Frames until the state reaches `state`.
-  int runto(int state, int limit = 2000) {
-    for (int f = 1; f <= limit; f++) {
-      PCALL_frame();
-      if (pcallstate == state) return f;
-    }
-    return -1;
-  }
-  std::string diagnostics;
-  DebugSink oldsink;
-};
+using pcallfix::SELECT;
+using pcallfix::BACK;
+using pcallfix::twobook;
+using PlayCall = pcallfix::PlayCallTest;
 
 const std::vector<int> FULLCYCLE = {1, 2, 3, 5, 6, 7, 0};
 
@@ -368,11 +278,11 @@ TEST_F(PlayCall, StateWalks) {
       // time left), the defense with it; the slide-in takes some 50 frames.
       {"computer against computer", false, false, 1, 0, 0, 0, 375, true},
       {"computer kick-off", false, false, -1, 0, 0, 0, 375, false},
-      {"person offense against the computer", true, false, 1, 0, 40, 0, 0, true},
+      {"person offense against the computer", true, false, 1, 0, 80, 0, 0, true},
       // A computer offense closes once the person's defense has chosen...
-      {"computer offense against a person", false, true, 1, 0, 0, 40, 0, true},
+      {"computer offense against a person", false, true, 1, 0, 0, 80, 0, true},
       // ... except in a hurry-up, where it waits for its decision time.
-      {"hurry-up", false, true, 1, 0x1200, 0, 40, 780, false},
+      {"hurry-up", false, true, 1, 0x1200, 0, 80, 780, true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -383,19 +293,15 @@ TEST_F(PlayCall, StateWalks) {
     playflags = r.flags;
     clockseconds = 300;
     pcallplay[0] = pcallplay[1] = PCALL_NONE;
-    int frame = 0, closedat = 0;
-    PCSEAM_hooks().input = [&](int side, std::uint32_t) {
-      const int at = side == PCALL_OFFENSE ? r.offensechooses : r.defensechooses;
-      if (at == 0 || frame < at || pcallselect[side].stage == PS_DONE) return;
-      pcallplay[side] = 1;
-      pcallformation[side] = 0;
-      pcallselect[side].stage = PS_DONE;
-    };
+    int closedat = 0;
     SYS_scriptrandrange({100});
     pcallstate = 1;
     const std::vector<int> seen = walk(2000, [&](int f) {
-      frame = f;
       if (pcallstate == 5 && !closedat) closedat = f;
+      for (int side : {PCALL_OFFENSE, PCALL_DEFENSE}) {
+        const int at = side == PCALL_OFFENSE ? r.offensechooses : r.defensechooses;
+        if (at) CTRL_setbuttons(PCALL_controller(side) & 0x3F, choosing(side, f - at));
+      }
     });
     EXPECT_EQ(seen, FULLCYCLE);
     if (r.closeframe) {
@@ -412,7 +318,6 @@ TEST_F(PlayCall, StateWalks) {
     EXPECT_FALSE(PCALL_screenup());
     EXPECT_EQ(pcallclosing, 1);
     pcallclosing = 0;
-    PCSEAM_hooks().input = nullptr;
     gaudcallphase = 0;
   }
 }
@@ -428,11 +333,9 @@ TEST_F(PlayCall, ComputerOffenseFinishesWhenItsTimeRunsOutAndTheDefenseInTheSame
   }
   ASSERT_GT(offensedone, 0);
   EXPECT_EQ(offensedone, defensedone);
-  // The computer's browsing pressed buttons in both windows meanwhile.
+  // The computer's browsing moved the cursors meanwhile (the cursor sound).
   const auto calls = PCSEAM_takecalls();
-  for (const char* side : {"PCALL_screeninput 0 ", "PCALL_screeninput 1 "})
-    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(side, 0) == 0; }))
-        << side;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "GAUD_sideleft"), calls.end());
 }
 
 TEST_F(PlayCall, PauseAndReopen) {
@@ -473,7 +376,9 @@ TEST_F(PlayCall, PauseAndReopen) {
       EXPECT_EQ(pcallcountdigit, '3');
       EXPECT_EQ(pcallselect[0].stage, stages[0]);
       EXPECT_EQ(pcallselect[1].stage, stages[1]);
-      for (int p = 0; p < PCALL_PANELS; p++) EXPECT_EQ(PCALL_slidecoord(p), PCALL_restingposition(p)) << p;
+      // In practice the situation bar rests at x -50, beside the side panels.
+      for (int p = 0; p < PCALL_PANELS; p++)
+        EXPECT_EQ(PCALL_slidecoord(p), p == PANEL_SITUATION && r.practice ? -50 : PCALL_restingposition(p)) << p;
       pcallstate = 5;
       ASSERT_GT(runto(0), 0);
     }

@@ -55,18 +55,11 @@ bool glyphindex(char c, std::uint32_t* index) {
   return true;
 }
 
-// The glyph record's width, or -1 when the font has no whole glyph there.
-int glyphwidth(std::uint32_t index) {
-  const auto font = holdingentry69;
-  if (font.size() < 2) return -1;
-  const std::uint32_t n = font[0] | font[1] << 8;
-  if (index >= n || font.size() < 2 + 2 * static_cast<std::size_t>(n)) return -1;
-  const std::size_t offset = font[2 + 2 * index] | font[3 + 2 * index] << 8;
-  const std::size_t at = 2 + 2 * static_cast<std::size_t>(n) + offset;
-  if (at + 4 > font.size()) return -1;
-  const std::size_t pixels = static_cast<std::size_t>(font[at + 2]) * font[at + 3];
-  if (at + 4 + pixels > font.size()) return -1;
-  return font[at + 2];
+// The pen advance of a character of the font's set: its glyph's width, 0
+// when the font lacks it whole.
+int glyphwidth(char c) {
+  const char one[2] = {c, 0};
+  return prmTextWidth(one, holdingentry69, 0, 0);
 }
 
 }  // namespace
@@ -98,9 +91,7 @@ int PCALL_textwidth(const char* text) {
       continue;
     }
     std::uint32_t index = 0;
-    if (!glyphindex(*s, &index)) continue;
-    const int w = glyphwidth(index);
-    if (w > 0) width += w;
+    if (glyphindex(*s, &index)) width += glyphwidth(*s);
   }
   return width;
 }
@@ -119,8 +110,8 @@ int PCALL_drawtext(PcallBoxArea box, std::span<std::uint8_t> target, int targetw
     }
     std::uint32_t index = 0;
     if (!glyphindex(*s, &index)) continue;
-    const int w = glyphwidth(index);
-    if (w < 0) continue;
+    const int w = glyphwidth(*s);
+    if (w <= 0) continue;
     if (fits && pen >= -128 && pen <= 127 && box.y >= -128 && box.y <= 127)
       prmBlitChar4(static_cast<std::int8_t>(pen), static_cast<std::int8_t>(box.y),
                    static_cast<std::uint8_t>(targetwidth), static_cast<std::uint8_t>(targetheight), target,

@@ -28,14 +28,16 @@ constexpr int LABELWIDTH = 32, LABELHEIGHT = 32, LABELROWBYTES = LABELWIDTH / 2;
 constexpr int SETBLIFT = 65;
 bool scratchwarned = false;
 
-// 16.16 scales and offsets of the lineup.
+// 16.16 scales and offsets of the lineup. 3.4 and 3.7 have no exact 16.16
+// form; they are rounded up, so that a whole coordinate lands where the
+// decimal scale puts it (50 x 3.4 is 170, not 169).
 struct LineupScale {
   std::int32_t across, depth;
   int acrossoffset, depthoffset;
 };
-constexpr LineupScale KICKOFF{229376, 242483, -22, -8};          // 3.5, 3.7
-constexpr LineupScale OFFENSE{222822, 458752, -22, -114};       // 3.4, 7.0
-constexpr LineupScale DEFENSE{222822, 393216, -20, -55};        // 3.4, 6.0
+constexpr LineupScale KICKOFF{229376, 242484, -22, -8};          // 3.5, 3.7
+constexpr LineupScale OFFENSE{222823, 458752, -22, -114};       // 3.4, 7.0
+constexpr LineupScale DEFENSE{222823, 393216, -20, -55};        // 3.4, 6.0
 constexpr int FLIPPEDOFFSET = -7;
 constexpr int FLIPEDGE = 399;
 

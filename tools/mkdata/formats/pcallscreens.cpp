@@ -84,34 +84,23 @@ void plays(ScreenList& l, bool offense) {
   if (offense) l.picture(kPanelX + kPanelW - 24, y + 2, kFlip);
 }
 
-Bytes formationpanel(bool offense) {
+// A side's panel: the formation name, then the play slots and the lineup
+// as asked, the instruction lines on the defense's.
+Bytes sidepanel(bool offense, bool withplays, bool withlineup, std::string_view caption) {
   ScreenList l;
   formationname(l, offense);
+  if (withplays) plays(l, offense);
+  if (withlineup) lineup(l, offense);
   if (!offense) instructions(l);
-  lineup(l, offense);
-  body(l, kPanelX, panely(offense), kPanelW, kPanelH, offense ? "OFFENSE" : "DEFENSE");
+  body(l, kPanelX, panely(offense), kPanelW, kPanelH, caption);
   return item(l, kPanelX, panely(offense), kPanelW, kPanelH);
 }
-
+Bytes formationpanel(bool offense) { return sidepanel(offense, false, true, offense ? "OFFENSE" : "DEFENSE"); }
 Bytes playpanel(bool offense) {
-  ScreenList l;
-  formationname(l, offense);
-  plays(l, offense);
-  if (!offense) instructions(l);
-  body(l, kPanelX, panely(offense), kPanelW, kPanelH, offense ? "OFFENSE PLAYS" : "DEFENSE PLAYS");
-  return item(l, kPanelX, panely(offense), kPanelW, kPanelH);
+  return sidepanel(offense, true, false, offense ? "OFFENSE PLAYS" : "DEFENSE PLAYS");
 }
-
 // Practice panels of one side: formation and plays in one.
-Bytes practicepanel(bool offense) {
-  ScreenList l;
-  formationname(l, offense);
-  plays(l, offense);
-  lineup(l, offense);
-  if (!offense) instructions(l);
-  body(l, kPanelX, panely(offense), kPanelW, kPanelH, offense ? "OFFENSE" : "DEFENSE");
-  return item(l, kPanelX, panely(offense), kPanelW, kPanelH);
-}
+Bytes practicepanel(bool offense) { return sidepanel(offense, true, true, offense ? "OFFENSE" : "DEFENSE"); }
 
 Bytes header(std::string_view caption, bool pictures) {
   ScreenList l;

@@ -17,6 +17,8 @@
 #include "core/seams/snap_seam.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
+#include "match/pcallbar.h"
+#include "match/pcalllists.h"
 #include "match/playart.h"
 #include "match/playbook.h"
 #include "match/pcallscreen.h"
@@ -144,6 +146,8 @@ void PCALL_init() {
   pcallclosing = 0;
   pcallclockmark = 0;
   for (PcallPanel& p : pcallpanels) p = PcallPanel{};
+  PCALL_resettexts();
+  PCALL_buildobjects();
 }
 
 void PCALL_exit() {
@@ -154,6 +158,8 @@ void PCALL_exit() {
   for (PcallPanel& p : pcallpanels) p = PcallPanel{};
   PCALL_resetselect();
   PCALL_resetscreen();
+  PCALL_resettexts();
+  PCALL_clearmarks();
   pcallstate = 0;
   pcallclosing = 0;
 }
@@ -180,16 +186,8 @@ void PCALL_frame() {
 void PCALL_buildround() {
   PCALL_makeboxes(PCALL_OFFENSE);
   PCALL_makeboxes(PCALL_DEFENSE);
-  // The panels are made at rest: the situation bar, the header and both
-  // formation panels shown, the play and waiting panels hidden.
-  for (int p = 0; p < PCALL_PANELS; p++) {
-    PcallPanel& panel = pcallpanels[p];
-    panel = PcallPanel{};
-    PCALL_slidecoord(p) = PCALL_restingposition(p);
-    panel.target = PCALL_restingposition(p);
-    const bool shown = p == PANEL_SITUATION || p == PANEL_HEADER || p == PANEL_DEFFORMATION || p == PANEL_OFFFORMATION;
-    PCALL_showpanel(p, shown);
-  }
+  PCALL_timeoutmarks();
+  PCALL_createpanels();
 }
 
 void PCALL_decisiontime() {

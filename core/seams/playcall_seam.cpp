@@ -21,34 +21,7 @@ PlaycallSeamHooks hooks;
 void note(std::string s) { calls.push_back(std::move(s)); }
 }  // namespace
 
-void PCALL_situationbar() { note("PCALL_situationbar"); }
 void PCALL_slotlabels() { note("PCALL_slotlabels"); }
-
-void PCALL_refreshtexts() {
-  for (PlaySelect& ps : pcallselect) ps.flags &= static_cast<std::uint16_t>(~(PSF_NAME | PSF_PLAYS));
-}
-
-void PCALL_lineup() {
-  if (gamestyle == 1) return;
-  for (int s = 0; s < PCALL_SIDES; s++) {
-    if (!(pcallselect[s].flags & PSF_LINEUP)) continue;
-    note("PCALL_lineup " + std::to_string(s));
-    pcallselect[s].flags &= static_cast<std::uint16_t>(~PSF_LINEUP);
-  }
-}
-
-void PCALL_thumbnails(int side) {
-  PCALL_fillpage(side);
-  note("PCALL_thumbnails " + std::to_string(side));
-}
-
-void PCALL_thumbrequests() {
-  for (int s : {PCALL_OFFENSE, PCALL_DEFENSE}) {
-    if (!(pcallselect[s].flags & PSF_THUMBS)) continue;
-    PCALL_thumbnails(s);
-    pcallselect[s].flags &= static_cast<std::uint16_t>(~PSF_THUMBS);
-  }
-}
 
 void GAUD_sideleft() { note("GAUD_sideleft"); }
 void GAUD_sideright() { note("GAUD_sideright"); }

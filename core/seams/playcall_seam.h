@@ -28,14 +28,7 @@ extern std::uint16_t gaudcallphase;        // the crowd sound's play-call phase 
 extern std::uint16_t huddleplay[2];
 extern std::uint16_t huddleformation[2];
 
-// ---- What the screen draws (stand-in until the situation bar and play
-// lists land). Each serves the request bits it is named for and clears
-// them; the thumbnails rebuild the side's visible-play table first. ----------
-void PCALL_situationbar();
-void PCALL_refreshtexts();
-void PCALL_lineup();
-void PCALL_thumbnails(int side);
-void PCALL_thumbrequests();
+// ---- The play buttons' labels (stand-in until the key names land) ------
 // The three play buttons' labels of both sides.
 void PCALL_slotlabels();
 

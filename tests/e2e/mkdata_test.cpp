@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 
 #include "core/files/filedev.h"
 #include "core/files/pack.h"
@@ -176,6 +177,13 @@ TEST_F(SampleData, PicturesFontsAndFlicsReadAsTheirKinds) {
 
   const std::uint16_t ig = PACK_open("ig.dat", 1704);
   for (std::uint32_t n : {8u, 64u, 65u, 67u, 69u, 70u}) EXPECT_EQ(PIC_readrecord(entry(ig, n), 0, scratch, &r), 1) << n;
+  // The play-call screen's pictures at their final sizes: the lineup
+  // markers and labels take a 32 x 32 frame (the 512-byte label bitmap).
+  for (auto [n, w, h] : {std::tuple{8u, 128, 80}, std::tuple{69u, 32, 32}, std::tuple{70u, 32, 32}}) {
+    ASSERT_EQ(PIC_readrecord(entry(ig, n), 0, scratch, &r), 1) << n;
+    EXPECT_EQ(r.width, w) << n;
+    EXPECT_EQ(r.height, h) << n;
+  }
   PACK_close(ig);
   PACK_init(0);
 }

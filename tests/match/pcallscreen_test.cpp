@@ -12,6 +12,7 @@
 #include "core/input/padwords.h"
 #include "core/seams/playcall_seam.h"
 #include "league/matchteam.h"
+#include "match/pcallbar.h"
 #include "match/pcallscreen.h"
 #include "match/playbook.h"
 #include "match/playcall.h"
@@ -48,12 +49,19 @@ class Screen : public pcallfix::PlayCallTest {
   }
   // One frame with the word held on the side's controller (in practice
   // the practice controller); the calls it made.
+  // The offense's lineup and thumbnails drawn in that frame are listed as
+  // "lineup 1" and "thumbnails 1" (the frames drawn into the first label
+  // and the first thumbnail).
   std::vector<std::string> press(int side, std::uint32_t word) {
     const std::uint16_t byte = PCALL_inpractice() ? pcallpracticecontroller : PCALL_controller(side);
+    const std::uint16_t labels = pcallobjects[PCO_OFFLABELS].draws, thumbs = pcallobjects[PCO_OFFTHUMBS].draws;
     CTRL_setbuttons(byte & 0x3F, word);
     PCALL_frame();
     CTRL_setbuttons(byte & 0x3F, 0);
-    return PCSEAM_takecalls();
+    std::vector<std::string> calls = PCSEAM_takecalls();
+    for (int i = labels; i < pcallobjects[PCO_OFFLABELS].draws; i++) calls.push_back("lineup 1");
+    for (int i = thumbs; i < pcallobjects[PCO_OFFTHUMBS].draws; i++) calls.push_back("thumbnails 1");
+    return calls;
   }
   static int count(const std::vector<std::string>& calls, const std::string& name) {
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));
@@ -97,7 +105,7 @@ TEST_F(Screen, FormationCursorWraps) {
     EXPECT_EQ(count(calls, "GAUD_sideleft"), r.sounds);
     // The name and lineup redraws were served in the same frame.
     EXPECT_EQ(off().flags & (PSF_NAME | PSF_LINEUP), 0);
-    EXPECT_EQ(count(calls, "PCALL_lineup 1"), 1);
+    EXPECT_EQ(count(calls, "lineup 1"), 1);
   }
 }
 
@@ -127,7 +135,7 @@ TEST_F(Screen, OffenseWalksFormationSetAndPlayModes) {
   EXPECT_TRUE(pcallslotframe[PCALL_OFFENSE][1].visible);
   EXPECT_FALSE(pcalllistframe[PCALL_OFFENSE].visible);
   EXPECT_EQ(pcallpageslider[PCALL_OFFENSE].max, 2);  // seven plays: pages 0-2
-  EXPECT_EQ(count(calls, "PCALL_thumbnails 1"), 1);
+  EXPECT_EQ(count(calls, "thumbnails 1"), 1);
   // Back from play mode returns the offense to set mode on a down.
   press(PCALL_OFFENSE, BACK);
   EXPECT_TRUE(off().flags & PSF_SET);
@@ -161,7 +169,7 @@ TEST_F(Screen, PagesWrap) {
     EXPECT_EQ(off().pagestart, r.to) << "list " << r.list << " from " << r.from;
     EXPECT_EQ(pcallpageslider[PCALL_OFFENSE].value, r.to / 3);
     EXPECT_EQ(count(calls, "GAUD_sideleft"), r.sounds) << "list " << r.list;
-    EXPECT_EQ(count(calls, "PCALL_thumbnails 1"), 1);  // the page's thumbnails, and its visible table
+    EXPECT_EQ(count(calls, "thumbnails 1"), 1);  // the page's thumbnails, and its visible table
     const PbookMenuEntry* base = PBOOK_menulist(0, r.list).data();
     EXPECT_EQ(pcallvisible[PCALL_OFFENSE][3] - base, r.to);
   }
@@ -225,7 +233,7 @@ TEST_F(Screen, FlipIsRefusedForAFormationThatMayNotBeFlipped) {
     EXPECT_EQ(pcallflip, r.flipped ? 0x2000 : 0);
     EXPECT_EQ(pcallflipshown, r.flipped ? 1 : 0);
     EXPECT_EQ(count(calls, "GAUD_sideright"), r.flipped ? 1 : 0);
-    EXPECT_EQ(count(calls, "PCALL_lineup 1"), r.flipped ? 1 : 0);
+    EXPECT_EQ(count(calls, "lineup 1"), r.flipped ? 1 : 0);
     EXPECT_EQ(off().flags & PSF_FLIP, 0);
     if (r.flipped) {
       // Flipped back; then in play mode the thumbnails are redrawn and the
@@ -234,7 +242,7 @@ TEST_F(Screen, FlipIsRefusedForAFormationThatMayNotBeFlipped) {
       EXPECT_EQ(pcallflip, 0);
       press(PCALL_OFFENSE, SELECT);
       press(PCALL_OFFENSE, SELECT);
-      EXPECT_EQ(count(press(PCALL_OFFENSE, FLIP), "PCALL_thumbnails 1"), 1);
+      EXPECT_EQ(count(press(PCALL_OFFENSE, FLIP), "thumbnails 1"), 1);
       press(PCALL_OFFENSE, P1);
       EXPECT_EQ(pcallplay[PCALL_OFFENSE], 0x2000 | pcallvisible[PCALL_OFFENSE][3]->child);
     }

@@ -9,6 +9,7 @@
 
 #include "core/files/io.h"
 #include "tools/mkdata/formats/commentarywriter.h"
+#include "tools/mkdata/formats/pcallscreens.h"
 #include "tools/mkdata/formats/playbookwriter.h"
 #include "tools/mkdata/formats/rostdata.h"
 #include "tools/mkdata/formats/savewriters.h"
@@ -105,6 +106,7 @@ std::vector<Section> sectionsof(const PackSpec& p) {
     // The playbooks and the computer coach's scripts.
     for (std::uint32_t e = MKBOOK_FIRST; e <= MKBOOK_LAST; e++) s[e] = Section{MKBOOK_playbook(e), false};
     s[MKBOOK_COACHENTRY] = Section{MKBOOK_coachscripts(), false};
+    for (auto& [entry, picture] : MKSCR_playcallpictures()) s[entry] = Section{std::move(picture), false};
   }
   if (std::string(p.name) == "holding.dat") s[MKBOOK_CATALOGUEENTRY] = Section{MKBOOK_catalogue(), true};
   if (std::string(p.name) == "holding.dat") {

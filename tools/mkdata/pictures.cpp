@@ -26,12 +26,6 @@ constexpr std::uint32_t kHelp = 269;         // the drive summary's help picture
 constexpr std::uint32_t kGreyTexture = 281;  // 256 x 256 grey levels of the match scene
 // holding.dat
 constexpr std::uint32_t kHoldingBackground = 84;
-// ig.dat, the match's picture bank: flip indicators, the field-direction
-// arrow and the lineup markers of the play-calling screens (the thumbnail
-// picture is the play art's, tools/mkdata/playart.cpp).
-constexpr std::uint32_t kFlipShown = 64, kFlipHidden = 65;
-constexpr std::uint32_t kFieldArrow = 67;
-constexpr std::uint32_t kDefenseMarker = 69, kOffenseMarker = 70;
 
 constexpr int kScreenW = 640, kScreenH = 480;
 constexpr int kSplashTileW = 160, kSplashTileH = 240;
@@ -368,38 +362,6 @@ Bytes holdingbackground() {
   return plain(c.whole(8));
 }
 
-Bytes flipindicator(bool shown) {
-  Indexed c = smallpalette(16, 16);
-  for (int y = 0; y < 16; y++)
-    for (int x = 0; x < 16; x++) {
-      // An arrow: a shaft and a head, pointing right (shown) or left.
-      const int ax = shown ? x : 15 - x;
-      const bool shaft = y >= 6 && y <= 9 && ax < 10;
-      const bool head = ax >= 10 && std::abs(y - 8) <= 15 - ax;
-      if (shaft || head) c.set(x, y, shown ? 3 : 7);
-    }
-  return plain(c.whole(4));
-}
-
-Bytes fieldarrow() {
-  Indexed c(32, 16, 256);
-  for (int i = 1; i < 256; i++) c.palette[static_cast<std::size_t>(i)] = rgb(31, i / 8, 0);
-  for (int y = 0; y < 16; y++)
-    for (int x = 0; x < 32; x++)
-      if ((y >= 6 && y <= 9 && x < 22) || (x >= 22 && std::abs(y - 8) <= 31 - x)) c.set(x, y, 1 + x * 7);
-  return plain(c.whole(8));
-}
-
-Bytes marker(bool offense) {
-  Indexed c = smallpalette(8, 8);
-  for (int y = 0; y < 8; y++)
-    for (int x = 0; x < 8; x++) {
-      const int dx = 2 * x - 7, dy = 2 * y - 7;
-      if (offense ? dx * dx + dy * dy <= 49 : (std::abs(dx) == std::abs(dy))) c.set(x, y, offense ? 5 : 4);
-    }
-  return plain(c.whole(4));
-}
-
 // The pointer's cursors (mouse1.dat 0-3: normal, over an active item, over
 // a disabled one, dragging): an arrow whose tip is the pointer's position,
 // which the pointer draws 6 pixels right of and below the picture's corner.
@@ -475,12 +437,6 @@ EntryMap pictureentries(const std::string& pack) {
     for (int n = 0; n < 4; n++) m[static_cast<std::uint32_t>(n)] = section(cursor(n));
   } else if (pack == "holding.dat") {
     m[kHoldingBackground] = section(holdingbackground());
-  } else if (pack == "ig.dat") {
-    m[kFlipShown] = section(flipindicator(true));
-    m[kFlipHidden] = section(flipindicator(false));
-    m[kFieldArrow] = section(fieldarrow());
-    m[kDefenseMarker] = section(marker(false));
-    m[kOffenseMarker] = section(marker(true));
   }
   return m;
 }

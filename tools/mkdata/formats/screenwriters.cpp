@@ -2,6 +2,7 @@
 
 #include "tools/mkdata/formats/ctrlscreens.h"
 #include "tools/mkdata/formats/multiscreens.h"
+#include "tools/mkdata/formats/pcallscreens.h"
 #include "tools/mkdata/formats/shellscreens.h"
 
 #include <algorithm>
@@ -463,24 +464,6 @@ const std::vector<Panel>& matchpanels() {
       {208, "", 170, 210, 300, 22, 1, 0, 0, false, "penalty menu selection bar"},
       {216, "", 100, 300, 440, 130, 4, 0, 1, false, "recap card"},
       {272, "", 220, 8, 200, 40, 2, 0, 0, false, "period and clock banner"},
-      {352, "PLAY CALL", 10, 8, 620, 44, 0, 3, 0, false, "play-call header panel"},
-      {360, "DEFENSE PLAYS", 330, 60, 300, 180, 0, 6, 0, true, "defense play panel"},
-      {368, "OFFENSE PLAYS", 330, 250, 300, 170, 0, 6, 0, true, "offense play panel"},
-      {376, "DEFENSE PLAYS", 330, 60, 300, 180, 0, 6, 0, true, "defense play panel (software program)"},
-      {384, "OFFENSE PLAYS", 330, 250, 300, 170, 0, 6, 0, true, "offense play panel (software program)"},
-      {392, "SITUATION", 10, 428, 620, 44, 0, 4, 0, false, "situation panel"},
-      {400, "OFFENSE FORMATION", 10, 250, 310, 170, 0, 6, 0, true, "offense formation panel"},
-      {408, "DEFENSE FORMATION", 10, 60, 310, 180, 0, 6, 0, true, "defense formation panel"},
-      {416, "OFFENSE FORMATION", 10, 250, 310, 170, 0, 6, 0, true, "offense formation panel (software program)"},
-      {424, "DEFENSE FORMATION", 10, 60, 310, 180, 0, 6, 0, true, "defense formation panel (software program)"},
-      {432, "WAITING FOR OFFENSE", 170, 320, 300, 60, 1, 0, 0, false, "offense waiting panel"},
-      {440, "WAITING FOR DEFENSE", 170, 100, 300, 60, 1, 0, 0, false, "defense waiting panel"},
-      {472, "PRACTICE", 10, 8, 620, 44, 0, 3, 0, false, "practice header, set A"},
-      {480, "OFFENSE", 10, 185, 620, 235, 0, 8, 0, true, "practice offense formation and play panel, set B"},
-      {488, "PRACTICE", 10, 8, 620, 44, 0, 3, 0, false, "practice header, set B"},
-      {496, "DEFENSE", 10, 60, 620, 180, 0, 8, 0, true, "practice defense panel, set A"},
-      {504, "DEFENSE", 10, 60, 620, 180, 0, 8, 0, true, "practice defense panel, set A (software program)"},
-      {512, "OFFENSE", 10, 185, 620, 235, 0, 8, 0, true, "practice offense panel, set B (software program)"},
       {576, "CATEGORY", 170, 0, 300, 44, 1, 0, 0, false, "practice caption (placed at y 360 or 383)"},
       {584, "PRACTICE", 20, 60, 200, 280, 8, 0, 0, true, "practice panel"},
       {608, "", 170, 400, 300, 56, 2, 0, 0, false, "formation and play caption"},
@@ -542,8 +525,12 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems() {
 }
 
 const std::vector<ScreenItemInfo>& MKSCR_matchitems() {
-  static const std::vector<ScreenItemInfo> list =
-      infos({{288, "title board"}, {600, "teams board"}}, matchpanels());
+  static const std::vector<ScreenItemInfo> list = [] {
+    std::vector<ScreenItemInfo> out = infos({{288, "title board"}, {600, "teams board"}}, matchpanels());
+    for (const ScreenItemInfo& i : MKSCR_playcallitemnames()) out.push_back(i);
+    std::sort(out.begin(), out.end(), [](const ScreenItemInfo& a, const ScreenItemInfo& b) { return a.id < b.id; });
+    return out;
+  }();
   return list;
 }
 
@@ -611,6 +598,7 @@ std::vector<std::uint8_t> MKSCR_matchpackage() {
   made.push_back({288, titleboard(false)});
   made.push_back({600, titleboard(true)});
   for (const Panel& p : matchpanels()) made.push_back({p.id, panelitem(p, kMatch)});
+  for (auto& [id, item] : MKSCR_playcallitems()) made.push_back({id, std::move(item)});
   return assemble(made);
 }
 

@@ -1,0 +1,38 @@
+// The play-call screen's layout items of the match's screen package
+// (holding.dat entry 60) and its pictures of the match's picture bank
+// (ig.dat), for the sample-data builder. Like the other writers they use
+// no game code.
+//
+// Items (ids of the in-game package), with the text entries (global texts)
+// and object slots (picture-table placements) each shows:
+//   352 header: stadium and team pictures 36, 37, 47, 48
+//   392 situation bar: texts 1, 2, 11-16; pictures 34, 35, 38-45
+//   408 / 424 defense formation: text 58, 5-7; markers 88, labels 112-122
+//   400 / 416 offense formation: text 59; markers 63, labels 101-111
+//   360 / 376 defense plays: texts 58, 5-7, 49-57, 83-85; thumbnails 60-62
+//   368 / 384 offense plays: texts 59, 74-82, 86-88; thumbnails 84-86, flip 46
+//   432 offense waiting: text 8 (the defense countdown digit)
+//   440 defense waiting
+//   472 / 488 practice headers of sets A and B
+//   496 / 504 practice set A's defense panel (formation and plays)
+//   480 / 512 practice set B's offense panel (formation and plays)
+// The second number of a pair is the software program's item.
+//
+// Pictures (ig.dat): 64 and 65 the flip indicator (16 x 16, 4 bits), 67
+// the field-direction arrow (32 x 16, 8 bits), 69 the defense's lineup
+// marker and the label picture and 70 the offense's marker (32 x 32, 4
+// bits: a label frame is the 512-byte label bitmap). Picture 8, the
+// 128 x 80 thumbnail, is the play art's (tools/mkdata/playart.cpp).
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tools/mkdata/formats/screenwriters.h"
+
+// {id, item} of every play-call item, in id order.
+std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_playcallitems();
+const std::vector<ScreenItemInfo>& MKSCR_playcallitemnames();
+// {ig.dat entry, picture record}.
+std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> MKSCR_playcallpictures();

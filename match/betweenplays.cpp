@@ -358,13 +358,14 @@ void GAME_minutewarnings() {
     if (q < 600) minutewarning = 5;
     return;
   }
-  // Each mark is skipped at once when the quarter is shorter than it; else
-  // it is spoken in the 15 seconds after it.
+  // From the mark last spoken the next one follows at once when the
+  // quarter is shorter than the last mark (so it is never spoken); else it
+  // is spoken in the 15 seconds after it comes up on the clock.
   struct Step { int at, next, seconds; };
   static constexpr Step steps[] = {{10, 5, 300}, {5, 3, 180}, {3, 2, 120}, {2, 1, 60}};
   for (const Step& st : steps) {
     if (minutewarning != st.at) continue;
-    if (st.at != 10 && q < st.seconds) {
+    if (st.at != 10 && q < st.at * 60) {
       minutewarning = st.next;
     } else if (s >= st.seconds && s <= st.seconds + 15) {
       minutewarning = st.next;

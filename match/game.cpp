@@ -137,7 +137,12 @@ void GAME_startbarrier() {
   NETG_setflags(local, FLAG_SYNCED, 1);
   NETG_await(NETM_WEATHER);
   if (NETG_ishost(0)) {
-    NETG_waitflags(FLAG_SYNCED, 0);
+    if (NETG_waitflags(FLAG_SYNCED, WEATHER_WAITTICKS) != 0) {
+      // A player that never reaches the barrier would hold the host for
+      // ever: the match ends as the client's does.
+      errorf("GAME_startbarrier - a player did not reach the start of the match, the match ends\n");
+      period = 7;
+    }
     const auto m = GAME_weathermessage({weatherscene, windstrength, winddirection, temperature});
     NETG_broadcast(m.data(), static_cast<int>(m.size()), 2);
   } else if (!NETG_waitreply(WEATHER_WAITTICKS)) {

@@ -13,7 +13,9 @@
 //   28 and nothing else.
 // - A client waits for the weather message only up to the network layer's
 //   time-out (WEATHER_WAITTICKS); one that does not arrive ends the match
-//   (`period` 7) instead of hanging the client.
+//   (`period` 7) instead of hanging the client; the host waits for its
+//   players' arrival flags with the same time-out and ends the match the
+//   same way.
 // - Every loop nested in the frame (the post-game phases and menu, the
 //   halftime menu) returns at once when no human plays: the post-game
 //   sequence only runs with a human in the match controller list.

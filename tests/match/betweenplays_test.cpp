@@ -22,7 +22,10 @@
 #include "sim/flow.h"
 #include "sim/penalty.h"
 #include "sim/vocab.h"
+#include "net/netgame.h"
+#include "sim/motion.h"
 #include "tests/sim/sim_fixture.h"
+#include "tests/support/netfake.h"
 
 namespace {
 
@@ -212,6 +215,33 @@ TEST_F(BetweenPlays, TheKickingTeamIsOnOffenseAtTheSnapOfAKickOff) {
     GAME_kickoffsides();
     EXPECT_EQ(offenseteam, r.receivers ^ 1);
   }
+}
+
+// The start barrier of a network match (it needs the game heap of the
+// field for the message layer's ring).
+TEST_F(BetweenPlays, TheStartBarrierSendsTheWeatherOrEndsTheMatch) {
+  // The host, alone at the barrier: the weather goes to every client.
+  ASSERT_NE(netfake::pretendgame(NETP_HOST), nullptr);
+  windstrength = 600;
+  winddirection = 0x400;
+  temperature = 40;
+  period = 1;
+  GAME_startbarrier();
+  const auto sent = netfake::broadcasts();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].mask, 2u);
+  EXPECT_EQ(sent[0].bytes, GAME_weathermessage({0.0f, 600, 0x400, 40}));
+  EXPECT_EQ(period, 1);
+  EXPECT_EQ(NETG_playerflags(NETG_localplayer()) & 0x400, 0u) << "the barrier's flag cleared again";
+  netfake::endgame();
+
+  // A client whose host never sends it: the match ends, nothing hangs.
+  ASSERT_NE(netfake::pretendgame(NETP_CLIENT), nullptr);
+  GAME_startbarrier();
+  EXPECT_EQ(period, 7);
+  EXPECT_TRUE(said("no weather message"));
+  netfake::endgame();
+  period = 1;
 }
 
 }  // namespace

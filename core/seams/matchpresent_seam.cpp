@@ -1,0 +1,43 @@
+#include "core/seams/matchpresent_seam.h"
+
+#include <initializer_list>
+
+std::uint8_t cameraoption = 0;
+std::uint8_t downdistanceoption = 0;
+
+namespace {
+std::vector<std::string> calls;
+void note(const char* name, std::initializer_list<long> args = {}) {
+  std::string s = name;
+  for (long a : args) s += " " + std::to_string(a);
+  calls.push_back(std::move(s));
+}
+}  // namespace
+
+void CAM_setpreset(int preset) { note("CAM_setpreset", {preset}); }
+void GAUD_startsweep() { note("GAUD_startsweep"); }
+void GAUD_crowdbed(int team) { note("GAUD_crowdbed", {team}); }
+void GAUD_reaction(int row) { note("GAUD_reaction", {row}); }
+void GSPR_drawgame() { note("GSPR_drawgame"); }
+int FTXT_getcurrent() { return 0; }
+void FTXT_closemessage() { note("FTXT_closemessage"); }
+void FTXT_closeeventbanner() { note("FTXT_closeeventbanner"); }
+void FTXT_showpicture(int portrait) { note("FTXT_showpicture", {portrait}); }
+void FTXT_dropbanner() { note("FTXT_dropbanner"); }
+void FTXT_allocpicture() { note("FTXT_allocpicture"); }
+void FTXT_periodbanner() { note("FTXT_periodbanner"); }
+void SIDE_startcutaway(int kind) { note("SIDE_startcutaway", {kind}); }
+void RPLY_alloc() { note("RPLY_alloc"); }
+void RPLY_startrecord() { note("RPLY_startrecord"); }
+void IGM_runhalftime() { note("IGM_runhalftime"); }
+
+std::vector<std::string> PRESENTSEAM_takecalls() {
+  std::vector<std::string> out;
+  out.swap(calls);
+  return out;
+}
+void PRESENTSEAM_reset() {
+  calls.clear();
+  cameraoption = 0;
+  downdistanceoption = 0;
+}

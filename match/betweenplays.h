@@ -1,0 +1,80 @@
+// The flow between plays, run on the simulating machine: the dead-ball
+// pause after the whistle (GAME_deadball), the line-up and play calling
+// (GAME_lineup), the walk to the line after the period-banner countdown
+// (GAME_toline), each team's arrival at the line (GAME_teamatline), the
+// pre-snap phase with the computer's snap timing and the spoken minute
+// warnings (GAME_flow), the test that the ball may be snapped
+// (GAME_readytosnap) and the kick-off set-ups (GAME_nextplay,
+// GAME_kickoffsetup).
+//
+// Settled choices:
+// - Kick-off sides. The set-ups of a kick-off (GAME_nextplay, after a
+//   score through the ruling, and GAME_kickoffsetup after the coin toss)
+//   leave the receivers as `offenseteam`, the ball on the kicking team's
+//   30-yard line (its 20 after a safety) seen from the receivers' side.
+//   The simulation settled the kicking team as `offenseteam` at the snap
+//   until the possession change. The two meet in one place,
+//   GAME_kickoffsides, which the line-up of a kick-off runs once: it
+//   changes possession (turning the field) so that the kicking team is on
+//   offense with the ball on its own 30, and the kicking team lines up in
+//   its kick-off set (book side 1), the receivers in their return.
+// - `minutewarning` is the same word as the post-game phase of the match
+//   (match/game.h): the warnings use it during play, the post-game
+//   sequence after the final whistle.
+// - The snap (GAME_snap) and the offense's busy count (GAME_busycount)
+//   are still the snap stand-ins of core/seams/snap_seam.h.
+#pragma once
+
+#include <cstdint>
+
+// ---- Values of the cycle ----------------------------------------------------------------
+extern std::int16_t linetimer[2];       // at-the-line timer per team, ticks
+extern std::int16_t cpusnaptime;        // play clock at which a computer offense snaps (0 unchosen, -1 human)
+extern std::int16_t readycall;          // play clock of the ready call, -1 once made
+extern std::int16_t snapcalltimer;      // ticks to the next snap-count call
+extern std::int16_t snapcallcount;
+extern std::int16_t snapcallbase;
+extern std::int16_t snapcalldelay;
+extern std::uint16_t periodbannerdelay;  // frames until the teams go to the line
+extern std::int16_t nohuddle;           // the next play runs without a huddle
+extern std::int32_t postgamephase;      // -1 at match start; post-game phase 0-2
+inline std::int32_t& minutewarning = postgamephase;  // -1, then the last minute mark spoken
+extern std::uint8_t keepsides;          // the kick-off set-up keeps the teams' sides
+extern std::uint8_t mirrorfield;        // 1: the kick-off set-up mirrors the field
+extern std::uint8_t audiblepending[2];
+extern std::uint8_t hotaudible;
+extern std::uint8_t practicehold;       // a practice reset holds the ball
+extern std::uint8_t kickchoice;         // the computer's kick choice byte
+extern std::uint32_t possessionstart;   // game clock when the offense came to the line
+extern std::int16_t fieldmessagetimer;  // ticks the current field message stays
+
+// Flag bits of `playflags` this cycle reads besides sim/vocab.h's.
+inline constexpr std::uint32_t PF_HURRYUP = 1u << 12;      // the coach's hurry-up choice
+inline constexpr std::uint32_t PF_GAMEGOESON = 1u << 20;  // the game goes on with no time left
+inline constexpr std::uint32_t PF_HALFTIMEMENU = 1u << 29;
+inline constexpr std::uint32_t PF_KEEPFORMATIONS = 1u << 28;
+
+// The between-play words back to their start (match start and tests).
+void GAME_resetbetweenplays();
+
+// ---- The cycle -----------------------------------------------------------------------------
+void GAME_flow();
+void GAME_deadball();
+void GAME_lineup();
+void GAME_toline();
+void GAME_teamatline(int team);
+int GAME_readytosnap();
+void GAME_nextplay();
+// The kick-off's sides: once after each GAME_nextplay, the kicking team on
+// offense (see the header comment).
+void GAME_kickoffsides();
+extern std::uint8_t kickoffsides;  // a kick-off set up with the receivers on offense
+void GAME_kickoffsetup();
+// The spoken minute warnings (GAME_flow's first step).
+void GAME_minutewarnings();
+// The assignment mode at the offense's arrival at the line.
+int GAME_atlinemode();
+// The play-calling screen takes no part (idle).
+bool GAME_pcallidle();
+// Readiness of the officials: 1 unless the second official stands still.
+int GAME_refereebusy();

@@ -1,0 +1,458 @@
+#include "match/game.h"
+
+#include <bit>
+#include <cstring>
+
+#include "audio/aud.h"
+#include "audio/speech.h"
+#include "core/appstate.h"
+#include "core/debug.h"
+#include "core/gamemain.h"
+#include "core/gameclock.h"
+#include "core/input/ctrl.h"
+#include "core/input/padwords.h"
+#include "core/proc.h"
+#include "core/random.h"
+#include "core/shelllog.h"
+#include "core/seams/flow_seam.h"
+#include "core/seams/match_seam.h"
+#include "core/seams/matchoptions_seam.h"
+#include "core/seams/matchpresent_seam.h"
+#include "core/seams/matchspine_seam.h"
+#include "core/seams/playcall_seam.h"
+#include "core/seams/simplay_seam.h"
+#include "core/seams/season_seam.h"
+#include "core/seams/stats_seam.h"
+#include "render/objects.h"
+#include "frontend/femain.h"
+#include "frontend/lobby.h"
+#include "league/matchteam.h"
+#include "match/betweenplays.h"
+#include "match/playcall.h"
+#include "match/playselect.h"
+#include "net/netgame.h"
+#include "sim/ai.h"
+#include "sim/ball.h"
+#include "sim/blocking.h"
+#include "sim/closeup.h"
+#include "sim/coach.h"
+#include "sim/control.h"
+#include "sim/fieldplayer.h"
+#include "sim/flow.h"
+#include "sim/injury.h"
+#include "sim/motion.h"
+#include "sim/penalty.h"
+#include "sim/playai.h"
+#include "sim/tracking.h"
+#include "sim/vocab.h"
+#include "sim/wind.h"
+
+std::uint32_t matchrestoring = 0;
+std::uint16_t musicyards = 0;
+std::int8_t temperature = 0;
+float weatherscene = 0;
+DemoBanner demobanner;
+std::uint16_t savedquarterlength = 0;
+std::uint8_t savedcameraoption = 0;
+
+namespace {
+
+constexpr std::uint32_t FLAG_SYNCED = 0x400;
+bool postgamemenu = false;  // the post-game menu has run
+std::uint32_t postgamemark = 0;
+
+int offense() { return offenseteam & 1; }
+int defense() { return defenseteam & 1; }
+bool practice() { return FE_gamemode == 11; }
+
+// The match controller list's controllers, to its 0xFF end (16 at most).
+template <typename F>
+void eachcontroller(F f) {
+  for (int i = 0; i < 16 && matchcontrollers[i] != 0xFF; i++) f(matchcontrollers[i]);
+}
+bool listempty() { return matchcontrollers[0] == 0xFF; }
+
+}  // namespace
+
+void GAME_resetmatch() {
+  matchrestoring = 0;
+  musicyards = 0;
+  temperature = 0;
+  weatherscene = 0;
+  demobanner = DemoBanner{};
+  savedquarterlength = 0;
+  savedcameraoption = 0;
+  postgamemenu = false;
+  postgamemark = 0;
+  GAME_resetbetweenplays();
+}
+
+// ---- The weather message ----------------------------------------------------------------------
+
+std::vector<std::uint8_t> GAME_weathermessage(const WeatherMessage& m) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(m.scene);
+  return {NETM_WEATHER,
+          static_cast<std::uint8_t>(bits),
+          static_cast<std::uint8_t>(bits >> 8),
+          static_cast<std::uint8_t>(bits >> 16),
+          static_cast<std::uint8_t>(bits >> 24),
+          static_cast<std::uint8_t>(m.windspeed),
+          static_cast<std::uint8_t>(m.windspeed >> 8),
+          static_cast<std::uint8_t>(m.winddirection),
+          static_cast<std::uint8_t>(m.winddirection >> 8),
+          static_cast<std::uint8_t>(m.temperature)};
+}
+
+std::optional<WeatherMessage> GAME_readweather(std::span<const std::uint8_t> b) {
+  if (b.size() != WEATHER_BYTES || b[0] != NETM_WEATHER) return std::nullopt;
+  WeatherMessage m;
+  const std::uint32_t bits = static_cast<std::uint32_t>(b[1]) | static_cast<std::uint32_t>(b[2]) << 8 |
+                             static_cast<std::uint32_t>(b[3]) << 16 | static_cast<std::uint32_t>(b[4]) << 24;
+  m.scene = std::bit_cast<float>(bits);
+  m.windspeed = static_cast<std::uint16_t>(b[5] | b[6] << 8);
+  m.winddirection = static_cast<std::uint16_t>(b[7] | b[8] << 8);
+  m.temperature = static_cast<std::int8_t>(b[9]);
+  return m;
+}
+
+int GAME_takeweather(std::span<const std::uint8_t> bytes) {
+  const auto m = GAME_readweather(bytes);
+  if (!m) {
+    errorf("GAME_takeweather - a weather message of %zu bytes is not %zu bytes of type %u, dropped\n", bytes.size(),
+           WEATHER_BYTES, NETM_WEATHER);
+    return 0;
+  }
+  weatherscene = m->scene;
+  windstrength = m->windspeed;
+  winddirection = m->winddirection;
+  temperature = m->temperature;
+  GAME_weathertext();
+  return 1;
+}
+
+void GAME_startbarrier() {
+  NetPlayer* local = NETG_localplayer();
+  if (!local) return;
+  SHELL_step("FTXT_showsync");
+  NETG_setflags(local, FLAG_SYNCED, 1);
+  NETG_await(NETM_WEATHER);
+  if (NETG_ishost(0)) {
+    if (NETG_waitflags(FLAG_SYNCED, WEATHER_WAITTICKS) != 0) {
+      // A player that never reaches the barrier would hold the host for
+      // ever: the match ends as the client's does.
+      errorf("GAME_startbarrier - a player did not reach the start of the match, the match ends\n");
+      period = 7;
+    }
+    const auto m = GAME_weathermessage({weatherscene, windstrength, winddirection, temperature});
+    NETG_broadcast(m.data(), static_cast<int>(m.size()), 2);
+  } else if (!NETG_waitreply(WEATHER_WAITTICKS)) {
+    // No weather from the host within the time-out: the match cannot be
+    // played in step with it, so it ends instead of waiting for ever.
+    errorf("GAME_startbarrier - no weather message from the host, the match ends\n");
+    period = 7;
+  }
+  NETG_setflags(local, ~FLAG_SYNCED, 2);
+  SHELL_step("FTXT_hidesync");
+}
+
+// ---- Start-up values ---------------------------------------------------------------------------
+
+void GAME_drawwind(int stadiumflags, int weather) {
+  if (stadiumflags & 4) {
+    windstrength = 0;
+    return;
+  }
+  winddirection = static_cast<std::uint16_t>(SYS_randrange(4095) & 0xE00);
+  windstrength = static_cast<std::uint16_t>(SYS_randrange(332) + (weather == 2 ? 332 : 0));
+}
+
+void GAME_newmatchvalues() {
+  for (MatchTeam& t : matchteams) {
+    t.score = 0;
+    t.timeouts = 3;
+  }
+  down = -1;
+  if (practice()) down = 1;  // scrimmage practice; a kick-off practice sets its own down
+  offenseteam = 0;
+  defenseteam = 1;
+  scrimmagex = scrimmagey = 0;
+  playflags = PF_NOINTERRUPT;
+  period = 1;
+  for (FieldPlayer*& p : controlledplayers) p = nullptr;
+  playover = 0;
+  GAME_resetbetweenplays();
+  teamlinestate[0] = teamlinestate[1] = 2;
+  musicyards = 0;
+  postgamephase = -1;
+}
+
+void GAME_demosetup() {
+  if (FE_gamemode != 4) return;
+  demobanner.made = true;
+  demobanner.shown = true;
+  demobanner.counter = 0;
+  savedquarterlength = quarterlength;
+  quarterlength = 60;
+  skilllevel = 0;
+  FLOW_resetclock();
+}
+
+int GAME_startpreset() {
+  if (FE_gamemode == 4) {
+    static constexpr int presets[4] = {0, 2, 3, 7};
+    savedcameraoption = cameraoption;
+    return presets[SYS_random() & 3];
+  }
+  if (UCTL_countcontrollers() > 1 && cameraoption == 5) cameraoption = 0;
+  return cameraoption;
+}
+
+// ---- The frame ----------------------------------------------------------------------------------
+
+namespace {
+
+void bannerframe() {
+  if (FE_gamemode != 4 || !demobanner.made) return;
+  demobanner.x = 0;  // centred on the 640-wide screen
+  demobanner.counter += frameticks;
+  if (demobanner.counter >= 100) {
+    demobanner.shown = !demobanner.shown;
+    demobanner.counter = 0;
+  }
+}
+
+void musiccue() {
+  if (offenseteam != 0) return;
+  if (!ballcarrier || !(playflags & PF_LIVE) || !ballcarrier->model) {
+    musicyards = 11;
+    return;
+  }
+  const int y = ballcarrier->model->y >> 20;
+  if (y >= 50) {
+    musicyards = 11;
+  } else if (((ballcarrier->model->y - scrimmagey) >> 20) >= musicyards) {
+    AUD_musicjump(12);
+    musicyards = static_cast<std::uint16_t>(musicyards + 11);
+  }
+}
+
+}  // namespace
+
+void GAME_frame() {
+  bannerframe();
+  SPEECH_service();
+  UCTL_readcontrollers();
+  PCALL_frame();
+  if (FE_gamemode == 4) {
+    CTRL_setslotmode(0, 2);
+    if (CTRL_allbuttons() & ~0x3FFCu) period = 7;  // any button ends the demo
+  }
+  FRATE_check();
+  GAME_humantimeout(offense());
+  GAME_humantimeout(defense());
+  AI_playtick();
+  GAME_deadball();
+  musiccue();
+  if (periodbannerdelay != 0 && GAME_pcallidle()) {
+    periodbannerdelay = static_cast<std::uint16_t>(periodbannerdelay - 1);
+    if (periodbannerdelay == 0 && !PEN_pending()) {
+      if (NETG_ishost(1)) GAME_toline();
+      if (!practice()) FTXT_periodbanner();
+    }
+  }
+  if (GAME_pcallidle()) GAME_cputimeouts();
+  if (!(playflags & PF_LIVE)) {
+    GAME_flow();
+    if (down != -1 && INJ_scenephase() == 5 && (CTRL_allbuttons() & (1u << 30))) INJ_endscene();
+  }
+  if (playflags & PF_ATLINE) GAME_cputimeouts();
+  FLOW_tick();
+  UCTL_drawwind();
+  AI_updateblocks();
+  AI_assignblocks();
+  PLYR_trackcarrier();
+  PROC_tick();
+  BALL_attachtocarrier();
+  if (playflags & PF_HALFTIMEMENU) {
+    if (!listempty()) IGM_runhalftime();  // nothing to ask without a human
+    playflags &= ~PF_HALFTIMEMENU;
+  }
+  GAME_endcheck();
+}
+
+void GAME_clientframe() {
+  if (!NETG_ishost(0)) FRATE_check();
+  bannerframe();
+  SPEECH_service();
+  UCTL_drawwind();
+  PCALL_frame();
+  PROC_tick();
+  GAME_endcheck();
+}
+
+void GAME_idleframe() { bannerframe(); }
+
+void GAME_endcheck() {
+  if (period == 7) {
+    GAME_end();
+  } else if (period == 8) {
+    if (GAME_sidehashuman(0) + GAME_sidehashuman(1) > 0 && !listempty())
+      GAME_startpostgame();
+    else
+      GAME_end();
+  }
+  const std::uint32_t status = appstatus.load();
+  if (status == APP_QUITTING || (status == APP_CLOSEREQUESTED && FRATE_devicepoll())) FE_gamemode = 7;
+  if (FE_gamemode == 7 && appmode.current != nullptr) GAME_end();
+}
+
+int GAME_sidehashuman(int team) {
+  int found = 0;
+  eachcontroller([&](std::uint8_t c) {
+    if (c < 16 && controllerteam[c] == team) found = 1;
+  });
+  return found;
+}
+
+int GAME_winmovie(int winner, int loser) {
+  const auto w = static_cast<std::int16_t>(matchteams[winner & 1].score);
+  const auto l = static_cast<std::int16_t>(matchteams[loser & 1].score);
+  if (w <= l) return 0;
+  if (FE_gamemode == 1 && seasonweek == 20) return 6;
+  if (FE_gamemode == 5) {
+    int teams = 0;
+    for (std::uint16_t t : tournteams) teams += t != 0xFFFF ? 1 : 0;
+    const int round = TOURN_round();
+    if ((teams == 8 && round == 6) || (teams == 16 && round == 14)) return 5;
+  }
+  return 0;
+}
+
+void GAME_humantimeout(int team) {
+  if (practice() || PEN_pending()) return;
+  bool asked = false;
+  eachcontroller([&](std::uint8_t c) {
+    if (c < 16 && controllerteam[c] == team && (CTRL_buttons(c) & (1u << 16))) asked = true;
+  });
+  if (!asked) return;
+  if (team == 0 && coachcaptains[0] == 0 && coachcaptains[1] == 0) return;
+  const bool screenok = pcallstate == 0 || pcallstate == 2 || pcallstate == 3;
+  if (screenok && period != 7 && FLOW_cancalltimeout(team) && !(playflags & PF_NOINTERRUPT)) {
+    SPEECH_stop();
+    FLOW_calltimeout(team);
+  }
+}
+
+void GAME_practicesetup() {
+  for (int kind = 0; kind <= 17; kind++)
+    if (kind <= 9 || kind >= 13) PEN_setlevel(kind, 0);
+  INJ_disable();
+  temperature = 78;
+}
+
+// ---- The end --------------------------------------------------------------------------------
+
+void GAME_successor() {
+  const bool quitting = FE_gamemode == 7;
+  appmode.current = FE_main;
+  if (!listempty() && period != 7) {
+    appmode.clipcount = 0;
+    int side[2] = {0, 0};
+    eachcontroller([&](std::uint8_t c) {
+      if (c < 16) side[controllerteam[c] & 1] = 1;
+    });
+    int movie = 0;
+    if (side[0] != side[1]) {
+      const int h = side[0] ? 0 : 1;
+      movie = GAME_winmovie(h, h ^ 1);
+    } else if (side[0]) {
+      const int winner = matchteams[0].score < matchteams[1].score ? 1 : 0;
+      movie = GAME_winmovie(winner, winner ^ 1);
+    }
+    if (movie) {
+      appmode.cliplist[0] = movie;
+      appmode.clipcount = 1;
+      appmode.afterclips = FE_main;
+      appmode.current = moviestate;
+    }
+  }
+  if (quitting) appmode.current = nullptr;  // no successor: the game thread's loop ends
+}
+
+void GAME_end() {
+  SHELL_step("GAME_end");
+  int done = 0;
+  LOBBY_linkbroken(&done);
+  if (GAME_summaryshown()) GAME_closesummary();
+  BALL_setstate(0);
+  INJ_endscene();
+  SIDE_endcutaway();
+  if (FE_gamemode == 4 && demobanner.made) {
+    cameraoption = savedcameraoption;
+    quarterlength = savedquarterlength;
+    demobanner = DemoBanner{};
+  }
+  SPEECH_stop();
+  UCTL_stopwind();
+  GAME_successor();
+  if (NETG_connectedplayer()) NETG_setflags(NETG_localplayer(), 0xFFECDFFFu, 2);
+  if (practice()) {
+    if (INJ_enabled())
+      INJ_enable();
+    else
+      INJ_disable();
+  }
+}
+
+// ---- Post-game -----------------------------------------------------------------------------
+
+void GAME_startpostgame() {
+  SPEECH_service();
+  UCTL_hideplayermarkers();
+  GAME_finalboard();
+  INJ_endscene();
+  SIDE_endcutaway();
+  SIDE_startcutaway(4);
+  appmode.current = GAME_postgameframe;
+}
+
+void GAME_finalboard() {
+  SHELL_step("GAME_finalboard");
+  CUE_dispatch(2, 43, 0, 0, 0);
+  postgamephase = 0;
+}
+
+void GAME_removefinalboard() { SHELL_step("GAME_removefinalboard"); }
+
+void GAME_postgameframe() {
+  std::uint32_t pressed = 0;
+  CTRL_anybuttons(&pressed);
+  const bool button = (pressed & ~7u) != 0;
+  // Without speech there is nothing to wait for: straight to the board's
+  // last phase.
+  if (!commentaryon && postgamephase < 2) {
+    postgamephase = 2;
+    postgamemark = gameclock;
+  }
+  SPEECH_service();
+  switch (postgamephase) {
+    case 0:
+      postgamephase = 1;
+      break;
+    case 1:
+      postgamephase = 2;
+      postgamemark = gameclock;
+      if (button) {
+        GAME_removefinalboard();
+        IGM_runpausemenu(2, 255);
+        GAME_end();
+      }
+      break;
+    default:
+      if (!button && gameclock - postgamemark < 420) break;
+      GAME_removefinalboard();
+      if (!listempty()) IGM_runpausemenu(2, 255);
+      GAME_end();
+      break;
+  }
+}

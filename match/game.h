@@ -1,0 +1,102 @@
+// The match state routine: the per-frame routines of the simulating
+// machine (GAME_frame) and of a network client (GAME_clientframe), the end
+// of the match (GAME_end) with its successor, the post-game sequence, the
+// human timeout request, the movie after a won final, the practice
+// set-up, the wind of a new match, the values a new match starts with and
+// the network start barrier with its weather message.
+//
+// Settled choices:
+// - The weather message (type 28) is 10 bytes, little-endian: u8 28, the
+//   weather scene's float as its IEEE-754 bits, u16 wind speed, u16 wind
+//   direction, i8 temperature (degrees). The whole speed travels (the
+//   host draws speeds up to 663). A reader takes exactly 10 bytes of type
+//   28 and nothing else.
+// - A client waits for the weather message only up to the network layer's
+//   time-out (WEATHER_WAITTICKS); one that does not arrive ends the match
+//   (`period` 7) instead of hanging the client; the host waits for its
+//   players' arrival flags with the same time-out and ends the match the
+//   same way.
+// - Every loop nested in the frame (the post-game phases and menu, the
+//   halftime menu) returns at once when no human plays: the post-game
+//   sequence only runs with a human in the match controller list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// ---- Match values --------------------------------------------------------------------------
+extern std::uint32_t matchrestoring;  // a match snapshot is being restored
+extern std::uint16_t musicyards;      // the gain at which the next music cue plays
+extern std::int8_t temperature;       // degrees
+extern float weatherscene;            // the weather scene's value the host sends its clients
+struct DemoBanner {
+  std::int16_t x = 0, y = 0;
+  std::uint32_t counter = 0;
+  bool shown = false;
+  bool made = false;
+};
+extern DemoBanner demobanner;
+extern std::uint16_t savedquarterlength;  // the quarter-length option during a demo match
+extern std::uint8_t savedcameraoption;
+
+// ---- The weather message --------------------------------------------------------------------
+inline constexpr std::uint8_t NETM_WEATHER = 28;
+inline constexpr std::size_t WEATHER_BYTES = 10;
+inline constexpr std::uint32_t WEATHER_WAITTICKS = 600;  // the network layer's reply time-out
+struct WeatherMessage {
+  float scene = 0;
+  std::uint16_t windspeed = 0;
+  std::uint16_t winddirection = 0;
+  std::int8_t temperature = 0;
+};
+std::vector<std::uint8_t> GAME_weathermessage(const WeatherMessage& m);
+// Empty unless the bytes are exactly one weather message.
+std::optional<WeatherMessage> GAME_readweather(std::span<const std::uint8_t> bytes);
+// A client's handler: takes the message's values (wind, temperature,
+// scene) and shows its text. 1 taken, 0 dropped with a diagnostic.
+int GAME_takeweather(std::span<const std::uint8_t> bytes);
+// The start barrier of a network match (GAME_start's step 28): the host
+// waits for every player and sends the weather; a client waits for it,
+// ending the match when it does not come within the time-out.
+void GAME_startbarrier();
+
+// ---- Start-up values ----------------------------------------------------------------------
+// The wind of a new match: none at a stadium whose flags have bit 2;
+// else one of the 8 compass points and a speed 0-331 (332-663 in windy
+// weather).
+void GAME_drawwind(int stadiumflags, int weather);
+// The values of a new match (teams' scores, timeouts, down, spot, flags,
+// period) and the controller words (GAME_start's steps 19-20).
+void GAME_newmatchvalues();
+// The demo match's set-up (GAME_start's step 22) and the camera preset of
+// step 24.
+void GAME_demosetup();
+int GAME_startpreset();
+
+// ---- State routines ------------------------------------------------------------------------
+void GAME_frame();
+void GAME_clientframe();
+void GAME_idleframe();
+void GAME_end();
+// GAME_frame's last two steps: the end of the match (period 7, period 8)
+// and the quit or close request.
+void GAME_endcheck();
+// The successor GAME_end names (also the movie it requests).
+void GAME_successor();
+
+int GAME_sidehashuman(int team);
+int GAME_winmovie(int winner, int loser);
+void GAME_humantimeout(int team);
+void GAME_practicesetup();
+
+// ---- Post-game sequence ------------------------------------------------------------------
+void GAME_startpostgame();
+void GAME_postgameframe();
+void GAME_finalboard();
+void GAME_removefinalboard();
+
+// Every value of this module back to its start (tests, match start).
+void GAME_resetmatch();

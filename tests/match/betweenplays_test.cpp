@@ -1,0 +1,247 @@
+// The flow between plays on a field of 22 players: the spoken minute
+// warnings, the assignment mode at the line, the test that the ball may be
+// snapped, the walk to the line of a kick-off at play clock 0, the dead
+// ball with a penalty flag not yet shown, and the sides of a kick-off.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/random.h"
+#include "core/seams/flow_seam.h"
+#include "core/seams/match_seam.h"
+#include "core/seams/matchpresent_seam.h"
+#include "core/seams/matchspine_seam.h"
+#include "core/seams/simplay_seam.h"
+#include "core/seams/snap_seam.h"
+#include "frontend/femain.h"
+#include "league/matchteam.h"
+#include "match/betweenplays.h"
+#include "match/game.h"
+#include "sim/ball.h"
+#include "sim/flow.h"
+#include "sim/penalty.h"
+#include "sim/vocab.h"
+#include "net/netgame.h"
+#include "sim/motion.h"
+#include "tests/sim/sim_fixture.h"
+#include "tests/support/netfake.h"
+
+namespace {
+
+class BetweenPlays : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    keptquarter = quarterlength;
+    clean();
+  }
+  void TearDown() override {
+    clean();
+    quarterlength = keptquarter;
+    SimTest::TearDown();
+  }
+  void clean() {
+    GAME_resetmatch();
+    SPINESEAM_reset();
+    PRESENTSEAM_reset();
+    SNAPSEAM_reset();
+    FE_gamemode = 0;
+    for (MatchTeam& t : matchteams) t.score = 0;
+  }
+  // The cue calls of the minute warnings ("CUE_dispatch 2 24 m period 0").
+  static std::vector<int> spoken() {
+    std::vector<int> out;
+    for (const std::string& s : SIMSEAM_takecalls())
+      if (s.rfind("CUE_dispatch 2 24 ", 0) == 0) out.push_back(std::stoi(s.substr(18)));
+    return out;
+  }
+  std::uint16_t keptquarter = 0;
+};
+
+TEST_F(BetweenPlays, MinuteWarningsFollowTheQuarterLength) {
+  struct Row {
+    int quarter;
+    int period;
+    std::vector<int> warnings;
+  };
+  const Row rows[] = {
+      {120, 4, {1}},
+      {300, 4, {3, 2, 1}},
+      {600, 2, {5, 3, 2, 1}},
+      {900, 4, {10, 5, 3, 2, 1}},
+      {900, 3, {}},  // never in quarters 1 and 3
+      {900, 1, {}},
+  };
+  for (const Row& r : rows) {
+    GAME_resetbetweenplays();
+    SIMSEAM_takecalls();
+    quarterlength = static_cast<std::uint16_t>(r.quarter);
+    period = static_cast<std::uint16_t>(r.period);
+    // The clock runs down a second per frame, a few frames each second.
+    for (int s = r.quarter; s >= 0; s--) {
+      clockseconds = static_cast<std::uint16_t>(s);
+      for (int f = 0; f < 3; f++) GAME_minutewarnings();
+    }
+    EXPECT_EQ(spoken(), r.warnings) << r.quarter << " seconds, period " << r.period;
+  }
+}
+
+TEST_F(BetweenPlays, TheAssignmentModeAtTheLine) {
+  struct Row {
+    int period, seconds, offense, defense, clock, mode;
+  };
+  const Row rows[] = {
+      {1, 900, 0, 0, 20, 0},
+      {1, 900, 0, 14, 20, 1},   // trailing by 14
+      {1, 900, 0, 13, 20, 0},
+      {1, 900, 0, 14, 6, 2},    // 1 + 1 + 2, clamped
+      {1, 900, 0, 0, 11, 1},    // under 12 on the play clock
+      {2, 120, 21, 0, 20, 2},   // the end of the half
+      {3, 100, 0, 3, 20, 0},    // quarter 3 is never late
+      {4, 299, 7, 7, 20, 2},    // not leading, under five minutes
+      {4, 299, 8, 7, 20, 0},    // leading
+  };
+  for (const Row& r : rows) {
+    period = static_cast<std::uint16_t>(r.period);
+    clockseconds = static_cast<std::uint16_t>(r.seconds);
+    matchteams[offenseteam].score = static_cast<std::uint16_t>(r.offense);
+    matchteams[defenseteam].score = static_cast<std::uint16_t>(r.defense);
+    playclock = static_cast<std::int16_t>(r.clock);
+    EXPECT_EQ(GAME_atlinemode(), r.mode) << "period " << r.period << " clock " << r.clock;
+  }
+}
+
+TEST_F(BetweenPlays, TheBallIsSnappedOnlyWhenEverythingIsReady) {
+  auto ready = [] {
+    ballstate = BS_PLACED;
+    whistle = 0;
+    practicehold = 0;
+    playover = 0;
+    down = 1;
+    FLOWSEAM_answers().cammode = 0;
+    SNAPSEAM_answers().busycount = 0;
+    for (int slot = 0; slot < FIELD_PLAYERS; slot++)
+      if (FieldPlayer* p = PLYR_get(defenseteam, slot)) p->flags |= PL_BEYOND;
+  };
+  ready();
+  ASSERT_EQ(GAME_readytosnap(), 1);
+  struct Row {
+    const char* what;
+    void (*spoil)();
+  };
+  const Row rows[] = {
+      {"the ball not placed", [] { ballstate = BS_DEAD; }},
+      {"a whistle counting", [] { whistle = 3; }},
+      {"a practice hold", [] { practicehold = 1; }},
+      {"the dead-ball pause", [] { playover = 5; }},
+      {"a defender not set", [] { PLYR_get(defenseteam, 3)->flags &= ~PL_BEYOND; }},
+      {"the camera's mode 9", [] { FLOWSEAM_answers().cammode = 9; }},
+      {"the offense busy", [] { SNAPSEAM_answers().busycount = 1; }},
+  };
+  for (const Row& r : rows) {
+    ready();
+    r.spoil();
+    EXPECT_EQ(GAME_readytosnap(), 0) << r.what;
+  }
+  ready();
+  FLOWSEAM_answers() = FlowSeamAnswers{};
+}
+
+TEST_F(BetweenPlays, AKickOffAtPlayClockZeroRestartsTheClockAtTen) {
+  down = -1;
+  playclock = 0;
+  GAME_toline();
+  EXPECT_EQ(readycall, 7);
+  EXPECT_EQ(playclock, 10);
+  EXPECT_TRUE(playflags & PF_PLAYCLOCK);
+  EXPECT_TRUE(playflags & PF_ATLINE);
+  EXPECT_EQ(linetimer[offenseteam], 40);
+  EXPECT_EQ(linetimer[defenseteam], 80);
+  EXPECT_EQ(teamlinestate[offenseteam], 0);
+
+  // A scrimmage down keeps its play clock: the ready call comes 3 seconds in.
+  FLOW_stopplayclock();
+  down = 1;
+  playclock = 25;
+  GAME_toline();
+  EXPECT_EQ(readycall, 22);
+  EXPECT_EQ(playclock, 25);
+}
+
+TEST_F(BetweenPlays, APenaltyFlagNotShownCallsTheBallDeadAgain) {
+  ballstate = BS_PLACED;
+  playover = 2;
+  frameticks = 2;
+  penalty.pending = 1;
+  penalty.flagshown = 0;
+  GAME_deadball();
+  EXPECT_EQ(playover, 210) << "the ball called dead once more";
+  EXPECT_EQ(whistle, 40);
+  EXPECT_EQ(pcallstate, 0) << "no line-up";
+
+  // With the flag shown the pause ends in the line-up.
+  whistle = 0;
+  playover = 2;
+  penalty.flagshown = 1;
+  GAME_deadball();
+  EXPECT_EQ(playover, 0);
+  EXPECT_EQ(periodbannerdelay, 4);
+  PEN_resetall();
+  pcallstate = 0;
+}
+
+TEST_F(BetweenPlays, TheKickingTeamIsOnOffenseAtTheSnapOfAKickOff) {
+  // After the coin toss or a score the set-up leaves the receivers on
+  // offense with the ball on the kickers' 30 seen from the receivers'
+  // side; the line-up of the kick-off puts the kickers on offense with
+  // the ball on their own 30.
+  struct Row {
+    int receivers;
+    std::int32_t spot;  // as the set-up leaves it (receivers' side)
+  };
+  const Row rows[] = {{0, 320}, {1, 320}, {1, 480}};
+  for (const Row& r : rows) {
+    offenseteam = static_cast<std::uint16_t>(r.receivers);
+    defenseteam = static_cast<std::uint16_t>(r.receivers ^ 1);
+    scrimmagex = 0;
+    scrimmagey = r.spot << 16;
+    kickoffsides = 1;
+    GAME_kickoffsides();
+    EXPECT_EQ(offenseteam, r.receivers ^ 1) << "the kicking team on offense";
+    EXPECT_EQ(scrimmagey, -(r.spot << 16)) << "the ball on the kickers' own side";
+    EXPECT_EQ(playflags & (PF_POSSCHANGED | PF_POSSCHANGED2), 0u) << "no change of possession in the play";
+    // Only once per kick-off.
+    GAME_kickoffsides();
+    EXPECT_EQ(offenseteam, r.receivers ^ 1);
+  }
+}
+
+// The start barrier of a network match (it needs the game heap of the
+// field for the message layer's ring).
+TEST_F(BetweenPlays, TheStartBarrierSendsTheWeatherOrEndsTheMatch) {
+  // The host, alone at the barrier: the weather goes to every client.
+  ASSERT_NE(netfake::pretendgame(NETP_HOST), nullptr);
+  windstrength = 600;
+  winddirection = 0x400;
+  temperature = 40;
+  period = 1;
+  GAME_startbarrier();
+  const auto sent = netfake::broadcasts();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].mask, 2u);
+  EXPECT_EQ(sent[0].bytes, GAME_weathermessage({0.0f, 600, 0x400, 40}));
+  EXPECT_EQ(period, 1);
+  EXPECT_EQ(NETG_playerflags(NETG_localplayer()) & 0x400, 0u) << "the barrier's flag cleared again";
+  netfake::endgame();
+
+  // A client whose host never sends it: the match ends, nothing hangs.
+  ASSERT_NE(netfake::pretendgame(NETP_CLIENT), nullptr);
+  GAME_startbarrier();
+  EXPECT_EQ(period, 7);
+  EXPECT_TRUE(said("no weather message"));
+  netfake::endgame();
+  period = 1;
+}
+
+}  // namespace

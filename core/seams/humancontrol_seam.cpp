@@ -2,8 +2,6 @@
 
 #include <utility>
 
-std::int16_t cameraheading = 0;
-std::int16_t netcameraheading = 0;
 std::uint8_t editormode = 0;
 std::int32_t designatedrunner = -1;
 std::uint8_t practiceend = 0;
@@ -11,7 +9,6 @@ std::uint8_t formationorder[2][11] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0, 1,
 
 namespace {
 std::vector<std::string> calls;
-HumanSeamAnswers answers;
 
 void identityorder() {
   for (auto& team : formationorder)
@@ -19,14 +16,10 @@ void identityorder() {
 }
 }  // namespace
 
-int CAM_getpreset() { return answers.preset; }
-
 int UCTL_formationslotat(int team, int position) {
   if (team < 0 || team > 1 || position < 0 || position > 10) return 11;
   return formationorder[team][position];
 }
-
-HumanSeamAnswers& HCSEAM_answers() { return answers; }
 
 std::vector<std::string> HCSEAM_takecalls() {
   std::vector<std::string> out;
@@ -35,11 +28,9 @@ std::vector<std::string> HCSEAM_takecalls() {
 }
 
 void HCSEAM_reset() {
-  cameraheading = netcameraheading = 0;
   editormode = 0;
   designatedrunner = -1;
   practiceend = 0;
   identityorder();
   calls.clear();
-  answers = HumanSeamAnswers{};
 }

@@ -35,12 +35,12 @@ void sendend() {
 
 // The match camera back as the main view's camera; the record freed.
 void restore() {
-  if (fieldview) VIEW_setcamera(fieldview, CAM_matchroutine, &matchcamera);
+  if (fieldview) VIEW_setcamera(fieldview, CAM_viewcallback, &matchcamera);
   CloseupCamera* r = closeupcamera;
   closeupcamera = nullptr;
   matchcamera.flags = static_cast<std::uint8_t>(matchcamera.flags & ~kSceneFlags);
   CAM_snap(&matchcamera);
-  if (cameramode == 5) CAM_showoverlay(2, 0);
+  if (camerapreset == 5) CAM_showoverlay(2, 0);
   r->~CloseupCamera();
   GMEM_free(0, r);
 }
@@ -78,7 +78,8 @@ void INJ_startscene(FieldPlayer* player, int kind) {
     return;
   }
   CloseupCamera* r = new (block) CloseupCamera{};
-  r->camera = matchcamera;
+  r->camera = CloseupOrbit{};
+  r->camera.flags = matchcamera.flags;
   r->settings[0] = camerasettings[0];
   r->settings[1] = camerasettings[1];
   r->camera.mode = 0;
@@ -94,9 +95,8 @@ void INJ_startscene(FieldPlayer* player, int kind) {
   closeupcamera = r;
   if (fieldview) VIEW_setcamera(fieldview, INJ_sceneview, r);
   INJ_setupscenecamera(r);
-  CAM_snap(&r->camera);
   if (NETG_ishost(0)) FTXT_closeupmessage(360);
-  if (cameramode == 5) CAM_showoverlay(2, 1);
+  if (camerapreset == 5) CAM_showoverlay(2, 1);
 }
 
 void INJ_endscene() {
@@ -218,7 +218,7 @@ void INJ_resetscene() {
   if (!closeupcamera) return;
   CloseupCamera* r = closeupcamera;
   closeupcamera = nullptr;
-  if (fieldview && fieldview->cameradata == r) VIEW_setcamera(fieldview, CAM_matchroutine, &matchcamera);
+  if (fieldview && fieldview->cameradata == r) VIEW_setcamera(fieldview, CAM_viewcallback, &matchcamera);
   r->~CloseupCamera();
   GMEM_free(0, r);
 }

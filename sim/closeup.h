@@ -19,8 +19,10 @@
 //   any scene the host ends later.
 // - Distances are 16.16 field units; the radial speed is 0.16 units a tick
 //   (10486 in 16.16), and the orbit's distance is held within 64..112.
-// - The camera module is a stand-in (core/seams/camera_seam.h) until the
-//   cameras are built.
+// - The close-up drives the main view with its own orbit record
+//   (`CloseupOrbit`) while the match camera (match/camera.h) waits; the
+//   match camera's flags are taken over at the start and its view routine
+//   is put back at the end.
 #pragma once
 
 #include <array>
@@ -29,6 +31,7 @@
 #include <span>
 
 #include "core/seams/camera_seam.h"
+#include "match/camera.h"
 
 struct DisplayObject;
 struct FieldPlayer;
@@ -40,8 +43,22 @@ inline constexpr std::int32_t CLOSEUP_NEAR = 64 << 16;
 inline constexpr std::int32_t CLOSEUP_FAR = 112 << 16;
 inline constexpr std::int32_t CLOSEUP_SPEED = 10486;  // 0.16 units a tick
 
+// The close-up's orbit: positions 16.16 field units, angles 4096ths.
+struct CloseupOrbit {
+  std::uint16_t mode = 0;
+  std::uint16_t ease[2] = {};
+  View* view = nullptr;
+  DisplayObject* focus = nullptr;
+  DisplayObject* target = nullptr;
+  std::int32_t lookat[3] = {};
+  std::int32_t distance = 0;
+  std::int32_t heading = 0;
+  std::int32_t elevation = 0;
+  std::uint8_t flags = 0;  // the match camera's flags, then the scene's bit
+};
+
 struct CloseupCamera {
-  GameCamera camera;         // a copy of the match camera, then the orbit
+  CloseupOrbit camera;       // the orbit, started from the match camera's flags
   std::uint8_t settings[2];  // the match camera's settings bytes
   std::uint8_t kind;         // the scene kind byte
   std::int32_t kind32;       // and its 32-bit copy

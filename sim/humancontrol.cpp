@@ -165,7 +165,7 @@ int UCTL_stickheading(const FieldPlayer* p) {
   const int slot = slotof(p);
   const int a = UCTL_padheading(padinput[slot]);
   if (a < 0) return -1;
-  return wrap(a + (CTRL_isremote(slot) ? netcameraheading : cameraheading) - (reversed() ? 2047 : 0));
+  return wrap(a + (CTRL_isremote(slot) ? peeryaw : matchcamera.angles[2]) - (reversed() ? 2047 : 0));
 }
 
 int UCTL_steer(FieldPlayer* p) {
@@ -182,7 +182,7 @@ int UCTL_steer(FieldPlayer* p) {
   if (stick) {
     const Vector v{(x - 16) * 65536, -(y - 16) * 65536};
     a = VEC_angle(&v);
-    heading = wrap(a + cameraheading - (reversed() ? 2047 : 0));
+    heading = wrap(a + matchcamera.angles[2] - (reversed() ? 2047 : 0));
     const std::int32_t squares = ((x - 16) * (x - 16) + (y - 16) * (y - 16)) * 65536;
     const int r = std::min(15, FIXED_sqrt(squares) >> 16);
     speed = 0x9999 + 0x6667 * (r + 1) / 16;
@@ -190,7 +190,7 @@ int UCTL_steer(FieldPlayer* p) {
   } else {
     a = UCTL_padheading(word);
     if (a < 0) return -1;
-    heading = wrap(a + (CTRL_isremote(slot) ? netcameraheading : cameraheading) - (reversed() ? 2047 : 0));
+    heading = wrap(a + (CTRL_isremote(slot) ? peeryaw : matchcamera.angles[2]) - (reversed() ? 2047 : 0));
     facing = heading;
   }
   int anim = -1;

@@ -1,6 +1,5 @@
 #include "core/seams/camera_seam.h"
 
-GameCamera matchcamera{};
 std::uint8_t camerasettings[2] = {};
 int cameramode = 0;
 std::uint8_t penaltypresentation = 0;
@@ -8,21 +7,22 @@ std::uint8_t penaltypresentation = 0;
 namespace {
 std::vector<std::string> calls;
 int holdrunning = 0;
+CameraPlayInputs inputs;
 void note(const std::string& what) { calls.push_back(what); }
 }  // namespace
 
-void CAM_matchroutine(View*) {}
-void CAM_snap(GameCamera* camera) { note(camera == &matchcamera ? "CAM_snap match" : "CAM_snap closeup"); }
 void CAM_showoverlay(int n, int show) { note("CAM_showoverlay " + std::to_string(n) + " " + std::to_string(show)); }
-void CAM_setfocusobject(int kind, DisplayObject* object) {
-  note("CAM_setfocusobject " + std::to_string(kind) + (object ? " object" : " none"));
-}
 void CAM_startflowhold(int ticks) {
   holdrunning = 1;
   note("CAM_startflowhold " + std::to_string(ticks));
 }
 int CAM_holding() { return holdrunning; }
 void FTXT_closeupmessage(int ticks) { note("FTXT_closeupmessage " + std::to_string(ticks)); }
+
+CameraPlayInputs& CAM_playinputs() { return inputs; }
+void BALL_setcollidable(int on) { note("BALL_setcollidable " + std::to_string(on)); }
+void MDL_fulldetail() { note("MDL_fulldetail"); }
+void MDL_resetlodswitches() { note("MDL_resetlodswitches"); }
 
 std::vector<std::string> CAMSEAM_takecalls() {
   std::vector<std::string> out;
@@ -33,7 +33,7 @@ void CAMSEAM_sethold(int running) { holdrunning = running; }
 void CAMSEAM_reset() {
   calls.clear();
   holdrunning = 0;
-  matchcamera = GameCamera{};
+  inputs = CameraPlayInputs{};
   camerasettings[0] = camerasettings[1] = 0;
   cameramode = 0;
   penaltypresentation = 0;

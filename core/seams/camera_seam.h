@@ -1,52 +1,57 @@
-// Stand-in: the match camera, for the player close-up and the injury cart
-// while the camera module is not built. It keeps one match camera record,
-// its two settings bytes and its mode, and notes every call (as "NAME arg
-// arg") so that tests see what was asked for. A stand-in never draws from
-// the random generator.
+// Stand-in: what the match camera (match/camera.h) and the player
+// close-up need of parts not built yet: the close-up's saved settings
+// bytes, the overlay object, the flow's camera hold and the close-up's
+// field message; the play values the camera modes read that no module
+// keeps yet; the ball's collision switch and the model detail switches.
+// Calls are noted (as "NAME arg arg") so that tests see what was asked
+// for. A stand-in never draws from the random generator.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct DisplayObject;
-struct View;
+struct FieldPlayer;
 
-// The match camera record (its orbit, as the close-up copies and changes
-// it). Positions 16.16 field units, angles 4096ths.
-struct GameCamera {
-  std::uint16_t mode = 0;
-  std::uint16_t ease[2] = {};
-  View* view = nullptr;
-  DisplayObject* focus = nullptr;
-  DisplayObject* target = nullptr;
-  std::int32_t lookat[3] = {};
-  std::int32_t distance = 0;
-  std::int32_t heading = 0;
-  std::int32_t elevation = 0;
-  std::uint8_t flags = 0;
-};
-
-// The match camera, its two settings bytes and the camera mode (5 shows
-// the overlay object 2 during a close-up).
-extern GameCamera matchcamera;
+// The match camera's two settings bytes (kept aside by the close-up).
 extern std::uint8_t camerasettings[2];
+// The camera word the line-up's kick set-up reads (1: the kicking camera,
+// which shows the wind display and sets the kick's focus code).
 extern int cameramode;
 // A penalty is being presented (the close-up of kind 4 then starts far out).
 extern std::uint8_t penaltypresentation;
 
-// The camera module's per-frame routine of the match camera.
-void CAM_matchroutine(View* view);
-// Snaps a camera to its target; the overlay object n shown or hidden.
-void CAM_snap(GameCamera* camera);
+// The overlay object n shown or hidden.
 void CAM_showoverlay(int n, int show);
-// The orbit shot (kind 14) of any object; a camera hold of n ticks and
-// whether one runs.
-void CAM_setfocusobject(int kind, DisplayObject* object);
+// A camera hold of n ticks and whether one runs.
 void CAM_startflowhold(int ticks);
 int CAM_holding();
 // The close-up's field message, shown for `ticks` ticks.
 void FTXT_closeupmessage(int ticks);
+
+// The play values the camera modes read: the single-player option byte
+// of the game settings; the number of entries in the match controller
+// list; the play's designated player (null none); the assignment-mode
+// byte; the menu scene's height word (whole units, 0 none); whether the
+// first match team runs the intro's own assignment script; the match-start
+// flag the helmet camera waits on; the camera buttons held on each
+// controller slot (bit 0 the first, bit 1 the second).
+struct CameraPlayInputs {
+  std::uint8_t singleplayer = 0;
+  int controllers = 0;
+  FieldPlayer* designated = nullptr;
+  std::uint8_t assignmode = 0;
+  std::int32_t sceneheight = 0;
+  int introshot = 0;
+  int matchstarting = 0;
+  std::uint8_t camerabuttons[8] = {};
+};
+CameraPlayInputs& CAM_playinputs();
+// The ball's collision on or off (the helmet camera); the model detail
+// thresholds back to full detail, and cleared (the helmet preset).
+void BALL_setcollidable(int on);
+void MDL_fulldetail();
+void MDL_resetlodswitches();
 
 // Tests: the calls noted since the last take; everything back to its start.
 std::vector<std::string> CAMSEAM_takecalls();

@@ -52,58 +52,6 @@ void FTXT_subline(int team, int timeout, int slot, int ticks) {
 }
 void CAM_resetfocus(int hold) { note("CAM_resetfocus", {hold}); }
 int CAM_mode() { return answers.cammode; }
-void CAM_mirrorfield() {
-  note("CAM_mirrorfield");
-  // The field turns under everything on it: every player, official and
-  // chain-crew member, the ball and its aim point, so that the side now
-  // in possession attacks toward +y from where its men stand.
-  std::vector<DisplayObject*> turned;
-  auto turn = [&](DisplayObject* m) {
-    if (!m || std::find(turned.begin(), turned.end(), m) != turned.end()) return false;
-    turned.push_back(m);
-    m->x = -m->x;
-    m->y = -m->y;
-    ObjMotion& v = OBJ_motion(m);
-    v.vx = -v.vx;
-    v.vy = -v.vy;
-    return true;
-  };
-  for (FieldPlayer* p = playerlist; p; p = p->next)
-    if (turn(p->model)) PLYR_setfacing(p, PLYR_getfacing(p) + 2048);
-  for (FieldPlayer* p : extraplayers)
-    if (p && turn(p->model)) PLYR_setfacing(p, PLYR_getfacing(p) + 2048);
-  turn(ballobject);
-  if (landingspot.x != LANDING_NONE) {
-    landingspot.x = -landingspot.x;
-    landingspot.y = -landingspot.y;
-  }
-  scrimmagex = -scrimmagex;
-  scrimmagey = -scrimmagey;
-  linetogain = -linetogain;
-  // The officials' records turn with them: the spots they are walking to,
-  // the chain crew's stations and the markers on the field. Left as they
-  // were, an official would walk to the far side of the field after the
-  // turn and never reach the dead ball.
-  for (int k = 0; k < 4; k++)
-    if (FieldPlayer* o = extraplayers[k]) {
-      std::int32_t tx = 0, ty = 0;
-      AI_targetspot(o, &tx, &ty);
-      AI_settargetspot(o, nullptr, -tx, -ty);
-    }
-  for (std::int32_t& c : chainpositions) c = -c;
-  downmarkerx = -downmarkerx;
-  downmarkery = -downmarkery;
-  for (DisplayObject* m : {downmarker, flagobject})
-    if (m) {
-      m->x = -m->x;
-      m->y = -m->y;
-    }
-  FLOW_facechaincrew();
-  if (!turned.empty()) {
-    COLL_sortlist();
-    AI_restartall(playerlist);
-  }
-}
 void RPLY_stoprecord() { note("RPLY_stoprecord"); }
 void UI_closepointer() { note("UI_closepointer"); }
 void ANIM_loadsignal(int signal) { note("ANIM_loadsignal", {signal}); }

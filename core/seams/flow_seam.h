@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "match/camera.h"
 
 struct DisplayLayer;
 struct FieldPlayer;
@@ -50,14 +51,7 @@ void FTXT_injuryline(int team, int slot, int ticks);
 void FTXT_subline(int team, int timeout, int slot, int ticks);
 void CAM_resetfocus(int hold);
 int CAM_mode();
-// The change of ends; the stand-in does the field's part of it: every
-// player, official and chain-crew member (position, speed, facing), the
-// ball and its aim point, the ball's spot (x and the line of scrimmage)
-// and the line to gain, the officials' target spots, the chain crew's
-// stations and the down and flag markers are negated, the chain crew faced
-// to the field, the collision list re-sorted and every player's behaviour
-// restarted. The views are left alone (no camera is built yet).
-void CAM_mirrorfield();
+// The change of ends is the camera module's (match/camera.h).
 void RPLY_stoprecord();
 // The pointer's free mode left and an open pop-up list closed.
 void UI_closepointer();

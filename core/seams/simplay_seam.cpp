@@ -28,8 +28,6 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 }  // namespace
 
 int ROSTER_playhaskind2() { return answers.spikeplay; }
-void CAM_setbasefocus(DisplayObject*) { note("CAM_setbasefocus", {}); }
-void CAM_setfocuscode(int code) { note("CAM_setfocuscode", {code}); }
 int CAM_lockedonplayer() { return answers.camlocked; }
 int CAM_setting() { return answers.camsetting; }
 void FTXT_stoptimer() {}

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "sim/flow.h"
+#include "match/camera.h"
+#include "match/camerapresets.h"
 
 struct DisplayObject;
 struct FieldPlayer;
@@ -33,11 +35,9 @@ void CUE_speech(int cue);
 extern View* fieldview;  // the main match view (null: angles 0, not reversed)
 extern std::uint16_t weatherkind;  // 0 fair, 1 rain, 2 wind, 3 snow
 int STAD_currentflags();
-// The camera: its base focus on an object; a focus code (2 the loose ball,
-// 5 the catch, 6 a long pass); 1 while the user camera is locked on a
-// chosen player; the camera setting (0-9).
-void CAM_setbasefocus(DisplayObject* object);
-void CAM_setfocuscode(int code);
+// The camera: 1 while the user camera is locked on a chosen player; the
+// camera setting (0-9). (Its base focus and focus codes are the camera
+// module's: match/camera.h, match/camerapresets.h.)
 int CAM_lockedonplayer();
 int CAM_setting();
 // The on-field tenths timer; the event banner (0 "INTERCEPTION",

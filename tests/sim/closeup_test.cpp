@@ -56,7 +56,7 @@ TEST_F(Closeup, AStartAndAnEndAsTheMatchCameraSeesThem) {
   matchcamera.flags = 0x0F;
   camerasettings[0] = 7;
   camerasettings[1] = 9;
-  cameramode = 5;
+  camerapreset = 5;
   CAMSEAM_takecalls();
   INJ_startscene(P(0, 3), 1);
   ASSERT_NE(closeupcamera, nullptr);
@@ -68,10 +68,10 @@ TEST_F(Closeup, AStartAndAnEndAsTheMatchCameraSeesThem) {
   EXPECT_EQ(closeupcamera->camera.flags & 0x04, 0x04) << "scene running";
   EXPECT_EQ(closeupcamera->easing[11], 60);
   // A local game shows the close-up's field message; mode 5 its overlay.
-  EXPECT_EQ(CAMSEAM_takecalls(), (Calls{"CAM_snap closeup", "FTXT_closeupmessage 360", "CAM_showoverlay 2 1"}));
+  EXPECT_EQ(CAMSEAM_takecalls(), (Calls{"FTXT_closeupmessage 360", "CAM_showoverlay 2 1"}));
   INJ_endscene();
   EXPECT_EQ(matchcamera.flags, 0x03) << "bits 2-3 cleared";
-  EXPECT_EQ(CAMSEAM_takecalls(), (Calls{"CAM_snap match", "CAM_showoverlay 2 0"}));
+  EXPECT_EQ(CAMSEAM_takecalls(), (Calls{"CAM_showoverlay 2 0"}));
 }
 
 TEST_F(Closeup, TheOrbitStartsByKind) {
@@ -103,7 +103,7 @@ TEST_F(Closeup, TheOrbitStartsByKind) {
     EXPECT_EQ(SYS_scriptedleft(), 0u) << c.kind;
     SYS_scriptrandrange({});
     ASSERT_NE(closeupcamera, nullptr);
-    const GameCamera& g = closeupcamera->camera;
+    const CloseupOrbit& g = closeupcamera->camera;
     EXPECT_EQ(g.elevation, c.elevation) << c.kind;
     EXPECT_EQ(g.heading, c.heading) << c.kind;
     EXPECT_EQ(g.distance, c.distance << 16) << c.kind;
@@ -183,7 +183,7 @@ TEST_F(Closeup, Message62FromTheTableIsTakenByAClient) {
   ASSERT_EQ(INJ_netreceivescene(start), 1);
   EXPECT_EQ(INJ_sceneplayer(), P(1, 4)->model);
   EXPECT_EQ(INJ_scenephase(), 3);
-  EXPECT_EQ(CAMSEAM_takecalls(), (Calls{"CAM_snap closeup"})) << "a client shows no field message of its own";
+  EXPECT_TRUE(CAMSEAM_takecalls().empty()) << "a client shows no field message of its own";
   ASSERT_EQ(INJ_netreceivescene(Bytes{62, 0}), 1);
   EXPECT_EQ(closeupcamera, nullptr);
   // Without a player (-1).

@@ -123,11 +123,11 @@ TEST_F(FieldPlayers, ControlPassesBetweenAControllerAndTheComputer) {
   PLYR_releasecontrol(nullptr);
   // While the camera keeps control, nothing changes.
   // (the player-following camera once the ball is live).
-  HCSEAM_answers().preset = 5;
+  camerapreset = 5;
   playflags |= PF_LIVE;
   PLYR_givecontrol(p, 2);
   EXPECT_EQ(p->controller, 0);
-  HCSEAM_answers().preset = 0;
+  camerapreset = 0;
   // Controllers are 0-15.
   PLYR_givecontrol(p, 16);
   EXPECT_EQ(p->controller, 0);

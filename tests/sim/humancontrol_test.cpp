@@ -160,7 +160,7 @@ TEST_F(HumanControl, SteeringFollowsTheStickTheCameraAndTheView) {
     UCTL_setstickreader(c.stick ? fakestick : nullptr);
     stickx = c.x;
     sticky = c.y;
-    cameraheading = static_cast<std::int16_t>(c.camera);
+    matchcamera.angles[2] = static_cast<std::uint16_t>(c.camera);
     view.flags2 = c.reversedview ? VIEWF2_MIRRORED : 0;
     fieldview = &view;
     hold(c.word);
@@ -170,11 +170,11 @@ TEST_F(HumanControl, SteeringFollowsTheStickTheCameraAndTheView) {
 }
 
 TEST_F(HumanControl, TheFollowingCameraTurnsTheQuarterbackHalfWay) {
-  cameraheading = 1000;  // not used for the quarterback of a pass play
+  matchcamera.angles[2] = 1000;  // not used for the quarterback of a pass play
   FieldPlayer* q = drive(P(0, 0));
   FieldPlayer* r = drive(P(0, 6));
   PLYR_givecontrol(q, kSlot);
-  HCSEAM_answers().preset = 5;
+  camerapreset = 5;
   q->formpos = 0;
   playflags |= PF_PASSPLAY;
   struct Case {
@@ -187,9 +187,9 @@ TEST_F(HumanControl, TheFollowingCameraTurnsTheQuarterbackHalfWay) {
     EXPECT_EQ(UCTL_steer(q), c.heading) << c.word;
   }
   // Any other player keeps the camera term.
-  HCSEAM_answers().preset = 0;
+  camerapreset = 0;
   drive(r);
-  HCSEAM_answers().preset = 5;
+  camerapreset = 5;
   r->formpos = 3;
   hold(PAD_UP);
   EXPECT_EQ(UCTL_steer(r), 1000);

@@ -141,11 +141,12 @@ TEST_F(InjuryCart, PausingInStateThreeRestoresTheCartWithThePlayerHidden) {
   frame();
   const std::int32_t x = cartx();
   const std::int32_t y = FLOW_cartobject()->y;
-  SIMSEAM_takecalls();
+  CAM_register(&matchcamera);  // the match camera in a slot sees the focus codes
+  matchcamera.focuscode = 14;
   FLOW_savecart();
   EXPECT_EQ(FLOW_cartobject(), nullptr);
   EXPECT_EQ(cartobjects(world.playerlayer), 0);
-  EXPECT_EQ(SIMSEAM_takecalls(), (Calls{"CAM_setfocuscode 2"}));
+  EXPECT_EQ(matchcamera.focuscode, 2) << "the camera back on the ball's spot";
   // The menu hides the player and shows him again.
   FLOW_hideinjured();
   EXPECT_TRUE(hidden(p));
@@ -159,7 +160,8 @@ TEST_F(InjuryCart, PausingInStateThreeRestoresTheCartWithThePlayerHidden) {
   EXPECT_EQ(FLOW_cartobject()->flags & 0x31, 0x31u);
   EXPECT_TRUE(hidden(p));
   EXPECT_EQ(cartstate, 3);
-  EXPECT_EQ(CAMSEAM_takecalls(), (Calls{"CAM_setfocusobject 14 object"}));
+  EXPECT_EQ(matchcamera.focuscode, 14);
+  EXPECT_EQ(matchcamera.focus, FLOW_cartobject()) << "the orbit shot of the cart";
   // The sequence goes on from there.
   while (cartstate != 8) frame();
   // An idle cart has nothing to save or restore.

@@ -234,9 +234,11 @@ TEST_F(PassTest, InterceptionsBeyondTheFieldAreIncomplete) {
       EXPECT_EQ(EVT_get(1)->kind, EVK_CLOCKSTOPS);
     } else {
       EXPECT_EQ(ballcarrier, defender);
-      ASSERT_EQ(EVT_count(), 1);
+      // The change of possession turns the field, which the log notes.
+      ASSERT_EQ(EVT_count(), 2);
       EXPECT_EQ(EVT_get(0)->kind, EVK_INTERCEPTED);
       EXPECT_EQ(EVT_get(0)->sub, 1);
+      EXPECT_EQ(EVT_get(1)->kind, EVK_ENDSCHANGED);
       EXPECT_EQ(calls("FLOW_"), Calls{"FLOW_changepossession"});
       EXPECT_EQ(AI_running(defender), CMD_CARRIER);
     }

@@ -52,11 +52,11 @@ class Switching : public BallTest {
 };
 
 TEST_F(Switching, TheFollowingCameraForbidsSwitchingOnceTheBallIsLive) {
-  HCSEAM_answers().preset = 5;
+  camerapreset = 5;
   EXPECT_EQ(UCTL_canswitch(), 0);
   playflags &= ~PF_LIVE;
   EXPECT_EQ(UCTL_canswitch(), 1);
-  HCSEAM_answers().preset = 0;
+  camerapreset = 0;
   playflags |= PF_LIVE;
   EXPECT_EQ(UCTL_canswitch(), 1);
 }

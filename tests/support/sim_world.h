@@ -26,6 +26,7 @@
 #include "core/gmem.h"
 #include "core/random.h"
 #include "core/seams/camera_seam.h"
+#include "match/camera.h"
 #include "core/seams/contact_seam.h"
 #include "core/seams/control_seam.h"
 #include "core/seams/flow_seam.h"
@@ -162,6 +163,7 @@ struct SimWorld {
     FLOW_resetcart();
     INJ_resetscene();
     CAMSEAM_reset();
+    CAM_shutdown();
     INJ_settrace([](const FieldPlayer* p) { CONTACTSEAM_note("INJ_contactchance " + std::to_string(PLYR_ref(p))); });
     BALL_reset();
     EVT_reset();

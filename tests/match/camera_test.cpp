@@ -1,0 +1,677 @@
+// The game cameras: easing, mode switches, the orbit turn at a change of
+// ends, the modes' targets, the tripod and the script camera, presets and
+// focus codes, and the camera messages 64 and 73.
+#include "match/camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/debug.h"
+#include "frontend/lobby.h"
+#include "core/gameclock.h"
+#include "core/seams/camera_seam.h"
+#include "match/cameramodes.h"
+#include "match/camerapresets.h"
+#include "net/netgame.h"
+#include "render/objects.h"
+#include "render/views.h"
+#include "sim/playeranim.h"
+#include "tests/sim/sim_fixture.h"
+#include "tests/support/netfake.h"
+
+namespace {
+
+constexpr std::int32_t U(std::int32_t u) { return u * 65536; }
+using Bytes = std::vector<std::uint8_t>;
+
+// A camera with a plain view and a focus object of its own; the module
+// back to its start around each test.
+class CameraTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DEBUG_setsink([this](std::string_view t) { diagnostics.emplace_back(t); });
+    CAM_shutdown();
+    CAMSEAM_reset();
+    frameticks = 1;
+    focus.x = U(10);
+    focus.y = U(-200);
+    focus.z = U(4);
+    cam.view = &view;
+    cam.mode = 0;
+    CAM_register(&cam);
+    CAM_setbasefocus(&cam, &focus);
+  }
+  void TearDown() override {
+    CAM_shutdown();
+    CAMSEAM_reset();
+    frameticks = 1;
+    DEBUG_setsink(nullptr);
+  }
+  bool said(const std::string& text) const {
+    for (const std::string& d : diagnostics)
+      if (d.find(text) != std::string::npos) return true;
+    return false;
+  }
+  GameCamera cam;
+  View view{};
+  DisplayObject focus{};
+  std::vector<std::string> diagnostics;
+};
+
+// ---- Easing ---------------------------------------------------------------------------------
+
+TEST_F(CameraTest, EasingCases) {
+  struct Case {
+    const char* what;
+    std::int32_t from[3], to[3];
+    std::uint16_t afrom[3], ato[3];
+    int ticks;
+    bool arrived;
+    std::int32_t expect[3];  // position after the ticks
+  };
+  const Case cases[] = {
+      {"reached target", {U(0), U(0), U(30)}, {U(0), U(0), U(30)}, {100, 0, 5}, {100, 0, 5}, 1, true, {U(0), U(0), U(30)}},
+      {"x clamped to the bound", {U(500), U(0), U(30)}, {U(900), U(0), U(30)}, {}, {}, 400, true, {U(528), U(0), U(30)}},
+      {"y clamped below", {U(0), U(-1000), U(30)}, {U(0), U(-5000), U(30)}, {}, {}, 400, true, {U(0), U(-1024), U(30)}},
+      {"z at least 20", {U(0), U(0), U(30)}, {U(0), U(0), U(2)}, {}, {}, 400, true, {U(0), U(0), U(20)}},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 3; i++) {
+      cam.pos[i] = c.from[i];
+      cam.target[i] = c.to[i];
+      cam.angles[i] = c.afrom[i];
+      cam.targetangles[i] = c.ato[i];
+      cam.speed[i] = cam.anglespeed[i] = 0;
+      cam.limitshift[i] = cam.anglelimit[i] = 4;
+      cam.pullshift[i] = cam.anglepull[i] = 6;
+    }
+    cam.flags = CAMF_SETTLING | CAMF_MOVING;
+    for (int t = 0; t < c.ticks && (cam.flags & CAMF_SETTLING); t++) CAM_easestep(&cam);
+    EXPECT_EQ((cam.flags & CAMF_SETTLING) == 0, c.arrived) << c.what;
+    for (int i = 0; i < 3; i++) EXPECT_EQ(cam.pos[i], c.expect[i]) << c.what << " axis " << i;
+  }
+}
+
+TEST_F(CameraTest, AnglesGoTheShortWayAndSnapOnOvershoot) {
+  struct Case {
+    std::uint16_t from, to;
+    int firststep;  // sign of the first move
+  } cases[] = {{1, 4095, -1}, {4095, 1, +1}, {100, 300, +1}, {300, 100, -1}, {0, 2000, +1}};
+  for (const Case& c : cases) {
+    std::uint16_t a = c.from;
+    std::int16_t s = 0;
+    CAM_easeangle(&a, &s, c.to, 4, 6);
+    const int moved = CAM_foldangle(static_cast<int>(a) - c.from);
+    EXPECT_EQ(moved > 0 ? 1 : -1, c.firststep) << c.from << "->" << c.to;
+    int guard = 0;
+    bool passedhalf = false;
+    while (!CAM_easeangle(&a, &s, c.to, 4, 6) && guard++ < 5000)
+      if (c.from == 1 && a > 100 && a < 4000) passedhalf = true;
+    EXPECT_EQ(a, c.to);
+    EXPECT_EQ(s, 0);
+    EXPECT_FALSE(passedhalf) << "1 to 4095 goes through 0, not through 2048";
+  }
+}
+
+TEST_F(CameraTest, MinimumSpeedAndFrameTicks) {
+  // A pull that alone would creep: with the minimum speed every moving
+  // axis makes at least 0x4000 a tick.
+  cam.pos[1] = 0;
+  cam.target[1] = U(10);
+  cam.pos[2] = cam.target[2] = U(30);
+  for (int i = 0; i < 3; i++) cam.limitshift[i] = 4, cam.pullshift[i] = 20;
+  cam.flags2 = CAMF2_MINSPEED;
+  CAM_easestep(&cam);
+  EXPECT_EQ(cam.pos[1], 0x4000);
+  cam.flags2 = 0;
+  cam.pos[1] = 0;
+  cam.speed[1] = 0;
+  CAM_easestep(&cam);
+  EXPECT_LT(cam.pos[1], 0x4000);
+
+  // frameticks 3: the view callback eases three times before the view is
+  // given the eye.
+  GameCamera a = cam, b = cam;
+  a.mode = b.mode = -1;
+  a.pos[1] = b.pos[1] = 0;
+  a.speed[1] = b.speed[1] = 0;
+  a.pullshift[1] = b.pullshift[1] = 6;
+  for (int t = 0; t < 3; t++) CAM_easestep(&b);
+  view.cameradata = &a;
+  frameticks = 3;
+  CAM_viewcallback(&view);
+  EXPECT_EQ(a.pos[1], b.pos[1]);
+  EXPECT_EQ(view.position[1], b.pos[1] >> 16);
+}
+
+TEST_F(CameraTest, SetModeEasesInTwoPhasesSetModeSnapJumps) {
+  cam.pos[0] = U(300);
+  cam.pos[1] = U(500);
+  cam.pos[2] = U(300);
+  CAM_setmode(&cam, 7, 0, 0);
+  EXPECT_EQ(cam.tag, 7);
+  EXPECT_EQ(cam.pos[0], U(300)) << "the eye starts where it was";
+  EXPECT_EQ(cam.flags & (CAMF_SETTLING | CAMF_CHANGED | CAMF_MOVING), CAMF_SETTLING | CAMF_CHANGED | CAMF_MOVING);
+  EXPECT_EQ(cam.pullshift[0], 6);
+  const std::int32_t target1 = cam.target[1];
+  EXPECT_EQ(target1, focus.y - U(206)) << "mode 0, row 0: 206 behind";
+  // While settling a moving focus is not followed.
+  focus.y += U(50);
+  view.cameradata = &cam;
+  CAM_viewcallback(&view);
+  EXPECT_EQ(cam.target[1], target1);
+  for (int f = 0; f < 2000 && (cam.flags & CAMF_SETTLING); f++) CAM_viewcallback(&view);
+  EXPECT_FALSE(cam.flags & CAMF_SETTLING);
+  CAM_viewcallback(&view);
+  EXPECT_EQ(cam.target[1], focus.y - U(206)) << "after arriving the update follows";
+
+  GameCamera snap = cam;
+  CAM_setmodesnap(&snap, 1, 13, 0);
+  EXPECT_EQ(snap.pos[0], 0);
+  EXPECT_EQ(snap.pos[1], focus.y);
+  EXPECT_EQ(snap.pos[2], U(200));
+  EXPECT_EQ(snap.angles[0], 1080);
+  EXPECT_EQ(snap.flags & (CAMF_SETTLING | CAMF_MOVING | CAMF_CHANGED), 0);
+  EXPECT_EQ(snap.bounds[1], U(688)) << "full bounds";
+}
+
+// ---- Orbit at a change of ends ----------------------------------------------------------
+
+TEST_F(CameraTest, OrbitTurnEndsForSmallAndLargeDifferences) {
+  for (int diff = -4000; diff <= 4000; diff += (diff > -40 && diff < 40) ? 1 : 397) {
+    GameCamera c = cam;
+    c.angles[2] = 2048;
+    c.targetangles[2] = static_cast<std::uint16_t>((2048 + diff) & 0xFFFF);
+    if (2048 + diff < 0 || 2048 + diff > 4095) continue;
+    c.anglespeed[2] = static_cast<std::int16_t>(diff >> 5);
+    c.flags = CAMF_ORBIT;
+    c.distance = U(200);
+    int ticks = 0;
+    while ((c.flags & CAMF_ORBIT) && ticks < 100) {
+      CAM_orbitstep(&c);
+      ticks++;
+    }
+    EXPECT_FALSE(c.flags & CAMF_ORBIT) << "difference " << diff;
+    EXPECT_EQ(c.angles[2], c.targetangles[2]) << diff;
+    EXPECT_EQ(c.anglespeed[2], 0) << diff;
+    if (diff >= 0 && diff < 32) {
+      EXPECT_EQ(ticks, 1) << "speed 0 ends the turn at once";
+    }
+  }
+}
+
+TEST_F(CameraTest, OrbitPlacesTheEyeAboutTheFocus) {
+  cam.angles[2] = 0;
+  cam.targetangles[2] = 1000;
+  cam.anglespeed[2] = 1000 >> 5;
+  cam.distance = U(200);
+  cam.flags = CAMF_ORBIT;
+  cam.pos[2] = U(77);
+  CAM_orbitstep(&cam);
+  const std::int32_t dx = cam.pos[0] - focus.x, dy = cam.pos[1] - focus.y;
+  EXPECT_NEAR(CAM_hypot(dx, dy), 200, 1);
+  EXPECT_EQ(cam.pos[2], U(77)) << "height does not move";
+}
+
+// ---- Modes ------------------------------------------------------------------------------------
+
+TEST_F(CameraTest, ModeTargetsFromTheShotTables) {
+  struct Case {
+    int mode, code;
+    bool reversed;
+    std::int32_t dy;  // target y - focus y, whole units
+    std::int32_t z;
+    std::uint16_t pitch, yaw;
+  } cases[] = {
+      {0, 0, false, -206, 84, 1260, 0},   {0, 0, true, -206, 84, 1260, 2047}, {1, 1, false, -354, 110, 1266, 0},
+      {3, 5, false, -104, 50, 1220, 0},   {4, 2, false, -176, 112, 1376, 0},  {8, 3, false, -208, 417, 1552, 0},
+      {9, 0, true, -272, 110, 1266, 2047}, {0, 4, false, -80, 33, 1104, 0},  {3, 4, false, -80, 33, 1104, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.reversed) VIEW_setreversed(&view);
+    else VIEW_clearreversed(&view);
+    cam.mode = static_cast<std::int16_t>(c.mode);
+    cam.focuscode = static_cast<std::uint16_t>(c.code);
+    CAM_runupdate(&cam);
+    EXPECT_EQ(cam.target[1] - focus.y, U(c.dy)) << c.mode << "/" << c.code;
+    EXPECT_EQ(cam.target[0], focus.x) << c.mode << "/" << c.code;
+    EXPECT_EQ(cam.target[2], U(c.z)) << c.mode << "/" << c.code;
+    EXPECT_EQ(cam.targetangles[0], c.pitch) << c.mode << "/" << c.code;
+    EXPECT_EQ(cam.targetangles[2], c.yaw) << c.mode << "/" << c.code;
+  }
+  // Code 4 after the snap, past the line: the camera tilts toward the focus.
+  playflags |= PF_PASTLINE;
+  cam.mode = 0;
+  cam.focuscode = 4;
+  cam.pos[1] = focus.y - U(272);
+  cam.pos[2] = U(132);
+  CAM_runupdate(&cam);
+  EXPECT_EQ(cam.target[1] - focus.y, -U(272)) << "row 4's distance";
+  EXPECT_GE(cam.targetangles[0], 1024);
+  playflags = 0;
+  // Code 14: the orbit shot, yaw 400 plain and 2447 reversed.
+  for (bool rev : {false, true}) {
+    if (rev) VIEW_setreversed(&view);
+    else VIEW_clearreversed(&view);
+    cam.focuscode = 14;
+    CAM_runupdate(&cam);
+    EXPECT_EQ(cam.targetangles[2], rev ? 2447 : 400);
+    EXPECT_NEAR(CAM_hypot(cam.target[0] - focus.x, cam.target[1] - focus.y + U(192) / 8), 192, 2);
+  }
+  // Every shot table has exactly 16 rows; a code outside them has none.
+  for (int m : {0, 1, 2, 3, 4, 6, 7, 8, 9, 14}) {
+    EXPECT_NE(CAM_shot(m, 15), nullptr);
+    EXPECT_EQ(CAM_shot(m, 16), nullptr);
+  }
+  EXPECT_EQ(CAM_shot(5, 0), nullptr);
+}
+
+TEST_F(CameraTest, TripodWithZeroDivisorsCountsThemAsOne) {
+  cam.tripod[0] = U(300);
+  cam.tripod[1] = U(-400);
+  cam.tripod[2] = U(60);
+  cam.mode = 12;
+  cam.modeword[0] = 0;  // slide limit
+  cam.modeword[1] = 0;  // slide divisor, as modes 5 and 11 leave it
+  cam.modeword[2] = 0;  // angle divisor
+  CAM_runenter(&cam);
+  EXPECT_EQ(cam.pos[0], U(300));
+  EXPECT_TRUE(cam.flags & CAMF_TRIPODINIT);
+  focus.y = U(-100);
+  CAM_runupdate(&cam);  // no division fault
+  EXPECT_TRUE(said("divisor 0 counts as 1"));
+  EXPECT_EQ(cam.pos[1], U(-100) + 0) << "divisor 1: the eye slides all the way (in whole 256ths)";
+
+  // The angle smoothing goes the short way over the 0/4095 seam.
+  GameCamera t = cam;
+  t.modeword[2] = 4;
+  t.savedangles[2] = 4090;
+  t.flags |= CAMF_TRIPODX;
+  t.pos[0] = focus.x;
+  t.pos[1] = focus.y - U(200);  // the focus straight ahead (+y): yaw 0
+  CAM_runupdate(&t);
+  EXPECT_EQ(t.targetangles[2], 4091) << "4090 + (4096 - 4090) / 4, not 4090 - 4090 / 4";
+}
+
+TEST_F(CameraTest, ScriptOperationsTimeBaseAndMissingEnd) {
+  auto head = [](Bytes& b, std::int32_t x, std::int32_t y, std::int32_t z, std::uint16_t p, std::uint16_t r,
+                 std::uint16_t yaw) {
+    b.assign(24, 0);
+    auto w32 = [&](int at, std::int32_t v) {
+      for (int i = 0; i < 4; i++) b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+    };
+    auto w16 = [&](int at, std::uint16_t v) {
+      b[at] = static_cast<std::uint8_t>(v);
+      b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    };
+    w32(0, x), w32(4, y), w32(8, z), w16(16, p), w16(18, r), w16(20, yaw);
+  };
+  auto step = [](Bytes& b, std::uint8_t frame, std::uint8_t op, std::int16_t value) {
+    b.insert(b.end(), {frame, op, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)});
+  };
+  Bytes s;
+  head(s, U(1), U(2), U(30), 1100, 0, 500);
+  step(s, 0, 0, 256);  // x += 256 * 256 = 1 unit
+  step(s, 2, 3, 1200);
+  step(s, 2, 6, 1);  // time base += 256
+  step(s, 3, 5, 700);  // fires at 256 + 3
+  step(s, 4, 7, 0);
+  step(s, 5, 1, 999);  // after the end: never applied
+  cam.mode = 10;
+  ASSERT_EQ(CAM_startscript(&cam, s), 1);
+  EXPECT_EQ(cam.pos[0], U(1));
+  EXPECT_EQ(cam.angles[2], 500);
+  EXPECT_TRUE(cam.flags & CAMF_FROZEN);
+  CAM_updatescript(&cam);
+  EXPECT_EQ(cam.pos[0], U(2));
+  for (int f = 0; f < 3; f++) CAM_updatescript(&cam);
+  EXPECT_EQ(cam.angles[0], 1200);
+  EXPECT_EQ(cam.angles[2], 500) << "the time base moved the yaw step 256 frames on";
+  frameticks = 15;
+  for (int f = 0; f < 40 && cam.speed[0] >= 0; f++) CAM_updatescript(&cam);
+  EXPECT_EQ(cam.angles[2], 700);
+  EXPECT_EQ(cam.speed[0], -1);
+  EXPECT_TRUE(cam.flags2 & CAMF2_SCRIPTEND);
+  EXPECT_EQ(cam.pos[1], U(2)) << "no step after the end";
+
+  // No end step: the script ends after its last step instead of running on.
+  Bytes open;
+  head(open, 0, 0, U(30), 0, 0, 0);
+  step(open, 1, 2, 256);
+  frameticks = 1;
+  ASSERT_EQ(CAM_startscript(&cam, open), 1);
+  for (int f = 0; f < 5; f++) CAM_updatescript(&cam);
+  EXPECT_EQ(cam.pos[2], U(31));
+  EXPECT_EQ(cam.speed[0], -1);
+  EXPECT_TRUE(cam.flags2 & CAMF2_SCRIPTEND);
+
+  // Shorter than the head: refused, the camera as it was.
+  const GameCamera before = cam;
+  EXPECT_EQ(CAM_startscript(&cam, std::span<const std::uint8_t>(open.data(), 23)), 0);
+  EXPECT_TRUE(said("shorter than its head"));
+  EXPECT_EQ(cam.pos[2], before.pos[2]);
+  EXPECT_EQ(cam.script.data(), before.script.data());
+}
+
+// ---- Presets and focus codes -------------------------------------------------------------
+
+TEST_F(CameraTest, PresetsAndFocusCodes) {
+  struct Row {
+    int preset, mode, parameter;
+  } rows[] = {{0, 0, 0}, {2, 2, 3071}, {6, 6, 3583}, {7, 7, 1535}, {9, 9, 0}};
+  for (const Row& r : rows) {
+    CAM_setpreset(&cam, r.preset);
+    EXPECT_EQ(CAM_getpreset(), r.preset);
+    EXPECT_EQ(cam.mode, r.mode);
+    EXPECT_EQ(cam.presetmode, r.mode);
+    EXPECT_EQ(cam.presetparam, r.parameter);
+  }
+  // Preset 10 follows the ball with the sideline mode but keeps the
+  // user's preset mode for the next focus code.
+  CAM_setpreset(&cam, 1);
+  CAM_setpreset(&cam, 10);
+  EXPECT_EQ(cam.mode, 2);
+  EXPECT_EQ(cam.focuscode, 11);
+  EXPECT_EQ(cam.presetmode, 1);
+  CAM_setfocuscode(3);
+  EXPECT_EQ(cam.mode, 1);
+  EXPECT_EQ(cam.focus, &focus) << "back to the default focus object";
+
+  // A focus object of kind 2 switches to the diagonal until the next code.
+  DisplayObject other{};
+  CAM_setfocusobject(14, &other, 2);
+  EXPECT_EQ(cam.mode, 6);
+  EXPECT_EQ(cam.modeparam, 3327);
+  EXPECT_EQ(cam.focus, &other);
+  EXPECT_EQ(cam.basefocus, &focus);
+  // The same code again still resets object, mode and parameter.
+  cam.modeword[3] = 55;
+  CAM_setfocuscode(14);
+  EXPECT_EQ(cam.mode, 1);
+  EXPECT_EQ(cam.focus, &focus);
+  EXPECT_EQ(cam.modeword[3], 0);
+  // A code outside the tables is refused.
+  CAM_setfocuscode(16);
+  EXPECT_EQ(cam.focuscode, 14);
+
+  // Leaving the helmet preset shows the hidden player before the new mode.
+  DisplayObject hidden{};
+  CAM_setpreset(&cam, 5);
+  EXPECT_EQ(CAMSEAM_takecalls(), (std::vector<std::string>{"MDL_resetlodswitches"}));
+  helmetsubject = &hidden;
+  hidden.flags = 0;
+  CAM_setpreset(&cam, 0);
+  EXPECT_TRUE(hidden.flags & OBJF_VISIBLE);
+  EXPECT_EQ(CAMSEAM_takecalls(), (std::vector<std::string>{"MDL_fulldetail"}));
+
+  // A third camera is driven by its view but not seen by the focus codes.
+  GameCamera second, third;
+  CAM_register(&second);
+  CAM_register(&third);
+  CAM_setfocuscode(2);
+  EXPECT_EQ(second.focuscode, 2);
+  EXPECT_EQ(third.focuscode, 0);
+}
+
+TEST_F(CameraTest, ManualYawAndZoom) {
+  cam.mode = 0;
+  cam.presetmode = 0;
+  cam.focuscode = 9;
+  cam.modeword[0] = 0;  // turning one way
+  cam.modeword[1] = 2;  // controller slot
+  CAM_playinputs().camerabuttons[2] = 1;
+  frameticks = 2;
+  CAM_manualyaw(&cam, 238, 17);
+  EXPECT_EQ(cam.modeword[2], -34);
+  for (int i = 0; i < 20; i++) CAM_manualyaw(&cam, 238, 17);
+  EXPECT_EQ(cam.modeword[2], -238) << "held at the limit";
+  CAM_playinputs().camerabuttons[2] = 0;
+  CAM_manualyaw(&cam, 238, 17);
+  EXPECT_EQ(cam.modeword[0], 2) << "released: returning";
+  for (int i = 0; i < 20 && cam.focuscode == 9; i++) CAM_manualyaw(&cam, 238, 17);
+  EXPECT_EQ(cam.modeword[2], 0);
+  EXPECT_EQ(cam.focuscode, 0) << "the manual shot ends";
+
+  // The zoom: the state word itself, and a release ends the shot at once.
+  CAM_setfocuscode(9);
+  cam.mode = 6;
+  cam.modeparam = 3583;
+  cam.modeword[0] = 1;
+  CAM_playinputs().camerabuttons[2] = 2;
+  CAM_runupdate(&cam);
+  const std::int32_t zoomed = cam.target[1];
+  EXPECT_EQ(cam.focuscode, 9);
+  CAM_playinputs().camerabuttons[2] = 0;
+  CAM_runupdate(&cam);
+  EXPECT_EQ(cam.focuscode, 0);
+  EXPECT_NE(cam.target[1], zoomed);
+}
+
+// ---- The messages ------------------------------------------------------------------------
+
+}  // namespace
+
+class CameraField : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    CAM_register(&matchcamera);
+  }
+};
+
+TEST_F(CameraField, MirrorFieldTurnsEverythingOnTheField) {
+  FieldPlayer* a = P(0, 3);
+  FieldPlayer* b = P(1, 7);
+  SimWorld::place(a, 100, -50);
+  SimWorld::place(b, -30, 222);
+  OBJ_motion(a->model).vx = 5;
+  OBJ_motion(a->model).vy = -7;
+  PLYR_setfacing(a, 100);
+  landingspot = {U(40), U(300)};
+  scrimmagey = U(-120);
+  linetogain = U(40);
+  View v{};
+  matchcamera.view = &v;
+  matchcamera.mode = 2;
+  matchcamera.pos[0] = U(12);
+  matchcamera.pos[1] = U(-34);
+  EVT_clear();
+  matchcamera.focus = a->model;
+  CAM_mirrorfield();
+  EXPECT_EQ(a->model->x, -U(100));
+  EXPECT_EQ(a->model->y, U(50));
+  EXPECT_EQ(OBJ_motion(a->model).vx, -5);
+  EXPECT_EQ(OBJ_motion(a->model).vy, 7);
+  EXPECT_EQ(PLYR_getfacing(a), 2148);
+  EXPECT_EQ(b->model->y, -U(222));
+  EXPECT_EQ(landingspot.x, -U(40));
+  EXPECT_EQ(landingspot.y, -U(300));
+  EXPECT_EQ(scrimmagey, U(120));
+  EXPECT_EQ(linetogain, -U(40));
+  ASSERT_GE(EVT_count(), 1);
+  EXPECT_EQ(EVT_get(EVT_count() - 1)->kind, EVK_ENDSCHANGED);
+  EXPECT_EQ(matchcamera.focus, ballobject) << "the ball becomes the focus";
+  EXPECT_TRUE(VIEW_isreversed(&v)) << "the live camera's view flipped";
+  EXPECT_EQ(matchcamera.pos[0], -U(12)) << "the sideline mirrors its eye";
+  EXPECT_EQ(matchcamera.pos[1], U(34));
+  // A camera in no slot is not flipped.
+  View w{};
+  GameCamera loose;
+  loose.view = &w;
+  CAM_mirrorfield();
+  EXPECT_FALSE(VIEW_isreversed(&v));
+  EXPECT_FALSE(VIEW_isreversed(&w));
+  EXPECT_EQ(a->model->x, U(100)) << "twice is the field as it was";
+}
+
+TEST_F(CameraField, MirrorFieldOnAHostSendsMessage23) {
+  netfake::pretendgame(NETP_HOST | LOBBYP_VIEWSYNC, true);
+  netfake::takesends();
+  CAM_mirrorfield();
+  bool sent23 = false;
+  for (const netfake::Sent& s : netfake::takesends())
+    if (!s.bytes.empty() && s.bytes[0] == 23) sent23 = true;
+  EXPECT_TRUE(sent23);
+  netfake::endgame();
+  netfake::pretendgame(NETP_CLIENT, true);
+  netfake::takesends();
+  CAM_mirrorfield();
+  for (const netfake::Sent& s : netfake::takesends()) EXPECT_NE(s.bytes.empty() ? 0 : s.bytes[0], 23);
+  netfake::endgame();
+}
+
+TEST_F(CameraField, BreakawayTest) {
+  FieldPlayer* carrier = P(offenseteam, 2);
+  ballcarrier = carrier;
+  scrimmagey = 0;
+  playflags = PF_PASTLINE;
+  struct Case {
+    int controllers;
+    int presetmode;
+    std::int32_t x, y;
+    bool designated;
+    bool expect;
+  } cases[] = {
+      {1, 0, 0, 129, false, true},  {1, 0, 0, 127, false, false}, {1, 3, 0, 33, false, true},
+      {1, 0, 160, 0, true, true},   {1, 0, 150, 500, true, false},
+  };
+  for (const Case& c : cases) {
+    CAM_playinputs().controllers = c.controllers;
+    CAM_playinputs().designated = c.designated ? P(offenseteam, 5) : nullptr;
+    matchcamera.presetmode = static_cast<std::uint16_t>(c.presetmode);
+    carrier->model->x = U(c.x);
+    carrier->model->y = U(c.y);
+    EXPECT_EQ(CAM_carrierbreakaway(&matchcamera), c.expect) << c.controllers << " " << c.x << " " << c.y;
+  }
+  // Two controllers: a defender just behind him spoils it.
+  CAM_playinputs().controllers = 2;
+  CAM_playinputs().designated = nullptr;
+  for (int s = 0; s < 11; s++) P(defenseteam, s)->model->y = U(-900);
+  carrier->model->y = U(300);
+  EXPECT_TRUE(CAM_carrierbreakaway(&matchcamera));
+  P(defenseteam, 4)->model->y = U(250);
+  EXPECT_FALSE(CAM_carrierbreakaway(&matchcamera));
+  ballcarrier = nullptr;
+  EXPECT_FALSE(CAM_carrierbreakaway(&matchcamera));
+}
+
+TEST_F(CameraField, Message64BothFormsRoundTrip) {
+  netfake::pretendgame(NETP_HOST, true);
+  netfake::takesends();
+  // The host sends the short form on a change of code only.
+  matchcamera.focuscode = 0;
+  CAM_setfocuscode(5);
+  CAM_setfocuscode(5);
+  std::vector<netfake::Sent> sends = netfake::takesends();
+  ASSERT_EQ(sends.size(), 1u);
+  EXPECT_EQ(sends[0].bytes, (Bytes{64, 255, 5, 0}));
+  EXPECT_EQ(sends[0].mask, 0x100002u);
+  // The long form names the player whose model is the focus.
+  CAM_setfocusobject(14, P(1, 4)->model, 1);
+  sends = netfake::takesends();
+  ASSERT_EQ(sends.size(), 1u);
+  EXPECT_EQ(sends[0].bytes, (Bytes{64, 1, 14, 0, 4, 1, 0, 0}));
+  // Kind 255 would read as the short form's mark: sent as 0.
+  CAM_setfocusobject(10, ballobject, 255);
+  sends = netfake::takesends();
+  ASSERT_EQ(sends.size(), 1u);
+  EXPECT_EQ(sends[0].bytes, (Bytes{64, 0, 10, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+  // A host never sends 73.
+  matchcamera.angles[2] = 999;
+  CAM_sendyaw(&matchcamera);
+  EXPECT_TRUE(netfake::takesends().empty());
+  EXPECT_EQ(CAM_netreceivefocus(netfake::peer()->conn, Bytes{64, 255, 2, 0}), 0) << "a host takes no 64";
+  netfake::endgame();
+
+  // The client takes what the host sent, field by field.
+  netfake::pretendgame(NETP_CLIENT, true);
+  netfake::takesends();
+  const NetConnection* host = netfake::peer()->conn;
+  ASSERT_EQ(CAM_netreceivefocus(host, Bytes{64, 255, 7, 0}), 1);
+  EXPECT_EQ(matchcamera.focuscode, 7);
+  ASSERT_EQ(CAM_netreceivefocus(host, Bytes{64, 2, 14, 0, 4, 1, 0, 0}), 1);
+  EXPECT_EQ(matchcamera.focuscode, 14);
+  EXPECT_EQ(matchcamera.focus, P(1, 4)->model);
+  EXPECT_EQ(matchcamera.mode, 6);
+  // -1 keeps the focus object.
+  ASSERT_EQ(CAM_netreceivefocus(host, Bytes{64, 0, 13, 0, 0xFF, 0xFF, 0xFF, 0xFF}), 1);
+  EXPECT_EQ(matchcamera.focus, P(1, 4)->model);
+  EXPECT_EQ(matchcamera.focuscode, 13);
+  // A client never sends 64.
+  CAM_setfocuscode(3);
+  CAM_setfocusobject(10, ballobject, 1);
+  for (const netfake::Sent& s : netfake::takesends()) EXPECT_NE(s.bytes.empty() ? 0 : s.bytes[0], 64);
+  netfake::endgame();
+}
+
+TEST_F(CameraField, Message73RoundTripAndDirection) {
+  netfake::pretendgame(NETP_CLIENT | LOBBYP_DUE, true);  // the yaw goes out when a peer is due
+  netfake::takesends();
+  View v{};
+  matchcamera.view = &v;
+  matchcamera.mode = 0;
+  matchcamera.focuscode = 0;
+  matchcamera.angles[2] = 0x0ABC;
+  CAM_sendyaw(&matchcamera);
+  std::vector<netfake::Sent> sends = netfake::takesends();
+  ASSERT_EQ(sends.size(), 1u);
+  EXPECT_EQ(sends[0].bytes, (Bytes{73, 0xBC, 0x0A}));
+  CAM_sendyaw(&matchcamera);
+  EXPECT_TRUE(netfake::takesends().empty()) << "only a changed yaw goes out";
+  for (int mode : {10, 13, 15, 16}) {
+    matchcamera.mode = static_cast<std::int16_t>(mode);
+    matchcamera.angles[2] = static_cast<std::uint16_t>(mode);
+    CAM_sendyaw(&matchcamera);
+    EXPECT_TRUE(netfake::takesends().empty()) << mode;
+  }
+  EXPECT_EQ(CAM_netsetcode(netfake::peer()->conn, Bytes{73, 1, 2}), 0) << "a client takes no 73";
+  netfake::endgame();
+
+  netfake::pretendgame(NETP_HOST, true);
+  const NetConnection* client = netfake::peer()->conn;
+  ASSERT_EQ(CAM_netsetcode(client, Bytes{73, 0xBC, 0x0A}), 1);
+  EXPECT_EQ(peeryaw, 0x0ABC);
+  netfake::endgame();
+}
+
+TEST_F(CameraField, HostileMessagesChangeNothing) {
+  netfake::pretendgame(NETP_CLIENT, true);
+  const NetConnection* host = netfake::peer()->conn;
+  matchcamera.focuscode = 2;
+  matchcamera.focus = ballobject;
+  const Bytes hostile64[] = {
+      {},
+      {64},
+      {64, 255, 2},
+      {64, 255, 16, 0},              // code outside the tables
+      {64, 255, 2, 0, 0},            // 5 bytes
+      {64, 1, 3, 0},                 // short without its mark
+      {64, 255, 3, 0, 0, 0, 0, 0},   // long with the short form's mark
+      {64, 1, 3, 0, 11, 0, 0, 0},    // slot 11
+      {64, 1, 3, 0, 0, 2, 0, 0},     // team 2
+      {64, 1, 3, 0, 0xFE, 0xFF, 0xFF, 0xFF},
+      {64, 1, 3, 0, 0, 0, 0, 1},
+      {63, 255, 3, 0},
+  };
+  for (const Bytes& m : hostile64) {
+    EXPECT_EQ(CAM_netreceivefocus(host, m), 0) << m.size();
+    EXPECT_EQ(matchcamera.focuscode, 2);
+    EXPECT_EQ(matchcamera.focus, ballobject);
+  }
+  EXPECT_EQ(CAM_netreceivefocus(nullptr, Bytes{64, 255, 3, 0}), 0) << "from no link";
+  netfake::endgame();
+
+  netfake::pretendgame(NETP_HOST, true);
+  const NetConnection* client = netfake::peer()->conn;
+  peeryaw = 5;
+  for (const Bytes& m : {Bytes{}, Bytes{73}, Bytes{73, 1}, Bytes{73, 1, 2, 3}, Bytes{74, 1, 2}}) {
+    EXPECT_EQ(CAM_netsetcode(client, m), 0);
+    EXPECT_EQ(peeryaw, 5);
+  }
+  EXPECT_EQ(CAM_netsetcode(nullptr, Bytes{73, 1, 2}), 0);
+  EXPECT_EQ(peeryaw, 5);
+  netfake::endgame();
+}

@@ -338,23 +338,19 @@ std::vector<std::uint8_t> FTXT_picturebytes() {
 
 // ---- Text helpers -----------------------------------------------------------------
 
-std::string FTXT_clocktext(int seconds) {
+namespace {
+std::string clockwith(int seconds, const char* colon) {
   if (seconds < 0) seconds = 0;
   const int m = seconds / 60, s = seconds % 60;
   std::string out = m ? std::to_string(m) : std::string();
-  out += ":";
+  out += colon;
   if (s < 10) out += "0";
   return out + std::to_string(s);
 }
+}  // namespace
 
-std::string FTXT_clocktextblank(int seconds) {
-  if (seconds < 0) seconds = 0;
-  const int m = seconds / 60, s = seconds % 60;
-  std::string out = m ? std::to_string(m) : std::string();
-  out += ": ";
-  if (s < 10) out += "0";
-  return out + std::to_string(s);
-}
+std::string FTXT_clocktext(int seconds) { return clockwith(seconds, ":"); }
+std::string FTXT_clocktextblank(int seconds) { return clockwith(seconds, ": "); }
 
 std::string FTXT_ordinal(int n) {
   const int tens = (n / 10) % 10, last = n % 10;

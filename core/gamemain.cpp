@@ -1,4 +1,5 @@
 #include "core/gamemain.h"
+#include "match/presenthelp.h"
 
 #include <string>
 

@@ -1,4 +1,5 @@
 #include "frontend/gameoptions.h"
+#include "match/presenthelp.h"
 
 #include <cstdio>
 

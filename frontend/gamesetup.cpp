@@ -1,4 +1,5 @@
 #include "frontend/gamesetup.h"
+#include "match/presenthelp.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,5 @@
 #include "frontend/mainmenu.h"
+#include "match/presenthelp.h"
 
 #include <cctype>
 #include <cstdio>

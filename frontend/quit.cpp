@@ -1,4 +1,5 @@
 #include "frontend/quit.h"
+#include "match/presenthelp.h"
 
 #include <cstdio>
 #include <cstring>

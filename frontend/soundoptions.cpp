@@ -1,4 +1,5 @@
 #include "frontend/soundoptions.h"
+#include "match/presenthelp.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,5 @@
 #include "gamemenus/ctrlselect.h"
+#include "match/presenthelp.h"
 
 #include <algorithm>
 #include <array>

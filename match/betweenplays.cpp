@@ -19,6 +19,11 @@
 #include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "league/statdrive.h"
+#include "match/banners.h"
+#include "match/camera.h"
+#include "match/camerapresets.h"
+#include "match/fieldtext.h"
+#include "match/playbyplay.h"
 #include "match/playbook.h"
 #include "match/playselect.h"
 #include "render/objects.h"
@@ -168,7 +173,7 @@ void GAME_lineup() {
   UCTL_applycontrollerchange();
   if (UCTL_countcontrollers() > 1 && cameraoption == 5) {
     cameraoption = 0;
-    CAM_setpreset(0);
+    CAM_setpreset(&matchcamera, 0);
   }
   GAUD_startsweep();
   playflags &= ~(PF_POSSCHANGED | PF_QUICKSNAP | PF_ATLINE | PF_HURRYUP | (1u << 21));
@@ -232,7 +237,7 @@ void GAME_lineup() {
   releaseall();
   if (FE_gamemode == 4 && SYS_randrange(5) == 0) {
     static constexpr int presets[8] = {0, 1, 2, 4, 3, 6, 7, 0};
-    CAM_setpreset(presets[SYS_randrange(8) & 7]);
+    CAM_setpreset(&matchcamera, presets[SYS_randrange(8) & 7]);
   }
   CAM_setfocuscode(1);
 }
@@ -530,7 +535,7 @@ void GAME_kickoffsetup() {
   INJ_endscene();
   SIDE_startcutaway(4);
   CAM_setbasefocus(ballobject);
-  CAM_setpreset(cameraoption);
+  CAM_setpreset(&matchcamera, cameraoption);
   FLOW_setplayclock(40, 1);
   FLOW_startplayclock();
   FTXT_setcurrent(0);

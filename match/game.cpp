@@ -27,6 +27,7 @@
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
+#include "match/banners.h"
 #include "match/betweenplays.h"
 #include "match/playcall.h"
 #include "match/playselect.h"

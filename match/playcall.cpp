@@ -1,5 +1,6 @@
 // The play-call screen's life cycle and each side's windows.
 #include "match/playcall.h"
+#include "match/fieldtext.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
 #include "sim/afterwhistle.h"
+#include "match/fieldtext.h"
 
 #include <algorithm>
 #include <cstdlib>

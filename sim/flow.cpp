@@ -2,6 +2,7 @@
 // test, the officials' signal requests) and the clocks (game clock, play
 // clock, periods, timeouts) with message 71.
 #include "sim/flow.h"
+#include "match/banners.h"
 #include "sim/injury.h"
 
 #include <algorithm>

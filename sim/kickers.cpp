@@ -1,4 +1,5 @@
 #include "sim/kickers.h"
+#include "match/fieldtext.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #include "sim/penalty.h"
+#include "match/fieldtext.h"
 #include "sim/tracking.h"
 #include "sim/officials.h"
 #include "sim/pass.h"

@@ -1,4 +1,5 @@
 #include "ui/control.h"
+#include "match/presenthelp.h"
 
 #include <new>
 

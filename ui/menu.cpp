@@ -1,4 +1,5 @@
 #include "ui/menu.h"
+#include "match/presenthelp.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,5 @@
 #include "ui/popup.h"
+#include "match/presenthelp.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,5 @@
 #include "ui/screen.h"
+#include "match/presenthelp.h"
 
 #include <atomic>
 #include <cstring>

@@ -37,10 +37,7 @@ void GAUD_crowdcue(int cue) { note("GAUD_crowdcue", {cue}); }
 void CUE_queue(int cue, int a, int b) { note("CUE_queue", {cue, a, b}); }
 int FTXT_showing() { return answers.ftxtshowing; }
 int FTXT_waiting() { return answers.ftxtwaiting; }
-void FTXT_closeresult() { note("FTXT_closeresult"); }
 void FTXT_startnext() { note("FTXT_startnext"); }
-void FTXT_clearbanners() { note("FTXT_clearbanners"); }
-void FTXT_closeclockbanner() { note("FTXT_closeclockbanner"); }
 void FTXT_refreshclock() { note("FTXT_refreshclock"); }
 void FTXT_dropresult() { note("FTXT_dropresult"); }
 void FTXT_portrait(int ref) { note("FTXT_portrait", {ref}); }

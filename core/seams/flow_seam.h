@@ -31,10 +31,7 @@ void CUE_queue(int cue, int a, int b);
 // The field text: whether one is showing, whether one waits to start.
 int FTXT_showing();
 int FTXT_waiting();
-void FTXT_closeresult();
 void FTXT_startnext();
-void FTXT_clearbanners();
-void FTXT_closeclockbanner();
 void FTXT_refreshclock();
 void FTXT_dropresult();
 void FTXT_portrait(int ref);

@@ -11,8 +11,6 @@ void GAME_start();
 void SVGM_continue();
 void RPLY_load();
 
-// Loads the front end's shared pictures of the open picture bank once.
-void GFX_loadpix();
 // Runs while a close is requested (status 4) once per rendered frame: hands
 // the request to the front end's quit confirmation; 1 when the program is
 // to quit.
@@ -31,12 +29,6 @@ extern std::uint32_t modeword;
 // The match's state flags word, set whole when a match starts; bit 0x02 is
 // cleared when the holding object is freed.
 extern std::uint32_t matchstateflags;
-// Plays the cursor-move sound and the select sound (through the sound
-// manager, effects 35 and 36). The stand-in also counts the calls.
-void GFX_movesound();
-int GFXSEAM_movesounds();
-void GFX_selectsound();
-int GFXSEAM_selectsounds();
 
 // Opens the practice items of a play being created (the pause pop-up). The
 // stand-in counts the calls.

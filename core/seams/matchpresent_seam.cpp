@@ -14,18 +14,11 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 }
 }  // namespace
 
-void CAM_setpreset(int preset) { note("CAM_setpreset", {preset}); }
 void GAUD_startsweep() { note("GAUD_startsweep"); }
 void GAUD_crowdbed(int team) { note("GAUD_crowdbed", {team}); }
 void GAUD_reaction(int row) { note("GAUD_reaction", {row}); }
 void GSPR_drawgame() { note("GSPR_drawgame"); }
-int FTXT_getcurrent() { return 0; }
-void FTXT_closemessage() { note("FTXT_closemessage"); }
-void FTXT_closeeventbanner() { note("FTXT_closeeventbanner"); }
-void FTXT_showpicture(int portrait) { note("FTXT_showpicture", {portrait}); }
 void FTXT_dropbanner() { note("FTXT_dropbanner"); }
-void FTXT_allocpicture() { note("FTXT_allocpicture"); }
-void FTXT_periodbanner() { note("FTXT_periodbanner"); }
 void SIDE_startcutaway(int kind) { note("SIDE_startcutaway", {kind}); }
 void RPLY_alloc() { note("RPLY_alloc"); }
 void RPLY_startrecord() { note("RPLY_startrecord"); }

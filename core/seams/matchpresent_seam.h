@@ -1,7 +1,5 @@
 // Stand-in: the match presentation the match state routine and the flow
-// between plays call, until it is built: the field text's current message,
-// banners and pictures (its queue is flow_seam's FTXT_queue, whose messages
-// run at once, undrawn, so that it drains), the match camera's preset and
+// between plays call, until it is built: the banner picture at the line,
 // the camera option, the crowd and sound cues (no-ops), the sideline
 // shots, replay recording (off) and the halftime menu (nothing without a
 // human). Each call is noted ("NAME arg") for tests; they draw no random
@@ -12,20 +10,13 @@
 #include <string>
 #include <vector>
 
-void CAM_setpreset(int preset);
 extern std::uint8_t cameraoption;        // the camera option (0-9)
 extern std::uint8_t downdistanceoption;  // the down-and-distance cue option (1 on)
 void GAUD_startsweep();
 void GAUD_crowdbed(int team);
 void GAUD_reaction(int row);
 void GSPR_drawgame();
-int FTXT_getcurrent();
-void FTXT_closemessage();
-void FTXT_closeeventbanner();
-void FTXT_showpicture(int portrait);
 void FTXT_dropbanner();  // the banner picture shown at the line
-void FTXT_allocpicture();
-void FTXT_periodbanner();
 void SIDE_startcutaway(int kind);
 void RPLY_alloc();
 void RPLY_startrecord();

@@ -42,7 +42,6 @@ void PLYR_staydown(FieldPlayer* player, int ticks) { note("PLYR_staydown", {ref(
 
 void FTXT_penaltyline(int kind, int result) { note("FTXT_penaltyline", {kind, result}); }
 void FTXT_decision(int team) { note("FTXT_decision", {team}); }
-void FTXT_setcurrent(int message) { note("FTXT_setcurrent", {message}); }
 void FTXT_postplayevent(int a, int b) { note("FTXT_postplayevent", {a, b}); }
 void FTXT_celebrationmessage(FieldPlayer* player) { note("FTXT_celebrationmessage", {ref(player)}); }
 void CAM_focusscene(int kind, FieldPlayer* on) { note("CAM_focusscene", {kind, ref(on)}); }

@@ -57,7 +57,6 @@ void PLYR_staydown(FieldPlayer* player, int ticks);  // a lying player's countdo
 // decision message (value 0) of the field text.
 void FTXT_penaltyline(int kind, int result);
 void FTXT_decision(int team);
-void FTXT_setcurrent(int message);
 void FTXT_postplayevent(int a, int b);
 void FTXT_celebrationmessage(FieldPlayer* player);
 void CAM_focusscene(int kind, FieldPlayer* on);

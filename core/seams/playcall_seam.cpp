@@ -29,8 +29,6 @@ void GAUD_sideright() { note("GAUD_sideright"); }
 void PCALL_sendchoice(int side) { note("PCALL_sendchoice " + std::to_string(side)); }
 void PCALL_announce() { note("PCALL_announce"); }
 void RPLY_setsending(int on) { note("RPLY_setsending " + std::to_string(on)); }
-void FTXT_hidelayer() { note("FTXT_hidelayer"); }
-void FTXT_showlayer() { note("FTXT_showlayer"); }
 void SIDE_endcutaway() { note("SIDE_endcutaway"); }
 
 void IGM_runpausemenu(int kind, int player) {

@@ -42,8 +42,6 @@ void PCALL_announce();                     // the host's start message to every 
 
 // ---- Other subsystems -----------------------------------------------------
 void RPLY_setsending(int on);
-void FTXT_hidelayer();
-void FTXT_showlayer();
 void SIDE_endcutaway();
 // Runs the pause menu of the given kind for the player; returns at once
 // unless a test hook acts as the menu (it may set `pcallstate`).

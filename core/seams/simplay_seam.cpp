@@ -30,8 +30,6 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 int ROSTER_playhaskind2() { return answers.spikeplay; }
 int CAM_lockedonplayer() { return answers.camlocked; }
 int CAM_setting() { return answers.camsetting; }
-void FTXT_stoptimer() {}
-void FTXT_starttimer() { note("FTXT_starttimer", {}); }
 void STAT_puntkicked(FieldPlayer* punter, std::int32_t elapsed) { note("STAT_puntkicked", {ref(punter), elapsed}); }
 void FTXT_eventbanner(int banner) { note("FTXT_eventbanner", {banner}); }
 void FTXT_closebanner() {}

@@ -40,11 +40,8 @@ int STAD_currentflags();
 // module's: match/camera.h, match/camerapresets.h.)
 int CAM_lockedonplayer();
 int CAM_setting();
-// The on-field tenths timer; the event banner (0 "INTERCEPTION",
-// 1 "FUMBLE", 2 "DEFENSE RECOVERS"), closed.
-void FTXT_stoptimer();
-// The tenths timer started when a kick-off is kicked.
-void FTXT_starttimer();
+// The event banner (0 "INTERCEPTION", 1 "FUMBLE", 2 "DEFENSE RECOVERS"),
+// closed. The tenths timer is match/fieldtext.h.
 // The statistics' note of a punt: the elapsed game time of the kick in
 // seconds (period length x period - clock).
 void STAT_puntkicked(FieldPlayer* punter, std::int32_t elapsed);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/appstate.h"
+#include "match/presenthelp.h"
 #include "core/input/ctrl.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/match_seam.h"
@@ -89,8 +90,8 @@ class Quit : public PrmTest {
       *a = g_scripted == 0 ? plat::MsgAnswer::Yes : plat::MsgAnswer::No;
       return true;
     });
-    moves_ = GFXSEAM_movesounds();
-    selects_ = GFXSEAM_selectsounds();
+    moves_ = GFX_movesounds();
+    selects_ = GFX_selectsounds();
     block_ = std::make_unique<ProfileBlock>();
     PROF_block = block_.get();
     appstatus = APP_CLOSEREQUESTED;
@@ -108,8 +109,8 @@ class Quit : public PrmTest {
     slotcount = 0;
     PrmTest::TearDown();
   }
-  int moves() const { return GFXSEAM_movesounds() - moves_; }
-  int selects() const { return GFXSEAM_selectsounds() - selects_; }
+  int moves() const { return GFX_movesounds() - moves_; }
+  int selects() const { return GFX_selectsounds() - selects_; }
   int moves_ = 0, selects_ = 0;
   std::unique_ptr<ProfileBlock> block_;
 };

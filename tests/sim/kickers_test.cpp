@@ -2,6 +2,7 @@
 // frame by frame with the sample players' bank (kick mark at tick 8 of the
 // kick animation).
 #include "sim/kickers.h"
+#include "match/fieldtext.h"
 
 #include <cstdlib>
 #include <vector>
@@ -134,8 +135,8 @@ TEST_F(Kickers, ComputerKickoffFromMinus400GoesStraightToTheReceivers) {
   EXPECT_NE(AI_running(kicker), CMD_KICKOFF) << "his act after a kick-off ends at once";
   EXPECT_FALSE(kicker->model->flags & DF_LOCKED) << "the kick let go of the body";
   EXPECT_NE(playai.kickstate, 0);
-  const std::vector<std::string> calls = SIMSEAM_takecalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "FTXT_starttimer"), calls.end());
+  EXPECT_EQ(FTXT_timerstate(), TIMER_COUNTING) << "the kick starts the tenths timer";
+  FTXT_removetimer();
 }
 
 TEST_F(Kickers, SafetyFreeKickGoesTowardMinusYToTheOffense) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/gmem.h"
+#include "match/presenthelp.h"
 #include "tests/ui/ui_fixture.h"
 
 using uitest::queuecodes;
@@ -117,12 +118,12 @@ TEST_F(ControlTest, TabWalksTheListSkippingFlaggedControls) {
     for (int i = 0; i < 3; i++) c[i] = make(CTL_INERT, &r[i], k.flags[i]);
     CTL_setfocus(c[k.focused]);
     log_.clear();
-    const int sounds = GFXSEAM_selectsounds();
+    const int sounds = GFX_selectsounds();
     Control* value = nullptr;
     EXPECT_EQ(frame(0x80000000, -1, &value), k.screen);
     EXPECT_EQ(CTL_focused(), c[k.expectfocus]);
     EXPECT_EQ(value, c[k.expectfocus]);
-    EXPECT_EQ(GFXSEAM_selectsounds() - sounds, k.sounds);
+    EXPECT_EQ(GFX_selectsounds() - sounds, k.sounds);
     EXPECT_EQ(log_, k.heard);
     fresh();
   }
@@ -162,11 +163,11 @@ TEST_F(ControlTest, BackGoesToMenusEntriesAndPanelsAndRemovesFlaggedControls) {
     }
     CTL_manager()->focus = f;
     log_.clear();
-    const int sounds = GFXSEAM_selectsounds();
+    const int sounds = GFX_selectsounds();
     EXPECT_EQ(frame(0x20000000), k.screen);
     EXPECT_EQ(log_, k.heard);
     EXPECT_EQ(CTL_islisted(f), !k.destroyed);
-    EXPECT_EQ(GFXSEAM_selectsounds() - sounds, k.destroyed ? 1 : 0);
+    EXPECT_EQ(GFX_selectsounds() - sounds, k.destroyed ? 1 : 0);
     if (k.destroyed) {
       EXPECT_EQ(CTL_focused(), CTL_first());
     }

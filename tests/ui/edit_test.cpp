@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/render/2d/prm_fixture.h"
+#include "match/presenthelp.h"
 #include "tests/support/input_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/edit.h"
@@ -187,12 +188,12 @@ TEST_F(EditTest, SelectTrimsAndBackRestoresTheCreationText) {
   type();
   type();
   EXPECT_STREQ(buffer_, "OLDAB ");
-  const int sounds = GFXSEAM_selectsounds();
+  const int sounds = GFX_selectsounds();
   EXPECT_EQ(send(EV_SELECT), EV_SELECT);
   EXPECT_STREQ(buffer_, "OLDAB");
   EXPECT_EQ(send(EV_BACK), EV_BACK);
   EXPECT_STREQ(buffer_, "OLD ");
-  EXPECT_EQ(GFXSEAM_selectsounds() - sounds, 2);
+  EXPECT_EQ(GFX_selectsounds() - sounds, 2);
   CTL_destroy(edit_);
   field("   ", 8);
   send(EV_SELECT);
@@ -204,10 +205,10 @@ TEST_F(EditTest, AClosingFieldGoesOnSelectAndTheFocusSwitchesTypingMode) {
   field("NAME", 8, EDITF_CLOSES);
   CTL_setfocus(edit_);
   EXPECT_EQ(CTRL_slotmode(0), 2);
-  const int sounds = GFXSEAM_selectsounds();
+  const int sounds = GFX_selectsounds();
   EXPECT_EQ(send(EV_SELECT), EV_SELECT);
   EXPECT_FALSE(CTL_islisted(edit_));
-  EXPECT_EQ(GFXSEAM_selectsounds() - sounds, 2);
+  EXPECT_EQ(GFX_selectsounds() - sounds, 2);
   EXPECT_EQ(CTRL_slotmode(0), 1);
   EXPECT_STREQ(buffer_, "NAME");
   // One that closes on losing the focus.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/render/2d/prm_fixture.h"
+#include "match/presenthelp.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/menu.h"
 #include "ui/popup.h"
@@ -166,11 +167,11 @@ TEST_F(MenuTest, UpAndDownSkipDisabledItemsAndWrapAtBothEnds) {
   };
   for (const Step& k : steps) {
     SCOPED_TRACE(k.row);
-    const int sounds = GFXSEAM_movesounds();
+    const int sounds = GFX_movesounds();
     EXPECT_EQ(frame(k.word), k.screen);
     EXPECT_EQ(current(), k.row);
     EXPECT_EQ(MENU_cursorrow(menu_), k.row);
-    EXPECT_EQ(GFXSEAM_movesounds() - sounds, 1);
+    EXPECT_EQ(GFX_movesounds() - sounds, 1);
     EXPECT_EQ(colour(k.row + 1), MENU_CURRENT);
   }
   EXPECT_EQ(colour(4), MENU_DISABLED);
@@ -211,15 +212,15 @@ TEST_F(MenuTest, LeftAndRightCycleOptionsAndReportTheStep) {
   frame(0x00400000);
   MENU_showitem(menu_, &items_[1], 0);
   MENU_selectitem(menu_, &items_[1]);
-  const int sounds = GFXSEAM_movesounds();
+  const int sounds = GFX_movesounds();
   EXPECT_EQ(frame(0x00800000), EV_LEFT);
   EXPECT_EQ(team_.current, 1);
-  EXPECT_EQ(GFXSEAM_movesounds() - sounds, 1);
+  EXPECT_EQ(GFX_movesounds() - sounds, 1);
 }
 
 TEST_F(MenuTest, SelectRunsActionsAndOptionRoutinesOrAsksForAPopUp) {
   build();
-  const int sounds = GFXSEAM_selectsounds();
+  const int sounds = GFX_selectsounds();
   EXPECT_EQ(frame(0x40000000), EV_SELECT);
   EXPECT_EQ(desc_.selected, &items_[0]);
   frame(0x00400000);
@@ -229,7 +230,7 @@ TEST_F(MenuTest, SelectRunsActionsAndOptionRoutinesOrAsksForAPopUp) {
   frame(0x40000000);  // SPEED: no routine
   EXPECT_EQ(heard_, (std::vector<std::string>{"action PLAY", "option 9"}));
   EXPECT_EQ(desc_.selected, &items_[2]);
-  EXPECT_EQ(GFXSEAM_selectsounds() - sounds, 3);
+  EXPECT_EQ(GFX_selectsounds() - sounds, 3);
   heard_.clear();
 
   // A pop-up list opens for an item of two options or more; the event is
@@ -355,11 +356,11 @@ TEST_F(MenuTest, ThePointerHoversAndClicksOnRowLinesAndArrows) {
   ASSERT_TRUE(PTR_routinesof(f, MENU_ROWLINE + 2, &line));
   ASSERT_TRUE(PTR_routinesof(f, MENU_RIGHTARROW + 1, &arrow));
   EXPECT_EQ(line.user, menu_);
-  const int sounds = GFXSEAM_movesounds();
+  const int sounds = GFX_movesounds();
   EXPECT_EQ(line.enter(MENU_ROWLINE + 2, 0, line.user), 0);
   EXPECT_EQ(current(), 2);
   EXPECT_EQ(PTR_image(), 1);
-  EXPECT_EQ(GFXSEAM_movesounds() - sounds, 1);
+  EXPECT_EQ(GFX_movesounds() - sounds, 1);
   // A disabled row under the pointer shows picture 2 and stays as it is.
   MENU_showitem(menu_, &items_[3], 0);
   line.enter(MENU_ROWLINE + 3, 0, line.user);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/appstate.h"
+#include "match/presenthelp.h"
 #include "core/gamemain.h"
 #include "core/seams/match_seam.h"
 #include "tests/render/2d/prm_fixture.h"
@@ -122,8 +123,8 @@ class MsgBoxTest : public PrmTest {
     g_frames = 0;
     g_onframe = nullptr;
     MSGBOX_setframehook(nextevent);
-    moves_ = GFXSEAM_movesounds();
-    selects_ = GFXSEAM_selectsounds();
+    moves_ = GFX_movesounds();
+    selects_ = GFX_selectsounds();
   }
   void TearDown() override {
     MSGBOX_setframehook(nullptr);
@@ -134,8 +135,8 @@ class MsgBoxTest : public PrmTest {
     appmode.current = nullptr;
     PrmTest::TearDown();
   }
-  int moves() const { return GFXSEAM_movesounds() - moves_; }
-  int selects() const { return GFXSEAM_selectsounds() - selects_; }
+  int moves() const { return GFX_movesounds() - moves_; }
+  int selects() const { return GFX_selectsounds() - selects_; }
 
   int moves_ = 0, selects_ = 0;
 };
@@ -172,8 +173,8 @@ TEST_F(MsgBoxTest, TheResultForEachLayoutAndSequence) {
     box.options = c.options;
     g_events.assign(c.events.begin(), c.events.end());
     g_frames = 0;
-    moves_ = GFXSEAM_movesounds();
-    selects_ = GFXSEAM_selectsounds();
+    moves_ = GFX_movesounds();
+    selects_ = GFX_selectsounds();
     EXPECT_EQ(MSGBOX_show(&box), c.result) << c.name;
     EXPECT_EQ(g_frames, static_cast<int>(c.events.size())) << c.name;
     EXPECT_EQ(moves(), c.moves) << c.name;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/seams/match_seam.h"
+#include "match/presenthelp.h"
 #include "net/netgame.h"
 #include "tests/support/netfake.h"
 #include "tests/render/2d/prm_fixture.h"
@@ -146,10 +147,10 @@ TEST_F(PopupTest, UpAndDownWrapAndSelectRunsTheCurrentButton) {
   frame(0x00400000);  // down from the last: 0
   EXPECT_EQ(state(c)->current, 0);
   frame(0x00400000);
-  const int sounds = GFXSEAM_selectsounds();
+  const int sounds = GFX_selectsounds();
   frame(0x40000000);
   EXPECT_EQ(heard_, std::vector<std::string>{"button 1"});
-  EXPECT_EQ(GFXSEAM_selectsounds() - sounds, 1);
+  EXPECT_EQ(GFX_selectsounds() - sounds, 1);
   EXPECT_FALSE(CTL_islisted(c));
   EXPECT_EQ(CTL_first(), nullptr);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/appstate.h"
+#include "match/presenthelp.h"
 #include "core/debug.h"
 #include "core/hardware.h"
 #include "core/seams/frontend_seam.h"
@@ -179,10 +180,10 @@ TEST_F(ScreenTest, BackFollowsTheDescriptorFlags) {
     if (k.stacked) SCR_stackpush(&a_);
     settle();
     log_.clear();
-    const int sounds = GFXSEAM_selectsounds();
+    const int sounds = GFX_selectsounds();
     EXPECT_EQ(step(0x20000000), k.state);
     EXPECT_EQ(SCR_stackdepth(), k.depth);
-    EXPECT_EQ(GFXSEAM_selectsounds() - sounds, k.sounds);
+    EXPECT_EQ(GFX_selectsounds() - sounds, k.sounds);
     EXPECT_EQ(log_.front(), "T 19");
     if (k.flags == SCRF_BACKENDS) {
       // The run ends with the screen left on the stack.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/gameclock.h"
+#include "match/presenthelp.h"
 #include "core/seams/match_seam.h"
 #include "render/2d/fetext.h"
 #include "ui/edit.h"
@@ -166,7 +167,7 @@ class TextEntryDisplay : public PrmTest {
 TEST_F(TextEntryDisplay, TypingPastTheRightEdgeScrollsOneCharacterAtATime) {
   EXPECT_EQ(visible(), " ");
   EXPECT_EQ(cursor_->x, 100);
-  const int sounds = GFXSEAM_movesounds();
+  const int sounds = GFX_movesounds();
   for (int n = 1; n <= 8; n++) {
     type(static_cast<char>('0' + n - 1));
     SCOPED_TRACE(n);
@@ -176,7 +177,7 @@ TEST_F(TextEntryDisplay, TypingPastTheRightEdgeScrollsOneCharacterAtATime) {
     EXPECT_EQ(visible(), std::string("01234567").substr(static_cast<std::size_t>(scroll), static_cast<std::size_t>(n - scroll)) + " ");
     EXPECT_EQ(cursor_->x, 100 + (n - scroll) * digit_ + 1);
   }
-  EXPECT_EQ(GFXSEAM_movesounds(), sounds + 8);
+  EXPECT_EQ(GFX_movesounds(), sounds + 8);
   // The prm shows the visible text after its release.
   draw(field_);
   ASSERT_EQ(pictures(field_).size(), 1u);

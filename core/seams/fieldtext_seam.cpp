@@ -1,0 +1,60 @@
+#include "core/seams/fieldtext_seam.h"
+
+namespace {
+std::vector<std::string> calls;
+FieldTextSeamAnswers answers;
+int injuryplayer = -1;
+
+void note(const char* name, std::initializer_list<int> args, std::string_view text = {}) {
+  std::string s = name;
+  for (int a : args) s += " " + std::to_string(a);
+  if (!text.empty()) s += " \"" + std::string(text) + "\"";
+  calls.push_back(std::move(s));
+}
+}  // namespace
+
+void FTXT_sendbanner(int sub, int a, int b) { note("52", {sub, a, b}); }
+void FTXT_sendclose(int sub, int a) { note("53", {sub, a}); }
+void FTXT_sendmessage(int type, int a, int b, int c, std::string_view text) { note("54", {type, a, b, c}, text); }
+void FTXT_sendplayevent(int kind, int value, int first, int second) { note("55", {kind, value, first, second}); }
+
+void FTXT_penaltymenu(int kind, int enforced, int declined) { note("FTXT_penaltymenu", {kind, enforced, declined}); }
+void FTXT_closepenaltymenu() {}
+void FTXT_updatepenaltymenu() {}
+int FTXT_statcard(int state) {
+  note("FTXT_statcard", {state});
+  return answers.statcard;
+}
+void FTXT_recapcard(int team, int slot) { note("FTXT_recapcard", {team, slot}); }
+void FTXT_scoringsummary() { note("FTXT_scoringsummary", {}); }
+
+std::vector<TickerGame> SEAS_weekgames() { return answers.games; }
+bool SEAS_seasongame() { return answers.seasongame; }
+int SEAS_week() { return answers.week; }
+bool SEAS_allstar() { return answers.allstar; }
+
+std::uint16_t SCENE_portraitpack() { return answers.portraitpack; }
+void CAM_injuryscene(int player, int kind) {
+  note("CAM_injuryscene", {player, kind});
+  injuryplayer = player;
+}
+void CAM_endinjuryscene() {
+  note("CAM_endinjuryscene", {});
+  injuryplayer = -1;
+}
+int CAM_injurysceneplayer() { return injuryplayer; }
+void CAM_focusplayer(int player, int kind) { note("CAM_focusplayer", {player, kind}); }
+
+void SIDE_startcutaway() { note("SIDE_startcutaway", {}); }
+
+std::vector<std::string> FTXTSEAM_takecalls() {
+  std::vector<std::string> out;
+  out.swap(calls);
+  return out;
+}
+FieldTextSeamAnswers& FTXTSEAM_answers() { return answers; }
+void FTXTSEAM_reset() {
+  calls.clear();
+  answers = {};
+  injuryplayer = -1;
+}

@@ -1,0 +1,67 @@
+// Stand-in: what the field text, the banners and the play-by-play need of
+// parts not built yet: the field-text game messages to the peer (messages
+// 52-55), the penalty decision menu, the stat cards, the scoring summary,
+// the week's other games of the scores ticker, the portrait pack the
+// stadium scene opens and the injury scene and camera focus. Each call is
+// recorded as text ("NAME arg arg") for tests; the answers are values a
+// test may set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- Game messages to the peer ---------------------------------------------------
+void FTXT_sendbanner(int sub, int a, int b);                            // 52
+void FTXT_sendclose(int sub, int a);                                    // 53
+void FTXT_sendmessage(int type, int a, int b, int c, std::string_view text);  // 54
+void FTXT_sendplayevent(int kind, int value, int first, int second);    // 55
+
+// ---- The penalty decision menu and the stat cards ---------------------------------
+void FTXT_penaltymenu(int kind, int enforced, int declined);
+void FTXT_closepenaltymenu();
+void FTXT_updatepenaltymenu();
+// The player stat card, the season card and the match-up card of the
+// between-plays banner: the slot shown, -1 when no card can be built.
+int FTXT_statcard(int state);
+void FTXT_recapcard(int team, int slot);
+// The scoring summary sentence.
+void FTXT_scoringsummary();
+
+// ---- The week's other games (scores ticker) ---------------------------------------
+struct TickerGame {
+  std::string first, second;  // team names
+  int firstscore = 0, secondscore = 0;
+  int state = 0;   // the game's state: 0 not started, 1-6 under way, 7 and 8 final
+  int flag = 0;    // the week's game flag; 1 = not shown
+};
+// At most 15 games of the current week.
+std::vector<TickerGame> SEAS_weekgames();
+// Whether this is a season game and its week; the all-star game.
+bool SEAS_seasongame();
+int SEAS_week();
+bool SEAS_allstar();
+
+// ---- The stadium scene, the cameras and the injury scene --------------------------
+// The portrait pack (PACK_NONE until the scene opens one).
+std::uint16_t SCENE_portraitpack();
+void CAM_injuryscene(int player, int kind);
+void CAM_endinjuryscene();
+int CAM_injurysceneplayer();  // -1 none
+void CAM_focusplayer(int player, int kind);
+// The between-periods cut-away shot of the sideline.
+void SIDE_startcutaway();
+
+// ---- Tests ------------------------------------------------------------------------
+std::vector<std::string> FTXTSEAM_takecalls();
+struct FieldTextSeamAnswers {
+  std::uint16_t portraitpack = 0xFFFF;
+  std::vector<TickerGame> games;
+  bool seasongame = false;
+  int week = 0;
+  bool allstar = false;
+  int statcard = -1;
+};
+FieldTextSeamAnswers& FTXTSEAM_answers();
+void FTXTSEAM_reset();

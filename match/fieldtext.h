@@ -1,0 +1,179 @@
+// The field text layer: everything written over the field during a match
+// (banners, result sentences, penalty lines, the down-and-distance text,
+// the tenths timer) lives in nine text slots of one layer owned here, with
+// the banner picture (a player's portrait read in the background from the
+// portrait pack), the small text formatters and the field message queue
+// through which the simulation and the flow between plays ask for one
+// sentence at a time. The sentences themselves are match/playbyplay.h and
+// match/banners.h.
+//
+// Settled here:
+// - A slot is found among the nine only; when all are taken the add answers
+//   -1 with a diagnostic and the caller shows nothing.
+// - The queue holds at most FTXT_QUEUECAPACITY messages; a message beyond
+//   that is refused with a diagnostic.
+// - A field message is a typed record: its routine is an index into the
+//   routine table (FieldRoutine), never an address; the record line's text
+//   travels in the message as its own string.
+// - A portrait entry larger than the 28,672-byte buffer is not read (a
+//   diagnostic, no picture). Giving the buffer back (and the module's end)
+//   first waits for a read still in flight to let go of the buffer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DisplayLayer;
+
+inline constexpr int FTXT_SLOTCOUNT = 9;
+inline constexpr int FTXT_QUEUECAPACITY = 32;
+inline constexpr std::uint32_t FTXT_PICTUREBYTES = 28672;
+inline constexpr int FTXT_PICTUREOBJECTS = 33;
+// Picture 141 of the bank: the tenths timer's box (also behind the wind
+// display).
+inline constexpr int FTXT_TIMERPICTURE = 141;
+
+// A text slot: placed flag word, text kind (-1 free), and what it shows.
+struct TextSlot {
+  std::uint16_t flags = 0;
+  std::int16_t kind = -1;
+  int layout = 0;   // box design (72-272) or 0 for a plain text
+  int team = -1;    // colours of the box, -1 none
+  int picture = 0;  // portrait beside the box, 0 none
+  int style = 0;
+  int x = 0, y = 0;
+  std::vector<std::string> lines;
+};
+
+// The module's named slots (-1 = none).
+struct FieldTextSlots {
+  std::int16_t clockbanner = -1;
+  std::int16_t betweenbanner = -1;
+  std::int16_t eventbanner = -1;
+  std::int16_t message = -1;
+  std::int16_t sync = -1;
+  std::int16_t menu1 = -1;
+  std::int16_t menu2 = -1;
+  std::int16_t sidemarker[2] = {-1, -1};
+  std::int16_t timer = -1;
+};
+extern FieldTextSlots ftxtslots;
+
+// The routines a field message can name.
+enum class FieldRoutine : std::uint8_t {
+  PenaltyLine,       // kind, offending player ref, result code
+  TimeoutLine,       // team, timeouts left
+  SubstitutionLine,  // team, slot in, slot out
+  InjuryLine,        // team, game-state index, player-record index
+  RecordLine,        // team | record << 16, new value; text the new holder
+  ScoringSummary,
+  GameLeaders,
+  GameOver,
+  RecapCard,         // team, slot
+  DropRecapPicture,  // team, slot
+  TwoMinuteWarning,
+  PenaltyDecision,   // kind, enforced flags and spot, declined flags and spot
+  EndOfPeriod,       // the period that ended
+  ReplayResult,
+  WaitForFlow,
+  Pause,
+  InjurySceneWait,   // ticks still to wait
+  KeyPlayerCamera,   // player ref, scene kind
+  PlayerState,       // player ref
+  Count
+};
+
+struct FieldTextMessage {
+  FieldRoutine routine = FieldRoutine::Pause;
+  std::int32_t a = 0, b = 0, c = 0;
+  // Handed to the flow between plays once the routine has run: a wait in
+  // ticks (the penalty line carries 175), or a done code left by a routine
+  // that shows nothing.
+  std::uint16_t done = 0;
+  std::string text;
+};
+
+// ---- Lifecycle --------------------------------------------------------------------
+void FTXT_init(DisplayLayer* parent);
+void FTXT_exit();
+bool FTXT_active();
+
+// ---- Slots ------------------------------------------------------------------------
+// The first free slot gets the text; -1 (with a diagnostic) when all nine
+// are taken.
+int FTXT_addtext(int kind, std::string_view text, int style);
+// Places a text in the given slot (0-8), replacing what was there.
+void FTXT_settext(int slot, int kind, std::string_view text, int style);
+void FTXT_cleartext(int slot);
+// The slot's record; null when the slot is out of range or free.
+const TextSlot* FTXT_gettextobj(int slot);
+void FTXT_setslotflags(int slot, std::uint16_t bits);
+void FTXT_clearslotflags(int slot, std::uint16_t bits);
+std::uint16_t FTXT_slotflags(int slot);
+int FTXT_freeslots();
+// A framed box of the given lines in the first free slot (-1 when none);
+// layouts 144 and 176 carry the team's two banner pictures, others the
+// given picture when there is one. Placed at ((screen width - 640) / 2,
+// screen height - 480).
+int FTXT_textbox(int layout, int team, const std::vector<std::string>& lines, int picture);
+// The layer unlinked while play calling and the pause menus are up.
+void FTXT_hidelayer();
+void FTXT_showlayer();
+bool FTXT_layerhidden();
+
+// ---- Queue ------------------------------------------------------------------------
+void FTXT_resetqueue();
+// False (with a diagnostic) when the queue is full or the routine unknown.
+bool FTXT_queuemessage(const FieldTextMessage& message);
+bool FTXT_queuepending();
+int FTXT_queuecount();
+// Runs the first message unless a message is on screen; an injury-scene
+// wait with others behind it goes to the back. Returns the message's done
+// value (1 when the queue was empty, 0 while the current message is set).
+int FTXT_runnextmessage();
+void FTXT_setcurrent(int message);
+int FTXT_getcurrent();
+
+// ---- Timer ------------------------------------------------------------------------
+enum TimerState { TIMER_OFF = 0, TIMER_COUNTING = 1, TIMER_STOPPED = 2 };
+void FTXT_starttimer();
+void FTXT_stoptimer();
+void FTXT_removetimer();
+int FTXT_timerstate();
+const std::string& FTXT_timertext();
+
+// ---- Per frame --------------------------------------------------------------------
+// Timer, the between-plays banner's countdown, the scoreboard cells.
+void FTXT_update();
+
+// ---- Banner picture ---------------------------------------------------------------
+bool FTXT_allocpicture();
+void FTXT_freepicture();
+void FTXT_showpicture(int n);
+// -1 while a load is in flight, else the picture's number (0 none).
+int FTXT_pictureid();
+// Waits for a load in flight to end.
+void FTXT_waitpicture();
+// Drops the banner picture (the peer is told to drop it too).
+void FTXT_droppicture();
+// The picture's bytes once loaded (empty otherwise).
+std::vector<std::uint8_t> FTXT_picturebytes();
+
+// ---- Text helpers -----------------------------------------------------------------
+// Minutes, ":" and two-digit seconds; minutes left out when 0 ("0:05" is ":05").
+std::string FTXT_clocktext(int seconds);
+// The same with a blank after the colon ("2: 05").
+std::string FTXT_clocktextblank(int seconds);
+std::string FTXT_ordinal(int n);
+// "3RD AND 7", "1ST AND GOAL" (negative distance), "4TH AND INCHES" (0).
+std::string FTXT_shortdown(int down, int distance);
+// A 16.16 value as a signed decimal with one place ("-0.4").
+std::string FTXT_signeddecimal(std::int32_t value);
+std::string FTXT_percent(int n);
+std::intptr_t FTXT_stub(std::intptr_t value);
+
+// Run by the queue (match/playbyplay.cpp): calls the message's routine.
+void FTXT_callroutine(FieldTextMessage& message);

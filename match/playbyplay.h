@@ -1,0 +1,102 @@
+// Play-by-play: the play event that the statistics post during a play, the
+// result sentence shown after it, the yardage and down-and-distance
+// phrases, the caption in front of the next sentence, and the routines of
+// the field message queue (penalty, timeout, substitution, injury and
+// record lines, the end of a period, the game's end).
+//
+// Settled here:
+// - Sentences are the templates below with "~A".."~F" filled and "|"
+//   starting a new line; a box's lines are kept as strings in its slot.
+// - The injury line's body part is the first body-part word found in the
+//   injury kind's name ("KNEECAP DISLOCATION" is the knee); a kind whose
+//   name holds none, a severity outside 0-80 or a record index above 15
+//   shows nothing (with a diagnostic) and the message counts as done.
+// - Announcer cues go out as CUE_dispatch(2, cue, value, first, second)
+//   with players as team x 256 + slot (-1 none).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "match/fieldtext.h"
+
+struct FieldPlayer;
+
+// Return values of punts and kickoffs.
+inline constexpr std::int16_t RETURN_UNKNOWN = 32766;
+inline constexpr std::int16_t RETURN_DOWNED = 32767;
+
+struct PlayEvent {
+  std::uint16_t kind = 0;
+  std::int16_t value = 0;
+  FieldPlayer* first = nullptr;
+  FieldPlayer* second = nullptr;
+  std::int16_t returnvalue = RETURN_UNKNOWN;
+};
+extern PlayEvent playevent;
+// The caption shown in front of the next sentence ("TOUCHDOWN! " ...).
+extern std::string ftxtcaption;
+
+void FTXT_resetplayevent();
+// The host tells the peer, then (host or local game) merges the event.
+void FTXT_postplayevent(int kind, int value, FieldPlayer* first, FieldPlayer* second);
+// Merges an event into the play event (also the client's handler).
+void FTXT_playevent(int kind, int value, FieldPlayer* first, FieldPlayer* second);
+void FTXT_sendcaption(std::string_view text);
+
+// What the sentence depends on besides the event.
+struct PlayContext {
+  bool firstdown = false;     // the ruling is a first down (not a turnover on downs)
+  bool cuesuppress = false;   // the flow holds the commentary back
+  bool kickreturn = false;    // a kicked ball is in play
+  bool practice = false;      // practice: no caption
+  bool faircatch = false;     // the fair-catch signal was given
+  int offense = 0;            // match team on offense
+  bool secondpass = false;    // the receiver's turn for the portrait
+};
+PlayContext FTXT_playcontext();
+
+struct CueCall {
+  int cue = 0, value = 0, first = -1, second = -1;
+  bool operator==(const CueCall&) const = default;
+};
+
+struct ResultSentence {
+  bool shown = false;
+  std::string templ;
+  std::array<std::string, 6> args;  // ~A .. ~F
+  int team = -1;                    // box colours
+  FieldPlayer* portrait = nullptr;
+  std::vector<CueCall> cues;
+  int music = -1;                   // music section, -1 none
+};
+ResultSentence FTXT_resultsentence(const PlayEvent& event, const PlayContext& context);
+// The template filled: "|" starts a line.
+std::vector<std::string> FTXT_fill(std::string_view templ, const std::vector<std::string>& args);
+// Shows the sentence of the play event in the message slot; resets the event.
+void FTXT_playresult();
+void FTXT_closemessage();
+
+std::string FTXT_yardphrase(int units);
+// The down-and-distance text of the situation between plays ("" on a
+// kickoff, "EXTRA POINT" on a try); FTXT_showdowntext places it.
+std::string FTXT_downtext(int down, std::int32_t scrimmage, std::int32_t linetogain, bool goalline);
+void FTXT_showdowntext();
+
+// The timeout sentence: team name, timeouts left, injury timeout.
+std::string FTXT_timeoutsentence(std::string_view team, int left, bool injury);
+// The injury report of a severity 0-80; "" outside.
+std::string FTXT_injurytemplate(int severity);
+// The body part of an injury kind's name ("" when none fits).
+std::string FTXT_bodypart(std::string_view kindname);
+// The record line's label, "" for an index above 15.
+std::string FTXT_recordlabel(int index);
+// The penalty sentence's template and arguments by result code.
+std::string FTXT_penaltytemplate(int result);
+
+// Name and jersey of the player behind a field player ("" / 0 for none).
+std::string FTXT_playername(const FieldPlayer* player);
+int FTXT_playerjersey(const FieldPlayer* player);

@@ -1,0 +1,624 @@
+// The field text layer, its queue and formatters, the play-by-play and the
+// banners, headless (no display layer).
+#include "match/banners.h"
+#include "match/fieldtext.h"
+#include "match/playbyplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/gameclock.h"
+#include "core/random.h"
+#include "core/seams/fieldtext_seam.h"
+#include "core/seams/officials_seam.h"
+#include "core/seams/simplay_seam.h"
+#include "league/matchteam.h"
+#include "league/statstore.h"
+#include "sim/fieldgeom.h"
+#include "sim/fieldplayer.h"
+#include "sim/flow.h"
+#include "sim/injury.h"
+#include "sim/vocab.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Starts the module on a clean match and puts every value it reads back.
+class FieldText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::make_unique<Saved>();
+    FTXTSEAM_reset();
+    SIMSEAM_takecalls();
+    matchteams[0] = MatchTeam{};
+    matchteams[1] = MatchTeam{};
+    name(0, "RAMBLERS");
+    name(1, "FALCON");
+    period = 1;
+    clockseconds = 300;
+    down = 1;
+    playflags = 0;
+    playclock = 25;
+    offenseteam = 0;
+    kickreturn = 0;
+    practicemode = 0;
+    injurytimeout = 0;
+    ruling = PlayRuling{};
+    frameticks = 1;
+    FTXT_init(nullptr);
+  }
+  void TearDown() override {
+    FTXT_exit();
+    FTXTSEAM_reset();
+    SIMSEAM_takecalls();
+    saved_->restore();
+  }
+
+  static void name(int team, const char* n) {
+    std::strncpy(matchteams[team].info.shortname.data(), n, matchteams[team].info.shortname.size() - 1);
+  }
+  // A field player of team/slot whose roster record carries `n` and `jersey`.
+  FieldPlayer* player(int team, int slot, const char* n, int jersey = 10) {
+    FieldPlayer& p = players_[team * 11 + slot];
+    p.team = static_cast<std::uint8_t>(team);
+    p.slot = static_cast<std::uint8_t>(slot);
+    const int roster = slot + 20;
+    matchteams[team].seat[static_cast<std::size_t>(slot)] = static_cast<std::uint16_t>(roster);
+    PlayerRecord& r = matchteams[team].records[static_cast<std::size_t>(roster)];
+    std::strncpy(r.name.data(), n, r.name.size() - 1);
+    r.jersey = static_cast<std::uint8_t>(jersey);
+    return &p;
+  }
+  static Lines shown(int slot) {
+    const TextSlot* s = FTXT_gettextobj(slot);
+    return s ? s->lines : Lines{};
+  }
+  static std::vector<std::string> cues() {
+    std::vector<std::string> out;
+    for (auto& c : SIMSEAM_takecalls())
+      if (c.rfind("CUE_dispatch", 0) == 0) out.push_back(c);
+    return out;
+  }
+
+ private:
+  struct Saved {
+    std::uint16_t p = period, cs = clockseconds;
+    std::int16_t d = down, pc = playclock;
+    std::uint32_t pf = playflags, ft = frameticks;
+    std::uint16_t off = offenseteam;
+    std::uint8_t kr = kickreturn, pm = practicemode;
+    std::uint16_t it = injurytimeout;
+    PlayRuling r = ruling;
+    std::int32_t ltg = linetogain, sy = scrimmagey;
+    void restore() {
+      period = p;
+      clockseconds = cs;
+      down = d;
+      playclock = pc;
+      playflags = pf;
+      frameticks = ft;
+      offenseteam = off;
+      kickreturn = kr;
+      practicemode = pm;
+      injurytimeout = it;
+      ruling = r;
+      linetogain = ltg;
+      scrimmagey = sy;
+      matchteams[0] = MatchTeam{};
+      matchteams[1] = MatchTeam{};
+    }
+  };
+  std::unique_ptr<Saved> saved_;
+  FieldPlayer players_[22];
+};
+
+FieldTextMessage msg(FieldRoutine r, int a = 0, int b = 0, int c = 0) {
+  FieldTextMessage m;
+  m.routine = r;
+  m.a = a;
+  m.b = b;
+  m.c = c;
+  return m;
+}
+
+// ---- Queue ---------------------------------------------------------------------------
+
+TEST_F(FieldText, QueueRunsInOrderAndWaitsForTheCurrentMessage) {
+  EXPECT_EQ(FTXT_runnextmessage(), 1) << "an empty queue is done";
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::TimeoutLine, 0, 2)));
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::TimeoutLine, 1, 0)));
+  FTXT_runnextmessage();
+  EXPECT_EQ(FTXT_getcurrent(), 1);
+  EXPECT_EQ(shown(ftxtslots.message), (Lines{"RAMBLERS CALL A TIMEOUT. 2 REMAINING."}));
+  EXPECT_EQ(FTXT_runnextmessage(), 0) << "nothing runs while a sentence is up";
+  EXPECT_EQ(FTXT_queuecount(), 1);
+  FTXT_closemessage();
+  EXPECT_EQ(FTXT_getcurrent(), 0);
+  FTXT_runnextmessage();
+  EXPECT_EQ(shown(ftxtslots.message), (Lines{"FALCON CALLS A TIMEOUT. NONE REMAINING."}));
+  EXPECT_FALSE(FTXT_queuepending());
+}
+
+TEST_F(FieldText, InjurySceneWaitYieldsToMessagesBehindIt) {
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::InjurySceneWait, 40)));
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::TimeoutLine, 0, 1)));
+  FTXT_runnextmessage();
+  EXPECT_EQ(shown(ftxtslots.message), (Lines{"RAMBLERS CALL A TIMEOUT. 1 REMAINING."}));
+  FTXT_closemessage();
+  EXPECT_EQ(FTXT_runnextmessage(), 40) << "the wait's done value is the ticks still to wait";
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::InjurySceneWait, 0)));
+  EXPECT_EQ(FTXT_runnextmessage(), 1) << "the time is over";
+}
+
+TEST_F(FieldText, FullQueueAndFullLayerAreRefused) {
+  for (int i = 0; i < FTXT_QUEUECAPACITY; i++) ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::Pause)));
+  EXPECT_FALSE(FTXT_queuemessage(msg(FieldRoutine::Pause)));
+  EXPECT_EQ(FTXT_queuecount(), FTXT_QUEUECAPACITY);
+  FTXT_resetqueue();
+  FieldTextMessage bad = msg(FieldRoutine::Count);
+  EXPECT_FALSE(FTXT_queuemessage(bad));
+
+  for (int i = 0; i < FTXT_SLOTCOUNT; i++) ASSERT_EQ(FTXT_addtext(0, "X", 0), i);
+  EXPECT_EQ(FTXT_addtext(0, "X", 0), -1);
+  EXPECT_EQ(FTXT_textbox(136, 0, {"X"}, 0), -1);
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::TimeoutLine, 0, 1)));
+  FTXT_runnextmessage();
+  EXPECT_EQ(FTXT_getcurrent(), 0) << "a sentence with no slot shows nothing";
+  FTXT_cleartext(4);
+  EXPECT_EQ(FTXT_addtext(0, "Y", 0), 4) << "a freed slot is found again";
+}
+
+TEST_F(FieldText, GameLeadersQueueGameOverWhichEndsTheMatch) {
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::GameLeaders)));
+  EXPECT_EQ(FTXT_runnextmessage(), 1);
+  EXPECT_EQ(FTXT_queuecount(), 1);
+  EXPECT_EQ(FTXT_runnextmessage(), 1);
+  EXPECT_EQ(period, 8);
+}
+
+TEST_F(FieldText, RecordLineOwnsItsTextAndChecksTheIndex) {
+  FieldTextMessage m = msg(FieldRoutine::RecordLine, 1 | (1 << 16), 87);
+  m.text = "J. HOLDER";
+  ASSERT_TRUE(FTXT_queuemessage(m));
+  m.text = "CHANGED";  // the queued copy keeps its own text
+  FTXT_runnextmessage();
+  const TextSlot* s = FTXT_gettextobj(ftxtslots.message);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->layout, 176);
+  EXPECT_EQ(s->team, 1);
+  ASSERT_GE(s->lines.size(), 3u);
+  EXPECT_EQ(s->lines[0], "LONGEST RUSH");
+  EXPECT_EQ(s->lines[1], "87");
+  EXPECT_EQ(s->lines[2], "J. HOLDER");
+  FTXT_closemessage();
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::RecordLine, 16 << 16, 5)));
+  EXPECT_EQ(FTXT_runnextmessage(), 1) << "index 16 shows nothing";
+  EXPECT_EQ(FTXT_getcurrent(), 0);
+}
+
+// ---- Timer and formatters -----------------------------------------------------------
+
+TEST_F(FieldText, TenthsTimer) {
+  FTXT_starttimer();
+  EXPECT_EQ(FTXT_timertext(), "0.0");
+  const struct {
+    std::uint32_t ticks;
+    const char* text;
+  } steps[] = {{4, "0.0"}, {1, "0.1"}, {45, "1.0"}, {565, "12.3"}, {3, "12.3"}};
+  for (const auto& s : steps) {
+    frameticks = s.ticks;
+    FTXT_update();
+    EXPECT_EQ(FTXT_timertext(), s.text) << s.ticks;
+  }
+  FTXT_stoptimer();
+  frameticks = 50;
+  FTXT_update();
+  EXPECT_EQ(FTXT_timerstate(), TIMER_STOPPED);
+  EXPECT_EQ(FTXT_timertext(), "12.3") << "stopping keeps the value";
+  EXPECT_EQ(shown(ftxtslots.timer), (Lines{"12.3"}));
+  FTXT_removetimer();
+  EXPECT_EQ(FTXT_timerstate(), TIMER_OFF);
+}
+
+TEST(FieldTextFormat, Ordinals) {
+  const struct {
+    int n;
+    const char* text;
+  } cases[] = {{1, "1ST"},   {2, "2ND"},   {3, "3RD"},   {4, "4TH"},   {10, "10TH"}, {11, "11TH"}, {12, "12TH"},
+               {13, "13TH"}, {19, "19TH"}, {21, "21ST"}, {22, "22ND"}, {23, "23RD"}, {111, "111TH"}, {0, "0TH"}};
+  for (const auto& c : cases) EXPECT_EQ(FTXT_ordinal(c.n), c.text) << c.n;
+}
+
+TEST(FieldTextFormat, DownsClocksAndNumbers) {
+  EXPECT_EQ(FTXT_shortdown(3, 7), "3RD AND 7");
+  EXPECT_EQ(FTXT_shortdown(1, -1), "1ST AND GOAL");
+  EXPECT_EQ(FTXT_shortdown(4, 0), "4TH AND INCHES");
+  const struct {
+    int seconds;
+    const char* plain;
+    const char* blank;
+  } clocks[] = {{125, "2:05", "2: 05"}, {5, ":05", ": 05"}, {60, "1:00", "1: 00"}, {0, ":00", ": 00"}, {900, "15:00", "15: 00"}};
+  for (const auto& c : clocks) {
+    EXPECT_EQ(FTXT_clocktext(c.seconds), c.plain);
+    EXPECT_EQ(FTXT_clocktextblank(c.seconds), c.blank);
+  }
+  EXPECT_EQ(FTXT_signeddecimal(-26214), "-0.4");
+  EXPECT_EQ(FTXT_signeddecimal(3 << 16), "3.0");
+  EXPECT_EQ(FTXT_signeddecimal(-1), "0.0");
+  EXPECT_EQ(FTXT_percent(45), "45%");
+  EXPECT_EQ(FTXT_stub(17), 17);
+}
+
+TEST(FieldTextFormat, YardagePhrases) {
+  const struct {
+    int units;
+    const char* text;
+  } cases[] = {{1, "A SHORT GAIN"},       {15, "A SHORT GAIN"},      {16, "A GAIN OF 1 YARD"}, {48, "A GAIN OF 3 YARDS"},
+               {0, "NO GAIN"},            {-8, "NO GAIN"},           {-9, "A SHORT LOSS"},     {-16, "A SHORT LOSS"},
+               {-17, "A LOSS OF 1 YARD"}, {-40, "A LOSS OF 3 YARDS"}};
+  for (const auto& c : cases) EXPECT_EQ(FTXT_yardphrase(c.units), c.text) << c.units;
+}
+
+TEST(FieldTextFormat, DownText) {
+  EXPECT_EQ(FTXT_downtext(-1, 0, 0, false), "");
+  EXPECT_EQ(FTXT_downtext(0, 0, 0, false), "EXTRA POINT");
+  EXPECT_EQ(FTXT_downtext(2, UNITS(100), UNITS(212), false), "2ND AND 7");
+  EXPECT_EQ(FTXT_downtext(1, UNITS(700), UNITS(800), true), "1ST AND GOAL");
+  EXPECT_EQ(FTXT_downtext(4, UNITS(100), UNITS(105), false), "4TH AND INCHES");
+}
+
+TEST(FieldTextFormat, TimeoutSentences) {
+  EXPECT_EQ(FTXT_timeoutsentence("RAMBLERS", 2, false), "RAMBLERS CALL A TIMEOUT. 2 REMAINING.");
+  EXPECT_EQ(FTXT_timeoutsentence("FALCON", 1, false), "FALCON CALLS A TIMEOUT. 1 REMAINING.");
+  EXPECT_EQ(FTXT_timeoutsentence("FALCON", 0, false), "FALCON CALLS A TIMEOUT. NONE REMAINING.");
+  EXPECT_EQ(FTXT_timeoutsentence("RAMBLERS", 0, true), "INJURY TIMEOUT:|RAMBLERS ASSESSED A TIMEOUT. NONE REMAINING.");
+  EXPECT_EQ(FTXT_fill(FTXT_timeoutsentence("RAMBLERS", 1, true), {}),
+            (Lines{"INJURY TIMEOUT:", "RAMBLERS ASSESSED A TIMEOUT. 1 REMAINING."}));
+}
+
+TEST(FieldTextFormat, InjuryTemplatesAtEachBoundary) {
+  const struct {
+    int severity;
+    const char* start;
+  } cases[] = {{0, "~C~A SEEMS"},       {15, "~C~A SEEMS"},       {16, "~C~A APPEARED"}, {29, "~C~A APPEARED"},
+               {30, "~C~A WENT DOWN"},  {45, "~C~A WENT DOWN"},   {46, "~C~A MAY HAVE AGG"}, {60, "~C~A MAY HAVE AGG"},
+               {61, "~C~A MAY HAVE SER"}, {72, "~C~A MAY HAVE SER"}, {73, "~C~A APPEARS"},  {80, "~C~A APPEARS"}};
+  for (const auto& c : cases) EXPECT_EQ(FTXT_injurytemplate(c.severity).rfind(c.start, 0), 0u) << c.severity;
+  EXPECT_EQ(FTXT_injurytemplate(-1), "");
+  EXPECT_EQ(FTXT_injurytemplate(81), "");
+  EXPECT_EQ(FTXT_bodypart("KNEECAP DISLOCATION"), "KNEE");
+  EXPECT_EQ(FTXT_bodypart("RIB SPRAIN"), "RIBS");
+  EXPECT_EQ(FTXT_bodypart("ACHILLES STRAIN"), "ACHILLES TENDON STRAIN");
+  EXPECT_EQ(FTXT_bodypart("CONCUSSION"), "");
+  EXPECT_EQ(FTXT_recordlabel(0), "LONGEST PASS");
+  EXPECT_EQ(FTXT_recordlabel(12), "MOST TACKLES");
+  EXPECT_EQ(FTXT_recordlabel(15), "HIGHEST QB RTG");
+  EXPECT_EQ(FTXT_recordlabel(16), "");
+}
+
+// ---- Play events ---------------------------------------------------------------------
+
+TEST_F(FieldText, PlayEventMergeRules) {
+  FieldPlayer* a = player(0, 1, "A");
+  FieldPlayer* b = player(1, 2, "B");
+  FieldPlayer* c = player(1, 3, "C");
+  struct Ev {
+    int kind, value;
+    FieldPlayer *first, *second;
+  };
+  const struct {
+    const char* what;
+    std::vector<Ev> events;
+    int kind, value;
+    FieldPlayer* second;
+    int ret;
+  } cases[] = {
+      {"a later event replaces", {{1, 40, a, nullptr}, {2, 80, a, b}}, 2, 80, b, RETURN_UNKNOWN},
+      {"a run after a sack only moves the value", {{3, -20, b, a}, {1, 30, a, nullptr}}, 3, 30, a, RETURN_UNKNOWN},
+      {"a run after a fumble only moves the value", {{18, 0, a, b}, {1, 5, a, nullptr}}, 18, 5, b, RETURN_UNKNOWN},
+      {"an incompletion after a break-up is ignored", {{10, 0, b, a}, {9, 0, a, nullptr}}, 10, 0, a, RETURN_UNKNOWN},
+      {"a missed try after a block is ignored", {{19, 1, nullptr, nullptr}, {6, 0, nullptr, nullptr}}, 19, 1, nullptr, RETURN_UNKNOWN},
+      {"try events after a good try are ignored",
+       {{5, 0, nullptr, nullptr}, {6, 0, nullptr, nullptr}, {11, 0, nullptr, nullptr}, {19, 0, nullptr, nullptr}},
+       5, 0, nullptr, RETURN_UNKNOWN},
+      {"a second punt event sets the returner and return", {{13, 40, a, nullptr}, {13, 70, b, c}}, 13, 40, c, 70},
+      {"a first punt event starts unknown", {{1, 4, a, nullptr}, {13, 40, a, nullptr}}, 13, 40, nullptr, RETURN_UNKNOWN},
+      {"a kickoff after a punt replaces", {{13, 40, a, b}, {14, 60, a, nullptr}}, 14, 60, nullptr, RETURN_UNKNOWN},
+  };
+  for (const auto& k : cases) {
+    FTXT_resetplayevent();
+    for (const auto& e : k.events) FTXT_playevent(e.kind, e.value, e.first, e.second);
+    EXPECT_EQ(playevent.kind, k.kind) << k.what;
+    EXPECT_EQ(playevent.value, k.value) << k.what;
+    EXPECT_EQ(playevent.second, k.second) << k.what;
+    EXPECT_EQ(playevent.returnvalue, k.ret) << k.what;
+  }
+}
+
+TEST_F(FieldText, CaptionsClearedByTheirEvents) {
+  FTXT_sendcaption("TOUCHDOWN! ");
+  FTXT_playevent(15, 0, nullptr, nullptr);
+  EXPECT_EQ(ftxtcaption, "") << "an accepted penalty takes back the touchdown";
+  FTXT_sendcaption("FIRST DOWN! ");
+  FTXT_playevent(15, 0, nullptr, nullptr);
+  EXPECT_EQ(ftxtcaption, "FIRST DOWN! ");
+  FTXT_playevent(5, 0, nullptr, nullptr);
+  EXPECT_EQ(ftxtcaption, "FIRST DOWN! ");
+  FTXT_playevent(0, 0, nullptr, nullptr);
+  EXPECT_EQ(ftxtcaption, "");
+}
+
+TEST_F(FieldText, ResultSentenceOfEveryKind) {
+  FieldPlayer* a = player(0, 1, "ADAMS");
+  FieldPlayer* d = player(1, 2, "DOYLE");
+  PlayContext ctx;
+  const struct {
+    PlayEvent event;
+    bool faircatch;
+    Lines lines;
+  } cases[] = {
+      {{1, 40, a, nullptr}, false, {"ADAMS RUNS FOR A GAIN OF 3 YARDS."}},
+      {{1, 0, a, d}, false, {"ADAMS IS STOPPED BY DOYLE FOR NO GAIN."}},
+      {{1, -20, a, nullptr}, false, {"ADAMS RUNS FOR A LOSS OF 1 YARD."}},
+      {{2, 160, a, d}, false, {"ADAMS PASSES TO DOYLE FOR A GAIN OF 10 YARDS."}},
+      {{3, -30, d, a}, false, {"ADAMS IS SACKED BY DOYLE FOR A LOSS OF 2 YARDS."}},
+      {{4, 0, d, nullptr}, false, {"INTERCEPTION BY DOYLE."}},
+      {{5, 0, nullptr, nullptr}, false, {"THE EXTRA POINT IS GOOD!"}},
+      {{6, 0, nullptr, nullptr}, false, {"THE EXTRA POINT IS NO GOOD!"}},
+      {{7, 42, a, nullptr}, false, {"A FIELD GOAL ATTEMPT OF 42 YARDS BY ADAMS IS GOOD!"}},
+      {{8, 51, a, nullptr}, false, {"A FIELD GOAL ATTEMPT OF 51 YARDS BY ADAMS IS NO GOOD!"}},
+      {{9, 0, a, nullptr}, false, {"INCOMPLETE PASS BY ADAMS."}},
+      {{9, 0, a, d}, false, {"PASS BY ADAMS INTENDED FOR DOYLE IS INCOMPLETE."}},
+      {{10, 0, d, a}, false, {"PASS INCOMPLETE! PLAY BROKEN UP BY DOYLE."}},
+      {{11, 0, nullptr, nullptr}, false, {"THE TWO POINT CONVERSION IS GOOD!"}},
+      {{12, 1, nullptr, nullptr}, false, {"THE TWO POINT CONVERSION IS NO GOOD!"}},
+      {{13, 45, a, d, 80}, false, {"A PUNT OF 45 YARDS BY ADAMS, RETURNED BY DOYLE FOR A GAIN OF 5 YARDS."}},
+      {{13, 45, a, nullptr, RETURN_DOWNED}, true, {"A PUNT OF 45 YARDS BY ADAMS. FAIR CATCH."}},
+      {{13, 45, a, nullptr, RETURN_DOWNED}, false, {"A PUNT OF 45 YARDS BY ADAMS. DOWNED."}},
+      {{13, 45, a, nullptr, RETURN_UNKNOWN}, false, {"A PUNT OF 45 YARDS BY ADAMS. OUT OF BOUNDS."}},
+      {{14, 60, a, d, 320}, false, {"KICKOFF RETURNED BY DOYLE FOR A GAIN OF 20 YARDS."}},
+      {{14, 60, a, nullptr, RETURN_DOWNED}, false, {"KICKOFF BY ADAMS. DOWNED."}},
+      {{15, 0, nullptr, nullptr}, false, {"THE PENALTY WAS ACCEPTED NULLIFYING THE RESULT OF THE PLAY."}},
+      {{17, 0, a, nullptr}, false, {"ADAMS DOWNS THE BALL."}},
+      {{18, 0, a, d}, false, {"FUMBLE BY ADAMS RECOVERED BY DOYLE."}},
+      {{18, 0, a, nullptr}, false, {"FUMBLE BY ADAMS. OUT OF BOUNDS."}},
+      {{19, 0, nullptr, nullptr}, false, {"THE EXTRA POINT IS BLOCKED!"}},
+      {{20, 0, d, nullptr}, false, {"ONSIDE KICK RECOVERED BY DOYLE."}},
+      {{21, 0, d, nullptr}, false, {"FREE KICK RECOVERED BY DOYLE."}},
+      {{22, 0, d, nullptr}, false, {"PUNT BLOCKED! RECOVERED BY DOYLE."}},
+      {{22, 0, nullptr, nullptr}, false, {"PUNT BLOCKED!"}},
+      {{23, 0, d, nullptr}, false, {"FIELD GOAL BLOCKED! RECOVERED BY DOYLE."}},
+      {{23, 0, nullptr, nullptr}, false, {"FIELD GOAL BLOCKED!"}},
+  };
+  for (const auto& k : cases) {
+    ctx.faircatch = k.faircatch;
+    const ResultSentence r = FTXT_resultsentence(k.event, ctx);
+    ASSERT_TRUE(r.shown) << k.event.kind;
+    EXPECT_EQ(FTXT_fill(r.templ, Lines(r.args.begin(), r.args.end())), k.lines) << k.event.kind;
+  }
+  EXPECT_FALSE(FTXT_resultsentence({16, 0, a, nullptr}, ctx).shown);
+  EXPECT_FALSE(FTXT_resultsentence({0, 0, nullptr, nullptr}, ctx).shown);
+  // Boxes in another team's colours.
+  EXPECT_EQ(FTXT_resultsentence({18, 0, a, d}, ctx).team, 1);
+  EXPECT_EQ(FTXT_resultsentence({14, 60, a, d, 320}, ctx).team, 1);
+  EXPECT_EQ(FTXT_resultsentence({12, 1, nullptr, nullptr}, ctx).team, 1);
+  // The caption goes in front, except in practice.
+  FTXT_sendcaption("TOUCHDOWN! ");
+  const ResultSentence td = FTXT_resultsentence({1, 40, a, nullptr}, ctx);
+  EXPECT_EQ(FTXT_fill(td.templ, Lines(td.args.begin(), td.args.end())), (Lines{"TOUCHDOWN! ADAMS RUNS FOR A GAIN OF 3 YARDS."}));
+  ctx.practice = true;
+  const ResultSentence pr = FTXT_resultsentence({1, 40, a, nullptr}, ctx);
+  EXPECT_EQ(FTXT_fill(pr.templ, Lines(pr.args.begin(), pr.args.end())), (Lines{"ADAMS RUNS FOR A GAIN OF 3 YARDS."}));
+}
+
+TEST_F(FieldText, RunCuesThroughThePlayResult) {
+  FieldPlayer* a = player(0, 1, "ADAMS");
+  const struct {
+    int units;
+    bool firstdown;
+    std::vector<std::string> cues;
+  } cases[] = {
+      {48, false, {"CUE_dispatch 2 28 0 1 -1"}},
+      {49, false, {}},
+      {159, false, {}},
+      {160, false, {"CUE_dispatch 2 29 160 1 -1"}},
+      {160, true, {}},
+      {20, true, {}},
+      {0, false, {}},
+  };
+  for (const auto& k : cases) {
+    ruling.flags = k.firstdown ? RF_FIRSTDOWN : 0;
+    FTXT_postplayevent(1, k.units, a, nullptr);
+    FTXT_playresult();
+    EXPECT_EQ(cues(), k.cues) << k.units << (k.firstdown ? " first down" : "");
+    EXPECT_EQ(FTXT_getcurrent(), 1);
+    EXPECT_EQ(playevent.kind, 0) << "the event is reset";
+    FTXT_closemessage();
+  }
+}
+
+TEST_F(FieldText, PassPortraitAlternates) {
+  FieldPlayer* a = player(0, 1, "ADAMS");
+  FieldPlayer* d = player(0, 2, "DOYLE");
+  PlayContext ctx;
+  EXPECT_EQ(FTXT_resultsentence({2, 40, a, d}, ctx).portrait, a);
+  ctx.secondpass = true;
+  EXPECT_EQ(FTXT_resultsentence({2, 40, a, d}, ctx).portrait, d);
+}
+
+// ---- Banners ---------------------------------------------------------------------
+
+TEST_F(FieldText, ClockBannerTextsAndTheLastTwoMinutes) {
+  const struct {
+    int period;
+    const char* text;
+  } texts[] = {{1, "1ST QTR"}, {2, "2ND QTR"}, {3, "3RD QTR"}, {4, "4TH QTR"}, {5, "OVERTIME"}, {6, "FINAL"}, {8, "FINAL"}};
+  for (const auto& t : texts) EXPECT_EQ(FTXT_clockbannertext(t.period), t.text);
+
+  const struct {
+    int period, seconds;
+    bool kept;
+  } cases[] = {{2, 120, true}, {2, 121, false}, {4, 5, true}, {1, 60, false}, {3, 100, false}, {5, 30, false}};
+  for (const auto& k : cases) {
+    period = static_cast<std::uint16_t>(k.period);
+    clockseconds = static_cast<std::uint16_t>(k.seconds);
+    FTXT_clockbanner();
+    ASSERT_TRUE(FTXT_clockbannershown());
+    FTXT_closeclockbanner();
+    EXPECT_EQ(FTXT_clockbannershown(), k.kept) << k.period << " " << k.seconds;
+    FTXT_dropclockbanner();
+  }
+}
+
+TEST_F(FieldText, EventBannerClosesAfterItsTicks) {
+  FTXT_eventbanner(9, 0);
+  EXPECT_EQ(shown(ftxtslots.eventbanner), (Lines{"TWO MINUTE WARNING"}));
+  FTXT_eventbanner(1, 30);
+  EXPECT_EQ(shown(ftxtslots.eventbanner), (Lines{"FUMBLE"}));
+  EXPECT_EQ(FTXT_freeslots(), FTXT_SLOTCOUNT - 1) << "the earlier banner was closed";
+  frameticks = 29;
+  FTXT_update();
+  EXPECT_GE(ftxtslots.eventbanner, 0);
+  frameticks = 1;
+  FTXT_update();
+  EXPECT_EQ(ftxtslots.eventbanner, -1);
+  FTXT_eventbanner(4, 0);
+  EXPECT_EQ(FTXT_gettextobj(ftxtslots.eventbanner)->layout, 72);
+  FTXT_eventbanner(12, 0);
+  EXPECT_EQ(shown(ftxtslots.eventbanner), (Lines{"HALFTIME"})) << "an unknown banner changes nothing";
+}
+
+TEST_F(FieldText, EndOfPeriodBanner) {
+  const struct {
+    int ended, home, away;
+    const char* banner;
+  } cases[] = {{1, 0, 0, "END OF 1ST QUARTER"}, {2, 7, 0, "HALFTIME"},    {3, 0, 0, "END OF 3RD QUARTER"},
+               {4, 7, 7, "END OF 4TH QUARTER"}, {4, 10, 7, "END OF GAME"}, {5, 3, 0, "END OF GAME"},
+               {5, 3, 3, "END OF OT PERIOD"}};
+  for (const auto& k : cases) {
+    matchteams[0].score = static_cast<std::uint16_t>(k.home);
+    matchteams[1].score = static_cast<std::uint16_t>(k.away);
+    period = static_cast<std::uint16_t>(k.ended);
+    ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::EndOfPeriod, k.ended)));
+    FTXT_runnextmessage();
+    EXPECT_EQ(shown(ftxtslots.eventbanner), (Lines{k.banner})) << k.ended << " " << k.home << "-" << k.away;
+    FTXT_closeeventbanner();
+    FTXT_setcurrent(0);
+  }
+}
+
+TEST_F(FieldText, ScoreboardCellsRedrawOnlyOnChange) {
+  const struct {
+    CellValues v;
+    std::array<const char*, FTXT_CELLS> texts;
+  } cases[] = {
+      {{7, 3, 1, 125, 25, 1, 10, false, 35}, {"7", "3", "1", "2:05", ": 25", "1", "10", "35"}},
+      {{7, 3, 5, 45, 5, 4, 0, false, 2}, {"7", "3", "OT", "0:45", ": 05", "4", "1", "2"}},
+      {{0, 0, 2, 0, 90, 3, 4, true, 4}, {"0", "0", "2", "0:00", "1: 30", "3", "GL", "4"}},
+      {{0, 0, 2, 0, 90, -1, 4, false, 35}, {"0", "0", "2", "0:00", "-", "-", "-", "35"}},
+      {{0, 0, 2, 0, 90, 0, 4, false, 2}, {"0", "0", "2", "0:00", "1: 30", "-", "-", "2"}},
+  };
+  for (const auto& k : cases) {
+    const auto t = FTXT_celltexts(k.v);
+    for (int i = 0; i < FTXT_CELLS; i++) EXPECT_EQ(t[static_cast<std::size_t>(i)], k.texts[static_cast<std::size_t>(i)]) << i;
+  }
+  FTXT_resetcells();
+  const int before = FTXT_cellredraws();
+  FTXT_setcells(cases[0].v);
+  EXPECT_EQ(FTXT_cellredraws() - before, FTXT_CELLS) << "every cell is drawn once";
+  FTXT_setcells(cases[0].v);
+  EXPECT_EQ(FTXT_cellredraws() - before, FTXT_CELLS) << "nothing changed";
+  CellValues v = cases[0].v;
+  v.seconds = 124;
+  v.home = 14;
+  FTXT_setcells(v);
+  EXPECT_EQ(FTXT_cellredraws() - before, FTXT_CELLS + 2);
+  EXPECT_EQ(FTXT_cell(0), "14");
+  EXPECT_EQ(FTXT_cell(3), "2:04");
+}
+
+TEST_F(FieldText, ScoresTicker) {
+  auto& ans = FTXTSEAM_answers();
+  ans.seasongame = true;
+  ans.week = 3;
+  // Fifteen games: in progress or not, flagged, close or not.
+  for (int i = 0; i < 15; i++) {
+    TickerGame g;
+    g.first = "A" + std::to_string(i);
+    g.second = "B" + std::to_string(i);
+    g.state = (i % 5 == 0) ? 0 : (i % 7 == 0 ? 8 : 1 + i % 6);
+    g.firstscore = i;
+    g.secondscore = (i % 3 == 0) ? i : i + 7;
+    g.flag = (i == 4) ? 1 : 0;
+    ans.games.push_back(g);
+  }
+  const auto expected = [&](int per) {
+    std::vector<std::string> out;
+    for (const auto& g : ans.games) {
+      if (g.state == 0 || g.state >= 7 || g.flag == 1) continue;
+      if (per == 3 && std::abs(g.firstscore - g.secondscore) > 3) continue;
+      out.push_back(g.first);
+    }
+    return out;
+  };
+  for (int per : {2, 3}) {
+    period = static_cast<std::uint16_t>(per);
+    clockseconds = 100;
+    down = 1;
+    bannerchoice.state = 3;
+    std::vector<std::string> seen;
+    for (int stop = 0; stop < 20; stop++) {
+      FTXT_periodbanner();
+      if (FTXT_bannerstate() == BANNER_SCORES) {
+        const Lines l = shown(ftxtslots.betweenbanner);
+        ASSERT_EQ(l.size(), 5u);
+        seen.push_back(l[0]);
+      }
+      FTXT_closeresult();
+      FTXT_closemessage();
+      FTXT_dropclockbanner();
+    }
+    EXPECT_EQ(seen, expected(per)) << "period " << per;
+    EXPECT_EQ(FTXT_tickerstate(), 2);
+  }
+  // Not in the first period, nor above 120 seconds.
+  period = 1;
+  FTXT_periodbanner();
+  EXPECT_NE(FTXT_bannerstate(), BANNER_SCORES);
+  EXPECT_EQ(std::string(TICKER_PERIODS[1]), TICKER_PERIODS[2]);
+}
+
+TEST_F(FieldText, PeriodBannerChoosesWithItsDraws) {
+  bannerchoice = {BANNER_STATCARD, 3, 0, 1, 0, 0};
+  FTXTSEAM_answers().statcard = 5;
+  STAT_cleargame();
+  for (int i = 0; i < 5; i++) STAT_countup(0, 0);
+  SYS_scriptrandrange({3});
+  FTXT_periodbanner();
+  EXPECT_EQ(FTXT_bannerstate(), BANNER_TEAMLINE) << "one time in four a passing card becomes the team line";
+  EXPECT_EQ(FTXT_gettextobj(ftxtslots.betweenbanner)->layout, 184);
+  FTXT_closeresult();
+  SYS_scriptrandrange({2});
+  FTXT_periodbanner();
+  EXPECT_EQ(FTXT_bannerstate(), BANNER_STATCARD);
+  FTXT_closeresult();
+  period = 2;
+  bannerchoice.templ = 1;
+  SYS_scriptrandrange({1});
+  FTXT_periodbanner();
+  EXPECT_EQ(FTXT_bannerstate(), BANNER_MATCHUP) << "a quarterback's card may become the match-up";
+  FTXT_closeresult();
+  playclock = 10;
+  FTXT_periodbanner();
+  EXPECT_EQ(FTXT_bannerstate(), BANNER_NONE) << "no card with 10 seconds on the play clock";
+  EXPECT_EQ(SYS_scriptedleft(), 0u);
+  STAT_cleargame();
+}
+
+}  // namespace

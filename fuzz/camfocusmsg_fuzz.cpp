@@ -12,6 +12,7 @@
 #include "fuzz/netgamefuzz.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"
+#include "render/objects.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {

@@ -435,8 +435,9 @@ int main(int argc, char** argv) {
   std::string result;
   bool ok = true;
   for (const Script& s : kScripts)
-    for (const auto& [tickname, ticks] : ticklists) {
+    for (const auto& [tickname, list] : ticklists) {
       const std::string name = s.name + "-" + tickname;
+      const std::vector<int>& ticks = list;  // named: this clang cannot capture a structured binding
       Result first;
       if (HARNESS_twice("humanharness", name, [&](Result* r) { return run(s, ticks, r); }, &first) != TwoRuns::Agree)
         return 1;

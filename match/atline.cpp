@@ -109,6 +109,13 @@ bool playholds(std::span<const std::uint8_t> play, int id, int arg1) {
   return false;
 }
 
+// The team's current formation, kept as the line-up's called row too so
+// that the set-up at the line keeps it.
+void setcurrentformation(int team, int formation) {
+  matchteams[team].formationrow = static_cast<std::uint16_t>(formation);
+  lineup.calledrow[team == offenseteam ? 0 : 1] = static_cast<std::uint16_t>(formation);
+}
+
 std::size_t entryat(int n) { return static_cast<std::size_t>(n) * 4; }
 
 std::uint16_t get16(const std::array<std::uint8_t, 80>& a, std::size_t at) {
@@ -217,7 +224,7 @@ void cpudefenseaudible(int team, int play, bool always) {
   e.defenseplay = static_cast<std::uint16_t>(play);
   if (formation >= 0) {
     e.defenseformation = static_cast<std::uint16_t>(formation);
-    matchteams[team].formationrow = static_cast<std::uint16_t>(formation);
+    setcurrentformation(team, formation);
   }
   GAME_setaudibleentry(team, ATLINE_CPUENTRY, e);
   GAME_cpubumpchoice();
@@ -295,7 +302,7 @@ void GAME_audible(int team, int n) {
     setcurrentplay(team, bookside, play);
     if (human) {
       pcallformation[side] = formation;
-      if (!offense) matchteams[team].formationrow = formation;
+      if (!offense) setcurrentformation(team, formation);
     } else {
       const int f = playformation(bookside, play);
       pcallformation[side] = f < 0 ? PCALL_NONE : static_cast<std::uint16_t>(f);
@@ -578,7 +585,7 @@ void GAME_cpuplaycall() {
         frontside = 0;
         const int f = PBOOK_fixedplay(0, 1);
         pcallformation[PCALL_OFFENSE] = static_cast<std::uint16_t>(f);
-        matchteams[off].formationrow = static_cast<std::uint16_t>(f);
+        setcurrentformation(off, f);
         ROSTER_setplaydata(off, f, 0);
       } else {
         const int f = COACH_askoffense(1);

@@ -154,6 +154,14 @@ void removemarker(int team) {
   audiblepending[team] = 0;
 }
 
+// One-button play: the camera follows the player just taken (the ball for
+// the first slot) and he becomes the one-button receiver.
+void onebuttonfocus(const FieldPlayer* taken) {
+  if (!taken) return;
+  CAM_setbasefocus(taken->slot == 0 || !taken->model ? ballobject : taken->model);
+  onebuttontarget = taken->slot;
+}
+
 // A snap-count call of the quarterback's cadence.
 void snapcountcall() {
   snapcallbase = static_cast<std::int16_t>(std::max(0, snapcallbase - 1));
@@ -448,6 +456,7 @@ void GAME_offenseatline() {
       atlinelatch[c] |= m3;
       if (onebutton) {
         UCTL_takenextplayer(p, c);
+        onebuttonfocus(controlledplayers[c]);
         padinput[c] = 0;
         continue;
       }

@@ -32,6 +32,8 @@
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
+#include "sim/humancontrol.h"
+#include "sim/overlay.h"
 #include "sim/lineup.h"
 #include "sim/vocab.h"
 #include "tests/support/coach_block.h"
@@ -147,6 +149,8 @@ class AtLine : public ::testing::Test {
     editormode = 0;
     gamestyle = 0;
     skilllevel = 0;
+    onebuttonmap[0] = 0;
+    onebuttontarget = 0;
   }
   // Coach scripts: offense decisions 0-3 are scripts 0-3, defense
   // decisions 0-3 scripts 5-8.
@@ -379,6 +383,18 @@ TEST_F(AtLineHuman, HikeCountCallsTheCadence) {
   EXPECT_EQ(snapcallcount, 1);
   EXPECT_EQ(snapcalldelay, 3);
   EXPECT_TRUE(has(ATSEAM_takecalls(), "GAUD_reaction 9"));
+}
+
+TEST_F(AtLineHuman, OneButtonHikeSwitchesInsteadOfCounting) {
+  onebuttonmap[0] = 1;
+  player.slot = 2;
+  padinput[HUMAN] = UCTL_button(HUMAN, 4);
+  GAME_offenseatline();
+  EXPECT_EQ(snapcallcount, 0);
+  EXPECT_EQ(onebuttontarget, 2);
+  EXPECT_TRUE(has(SIMSEAM_takecalls(), "CAM_setbasefocus"));
+  EXPECT_EQ(padinput[HUMAN], 0u);
+  EXPECT_FALSE(has(ATSEAM_takecalls(), "GAUD_reaction 9"));
 }
 
 // ---- The computer at the line -----------------------------------------------------------

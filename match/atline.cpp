@@ -16,6 +16,7 @@
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "match/playbook.h"
+#include "match/playdiagram.h"
 #include "match/playselect.h"
 #include "render/objects.h"
 #include "sim/ball.h"
@@ -554,12 +555,20 @@ void GAME_defenseatline() {
     const FieldPlayer* mover = PLYR_get(off, motionplayer);
     if (mover && mover->model && mover->queue[0].id == CMD_INMOTION) {
       const std::int64_t x = mover->model->x;
+      bool realigned = false;
       if (frontside == 0 && x < static_cast<std::int64_t>(scrimmagex) - UNITS(24)) {
         frontside = 1;
-        AI_realignfront();
+        realigned = true;
       } else if (frontside == 1 && x > static_cast<std::int64_t>(scrimmagex) + UNITS(24)) {
         frontside = 0;
+        realigned = true;
+      }
+      if (realigned) {
         AI_realignfront();
+        if (practice() && practicediagram && practicekind == 0) {
+          PBOOK_hidediagram(0);
+          PBOOK_showdiagram(0, -1);
+        }
       }
     }
   }

@@ -15,6 +15,8 @@ std::int16_t snapcallcount = 0;
 std::int16_t snapcallbase = 0;
 std::int16_t snapcalldelay = -1;
 std::uint8_t practiceflags = 0;
+std::uint8_t practicediagram = 0;
+std::uint8_t practicekind = 0;
 std::int16_t netforcedsnap = -1;
 std::int16_t motionplayer = -1;
 std::uint8_t motionbyte = 0;
@@ -63,6 +65,8 @@ void ATSEAM_reset() {
   snapcalltimer = snapcallcount = snapcallbase = 0;
   snapcalldelay = -1;
   practiceflags = 0;
+  practicediagram = 0;
+  practicekind = 0;
   netforcedsnap = -1;
   motionplayer = -1;
   motionbyte = 0;

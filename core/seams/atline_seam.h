@@ -24,6 +24,8 @@ extern std::int16_t snapcallcount;
 extern std::int16_t snapcallbase;
 extern std::int16_t snapcalldelay;
 extern std::uint8_t practiceflags;
+extern std::uint8_t practicediagram;  // practice: the play diagram is shown at the line
+extern std::uint8_t practicekind;     // practice: 0-1 scrimmage plays, 2-3 kick-offs
 // 1 when the ball may be snapped (the answer `readytosnap`).
 int GAME_readytosnap();
 // A team's arrival at the line: its line state becomes 1 and its audible

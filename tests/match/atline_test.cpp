@@ -23,6 +23,7 @@
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
+#include "render/objects.h"
 #include "match/atline.h"
 #include "match/playbook.h"
 #include "match/playselect.h"
@@ -498,6 +499,37 @@ TEST_F(AtLine, ComputerDefenseCountersAHumanAudibleOnceOnScrimmageDowns) {
       EXPECT_NE(pcallplay[PCALL_DEFENSE], 2) << "at most once per audible";
     }
   }
+}
+
+TEST_F(AtLine, ManInMotionRealignsTheFrontOnceHeIsOverAYardAndAHalfAcross) {
+  DisplayObject body{};
+  FieldPlayer mover;
+  mover.team = 0;
+  mover.slot = 3;
+  mover.model = &body;
+  mover.queue[0].id = 56;
+  fieldplayers[0][3] = &mover;
+  motionplayer = 3;
+  motionbyte = 1;
+  atline(0);
+  teamlinestate[1] = 1;
+  linetimer[1] = 10000;
+  scrimmagex = UNITS(8);
+  const struct {
+    std::int32_t x;
+    std::uint8_t side;
+  } steps[] = {{UNITS(8 - 24), 0}, {UNITS(8 - 25), 1}, {UNITS(8), 1}, {UNITS(8 + 24), 1}, {UNITS(8 + 25), 0}};
+  for (const auto& s : steps) {
+    body.x = s.x;
+    GAME_defenseatline();
+    EXPECT_EQ(frontside, s.side) << (s.x >> 16);
+  }
+  // Standing still (his command no longer 56) changes nothing.
+  mover.queue[0].id = 0;
+  body.x = UNITS(8 - 40);
+  GAME_defenseatline();
+  EXPECT_EQ(frontside, 0);
+  fieldplayers[0][3] = nullptr;
 }
 
 // ---- The computer's timeouts ---------------------------------------------------------------

@@ -442,14 +442,18 @@ void GAME_offenseatline() {
     FieldPlayer* p = controlledplayers[c];
     if (!p || p->team != off) continue;
     atlinelatch[c] &= padinput[c];
+    if (called) {
+      // The press that chose the audible neither snaps nor counts, now or
+      // while it is held.
+      atlinelatch[c] |= padinput[c];
+      padinput[c] = 0;
+    }
     const bool onebutton = UCTL_isonebutton(p) != 0;
     const bool snapper = onebutton || p->slot == snapslot;
     const std::uint32_t newly = padinput[c] & ~atlinelatch[c];
     const std::uint32_t m1 = mask(c, 1), m3 = mask(c, 3), m4 = mask(c, 4), m5 = mask(c, 5);
     bool snapasked = false;
-    if (called) {
-      padinput[c] = 0;
-    } else if (snapper && (netforcedsnap == -2 || (newly & m1))) {
+    if (snapper && (netforcedsnap == -2 || (newly & m1))) {
       snapasked = true;
       if (humansnap(c, m1, false)) return;
     }

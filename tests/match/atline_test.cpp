@@ -341,6 +341,13 @@ TEST_F(AtLineHuman, AudibleButtonRaisesTheMarkerAndAChoiceIsNotASnap) {
   EXPECT_EQ(audiblepending[0], 0);
   EXPECT_FALSE(has(SNAPSEAM_takecalls(), "GAME_snap"));
   EXPECT_EQ(padinput[HUMAN], 0u) << "the held buttons are cleared after an audible";
+  press(snap);
+  EXPECT_FALSE(has(SNAPSEAM_takecalls(), "GAME_snap")) << "nor while it is held";
+  press(0);
+  EXPECT_EQ(readycall, 22) << "the audible moved the ready call to 3 seconds from now";
+  readycall = -1;
+  press(snap);
+  EXPECT_TRUE(has(SNAPSEAM_takecalls(), "GAME_snap")) << "a fresh press snaps";
 }
 
 TEST_F(AtLineHuman, MarkerTimesOutWithoutAChoice) {

@@ -96,7 +96,7 @@ int playformation(int bookside, int play) {
 void setcurrentplay(int team, int bookside, int play) {
   const std::span<const std::uint8_t> p = PBOOK_play(bookside, play & PLAYID);
   matchteams[team].playrecord = p.empty() ? nullptr : p.data();
-  if (!p.empty()) AI_setplaydata(team, p);
+  AI_setplaydata(team, p);
 }
 
 // 1 when a script of the play holds the command with that first argument.

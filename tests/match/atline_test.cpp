@@ -35,6 +35,7 @@
 #include "sim/flow.h"
 #include "sim/humancontrol.h"
 #include "sim/overlay.h"
+#include "sim/playscript.h"
 #include "sim/lineup.h"
 #include "sim/vocab.h"
 #include "tests/support/coach_block.h"
@@ -123,6 +124,8 @@ class AtLine : public ::testing::Test {
   }
   static void resetall() {
     SIM_resetplaystate();
+    AI_setplaydata(0, {});
+    AI_setplaydata(1, {});
     FLOW_reset();
     MATCHTEAM_reset();
     ATSEAM_reset();

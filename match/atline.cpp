@@ -191,6 +191,21 @@ bool humansnap(int slot, std::uint32_t snapmask, bool now) {
   return false;
 }
 
+// Every human of `team` whose controller newly presses the snap button
+// takes the next free player.
+void switchonpress(int team) {
+  for (int c = 0; c < CTL_SLOTS; c++) {
+    FieldPlayer* p = controlledplayers[c];
+    if (!p || p->team != team) continue;
+    atlinelatch[c] &= padinput[c];
+    const std::uint32_t m1 = mask(c, 1);
+    if (padinput[c] & ~atlinelatch[c] & m1) {
+      UCTL_takenextplayer(p, c);
+      atlinelatch[c] |= m1;
+    }
+  }
+}
+
 // The computer offense's own audible at the line.
 void cpuoffenseaudible(int team) {
   const int answer = COACH_askoffense(2);
@@ -422,16 +437,7 @@ void GAME_offenseatline() {
     atlinebuttons[off] = held;
     if (called && captain >= 0) atlinelatch[captain] |= held;
     if (audiblepending[off] == -1) return;
-    for (int c = 0; c < CTL_SLOTS; c++) {
-      FieldPlayer* p = controlledplayers[c];
-      if (!p || p->team != off) continue;
-      atlinelatch[c] &= padinput[c];
-      const std::uint32_t m1 = mask(c, 1);
-      if (padinput[c] & ~atlinelatch[c] & m1) {
-        UCTL_takenextplayer(p, c);
-        atlinelatch[c] |= m1;
-      }
-    }
+    switchonpress(off);
     return;
   }
 
@@ -577,16 +583,7 @@ void GAME_defenseatline() {
     }
   }
   for (int s = 0; s < FIELD_PLAYERS; s++) AI_markbeyondline(PLYR_get(def, s));
-  for (int c = 0; c < CTL_SLOTS; c++) {
-    FieldPlayer* p = controlledplayers[c];
-    if (!p || p->team != def) continue;
-    atlinelatch[c] &= padinput[c];
-    const std::uint32_t m1 = mask(c, 1);
-    if (padinput[c] & ~atlinelatch[c] & m1) {
-      UCTL_takenextplayer(p, c);
-      atlinelatch[c] |= m1;
-    }
-  }
+  switchonpress(def);
 }
 
 void GAME_cpuplaycall() {

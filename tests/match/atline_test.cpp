@@ -542,6 +542,30 @@ TEST_F(AtLine, ManInMotionRealignsTheFrontOnceHeIsOverAYardAndAHalfAcross) {
   fieldplayers[0][3] = nullptr;
 }
 
+TEST_F(AtLine, HumanDefenderSwitchesOncePerPressOfTheSnapButton) {
+  FieldPlayer men[3];
+  for (int i = 0; i < 3; i++) {
+    men[i].team = 1;
+    men[i].slot = static_cast<std::uint8_t>(i);
+    fieldplayers[1][i] = &men[i];
+  }
+  person(1);
+  PLYR_givecontrol(&men[0], HUMAN);
+  ASSERT_EQ(controlledplayers[HUMAN], &men[0]);
+  atline(1);
+  teamlinestate[0] = 1;
+  const std::uint32_t snap = UCTL_button(HUMAN, 2);
+  const std::uint32_t sequence[] = {snap, snap, 0, snap};
+  const int expected[] = {1, 1, 1, 2};
+  for (int i = 0; i < 4; i++) {
+    padinput[HUMAN] = sequence[i];
+    GAME_defenseatline();
+    EXPECT_EQ(controlledplayers[HUMAN], &men[expected[i]]) << "frame " << i;
+  }
+  for (FieldPlayer& m : men) PLYR_releasecontrol(&m);
+  for (int i = 0; i < 3; i++) fieldplayers[1][i] = nullptr;
+}
+
 // ---- The computer's timeouts ---------------------------------------------------------------
 
 TEST_F(AtLine, ComputerTimeoutsOnlyWhereTheGameAllowsThem) {

@@ -11,10 +11,12 @@
 #include "core/seams/contact_seam.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/humancontrol_seam.h"
+#include "core/seams/matchpresent_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
+#include "match/betweenplays.h"
 #include "match/playbook.h"
 #include "match/playdiagram.h"
 #include "match/playselect.h"
@@ -29,9 +31,11 @@
 #include "sim/flow.h"
 #include "sim/humancontrol.h"
 #include "sim/lineup.h"
+#include "sim/playai.h"
 #include "sim/playeranim.h"
 #include "sim/playerupdate.h"
 #include "sim/playscript.h"
+#include "sim/routes.h"
 #include "sim/switching.h"
 #include "sim/vocab.h"
 #include "sim/wind.h"
@@ -486,7 +490,7 @@ void GAME_offenseatline() {
       UCTL_takenextplayer(p, c);
       atlinelatch[c] |= m1;
     }
-    if (motionplayer >= 0) AI_reacttoreceiver(PLYR_get(off, motionplayer), p->slot);
+    if (motionslot >= 0) AI_reacttoreceiver(PLYR_get(off, motionslot), p->slot);
   }
 }
 
@@ -561,8 +565,8 @@ void GAME_defenseatline() {
 
   if (teamlinestate[def] == 0 && (!practice() || ballstate == BS_PLACED)) GAME_teamatline(def);
   const int off = offenseteam & 1;
-  if (teamlinestate[off] == 1 && motionplayer >= 0 && motionbyte == 1) {
-    const FieldPlayer* mover = PLYR_get(off, motionplayer);
+  if (teamlinestate[off] == 1 && motionslot >= 0 && playai.motion == 1) {
+    const FieldPlayer* mover = PLYR_get(off, motionslot);
     if (mover && mover->model && mover->queue[0].id == CMD_INMOTION) {
       const std::int64_t x = mover->model->x;
       bool realigned = false;

@@ -27,6 +27,7 @@
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
+#include "match/atline.h"
 #include "match/betweenplays.h"
 #include "match/playcall.h"
 #include "match/playselect.h"
@@ -85,6 +86,7 @@ void GAME_resetmatch() {
   postgamemenu = false;
   postgamemark = 0;
   GAME_resetbetweenplays();
+  GAME_atlinereset();
 }
 
 // ---- The weather message ----------------------------------------------------------------------
@@ -181,6 +183,7 @@ void GAME_newmatchvalues() {
   for (FieldPlayer*& p : controlledplayers) p = nullptr;
   playover = 0;
   GAME_resetbetweenplays();
+  GAME_atlinereset();
   teamlinestate[0] = teamlinestate[1] = 2;
   musicyards = 0;
   postgamephase = -1;

@@ -2,11 +2,6 @@
 
 #include <utility>
 
-#include "match/betweenplays.h"
-#include "sim/vocab.h"
-
-std::int16_t cpudefenseplay = -1;
-
 namespace {
 std::vector<std::string> calls;
 MatchSpineAnswers answers;
@@ -22,18 +17,6 @@ void GAME_weathertext() { note("GAME_weathertext"); }
 void GAME_closesummary() { note("GAME_closesummary"); }
 int GAME_summaryshown() { return answers.summaryshown; }
 
-void GAME_offenseatline() {
-  note("GAME_offenseatline");
-  if (teamlinestate[offenseteam & 1] == 0) GAME_teamatline(offenseteam & 1);
-}
-void GAME_defenseatline() {
-  note("GAME_defenseatline");
-  if (teamlinestate[defenseteam & 1] == 0) GAME_teamatline(defenseteam & 1);
-}
-void GAME_cpuplaycall() { note("GAME_cpuplaycall"); }
-void GAME_cputimeouts() { note("GAME_cputimeouts"); }
-void GAME_cpubumpchoice() { note("GAME_cpubumpchoice"); }
-
 void FRATE_start() { note("FRATE_start"); }
 void FRATE_check() { note("FRATE_check"); }
 
@@ -46,5 +29,4 @@ std::vector<std::string> SPINESEAM_takecalls() {
 void SPINESEAM_reset() {
   calls.clear();
   answers = MatchSpineAnswers{};
-  cpudefenseplay = -1;
 }

@@ -1,6 +1,6 @@
-// Stand-in: the routines of the match intro, the scoring summary, the
-// steps at the line and the frame-rate notice that the match state routine
-// and the flow between plays call, built at the same time on their own.
+// Stand-in: the routines of the match intro, the scoring summary and the
+// frame-rate notice that the match state routine and the flow between
+// plays call, built at the same time on their own.
 // Each call is noted ("NAME arg") for tests; the answers are values a test
 // may set. They draw no random numbers.
 #pragma once
@@ -20,16 +20,6 @@ void GAME_weathertext();
 // The scoring summary.
 void GAME_closesummary();
 int GAME_summaryshown();
-
-// At the line: the two sides' steps, the computer's play choice, its
-// timeouts and its press choice. The stand-in steps bring a team that is
-// walking up (line state 0) to the line at once.
-void GAME_offenseatline();
-void GAME_defenseatline();
-void GAME_cpuplaycall();
-void GAME_cputimeouts();
-void GAME_cpubumpchoice();
-extern std::int16_t cpudefenseplay;  // the play the computer defense prepared (-1 none)
 
 // The frame-rate notice.
 void FRATE_start();

@@ -19,12 +19,14 @@
 #include "core/seams/contact_seam.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/humancontrol_seam.h"
+#include "core/seams/matchpresent_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "render/objects.h"
 #include "match/atline.h"
+#include "match/betweenplays.h"
 #include "match/playbook.h"
 #include "match/playselect.h"
 #include "sim/ball.h"
@@ -35,7 +37,9 @@
 #include "sim/flow.h"
 #include "sim/humancontrol.h"
 #include "sim/overlay.h"
+#include "sim/playai.h"
 #include "sim/playscript.h"
+#include "sim/routes.h"
 #include "sim/lineup.h"
 #include "sim/vocab.h"
 #include "tests/support/coach_block.h"
@@ -48,6 +52,14 @@ constexpr int HUMAN = 3;  // the controller slot of the tests' person
 
 bool has(const std::vector<std::string>& calls, const std::string& c) {
   return std::find(calls.begin(), calls.end(), c) != calls.end();
+}
+
+// The calls noted by the stand-ins of the line's presentation: the
+// markers and views, and the crowd reactions.
+std::vector<std::string> seamcalls() {
+  std::vector<std::string> calls = ATSEAM_takecalls();
+  for (std::string& c : PRESENTSEAM_takecalls()) calls.push_back(std::move(c));
+  return calls;
 }
 
 // Offensive book: formation 0 plain, 1 snapped by the quarterback (0x80),
@@ -129,7 +141,11 @@ class AtLine : public ::testing::Test {
     FLOW_reset();
     MATCHTEAM_reset();
     ATSEAM_reset();
+    PRESENTSEAM_reset();
     GAME_atlinereset();
+    GAME_resetbetweenplays();
+    ROUTE_reset();
+    AI_resetplayai();
     SNAPSEAM_reset();
     FLOWSEAM_reset();
     HCSEAM_reset();
@@ -200,7 +216,7 @@ TEST_F(AtLine, AudibleKeysPickTheEntryOfTheFirstMatchingBit) {
     audiblepending[0] = -1;
     pcallformation[PCALL_OFFENSE] = 0;
     const int made = GAME_audiblekeys(0, c.buttons);
-    const auto calls = ATSEAM_takecalls();
+    const auto calls = seamcalls();
     if (c.entry < 0) {
       EXPECT_EQ(made, 0) << c.buttons;
       EXPECT_EQ(audiblepending[0], -1) << "the marker stays up";
@@ -222,7 +238,7 @@ TEST_F(AtLine, DefenseAudibleOnScrimmageClearsItsFormationAndOnAKickTakesIt) {
   GAME_audible(1, 4);
   EXPECT_EQ(pcallplay[PCALL_DEFENSE], 0);
   EXPECT_EQ(pcallformation[PCALL_DEFENSE], PCALL_NONE);
-  EXPECT_TRUE(has(ATSEAM_takecalls(), "GAUD_reaction 0"));
+  EXPECT_TRUE(has(seamcalls(), "GAUD_reaction 0"));
 
   down = -1;
   GAME_audible(1, 7);
@@ -283,7 +299,7 @@ TEST_F(AtLine, OriginalPlayGoesBackUnlessTheAudibleWasAKick) {
     GAME_originalplay(0);
     EXPECT_EQ(pcallplay[PCALL_OFFENSE], c.back ? 1 : 4) << c.name;
     EXPECT_EQ(pcallformation[PCALL_OFFENSE], c.back ? 0 : 1) << c.name;
-    EXPECT_EQ(has(ATSEAM_takecalls(), "GAUD_reaction 11"), c.back) << c.name;
+    EXPECT_EQ(has(seamcalls(), "GAUD_reaction 11"), c.back) << c.name;
   }
 }
 
@@ -293,7 +309,7 @@ TEST_F(AtLine, OriginalPlayOfAnUnchangedSideDoesNothing) {
   pcallformation[PCALL_OFFENSE] = 0;
   GAME_keephuddleplays();
   GAME_originalplay(0);
-  EXPECT_TRUE(ATSEAM_takecalls().empty());
+  EXPECT_TRUE(seamcalls().empty());
   // The defense goes back even on the audible the offense could not undo.
   pcallplay[PCALL_DEFENSE] = 0;
   GAME_keephuddleplays();
@@ -334,7 +350,7 @@ TEST_F(AtLineHuman, AudibleButtonRaisesTheMarkerAndAChoiceIsNotASnap) {
   press(audible);
   EXPECT_EQ(audiblepending[0], -1);
   EXPECT_EQ(linetimer[0], 240);
-  EXPECT_TRUE(has(ATSEAM_takecalls(), "FTXT_sidemarker 0 240"));
+  EXPECT_TRUE(has(seamcalls(), "FTXT_sidemarker 0 240"));
   press(0);
   // The snap button of every layout is bit 30, the second audible: the
   // press chooses, and does not snap in the same frame.
@@ -359,19 +375,19 @@ TEST_F(AtLineHuman, MarkerTimesOutWithoutAChoice) {
   EXPECT_EQ(audiblepending[0], -1);
   press(0);
   EXPECT_EQ(audiblepending[0], 0);
-  EXPECT_TRUE(has(ATSEAM_takecalls(), "FTXT_removemarker 0"));
+  EXPECT_TRUE(has(seamcalls(), "FTXT_removemarker 0"));
 }
 
 TEST_F(AtLineHuman, SnapWaitsForTheReadyCallAndForAReadyBall) {
   const std::uint32_t snap = UCTL_button(HUMAN, 2);
-  // Not ready: the press is dropped.
-  ATSEAM_answers().readytosnap = 0;
+  // Not ready (the ball not yet on its spot): the press is dropped.
+  ballstate = BS_DEAD;
   readycall = -1;
   press(snap);
   EXPECT_FALSE(has(SNAPSEAM_takecalls(), "GAME_snap"));
   EXPECT_EQ(padinput[HUMAN], 0u);
   // Ready, but the ready call not yet made: the flow is asked for it.
-  ATSEAM_answers().readytosnap = 1;
+  ballstate = BS_PLACED;
   readycall = 5;
   playclock = 18;
   press(snap);
@@ -393,7 +409,7 @@ TEST_F(AtLineHuman, HikeCountCallsTheCadence) {
   EXPECT_EQ(snapcalltimer, 60);
   EXPECT_EQ(snapcallcount, 1);
   EXPECT_EQ(snapcalldelay, 3);
-  EXPECT_TRUE(has(ATSEAM_takecalls(), "GAUD_reaction 9"));
+  EXPECT_TRUE(has(seamcalls(), "GAUD_reaction 9"));
 }
 
 TEST_F(AtLineHuman, OneButtonHikeSwitchesInsteadOfCounting) {
@@ -405,7 +421,7 @@ TEST_F(AtLineHuman, OneButtonHikeSwitchesInsteadOfCounting) {
   EXPECT_EQ(onebuttontarget, 2);
   EXPECT_TRUE(has(SIMSEAM_takecalls(), "CAM_setbasefocus"));
   EXPECT_EQ(padinput[HUMAN], 0u);
-  EXPECT_FALSE(has(ATSEAM_takecalls(), "GAUD_reaction 9"));
+  EXPECT_FALSE(has(seamcalls(), "GAUD_reaction 9"));
 }
 
 // ---- The computer at the line -----------------------------------------------------------
@@ -423,7 +439,7 @@ TEST_F(AtLine, ComputerOffenseAudiblesWhenItsTimerRunsOut) {
   EXPECT_EQ(pcallplay[PCALL_OFFENSE], 1 | ATLINE_FLIP);
   EXPECT_EQ(audiblepending[0], -1);
   EXPECT_EQ(linetimer[0], 180);
-  const auto calls = ATSEAM_takecalls();
+  const auto calls = seamcalls();
   EXPECT_TRUE(has(calls, "FTXT_sidemarker 0 180"));
   EXPECT_TRUE(has(calls, "GAUD_reaction 10"));
   EXPECT_EQ(hotaudible, 0) << "only a human offense's audible is answered";
@@ -519,8 +535,8 @@ TEST_F(AtLine, ManInMotionRealignsTheFrontOnceHeIsOverAYardAndAHalfAcross) {
   mover.model = &body;
   mover.queue[0].id = 56;
   fieldplayers[0][3] = &mover;
-  motionplayer = 3;
-  motionbyte = 1;
+  motionslot = 3;
+  playai.motion = 1;
   atline(0);
   teamlinestate[1] = 1;
   linetimer[1] = 10000;

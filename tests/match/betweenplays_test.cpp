@@ -16,8 +16,10 @@
 #include "core/seams/snap_seam.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
+#include "match/atline.h"
 #include "match/betweenplays.h"
 #include "match/game.h"
+#include "match/playselect.h"
 #include "sim/ball.h"
 #include "sim/flow.h"
 #include "sim/penalty.h"
@@ -75,6 +77,7 @@ TEST_F(BetweenPlays, MinuteWarningsFollowTheQuarterLength) {
   };
   for (const Row& r : rows) {
     GAME_resetbetweenplays();
+    GAME_atlinereset();
     SIMSEAM_takecalls();
     quarterlength = static_cast<std::uint16_t>(r.quarter);
     period = static_cast<std::uint16_t>(r.period);
@@ -167,6 +170,23 @@ TEST_F(BetweenPlays, AKickOffAtPlayClockZeroRestartsTheClockAtTen) {
   GAME_toline();
   EXPECT_EQ(readycall, 22);
   EXPECT_EQ(playclock, 25);
+}
+
+TEST_F(BetweenPlays, GoingToTheLineFillsEachSidesPlayAndKeepsThemAsTheHuddlePlays) {
+  down = 1;
+  playclock = 25;
+  pcallplay[PCALL_OFFENSE] = pcallplay[PCALL_DEFENSE] = PCALL_NONE;
+  cpudefensesuggestion = 2;  // what the computer prepared for the defense
+  frontside = 1;
+  hotaudible = 1;
+  GAME_toline();
+  EXPECT_EQ(pcallplay[PCALL_OFFENSE], 0) << "an offense without a play runs play 0";
+  EXPECT_EQ(pcallplay[PCALL_DEFENSE], 2) << "the defense takes the prepared play";
+  EXPECT_EQ(huddleplay[PCALL_OFFENSE], pcallplay[PCALL_OFFENSE]);
+  EXPECT_EQ(huddleplay[PCALL_DEFENSE], pcallplay[PCALL_DEFENSE]);
+  EXPECT_EQ(huddleformation[PCALL_DEFENSE], pcallformation[PCALL_DEFENSE]);
+  EXPECT_EQ(frontside, 0);
+  EXPECT_EQ(hotaudible, 0);
 }
 
 TEST_F(BetweenPlays, APenaltyFlagNotShownCallsTheBallDeadAgain) {

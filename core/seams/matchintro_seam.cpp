@@ -18,6 +18,7 @@ struct IntroSeam {
   int statcard = 0;
   int clockbanner = 0;
   bool flying = false;
+  bool held = false;
   std::uint32_t flystart = 0;
   std::uint32_t flylength = 0;
 };
@@ -50,7 +51,10 @@ void CAM_startflyby(GameCamera*, const std::uint8_t* path, std::size_t bytes) {
   S().flylength = frames < 0 ? 0 : static_cast<std::uint32_t>(frames);
   note("CAM_startflyby", {frames});
 }
-int CAM_pathended(GameCamera*) { return !S().flying || gameclock - S().flystart >= S().flylength ? 1 : 0; }
+int CAM_pathended(GameCamera*) {
+  if (S().held) return 0;
+  return !S().flying || gameclock - S().flystart >= S().flylength ? 1 : 0;
+}
 
 int FTXT_addtext(int item, const void*, int priority) {
   const int id = S().nextid++;
@@ -86,6 +90,7 @@ std::vector<std::string> INTROSEAM_takecalls() {
 }
 void INTROSEAM_setstatcard(int showing) { S().statcard = showing; }
 void INTROSEAM_setclockbanner(int shown) { S().clockbanner = shown; }
+void INTROSEAM_holdpath(int held) { S().held = held != 0; }
 void INTROSEAM_reset() {
   S() = IntroSeam{};
   holdingpack = 0;

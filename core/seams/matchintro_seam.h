@@ -79,4 +79,6 @@ std::vector<std::string> INTROSEAM_takecalls();
 // A stat card shown, the clock banner shown.
 void INTROSEAM_setstatcard(int showing);
 void INTROSEAM_setclockbanner(int shown);
+// While held, the fly-by never reaches its path's end.
+void INTROSEAM_holdpath(int held);
 void INTROSEAM_reset();

@@ -1,6 +1,7 @@
 #include "tools/mkdata/formats/screenwriters.h"
 
 #include "tools/mkdata/formats/ctrlscreens.h"
+#include "tools/mkdata/formats/matchboards.h"
 #include "tools/mkdata/formats/multiscreens.h"
 #include "tools/mkdata/formats/shellscreens.h"
 
@@ -543,7 +544,11 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems() {
 
 const std::vector<ScreenItemInfo>& MKSCR_matchitems() {
   static const std::vector<ScreenItemInfo> list =
-      infos({{288, "title board"}, {600, "teams board"}}, matchpanels());
+      [] {
+        std::vector<ScreenItemInfo> list = infos({{288, "title board"}, {600, "teams board"}}, matchpanels());
+        list.insert(list.end(), MKBOARD_itemnames().begin(), MKBOARD_itemnames().end());
+        return list;
+      }();
   return list;
 }
 
@@ -611,6 +616,7 @@ std::vector<std::uint8_t> MKSCR_matchpackage() {
   made.push_back({288, titleboard(false)});
   made.push_back({600, titleboard(true)});
   for (const Panel& p : matchpanels()) made.push_back({p.id, panelitem(p, kMatch)});
+  for (auto& board : MKBOARD_items()) made.push_back(std::move(board));
   return assemble(made);
 }
 

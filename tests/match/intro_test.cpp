@@ -101,22 +101,18 @@ class Intro : public ::testing::Test {
   }
   // One frame of the intro: the phase process that is up runs once.
   // Returns the phase that ran (0: none).
-  int frame() {
-    static constexpr ProcessRoutine kPhases[5] = {GAME_introphase1, GAME_introphase2, GAME_introphase3,
-                                                  GAME_introphase4, GAME_introphase5};
-    for (int i = 0; i < 5; i++)
-      if (Process* p = PROC_find(kPhases[i])) {
-        kPhases[i](p);
-        return i + 1;
-      }
-    return 0;
-  }
+  static constexpr ProcessRoutine kPhases[5] = {GAME_introphase1, GAME_introphase2, GAME_introphase3,
+                                                GAME_introphase4, GAME_introphase5};
+  // The phase whose process is up (1-5), 0 when none.
   static int phase() {
-    static constexpr ProcessRoutine kPhases[5] = {GAME_introphase1, GAME_introphase2, GAME_introphase3,
-                                                  GAME_introphase4, GAME_introphase5};
     for (int i = 0; i < 5; i++)
       if (PROC_find(kPhases[i])) return i + 1;
     return 0;
+  }
+  int frame() {
+    const int n = phase();
+    if (n) kPhases[n - 1](PROC_find(kPhases[n - 1]));
+    return n;
   }
   void start() {
     GAME_intro();

@@ -11,14 +11,16 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/matchpresent_seam.h"
-#include "core/seams/matchspine_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "match/atline.h"
 #include "match/betweenplays.h"
+#include "match/framerate.h"
 #include "match/game.h"
+#include "match/intro.h"
+#include "match/scoresummary.h"
 #include "match/playselect.h"
 #include "sim/ball.h"
 #include "sim/flow.h"
@@ -45,7 +47,10 @@ class BetweenPlays : public SimTest {
   }
   void clean() {
     GAME_resetmatch();
-    SPINESEAM_reset();
+    GAME_weatherreset();
+    GAME_summaryreset();
+    GAME_introreset();
+    FRATE_resetall();
     PRESENTSEAM_reset();
     SNAPSEAM_reset();
     FE_gamemode = 0;
@@ -250,7 +255,8 @@ TEST_F(BetweenPlays, TheStartBarrierSendsTheWeatherOrEndsTheMatch) {
   const auto sent = netfake::broadcasts();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].mask, 2u);
-  EXPECT_EQ(sent[0].bytes, GAME_weathermessage({0.0f, 600, 0x400, 40}));
+  const std::vector<std::uint8_t> weather = {28, 0, 0, 0, 0, 0x58, 0x02, 0x00, 0x04, 40};
+  EXPECT_EQ(sent[0].bytes, weather);
   EXPECT_EQ(period, 1);
   EXPECT_EQ(NETG_playerflags(NETG_localplayer()) & 0x400, 0u) << "the barrier's flag cleared again";
   netfake::endgame();

@@ -14,6 +14,7 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/lobby_seam.h"
 #include "core/seams/match_seam.h"
+#include "match/framerate.h"
 #include "core/shelllog.h"
 #include "frontend/femain.h"
 #include "frontend/fetables.h"
@@ -691,7 +692,7 @@ void LOBBY_checklatency() {
   else if (const NetGameSession* s = NETG_findsession(NETG_ANYSESSION)) type = s->type;
   const std::uint32_t limit = LOBBY_latencylimit(type);
   if (mean > limit && lobby.prevlatency > limit)
-    FRATE_setnotice(2, "LATENCY IS TOO HIGH TO PLAY THE GAME.", "CONTINUE");
+    FRATE_setnotice(FRATE_makenotice("LATENCY IS TOO HIGH TO PLAY THE GAME.", nullptr, nullptr, "CONTINUE"));
   lobby.prevlatency = mean;
 }
 

@@ -7,11 +7,11 @@
 #include "core/gameclock.h"
 #include "core/input/ctrl.h"
 #include "core/random.h"
+#include "core/seams/atline_seam.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/humancontrol_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/matchpresent_seam.h"
-#include "core/seams/matchspine_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
@@ -19,6 +19,7 @@
 #include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "league/statdrive.h"
+#include "match/atline.h"
 #include "match/banners.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"
@@ -60,8 +61,6 @@ std::int16_t nohuddle = 0;
 std::int32_t postgamephase = -1;
 std::uint8_t keepsides = 0;
 std::uint8_t mirrorfield = 0;
-std::uint8_t audiblepending[2] = {0, 0};
-std::uint8_t hotaudible = 0;
 std::uint8_t practicehold = 0;
 std::uint8_t kickchoice = 0;
 std::uint32_t possessionstart = 0;
@@ -250,7 +249,9 @@ void GAME_toline() {
   playflags |= PF_ATLINE;
   linetimer[offense()] = 40;
   linetimer[defense()] = 80;
+  snapreceiver = 0;
   hotaudible = 0;
+  frontside = 0;
   playflags &= 0xF41D7E36u;
   endzoneflag = -1;
   snapcallbase = static_cast<std::int16_t>(std::min(snapcallbase + 2, 10));
@@ -269,29 +270,35 @@ void GAME_toline() {
   if (!nohuddle && !kick() && !practice() && !humandefense) {
     const int chosen = COACH_askdefense(0);
     if (chosen >= 0) {
-      pcallplay[1] = static_cast<std::uint16_t>(chosen);
+      pcallplay[PCALL_DEFENSE] = static_cast<std::uint16_t>(chosen);
       const auto rec = PBOOK_play(1, chosen);
       if (rec.size() >= 2) {
         const int form = (rec[0] | rec[1] << 8) & 0x1FFF;
-        pcallformation[1] = static_cast<std::uint16_t>(form);
+        pcallformation[PCALL_DEFENSE] = static_cast<std::uint16_t>(form);
         matchteams[defense()].formationrow = static_cast<std::uint16_t>(form);
       }
     }
     GAME_cpubumpchoice();
   }
-  if (pcallplay[0] == 0xFFFF) pcallplay[0] = 0;
-  if (pcallplay[1] == 0xFFFF && cpudefenseplay >= 0) pcallplay[1] = static_cast<std::uint16_t>(cpudefenseplay);
+  if (pcallplay[PCALL_OFFENSE] == PCALL_NONE) pcallplay[PCALL_OFFENSE] = 0;
+  if (pcallplay[PCALL_DEFENSE] == PCALL_NONE && cpudefensesuggestion >= 0)
+    pcallplay[PCALL_DEFENSE] = static_cast<std::uint16_t>(cpudefensesuggestion);
   if (kick() && !(playflags & PF_KEEPFORMATIONS))
-    for (int side = 0; side < 2; side++) {
-      const auto rec = PBOOK_play(side, pcallplay[side] & 0x1FFF);
+    for (int bookside = 0; bookside < 2; bookside++) {
+      const int side = bookside == 0 ? PCALL_OFFENSE : PCALL_DEFENSE;
+      const auto rec = PBOOK_play(bookside, pcallplay[side] & 0x1FFF);
       if (rec.size() >= 2) pcallformation[side] = static_cast<std::uint16_t>((rec[0] | rec[1] << 8) & 0x1FFF);
     }
+  // The plays as called in the huddle, which a side at the line can go
+  // back to after an audible.
+  GAME_keephuddleplays();
   if (nohuddle == 0) {
     if (teamlinestate[defense()] != 1) teamlinestate[defense()] = 0;
     teamlinestate[offense()] = 0;
   } else {
     hotaudible = 1;
   }
+  controlmapword = 0;
   playover = 0;
   LINEUP_snapsetup();
   if (nohuddle == 0) {
@@ -302,18 +309,14 @@ void GAME_toline() {
   PLYR_resetcarriertrack();
   GSPR_drawgame();
   if (kick()) {
-    const int n = pcallformation[1] == PBOOK_fixedplay(1, 2) ? 15 : 16;
+    const int n = pcallformation[PCALL_DEFENSE] == PBOOK_fixedplay(1, 2) ? 15 : 16;
     FieldPlayer* first = PLYR_get(defense(), 0);
     CUE_dispatch(2, n, first ? PLYR_ref(first) : 0, 0, 0);
   }
 }
 
 int GAME_atlinemode() {
-  int m = matchteams[offense()].score + 14 <= matchteams[defense()].score ? 1 : 0;
-  m = latemode(m);
-  if (playclock < 12) m += 1;
-  if (playclock < 7) m += 2;
-  return std::clamp(m, 0, 2);
+  return GAME_assignmode(matchteams[offense()].score, matchteams[defense()].score, period, clockseconds, playclock);
 }
 
 void GAME_teamatline(int team) {
@@ -343,7 +346,8 @@ void GAME_teamatline(int team) {
   }
   UCTL_assigncontrol(team);
   UCTL_showplayermarkers();
-  if (team == defense() && (pcallplay[1] & 0x2000) && pcallplay[1] != 0xFFFF) AI_bumpcoverage();
+  if (team == defense() && (pcallplay[PCALL_DEFENSE] & ATLINE_PRESS) && pcallplay[PCALL_DEFENSE] != PCALL_NONE)
+    AI_bumpcoverage();
 }
 
 // ---- The pre-snap phase --------------------------------------------------------------------------
@@ -429,10 +433,7 @@ void GAME_flow() {
       if (GAME_readytosnap()) {
         if (cpusnaptime == 0) {
           const bool hurry = (playflags & (PF_GAMECLOCK | PF_HURRYUP)) == (PF_GAMECLOCK | PF_HURRYUP);
-          const int n = (playflags & PF_QUICKSNAP) ? 2 : 7;
-          int pick = playclock - (1 + static_cast<int>(SYS_randrange(static_cast<std::uint32_t>(n))));
-          if (hurry) pick = playclock - 2;
-          cpusnaptime = static_cast<std::int16_t>(std::max(pick, 1));
+          cpusnaptime = static_cast<std::int16_t>(GAME_cpusnapchoice(playclock, (playflags & PF_QUICKSNAP) != 0, hurry));
         }
         if (!kick()) {
           if (GAME_busycount() <= 1) {
@@ -496,7 +497,7 @@ void GAME_nextplay() {
   for (int side = 0; side < 2; side++) {
     const int form = PBOOK_fixedplay(side, 2);
     const int team = side == 0 ? offense() : defense();
-    pcallformation[side] = static_cast<std::uint16_t>(form);
+    pcallformation[side == 0 ? PCALL_OFFENSE : PCALL_DEFENSE] = static_cast<std::uint16_t>(form);
     matchteams[team].formationrow = static_cast<std::uint16_t>(form);
     PBOOK_findplay(side, form);
     ROSTER_setplaydata(team, form, 0);

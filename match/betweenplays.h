@@ -21,6 +21,11 @@
 // - `minutewarning` is the same word as the post-game phase of the match
 //   (match/game.h): the warnings use it during play, the post-game
 //   sequence after the final whistle.
+// - The audible words (`audiblepending`, `hotaudible`), the huddle plays,
+//   the computer's snap time and the assignment mode are those of the
+//   input at the line (match/atline.h); the flow keeps the huddle plays
+//   (GAME_keephuddleplays) when it sends the teams to the line.
+// - The man in motion is the route legs' `motionslot` (sim/routes.h).
 // - The snap (GAME_snap) and the offense's busy count (GAME_busycount)
 //   are still the snap stand-ins of core/seams/snap_seam.h.
 #pragma once
@@ -41,8 +46,6 @@ extern std::int32_t postgamephase;      // -1 at match start; post-game phase 0-
 inline std::int32_t& minutewarning = postgamephase;  // -1, then the last minute mark spoken
 extern std::uint8_t keepsides;          // the kick-off set-up keeps the teams' sides
 extern std::uint8_t mirrorfield;        // 1: the kick-off set-up mirrors the field
-extern std::uint8_t audiblepending[2];
-extern std::uint8_t hotaudible;
 extern std::uint8_t practicehold;       // a practice reset holds the ball
 extern std::uint8_t kickchoice;         // the computer's kick choice byte
 extern std::uint32_t possessionstart;   // game clock when the offense came to the line
@@ -72,7 +75,8 @@ extern std::uint8_t kickoffsides;  // a kick-off set up with the receivers on of
 void GAME_kickoffsetup();
 // The spoken minute warnings (GAME_flow's first step).
 void GAME_minutewarnings();
-// The assignment mode at the offense's arrival at the line.
+// The assignment mode at the offense's arrival at the line, from the
+// match as it stands (GAME_assignmode of match/atline.h).
 int GAME_atlinemode();
 // The play-calling screen takes no part (idle).
 bool GAME_pcallidle();

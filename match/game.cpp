@@ -18,7 +18,6 @@
 #include "core/seams/match_seam.h"
 #include "core/seams/matchoptions_seam.h"
 #include "core/seams/matchpresent_seam.h"
-#include "core/seams/matchspine_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/season_seam.h"
@@ -27,7 +26,10 @@
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
+#include "match/atline.h"
 #include "match/banners.h"
+#include "match/framerate.h"
+#include "match/scoresummary.h"
 #include "match/betweenplays.h"
 #include "match/playcall.h"
 #include "match/playselect.h"
@@ -50,8 +52,6 @@
 
 std::uint32_t matchrestoring = 0;
 std::uint16_t musicyards = 0;
-std::int8_t temperature = 0;
-float weatherscene = 0;
 DemoBanner demobanner;
 std::uint16_t savedquarterlength = 0;
 std::uint8_t savedcameraoption = 0;
@@ -78,58 +78,17 @@ bool listempty() { return matchcontrollers[0] == 0xFF; }
 void GAME_resetmatch() {
   matchrestoring = 0;
   musicyards = 0;
-  temperature = 0;
-  weatherscene = 0;
+  GAME_weatherreset();
   demobanner = DemoBanner{};
   savedquarterlength = 0;
   savedcameraoption = 0;
   postgamemenu = false;
   postgamemark = 0;
   GAME_resetbetweenplays();
+  GAME_atlinereset();
 }
 
-// ---- The weather message ----------------------------------------------------------------------
-
-std::vector<std::uint8_t> GAME_weathermessage(const WeatherMessage& m) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(m.scene);
-  return {NETM_WEATHER,
-          static_cast<std::uint8_t>(bits),
-          static_cast<std::uint8_t>(bits >> 8),
-          static_cast<std::uint8_t>(bits >> 16),
-          static_cast<std::uint8_t>(bits >> 24),
-          static_cast<std::uint8_t>(m.windspeed),
-          static_cast<std::uint8_t>(m.windspeed >> 8),
-          static_cast<std::uint8_t>(m.winddirection),
-          static_cast<std::uint8_t>(m.winddirection >> 8),
-          static_cast<std::uint8_t>(m.temperature)};
-}
-
-std::optional<WeatherMessage> GAME_readweather(std::span<const std::uint8_t> b) {
-  if (b.size() != WEATHER_BYTES || b[0] != NETM_WEATHER) return std::nullopt;
-  WeatherMessage m;
-  const std::uint32_t bits = static_cast<std::uint32_t>(b[1]) | static_cast<std::uint32_t>(b[2]) << 8 |
-                             static_cast<std::uint32_t>(b[3]) << 16 | static_cast<std::uint32_t>(b[4]) << 24;
-  m.scene = std::bit_cast<float>(bits);
-  m.windspeed = static_cast<std::uint16_t>(b[5] | b[6] << 8);
-  m.winddirection = static_cast<std::uint16_t>(b[7] | b[8] << 8);
-  m.temperature = static_cast<std::int8_t>(b[9]);
-  return m;
-}
-
-int GAME_takeweather(std::span<const std::uint8_t> bytes) {
-  const auto m = GAME_readweather(bytes);
-  if (!m) {
-    errorf("GAME_takeweather - a weather message of %zu bytes is not %zu bytes of type %u, dropped\n", bytes.size(),
-           WEATHER_BYTES, NETM_WEATHER);
-    return 0;
-  }
-  weatherscene = m->scene;
-  windstrength = m->windspeed;
-  winddirection = m->winddirection;
-  temperature = m->temperature;
-  GAME_weathertext();
-  return 1;
-}
+// ---- The start barrier ------------------------------------------------------------------------
 
 void GAME_startbarrier() {
   NetPlayer* local = NETG_localplayer();
@@ -144,8 +103,9 @@ void GAME_startbarrier() {
       errorf("GAME_startbarrier - a player did not reach the start of the match, the match ends\n");
       period = 7;
     }
-    const auto m = GAME_weathermessage({weatherscene, windstrength, winddirection, temperature});
-    NETG_broadcast(m.data(), static_cast<int>(m.size()), 2);
+    std::uint8_t m[WEATHER_MESSAGEBYTES];
+    GAME_weathermessage(m);
+    NETG_broadcast(m, static_cast<int>(WEATHER_MESSAGEBYTES), 2);
   } else if (!NETG_waitreply(WEATHER_WAITTICKS)) {
     // No weather from the host within the time-out: the match cannot be
     // played in step with it, so it ends instead of waiting for ever.
@@ -182,6 +142,7 @@ void GAME_newmatchvalues() {
   for (FieldPlayer*& p : controlledplayers) p = nullptr;
   playover = 0;
   GAME_resetbetweenplays();
+  GAME_atlinereset();
   teamlinestate[0] = teamlinestate[1] = 2;
   musicyards = 0;
   postgamephase = -1;
@@ -384,7 +345,7 @@ void GAME_end() {
   SHELL_step("GAME_end");
   int done = 0;
   LOBBY_linkbroken(&done);
-  if (GAME_summaryshown()) GAME_closesummary();
+  GAME_closesummary();  // nothing when no summary is up
   BALL_setstate(0);
   INJ_endscene();
   SIDE_endcutaway();

@@ -6,11 +6,8 @@
 // the network start barrier with its weather message.
 //
 // Settled choices:
-// - The weather message (type 28) is 10 bytes, little-endian: u8 28, the
-//   weather scene's float as its IEEE-754 bits, u16 wind speed, u16 wind
-//   direction, i8 temperature (degrees). The whole speed travels (the
-//   host draws speeds up to 663). A reader takes exactly 10 bytes of type
-//   28 and nothing else.
+// - The weather message (type 28) is match/weather.h's: its writer and
+//   reader (GAME_weathermessage, GAME_weatherreceive) are the only ones.
 // - A client waits for the weather message only up to the network layer's
 //   time-out (WEATHER_WAITTICKS); one that does not arrive ends the match
 //   (`period` 7) instead of hanging the client; the host waits for its
@@ -27,11 +24,11 @@
 #include <span>
 #include <vector>
 
+#include "match/weather.h"
+
 // ---- Match values --------------------------------------------------------------------------
 extern std::uint32_t matchrestoring;  // a match snapshot is being restored
 extern std::uint16_t musicyards;      // the gain at which the next music cue plays
-extern std::int8_t temperature;       // degrees
-extern float weatherscene;            // the weather scene's value the host sends its clients
 struct DemoBanner {
   std::int16_t x = 0, y = 0;
   std::uint32_t counter = 0;
@@ -42,22 +39,8 @@ extern DemoBanner demobanner;
 extern std::uint16_t savedquarterlength;  // the quarter-length option during a demo match
 extern std::uint8_t savedcameraoption;
 
-// ---- The weather message --------------------------------------------------------------------
-inline constexpr std::uint8_t NETM_WEATHER = 28;
-inline constexpr std::size_t WEATHER_BYTES = 10;
+// ---- The start barrier ----------------------------------------------------------------------
 inline constexpr std::uint32_t WEATHER_WAITTICKS = 600;  // the network layer's reply time-out
-struct WeatherMessage {
-  float scene = 0;
-  std::uint16_t windspeed = 0;
-  std::uint16_t winddirection = 0;
-  std::int8_t temperature = 0;
-};
-std::vector<std::uint8_t> GAME_weathermessage(const WeatherMessage& m);
-// Empty unless the bytes are exactly one weather message.
-std::optional<WeatherMessage> GAME_readweather(std::span<const std::uint8_t> bytes);
-// A client's handler: takes the message's values (wind, temperature,
-// scene) and shows its text. 1 taken, 0 dropped with a diagnostic.
-int GAME_takeweather(std::span<const std::uint8_t> bytes);
 // The start barrier of a network match (GAME_start's step 28): the host
 // waits for every player and sends the weather; a client waits for it,
 // ending the match when it does not come within the time-out.

@@ -9,6 +9,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/padwords.h"
 #include "core/seams/playcall_seam.h"
+#include "match/atline.h"
 #include "match/pcallbar.h"
 #include "match/pcalllists.h"
 #include "core/seams/simplay_seam.h"

@@ -15,6 +15,7 @@
 #include "render/textures/texman.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"
+#include "match/framerate.h"
 #include "render/3d/mathlib.h"
 #include "render/3d/matrix.h"
 #include "render/3d/proj.h"

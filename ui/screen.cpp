@@ -17,6 +17,7 @@
 #include "render/images/flicobject.h"
 #include "render/images/picobject.h"
 #include "core/seams/match_seam.h"
+#include "match/framerate.h"
 #include "ui/pointer.h"
 #include "render/2d/fetext.h"
 #include "render/2d/prm.h"

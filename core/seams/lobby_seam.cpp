@@ -16,7 +16,6 @@ void LOBBYSEAM_reset() {
 
 void RPLY_netrecord() { note("RPLY_netrecord"); }
 void RPLY_resetpacing() { note("RPLY_resetpacing"); }
-void FRATE_setnotice(int, const char* text, const char*) { note("FRATE_setnotice", text); }
 void CHAT_createlines() {
   seam.chatlines = true;
   note("CHAT_createlines");

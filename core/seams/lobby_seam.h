@@ -30,8 +30,6 @@ void LOBBYSEAM_reset();
 // restarts (message 31).
 void RPLY_netrecord();
 void RPLY_resetpacing();
-// The match's notice box (kind 2: a message box with one button).
-void FRATE_setnotice(int kind, const char* text, const char* button);
 // The lobby chat's lines (30 of 100 characters).
 void CHAT_createlines();
 void CHAT_freelines();

@@ -3,7 +3,6 @@
 #include "audio/aud.h"
 #include "core/appstate.h"
 #include "core/seams/frontend_seam.h"
-#include "frontend/quit.h"
 #include "core/shelllog.h"
 #include "core/crc.h"
 #include "core/seams/frontshell_seam.h"
@@ -68,7 +67,6 @@ void GAME_start() {
 void SVGM_continue() { appmode.current = FE_main; }
 void RPLY_load() { appmode.current = FE_main; }
 
-int FRATE_devicepoll() { return PAK_confirmquit(); }
 
 void RPLY_sendsnapshot() {}
 void RPLY_clientview() {}

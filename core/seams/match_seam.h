@@ -11,10 +11,6 @@ void GAME_start();
 void SVGM_continue();
 void RPLY_load();
 
-// Runs while a close is requested (status 4) once per rendered frame: hands
-// the request to the front end's quit confirmation; 1 when the program is
-// to quit.
-int FRATE_devicepoll();
 // Network snapshot hooks of a camera view's set-up.
 void RPLY_sendsnapshot();
 void RPLY_clientview();

@@ -12,8 +12,6 @@ std::uint8_t practicecontrol = 0;
 std::uint8_t practicestate = 0;
 std::uint16_t gaudcallphase = 0;
 std::uint8_t practiceplayrecord[38] = {};
-std::uint16_t huddleplay[2] = {0xFFFF, 0xFFFF};
-std::uint16_t huddleformation[2] = {0xFFFF, 0xFFFF};
 
 namespace {
 std::vector<std::string> calls;
@@ -53,5 +51,4 @@ void PCSEAM_reset() {
   practicestate = 0;
   gaudcallphase = 0;
   std::fill(std::begin(practiceplayrecord), std::end(practiceplayrecord), 0);
-  huddleplay[0] = huddleplay[1] = huddleformation[0] = huddleformation[1] = 0xFFFF;
 }

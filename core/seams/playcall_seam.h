@@ -24,10 +24,6 @@ extern std::uint8_t practiceplayrecord[38];
 // ---- Crowd sound ----------------------------------------------------------
 extern std::uint16_t gaudcallphase;        // the crowd sound's play-call phase word
 
-// ---- At the line: the plays each side can return to ----------------------
-extern std::uint16_t huddleplay[2];
-extern std::uint16_t huddleformation[2];
-
 // ---- The play buttons' labels (stand-in until the key names land) ------
 // The three play buttons' labels of both sides.
 void PCALL_slotlabels();

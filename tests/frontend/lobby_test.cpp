@@ -5,6 +5,7 @@
 // messages change nothing; the leave table, the latency warning, the
 // version check and the pacing records.
 #include "frontend/lobby.h"
+#include "match/framerate.h"
 
 #include <gtest/gtest.h>
 
@@ -556,12 +557,21 @@ TEST_F(Lobby, TheLatencyWarningNeedsTwoBadMeansInARow) {
     nextmean = 0;
     sessiontype = c.type;
     LOBBY_setlatencysource([] { return means[nextmean++]; }, [] { return sessiontype; });
-    for (std::size_t i = 0; i < c.means.size(); i++) LOBBY_checklatency();
+    FRATE_resetall();
     int warnings = 0;
-    for (const std::string& call : LOBBYSEAM_state().calls)
-      if (call == "FRATE_setnotice LATENCY IS TOO HIGH TO PLAY THE GAME.") warnings++;
+    // Each warning is taken out of the match's notice slot as the pause
+    // menu would, so that the next one finds the slot free.
+    for (std::size_t i = 0; i < c.means.size(); i++) {
+      LOBBY_checklatency();
+      if (!FRATE_noticepending()) continue;
+      EXPECT_STREQ(pendingnotice.description.lines[0], "LATENCY IS TOO HIGH TO PLAY THE GAME.");
+      EXPECT_STREQ(pendingnotice.description.buttons[0], "CONTINUE");
+      warnings++;
+      FRATE_clearnotice();
+    }
     EXPECT_EQ(warnings, c.warnings) << "type " << c.type;
   }
+  FRATE_resetall();
 }
 
 // ---- Version check --------------------------------------------------------------------------------

@@ -11,13 +11,17 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/matchpresent_seam.h"
-#include "core/seams/matchspine_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
+#include "match/atline.h"
 #include "match/betweenplays.h"
+#include "match/framerate.h"
 #include "match/game.h"
+#include "match/intro.h"
+#include "match/scoresummary.h"
+#include "match/playselect.h"
 #include "sim/ball.h"
 #include "sim/flow.h"
 #include "sim/penalty.h"
@@ -43,7 +47,10 @@ class BetweenPlays : public SimTest {
   }
   void clean() {
     GAME_resetmatch();
-    SPINESEAM_reset();
+    GAME_weatherreset();
+    GAME_summaryreset();
+    GAME_introreset();
+    FRATE_resetall();
     PRESENTSEAM_reset();
     SNAPSEAM_reset();
     FE_gamemode = 0;
@@ -75,6 +82,7 @@ TEST_F(BetweenPlays, MinuteWarningsFollowTheQuarterLength) {
   };
   for (const Row& r : rows) {
     GAME_resetbetweenplays();
+    GAME_atlinereset();
     SIMSEAM_takecalls();
     quarterlength = static_cast<std::uint16_t>(r.quarter);
     period = static_cast<std::uint16_t>(r.period);
@@ -169,6 +177,23 @@ TEST_F(BetweenPlays, AKickOffAtPlayClockZeroRestartsTheClockAtTen) {
   EXPECT_EQ(playclock, 25);
 }
 
+TEST_F(BetweenPlays, GoingToTheLineFillsEachSidesPlayAndKeepsThemAsTheHuddlePlays) {
+  down = 1;
+  playclock = 25;
+  pcallplay[PCALL_OFFENSE] = pcallplay[PCALL_DEFENSE] = PCALL_NONE;
+  cpudefensesuggestion = 2;  // what the computer prepared for the defense
+  frontside = 1;
+  hotaudible = 1;
+  GAME_toline();
+  EXPECT_EQ(pcallplay[PCALL_OFFENSE], 0) << "an offense without a play runs play 0";
+  EXPECT_EQ(pcallplay[PCALL_DEFENSE], 2) << "the defense takes the prepared play";
+  EXPECT_EQ(huddleplay[PCALL_OFFENSE], pcallplay[PCALL_OFFENSE]);
+  EXPECT_EQ(huddleplay[PCALL_DEFENSE], pcallplay[PCALL_DEFENSE]);
+  EXPECT_EQ(huddleformation[PCALL_DEFENSE], pcallformation[PCALL_DEFENSE]);
+  EXPECT_EQ(frontside, 0);
+  EXPECT_EQ(hotaudible, 0);
+}
+
 TEST_F(BetweenPlays, APenaltyFlagNotShownCallsTheBallDeadAgain) {
   ballstate = BS_PLACED;
   playover = 2;
@@ -230,7 +255,8 @@ TEST_F(BetweenPlays, TheStartBarrierSendsTheWeatherOrEndsTheMatch) {
   const auto sent = netfake::broadcasts();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].mask, 2u);
-  EXPECT_EQ(sent[0].bytes, GAME_weathermessage({0.0f, 600, 0x400, 40}));
+  const std::vector<std::uint8_t> weather = {28, 0, 0, 0, 0, 0x58, 0x02, 0x00, 0x04, 40};
+  EXPECT_EQ(sent[0].bytes, weather);
   EXPECT_EQ(period, 1);
   EXPECT_EQ(NETG_playerflags(NETG_localplayer()) & 0x400, 0u) << "the barrier's flag cleared again";
   netfake::endgame();

@@ -17,13 +17,15 @@
 #include "core/gameclock.h"
 #include "core/seams/matchoptions_seam.h"
 #include "core/seams/matchpresent_seam.h"
-#include "core/seams/matchspine_seam.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "match/betweenplays.h"
+#include "match/framerate.h"
 #include "match/game.h"
+#include "match/intro.h"
+#include "match/scoresummary.h"
 #include "sim/coach.h"
 #include "sim/control.h"
 #include "sim/flow.h"
@@ -58,7 +60,10 @@ class Game : public ::testing::Test {
     GAME_resetmatch();
     FLOW_reset();
     PEN_resetall();
-    SPINESEAM_reset();
+    GAME_weatherreset();
+    GAME_summaryreset();
+    GAME_introreset();
+    FRATE_resetall();
     PRESENTSEAM_reset();
     FLOWSEAM_reset();
     for (MatchTeam& t : matchteams) t.score = t.timeouts = 0;
@@ -283,35 +288,41 @@ TEST_F(Game, TheWindIsACompassPointAndASpeed) {
 TEST_F(Game, TheWeatherMessageIsTenLittleEndianBytes) {
   // 1.5f is 0x3FC00000; speed 600 (above one byte), direction 0x0E00, -5 degrees.
   const std::vector<std::uint8_t> bytes = {28, 0x00, 0x00, 0xC0, 0x3F, 0x58, 0x02, 0x00, 0x0E, 0xFB};
-  EXPECT_EQ(GAME_weathermessage({1.5f, 600, 0x0E00, -5}), bytes);
-  const auto m = GAME_readweather(bytes);
-  ASSERT_TRUE(m.has_value());
-  EXPECT_EQ(m->scene, 1.5f);
-  EXPECT_EQ(m->windspeed, 600);
-  EXPECT_EQ(m->winddirection, 0x0E00);
-  EXPECT_EQ(m->temperature, -5);
+  weathervalue = 1.5f;
+  windstrength = 600;
+  winddirection = 0x0E00;
+  temperature = -5;
+  std::uint8_t made[WEATHER_MESSAGEBYTES];
+  GAME_weathermessage(made);
+  EXPECT_EQ(std::vector<std::uint8_t>(made, made + WEATHER_MESSAGEBYTES), bytes);
 
-  EXPECT_EQ(GAME_takeweather(bytes), 1);
+  GAME_weatherreset();
+  windstrength = winddirection = 0;
+  EXPECT_TRUE(GAME_weatherreceive(bytes));
+  EXPECT_EQ(weathervalue, 1.5f);
   EXPECT_EQ(windstrength, 600);
   EXPECT_EQ(winddirection, 0x0E00);
   EXPECT_EQ(temperature, -5);
-  EXPECT_EQ(SPINESEAM_takecalls(), std::vector<std::string>{"GAME_weathertext"});
+  EXPECT_STRNE(weatherlines[WEATHERLINE_TEMPERATURE], "") << "the client shows the weather text";
 }
 
 TEST_F(Game, AWeatherMessageOfAnotherSizeOrTypeIsDropped) {
-  std::vector<std::uint8_t> good = GAME_weathermessage({2.0f, 10, 512, 70});
+  windstrength = 10;
+  winddirection = 512;
+  temperature = 70;
+  std::uint8_t made[WEATHER_MESSAGEBYTES];
+  GAME_weathermessage(made);
+  const std::vector<std::uint8_t> good(made, made + WEATHER_MESSAGEBYTES);
   std::vector<std::vector<std::uint8_t>> bad = {{}, {28}, std::vector<std::uint8_t>(good.begin(), good.end() - 1)};
   bad.push_back(good);
   bad.back().push_back(0);  // one byte too many
   bad.push_back(good);
   bad.back()[0] = 29;       // another type
   windstrength = 7;
-  for (const auto& b : bad) {
-    EXPECT_FALSE(GAME_readweather(b).has_value()) << b.size();
-    EXPECT_EQ(GAME_takeweather(b), 0) << b.size();
-  }
+  GAME_weatherreset();
+  for (const auto& b : bad) EXPECT_FALSE(GAME_weatherreceive(b)) << b.size();
   EXPECT_EQ(windstrength, 7) << "nothing taken from a bad message";
-  EXPECT_TRUE(SPINESEAM_takecalls().empty());
+  EXPECT_STREQ(weatherlines[WEATHERLINE_TEMPERATURE], "") << "no weather text for a bad message";
   EXPECT_EQ(diagnostics.size(), bad.size());
 }
 

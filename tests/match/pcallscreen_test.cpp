@@ -12,6 +12,7 @@
 #include "core/input/padwords.h"
 #include "core/seams/playcall_seam.h"
 #include "league/matchteam.h"
+#include "match/atline.h"
 #include "match/pcallbar.h"
 #include "match/pcallscreen.h"
 #include "match/playbook.h"

@@ -20,6 +20,7 @@
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
+#include "match/atline.h"
 #include "match/playbook.h"
 #include "match/playcall.h"
 #include "match/playselect.h"
@@ -40,6 +41,7 @@ class PlayCallTest : public ::testing::Test {
     GMEM_init(&gmemheap0);
     SIM_resetplaystate();
     PCSEAM_reset();
+    GAME_atlinereset();
     oldsink = DEBUG_setsink([this](std::string_view t) { diagnostics += t; });
     PBOOK_load(0, 0, PACK_NONE, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
     PBOOK_loadside0(0, 0, 0);
@@ -64,6 +66,7 @@ class PlayCallTest : public ::testing::Test {
     PCALL_exit();
     PBOOK_free();
     PCSEAM_reset();
+    GAME_atlinereset();
     SYS_scriptrandrange({});
     DEBUG_setsink(oldsink);
     matchcontrollers[0] = 0xFF;

@@ -9,6 +9,7 @@
 
 #include "core/files/io.h"
 #include "tools/mkdata/formats/commentarywriter.h"
+#include "tools/mkdata/formats/matchboards.h"
 #include "tools/mkdata/formats/pcallscreens.h"
 #include "tools/mkdata/formats/playbookwriter.h"
 #include "tools/mkdata/formats/rostdata.h"
@@ -82,6 +83,8 @@ std::vector<Section> sectionsof(const PackSpec& p) {
     return s;
   }
   std::vector<Section> s = emptyentries(count);
+  // The intro's fly-by paths, first: a writer that later took one of these entries fails their test.
+  if (std::string(p.name) == "holding.dat") for (std::uint32_t e = MKBOARD_FIRSTPATH; e <= MKBOARD_LASTPATH; e++) s[e] = Section{MKBOARD_flightpath(e), false};
   for (auto& [entry, section] : mkdata::pictureentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::modelentries(p.name))

@@ -1,6 +1,7 @@
 #include "tools/mkdata/formats/screenwriters.h"
 
 #include "tools/mkdata/formats/ctrlscreens.h"
+#include "tools/mkdata/formats/matchboards.h"
 #include "tools/mkdata/formats/multiscreens.h"
 #include "tools/mkdata/formats/pcallscreens.h"
 #include "tools/mkdata/formats/shellscreens.h"
@@ -528,6 +529,7 @@ const std::vector<ScreenItemInfo>& MKSCR_matchitems() {
   static const std::vector<ScreenItemInfo> list = [] {
     std::vector<ScreenItemInfo> out = infos({{288, "title board"}, {600, "teams board"}}, matchpanels());
     for (const ScreenItemInfo& i : MKSCR_playcallitemnames()) out.push_back(i);
+    for (const ScreenItemInfo& i : MKBOARD_itemnames()) out.push_back(i);
     std::sort(out.begin(), out.end(), [](const ScreenItemInfo& a, const ScreenItemInfo& b) { return a.id < b.id; });
     return out;
   }();
@@ -599,6 +601,7 @@ std::vector<std::uint8_t> MKSCR_matchpackage() {
   made.push_back({600, titleboard(true)});
   for (const Panel& p : matchpanels()) made.push_back({p.id, panelitem(p, kMatch)});
   for (auto& [id, item] : MKSCR_playcallitems()) made.push_back({id, std::move(item)});
+  for (auto& board : MKBOARD_items()) made.push_back(std::move(board));
   return assemble(made);
 }
 

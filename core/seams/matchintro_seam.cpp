@@ -1,0 +1,84 @@
+#include "core/seams/matchintro_seam.h"
+
+#include <span>
+
+#include "core/gameclock.h"
+#include "core/proc.h"
+#include "match/intro.h"
+
+std::uint16_t holdingpack = 0;
+int viewuserword = 0;
+std::uint8_t replaywatched = 0;
+
+namespace {
+
+struct IntroSeam {
+  std::vector<std::string> calls;
+  int nextid = 1;
+  int statcard = 0;
+  bool flying = false;
+  bool held = false;
+  std::uint32_t flystart = 0;
+  std::uint32_t flylength = 0;
+};
+IntroSeam& S() {
+  static IntroSeam s;
+  return s;
+}
+
+void note(const std::string& name, std::initializer_list<int> args = {}) {
+  std::string c = name;
+  for (int a : args) c += " " + std::to_string(a);
+  S().calls.push_back(c);
+}
+
+}  // namespace
+
+void GAME_waitsettle(Process* process) {
+  note("GAME_waitsettle");
+  if (process) PROC_remove(process);
+}
+
+void CAM_startflyby(GameCamera*, const std::uint8_t* path, std::size_t bytes) {
+  const int frames = path ? GAME_flightlength(std::span<const std::uint8_t>(path, bytes)) : -1;
+  S().flying = true;
+  S().flystart = gameclock;
+  S().flylength = frames < 0 ? 0 : static_cast<std::uint32_t>(frames);
+  note("CAM_startflyby", {frames});
+}
+int CAM_pathended(GameCamera*) {
+  if (S().held) return 0;
+  return !S().flying || gameclock - S().flystart >= S().flylength ? 1 : 0;
+}
+
+int FTXT_addtext(int item, const void*, int priority) {
+  const int id = S().nextid++;
+  note("FTXT_addtext", {item, priority});
+  return id;
+}
+void FTXT_showclockbanner() { note("FTXT_showclockbanner"); }
+int FTXT_statcardshowing() { return S().statcard; }
+void FTXT_clearstatcardtimer() { note("FTXT_clearstatcardtimer"); }
+void FTXT_showboard(int item, int x, int y) { note("FTXT_showboard", {item, x, y}); }
+void FTXT_hideboard(int item) { note("FTXT_hideboard", {item}); }
+void FTXT_dropboard(int item) { note("FTXT_dropboard", {item}); }
+
+void RPLY_run(int a, int word, int b) { note("RPLY_run", {a, word, b}); }
+void RPLY_free() { note("RPLY_free"); }
+void GAUD_stopcrowd() { note("GAUD_stopcrowd"); }
+void GAUD_resetcrowd() { note("GAUD_resetcrowd"); }
+void ROSTER_defaultspots(int team) { note("ROSTER_defaultspots", {team}); }
+
+std::vector<std::string> INTROSEAM_takecalls() {
+  std::vector<std::string> out;
+  out.swap(S().calls);
+  return out;
+}
+void INTROSEAM_setstatcard(int showing) { S().statcard = showing; }
+void INTROSEAM_holdpath(int held) { S().held = held != 0; }
+void INTROSEAM_reset() {
+  S() = IntroSeam{};
+  holdingpack = 0;
+  viewuserword = 0;
+  replaywatched = 0;
+}

@@ -1,0 +1,69 @@
+// Stand-in: what the match intro, the scoring summary and the weather need
+// of parts not built yet, or being built beside them: the match state
+// routine's words and processes (the holding pack, the hand-over to the
+// coin toss), the camera's presets, modes and
+// the scripted fly-by, the field text's boards and banners, the replay run,
+// the crowd and music, the sideline cut-away, the ball's collision switch
+// and the view's user word. Each stand-in notes its call (as "NAME arg
+// arg") so that tests see what was asked for; none draws from the random
+// generator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GameCamera;
+struct Process;
+
+// ---- The match state routine and the flow between plays ---------------------------
+// The holding pack's handle (0: not open).
+extern std::uint16_t holdingpack;
+// The process that hands over to the coin toss once the players stand
+// still; the stand-in notes itself and removes itself.
+void GAME_waitsettle(Process* process);
+// The view's user word (2 during the intro's fly-by, 1 after).
+extern int viewuserword;
+
+// ---- Camera ----------------------------------------------------------------------
+// Starts the scripted flight of a path (a camera script); the stand-in
+// reports the path's end once as many game-clock ticks as the script's end
+// step names have passed (at once for a script it cannot read).
+void CAM_startflyby(GameCamera* camera, const std::uint8_t* path, std::size_t bytes);
+// 1 when the flight has reached its path's end.
+int CAM_pathended(GameCamera* camera);
+
+// ---- Field text ----------------------------------------------------------------
+// A board shown as a timed field text: its id (the stand-in counts from 1).
+int FTXT_addtext(int item, const void* board, int priority);
+// The clock banner shown again.
+void FTXT_showclockbanner();
+// Whether a stat card is shown; its timer word cleared.
+int FTXT_statcardshowing();
+void FTXT_clearstatcardtimer();
+// A board object of the match package (item) shown at x, y, hidden, or
+// moved to the frame layer (freed after the frame).
+void FTXT_showboard(int item, int x, int y);
+void FTXT_hideboard(int item);
+void FTXT_dropboard(int item);
+
+// ---- Replays, sound, scene -------------------------------------------------------
+// Plays the scoring play's replay; the stand-in returns at once.
+void RPLY_run(int a, int word, int b);
+void RPLY_free();
+// 1 when the user left the instant replay (the play was watched).
+extern std::uint8_t replaywatched;
+// The crowd loops and the music stopped; the crowd state reset.
+void GAUD_stopcrowd();
+void GAUD_resetcrowd();
+// The default formation spots of a team for a scrimmage down.
+void ROSTER_defaultspots(int team);
+
+// ---- Tests -----------------------------------------------------------------------
+std::vector<std::string> INTROSEAM_takecalls();
+// A stat card shown.
+void INTROSEAM_setstatcard(int showing);
+// While held, the fly-by never reaches its path's end.
+void INTROSEAM_holdpath(int held);
+void INTROSEAM_reset();

@@ -1,0 +1,53 @@
+// The scoring summary and the scoring replay. After a score a field
+// message replays the scoring play, and a timed board then tells the
+// scoring play in one sentence beside the drive's numbers (plays, yards,
+// the run, pass and penalty tallies, the drive's time). Both run as field
+// messages; a network client closes a shown summary when the next play
+// calling starts (message 36).
+//
+// Board lines (15, up to 47 characters, " " when unused): 4 the number of
+// plays, 5 the total yards, 6 to 8 the run, pass and penalty tallies that
+// are present (packed from line 6), 9 the drive's time, 10 to 12 the
+// scoring sentence.
+//
+// Settled choices:
+// - Scoring kinds 8 (a safety), 9 and those above 12 have no sentence: the
+//   board shows the drive's lines with lines 10 to 12 left blank.
+// - A 1-yard play's final "S." becomes "." in a copy of the template; the
+//   templates themselves never change, so a later summary of more yards
+//   reads "YARDS." again. Only a template that ends in "S." is edited:
+//   the interception's sentence is longer than the 38 characters an edit
+//   at a fixed place would reach, and the field goal's ends in its
+//   scorer, which such an edit would cut.
+// - A player code past the team's roster gives a blank name.
+#pragma once
+
+#include <cstdint>
+
+struct Process;
+
+inline constexpr int SUMMARY_LINES = 15;
+inline constexpr int SUMMARY_CHARS = 48;  // 47 characters and the end
+inline constexpr int SUMMARY_BOARD = 624; // the board's item of the match package
+inline constexpr int SUMMARY_TIMERLIMIT = 480;
+
+enum : int { SUMLINE_PLAYS = 4, SUMLINE_YARDS = 5, SUMLINE_TALLIES = 6, SUMLINE_TIME = 9, SUMLINE_SENTENCE = 10 };
+
+extern char summarylines[SUMMARY_LINES][SUMMARY_CHARS];
+extern const char* summarytable[SUMMARY_LINES];
+extern std::int16_t summaryid;      // field-text id of the shown summary, -1 none
+extern std::int32_t summarytimer;   // the timer process's counter
+
+// The sentence template of a scoring kind, or null when it has none.
+const char* GAME_summarytemplate(int kind);
+
+void GAME_scoringsummary();
+void GAME_closesummary();
+// The replay handler; the message holds its three arguments (a byte, a u16
+// LE and a byte) from byte 0.
+void GAME_scorereplay(const std::uint8_t* message);
+// The summary timer process.
+void GAME_summarytimer(Process* process);
+
+// Tests and the match start: no summary, lines blank.
+void GAME_summaryreset();

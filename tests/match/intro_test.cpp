@@ -1,0 +1,250 @@
+// The match intro: its phases in order and what waits for the fly-by, the
+// skip button, the overtime start, the title, the camera scripts' check.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/gameclock.h"
+#include "core/input/ctrl.h"
+#include "core/proc.h"
+#include "core/seams/matchintro_seam.h"
+#include "core/seams/stats_seam.h"
+#include "frontend/femain.h"
+#include "league/matchteam.h"
+#include "match/intro.h"
+#include "match/camerapresets.h"
+#include "match/weather.h"
+#include "tests/support/sim_world.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+TEST(IntroTitle, TitleByGameModeAndWeek) {
+  struct C {
+    int mode, week;
+    const char* title;
+  };
+  const C cases[] = {
+      {FEMODE_SEASON, 0, "WEEK 1"},          {FEMODE_SEASON, 16, "WEEK 17"},
+      {FEMODE_SEASON, 17, "WILDCARD PLAYOFFS"}, {FEMODE_SEASON, 18, "DIVISION PLAYOFFS"},
+      {FEMODE_SEASON, 19, "CONF. PLAYOFFS"}, {FEMODE_SEASON, 20, "TITLE BOWL"},
+      {FEMODE_SEASON, 21, "STAR BOWL"},      {FEMODE_SEASON, 22, "WEEK 23"},
+      {FEMODE_FANTASY, 19, "WEEK 20"},       {FEMODE_TOURNAMENT, 3, "TOURNAMENT GAME"},
+      {FEMODE_EXHIBITION, 20, "EXHIBITION GAME"}, {FEMODE_DEMO, 0, "EXHIBITION GAME"},
+  };
+  for (const C& c : cases) {
+    char out[INTRO_TITLECHARS];
+    GAME_titletext(c.mode, c.week, out);
+    EXPECT_STREQ(out, c.title) << c.mode << " " << c.week;
+  }
+}
+
+TEST(IntroPaths, CameraScriptCheck) {
+  auto script = [](std::vector<std::vector<std::uint8_t>> steps) {
+    std::vector<std::uint8_t> b(CAMSCRIPT_HEAD, 0);
+    for (const auto& s : steps) b.insert(b.end(), s.begin(), s.end());
+    return b;
+  };
+  struct C {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    int length;
+  };
+  const C cases[] = {
+      {"an end at frame 200", script({{10, 0, 0x10, 0}, {200, 7, 0, 0}}), 200},
+      {"a time base of two pages", script({{0, 6, 2, 0}, {44, 7, 0, 0}}), 556},
+      {"steps after the end are not read", script({{5, 7, 0, 0}, {1, 99, 0, 0}}), 5},
+      {"no end", script({{10, 1, 1, 0}}), -1},
+      {"an unknown operation", script({{10, 8, 0, 0}, {20, 7, 0, 0}}), -1},
+      {"a head cut short", std::vector<std::uint8_t>(CAMSCRIPT_HEAD - 1, 0), -1},
+      {"a step cut short", [&] {
+         auto b = script({{10, 0, 0, 0}});
+         b.push_back(20);
+         b.push_back(7);
+         return b;
+       }(), -1},
+      {"a negative time base", script({{0, 6, 0xFF, 0xFF}, {10, 7, 0, 0}}), -1},
+  };
+  for (const C& c : cases) EXPECT_EQ(GAME_flightlength(c.bytes), c.length) << c.what;
+}
+
+class Intro : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.start());
+    PROC_init(16);
+    INTROSEAM_reset();
+    GAME_introreset();
+    GAME_weatherreset();
+    savedmode_ = FE_gamemode;
+    savedslots_ = slotcount;
+    savedbuttons_ = controllerslots[0].buttons;
+    savedclock_ = gameclock;
+    FE_gamemode = FEMODE_EXHIBITION;
+    gameclock = 1000;
+    slotcount = std::max<std::uint16_t>(slotcount, 1);
+    controllerslots[0].buttons = 0;
+  }
+  void TearDown() override {
+    GAME_introreset();
+    GAME_weatherreset();
+    INTROSEAM_reset();
+    FE_gamemode = savedmode_;
+    slotcount = savedslots_;
+    controllerslots[0].buttons = savedbuttons_;
+    gameclock = savedclock_;
+    PROC_shutdown();
+    world.stop();
+  }
+  // One frame of the intro: the phase process that is up runs once.
+  // Returns the phase that ran (0: none).
+  static constexpr ProcessRoutine kPhases[5] = {GAME_introphase1, GAME_introphase2, GAME_introphase3,
+                                                GAME_introphase4, GAME_introphase5};
+  // The phase whose process is up (1-5), 0 when none.
+  static int phase() {
+    for (int i = 0; i < 5; i++)
+      if (PROC_find(kPhases[i])) return i + 1;
+    return 0;
+  }
+  int frame() {
+    const int n = phase();
+    if (n) kPhases[n - 1](PROC_find(kPhases[n - 1]));
+    return n;
+  }
+  void start() {
+    GAME_intro();
+    introskip = 0;
+    introstart = gameclock;
+    PROC_add(GAME_introphase1, 10, 1);
+  }
+  bool oncointossspots() const {
+    for (int team = 0; team < 2; team++)
+      for (int s = 0; s < INTRO_SLOTS; s++) {
+        const FieldPlayer* p = PLYR_get(team, s);
+        if (!p || !p->model) continue;
+        const std::uint32_t spot = introspots[INTROSPOTS_COINTOSS][team][s];
+        const int dx = (p->model->x >> 16) - (scrimmagex >> 16) - INTRO_spotx(spot);
+        const int dy = (p->model->y >> 16) - (scrimmagey >> 16) - INTRO_spoty(spot);
+        if (std::abs(dx) > 2 || std::abs(dy) > 2) return false;
+      }
+    return true;
+  }
+  SimWorld world;
+  std::uint16_t savedmode_ = 0, savedslots_ = 0;
+  std::uint32_t savedbuttons_ = 0, savedclock_ = 0;
+};
+
+TEST_F(Intro, PhasesWaitForTheirTimeAndTheFlyBy) {
+  period = 1;
+  start();
+  EXPECT_EQ(down, -1);
+  EXPECT_EQ(playflags, 0x10000u);
+  EXPECT_EQ(viewuserword, 2);
+  EXPECT_STREQ(titleline, "EXHIBITION GAME");
+  EXPECT_NE(std::string(weatherlines[WEATHERLINE_TEMPERATURE]).find("DEGREE"), std::string::npos);
+  // The teams stand on the sidelines: team 0 at x -432 - r, team 1 at 432 + r.
+  for (int s = 0; s < INTRO_SLOTS; s++) {
+    const int x0 = INTRO_spotx(introspots[INTROSPOTS_SIDELINE][0][s]);
+    const int x1 = INTRO_spotx(introspots[INTROSPOTS_SIDELINE][1][s]);
+    EXPECT_TRUE(x0 <= -432 && x0 > -480) << s << " " << x0;
+    EXPECT_TRUE(x1 >= 432 && x1 < 480) << s << " " << x1;
+  }
+  EXPECT_EQ(matchteams[0].formationdata[0] | matchteams[0].formationdata[1] << 8,
+            static_cast<int>(introspots[INTROSPOTS_SIDELINE][0][0] & 0xFFFF));
+  INTROSEAM_takecalls();
+
+  INTROSEAM_holdpath(1);
+  // Phase 1 ends after 300 units.
+  gameclock += 299;
+  EXPECT_EQ(frame(), 1);
+  EXPECT_EQ(phase(), 1);
+  gameclock += 1;
+  frame();
+  EXPECT_EQ(phase(), 2);
+  // Phase 2 shows the teams board, drops it after 300 units, but waits for
+  // the path's end.
+  frame();
+  gameclock += 300;
+  frame();
+  frame();
+  EXPECT_EQ(phase(), 2);
+  EXPECT_EQ(INTROSEAM_takecalls(), (Calls{"FTXT_showboard 600 0 0", "FTXT_dropboard 600"}));
+  INTROSEAM_holdpath(0);
+  frame();
+  EXPECT_EQ(phase(), 3);
+  // The next path flies; the walk-on spots are in use.
+  const Calls walk = INTROSEAM_takecalls();
+  ASSERT_FALSE(walk.empty());
+  EXPECT_EQ(walk[0].rfind("CAM_startflyby", 0), 0u);
+  EXPECT_EQ(INTRO_spotx(introspots[INTROSPOTS_WALKON][0][0]), -48);
+  // Phase 3: 120 units (the path is held again).
+  INTROSEAM_holdpath(1);
+  gameclock += 119;
+  frame();
+  EXPECT_EQ(phase(), 3);
+  gameclock += 1;
+  frame();
+  EXPECT_EQ(phase(), 4);
+  // Phase 4: the title board, then the path's end.
+  frame();
+  EXPECT_EQ(INTROSEAM_takecalls(), (Calls{"FTXT_showboard 288 0 0"}));
+  EXPECT_EQ(phase(), 4);
+  INTROSEAM_holdpath(0);
+  frame();
+  EXPECT_EQ(phase(), 5);
+  // Phase 5 waits for the last path's end too, then hands over.
+  INTROSEAM_holdpath(1);
+  gameclock += 1000;
+  frame();
+  EXPECT_EQ(phase(), 5);
+  EXPECT_EQ(PROC_find(GAME_waitsettle), nullptr);
+  INTROSEAM_holdpath(0);
+  frame();
+  EXPECT_EQ(phase(), 0);
+  EXPECT_NE(PROC_find(GAME_waitsettle), nullptr);
+  EXPECT_EQ(viewuserword, 1);
+}
+
+TEST_F(Intro, SkipPutsEveryPlayerOnHisCoinTossSpot) {
+  period = 1;
+  INTROSEAM_holdpath(1);  // the fly-by would go on
+  start();
+  EXPECT_EQ(frame(), 1);
+  EXPECT_EQ(phase(), 1);
+  EXPECT_FALSE(oncointossspots());
+  camerapreset = 3;
+  controllerslots[0].buttons = INTRO_SKIPBUTTON;
+  // Every later phase ends at its first frame.
+  for (int expected = 1; expected <= 5; expected++) EXPECT_EQ(frame(), expected);
+  EXPECT_EQ(phase(), 0);
+  EXPECT_EQ(introskip, 1);
+  EXPECT_TRUE(oncointossspots());
+  EXPECT_NE(PROC_find(GAME_waitsettle), nullptr);
+  EXPECT_EQ(camerapreset, 0);  // the skip returns the camera to preset 0
+}
+
+TEST_F(Intro, OvertimeGoesStraightToTheEndWithTeamZeroOnOffense) {
+  period = 5;
+  offenseteam = 1;
+  defenseteam = 0;
+  GAME_intro();
+  EXPECT_EQ(offenseteam, 0);
+  EXPECT_EQ(down, -1);
+  EXPECT_EQ(playflags, 0x10000u);
+  EXPECT_EQ(teamlinestate[0], 2);
+  EXPECT_EQ(teamlinestate[1], 2);
+  EXPECT_EQ(phase(), 0);
+  EXPECT_NE(PROC_find(GAME_waitsettle), nullptr);
+  const Calls calls = INTROSEAM_takecalls();
+  for (const std::string& c : calls) EXPECT_NE(c.rfind("CAM_startflyby", 0), 0u) << c;
+  EXPECT_EQ(calls.front(), "RPLY_free");
+  // The coin-toss spots are the formation spots.
+  EXPECT_EQ(matchteams[1].formationdata[0] | matchteams[1].formationdata[1] << 8,
+            static_cast<int>(introspots[INTROSPOTS_COINTOSS][1][0] & 0xFFFF));
+}
+
+}  // namespace

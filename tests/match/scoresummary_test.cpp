@@ -1,0 +1,221 @@
+// The scoring summary: its sentence and drive lines from the drive record,
+// its timer and closing, and the scoring replay's handler.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/gmem.h"
+#include "core/proc.h"
+#include "core/seams/flow_seam.h"
+#include "core/seams/match_seam.h"
+#include "core/seams/matchintro_seam.h"
+#include "core/seams/matchpresent_seam.h"
+#include "core/seams/simplay_seam.h"
+#include "frontend/femain.h"
+#include "league/matchteam.h"
+#include "league/statdrive.h"
+#include "match/scoresummary.h"
+#include "match/banners.h"
+#include "sim/flow.h"
+#include "sim/vocab.h"
+
+#include <algorithm>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+struct Play {
+  std::uint8_t kind;
+  std::int8_t yards;
+};
+
+class ScoringSummary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GMEM_init(&gmemheap0);
+    PROC_init(8);
+    savedquarter_ = quarterlength;
+    savedchange_ = possessionchange;
+    savedmode_ = FE_gamemode;
+    for (int s = 0; s < 2; s++) savedrecords_[s] = matchteams[0].records[static_cast<std::size_t>(s)];
+    SIM_resetplaystate();
+    STAT_resetdrives();
+    GAME_summaryreset();
+    INTROSEAM_reset();
+    SIMSEAM_reset();
+    FE_gamemode = FEMODE_EXHIBITION;
+    quarterlength = 300;
+    std::snprintf(matchteams[0].records[0].name.data(), 13, "SMITH");
+    std::snprintf(matchteams[0].records[1].name.data(), 13, "JONES");
+  }
+  void TearDown() override {
+    GAME_closesummary();
+    GAME_summaryreset();
+    STAT_resetdrives();
+    SIM_resetplaystate();
+    INTROSEAM_reset();
+    SIMSEAM_reset();
+    quarterlength = savedquarter_;
+    possessionchange = savedchange_;
+    FE_gamemode = savedmode_;
+    for (int s = 0; s < 2; s++) matchteams[0].records[static_cast<std::size_t>(s)] = savedrecords_[s];
+    PROC_shutdown();
+    GMEM_shutdown();
+  }
+  // A drive of team 0 started with `startclock` seconds left in the first
+  // quarter, its plays, and its score with `endclock` left.
+  void drive(int startclock, const std::vector<Play>& plays, int kind, int yards, int scorer, int second,
+             int endclock) {
+    period = 1;
+    down = 1;
+    offenseteam = 0;
+    clockseconds = static_cast<std::uint16_t>(startclock);
+    STAT_drivestart();
+    for (const Play& p : plays) {
+      playsummary = PlaySummary{p.kind, p.yards};
+      STAT_driveflags();
+    }
+    clockseconds = static_cast<std::uint16_t>(endclock);
+    // A return score starts a new drive at the change of possession.
+    possessionchange = static_cast<std::uint16_t>(period * quarterlength - startclock);
+    STAT_driveresult(scorer, second, kind, yards);
+  }
+  std::vector<std::string> lines() const { return std::vector<std::string>(summarylines, summarylines + SUMMARY_LINES); }
+
+  std::uint16_t savedquarter_ = 0, savedmode_ = 0, savedchange_ = 0;
+  PlayerRecord savedrecords_[2];
+};
+
+TEST_F(ScoringSummary, SentenceAndDriveLines) {
+  struct C {
+    const char* what;
+    std::vector<Play> plays;
+    int kind, yards, scorer, second, start, end;
+    // Lines 4 to 12.
+    std::vector<std::string> expect;
+  };
+  const std::string _ = " ";
+  const C cases[] = {
+      {"1-yard run: singular words, the template's S. dropped",
+       {{PSK_RUSH, 1}}, DRK_RUSHTD, 1, 0, STAT_NOBODY, 300, 255,
+       {"1", "1 YARD", "1 RUN FOR 1 YARD", _, _, ":45", "RUN BY SMITH FOR 1 YARD.", _, _}},
+      {"pass: plurals, tallies packed from line 6",
+       {{PSK_RUSH, 4}, {PSK_PASS, 6}, {PSK_PASS, 25}}, DRK_PASSTD, 25, 0, 1, 290, 160,
+       {"3", "35 YARDS", "1 RUN FOR 4 YARDS", "2 PASSES FOR 31 YARDS", _, "2:10", "PASS BY JONES TO SMITH FOR 25 YARDS.",
+        _, _}},
+      {"penalties only and a field goal: 0 plays, the penalty yards",
+       {{PSK_PENALTY | PSK_ACCEPTED, 5}, {PSK_PENALTY, 15}}, DRK_FIELDGOAL, 40, 1, STAT_NOBODY, 100, 40,
+       {"0", "20 YARDS", "2 PENALTIES FOR 20 YARDS", _, _, "1:00", "40 YARD FIELD GOAL BY JONES.", _, _}},
+      {"field goal with no plays: the tallies' 0 yards", {}, DRK_FIELDGOAL, 1, 0, STAT_NOBODY, 100, 90,
+       {"0", "0 YARDS", _, _, _, ":10", "1 YARD FIELD GOAL BY SMITH.", _, _}},
+      {"other plays count as plays, a run of one and a penalty of one",
+       {{PSK_RUSH, -3}, {7, 0}, {PSK_PENALTY, 1}}, DRK_RUSHTD, 12, 0, STAT_NOBODY, 200, 140,
+       {"2", "-2 YARDS", "1 RUN FOR -3 YARDS", "1 PENALTY FOR 1 YARD", _, "1:00", "RUN BY SMITH FOR 12 YARDS.", _, _}},
+      {"a safety has no sentence", {{PSK_RUSH, 2}}, DRK_SAFETY, 0, 0, STAT_NOBODY, 100, 80,
+       {"1", "2 YARDS", "1 RUN FOR 2 YARDS", _, _, ":20", _, _, _}},
+      {"a blocked punt recovered names the scorer only", {}, DRK_BLOCKEDPUNTTD, 5, 1, STAT_NOBODY, 100, 95,
+       {"0", "5 YARDS", _, _, _, ":05", "PUNT BLOCK RECOVERED BY JONES.", _, _}},
+  };
+  for (const C& c : cases) {
+    STAT_resetdrives();
+    GAME_summaryreset();
+    drive(c.start, c.plays, c.kind, c.yards, c.scorer, c.second, c.end);
+    GAME_scoringsummary();
+    const std::vector<std::string> got = lines();
+    EXPECT_EQ(std::vector<std::string>(got.begin() + 4, got.begin() + 13), c.expect) << c.what;
+    for (int i : {0, 1, 2, 3, 13, 14}) EXPECT_EQ(got[static_cast<std::size_t>(i)], " ") << c.what << " line " << i;
+    GAME_closesummary();
+  }
+  // The 1-yard edit worked on a copy: the template still reads YARDS.
+  EXPECT_STREQ(GAME_summarytemplate(DRK_RUSHTD), "RUN BY ~A FOR ~C YARDS.");
+  // An interception of 1 yard reads whole.
+  STAT_resetdrives();
+  drive(100, {}, DRK_INTTD, 1, 1, STAT_NOBODY, 90);
+  GAME_scoringsummary();
+  EXPECT_EQ(std::string(summarylines[SUMLINE_SENTENCE]), "INTERCEPTION BY JONES RETURNED FOR 1 YARD.");
+  GAME_closesummary();
+  for (int kind : {0, 8, 9, 13, 255}) EXPECT_EQ(GAME_summarytemplate(kind), nullptr) << kind;
+}
+
+TEST_F(ScoringSummary, UnrecordedStartShowsDashes) {
+  drive(100, {{PSK_RUSH, 3}}, DRK_RUSHTD, 3, 0, STAT_NOBODY, 50);
+  // The quarter changed during the drive: its start lies before the period.
+  STAT_drivetime();
+  GAME_scoringsummary();
+  EXPECT_EQ(std::string(summarylines[SUMLINE_TIME]), "---");
+}
+
+TEST_F(ScoringSummary, ShownTimedAndClosed) {
+  // No score: nothing.
+  GAME_scoringsummary();
+  EXPECT_EQ(summaryid, -1);
+  EXPECT_TRUE(INTROSEAM_takecalls().empty());
+
+  drive(100, {{PSK_RUSH, 3}}, DRK_RUSHTD, 3, 0, STAT_NOBODY, 50);
+  GAME_scoringsummary();
+  ASSERT_NE(summaryid, -1);
+  const Calls shown = INTROSEAM_takecalls();
+  ASSERT_GE(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "FTXT_addtext 624 7");
+  ASSERT_NE(PROC_find(GAME_summarytimer), nullptr);
+  // 240 frames keep it up; the next closes it.
+  for (int i = 0; i < 240; i++) GAME_summarytimer(nullptr);
+  EXPECT_NE(summaryid, -1);
+  GAME_summarytimer(nullptr);
+  EXPECT_EQ(summaryid, -1);
+  EXPECT_EQ(PROC_find(GAME_summarytimer), nullptr);
+  INTROSEAM_takecalls();
+  GAME_closesummary();  // closing twice does nothing
+  EXPECT_TRUE(INTROSEAM_takecalls().empty());
+
+  // Practice: built but not shown.
+  FE_gamemode = FEMODE_PRACTICE;
+  GAME_scoringsummary();
+  EXPECT_EQ(summaryid, -1);
+  EXPECT_EQ(std::string(summarylines[SUMLINE_SENTENCE]), "RUN BY SMITH FOR 3 YARDS.");
+  EXPECT_EQ(PROC_find(GAME_summarytimer), nullptr);
+}
+
+TEST_F(ScoringSummary, ScoringReplay) {
+  const std::uint8_t message[4] = {3, 0x34, 0x12, 9};
+  struct C {
+    std::uint16_t mode;
+    std::uint8_t watched;
+    std::uint16_t period;
+    int statcard, banner;
+    Calls calls;
+  };
+  // The field message, the event banner and the clock banner are the
+  // field text's own (not noted); the rest are the intro stand-in's calls.
+  const Calls replay = {"GAUD_stopcrowd", "RPLY_run 3 4660 9", "GAUD_resetcrowd"};
+  Calls withbanner = replay;
+  withbanner.push_back("FTXT_showclockbanner");
+  const C cases[] = {
+      {FEMODE_EXHIBITION, 0, 1, 0, 0, replay},
+      {FEMODE_EXHIBITION, 0, 2, 0, 1, withbanner},
+      {FEMODE_EXHIBITION, 1, 1, 0, 0, {}},           // already watched in the instant replay
+      {FEMODE_EXHIBITION, 0, 7, 1, 0, {"FTXT_clearstatcardtimer"}},  // abandoned
+      {FEMODE_PRACTICE, 0, 1, 1, 1, {}},
+  };
+  for (const C& c : cases) {
+    INTROSEAM_reset();
+    SIMSEAM_reset();
+    FE_gamemode = c.mode;
+    replaywatched = c.watched;
+    period = c.period;
+    INTROSEAM_setstatcard(c.statcard);
+    if (c.banner) FTXT_clockbanner();
+    else FTXT_dropclockbanner();
+    PRESENTSEAM_reset();
+    GAME_scorereplay(message);
+    EXPECT_EQ(INTROSEAM_takecalls(), c.calls) << c.mode << " " << int(c.watched) << " " << c.period;
+    const Calls cues = SIMSEAM_takecalls();
+    const bool cue = std::find(cues.begin(), cues.end(), "CUE_dispatch 2 13 0 0 0") != cues.end();
+    EXPECT_EQ(cue, c.mode != FEMODE_PRACTICE && c.watched == 0) << c.mode << " " << int(c.watched);
+  }
+}
+
+}  // namespace

@@ -5,21 +5,14 @@
 #include <cstdint>
 #include <span>
 
-#include "core/debug.h"
-#include "core/gmem.h"
+#include "fuzz/fuzz_setup.h"
 #include "fuzz/netgamefuzz.h"
 #include "sim/fieldplayer.h"
 #include "sim/wind.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    DEBUG_setsink(nullptr);
-    HeapDesc h = gmemheap0;
-    h.size = 1u << 20;
-    GMEM_init(&h);
-    return true;
-  }();
-  if (!ready || size < 1) return 0;
+  fuzzsetup::heap(1u << 20);
+  if (size < 1) return 0;
   if (!NETFUZZ_localgame(NETP_HOST)) return 0;
   NetPlayer* peer = NETG_addplayer(NETG_TCP, 2, NETP_CLIENT, "PEER", 2);
   if (!peer) return 0;

@@ -18,9 +18,12 @@
 
 namespace fuzzsetup {
 
-inline void heap() {
-  static const bool done = [] {
+// The game heap, started once per process: `bytes` of it, or heap 0's
+// usual size when 0 (the first call's size holds for the process).
+inline void heap(std::uintptr_t bytes = 0) {
+  static const bool done = [bytes] {
     static HeapDesc desc = gmemheap0;
+    if (bytes) desc.size = bytes;
     GMEM_init(&desc);
     DEBUG_setsink(nullptr);
     return true;

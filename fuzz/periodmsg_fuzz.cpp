@@ -5,21 +5,14 @@
 #include <cstdint>
 #include <span>
 
-#include "core/debug.h"
-#include "core/gmem.h"
 #include "core/seams/flow_seam.h"
+#include "fuzz/fuzz_setup.h"
 #include "fuzz/netgamefuzz.h"
 #include "sim/flow.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    DEBUG_setsink(nullptr);
-    HeapDesc h = gmemheap0;
-    h.size = 1u << 20;
-    GMEM_init(&h);
-    return true;
-  }();
-  if (!ready || size < 1) return 0;
+  fuzzsetup::heap(1u << 20);
+  if (size < 1) return 0;
   const bool host = (data[0] & 1) != 0;
   NETFUZZ_localgame(host ? NETP_HOST : NETP_CLIENT);
   FLOWSEAM_reset();

@@ -7,19 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/debug.h"
-#include "core/gmem.h"
+#include "fuzz/fuzz_setup.h"
 #include "sim/injury.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    DEBUG_setsink(nullptr);
-    HeapDesc h = gmemheap0;
-    h.size = 1u << 20;
-    GMEM_init(&h);
-    return true;
-  }();
-  if (!ready) return 0;
+  fuzzsetup::heap(1u << 20);
   std::array<std::uint8_t, SINJ_BYTES> body{};
   std::copy_n(data, std::min(size, body.size()), body.begin());
   INJ_reset();

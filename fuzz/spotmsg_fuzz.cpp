@@ -6,21 +6,14 @@
 #include <cstdint>
 #include <span>
 
-#include "core/debug.h"
-#include "core/gmem.h"
+#include "fuzz/fuzz_setup.h"
 #include "fuzz/netgamefuzz.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    DEBUG_setsink(nullptr);
-    HeapDesc h = gmemheap0;
-    h.size = 1u << 20;
-    GMEM_init(&h);
-    return true;
-  }();
-  if (!ready || size < 1) return 0;
+  fuzzsetup::heap(1u << 20);
+  if (size < 1) return 0;
   NETFUZZ_localgame((data[0] & 1) ? NETP_HOST : NETP_CLIENT);
   linetogain = 0x12345;
   scrimmagey = -0x54321;

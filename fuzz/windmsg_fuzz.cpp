@@ -4,21 +4,13 @@
 #include <cstdint>
 #include <span>
 
-#include "core/debug.h"
-#include "core/gmem.h"
+#include "fuzz/fuzz_setup.h"
 #include "fuzz/netgamefuzz.h"
 #include "sim/vocab.h"
 #include "sim/wind.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    DEBUG_setsink(nullptr);
-    HeapDesc h = gmemheap0;
-    h.size = 1u << 20;
-    GMEM_init(&h);
-    return true;
-  }();
-  if (!ready) return 0;
+  fuzzsetup::heap(1u << 20);
   NetPlayer* me = NETFUZZ_localgame(NETP_CLIENT);
   if (!me) return 0;
   me->firstslot = 3;

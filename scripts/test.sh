@@ -8,30 +8,30 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 
-echo "== build and test (g++)"
+# Each stage says how long the run has taken so far, to see where CI time goes.
+stage() { echo "== $1 (${SECONDS}s so far)"; }
+
+stage "build and test (g++)"
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default
 
-echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
 echo "-- the whole unit binary in one process (no state may leak between tests)"
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 tests/unit_tests --gtest_brief=1)
 
-echo "== fuzz targets (clang)"
+stage "fuzz targets (clang)"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-echo "-- the simulation harness's hashes, clang build"
-build/fuzz/tests/simharness/simharness --check tests/golden/simharness.txt --ticks tests/simharness/ticks.txt
-build/fuzz/tests/passharness/passharness --check tests/golden/passharness.txt --ticks tests/simharness/ticks.txt
-build/fuzz/tests/runharness/runharness --check tests/golden/runharness.txt --ticks tests/simharness/ticks.txt
-build/fuzz/tests/flowharness/flowharness --check tests/golden/flowharness.txt --ticks tests/simharness/ticks.txt
-build/fuzz/tests/cpuharness/cpuharness --check tests/golden/cpuharness.txt --ticks tests/simharness/ticks.txt
-build/fuzz/tests/seasonweekharness/seasonweekharness --check tests/golden/seasonweekharness.txt --ticks tests/simharness/ticks.txt
-build/fuzz/tests/humanharness/humanharness --check tests/golden/humanharness.txt --ticks tests/simharness/ticks.txt
-build/fuzz/tests/playcalldemo/playcalldemo --check tests/golden/playcalldemo.txt --ticks tests/simharness/ticks.txt
+echo "-- the golden-file test programs, clang build"
+for program in simharness passharness runharness flowharness cpuharness seasonweekharness \
+               humanharness playcalldemo; do
+  echo "-- $program"
+  "build/fuzz/tests/$program/$program" --check "tests/golden/$program.txt" --ticks tests/simharness/ticks.txt
+done
 fuzzseconds="${FUZZ_SECONDS:-5}"
 shopt -s nullglob
 for f in build/fuzz/fuzzers/*; do
@@ -44,10 +44,10 @@ for f in build/fuzz/fuzzers/*; do
   rm -rf "$work"
 done
 
-echo "== benchmarks (short run)"
+stage "benchmarks (short run)"
 for b in build/default/bench/*_bench; do
   [ -x "$b" ] || continue
   "$b" --benchmark_min_time=0.01 >/dev/null
   echo "-- $(basename "$b") ok"
 done
-echo "== all tests passed"
+stage "all tests passed"

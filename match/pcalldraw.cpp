@@ -124,10 +124,10 @@ void syncslot(int slot) {
   }
   if (m.object && m.picture != o.picture) dropslot(m);
   if (!m.object) {
-    PictureSpec spec{};
-    spec.entry = static_cast<std::uint32_t>(o.picture);
-    spec.depth = PICTUREDEPTH;
-    m.object = D.pictures ? OBJ_create(D.pictures, 0, &spec) : nullptr;
+    PictureSpec desc{};
+    desc.entry = static_cast<std::uint32_t>(o.picture);
+    desc.depth = PICTUREDEPTH;
+    m.object = D.pictures ? OBJ_create(D.pictures, 0, &desc) : nullptr;
     m.picture = o.picture;
     m.draws = 0;
     int side = 0;

@@ -1,5 +1,6 @@
-// The play-call font as the lineup labels draw with it: a 4-bit font from
-// outside (holding.dat entry 69) and texts of every kind of character.
+// The play-call font as the lineup labels draw with it: a font in the font
+// archive's layout from outside (holding.dat entry 69), read by the font
+// module's checked reader, and texts of every kind of character.
 // Every glyph read stays inside the font's bytes and every pixel inside the
 // 32 x 32 label bitmap.
 //
@@ -20,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data + 3), length);
   // A copy of just the font's size, so that a read past it would show.
   const std::vector<std::uint8_t> font(data + 3 + length, data + size);
-  holdingentry69 = font;
+  PCALL_setfont(font);
   std::vector<std::uint8_t> bits(PCALL_LABELBYTES);
   const int x = static_cast<std::int8_t>(data[0]), y = static_cast<std::int8_t>(data[1]);
   (void)PCALL_drawtext({x, y, 32, 32}, bits, 32, 32, text.c_str());
   (void)PCALL_drawtext({x, 14, 32, 24}, std::span<std::uint8_t>(bits).subspan(128), 32, 24, text.c_str());
   (void)PCALL_textwidth(text.c_str());
-  holdingentry69 = {};
+  PCALL_setfont({});
   return 0;
 }

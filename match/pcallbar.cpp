@@ -7,12 +7,16 @@
 #include <cstring>
 
 #include "core/fixed.h"
+#include "core/input/ctrl.h"
+#include "core/input/ctrlconfig.h"
+#include "core/input/devices.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
 #include "match/playbook.h"
 #include "match/playselect.h"
-#include "render/2d/prm.h"
+#include "core/debug.h"
+#include "render/images/font.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
 
@@ -22,6 +26,7 @@ char pcallperiodtext[5], pcallclocktext[7], pcallplayclocktext[7];
 char pcallscoretext[2][6];
 char pcallcounttext[2];
 char pcallformationtext[2][PCALL_NAMEBYTES];
+char pcallslotlabel[2][3][PCALL_SLOTLABELBYTES];
 char pcallplaytext[2][9][PCALL_NAMEBYTES];
 PcallItem pcallitems[PCALL_PANELS][PCALL_TEXTS];
 PcallObject pcallobjects[PCALL_OBJECTS];
@@ -45,21 +50,24 @@ void put(char (&buffer)[N], const char* text) {
 
 int teamof(std::uint16_t team) { return team & 1; }
 
-// 0 when the byte is not in the font's set.
-bool glyphindex(char c, std::uint32_t* index) {
-  if (c >= 'A' && c <= 'Z') *index = static_cast<std::uint32_t>(c - 'A');
-  else if (c >= '0' && c <= '9') *index = 26u + static_cast<std::uint32_t>(c - '0');
-  else if (c == '-') *index = 36;
-  else if (c == '.') *index = 37;
-  else return false;
-  return true;
-}
+// The play-call font read from `holdingentry69` (valid once it was read
+// and accepted).
+FontSlot pcallfont;
+bool pcallfontread = false;
 
-// The pen advance of a character of the font's set: its glyph's width, 0
-// when the font lacks it whole.
-int glyphwidth(char c) {
-  const char one[2] = {c, 0};
-  return prmTextWidth(one, holdingentry69, 0, 0);
+// A character the labels draw: A-Z, 0-9, '-' and '.'.
+bool inset(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+// The pen advance of a character: 2 pixels for a blank or an apostrophe,
+// the glyph's advance for a character of the set the font has a glyph for,
+// else nothing.
+int advanceof(char c) {
+  if (!pcallfontread) return 0;
+  if (c == ' ' || c == '\'') return 2;
+  if (!inset(c)) return 0;
+  const int code = static_cast<unsigned char>(c);
+  if (code - 33 >= pcallfont.glyphcount) return 0;
+  return FONT_advance(pcallfont, code);
 }
 
 }  // namespace
@@ -83,16 +91,18 @@ void PCALL_rebuilditem(int panel, int item, std::uint8_t mode) {
   pcallitems[panel][item].rebuilds++;
 }
 
+void PCALL_setfont(std::span<const std::uint8_t> entry) {
+  holdingentry69 = entry;
+  pcallfont = FontSlot{};
+  pcallfontread = !entry.empty() && FONT_readdata(entry, 69, &pcallfont);
+  if (!entry.empty() && !pcallfontread) errorf("PCALL_setfont - the play-call font is refused: labels stay blank\n");
+}
+
+bool PCALL_hasfont() { return pcallfontread; }
+
 int PCALL_textwidth(const char* text) {
   int width = 0;
-  for (const char* s = text; s && *s; s++) {
-    if (*s == ' ' || *s == '\'') {
-      width += 2;
-      continue;
-    }
-    std::uint32_t index = 0;
-    if (glyphindex(*s, &index)) width += glyphwidth(*s);
-  }
+  for (const char* s = text; s && *s; s++) width += advanceof(*s);
   return width;
 }
 
@@ -100,23 +110,30 @@ int PCALL_drawtext(PcallBoxArea box, std::span<std::uint8_t> target, int targetw
                    const char* text) {
   if (!text) return 0;
   int pen = box.x + (box.width - PCALL_textwidth(text)) / 2;
+  const int rowbytes = targetwidth / 2;
+  const bool fits = pcallfontread && targetwidth > 0 && targetheight > 0 &&
+                    target.size() >= static_cast<std::size_t>(rowbytes) * static_cast<std::size_t>(targetheight);
   int count = 0;
-  const bool fits = targetwidth > 0 && targetwidth <= 255 && targetheight > 0 && targetheight <= 255 &&
-                    target.size() >= static_cast<std::size_t>(targetwidth / 2) * targetheight;
   for (const char* s = text; *s; s++, count++) {
-    if (*s == ' ' || *s == '\'') {
-      pen += 2;
-      continue;
+    const int advance = advanceof(*s);
+    if (fits && inset(*s) && advance > 0) {
+      const int code = static_cast<unsigned char>(*s);
+      const int columns = std::min<int>(pcallfont.widths[code - 32], pcallfont.cellwidth);
+      for (int r = 0; r < pcallfont.height; r++) {
+        const int y = box.y + r;
+        if (y < 0 || y >= targetheight) continue;
+        for (int k = 0; k < columns; k++) {
+          const int x = pen + k;
+          if (x < 0 || x >= 2 * rowbytes) continue;
+          const int p = FONT_glyphpixel(pcallfont, code, r, k);
+          if (!p) continue;
+          std::uint8_t& b = target[static_cast<std::size_t>(y) * static_cast<std::size_t>(rowbytes) +
+                                   static_cast<std::size_t>(x / 2)];
+          b = static_cast<std::uint8_t>(b | ((x & 1) ? p : p << 4));
+        }
+      }
     }
-    std::uint32_t index = 0;
-    if (!glyphindex(*s, &index)) continue;
-    const int w = glyphwidth(*s);
-    if (w <= 0) continue;
-    if (fits && pen >= -128 && pen <= 127 && box.y >= -128 && box.y <= 127)
-      prmBlitChar4(static_cast<std::int8_t>(pen), static_cast<std::int8_t>(box.y),
-                   static_cast<std::uint8_t>(targetwidth), static_cast<std::uint8_t>(targetheight), target,
-                   holdingentry69, index);
-    pen += w;
+    pen += advance;
   }
   return count;
 }
@@ -150,6 +167,11 @@ void PCALL_resettexts() {
   pcalltexts[PCT_YARDLINE] = pcallyardtext;
   pcalltexts[PCT_DEFFORMATION] = pcallformationtext[PCALL_DEFENSE];
   pcalltexts[PCT_OFFFORMATION] = pcallformationtext[PCALL_OFFENSE];
+  for (int side = 0; side < 2; side++)
+    for (int k = 0; k < 3; k++) {
+      put(pcallslotlabel[side][k], "XXXXXXXXXXXXXXX");
+      pcalltexts[(side == PCALL_DEFENSE ? PCT_DEFSLOTLABELS : PCT_OFFSLOTLABELS) + k] = pcallslotlabel[side][k];
+    }
   for (int j = 0; j < 9; j++) {
     pcalltexts[PCT_DEFPLAYS + j] = pcallplaytext[PCALL_DEFENSE][j];
     pcalltexts[PCT_OFFPLAYS + j] = pcallplaytext[PCALL_OFFENSE][j];
@@ -295,4 +317,52 @@ void PCALL_clearmarks() {
   }
   pcallflipspare = PcallObject{};
   pcallteamframe[0] = pcallteamframe[1] = 2;
+}
+
+namespace {
+
+// The name of the key bound to a button in a keyboard's match
+// configuration: the first of its entries 8 to 15 that sets the button;
+// key code 0's name when none does.
+void keylabel(int controller, std::uint32_t button, char* out, std::size_t size) {
+  int code = 0;
+  if (const ControlConfig* config = CTRL_config(controller, 0))
+    for (int i = 8; i <= 15; i++) {
+      const ControlBinding& b = config->bindings[static_cast<std::size_t>(i)];
+      if (b.source == BIND_KEY && (b.flag & button) != 0) {
+        code = static_cast<int>(b.bit & 0xFF);
+        break;
+      }
+    }
+  char name[32] = {};
+  CTRL_keyname(code, name);
+  PCALL_format(out, size, "%s", name);
+}
+
+}  // namespace
+
+void PCALL_slotlabels() {
+  static constexpr std::uint32_t BUTTONS[3] = {0x80000000u, 0x40000000u, 0x20000000u};
+  for (int side : {PCALL_DEFENSE, PCALL_OFFENSE}) {
+    const std::uint16_t byte = PCALL_controller(side);
+    const int controller = byte & 0x3F;
+    for (int k = 0; k < 3; k++) {
+      char* out = pcallslotlabel[side][k];
+      if (!(byte & 0xC0))
+        PCALL_format(out, PCALL_SLOTLABELBYTES, "-");
+      else if (CTRL_devicekind(controller) == INPUT_KEYBOARD)
+        keylabel(controller, BUTTONS[k], out, PCALL_SLOTLABELBYTES);
+      else
+        PCALL_format(out, PCALL_SLOTLABELBYTES, "BTN %d", k + 1);
+    }
+  }
+  if (PCALL_inpractice())
+    for (int k = 0; k < 3; k++)
+      PCALL_format(pcallslotlabel[PCALL_DEFENSE][k], PCALL_SLOTLABELBYTES, "%s", pcallslotlabel[PCALL_OFFENSE][k]);
+  for (int k = 0; k < 3; k++) {
+    pcalltexts[PCT_DEFSLOTLABELS + k] = pcallslotlabel[PCALL_DEFENSE][k];
+    pcalltexts[PCT_OFFSLOTLABELS + k] = pcallslotlabel[PCALL_OFFENSE][k];
+    PCALL_rebuilditem(PANEL_DEFPLAY, PCT_DEFSLOTLABELS + k);
+    PCALL_rebuilditem(PANEL_OFFPLAY, PCT_OFFSLOTLABELS + k);
+  }
 }

@@ -18,12 +18,16 @@
 //   of 1092 minutes) is cut at the buffer's end, never written past it.
 // - Team indexes are taken modulo 2 before a `MatchTeam` is touched.
 // - Timeout marks show min(timeouts left, 3).
+// - A play button's label is the name of the first key bound to it in the
+//   keyboard's match configuration (entries 8 to 15), cut to 15
+//   characters.
 // - PCALL_drawtext reads the play-call font (`holdingentry69`) in the
-//   4-bit font layout of the screen objects (u16 glyph count n, n u16
-//   offsets, glyph records {i8 x, i8 y, u8 width, u8 height, pixels}).
-//   Every offset and size is checked; a character outside the font's set,
-//   or whose glyph the font lacks or holds damaged, draws nothing and moves
-//   the pen by nothing.
+//   font archive's layout, the layout the overlay's label fonts share, with
+//   the font module's checked reader (PCALL_setfont). Only A-Z, 0-9, '-'
+//   and '.' are drawn; any other character, or one whose glyph the font
+//   lacks, draws nothing and moves the pen by nothing (a blank moves it by
+//   the font's space). Every pixel is clipped to the bitmap; a refused font
+//   leaves the labels blank, with a diagnostic.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +54,7 @@ inline constexpr int PCT_DOWN = 14, PCT_DISTANCE = 15, PCT_YARDLINE = 16;
 inline constexpr int PCT_DEFPLAYS = 49;   // 49-57
 inline constexpr int PCT_DEFFORMATION = 58, PCT_OFFFORMATION = 59;
 inline constexpr int PCT_OFFPLAYS = 74;   // 74-82
+inline constexpr int PCT_DEFSLOTLABELS = 83, PCT_OFFSLOTLABELS = 86;  // 83-85, 86-88
 inline constexpr std::size_t PCALL_NAMEBYTES = 30;
 
 // The buffers behind the entries (sizes with the closing zero).
@@ -59,6 +64,11 @@ extern char pcallscoretext[2][6];        // defense, offense
 extern char pcallcounttext[2];
 extern char pcallformationtext[2][PCALL_NAMEBYTES];  // play-call side 0, 1
 extern char pcallplaytext[2][9][PCALL_NAMEBYTES];    // per side, entries in order
+// The three play buttons' labels of each side (16 bytes with the closing
+// zero): a keyboard's key names, "BTN n" for other devices, "-" for the
+// computer's side.
+inline constexpr std::size_t PCALL_SLOTLABELBYTES = 16;
+extern char pcallslotlabel[2][3][PCALL_SLOTLABELBYTES];
 
 // Text items of each panel to draw again: a count of requests and the
 // item's text mode (0 unless a play-name line set it).
@@ -116,6 +126,10 @@ extern PcallObject pcallflipspare;
 
 // ---- The play-call font -----------------------------------------------------
 extern std::span<const std::uint8_t> holdingentry69;
+// Reads the play-call font (an entry of the font archive's layout) into the
+// module's own record; an empty span forgets it.
+void PCALL_setfont(std::span<const std::uint8_t> entry);
+bool PCALL_hasfont();
 struct PcallBoxArea {
   int x, y, width, height;
 };
@@ -128,6 +142,8 @@ int PCALL_textwidth(const char* text);
 
 // ---- The situation bar --------------------------------------------------------
 void PCALL_situationbar();
+// Labels the three play buttons of both sides (text entries 83-88).
+void PCALL_slotlabels();
 void PCALL_timeoutmarks();
 void PCALL_clearmarks();
 // The field-direction arrow in slot 44 (ball in the positive half) or,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "core/debug.h"
 #include "core/gameclock.h"
@@ -416,6 +417,12 @@ void PCALL_flip() {
   PlaySelect& offense = pcallselect[PCALL_OFFENSE];
   if (!(offense.flags & PSF_FLIP)) return;
   pcallflip = pcallflip ? 0 : 0x2000;
+  // The indicator shown goes out of sight and the other one takes its
+  // slot on the offense play panel.
+  PcallObject& shown = pcallobjects[PCO_FLIP];
+  shown.shown = false;
+  std::swap(shown, pcallflipspare);
+  shown.shown = true;
   pcallflipshown = pcallflipshown ? 0 : 1;
   offense.flags &= static_cast<std::uint16_t>(~PSF_FLIP);
 }

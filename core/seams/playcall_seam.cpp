@@ -19,8 +19,6 @@ PlaycallSeamHooks hooks;
 void note(std::string s) { calls.push_back(std::move(s)); }
 }  // namespace
 
-void PCALL_slotlabels() { note("PCALL_slotlabels"); }
-
 void GAUD_sideleft() { note("GAUD_sideleft"); }
 void GAUD_sideright() { note("GAUD_sideright"); }
 

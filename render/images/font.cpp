@@ -234,15 +234,11 @@ void FONT_resetslots() {
   g_current = 0;
 }
 
-int FONT_loaddata(std::span<const std::uint8_t> data, std::uint16_t entry) {
-  const int slot = freeslot();
-  if (slot < 0) {
-    errorf("FONT_load - NO FREE FONT SLOT\n");
-    return -1;
-  }
+bool FONT_readdata(std::span<const std::uint8_t> data, std::uint16_t entry, FontSlot* out) {
+  if (!out) return false;
   if (data.size() < FONT_MINSIZE) {
     errorf("FONT_load - ENTRY %u TOO SHORT (%zu BYTES)\n", entry, data.size());
-    return -1;
+    return false;
   }
   FontSlot f{};
   f.glyphcount = i16at(data, 2);
@@ -253,14 +249,14 @@ int FONT_loaddata(std::span<const std::uint8_t> data, std::uint16_t entry) {
   if (f.glyphcount < 0 || f.height < 0 || f.cellwidth < 0 || f.height > FONT_MAXCELL ||
       f.cellwidth > FONT_MAXCELL) {
     errorf("FONT_load - ENTRY %u HAS CELLS OF %d x %d\n", entry, f.cellwidth, f.height);
-    return -1;
+    return false;
   }
   for (int i = 0; i < 96; i++) f.widths[i] = i16at(data, 12 + 2 * static_cast<std::size_t>(i));
   f.stripbytes = static_cast<std::size_t>(f.glyphcount) * static_cast<std::size_t>(f.cellwidth) / 2;
   const std::uint64_t glyphs = FONT_COLOURSAT + static_cast<std::uint64_t>(u32at(data, 212));
   if (glyphs + static_cast<std::uint64_t>(f.height) * f.stripbytes > data.size()) {
     errorf("FONT_load - ENTRY %u GLYPH STRIP PAST ITS END\n", entry);
-    return -1;
+    return false;
   }
   f.glyphs = static_cast<std::size_t>(glyphs);
   // Red and blue change places and every colour but the first of each
@@ -275,9 +271,31 @@ int FONT_loaddata(std::span<const std::uint8_t> data, std::uint16_t entry) {
   f.data = std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end());
   f.entry = entry;
   f.flags = FONT_INUSE;
+  *out = std::move(f);
+  return true;
+}
+
+int FONT_loaddata(std::span<const std::uint8_t> data, std::uint16_t entry) {
+  const int slot = freeslot();
+  if (slot < 0) {
+    errorf("FONT_load - NO FREE FONT SLOT\n");
+    return -1;
+  }
+  FontSlot f{};
+  if (!FONT_readdata(data, entry, &f)) return -1;
   f.kerning = kerningtable(f);
   g_slots[slot] = std::move(f);
   return slot;
+}
+
+int FONT_glyphpixel(const FontSlot& font, int character, int row, int column) {
+  if (!font.data || row < 0 || row >= font.height || column < 0 || column >= font.cellwidth) return 0;
+  const int cell = cellof(font, character - 32);
+  return cell < 0 ? 0 : glyphpixel(font, cell, row, column);
+}
+
+int FONT_advance(const FontSlot& font, int character) {
+  return font.proportional == 1 ? widthof(font, character) : widthof(font, ' ');
 }
 
 void FONT_free(int slot) {

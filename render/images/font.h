@@ -83,6 +83,15 @@ void FONT_resetslots();
 // above FONT_MAXCELL, a glyph strip past its end). The slot keeps its own
 // copy of the data.
 int FONT_loaddata(std::span<const std::uint8_t> data, std::uint16_t entry);
+// The same checks and record without taking a slot (no kerning table):
+// for a caller that keeps a small font of its own. False when refused.
+bool FONT_readdata(std::span<const std::uint8_t> data, std::uint16_t entry, FontSlot* out);
+// Pixel value (0-15) at (column, row) of a character's glyph cell; 0 for a
+// character without a glyph or a place outside the cell.
+int FONT_glyphpixel(const FontSlot& font, int character, int row, int column);
+// How far the pen moves after a character (its own width in a proportional
+// font, else the width of the space).
+int FONT_advance(const FontSlot& font, int character);
 // Frees a slot in use (a shared slot frees nothing of the font data).
 void FONT_free(int slot);
 void FONT_freeall();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "core/debug.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
+#include "core/input/ctrl.h"
+#include "core/input/ctrlconfig.h"
+#include "core/input/devices.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/depth.h"
@@ -23,6 +27,8 @@
 #include "match/playbook.h"
 #include "match/playcall.h"
 #include "match/playselect.h"
+#include "sim/coach.h"
+#include "sim/control.h"
 #include "sim/flow.h"
 #include "sim/lineup.h"
 #include "sim/vocab.h"
@@ -51,20 +57,45 @@ pbookfix::Book lineupbook() {
   return k;
 }
 
-// A 4-bit font of 38 glyphs: glyph i is (i % 3) + 2 pixels wide and 5
-// high, every pixel 1.
-std::vector<std::uint8_t> font(int glyphs = 38) {
-  std::vector<std::uint8_t> b(2 + 2 * static_cast<std::size_t>(glyphs), 0);
-  b[0] = static_cast<std::uint8_t>(glyphs);
-  std::vector<std::uint8_t> records;
-  for (int i = 0; i < glyphs; i++) {
-    b[2 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(records.size() & 0xFF);
-    b[3 + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(records.size() >> 8);
+// A font in the font archive's layout, byte by byte from its table: cells
+// of 4 x 5 pixels, one cell per character from '!' up to the last
+// character `upto`; 'A'-'Z' (0-25), '0'-'9' (26-35), '-' (36) and '.' (37)
+// are (i % 3) + 2 pixels wide with every pixel 1, the blank 3 wide.
+std::vector<std::uint8_t> font(char upto = 'Z') {
+  constexpr int kCellWidth = 4, kHeight = 5;
+  const int cells = upto - 32;
+  const auto put16 = [](std::vector<std::uint8_t>& b, std::size_t at, int v) {
+    b[at] = static_cast<std::uint8_t>(v & 0xFF);
+    b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+  };
+  const std::size_t stripbytes = static_cast<std::size_t>(cells) * kCellWidth / 2;
+  std::vector<std::uint8_t> b(224 + 512 + stripbytes * kHeight, 0);
+  put16(b, 2, cells);        // glyph cells in the strip
+  put16(b, 4, 1);            // proportional
+  put16(b, 6, kHeight);      // character height
+  put16(b, 8, kCellWidth);   // cell width
+  put16(b, 12, 3);           // the blank's width
+  b[212] = 0;                // the strip right after the colours (offset 512 from 224)
+  b[213] = 2;
+  for (int i = 1; i < 16; i++) put16(b, 224 + 2 * static_cast<std::size_t>(i), 0x7FFF);
+  const auto index = [](char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= '0' && c <= '9') return 26 + c - '0';
+    return c == '-' ? 36 : c == '.' ? 37 : -1;
+  };
+  for (int c = 33; c <= upto; c++) {
+    const int i = index(static_cast<char>(c));
+    if (i < 0) continue;
     const int w = i % 3 + 2;
-    records.insert(records.end(), {0, 0, static_cast<std::uint8_t>(w), 5});
-    records.insert(records.end(), static_cast<std::size_t>(w) * 5, 1);
+    put16(b, 12 + 2 * static_cast<std::size_t>(c - 32), w);
+    for (int r = 0; r < kHeight; r++)
+      for (int k = 0; k < w; k++) {
+        // The left pixel of each strip byte is its low nibble.
+        std::uint8_t& byte = b[224 + 512 + static_cast<std::size_t>(r) * stripbytes +
+                               static_cast<std::size_t>(c - 33) * kCellWidth / 2 + static_cast<std::size_t>(k / 2)];
+        byte = static_cast<std::uint8_t>(byte | ((k & 1) ? 0x10 : 0x01));
+      }
   }
-  b.insert(b.end(), records.begin(), records.end());
   return b;
 }
 
@@ -90,7 +121,7 @@ class PcallLists : public ::testing::Test {
     practicing = 0;
     playclock = 0;
     fontbytes = font();
-    holdingentry69 = fontbytes;
+    PCALL_setfont(fontbytes);
     PCALL_init();
     // Both windows on the scrimmage root's set (list 5: plays 0, 1, 2 of
     // formation 0).
@@ -107,7 +138,7 @@ class PcallLists : public ::testing::Test {
     PBOOK_free();
     PCSEAM_reset();
     DEBUG_setsink(oldsink);
-    holdingentry69 = {};
+    PCALL_setfont({});
     matchteams[0] = MatchTeam{};
     matchteams[1] = MatchTeam{};
     gamestyle = 0;
@@ -240,6 +271,54 @@ TEST_F(PcallLists, NamesCountdownInstructionsAndArcade) {
   EXPECT_STREQ(pcalltexts[PCT_OFFFORMATION], "-");
 }
 
+TEST_F(PcallLists, SlotLabelsNameTheKeysOrButtonsOfEachSide) {
+  // Controller 2 is a keyboard: play 1 is bound in entry 3 (outside the
+  // entries that count) and again in entries 10 and 12 (the first of them
+  // counts), play 2 with other bits in entry 15; play 3 is not bound.
+  // Controller 5 is a game pad.
+  const ControllerSlot saved[2] = {controllerslots[2], controllerslots[5]};
+  controllerslots[2].kind = INPUT_KEYBOARD;
+  ControlConfig& keys = controllerslots[2].configs[0];
+  for (ControlBinding& b : keys.bindings) b = ControlBinding{BIND_NONE, 0, 0};
+  keys.bindings[3] = {BIND_KEY, 0x10, 0x80000000u};   // Q, too early
+  keys.bindings[10] = {BIND_KEY, 0x39, 0x80000000u};  // SPACE
+  keys.bindings[12] = {BIND_KEY, 0x1E, 0x80000000u};  // A, a later binding
+  keys.bindings[15] = {BIND_KEY, 0x2A, 0x40000001u};  // LEFT SHFT
+  controllerslots[5].kind = 3;
+  char none[32] = {};
+  CTRL_keyname(0, none);
+  struct Case {
+    std::uint16_t offense, defense;
+    std::uint8_t practice;
+    std::array<const char*, 3> offlabels, deflabels;
+  };
+  const Case cases[] = {
+      {CTL_HUMAN | 2, CTL_HUMAN | 5, 0, {"SPACE", "LEFT SHFT", none}, {"BTN 1", "BTN 2", "BTN 3"}},
+      {CTL_HUMAN | 5, 0, 0, {"BTN 1", "BTN 2", "BTN 3"}, {"-", "-", "-"}},
+      {0, CTL_HUMAN | 2, 0, {"-", "-", "-"}, {"SPACE", "LEFT SHFT", none}},
+      // In practice the defense shows the offense's labels.
+      {CTL_HUMAN | 2, 0, 1, {"SPACE", "LEFT SHFT", none}, {"SPACE", "LEFT SHFT", none}},
+  };
+  for (const Case& c : cases) {
+    coachcaptains[0] = c.offense;
+    coachcaptains[1] = c.defense;
+    practicing = c.practice;
+    PCALL_slotlabels();
+    for (int k = 0; k < 3; k++) {
+      EXPECT_STREQ(pcalltexts[PCT_OFFSLOTLABELS + k], c.offlabels[static_cast<std::size_t>(k)]) << k;
+      EXPECT_STREQ(pcalltexts[PCT_DEFSLOTLABELS + k], c.deflabels[static_cast<std::size_t>(k)]) << k;
+    }
+  }
+  EXPECT_EQ(pcallitems[PANEL_DEFPLAY][PCT_DEFSLOTLABELS + 2].rebuilds, 4);
+  EXPECT_EQ(pcallitems[PANEL_OFFPLAY][PCT_OFFSLOTLABELS].rebuilds, 4);
+  // A new match starts from the placeholder labels.
+  PCALL_resettexts();
+  EXPECT_STREQ(pcalltexts[PCT_OFFSLOTLABELS + 1], "XXXXXXXXXXXXXXX");
+  coachcaptains[0] = coachcaptains[1] = 0;
+  controllerslots[2] = saved[0];
+  controllerslots[5] = saved[1];
+}
+
 TEST_F(PcallLists, TimeoutMarksTeamPicturesAndArrow) {
   struct Case {
     int deftimeouts, offtimeouts;
@@ -275,31 +354,46 @@ TEST_F(PcallLists, TimeoutMarksTeamPicturesAndArrow) {
 }
 
 TEST_F(PcallLists, DrawTextSkipsCharactersWithoutAGlyph) {
+  ASSERT_TRUE(PCALL_hasfont());
   std::vector<std::uint8_t> a(512), b(512);
-  // 'A' (glyph 0, 2 wide) and 'B' (glyph 1, 3 wide): the unknown
-  // characters between them draw nothing and move the pen by nothing, but
-  // are counted.
+  // 'A' (2 wide) and 'B' (3 wide): the characters between them that the
+  // labels do not draw ('?', lower case) draw nothing and move the pen by
+  // nothing, but are counted.
   EXPECT_EQ(PCALL_drawtext({0, 4, 32, 32}, a, 32, 32, "AB"), 2);
   EXPECT_EQ(PCALL_drawtext({0, 4, 32, 32}, b, 32, 32, "A?b" "B"), 4);
   EXPECT_EQ(a, b);
   EXPECT_EQ(PCALL_textwidth("AB"), 5);
-  EXPECT_EQ(PCALL_textwidth("A B'"), 2 + 2 + 3 + 2);
+  EXPECT_EQ(PCALL_textwidth("A B'"), 2 + 2 + 3 + 2);  // a blank and an apostrophe: 2 each
+  EXPECT_EQ(PCALL_textwidth("9-."), 4 + 2 + 3);
   // Centred: 32 - 5 = 27, so the text starts at x 13 (an odd column, the
-  // low nibble of byte 6 of the row).
+  // low nibble of byte 6 of the row); rows 4 to 8 are inked, row 9 not.
   EXPECT_EQ(a[4 * 16 + 6] >> 4, 0);
-  EXPECT_NE(a[4 * 16 + 6] & 0x0F, 0);
+  EXPECT_EQ(a[4 * 16 + 6] & 0x0F, 1);
   EXPECT_EQ(a[4 * 16 + 5], 0);
+  EXPECT_EQ(a[8 * 16 + 6] & 0x0F, 1);
+  EXPECT_EQ(a[9 * 16 + 6], 0);
+  EXPECT_EQ(a[3 * 16 + 6], 0);
+  // Pixels past the bitmap's edges are clipped, never written.
+  std::vector<std::uint8_t> edge(512 + 16, 0xEE);
+  // (48 pixels wide from x 0, rows 29 to 33.)
+  EXPECT_EQ(PCALL_drawtext({8, 29, 32, 32}, std::span<std::uint8_t>(edge).first(512), 32, 32, "WWWWWWWWWWWWWWWW"), 16);
+  EXPECT_EQ(std::count(edge.begin() + 512, edge.end(), 0xEE), 16);
 
-  // A font that lacks the digits and '-' draws the letters only.
-  fontbytes = font(26);
-  holdingentry69 = fontbytes;
+  // A font whose strip ends at 'M' has no glyphs for the later letters:
+  // they are skipped, and "AZ7-B" draws what "A7-B" draws.
+  fontbytes = font('M');
+  PCALL_setfont(fontbytes);
   std::vector<std::uint8_t> c(512);
-  EXPECT_EQ(PCALL_drawtext({0, 4, 32, 32}, c, 32, 32, "A7-B"), 4);
-  EXPECT_EQ(c, a);
-  // A damaged font (offsets past its end) draws nothing.
-  fontbytes[2] = 0xFF;
-  fontbytes[3] = 0xFF;
-  holdingentry69 = fontbytes;
+  EXPECT_EQ(PCALL_drawtext({0, 4, 32, 32}, c, 32, 32, "AZ7-B"), 5);
+  EXPECT_EQ(PCALL_textwidth("AZ"), 2);
+  std::vector<std::uint8_t> only(512);
+  PCALL_drawtext({0, 4, 32, 32}, only, 32, 32, "A7-B");
+  EXPECT_EQ(c, only);
+  // A damaged font (its glyph strip past the end) is refused: nothing is
+  // drawn.
+  fontbytes[213] = 0x7F;
+  PCALL_setfont(fontbytes);
+  EXPECT_FALSE(PCALL_hasfont());
   std::vector<std::uint8_t> d(512);
   EXPECT_EQ(PCALL_drawtext({0, 4, 32, 32}, d, 32, 32, "A"), 1);
   EXPECT_EQ(d, std::vector<std::uint8_t>(512));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/input/ctrl.h"
@@ -233,6 +234,12 @@ TEST_F(Screen, FlipIsRefusedForAFormationThatMayNotBeFlipped) {
     const auto calls = press(PCALL_OFFENSE, FLIP);
     EXPECT_EQ(pcallflip, r.flipped ? 0x2000 : 0);
     EXPECT_EQ(pcallflipshown, r.flipped ? 1 : 0);
+    // The flip indicator's slot shows picture 65 once flipped; the other
+    // picture waits hidden.
+    EXPECT_EQ(pcallobjects[PCO_FLIP].picture, r.flipped ? PCALL_PICFLIPHIDDEN : PCALL_PICFLIPSHOWN);
+    EXPECT_TRUE(pcallobjects[PCO_FLIP].shown);
+    EXPECT_EQ(pcallflipspare.picture, r.flipped ? PCALL_PICFLIPSHOWN : PCALL_PICFLIPHIDDEN);
+    EXPECT_FALSE(pcallflipspare.shown);
     EXPECT_EQ(count(calls, "GAUD_sideright"), r.flipped ? 1 : 0);
     EXPECT_EQ(count(calls, "lineup 1"), r.flipped ? 1 : 0);
     EXPECT_EQ(off().flags & PSF_FLIP, 0);
@@ -246,6 +253,11 @@ TEST_F(Screen, FlipIsRefusedForAFormationThatMayNotBeFlipped) {
       EXPECT_EQ(count(press(PCALL_OFFENSE, FLIP), "thumbnails 1"), 1);
       press(PCALL_OFFENSE, P1);
       EXPECT_EQ(pcallplay[PCALL_OFFENSE], 0x2000 | pcallvisible[PCALL_OFFENSE][3]->child);
+    }
+    if (pcallflipshown) {
+      std::swap(pcallobjects[PCO_FLIP], pcallflipspare);
+      pcallobjects[PCO_FLIP].shown = true;
+      pcallflipspare.shown = false;
     }
     pcallflip = 0;
     pcallflipshown = 0;

@@ -67,8 +67,8 @@ TEST_F(PlaycallScreens, ItemsNameTheirTextEntriesAndObjectSlots) {
   EXPECT_EQ(match, MKSCR_matchpackage()) << "the same bytes on every run";
   const std::set<int> defplays = join({{58, 5, 6, 7}, range(49, 57), range(83, 85)});
   const std::set<int> offplays = join({{59}, range(74, 82), range(86, 88)});
-  const std::set<int> deflineup = join({{88}, range(112, 122)});
-  const std::set<int> offlineup = join({{63}, range(101, 111)});
+  const std::set<int> deflineup = join({range(88, 98), range(112, 122)});
+  const std::set<int> offlineup = join({range(63, 73), range(101, 111)});
   struct Case {
     std::vector<std::uint16_t> ids;
     std::set<int> texts, pictures;

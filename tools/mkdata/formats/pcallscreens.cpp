@@ -59,13 +59,14 @@ void instructions(ScreenList& l) {
                 static_cast<std::uint8_t>(kInstruction + i));
 }
 
-// The lineup: the group's first marker and the eleven labels, placed at
-// the panel's corner (the lineup moves them).
+// The lineup: the eleven markers and the eleven labels, placed at the
+// layout's origin: each is drawn at its own lineup spot in the 640 x 480
+// frame, moved with the panel.
 void lineup(ScreenList& l, bool offense) {
-  const int y = panely(offense) + 40;
-  l.picture(kPanelX + 10, y, offense ? kOffMarkers : kDefMarkers);
-  for (int k = 0; k < 11; k++)
-    l.picture(kPanelX + 10, y, static_cast<std::uint8_t>((offense ? kOffLabels : kDefLabels) + k));
+  for (int k = 0; k < 11; k++) {
+    l.picture(0, 0, static_cast<std::uint8_t>((offense ? kOffMarkers : kDefMarkers) + k));
+    l.picture(0, 0, static_cast<std::uint8_t>((offense ? kOffLabels : kDefLabels) + k));
+  }
 }
 
 // The play slots: three thumbnails in the slot frames, the slot labels

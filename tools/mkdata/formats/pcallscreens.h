@@ -7,8 +7,8 @@
 // and object slots (picture-table placements) each shows:
 //   352 header: stadium and team pictures 36, 37, 47, 48
 //   392 situation bar: texts 1, 2, 11-16; pictures 34, 35, 38-45
-//   408 / 424 defense formation: text 58, 5-7; markers 88, labels 112-122
-//   400 / 416 offense formation: text 59; markers 63, labels 101-111
+//   408 / 424 defense formation: text 58, 5-7; markers 88-98, labels 112-122
+//   400 / 416 offense formation: text 59; markers 63-73, labels 101-111
 //   360 / 376 defense plays: texts 58, 5-7, 49-57, 83-85; thumbnails 60-62
 //   368 / 384 offense plays: texts 59, 74-82, 86-88; thumbnails 84-86, flip 46
 //   432 offense waiting: text 8 (the defense countdown digit)
@@ -16,7 +16,9 @@
 //   472 / 488 practice headers of sets A and B
 //   496 / 504 practice set A's defense panel (formation and plays)
 //   480 / 512 practice set B's offense panel (formation and plays)
-// The second number of a pair is the software program's item.
+// The second number of a pair is the software program's item. Markers
+// and labels are placed at the layout's origin: the screen draws each at
+// its own lineup spot.
 //
 // Pictures (ig.dat): 64 and 65 the flip indicator (16 x 16, 4 bits), 67
 // the field-direction arrow (32 x 16, 8 bits), 69 the defense's lineup

@@ -428,7 +428,7 @@ TEST_F(Pak, ASavedGameThatFailsValidation) {
   EXPECT_EQ(takeboxes(), std::vector<std::string>{
                              "A CUSTOM TEAM INVOLVED IN THE EXHIBITION / GAME HAS BEEN DELETED OR MODIFIED IN A / "
                              "WAY THAT HAS INVALIDATED THE SAVED GAME. [OK]"});
-  EXPECT_EQ(SVGM_record()[SVGM_TEAMAT[1]], 200) << "the store is kept";
+  EXPECT_EQ(SVGM_record().teams[1].info.number, 200) << "the store is kept";
   // Two league teams load.
   matchteams[1].info.number = 7;
   ASSERT_EQ(PAK_save(&d, 0, nullptr, SAVE_SAVEDGAME), PAK_DONE);

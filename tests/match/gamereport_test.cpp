@@ -141,9 +141,9 @@ TEST_F(GameReport, TheFileHasLineFeedsAndIsSkippedWhenItCannotBeMade) {
   fixture();
   onebuttonused = 1;
   std::filesystem::create_directories(root / "rosters");
+  const std::string text = GAME_remotereport();
   ASSERT_EQ(GAME_writeremote(), 1);
   const Bytes file = get("rosters/remote.txt");
-  const std::string text = GAME_remotereport();
   EXPECT_EQ(std::string(file.begin(), file.end()), text);
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_EQ(onebuttonused, 0);

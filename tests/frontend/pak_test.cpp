@@ -267,7 +267,15 @@ TEST_F(Pak, EveryKindSavesLoadsAndOverwritesItsStore) {
     ASSERT_NE(store(), STORE_NONE);
     Bytes back(body.size(), 0);
     ASSERT_EQ(BRAM_readchunk(c.chunk, back.data(), store()), BRAM_FOUND);
-    EXPECT_EQ(Bytes(back.begin(), back.begin() + 4), mark);
+    if (c.kind == SAVE_SAVEDGAME) {
+      // A saved game is stored with the date of the rosters it was played with.
+      const std::uint32_t date = ROSTER_currentdate();
+      const Bytes dated = {static_cast<std::uint8_t>(date), static_cast<std::uint8_t>(date >> 8),
+                           static_cast<std::uint8_t>(date >> 16), static_cast<std::uint8_t>(date >> 24)};
+      EXPECT_EQ(Bytes(back.begin(), back.begin() + 4), dated);
+    } else {
+      EXPECT_EQ(Bytes(back.begin(), back.begin() + 4), mark);
+    }
 
     answer({0});
     ASSERT_EQ(PAK_save(&d, PAK_OVERWRITE | static_cast<std::uint32_t>(PAK_findkind(&d, c.kind, 0)), nullptr, c.kind),

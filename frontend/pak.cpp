@@ -8,7 +8,7 @@
 #include "core/seams/cteam_seam.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/savedgame_seam.h"
+#include "match/savedgame.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
 #include "league/statstore.h"
@@ -624,8 +624,8 @@ int PAK_load(SaveDevice* d, int index) {
       SVGM_read(slot);
       if (SVGM_validate() != 1) {
         result = PAK_FAILED;
-        const std::uint8_t* snap = SVGM_record();
-        customgone = CTEAM_iscustom(snap[SVGM_TEAMAT[0]]) || CTEAM_iscustom(snap[SVGM_TEAMAT[1]]);
+        const MatchSnapshot& snap = SVGM_record();
+        customgone = CTEAM_iscustom(snap.teams[0].info.number) || CTEAM_iscustom(snap.teams[1].info.number);
       }
       break;
     default:

@@ -26,9 +26,6 @@ void note(const char* what) {
 }
 }  // namespace
 
-void SVGM_clear() { SVGM_record()[0] = 0; }
-int SVGM_isloaded() { return SVGM_record()[0] == 1 ? 1 : 0; }
-
 void GFX_gridclear() {}
 int GFX_gridstate() { return 0; }
 void GFX_gridenterarea(ScreenManager*, ScreenDesc*) {}

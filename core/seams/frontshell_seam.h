@@ -1,6 +1,6 @@
 // Stand-in: what the front-end shell (FE_main, MAINmenu, GAMEsetup, the
 // loading screen) needs of subsystems not built yet: the match's period and
-// the play editor's state, the saved-game snapshot's flag, the menu sprite
+// the play editor's state, the menu sprite
 // grid, the franchise, season, tournament and fantasy flows, the ranked
 // player lists of the Star Bowl, the custom teams' files, and the screens
 // of later work that the front end opens (placeholders that show their
@@ -21,10 +21,6 @@
 extern std::uint16_t gameperiod;   // 1-4 quarters, 5 overtime, 6 final, 7 abandoned
 inline constexpr std::uint16_t PERIOD_ABANDONED = 7;
 extern std::uint16_t editorstate;  // the play editor: 1 while a practice play is edited
-
-// The saved-game snapshot's valid flag (byte 0 of its record).
-void SVGM_clear();
-int SVGM_isloaded();
 
 // The menu sprite grid: emptied at each stay; its state picks the match
 // loading picture's background set (0-8); its two screen hooks.

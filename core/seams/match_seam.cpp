@@ -64,7 +64,6 @@ void GAME_start() {
   gameperiod = 6;
   appmode.current = FE_main;
 }
-void SVGM_continue() { appmode.current = FE_main; }
 void RPLY_load() { appmode.current = FE_main; }
 
 

@@ -5,10 +5,9 @@
 
 struct DisplayLayer;
 
-// State routines of a match, a saved game and a saved replay. The stand-ins
-// hand straight back to the front end.
+// State routines of a match and a saved replay. The stand-ins hand
+// straight back to the front end.
 void GAME_start();
-void SVGM_continue();
 void RPLY_load();
 
 // Network snapshot hooks of a camera view's set-up.

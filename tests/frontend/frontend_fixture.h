@@ -18,6 +18,7 @@
 #include "core/seams/cteam_seam.h"
 #include "core/seams/matchoptions_seam.h"
 #include "core/seams/savedgame_seam.h"
+#include "match/savedgame.h"
 #include "core/seams/season_seam.h"
 #include "frontend/femsg.h"
 #include "frontend/pak.h"
@@ -62,6 +63,7 @@ class FrontTest : public FilesTest {
     leaguetest::resetleague();
     SEASSEAM_reset();
     SVGMSEAM_reset();
+    SVGM_reset();
     OPTSEAM_reset();
     CTEAMSEAM_pretendediting(nullptr);
     FE_resetsettings();
@@ -88,6 +90,7 @@ class FrontTest : public FilesTest {
     PAK_resetstate();
     SEASSEAM_reset();
     SVGMSEAM_reset();
+    SVGM_reset();
     OPTSEAM_reset();
     CTEAMSEAM_pretendediting(nullptr);
     FE_resetsettings();

@@ -267,7 +267,15 @@ TEST_F(Pak, EveryKindSavesLoadsAndOverwritesItsStore) {
     ASSERT_NE(store(), STORE_NONE);
     Bytes back(body.size(), 0);
     ASSERT_EQ(BRAM_readchunk(c.chunk, back.data(), store()), BRAM_FOUND);
-    EXPECT_EQ(Bytes(back.begin(), back.begin() + 4), mark);
+    if (c.kind == SAVE_SAVEDGAME) {
+      // A saved game is stored with the date of the rosters it was played with.
+      const std::uint32_t date = ROSTER_currentdate();
+      const Bytes dated = {static_cast<std::uint8_t>(date), static_cast<std::uint8_t>(date >> 8),
+                           static_cast<std::uint8_t>(date >> 16), static_cast<std::uint8_t>(date >> 24)};
+      EXPECT_EQ(Bytes(back.begin(), back.begin() + 4), dated);
+    } else {
+      EXPECT_EQ(Bytes(back.begin(), back.begin() + 4), mark);
+    }
 
     answer({0});
     ASSERT_EQ(PAK_save(&d, PAK_OVERWRITE | static_cast<std::uint32_t>(PAK_findkind(&d, c.kind, 0)), nullptr, c.kind),
@@ -428,7 +436,7 @@ TEST_F(Pak, ASavedGameThatFailsValidation) {
   EXPECT_EQ(takeboxes(), std::vector<std::string>{
                              "A CUSTOM TEAM INVOLVED IN THE EXHIBITION / GAME HAS BEEN DELETED OR MODIFIED IN A / "
                              "WAY THAT HAS INVALIDATED THE SAVED GAME. [OK]"});
-  EXPECT_EQ(SVGM_record()[SVGM_TEAMAT[1]], 200) << "the store is kept";
+  EXPECT_EQ(SVGM_record().teams[1].info.number, 200) << "the store is kept";
   // Two league teams load.
   matchteams[1].info.number = 7;
   ASSERT_EQ(PAK_save(&d, 0, nullptr, SAVE_SAVEDGAME), PAK_DONE);

@@ -15,7 +15,7 @@
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/savedgame_seam.h"
+#include "match/savedgame.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/fehelpers.h"
@@ -114,7 +114,7 @@ TEST_F(Modes, EachModeNamesItsSuccessor) {
     EXPECT_EQ(s.moviecount, 0);
   }
   // A loaded saved game continues in every league mode.
-  SVGM_record()[0] = 1;
+  SVGM_record().valid = 1;
   for (int mode : {1, 5, 6}) EXPECT_EQ(FE_successor(mode, 0, 0, 1).state, SVGM_continue) << mode;
   SVGM_clear();
   // A tournament game with bracket games left has one of two movies first.

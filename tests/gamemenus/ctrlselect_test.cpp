@@ -18,7 +18,7 @@
 #include "core/seams/gamemenus_seam.h"
 #include "frontend/lobby.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/savedgame_seam.h"
+#include "match/savedgame.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/stats_seam.h"
@@ -337,7 +337,7 @@ TEST_F(CtrlSelect, PlayoffWeeksPushThePlayoffTreeExceptTheStarBowl) {
 }
 
 TEST_F(CtrlSelect, BackAbandonsAContinuedGameButNotInANetworkGame) {
-  SVGM_record()[0] = 1;
+  SVGM_record().valid = 1;
   matchcontrollers[0] = 1;
   matchcontrollers[1] = 0xFF;
   controllerteam[1] = 1;

@@ -27,6 +27,7 @@
 #include "core/seams/frontshell_seam.h"
 #include "league/statstore.h"
 #include "core/seams/match_seam.h"
+#include "match/game.h"
 #include "net/netgame.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/sim_seam.h"

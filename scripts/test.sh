@@ -32,6 +32,10 @@ build/fuzz/tests/cpuharness/cpuharness --check tests/golden/cpuharness.txt --tic
 build/fuzz/tests/seasonweekharness/seasonweekharness --check tests/golden/seasonweekharness.txt --ticks tests/simharness/ticks.txt
 build/fuzz/tests/humanharness/humanharness --check tests/golden/humanharness.txt --ticks tests/simharness/ticks.txt
 build/fuzz/tests/playcalldemo/playcalldemo --check tests/golden/playcalldemo.txt --ticks tests/simharness/ticks.txt
+for c in constant recorded; do
+  build/fuzz/tests/matchharness/matchharness --case $c --check tests/golden/matchharness.txt \
+    --ticks tests/simharness/ticks.txt --root build/default --cap 3000
+done
 fuzzseconds="${FUZZ_SECONDS:-5}"
 shopt -s nullglob
 for f in build/fuzz/fuzzers/*; do

@@ -5,9 +5,9 @@
 
 struct DisplayLayer;
 
-// State routines of a match, a saved game and a saved replay. The stand-ins
-// hand straight back to the front end.
-void GAME_start();
+// State routines of a saved game and a saved replay (the match itself is
+// match/game.h's GAME_start). The stand-ins hand straight back to the
+// front end.
 void SVGM_continue();
 void RPLY_load();
 

@@ -14,6 +14,7 @@
 #include "core/hardware.h"
 #include "core/random.h"
 #include "core/seams/match_seam.h"
+#include "match/game.h"
 #include "frontend/femain.h"
 #include "frontend/loadscreen.h"
 #include "frontend/settings.h"

@@ -22,6 +22,7 @@
 #include "render/3d/anim.h"
 #include "render/2d/spritebank.h"
 #include "render/views.h"
+#include "render/images/picobject.h"
 #include "core/seams/snap_seam.h"
 #include "core/files/pack.h"
 #include "core/gmem.h"
@@ -417,7 +418,7 @@ void GAME_teardown() {
   CTRL_setmode(1);
   if (holdingpack) PACK_close(holdingpack);
   if (modelpack && modelpack != PACK_NONE) PACK_close(modelpack);
-  if (picturebank != PACK_NONE) PACK_close(picturebank);
+  if (picturebank != PACK_NONE) PIC_closebank();
   holdingpack = modelpack = 0;
   picturebank = PACK_NONE;
   GMEM_flushdeferred();

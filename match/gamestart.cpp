@@ -49,6 +49,7 @@
 #include "render/3d/model.h"
 #include "render/2d/sprite.h"
 #include "render/objects.h"
+#include "render/images/picobject.h"
 #include "sim/ball.h"
 #include "sim/blocking.h"
 #include "sim/coach.h"
@@ -71,6 +72,7 @@ DisplayLayer* fieldlayer = nullptr;
 DisplayLayer* overlaylayer = nullptr;
 std::uint16_t modelpack = 0;
 std::uint16_t picturebank = PACK_NONE;
+std::uint16_t portraitpack = 0;
 
 namespace {
 
@@ -136,7 +138,7 @@ void views() {
 }
 
 void pictures() {
-  picturebank = PACK_open("ig.dat", 1704);
+  picturebank = PIC_openbank(6, "ig.dat", 1704);
   LOAD_step();
 }
 
@@ -188,10 +190,16 @@ void teams() {
   // away in block 1); nothing else is chosen here.
 }
 
+// The team pictures come from "igt.dat" while the teams' nodes and the
+// scene are made; then the match's own bank is back.
 void scene() {
+  const std::uint16_t teambank = PACK_open("igt.dat", 50100);
+  if (teambank != PACK_NONE) PIC_setbank(teambank);
   ROSTER_createteamnodes();
   SCENE_build(fieldlayer);
   GSPR_load(false);
+  PIC_setbank(picturebank);
+  if (teambank != PACK_NONE) PACK_close(teambank);
 }
 
 void players() {
@@ -285,6 +293,7 @@ void sides() {
   UCTL_sethumansides();
   teamlinestate[0] = teamlinestate[1] = 2;
   if (gamestyle == 1) AI_setarcaderules();
+  portraitpack = SCENE_portraits();
   UCTL_initwind();
   LOAD_step();
 }

@@ -8,8 +8,6 @@
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/fieldgeom.h"
-#include "sim/flow.h"
-#include "sim/officials.h"
 #include "sim/fieldplayer.h"
 #include "sim/playai.h"
 #include "sim/playeranim.h"
@@ -56,7 +54,6 @@ int GAME_busycount() { return answers.busycount; }
 
 void GAME_snap() {
   note("GAME_snap", {});
-  FLOW_showofficials(1);
   EVT_clear();
   FieldPlayer* snapper = PLYR_get(offenseteam, 4);
   curlogevent.kind = EVK_SNAP;
@@ -70,10 +67,6 @@ void GAME_snap() {
   AI_sortreceivers();
   playflags = (playflags & 0x3BE3B7FFu) | PF_LIVE;
   AI_beginplay();
-  // The game clock runs from the snap (unless it runs already); the play
-  // clock stops.
-  if (!(playflags & PF_GAMECLOCK)) FLOW_startgameclock();
-  FLOW_stopplayclock();
 }
 
 

@@ -39,8 +39,7 @@ int GAME_busycount();
 // (kind 3) posted for the snapper (offense slot 4) at the ball spot, the
 // ball snapped to the quarterback (offense slot 0), the receivers ordered,
 // the play flags reset with the ball live, and only then the scripts loaded
-// and started (AI_beginplay); the officials are in play from its start, the
-// game clock starts at its end unless it runs and the play clock stops.
+// and started (AI_beginplay).
 void GAME_snap();
 
 // ---- Human control: the play's receiver list --------------------------------------------

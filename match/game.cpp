@@ -397,7 +397,13 @@ void GAME_end() {
   }
 }
 
+std::uint8_t matchbuilt = 0;
+
 void GAME_teardown() {
+  // Only what GAME_start made is freed: an end without a start (a test of
+  // the end's routing) leaves the other modules as they are.
+  if (!matchbuilt) return;
+  matchbuilt = 0;
   PROC_removeall();
   PRE_tosssetfinish(nullptr);
   STAT_detach();

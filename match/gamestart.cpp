@@ -121,6 +121,7 @@ void begin() {
 }
 
 void display() {
+  matchbuilt = 1;
   matchconfig = ingameconfig;
   MDL_installclass(&matchconfig);
   MODEL_installclass(&matchconfig);

@@ -33,6 +33,7 @@
 #include "sim/penalty.h"
 #include "sim/vocab.h"
 #include "core/proc.h"
+#include "core/gmem.h"
 #include "core/seams/snap_seam.h"
 #include "gamemenus/cointoss.h"
 
@@ -374,6 +375,7 @@ TEST_F(Game, ADemoMatchPlaysOneMinuteQuartersAndRestoresTheOptions) {
 // ---- The hand-over to the coin toss ------------------------------------------------------------
 
 TEST_F(Game, TheWaitForThePlayersHandsOverToTheCoinTossOnceNobodyIsBusy) {
+  GMEM_init(&gmemheap0);
   PROC_init(8);
   PRE_tossreset();
   Process* wait = PROC_add(GAME_waitsettle, 10, 90);
@@ -395,6 +397,7 @@ TEST_F(Game, TheWaitForThePlayersHandsOverToTheCoinTossOnceNobodyIsBusy) {
   PRE_tosssetfinish(nullptr);
   SNAPSEAM_reset();
   PROC_shutdown();
+  GMEM_shutdown();
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "league/statstore.h"
 #include "core/seams/match_seam.h"
 #include "match/savedgame.h"
+#include "match/game.h"
 #include "net/netgame.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/sim_seam.h"

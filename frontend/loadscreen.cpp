@@ -17,6 +17,7 @@
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/match_seam.h"
 #include "match/savedgame.h"
+#include "match/game.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/fehelpers.h"

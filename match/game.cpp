@@ -16,6 +16,22 @@
 #include "core/shelllog.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/match_seam.h"
+#include "core/seams/matchintro_seam.h"
+#include "core/seams/matchstart_seam.h"
+#include "league/statstore.h"
+#include "render/3d/anim.h"
+#include "render/2d/spritebank.h"
+#include "render/views.h"
+#include "render/images/picobject.h"
+#include "core/seams/snap_seam.h"
+#include "core/files/pack.h"
+#include "core/gmem.h"
+#include "gamemenus/cointoss.h"
+#include "match/fieldtext.h"
+#include "match/playbook.h"
+#include "render/3d/animcache.h"
+#include "render/3d/attach.h"
+#include "sim/collision.h"
 #include "core/seams/matchoptions_seam.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/playcall_seam.h"
@@ -218,7 +234,7 @@ void GAME_frame() {
   if (periodbannerdelay != 0 && GAME_pcallidle()) {
     periodbannerdelay = static_cast<std::uint16_t>(periodbannerdelay - 1);
     if (periodbannerdelay == 0 && !PEN_pending()) {
-      if (NETG_ishost(1)) GAME_toline();
+      if (NETG_ishost(0)) GAME_toline();  // here or no network match
       if (!practice()) FTXT_periodbanner();
     }
   }
@@ -228,13 +244,20 @@ void GAME_frame() {
     if (down != -1 && INJ_scenephase() == 5 && (CTRL_allbuttons() & (1u << 30))) INJ_endscene();
   }
   if (playflags & PF_ATLINE) GAME_cputimeouts();
+  FTXT_update();
+  if (fieldlayer) OBJ_runcallbacks(fieldlayer);
   FLOW_tick();
   UCTL_drawwind();
   AI_updateblocks();
   AI_assignblocks();
   PLYR_trackcarrier();
   PROC_tick();
+  UCTL_placemarkers();
+  if (playerlayer) SPRB_advancelayer(playerlayer, static_cast<std::int32_t>(frameticks));
+  if (fieldlayer) SPRB_advancelayer(fieldlayer, static_cast<std::int32_t>(frameticks));
+  if (playerlayer) ANIM_updatelayer(playerlayer, frameticks);
   BALL_attachtocarrier();
+  VIEW_renderframe();  // draws and presents the frame; the frame's ticks come from here
   if (playflags & PF_HALFTIMEMENU) {
     if (!listempty()) IGM_runhalftime();  // nothing to ask without a human
     playflags &= ~PF_HALFTIMEMENU;
@@ -246,9 +269,13 @@ void GAME_clientframe() {
   if (!NETG_ishost(0)) FRATE_check();
   bannerframe();
   SPEECH_service();
+  FTXT_update();
   UCTL_drawwind();
   PCALL_frame();
   PROC_tick();
+  if (playerlayer) SPRB_advancelayer(playerlayer, static_cast<std::int32_t>(frameticks));
+  if (fieldlayer) SPRB_advancelayer(fieldlayer, static_cast<std::int32_t>(frameticks));
+  VIEW_renderframe();
   GAME_endcheck();
 }
 
@@ -349,13 +376,17 @@ void GAME_end() {
   BALL_setstate(0);
   INJ_endscene();
   SIDE_endcutaway();
+  RPLY_netexit();
   if (FE_gamemode == 4 && demobanner.made) {
     cameraoption = savedcameraoption;
     quarterlength = savedquarterlength;
     demobanner = DemoBanner{};
   }
   SPEECH_stop();
+  CELEB_stop();
   UCTL_stopwind();
+  GAME_teardown();
+  SEAS_freeweekgames();
   GAME_successor();
   if (NETG_connectedplayer()) NETG_setflags(NETG_localplayer(), 0xFFECDFFFu, 2);
   if (practice()) {
@@ -364,6 +395,62 @@ void GAME_end() {
     else
       INJ_disable();
   }
+}
+
+std::uint8_t matchbuilt = 0;
+
+void GAME_teardown() {
+  // Only what GAME_start made is freed: an end without a start (a test of
+  // the end's routing) leaves the other modules as they are.
+  if (!matchbuilt) return;
+  matchbuilt = 0;
+  PROC_removeall();
+  PRE_tosssetfinish(nullptr);
+  STAT_detach();
+  FTXT_exit();
+  PBOOK_free();
+  GFX_anim2dexit();
+  MDL_freeuniforms();
+  if (fieldlayer) {
+    PLYR_freeall();
+    ATT_shutdown();
+    COLL_shutdown();
+    BALL_reset();
+    OBJ_shutdown();
+    ANIM_shutdown();
+  }
+  SCENE_exit();
+  fieldlayer = overlaylayer = nullptr;
+  CTRL_setmode(1);
+  if (holdingpack) PACK_close(holdingpack);
+  if (modelpack && modelpack != PACK_NONE) PACK_close(modelpack);
+  if (picturebank != PACK_NONE) PIC_closebank();
+  holdingpack = modelpack = 0;
+  picturebank = PACK_NONE;
+  GMEM_flushdeferred();
+}
+
+// ---- The hand-over to the coin toss ----------------------------------------------------------
+
+void GAME_waitsettle(Process* process) {
+  if (NETG_ishost(0) && GAME_busycount() != 0) return;  // still walking to the toss
+  if (process) PROC_remove(process);
+  UCTL_sethumansides();
+  PRE_tosssetfinish(GAME_tossfinished);
+  PRE_tossbegin();
+  appmode.current = PRE_tossframe;
+}
+
+void GAME_tossfinished(int client) {
+  // The toss names the kicking team; the set-up switches sides so that
+  // the receivers are on offense.
+  if (tosskicking == 0 || tosskicking == 1) {
+    offenseteam = static_cast<std::uint16_t>(tosskicking);
+    defenseteam = static_cast<std::uint16_t>(tosskicking ^ 1);
+  }
+  mirrorfield = tossendzone == 1 ? 1 : 0;
+  GAME_kickoffsetup();
+  appmode.current = client ? GAME_clientframe : GAME_frame;
 }
 
 // ---- Post-game -----------------------------------------------------------------------------

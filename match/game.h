@@ -13,6 +13,12 @@
 //   (`period` 7) instead of hanging the client; the host waits for its
 //   players' arrival flags with the same time-out and ends the match the
 //   same way.
+// - GAME_start's steps stand in one table (match/gamestart.cpp); the
+//   parts not built yet (stadium scene, 2D animation sets, celebrations,
+//   the network replay) are stand-ins that note their call. The stand-in
+//   scene makes the player layer as a group of the field layer and has
+//   no stadium model: the pre-game spots are around the two sidelines'
+//   centres (x -432 and +432).
 // - Every loop nested in the frame (the post-game phases and menu, the
 //   halftime menu) returns at once when no human plays: the post-game
 //   sequence only runs with a human in the match controller list.
@@ -60,6 +66,9 @@ void GAME_demosetup();
 int GAME_startpreset();
 
 // ---- State routines ------------------------------------------------------------------------
+// Sets the whole match up in one call (match/gamestart.cpp) and installs
+// the per-frame routine with the intro's first process.
+void GAME_start();
 void GAME_frame();
 void GAME_clientframe();
 void GAME_idleframe();
@@ -74,6 +83,26 @@ int GAME_sidehashuman(int team);
 int GAME_winmovie(int winner, int loser);
 void GAME_humantimeout(int team);
 void GAME_practicesetup();
+// The process added at the end of the intro: once the players stand still
+// (at once on a machine that is not the host) it hands over to the coin
+// toss, which ends in the kick-off set-up and the per-frame routine.
+struct Process;
+void GAME_waitsettle(Process* process);
+// The coin toss's end: the kick-off set-up and GAME_frame (GAME_clientframe
+// on a client).
+void GAME_tossfinished(int client);
+
+// The match's layers and its model pack (GAME_start makes them, GAME_end
+// frees them).
+struct DisplayLayer;
+extern DisplayLayer* fieldlayer;
+extern DisplayLayer* overlaylayer;
+extern std::uint16_t modelpack;
+extern std::uint16_t picturebank;  // "ig.dat" (PACK_NONE: not open)
+// The match's objects, players and packs freed (GAME_end's teardown); only
+// after GAME_start built them (`matchbuilt`).
+extern std::uint8_t matchbuilt;
+void GAME_teardown();
 
 // ---- Post-game sequence ------------------------------------------------------------------
 void GAME_startpostgame();

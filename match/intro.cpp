@@ -15,6 +15,7 @@
 #include "core/seams/camera_seam.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/matchintro_seam.h"
+#include "match/game.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"

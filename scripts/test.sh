@@ -32,6 +32,11 @@ for program in simharness passharness runharness flowharness cpuharness seasonwe
   echo "-- $program"
   "build/fuzz/tests/$program/$program" --check "tests/golden/$program.txt" --ticks tests/simharness/ticks.txt
 done
+for c in constant recorded; do
+  echo "-- matchharness $c"
+  build/fuzz/tests/matchharness/matchharness --case $c --check tests/golden/matchharness.txt \
+    --ticks tests/simharness/ticks.txt --root build/default --cap 3000
+done
 fuzzseconds="${FUZZ_SECONDS:-5}"
 shopt -s nullglob
 for f in build/fuzz/fuzzers/*; do

@@ -5,9 +5,9 @@
 
 struct DisplayLayer;
 
-// State routines of a match and a saved replay. The stand-ins hand
-// straight back to the front end.
-void GAME_start();
+// The state routine of a saved replay (a match is match/game.h's
+// GAME_start, a saved game match/savedgame.h's SVGM_continue). The
+// stand-in hands straight back to the front end.
 void RPLY_load();
 
 // Network snapshot hooks of a camera view's set-up.

@@ -34,11 +34,6 @@ void note(const std::string& name, std::initializer_list<int> args = {}) {
 
 }  // namespace
 
-void GAME_waitsettle(Process* process) {
-  note("GAME_waitsettle");
-  if (process) PROC_remove(process);
-}
-
 void CAM_startflyby(GameCamera*, const std::uint8_t* path, std::size_t bytes) {
   const int frames = path ? GAME_flightlength(std::span<const std::uint8_t>(path, bytes)) : -1;
   S().flying = true;

@@ -20,9 +20,6 @@ struct Process;
 // ---- The match state routine and the flow between plays ---------------------------
 // The holding pack's handle (0: not open).
 extern std::uint16_t holdingpack;
-// The process that hands over to the coin toss once the players stand
-// still; the stand-in notes itself and removes itself.
-void GAME_waitsettle(Process* process);
 // The view's user word (2 during the intro's fly-by, 1 after).
 extern int viewuserword;
 

@@ -2,12 +2,12 @@
 // MAINmenu (golden image), EXHIBITION into GAMEsetup (golden image), both
 // teams stepped, a stadium chosen, PLAY GAME into CONTROLLERselect (golden
 // image), the keyboard moved to the home team and START out of the front
-// end into the match's stand-in, which notes
-// what the match would be played with (both controller lists among it) and
-// hands back; MAINmenu again (pictured and matched against its golden
-// image but for the grid animation), and BACK with the quit confirmation
-// ends the program with exit code 0. A second run idles on
-// MAINmenu into the demo match and back.
+// end into the match, which notes what it is played with (both controller
+// lists among it); a close request during the match, confirmed, ends the
+// match and the program with exit code 0. A second run idles on MAINmenu
+// into the demo match, whose first button press ends it, back to MAINmenu
+// (pictured and matched against its golden image but for the grid
+// animation), and BACK with the quit confirmation ends the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,8 +88,7 @@ TEST_F(FrontEnd, AnExhibitionGameIsSetUpAndStartedFromTheMainMenu) {
   press(520, kRight);        // CONTROLLERselect: the keyboard plays for the home team
   shot(540);
   press(560, kSpace);        // START
-  shot(790);                 // MAINmenu again
-  press(800, kEscape);       // BACK closes the program
+  script_ += "frame 900 close\n";  // the window closed during the match
   script_ += "answer \"QUIT THE GAME?\" yes\n";
   const std::string log = dir + "/log";
   ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
@@ -99,7 +98,7 @@ TEST_F(FrontEnd, AnExhibitionGameIsSetUpAndStartedFromTheMainMenu) {
                       {"stateloop",
                        "GAME_start away 20 home 2 stadium 5 GLASSHOUSE DOME weather 0 night 0 quarter 300 place "
                        "BRAERITH, BOUNDROCIM",
-                       "PAK_confirmquit", "shutdown"},
+                       "GAME_start done", "PAK_confirmquit", "GAME_end", "shutdown"},
                       &missing))
       << "missing or out of order: " << missing << "\n"
       << read(log);
@@ -109,22 +108,29 @@ TEST_F(FrontEnd, AnExhibitionGameIsSetUpAndStartedFromTheMainMenu) {
   EXPECT_EQ(blocks[1].rfind("GAME_start block 1 team 20 ", 0), 0u) << blocks[1];
   EXPECT_EQ(lines(log, "GAME_start controllers 0 team 0").size(), 1u);
   EXPECT_EQ(lines(log, "GAME_start list 0 teams 0").size(), 1u) << "the keyboard alone, on the home team";
-  EXPECT_EQ(lines(log, "ROSTER_loadnewest").size(), 2u) << "a second stay in the front end after the match";
-  EXPECT_FALSE(fs::exists(root + "/ROSTERS/TEMP.TMP")) << "the stashed rosters were read back and deleted";
+  EXPECT_EQ(lines(log, "ROSTER_loadnewest").size(), 1u) << "a quit during the match leaves no front end after it";
   EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0001.tga", "frontend_mainmenu"), "");
   EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0002.tga", "frontend_gamesetup"), "");
   EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0003.tga", "frontend_controllerselect"), "");
-  EXPECT_EQ(sameoutsidegrid(root + "/SNAPSHOT/tolv0004.tga", "frontend_mainmenu"), "") << "back on MAINmenu after the match";
 }
 
 TEST_F(FrontEnd, IdlingOnTheMainMenuStartsTheDemoAndComesBack) {
-  const std::string script = "at 62000 key 0x01 down\nat 62100 key 0x01 up\nanswer \"QUIT THE GAME?\" yes\n";
+  // The demo starts after a minute on MAINmenu; a button press ends it, a
+  // second one (BACK on MAINmenu) asks to quit.
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  const std::string script =
+      "at 62000 key 0x01 down\nat 62100 key 0x01 up\nat 64000 key 0x2E down alt\n"
+      "at 64500 key 0x01 down\nat 64600 key 0x01 up\nanswer \"QUIT THE GAME?\" yes\n";
   const std::string log = dir + "/log";
-  ASSERT_EQ(run("tolvd3d", {"--headless", "--input", write("script", script), "--log", log}), 0) << output();
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script), "--log", log}), 0)
+      << output();
   EXPECT_EQ(lines(log, "GAME_start controllers 255 team 0").size(), 1u) << "a demo has no human controller";
   EXPECT_EQ(lines(log, "ROSTER_loadnewest").size(), 2u) << "the front end came back after the demo";
   std::string missing;
-  EXPECT_TRUE(inorder(steps(log), {"stateloop", "PAK_confirmquit", "shutdown"}, &missing)) << missing;
+  EXPECT_TRUE(inorder(steps(log), {"stateloop", "GAME_start done", "GAME_end", "PAK_confirmquit", "shutdown"}, &missing))
+      << missing;
+  EXPECT_EQ(sameoutsidegrid(root + "/SNAPSHOT/tolv0001.tga", "frontend_mainmenu"), "") << "back on MAINmenu after the demo";
 }
 
 }  // namespace

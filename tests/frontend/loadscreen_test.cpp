@@ -15,6 +15,7 @@
 #include "core/random.h"
 #include "core/seams/match_seam.h"
 #include "match/savedgame.h"
+#include "match/game.h"
 #include "frontend/femain.h"
 #include "frontend/loadscreen.h"
 #include "frontend/settings.h"

@@ -16,6 +16,7 @@
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/match_seam.h"
 #include "match/savedgame.h"
+#include "match/game.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/fehelpers.h"

@@ -32,6 +32,10 @@
 #include "sim/motion.h"
 #include "sim/penalty.h"
 #include "sim/vocab.h"
+#include "core/proc.h"
+#include "core/gmem.h"
+#include "core/seams/snap_seam.h"
+#include "gamemenus/cointoss.h"
 
 namespace {
 
@@ -366,6 +370,34 @@ TEST_F(Game, ADemoMatchPlaysOneMinuteQuartersAndRestoresTheOptions) {
   EXPECT_EQ(cameraoption, 5);
   EXPECT_EQ(appmode.current, FE_main);
   EXPECT_EQ(appmode.clipcount, 0u);
+}
+
+// ---- The hand-over to the coin toss ------------------------------------------------------------
+
+TEST_F(Game, TheWaitForThePlayersHandsOverToTheCoinTossOnceNobodyIsBusy) {
+  GMEM_init(&gmemheap0);
+  PROC_init(8);
+  PRE_tossreset();
+  Process* wait = PROC_add(GAME_waitsettle, 10, 90);
+  ASSERT_NE(wait, nullptr);
+  appmode.current = GAME_frame;
+  // Someone still walks to his coin-toss spot: the process waits.
+  SNAPSEAM_answers().busycount = 2;
+  GAME_waitsettle(wait);
+  EXPECT_EQ(PROC_find(GAME_waitsettle), wait);
+  EXPECT_EQ(appmode.current, GAME_frame);
+  EXPECT_EQ(PRE_tossrunning(), 0);
+  // Everyone stands: the toss runs as the state routine, the wait is gone.
+  SNAPSEAM_answers().busycount = 0;
+  GAME_waitsettle(wait);
+  EXPECT_EQ(PROC_find(GAME_waitsettle), nullptr);
+  EXPECT_EQ(appmode.current, PRE_tossframe);
+  EXPECT_EQ(PRE_tossrunning(), 1);
+  PRE_tossreset();
+  PRE_tosssetfinish(nullptr);
+  SNAPSEAM_reset();
+  PROC_shutdown();
+  GMEM_shutdown();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/input/ctrl.h"
 #include "core/proc.h"
 #include "core/seams/matchintro_seam.h"
+#include "match/game.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"

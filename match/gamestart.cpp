@@ -1,0 +1,401 @@
+// GAME_start: the whole set-up of a match in one call, in a fixed order,
+// then the per-frame routine installed in its place. The steps stand in a
+// table so that the order is read in one place; the scene, sound and
+// display parts that are not built yet are stand-ins that note their call
+// (core/seams/matchstart_seam.h).
+#include "match/game.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/appstate.h"
+#include "core/crc.h"
+#include "core/files/pack.h"
+#include "core/gmem.h"
+#include "core/gameclock.h"
+#include "core/seams/snap_seam.h"
+#include "core/seams/modeldisplay_seam.h"
+#include "core/input/ctrl.h"
+#include "core/input/ctrlconfig.h"
+#include "core/proc.h"
+#include "core/random.h"
+#include "core/shelllog.h"
+#include "core/seams/atline_seam.h"
+#include "core/seams/match_seam.h"
+#include "core/seams/matchintro_seam.h"
+#include "core/seams/matchpresent_seam.h"
+#include "core/seams/matchscene_seam.h"
+#include "core/seams/matchstart_seam.h"
+#include "core/seams/simplay_seam.h"
+#include "frontend/femain.h"
+#include "frontend/loadscreen.h"
+#include "frontend/lobby.h"
+#include "league/depth.h"
+#include "league/matchteam.h"
+#include "league/roster.h"
+#include "league/statstore.h"
+#include "match/betweenplays.h"
+#include "match/camera.h"
+#include "match/camerapresets.h"
+#include "match/fieldtext.h"
+#include "match/framerate.h"
+#include "match/intro.h"
+#include "match/playbook.h"
+#include "match/playcall.h"
+#include "match/weather.h"
+#include "net/netgame.h"
+#include "render/3d/attach.h"
+#include "render/3d/model.h"
+#include "render/2d/sprite.h"
+#include "render/objects.h"
+#include "render/images/picobject.h"
+#include "sim/ball.h"
+#include "sim/blocking.h"
+#include "sim/coach.h"
+#include "sim/collision.h"
+#include "sim/control.h"
+#include "sim/fieldplayer.h"
+#include "sim/flow.h"
+#include "sim/injury.h"
+#include "sim/motion.h"
+#include "sim/officials.h"
+#include "sim/overlay.h"
+#include "sim/penalty.h"
+#include "sim/playlog.h"
+#include "sim/playscript.h"
+#include "sim/tracking.h"
+#include "sim/vocab.h"
+#include "sim/wind.h"
+
+DisplayLayer* fieldlayer = nullptr;
+DisplayLayer* overlaylayer = nullptr;
+std::uint16_t modelpack = 0;
+std::uint16_t picturebank = PACK_NONE;
+std::uint16_t portraitpack = 0;
+
+namespace {
+
+DisplayConfig matchconfig{};
+bool newmatch() { return matchrestoring == 0; }
+bool practice() { return FE_gamemode == 11; }
+
+// The officials' palettes: the sample data has none of its own yet, so
+// they are drawn with a blank one.
+std::vector<std::uint8_t> officialspalette(OFF_PALETTE16, 0), chainpalette(OFF_PALETTE256, 0);
+
+// What the match is played with, one line each, for tests and --log.
+void notematch() {
+  char line[256];
+  std::snprintf(line, sizeof line, "GAME_start away %u home %u stadium %u %s weather %u night %u quarter %u place %s",
+                gameteams[0], gameteams[1], matchstadium, matchstadiumname, matchweather, matchnight, quarterlength,
+                matchplace);
+  SHELL_step(line);
+  std::vector<std::uint8_t> image(MATCHTEAM_BYTES);
+  for (int b = 0; b < 2; b++) {
+    const MatchTeam& t = matchteams[b];
+    MATCHTEAM_write(t, MatchTeamBytes(image.data(), MATCHTEAM_BYTES));
+    int players = 0;
+    for (PlayerId id : t.ids) players += id != PID_EMPTY ? 1 : 0;
+    const std::string name(REC_text(t.info.shortname));
+    std::snprintf(line, sizeof line, "GAME_start block %d team %u %s players %d crc %04X", b, t.info.number,
+                  name.c_str(), players, crc16(image.data(), image.size()));
+    SHELL_step(line);
+  }
+  std::snprintf(line, sizeof line, "GAME_start controllers %u team %u", matchcontrollers[0], controllerteam[0]);
+  SHELL_step(line);
+  std::string lists = "GAME_start list";
+  for (int i = 0; i < 16 && matchcontrollers[i] != 0xFF; i++) lists += " " + std::to_string(matchcontrollers[i]);
+  lists += " teams";
+  for (int i = 0; i < 16 && matchcontrollers[i] != 0xFF; i++)
+    if (matchcontrollers[i] < 16) lists += " " + std::to_string(controllerteam[matchcontrollers[i]]);
+  SHELL_step(lists.c_str());
+}
+
+// ---- The steps, in their order ------------------------------------------------------------
+
+void begin() {
+  CTRL_setmode(0);
+  LOAD_start();
+  PROC_removeall();
+}
+
+void display() {
+  matchbuilt = 1;
+  matchconfig = ingameconfig;
+  MDL_installclass(&matchconfig);
+  MODEL_installclass(&matchconfig);
+  SPR_installclass(&matchconfig);
+  OBJ_init(&matchconfig);
+  fieldlayer = OBJ_createlayer(0, 0, nullptr);
+  overlaylayer = OBJ_createlayer(0, 0, nullptr);
+}
+
+void views() {
+  // The views are drawn by the window match; the headless match keeps the
+  // loading screen's root view.
+  MOTION_setbounds(-528, 528, -1024, 1024);
+  CAM_clearslots();
+}
+
+void pictures() {
+  picturebank = PIC_openbank(6, "ig.dat", 1704);
+  LOAD_step();
+}
+
+void fonts() {
+  LOAD_step();
+  GMEM_flushdeferred();
+}
+
+void sound() {
+  GAUD_resetcrowd();
+  GMEM_flushdeferred();
+}
+
+void holding() {
+  SEAS_loadweekgames();
+  const std::uint16_t h = PACK_open("holding.dat", 1068);
+  holdingpack = h == PACK_NONE ? 0 : h;  // 0: not open
+  LOAD_step();
+  UCTL_initoverlay();
+  GMEM_flushdeferred();
+  prmSetDrawColour();
+  GMEM_flushdeferred();
+  LOAD_step();
+}
+
+void models() {
+  COLL_init(COLL_MATCHSHAPES);
+  modelpack = PACK_open("model01.dat", 3528);
+  SCENE_backdrop(modelpack);
+  LOAD_step();
+  GFX_anim2dinit(modelpack, 12);
+  SIDE_createfieldprops(modelpack);
+  GMEM_flushdeferred();
+  LOAD_step();
+  SCENE_weatherscene();
+}
+
+void wind() {
+  if (newmatch()) GAME_drawwind(STAD_currentflags(), matchweather);
+}
+
+void weatherfx() {
+  SCENE_weatherfx();
+  GMEM_flushdeferred();
+}
+
+void teams() {
+  // The front end has loaded the two match team blocks (home in block 0,
+  // away in block 1); nothing else is chosen here.
+}
+
+// The team pictures come from "igt.dat" while the teams' nodes and the
+// scene are made; then the match's own bank is back.
+void scene() {
+  const std::uint16_t teambank = PACK_open("igt.dat", 50100);
+  if (teambank != PACK_NONE) PIC_setbank(teambank);
+  ROSTER_createteamnodes();
+  SCENE_build(fieldlayer);
+  GSPR_load(false);
+  PIC_setbank(picturebank);
+  if (teambank != PACK_NONE) PACK_close(teambank);
+}
+
+void players() {
+  FTXT_init(fieldlayer);
+  LOAD_step();
+  SCENE_sprites();
+  SCENE_teamdecor(modelpack, 12);
+  GMEM_flushdeferred();
+  ATT_init(8, 64);
+  PLYR_createall(22, playerlayer);
+  GMEM_flushdeferred();
+  OfficialsDesc desc;
+  desc.officialspalette = officialspalette;
+  desc.chainpalette = chainpalette;
+  FLOW_init(playerlayer, desc);
+  LOAD_step();
+  BALL_create(fieldlayer, nullptr);
+  BALL_createshadow(fieldlayer, nullptr);
+  GMEM_flushdeferred();
+  UCTL_initicons();
+}
+
+void practicechoices() {
+  if (!practice()) return;
+  practiceoption = 0;
+}
+
+void playbooks() {
+  ROSTER_initplaybooks();
+  PCALL_init();
+  PBOOK_load(74800, 18000, picturebank, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
+  COACH_setskilllevel(skilllevel);
+}
+
+// The pre-game spots: team 0 around the centre of one sideline box, team 1
+// around the other, each coordinate moved by up to 128 units either way
+// (x first); in practice the teams stand in two columns.
+void pregame() {
+  for (int team = 0; team < 2; team++)
+    for (int slot = 0; slot < FIELD_PLAYERS; slot++) {
+      FieldPlayer* p = PLYR_get(team, slot);
+      if (!p || !p->model) continue;
+      if (practice()) {
+        p->model->x = (team == 0 ? -400 : 400) * 65536;
+        p->model->y = (team == 0 ? 48 : -48) * slot * 65536;
+        continue;
+      }
+      const int cx = team == 0 ? -432 : 432, cy = 0;
+      int pos[2] = {cx, cy};
+      for (int& v : pos) {
+        const int d = static_cast<int>(SYS_randrange(128));
+        v += SYS_randrange(2) ? d : -d;
+      }
+      p->model->x = pos[0] * 65536;
+      p->model->y = pos[1] * 65536;
+    }
+}
+
+void depth() {
+  ROSTER_resetgamestate(0);
+  ROSTER_resetgamestate(1);
+  ROSTER_markdepthdirty(0, 1);
+  ROSTER_markdepthdirty(1, 1);
+  SIDE_createbench(playerlayer);
+  STAT_clearpending();
+}
+
+void values() {
+  if (!newmatch()) {
+    playflags = 0;
+    return;
+  }
+  ROSTER_setdepthmodes();
+  ROSTER_builddepth(0);
+  ROSTER_builddepth(1);
+  for (int team = 0; team < 2; team++) ROSTER_changedepthmode(1, team);
+  GAME_newmatchvalues();
+}
+
+void controllers() {
+  UCTL_clearplayerlocks();
+  UCTL_buildcontrollermap();
+  FLOW_resetclock();
+  EVT_reset();
+  STAT_attach(0);
+  AI_resetblocks();
+  if (!practice()) offensehidden = defensehidden = 0;
+}
+
+void sides() {
+  UCTL_sethumansides();
+  teamlinestate[0] = teamlinestate[1] = 2;
+  if (gamestyle == 1) AI_setarcaderules();
+  portraitpack = SCENE_portraits();
+  UCTL_initwind();
+  LOAD_step();
+}
+
+void demo() { GAME_demosetup(); }
+
+void lockentry() { GMEM_flushdeferred(); }
+
+void camera() {
+  matchcamera = GameCamera{};
+  CAM_setbasefocus(&matchcamera, ballobject);
+  CAM_register(&matchcamera);
+  CAM_setpreset(&matchcamera, GAME_startpreset());
+  keepsides = 0;
+  mirrorfield = 0;
+}
+
+void intro() {
+  if (!newmatch()) return;
+  if (practice()) {
+    keepsides = 1;
+    CAM_setpreset(&matchcamera, 0);
+    CAM_snap(&matchcamera);
+    GAME_introend();
+    playflags |= PF_NOINTERRUPT;
+  } else {
+    GAME_intro();
+  }
+}
+
+void finish() {
+  LOAD_step();
+  CTRL_setedgemask(0x90000);
+  EVT_reset();
+  CELEB_init();
+  GMEM_flushdeferred();
+  LOAD_step();
+  postgamephase = -1;
+  PEN_reset();
+  GMEM_flushdeferred();
+  LOAD_stop();
+}
+
+void wear() {
+  windbase = windstrength;
+  musicyards = 0;
+  GMEM_framefree();
+}
+
+void barrier() { GAME_startbarrier(); }
+
+void install() {
+  if (NETG_localplayer()) LOBBY_sendping();
+  appmode.current = FE_gamemode == 12 ? GAME_clientframe : GAME_frame;
+  if (!newmatch()) return;  // a restored match resumes through its own process
+  if (!practice()) {
+    introskip = 0;
+    introstart = gameclock;
+    PROC_add(GAME_introphase1, 10, 1);
+  }
+}
+
+void practiceinput() {
+  if (!practice()) return;
+  INJ_disable();
+  CTRL_setkeepconfigs(0);
+}
+
+void topview() { FRATE_start(); }
+
+void commentary() {
+  if (newmatch()) GAME_startcommentary();
+}
+
+void netreplay() { RPLY_netinit(); }
+
+void practicesetup() {
+  if (!practice()) return;
+  GAME_practicesetup();
+  playflags &= ~PF_NOINTERRUPT;
+  AI_setassignmode(2);
+  PLYR_practicedefense(defensehidden);
+  UCTL_assigncontrol(offenseteam);
+}
+
+void cutaway() {
+  if (!newmatch()) SIDE_startcutaway(0);
+}
+
+using StartStep = void (*)();
+constexpr StartStep kStartSteps[] = {
+    begin,     display,    views,  pictures,        fonts,      sound,        holding,  models,  wind,
+    weatherfx, teams,      scene,  players,         practicechoices, playbooks, pregame, depth,   values,
+    controllers, sides,    demo,   lockentry,       camera,     intro,        finish,   wear,    barrier,
+    install,   practiceinput, topview, commentary,  netreplay,  practicesetup, cutaway,
+};
+
+}  // namespace
+
+void GAME_start() {
+  notematch();
+  for (StartStep step : kStartSteps) step();
+  SHELL_step("GAME_start done");
+}

@@ -1,0 +1,74 @@
+// A match end to end, headless, by input script: MAINmenu with the quarter
+// length stepped down to one minute, EXHIBITION, PLAY GAME and START on
+// CONTROLLERselect with nobody moved to a team (both teams to the
+// computer). The match sets itself up in its fixed order, plays its intro,
+// the coin toss and the kick-off set-up; a close request during the match,
+// confirmed, ends it through GAME_end's steps with no front end after it,
+// and the program exits 0.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/programs.h"
+
+namespace {
+
+constexpr const char* kUp = "0xE048";
+constexpr const char* kDown = "0xE050";
+constexpr const char* kLeft = "0xE04B";
+constexpr const char* kEnter = "0x1C";
+constexpr const char* kSpace = "0x39";
+
+class Match : public e2e::ProgramTest {
+ protected:
+  std::string script_;
+  void press(int frame, const char* key) {
+    script_ += "frame " + std::to_string(frame) + " key " + key + " down\n";
+    script_ += "frame " + std::to_string(frame + 1) + " key " + key + " up\n";
+  }
+  std::vector<std::string> starting(const std::string& log, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& s : steps(log))
+      if (s.rfind(prefix, 0) == 0) out.push_back(s);
+    return out;
+  }
+};
+
+TEST_F(Match, AnExhibitionOfTwoComputerTeamsStartsAndAQuitDuringItEndsTheProgram) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  int f = 60;
+  for (int i = 0; i < 3; i++) press(f += 10, kDown);  // QUARTER
+  for (int i = 0; i < 4; i++) press(f += 10, kLeft);  // 5 minutes down to 1
+  for (int i = 0; i < 3; i++) press(f += 10, kUp);    // back to START GAME
+  press(f += 10, kEnter);                              // EXHIBITION
+  press(f += 90, kSpace);                              // PLAY GAME
+  press(f += 120, kSpace);                             // START: nobody at a controller
+  script_ += "frame " + std::to_string(f + 1200) + " close\n";
+  script_ += "answer \"QUIT THE GAME?\" yes\n";
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
+      << output();
+  const auto start = starting(log, "GAME_start away");
+  ASSERT_EQ(start.size(), 1u) << read(log);
+  EXPECT_NE(start[0].find(" quarter 60 "), std::string::npos) << start[0];
+  EXPECT_EQ(starting(log, "GAME_start list teams").size(), 1u) << "the match controller list is empty";
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(log),
+                      {"stateloop", "GAME_start list teams",
+                       // the set-up, in its order (the steps of parts still to come note their call)
+                       "SEAS_loadweekgames", "prmSetDrawColour", "SCENE_backdrop", "GFX_anim2dinit",
+                       "SIDE_createfieldprops", "SCENE_weatherscene", "SCENE_weatherfx", "SCENE_build", "SCENE_sprites",
+                       "SCENE_teamdecor", "SIDE_createbench", "SCENE_portraits", "CELEB_init", "RPLY_netinit",
+                       "GAME_start done",
+                       // the quit, and the match's end in its order
+                       "PAK_confirmquit", "GAME_end", "RPLY_netexit", "CELEB_stop", "GFX_anim2dexit",
+                       "MDL_freeuniforms", "SEAS_freeweekgames", "shutdown"},
+                      &missing))
+      << "missing or out of order: " << missing << "\n"
+      << read(log);
+  EXPECT_EQ(starting(log, "ROSTER_loadnewest").size(), 1u) << "no front end after a quit during the match";
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// Whole-match harness (a test program, not shipped): an exhibition of two
+// teams of the sample data's generated league, nobody at a controller (the
+// match controller list empty), 1-minute quarters and a seeded generator,
+// run through the game's start-up headless with no window. The match's
+// state routines run from GAME_start (the intro, the coin toss, the frames
+// of play) until GAME_end names the front end's main task. Each frame's
+// game-clock ticks come from a list (the frame pacing steps by them), so a
+// run never reads a clock.
+//
+// After every ruled play and at the end the harness hashes the match: the
+// period, both clocks, down, spot, line to gain, scores, timeouts,
+// `playflags`, the play log and every figure's spot and state. The lines
+// are compared with a golden file, or written to it. A run that has not
+// reached GAME_end within the frame cap fails, saying where it stood.
+//
+//   matchharness --case NAME --ticks LIST --root DIR --check GOLDEN
+//   matchharness --case NAME --ticks LIST --root DIR --write GOLDEN
+//   matchharness --case NAME --ticks LIST --root DIR      prints the run
+//
+// Cases: "constant" (every frame 2 ticks) and "recorded" (the list given).
+// --write replaces that case's lines in the file and keeps the other's.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/appstate.h"
+#include "core/buildkind.h"
+#include "core/gamemain.h"
+#include "core/gameclock.h"
+#include "core/hardware.h"
+#include "core/proc.h"
+#include "core/random.h"
+#include "core/seams/match_seam.h"
+#include "core/shellmain.h"
+#include "frontend/femain.h"
+#include "gamemenus/teamload.h"
+#include "gamemenus/cointoss.h"
+#include "league/matchteam.h"
+#include "league/roster.h"
+#include "match/betweenplays.h"
+#include "match/game.h"
+#include "match/playcall.h"
+#include "sim/control.h"
+#include "sim/fieldplayer.h"
+#include "render/objects.h"
+#include "sim/ball.h"
+#include "sim/ai.h"
+#include "sim/flow.h"
+#include "sim/playlog.h"
+#include "sim/vocab.h"
+#include "tests/support/harness_util.h"
+
+namespace {
+
+constexpr std::uint32_t kSeed = 35;
+constexpr int kHome = 2, kAway = 20;
+// Frames of the whole match at most (--cap): a run that has not reached
+// GAME_end by then hangs somewhere; the story says where it stood.
+int framecap = 60000;
+
+struct Run {
+  std::vector<int> ticks;
+  StateRoutine routine = nullptr;  // the match's state routine of the next frame
+  int frame = 0;
+  int plays = 0;
+  bool ruled = false;  // the last frame's play was ruled already
+  bool ended = false;  // GAME_end named the front end
+  bool capped = false;
+  std::map<int, std::uint64_t> hashes;
+  std::vector<std::string> story;
+};
+Run run;
+bool trace = false;
+std::string casename, checkfile, writefile;
+
+int whole(std::int32_t v) { return v >> 16; }
+
+std::uint64_t hashmatch() {
+  StateHash h;
+  for (std::uint32_t v : {static_cast<std::uint32_t>(period), static_cast<std::uint32_t>(clockseconds),
+                          static_cast<std::uint32_t>(playclock), static_cast<std::uint32_t>(static_cast<std::uint16_t>(down)),
+                          static_cast<std::uint32_t>(scrimmagex), static_cast<std::uint32_t>(scrimmagey),
+                          static_cast<std::uint32_t>(linetogain), playflags, static_cast<std::uint32_t>(offenseteam)})
+    h.add(v, 4);
+  for (const MatchTeam& t : matchteams) {
+    h.add(t.score, 2);
+    h.add(t.timeouts, 2);
+  }
+  for (int i = 0; i < EVT_count(); i++) {
+    const PlayLogEvent* e = EVT_get(i);
+    h.add(e->kind | e->sub << 8, 2);
+    h.add(static_cast<std::uint16_t>(e->x), 2);
+    h.add(static_cast<std::uint16_t>(e->y), 2);
+    h.add(static_cast<std::uint16_t>(e->player), 2);
+  }
+  if (playerlist) h.addplayers();
+  h.addball();
+  return h.h;
+}
+
+void note(const char* fmt, long a, long b, long c, long d, long e, long f) {
+  char line[200];
+  std::snprintf(line, sizeof line, fmt, a, b, c, d, e, f);
+  run.story.push_back(line);
+}
+
+// Called after each frame of the match: a play whose ruling came in this
+// frame is hashed and told.
+void observe() {
+  const bool ruled = (playflags & PF_RULED) != 0;
+  if (ruled && !run.ruled) {
+    run.plays++;
+    run.hashes[run.frame] = hashmatch();
+    note("play %ld at frame %ld: period %ld, %ld s left, down %ld at %ld", run.plays, run.frame, period, clockseconds,
+         down, whole(scrimmagey));
+    note("  team %ld on offense, line to gain %ld, score %ld-%ld, timeouts %ld-%ld", offenseteam, whole(linetogain),
+         matchteams[0].score, matchteams[1].score, matchteams[0].timeouts, matchteams[1].timeouts);
+  }
+  run.ruled = ruled;
+}
+
+std::string format(const std::string& name);
+std::string othercases(const std::string& path, const std::string& name);
+
+// The result of the run against the golden file (or written to it, or
+// printed); the exit code.
+int conclude() {
+  const std::string name = "match-" + casename;
+  const std::string result = format(name);
+  // A match that did not reach GAME_end is told by the story's last lines
+  // (and so differs from a golden file of a whole match).
+  if (!run.ended) std::fprintf(stderr, "matchharness - the match did not reach GAME_end within %d frames\n", framecap);
+  if (!writefile.empty()) {
+    const std::string keep = othercases(writefile, name);
+    return HARNESS_finish("matchharness", writefile, "",
+                          "# Whole-match harness: case, frame and state hash after each ruled play and at the end; "
+                          "then the story of the match.",
+                          keep + result);
+  }
+  if (!checkfile.empty()) {
+    std::ifstream in(checkfile);
+    std::string golden, line;
+    while (std::getline(in, line))
+      if (line.rfind(name + " ", 0) == 0) golden += line + "\n";
+    if (golden != result) {
+      std::fprintf(stderr, "matchharness - the run differs from %s; this run gives:\n%s", checkfile.c_str(), result.c_str());
+      return 1;
+    }
+    std::printf("matchharness - %s matches %s\n", name.c_str(), checkfile.c_str());
+    return 0;
+  }
+  std::fputs(result.c_str(), stdout);
+  return 0;
+}
+
+void harnessframe();
+
+void finish(bool ended) {
+  run.ended = ended;
+  run.hashes[run.frame] = hashmatch();
+  note("end at frame %ld: %ld plays, period %ld, score %ld-%ld, front end next %ld", run.frame, run.plays, period,
+       matchteams[0].score, matchteams[1].score, ended ? 1 : 0);
+  // The platform's timer threads are still running: the process ends here
+  // with the harness's verdict.
+  const int code = conclude();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+// Each frame: the next ticks for the frame pacing, then one frame of the
+// match's current state routine and the processes.
+void harnessframe() {
+  if (run.frame >= framecap) {
+    run.capped = true;
+    note("no end within %ld frames: period %ld, %ld s left, down %ld, play clock %ld, play-call state %ld", framecap,
+         period, clockseconds, down, playclock, pcallstate);
+    finish(false);
+    return;
+  }
+  fixedstepunits = static_cast<std::uint32_t>(run.ticks[static_cast<std::size_t>(run.frame) % run.ticks.size()]);
+  appmode.current = run.routine;
+  run.routine();
+  // The processes run here rather than after the frame, so that a process
+  // that installs the next state routine (the hand-over to the coin toss)
+  // is seen by the harness.
+  PROC_run();
+  run.frame++;
+  observe();
+  const StateRoutine next = appmode.current;
+  if (trace && (run.frame % 1000 == 0 || (run.frame < 3000 && run.frame % 100 == 0)))
+    std::fprintf(stderr, "frame %d (%s): period %d, %d s, play clock %d, down %d, play-call %d, flags %08x, over %d, lines %d %d, plays %d\n",
+                 run.frame, next == GAME_frame ? "frame" : next == GAME_start ? "start" : "other", period, clockseconds, playclock, down, pcallstate, playflags, playover, teamlinestate[0],
+                 teamlinestate[1], run.plays);
+  if (next != run.routine) {
+    // The chain of state routines: the match's frame, the coin toss, the
+    // post-game sequence, the end.
+    struct Named { StateRoutine routine; const char* name; };
+    static const Named names[] = {{GAME_frame, "GAME_frame"}, {PRE_tossframe, "the coin toss"},
+                                  {GAME_postgameframe, "GAME_postgameframe"}, {FE_main, "FE_main"},
+                                  {moviestate, "the movie"}};
+    const char* what = "another state routine";
+    for (const Named& n : names)
+      if (n.routine == next) what = n.name;
+    run.story.push_back("frame " + std::to_string(run.frame) + ": " + what + " next, period " +
+                        std::to_string(period) + ", team " + std::to_string(offenseteam) + " on offense");
+  }
+  if (next == FE_main || next == nullptr || next == moviestate) {
+    finish(next == FE_main);
+    return;
+  }
+  run.routine = next;
+  appmode.current = harnessframe;
+}
+
+// The front end's place: the exhibition set up as the front end leaves it.
+void harnessmain() {
+  fixedstepmode = 1;
+  fixedstepunits = 1;
+  SYS_seedrandom(kSeed);
+  ROSTER_loadnewest();
+  gameteams[0] = kAway;
+  gameteams[1] = kHome;
+  PRE_loadmatchteams(kHome, kAway);
+  for (std::uint8_t& c : matchcontrollers) c = 0xFF;
+  FE_gamemode = FEMODE_EXHIBITION;
+  quarterlength = 60;
+  matchweather = 0;
+  matchnight = 0;
+  run.routine = GAME_start;
+  appmode.current = harnessframe;
+}
+
+std::string format(const std::string& name) {
+  std::ostringstream s;
+  s << HARNESS_hashlines(name, run.hashes);
+  for (const std::string& l : run.story) s << name << " " << l << "\n";
+  return s.str();
+}
+
+// The golden file's lines of other cases (kept on --write).
+std::string othercases(const std::string& path, const std::string& name) {
+  std::ifstream in(path);
+  std::string out, line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '#' && line.rfind(name + " ", 0) != 0) out += line + "\n";
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string ticksfile, root;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string o = argv[i];
+    if (o == "--case") casename = argv[i + 1];
+    else if (o == "--ticks") ticksfile = argv[i + 1];
+    else if (o == "--check") checkfile = argv[i + 1];
+    else if (o == "--write") writefile = argv[i + 1];
+    else if (o == "--root") root = argv[i + 1];
+    else if (o == "--trace") trace = true;
+    else if (o == "--cap") framecap = std::atoi(argv[i + 1]);
+  }
+  std::vector<int> recorded;
+  if ((casename != "constant" && casename != "recorded") || ticksfile.empty() || root.empty() ||
+      !HARNESS_readticks("matchharness", ticksfile, &recorded)) {
+    std::fprintf(stderr, "usage: matchharness --case constant|recorded --ticks LIST --root DIR [--check FILE | --write FILE]\n");
+    return 2;
+  }
+  run.ticks = casename == "constant" ? std::vector<int>{2} : recorded;
+  std::vector<std::string> args = {argv[0], "--headless", "--root", root};
+  std::vector<char*> cargs;
+  for (std::string& a : args) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  buildkind = BuildKind::Direct3D;
+  gamefrontend = harnessmain;
+  const int rc = SHELL_main(static_cast<int>(cargs.size()) - 1, cargs.data());
+  // The harness ends the process itself when the match is over
+  // (conclude()); coming back here means the start-up failed.
+  std::fprintf(stderr, "matchharness - the game's start-up ended with %d before the match did\n", rc);
+  return 1;
+}

@@ -7,6 +7,7 @@
 #include "core/seams/fieldtext_seam.h"
 #include "match/banners.h"
 #include "match/playbyplay.h"
+#include "match/stadium.h"
 #include "net/netgame.h"
 
 #include <chrono>

@@ -33,7 +33,6 @@ bool SEAS_seasongame() { return answers.seasongame; }
 int SEAS_week() { return answers.week; }
 bool SEAS_allstar() { return answers.allstar; }
 
-std::uint16_t SCENE_portraitpack() { return answers.portraitpack; }
 void CAM_injuryscene(int player, int kind) {
   note("CAM_injuryscene", {player, kind});
   injuryplayer = player;

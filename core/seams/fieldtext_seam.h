@@ -1,8 +1,8 @@
 // Stand-in: what the field text, the banners and the play-by-play need of
 // parts not built yet: the field-text game messages to the peer (messages
 // 52-55), the penalty decision menu, the stat cards, the scoring summary,
-// the week's other games of the scores ticker, the portrait pack the
-// stadium scene opens and the injury scene and camera focus. Each call is
+// the week's other games of the scores ticker and the injury scene and
+// camera focus. Each call is
 // recorded as text ("NAME arg arg") for tests; the answers are values a
 // test may set.
 #pragma once
@@ -43,9 +43,7 @@ bool SEAS_seasongame();
 int SEAS_week();
 bool SEAS_allstar();
 
-// ---- The stadium scene, the cameras and the injury scene --------------------------
-// The portrait pack (PACK_NONE until the scene opens one).
-std::uint16_t SCENE_portraitpack();
+// ---- The cameras and the injury scene --------------------------
 void CAM_injuryscene(int player, int kind);
 void CAM_endinjuryscene();
 int CAM_injurysceneplayer();  // -1 none
@@ -56,7 +54,6 @@ void SIDE_startcutaway();
 // ---- Tests ------------------------------------------------------------------------
 std::vector<std::string> FTXTSEAM_takecalls();
 struct FieldTextSeamAnswers {
-  std::uint16_t portraitpack = 0xFFFF;
   std::vector<TickerGame> games;
   bool seasongame = false;
   int week = 0;

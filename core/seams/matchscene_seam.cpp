@@ -6,8 +6,6 @@
 
 namespace {
 const SpriteBank* resident[3] = {};
-DisplayObject* backdrop = nullptr;
-TexHandle* secondtexture = nullptr;
 }  // namespace
 
 std::int32_t CUE_stub(std::int32_t value) { return value; }
@@ -22,13 +20,6 @@ void GFXSEAM_setresident(int bank, const SpriteBank* data) {
 }
 
 void JNUM_hook(DisplayObject*, const std::uint8_t*, std::uint8_t*) {}
-
-DisplayObject* SCENE_backdropobject() { return backdrop; }
-TexHandle* SCENE_secondtexture() { return secondtexture; }
-void SCENESEAM_setbackdrop(DisplayObject* object, TexHandle* texture) {
-  backdrop = object;
-  secondtexture = texture;
-}
 
 int GSPR_load(bool alternate) {
   static constexpr AnimSlotSpec kSpecs[4] = {{15000, 9}, {15000, 8}, {15000, 8}, {4000, 0x36}};

@@ -1,15 +1,13 @@
 // Stand-in: the match presentation's scene services that the 3D objects,
 // the animation banks and the sprites call (the match flow is not built
 // yet): the cue hook, the resident sprite banks, the sprite frame
-// hook, the stadium backdrop model and the loading of the match's
-// animation banks.
+// hook and the loading of the match's animation banks.
 #pragma once
 
 #include <cstdint>
 
 struct DisplayObject;
 struct SpriteBank;
-struct TexHandle;
 
 // Returns its argument (the animation's cue command).
 std::int32_t CUE_stub(std::int32_t value);
@@ -24,12 +22,6 @@ void GFXSEAM_setresident(int bank, const SpriteBank* data);
 // The hook after a sprite frame is decoded and before its texture is
 // filled; does nothing.
 void JNUM_hook(DisplayObject* object, const std::uint8_t* record, std::uint8_t* pixels);
-
-// The stadium backdrop model that the model drawer gives a second texture
-// stage, and that texture; both null until set.
-DisplayObject* SCENE_backdropobject();
-TexHandle* SCENE_secondtexture();
-void SCENESEAM_setbackdrop(DisplayObject* object, TexHandle* texture);
 
 // Opens the animation archive for a match as the presentation does: 12
 // dynamic and 4 fixed slots ({15000, 9}, {15000, 8}, {15000, 8}, {4000,

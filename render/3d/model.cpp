@@ -9,7 +9,7 @@
 #include "core/debug.h"
 #include "core/files/pack.h"
 #include "core/gmem.h"
-#include "core/seams/matchscene_seam.h"
+#include "match/stadium.h"
 #include "core/seams/softrender_seam.h"
 #include "render/3d/mathlib.h"
 #include "render/3d/matrix.h"

@@ -15,6 +15,7 @@
 #include "tools/mkdata/formats/rostdata.h"
 #include "tools/mkdata/formats/savewriters.h"
 #include "tools/mkdata/formats/screenwriters.h"
+#include "tools/mkdata/formats/stadiumtiles.h"
 #include "tools/mkdata/ctpix.h"
 #include "tools/mkdata/cart.h"
 #include "tools/mkdata/frontshell.h"
@@ -101,6 +102,9 @@ std::vector<Section> sectionsof(const PackSpec& p) {
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::ctpixentries(p.name))
     if (entry < count) s[entry] = std::move(section);
+  if (std::string(p.name) == "igt.dat")
+    for (auto& [entry, bytes] : MKTILE_entries())
+      if (entry < count) s[entry] = Section{std::move(bytes), false};
   for (auto& [entry, section] : mkdata::cartentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::controlpictureentries(p.name))

@@ -18,6 +18,7 @@
 #include "core/seams/match_seam.h"
 #include "core/seams/matchintro_seam.h"
 #include "core/seams/matchstart_seam.h"
+#include "match/stadium.h"
 #include "league/statstore.h"
 #include "render/3d/anim.h"
 #include "render/2d/spritebank.h"
@@ -419,7 +420,12 @@ void GAME_teardown() {
     OBJ_shutdown();
     ANIM_shutdown();
   }
-  SCENE_exit();
+  // The scene's objects went with the layers; its grey-level texture and
+  // portrait pack go now.
+  SCENE_freetexture();
+  if (SCENE_portraitpack() != PACK_NONE) PACK_close(SCENE_portraitpack());
+  SCENE_reset();
+  playerlayer = nullptr;
   fieldlayer = overlaylayer = nullptr;
   CTRL_setmode(1);
   if (holdingpack) PACK_close(holdingpack);

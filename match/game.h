@@ -99,6 +99,9 @@ extern DisplayLayer* fieldlayer;
 extern DisplayLayer* overlaylayer;
 extern std::uint16_t modelpack;
 extern std::uint16_t picturebank;  // "ig.dat" (PACK_NONE: not open)
+// The layer of players, officials and bench: the nested layer of the
+// stadium scene's sideline group (null outside a match).
+extern DisplayLayer* playerlayer;
 // The match's objects, players and packs freed (GAME_end's teardown); only
 // after GAME_start built them (`matchbuilt`).
 extern std::uint8_t matchbuilt;

@@ -27,6 +27,7 @@
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/matchscene_seam.h"
 #include "core/seams/matchstart_seam.h"
+#include "match/stadium.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/femain.h"
 #include "frontend/loadscreen.h"
@@ -72,7 +73,7 @@ DisplayLayer* fieldlayer = nullptr;
 DisplayLayer* overlaylayer = nullptr;
 std::uint16_t modelpack = 0;
 std::uint16_t picturebank = PACK_NONE;
-std::uint16_t portraitpack = 0;
+DisplayLayer* playerlayer = nullptr;
 
 namespace {
 
@@ -168,13 +169,13 @@ void holding() {
 void models() {
   COLL_init(COLL_MATCHSHAPES);
   modelpack = PACK_open("model01.dat", 3528);
-  SCENE_backdrop(modelpack);
+  SCENE_backdrop(fieldlayer);
   LOAD_step();
   GFX_anim2dinit(modelpack, 12);
   SIDE_createfieldprops(modelpack);
   GMEM_flushdeferred();
   LOAD_step();
-  SCENE_weatherscene();
+  SCENE_weatherscene(fieldlayer);
 }
 
 void wind() {
@@ -194,20 +195,22 @@ void teams() {
 // The team pictures come from "igt.dat" while the teams' nodes and the
 // scene are made; then the match's own bank is back.
 void scene() {
-  const std::uint16_t teambank = PACK_open("igt.dat", 50100);
-  if (teambank != PACK_NONE) PIC_setbank(teambank);
+  // The scene closes the bank it built from (the team bank), so the
+  // match's own bank is never current while it runs.
+  PIC_setbank(PACK_open("igt.dat", 50100));
   ROSTER_createteamnodes();
-  SCENE_build(fieldlayer);
-  GSPR_load(false);
+  SCENE_build();
   PIC_setbank(picturebank);
-  if (teambank != PACK_NONE) PACK_close(teambank);
 }
 
 void players() {
   FTXT_init(fieldlayer);
   LOAD_step();
-  SCENE_sprites();
-  SCENE_teamdecor(modelpack, 12);
+  // The players, officials and bench live in the sideline group's nested
+  // layer, where the animated sprites are drawn first.
+  SCENE_sprites(fieldlayer);
+  playerlayer = SCENE_objects().sidelinelayer;
+  SCENE_teamdecor(fieldlayer);
   GMEM_flushdeferred();
   ATT_init(8, 64);
   PLYR_createall(22, playerlayer);
@@ -217,7 +220,6 @@ void players() {
   desc.chainpalette = chainpalette;
   FLOW_init(playerlayer, desc);
   LOAD_step();
-  BALL_create(fieldlayer, nullptr);
   BALL_createshadow(fieldlayer, nullptr);
   GMEM_flushdeferred();
   UCTL_initicons();
@@ -294,7 +296,7 @@ void sides() {
   UCTL_sethumansides();
   teamlinestate[0] = teamlinestate[1] = 2;
   if (gamestyle == 1) AI_setarcaderules();
-  portraitpack = SCENE_portraits();
+  SCENE_portraits();
   UCTL_initwind();
   LOAD_step();
 }

@@ -58,9 +58,9 @@ TEST_F(Match, AnExhibitionOfTwoComputerTeamsStartsAndAQuitDuringItEndsTheProgram
   EXPECT_TRUE(inorder(steps(log),
                       {"stateloop", "GAME_start list teams",
                        // the set-up, in its order (the steps of parts still to come note their call)
-                       "SEAS_loadweekgames", "prmSetDrawColour", "SCENE_backdrop", "GFX_anim2dinit",
-                       "SIDE_createfieldprops", "SCENE_weatherscene", "SCENE_weatherfx", "SCENE_build", "SCENE_sprites",
-                       "SCENE_teamdecor", "SIDE_createbench", "SCENE_portraits", "CELEB_init", "RPLY_netinit",
+                       "SEAS_loadweekgames", "prmSetDrawColour", "GFX_anim2dinit",
+                       "SIDE_createfieldprops",
+                       "SIDE_createbench", "CELEB_init", "RPLY_netinit",
                        "GAME_start done",
                        // the quit, and the match's end in its order
                        "PAK_confirmquit", "GAME_end", "RPLY_netexit", "CELEB_stop", "GFX_anim2dexit",

@@ -83,12 +83,16 @@ MkAnimBank animbank(std::uint32_t entry) {
     using C = std::array<std::uint8_t, 4>;
     // Key 54, the rest: fresh, live-ball and tired variants.
     b.keys[0] = {54, {0, 0, 0}, {C{0, 0, 0, 0}, C{0, 1, 1, 1}, C{1, 2, 3, 2}}};
-    b.keys.push_back({0, {1, 2}, {C{0, 0, 0, 0}, C{1, 0, 0, 0}}});           // behind, ahead of the ball
-    b.keys.push_back({4, {4, 4, 4, 4, 4, 4},                                  // {height, reach, sector}
-                      {C{0, 0, 0, 0}, C{0, 0, 4, 0}, C{1, 1, 2, 0}, C{0, 2, 6, 0}, C{3, 2, 0, 0}, C{2, 3, 4, 0}}});
-    b.keys.push_back({25, {5, 0}, {C{0, 0, 0, 0}, C{1, 0, 0, 0}}});           // the hold, its end
-    b.keys.push_back({27, {3, 6, 0}, {C{0, 0, 0, 0}, C{1, 1, 0, 0}, C{2, 2, 0, 0}}});
-    b.keys.push_back({47, {1, 2}, {C{0, 0, 0, 0}, C{1, 0, 0, 0}}});           // a runner, the focus runner
+    // Ahead of the other keys: a key found twice is read at its first.
+    const std::vector<MkKey> choices = {
+        {0, {1, 2}, {C{0, 0, 0, 0}, C{1, 0, 0, 0}}},  // behind, ahead of the ball
+        {4, {4, 4, 4, 4, 4, 4},                        // {height, reach, sector}
+         {C{0, 0, 0, 0}, C{0, 0, 4, 0}, C{1, 1, 2, 0}, C{0, 2, 6, 0}, C{3, 2, 0, 0}, C{2, 3, 4, 0}}},
+        {25, {5, 0}, {C{0, 0, 0, 0}, C{1, 0, 0, 0}}},  // the hold, its end
+        {27, {3, 6, 0}, {C{0, 0, 0, 0}, C{1, 1, 0, 0}, C{2, 2, 0, 0}}},
+        {47, {1, 2}, {C{0, 0, 0, 0}, C{1, 0, 0, 0}}},  // a runner, the focus runner
+    };
+    b.keys.insert(b.keys.begin() + 1, choices.begin(), choices.end());
   }
   return b;
 }

@@ -24,6 +24,7 @@
 #include "match/camera.h"
 #include "match/camerapresets.h"
 #include "match/fieldtext.h"
+#include "match/gsprite.h"
 #include "match/playbyplay.h"
 #include "match/playbook.h"
 #include "match/playselect.h"

@@ -26,7 +26,14 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 
 void CONTACTSEAM_note(const std::string& call) { calls.push_back(call); }
 
-int ROSTER_teamhascommand(int team, int) { return (answers.teamhascommand >> (team & 1)) & 1; }
+int ROSTER_teamhascommand(int team, int id) {
+  if (!answers.heldcommands.empty()) {
+    for (int held : answers.heldcommands)
+      if (held == (team & 1) * 256 + id) return 1;
+    return 0;
+  }
+  return (answers.teamhascommand >> (team & 1)) & 1;
+}
 
 
 void GAUD_crowdreaction() { note("GAUD_crowdreaction", {}); }

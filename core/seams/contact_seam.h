@@ -38,6 +38,9 @@ std::vector<std::string> CONTACTSEAM_takecalls();
 void CONTACTSEAM_note(const std::string& call);
 struct ContactSeamAnswers {
   int teamhascommand = 0;  // bit n: team n holds the command asked for
+  // When not empty, the answer by command instead: team x 256 + id of
+  // every command a team's scripts hold.
+  std::vector<int> heldcommands;
 };
 ContactSeamAnswers& CONTACTSEAM_answers();
 // Everything above back to its start.

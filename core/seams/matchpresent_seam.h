@@ -15,7 +15,6 @@ extern std::uint8_t downdistanceoption;  // the down-and-distance cue option (1 
 void GAUD_startsweep();
 void GAUD_crowdbed(int team);
 void GAUD_reaction(int row);
-void GSPR_drawgame();
 void FTXT_dropbanner();  // the banner picture shown at the line
 void SIDE_startcutaway(int kind);
 void RPLY_alloc();

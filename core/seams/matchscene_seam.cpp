@@ -1,11 +1,8 @@
 #include "core/seams/matchscene_seam.h"
 
-#include "core/seams/sim_seam.h"
-#include "render/3d/anim.h"
-#include "render/3d/animcache.h"
-
 namespace {
 const SpriteBank* resident[3] = {};
+FieldPlayer* replayfocus = nullptr;
 }  // namespace
 
 std::int32_t CUE_stub(std::int32_t value) { return value; }
@@ -21,12 +18,5 @@ void GFXSEAM_setresident(int bank, const SpriteBank* data) {
 
 void JNUM_hook(DisplayObject*, const std::uint8_t*, std::uint8_t*) {}
 
-int GSPR_load(bool alternate) {
-  static constexpr AnimSlotSpec kSpecs[4] = {{15000, 9}, {15000, 8}, {15000, 8}, {4000, 0x36}};
-  if (!ANIM_init(12, 4, kSpecs, "sprites.dat", 780, animfamilies)) return 0;
-  for (std::uint32_t e : {5u, 0u, 4u, 15u}) ANIM_loadbank(e);
-  static constexpr std::uint32_t kPlain[3] = {8, 9, 16}, kAlternate[3] = {17, 18, 19};
-  for (std::uint32_t e : alternate ? kAlternate : kPlain) ANIM_loadbank(e);
-  for (std::uint32_t e : {20u, 21u, 22u}) ANIM_loadbank(e);
-  return 1;
-}
+FieldPlayer* RPLY_focusplayer() { return replayfocus; }
+void RPLYSEAM_setfocusplayer(FieldPlayer* player) { replayfocus = player; }

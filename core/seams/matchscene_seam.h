@@ -1,7 +1,7 @@
 // Stand-in: the match presentation's scene services that the 3D objects,
 // the animation banks and the sprites call (the match flow is not built
 // yet): the cue hook, the resident sprite banks, the sprite frame
-// hook and the loading of the match's animation banks.
+// hook and the replay's focus player.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +23,8 @@ void GFXSEAM_setresident(int bank, const SpriteBank* data);
 // filled; does nothing.
 void JNUM_hook(DisplayObject* object, const std::uint8_t* record, std::uint8_t* pixels);
 
-// Opens the animation archive for a match as the presentation does: 12
-// dynamic and 4 fixed slots ({15000, 9}, {15000, 8}, {15000, 8}, {4000,
-// 0x36}) on "sprites.dat" (index 780 bytes) with the simulation's
-// families, then the banks 5, 0, 4, 15, then 8, 9, 16 (or 17, 18, 19 with
-// `alternate`), then 20, 21, 22. 1 when the cache opened.
-int GSPR_load(bool alternate);
+// The replay's focus player while a replay shows one, else null (no
+// replay is built yet: null unless a test sets one).
+struct FieldPlayer;
+FieldPlayer* RPLY_focusplayer();
+void RPLYSEAM_setfocusplayer(FieldPlayer* player);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -16,6 +17,7 @@
 #include "match/playart.h"
 #include "render/2d/package.h"
 #include "render/2d/spritebank.h"
+#include "render/3d/animbank.h"
 #include "render/images/flic.h"
 #include "render/images/font.h"
 #include "render/images/picture.h"
@@ -320,6 +322,36 @@ TEST_F(SampleData, TheChainCrewAndMarkerSpritesAreInTheFieldObjectBank) {
       }
     EXPECT_TRUE(found) << "row " << pose;
   }
+}
+
+// The play banks each play asks for (6, 7, 11-14 of sprites.dat) pass the
+// bank check and hold choice lists for the keys with callbacks of their
+// own (0, 4, 25, 27, 47, 54): more than one direction, with criteria that
+// tell them apart.
+TEST_F(SampleData, ThePlayBanksHoldChoiceListsForTheOwnCallbacks) {
+  ASSERT_EQ(mkdata(root), 0);
+  startio();
+  PACK_init(32);
+  const std::uint16_t sprites = PACK_open("sprites.dat", 780);
+  ASSERT_NE(sprites, PACK_NONE);
+  for (std::uint32_t n : {6u, 7u, 11u, 12u, 13u, 14u}) {
+    const std::span<const std::uint8_t> e = entry(sprites, n);
+    AnimBankInfo info;
+    std::string why;
+    ASSERT_TRUE(ANIMB_check(e, &info, &why)) << n << ": " << why;
+    for (std::uint16_t key : {0, 4, 25, 27, 47, 54}) {
+      const std::int32_t k = ANIMB_findkey(e, info, key);
+      ASSERT_GE(k, 0) << n << " key " << key;
+      const std::uint32_t list = ANIMB_directionlist(e, info, static_cast<std::uint32_t>(k));
+      const std::uint32_t count = ANIMB_u32(e, list);
+      EXPECT_GE(count, 2u) << n << " key " << key;
+      std::set<std::uint32_t> criteria;
+      for (std::uint32_t d = 0; d < count; d++) criteria.insert(ANIMB_u32(e, list + 4 + 8 * d + 4));
+      EXPECT_EQ(criteria.size(), count) << n << " key " << key << ": every alternative differs";
+    }
+  }
+  PACK_close(sprites);
+  PACK_init(0);
 }
 
 // The button pictures 256-264 (pad buttons 0-8, shown by the receiver

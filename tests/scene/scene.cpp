@@ -33,6 +33,7 @@
 #include "core/seams/modeldisplay_seam.h"
 #include "core/shelllog.h"
 #include "core/shellmain.h"
+#include "match/gsprite.h"
 #include "render/2d/sprite.h"
 #include "render/2d/spritebank.h"
 #include "render/3d/anim.h"

@@ -21,6 +21,8 @@ namespace {
 constexpr std::uint32_t kMatchBanks[] = {0, 4, 5, 8, 9, 15, 16, 17, 18, 19, 20, 21, 22};
 constexpr std::uint32_t kRequestedBanks[] = {6, 7, 11, 12, 13, 14, 23, 24, 25, 26, 27, 28};
 constexpr std::uint32_t kCelebrationBanks[] = {53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 64};
+// The play banks that also hold the choice lists (keys 0, 4, 25, 27, 47, 54).
+constexpr std::uint32_t kChoiceBanks[] = {6, 7, 11, 12, 13, 14};
 // The field players' bank: every sequence id they start (playerbank.h).
 constexpr std::uint32_t kPlayerBank = 0;
 // Family 1 (officials): the last three of the match's banks.
@@ -72,6 +74,26 @@ MkAnimBank animbank(std::uint32_t entry) {
             {static_cast<std::uint16_t>(base + 2), {4}},
             {static_cast<std::uint16_t>(base + 3), {5}},
             {static_cast<std::uint16_t>(base + 4), {6}}};
+  // The banks each play asks for also hold choice lists for the keys with
+  // callbacks of their own: bytes 4-7 of each direction record are the
+  // criteria the choice scores (and the bytes it copies).
+  bool requested = false;
+  for (std::uint32_t e : kChoiceBanks) requested = requested || e == entry;
+  if (requested) {
+    using C = std::array<std::uint8_t, 4>;
+    // Key 54, the rest: fresh, live-ball and tired variants.
+    b.keys[0] = {54, {0, 0, 0}, {C{0, 0, 0, 0}, C{0, 1, 1, 1}, C{1, 2, 3, 2}}};
+    // Ahead of the other keys: a key found twice is read at its first.
+    const std::vector<MkKey> choices = {
+        {0, {1, 2}, {C{0, 0, 0, 0}, C{1, 0, 0, 0}}},  // behind, ahead of the ball
+        {4, {4, 4, 4, 4, 4, 4},                        // {height, reach, sector}
+         {C{0, 0, 0, 0}, C{0, 0, 4, 0}, C{1, 1, 2, 0}, C{0, 2, 6, 0}, C{3, 2, 0, 0}, C{2, 3, 4, 0}}},
+        {25, {5, 0}, {C{0, 0, 0, 0}, C{1, 0, 0, 0}}},  // the hold, its end
+        {27, {3, 6, 0}, {C{0, 0, 0, 0}, C{1, 1, 0, 0}, C{2, 2, 0, 0}}},
+        {47, {1, 2}, {C{0, 0, 0, 0}, C{1, 0, 0, 0}}},  // a runner, the focus runner
+    };
+    b.keys.insert(b.keys.begin() + 1, choices.begin(), choices.end());
+  }
   return b;
 }
 

@@ -162,10 +162,11 @@ std::vector<std::uint8_t> MKANIM_bank(const MkAnimBank& k) {
     put32(b, 0);  // an empty list
     set32(b, keytable + 4 + 12 * i + 8, here(b));
     put32(b, static_cast<std::uint32_t>(k.keys[i].directions.size()));
-    for (std::uint16_t s : k.keys[i].directions) {
-      put16(b, s);
+    const MkKey& key = k.keys[i];
+    for (std::size_t d = 0; d < key.directions.size(); d++) {
+      put16(b, key.directions[d]);
       put16(b, 0);
-      put32(b, 0);
+      for (std::size_t j = 0; j < 4; j++) b.push_back(d < key.criteria.size() ? key.criteria[d][j] : 0);
     }
   }
   const std::uint32_t seqtable = here(b);

@@ -66,6 +66,9 @@ struct MkPose {
 struct MkKey {
   std::uint16_t key = 0;
   std::vector<std::uint16_t> directions;  // sequence index of each direction record
+  // Bytes 4-7 of each direction record: the criteria a choice scores and
+  // the bytes it copies into the player (zeros where not given).
+  std::vector<std::array<std::uint8_t, 4>> criteria = {};
 };
 struct MkAnimBank {
   std::uint16_t family = 0;

@@ -17,6 +17,7 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/seams/commentary_seam.h"
+#include "match/cue.h"
 #include "net/netgame.h"
 
 namespace {

@@ -3,12 +3,14 @@
 CommentarySettings commentarysettings{};
 std::uint8_t loadflags = 0;
 
-namespace {
-bool groupsopen = false;
-}  // namespace
+std::uint8_t cueseamstatus = 0;
+std::int16_t tallypasslength = 0;
+std::uint8_t throwquality = 0;
 
-void CUE_groupsinit() { groupsopen = true; }
-void CUE_groupsexit() { groupsopen = false; }
-bool CUESEAM_groupsopen() { return groupsopen; }
+int PLYR_statusbyte(const FieldPlayer*) { return cueseamstatus; }
 
-int CUE_optionalsample(const std::int32_t* list) { return list && list[0] > 291 && list[0] < 2091 ? 1 : 0; }
+void CUESEAM_reset() {
+  cueseamstatus = 0;
+  tallypasslength = 0;
+  throwquality = 0;
+}

@@ -19,6 +19,7 @@
 #include "core/files/pack.h"
 #include "core/gameclock.h"
 #include "core/seams/commentary_seam.h"
+#include "match/cue.h"
 #include "net/netgame.h"
 #include "tests/support/netfake.h"
 #include "tests/support/files_fixture.h"
@@ -149,7 +150,7 @@ class Speech : public FilesTest {
   }
   void TearDown() override {
     SPEECH_close();
-    EXPECT_FALSE(CUESEAM_groupsopen());
+    EXPECT_EQ(CUE_store(), nullptr);
     soundtest::closeall();
     become(ALONE);
     commentarysettings = CommentarySettings{};
@@ -533,7 +534,7 @@ TEST_F(Speech, NoSoundOrNoBankPlaysNothing) {
   play({5});
   EXPECT_EQ(SPEECH_state(), 0);
   SPEECH_open("COMNTARY.DAT", SPEECH_INDEXBYTES);
-  EXPECT_TRUE(CUESEAM_groupsopen());
+  EXPECT_NE(CUE_store(), nullptr);
   SPEECH_play(5);
   EXPECT_EQ(SPEECH_state(), 1);
 }

@@ -29,6 +29,7 @@
 #include "match/atline.h"
 #include "match/banners.h"
 #include "match/framerate.h"
+#include "match/gaud.h"
 #include "match/scoresummary.h"
 #include "match/betweenplays.h"
 #include "match/playcall.h"
@@ -213,6 +214,7 @@ void GAME_frame() {
   GAME_humantimeout(offense());
   GAME_humantimeout(defense());
   AI_playtick();
+  GAUD_frame();
   GAME_deadball();
   musiccue();
   if (periodbannerdelay != 0 && GAME_pcallidle()) {
@@ -247,6 +249,7 @@ void GAME_clientframe() {
   bannerframe();
   SPEECH_service();
   UCTL_drawwind();
+  GAUD_frame();
   PCALL_frame();
   PROC_tick();
   GAME_endcheck();
@@ -369,6 +372,7 @@ void GAME_end() {
 // ---- Post-game -----------------------------------------------------------------------------
 
 void GAME_startpostgame() {
+  GAUD_stoploop();
   SPEECH_service();
   UCTL_hideplayermarkers();
   GAME_finalboard();

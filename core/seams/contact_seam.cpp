@@ -29,7 +29,6 @@ void CONTACTSEAM_note(const std::string& call) { calls.push_back(call); }
 int ROSTER_teamhascommand(int team, int) { return (answers.teamhascommand >> (team & 1)) & 1; }
 
 
-void GAUD_crowdreaction() { note("GAUD_crowdreaction", {}); }
 void FMARK_add(int kind, std::int32_t x, std::int32_t y) { note("FMARK_add", {kind, static_cast<long>(x), static_cast<long>(y)}); }
 void AI_pancake(FieldPlayer* blocker) { note("AI_pancake", {ref(blocker)}); }
 

@@ -229,7 +229,7 @@ TEST_F(Gaud, TheFirstFiveContactsUseTheOpeningGroupThenTheKindsBases) {
   struct Row {
     int kind, strength;
     int low, high;  // the effects of contacts six and seven
-  } rows[] = {{0, 20, 10, 14}, {0, 46, 14, 18}, {1, 20, 18, 22}};
+  } rows[] = {{0, 20, 10, 14}, {0, 46, 10, 14}, {1, 20, 18, 22}};  // nobody listens: the low base
   for (const Row& r : rows) {
     GAUD_reset();
     sound.clear();

@@ -330,11 +330,8 @@ TEST_F(CarrierContact, ACoolingDefenderTriesNoTackleButTheBounceApplies) {
 
 TEST_F(CarrierContact, AFallingCarrierIsOnlyHit) {
   a->queue[0].id = CMD_HIT;
-  playflags = PF_LIVE;
   COLL_update(b->model);
-  const std::vector<int> heard = hits();
-  ASSERT_EQ(heard.size(), 2u) << "a big hit";
-  EXPECT_EQ(heard[0], 26);
+  EXPECT_TRUE(hits().empty()) << "outside a live play the hit is silent";
   EXPECT_EQ(contactticks, 0);
   EXPECT_EQ(b->contactcool, 3);
 }

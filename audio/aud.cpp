@@ -10,6 +10,7 @@
 #include "audio/sndsong.h"
 #include "audio/sndstream.h"
 #include "audio/sndtrack.h"
+#include "audio/soundtap.h"
 #include "core/cpu.h"
 #include "core/files/filedev.h"
 #include "core/files/io.h"
@@ -39,18 +40,13 @@ constexpr EffectSample kEffects[AUD_EFFECTS] = {
     {2, 2},  {2, 10}, {2, 11}, {4, 0},  {4, 1},  {4, 2},  {4, 3},  {4, 4},  {4, 5},  {4, 6},  {4, 7},
     {4, 8},  {2, kNone}, {2, kNone}, {2, kNone}, {1, 6}, {1, 7}, {1, 3}, {1, 67}, {1, 9}, {1, 16}, {1, 71}};
 
-struct SoundSetEntry {
-  std::int32_t id;
-  std::int32_t kind;  // 0 sample bank, 1 song, 2 ambience track
-  std::int32_t a;
-  std::int32_t b;
-};
-
-// Row 0 the match, row 1 the front end.
-constexpr SoundSetEntry kMatchSet[] = {{15, 0, 0, 0}, {0, 0, 0, 0}, {16, 2, 1, 0}, {4, 0, 0, 0},
-                                       {2, 0, 0, 0},  {7, 0, 0, 0}, {-1, 0, 0, 0}};
+// Row 0 the match (its crowd banks chosen per match), row 1 the front end.
+constexpr SoundSetEntry kMatchSet[AUD_MATCHSETENTRIES] = {{15, 0, 0, 0}, {0, 0, 0, 0}, {16, 2, 1, 0}, {4, 0, 0, 0},
+                                                          {2, 0, 0, 0},  {7, 0, 0, 0}, {-1, 0, 0, 0}};
+SoundSetEntry matchset[AUD_MATCHSETENTRIES] = {{15, 0, 0, 0}, {0, 0, 0, 0}, {16, 2, 1, 0}, {4, 0, 0, 0},
+                                               {2, 0, 0, 0},  {7, 0, 0, 0}, {-1, 0, 0, 0}};
 constexpr SoundSetEntry kFrontEndSet[] = {{15, 0, 0, 0}, {-1, 0, 0, 0}};
-constexpr const SoundSetEntry* kSoundSets[] = {kMatchSet, kFrontEndSet};
+const SoundSetEntry* const kSoundSets[] = {matchset, kFrontEndSet};
 
 struct Slot {
   std::int32_t entry = -1;
@@ -375,6 +371,7 @@ void AUD_resetslots() {
 }
 
 int AUD_setslotsample(int slot, std::int32_t entry) {
+  const SoundTapCall tap("AUD_setslotsample", {slot, entry});
   if (!active() || slot < 0 || slot >= AUD_SLOTS || !validentry(entry)) return 0;
   if (!g.slots[slot].ready) return 0;
   AUD_sendevent(13, slot, entry);
@@ -408,18 +405,22 @@ void AUD_serviceslots() {
 // ---- effects ----
 
 int AUD_playeffect(int effect, int volume, int pan) {
+  const SoundTapCall tap("AUD_playeffect", {effect, volume, pan});
   return playeffect(effect, volume, 0, pan, 0, 60, pan, false, 0, 0);
 }
 
 int AUD_playeffectpitch(int effect, int pitch, int volume, int pan) {
+  const SoundTapCall tap("AUD_playeffectpitch", {effect, pitch, volume, pan});
   return playeffect(effect, volume, 2, pan, pitch, pitch & 0xFF, pan, false, 0, 0);
 }
 
 int AUD_playeffectat(int effect, int volume, int azimuth, int elevation) {
+  const SoundTapCall tap("AUD_playeffectat", {effect, volume, azimuth, elevation});
   return playeffect(effect, volume, 4, azimuth, elevation, 60, 0, true, azimuth, elevation);
 }
 
 int AUD_stopeffect(int effect) {
+  const SoundTapCall tap("AUD_stopeffect", {effect});
   if (!active() || effect < 0 || effect >= AUD_EFFECTS) return 0;
   AUD_sendevent(3, 60, effect);
   if (g.effectvoices[effect] != -1) SND_release(g.effectvoices[effect]);
@@ -432,11 +433,13 @@ int AUD_isplaying(int effect) {
 }
 
 int AUD_moveeffect(int effect, int azimuth, int elevation) {
+  const SoundTapCall tap("AUD_moveeffect", {effect, azimuth, elevation});
   if (!active() || effect < 0 || effect >= AUD_EFFECTS || g.effectvoices[effect] == -1) return 0;
   return SND_setdirection(g.effectvoices[effect], azimuth, elevation);
 }
 
 int AUD_startloop(int n, int level) {
+  const SoundTapCall tap("AUD_startloop", {n, level});
   if (!active()) return 0;
   AUD_sendevent(5, level, n);
   startloop(n);
@@ -444,6 +447,7 @@ int AUD_startloop(int n, int level) {
 }
 
 int AUD_stoploop(int n) {
+  const SoundTapCall tap("AUD_stoploop", {n});
   if (!active()) return 0;
   AUD_sendevent(6, 0, n);
   stoploopsong();
@@ -453,14 +457,30 @@ int AUD_stoploop(int n) {
 
 // ---- ambience track ----
 
-int AUD_musicstart(int volume) { return forwardtrack(7, volume, SND_musicstart); }
-int AUD_musiclevel(int level) { return forwardtrack(8, level, SND_musiclevel); }
+int AUD_musicstart(int volume) {
+  const SoundTapCall tap("AUD_musicstart", {volume});
+  return forwardtrack(7, volume, SND_musicstart);
+}
+int AUD_musiclevel(int level) {
+  const SoundTapCall tap("AUD_musiclevel", {level});
+  return forwardtrack(8, level, SND_musiclevel);
+}
 int AUD_musicstop() {
+  const SoundTapCall tap("AUD_musicstop", {});
   return forwardtrack(9, 0, [](int) { return SND_musicstop(); });
 }
-int AUD_musicjump(int section) { return forwardtrack(10, section, SND_musicjump); }
-int AUD_musicfadeout(int ticks) { return forwardtrack(11, ticks, SND_musicfadeout); }
-int AUD_musicfadein(int ticks) { return forwardtrack(12, ticks, SND_musicfadein); }
+int AUD_musicjump(int section) {
+  const SoundTapCall tap("AUD_musicjump", {section});
+  return forwardtrack(10, section, SND_musicjump);
+}
+int AUD_musicfadeout(int ticks) {
+  const SoundTapCall tap("AUD_musicfadeout", {ticks});
+  return forwardtrack(11, ticks, SND_musicfadeout);
+}
+int AUD_musicfadein(int ticks) {
+  const SoundTapCall tap("AUD_musicfadein", {ticks});
+  return forwardtrack(12, ticks, SND_musicfadein);
+}
 
 // ---- network ----
 
@@ -478,6 +498,7 @@ void AUD_sendraw(std::span<const std::uint8_t> message) {
 }
 
 void AUD_receiveevent(const std::uint8_t* m, std::uint32_t length) {
+  const SoundTapCall quiet(nullptr, {});  // a replay, not a call of this game
   if (!m || length < 8 || m[0] != AUD_MESSAGE || m[1] > 13) return;
   const int subtype = m[1];
   const std::uint32_t need = subtype == 0 ? 10 : (subtype == 2 || subtype == 4) ? 12 : 8;
@@ -605,7 +626,10 @@ AudView AUD_view() {
   return v;
 }
 
+std::span<SoundSetEntry, AUD_MATCHSETENTRIES> AUD_matchsoundset() { return std::span(matchset); }
+
 void AUD_reset() {
   g = Manager();
+  std::copy(std::begin(kMatchSet), std::end(kMatchSet), std::begin(matchset));
   musicstream = -1;
 }

@@ -26,6 +26,8 @@
 // - Bank rows not loaded by the sound set read as row 255, so an effect of
 //   a row the set does not have plays nothing.
 // - When the music stream cannot be opened its buffer is freed again.
+// - The match's sound-set row is writable (AUD_matchsoundset): the match's
+//   crowd module picks its crowd banks into it before the row is loaded.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +39,19 @@ inline constexpr int AUD_BANKS = 16;
 inline constexpr int AUD_SONGS = 16;
 inline constexpr int AUD_SLOTS = 8;
 inline constexpr int AUD_MESSAGE = 11;
+
+// An entry of a sound-set row: kind 0 a sample bank (id its archive
+// entry), 1 a song (a and b its instrument and drum bank rows), 2 the
+// ambience track (a the bank row it plays); id -1 ends the row.
+struct SoundSetEntry {
+  std::int32_t id;
+  std::int32_t kind;
+  std::int32_t a;
+  std::int32_t b;
+};
+inline constexpr int AUD_MATCHSETENTRIES = 7;  // six entries and the end
+// The match's row (row 0), as AUD_loadsoundset(0) will load it.
+std::span<SoundSetEntry, AUD_MATCHSETENTRIES> AUD_matchsoundset();
 
 // The background music stream (-1 when none is open).
 extern std::int32_t musicstream;

@@ -8,6 +8,7 @@
 #include <vector>
 #include <strings.h>
 
+#include "audio/soundtap.h"
 #include "audio/adpcm.h"
 #include "audio/sndbank.h"
 #include "audio/sndengine.h"
@@ -428,6 +429,7 @@ const EffectUnit& SND_effectunit(int unit) {
 std::int32_t SND_reverbresult() { return O().fxresult; }
 
 int SND_setreverb(int unit, int level, int type, int param1, int param2) {
+  const SoundTapCall tap("SND_setreverb", {unit, level, type, param1, param2});
   if (unit < 0 || unit >= SND_EFFECTUNITS) return -8;
   Output& o = O();
   EffectUnit& u = o.units[unit];

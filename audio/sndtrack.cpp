@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/soundtap.h"
 #include "audio/sndengine.h"
 #include "core/debug.h"
 #include "core/random.h"
@@ -259,6 +260,7 @@ int SND_musicfadein(int ticks) {
 }
 
 int SND_setmusicvolume(int volume) {
+  const SoundTapCall tap("SND_setmusicvolume", {volume});
   if (!SND_isstarted()) return -10;
   SndLockGuard lock;
   if (g.state != 3) {

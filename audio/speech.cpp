@@ -5,12 +5,14 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <span>
 
 #include "audio/aud.h"
 #include "audio/sndbank.h"
 #include "audio/sndengine.h"
 #include "audio/sndoutput.h"
 #include "audio/sndsource.h"
+#include "audio/soundtap.h"
 #include "audio/speechadpcm.h"
 #include "core/debug.h"
 #include "core/files/pack.h"
@@ -283,17 +285,29 @@ void SPEECH_close() {
   if (SND_datarequest() == SPEECH_fill) SND_setdatarequest(nullptr);
 }
 
-void SPEECH_playlist(const std::int32_t* list) { playlist(list, true); }
+void SPEECH_playlist(const std::int32_t* list) {
+  std::int32_t words[SPEECH_LISTSLOTS] = {};
+  std::size_t n = 0;
+  while (list && n < SPEECH_LISTSLOTS && list[n] != kEnd) {
+    words[n] = list[n];
+    n++;
+  }
+  const SoundTapCall tap("SPEECH_playlist", std::span<const std::int32_t>(words, n));
+  playlist(list, true);
+}
 
 void SPEECH_play(std::int32_t phrase) {
+  const SoundTapCall tap("SPEECH_play", {phrase});
   if (soundon() && g.state == IDLE && commentarysettings.on) playone(phrase);
 }
 
 void SPEECH_queuenext(std::int32_t phrase) {
+  const SoundTapCall tap("SPEECH_queuenext", {phrase});
   if (commentarysettings.on && g.state == IDLE) g.followup = phrase;
 }
 
 void SPEECH_stop() {
+  const SoundTapCall tap("SPEECH_stop", {});
   g.followup = 0;
   g.deferredcount = 0;
   switch (g.state) {
@@ -357,19 +371,25 @@ int SPEECH_clipservice() {
   return 0;
 }
 
-void SPEECH_listclear() { g.pendingcount = 0; }
+void SPEECH_listclear() {
+  const SoundTapCall tap("SPEECH_listclear", {});
+  g.pendingcount = 0;
+}
 
 void SPEECH_listadd(std::int32_t phrase) {
+  const SoundTapCall tap("SPEECH_listadd", {phrase});
   if (g.pendingcount >= SPEECH_LISTSLOTS - 1) return;
   g.pending[static_cast<std::size_t>(g.pendingcount++)] = phrase;
 }
 
 void SPEECH_listend() {
+  const SoundTapCall tap("SPEECH_listend", {});
   if (g.pendingcount >= SPEECH_LISTSLOTS) return;
   g.pending[static_cast<std::size_t>(g.pendingcount++)] = kEnd;
 }
 
 void SPEECH_listplay() {
+  const SoundTapCall tap("SPEECH_listplay", {});
   if (g.pendingcount == 0) return;
   // The list ends where the pending list does, ended by its caller or not.
   List copy{};
@@ -379,6 +399,7 @@ void SPEECH_listplay() {
 }
 
 void SPEECH_listdefer(std::int32_t delay) {
+  const SoundTapCall tap("SPEECH_listdefer", {delay});
   if (!g.deferredopen || g.deferredcount >= SPEECH_DEFERRED || !commentarysettings.on) return;
   Deferred& d = g.deferred[static_cast<std::size_t>(g.deferredcount++)];
   d.list.fill(kEnd);
@@ -388,7 +409,10 @@ void SPEECH_listdefer(std::int32_t delay) {
 
 int SPEECH_nodeferred() { return g.deferredcount == 0 ? 1 : 0; }
 
-void SPEECH_cleardeferred() { g.deferredcount = 0; }
+void SPEECH_cleardeferred() {
+  const SoundTapCall tap("SPEECH_cleardeferred", {});
+  g.deferredcount = 0;
+}
 
 int SPEECH_fill(const void** samples, std::int32_t* count) {
   if (!g_playing.load()) return 1;
@@ -407,6 +431,7 @@ SpeechHeardHook g_hearhook = nullptr;
 }
 
 void SPEECH_receive(const std::uint8_t* message, std::uint32_t length) {
+  const SoundTapCall quiet(nullptr, {});  // the peer's list, not a call of this game
   if (!message || length < 5 || (length - 5) % 4 != 0 || message[0] != SPEECH_MESSAGE) return;
   const std::uint32_t n = (length - 5) / 4;
   if (n > SPEECH_LISTSLOTS - 1) return;

@@ -22,6 +22,7 @@
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "frontend/femsg.h"
+#include "match/gaud.h"
 
 UserSettings usersettings = FE_defaultsettings();
 std::uint8_t FE_customconfig[SETTINGS_CONTROLLERS] = {};

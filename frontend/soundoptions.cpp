@@ -14,6 +14,7 @@
 #include "render/2d/prm.h"
 #include "ui/menu.h"
 #include "ui/slider.h"
+#include "match/gaud.h"
 
 namespace {
 

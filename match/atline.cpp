@@ -39,6 +39,7 @@
 #include "sim/switching.h"
 #include "sim/vocab.h"
 #include "sim/wind.h"
+#include "match/gaud.h"
 
 std::int16_t audiblepending[2] = {0, 0};
 std::uint8_t hotaudible = 0;

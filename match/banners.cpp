@@ -14,6 +14,7 @@
 #include "sim/fieldgeom.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
+#include "audio/aud.h"
 
 #include <cstdlib>
 
@@ -69,7 +70,7 @@ bool tickergame() {
     ftxtslots.betweenbanner = static_cast<std::int16_t>(slot);
     bannerstate = BANNER_SCORES;
     tickerindex++;
-    GAUD_effect(63, 127, 0, 0);
+    AUD_playeffectat(63, 127, 0, 0);
     return true;
   }
   tickerstate = 2;

@@ -49,6 +49,7 @@
 #include "sim/tracking.h"
 #include "sim/vocab.h"
 #include "sim/wind.h"
+#include "match/gaud.h"
 
 std::int16_t linetimer[2] = {0, 0};
 std::int16_t cpusnaptime = 0;

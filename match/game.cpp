@@ -46,6 +46,7 @@
 #include "match/atline.h"
 #include "match/banners.h"
 #include "match/framerate.h"
+#include "match/gaud.h"
 #include "match/scoresummary.h"
 #include "match/betweenplays.h"
 #include "match/playcall.h"
@@ -230,6 +231,7 @@ void GAME_frame() {
   GAME_humantimeout(offense());
   GAME_humantimeout(defense());
   AI_playtick();
+  GAUD_frame();
   GAME_deadball();
   musiccue();
   if (periodbannerdelay != 0 && GAME_pcallidle()) {
@@ -272,6 +274,7 @@ void GAME_clientframe() {
   SPEECH_service();
   FTXT_update();
   UCTL_drawwind();
+  GAUD_frame();
   PCALL_frame();
   PROC_tick();
   if (playerlayer) SPRB_advancelayer(playerlayer, static_cast<std::int32_t>(frameticks));
@@ -462,6 +465,7 @@ void GAME_tossfinished(int client) {
 // ---- Post-game -----------------------------------------------------------------------------
 
 void GAME_startpostgame() {
+  GAUD_stoploop();
   SPEECH_service();
   UCTL_hideplayermarkers();
   GAME_finalboard();

@@ -22,6 +22,7 @@
 #include "sim/flow.h"
 #include "sim/lineup.h"
 #include "sim/vocab.h"
+#include "match/gaud.h"
 
 std::uint16_t pcallpracticecontroller = 0;
 std::uint8_t pcallflipshown = 0;

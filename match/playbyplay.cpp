@@ -18,6 +18,7 @@
 #include "sim/injury.h"
 #include "sim/penalty.h"
 #include "sim/vocab.h"
+#include "audio/aud.h"
 
 #include <cstring>
 
@@ -295,7 +296,7 @@ void FTXT_playresult() {
   if (r.shown) {
     if (playevent.kind == 2) passes++;
     dispatch(r.cues);
-    if (r.music >= 0) GAUD_music(r.music);
+    if (r.music >= 0) AUD_musicjump(r.music);
     showbox(r.templ, std::vector<std::string>(r.args.begin(), r.args.end()), r.team, r.portrait);
   }
   FTXT_postplayevent(0, 0, nullptr, nullptr);

@@ -29,6 +29,7 @@
 #include "sim/officials.h"
 #include "sim/overlay.h"
 #include "sim/vocab.h"
+#include "match/gaud.h"
 
 PcallPanel pcallpanels[PCALL_PANELS];
 std::uint16_t pcallsavedstage[PCALL_SIDES] = {1, 1};

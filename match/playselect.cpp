@@ -15,6 +15,7 @@
 #include "sim/coach.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
+#include "match/gaud.h"
 
 PlaySelect pcallselect[PCALL_SIDES];
 std::uint16_t pcallplay[PCALL_SIDES] = {PCALL_NONE, PCALL_NONE};

@@ -36,6 +36,7 @@
 #include "sim/vocab.h"
 #include "sim/wind.h"
 #include "ui/msgfmt.h"
+#include "match/gaud.h"
 
 char summarylines[SUMMARY_LINES][SUMMARY_CHARS] = {};
 const char* summarytable[SUMMARY_LINES] = {};
@@ -231,13 +232,13 @@ void GAME_scorereplay(const std::uint8_t* message) {
   FTXT_hidelayer();
   const int banner = FTXT_clockbannershown();
   FTXT_dropresult();
-  GAUD_stopcrowd();
+  GAUD_matchstop();
   const int a = message ? message[0] : 0;
   const int word = message ? (message[1] | message[2] << 8) : 0;
   const int b = message ? message[3] : 0;
   RPLY_run(a, word, b);
   FTXT_closeeventbanner();
-  GAUD_resetcrowd();
+  GAUD_matchstart();
   VIEW_renderframe();
   VIEW_renderframe();
   if (banner) FTXT_showclockbanner();

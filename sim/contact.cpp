@@ -24,6 +24,7 @@
 #include "sim/playeranim.h"
 #include "sim/tackle.h"
 #include "sim/vocab.h"
+#include "match/gaud.h"
 
 std::int32_t exchangevelocities[6] = {};
 FieldPlayer* contactplayers[2] = {};

@@ -34,6 +34,7 @@
 #include "sim/vocab.h"
 #include "league/statdrive.h"
 #include "league/statstore.h"
+#include "audio/aud.h"
 
 std::uint16_t pcallstate = 0;
 std::int32_t measurement = 0;
@@ -264,9 +265,9 @@ void FLOW_whistlestep() {
   // 1. The whistle sounds.
   const int pan = static_cast<int>(SYS_randrange(32768)) - 16384;
   if (periodendsignalled)
-    GAUD_effect(32, 127, pan, -200);
+    AUD_playeffectat(32, 127, pan, -200);
   else
-    GAUD_effect(27, 90, pan, -200);
+    AUD_playeffectat(27, 90, pan, -200);
   whistletime = gameclock;
   GAME_clearword(1);
   FTXT_clearbanners();

@@ -18,6 +18,7 @@
 #include "sim/running.h"
 #include "sim/tackle.h"
 #include "sim/vocab.h"
+#include "match/gaud.h"
 
 namespace {
 

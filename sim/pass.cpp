@@ -28,6 +28,7 @@
 #include "sim/playlog.h"
 #include "sim/vocab.h"
 #include "league/stattally.h"
+#include "match/gaud.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ void AI_passball(FieldPlayer* passer, FieldPlayer* receiver) {
   passwhistle = 0;
   if (yards >= UNITS(15)) {
     if (offenseteam == 0 && !practicemode) {
-      AUD_playeffect(28, GAUD_scalevolume(60, 16), 16);
+      AUD_playeffect(28, GAUD_scalevolume(60), 16);
       passwhistle = 1;
     } else {
       AUD_musicjump(2);

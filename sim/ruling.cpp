@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/debug.h"
+#include "match/gaud.h"
 #include "sim/injury.h"
 #include "core/fixed.h"
 #include "core/random.h"
@@ -35,6 +36,8 @@
 #include "league/statdrive.h"
 #include "league/statstore.h"
 #include "league/stattally.h"
+#include "audio/aud.h"
+#include "match/game.h"
 
 std::int32_t linetogain = 0;
 std::int32_t lastscrimmagex = 0, lastscrimmagey = 0;
@@ -199,13 +202,13 @@ void FLOW_incomplete() {
   const FlowTraceScope trace("FLOW_incomplete");
   postat(EVK_INCOMPLETE, ballx(), bally(), nullptr);
   EVT_post();
-  if (offenseteam == 1) GAUD_music(13);
+  if (offenseteam == 1) AUD_musicjump(13);
   FLOW_stopgameclock(3);
   FLOW_balldead(40, 210);
   if (playflags & PF_POSSCHANGED) return;
   const FieldPlayer* aimed = passreceiver;
   if (!ballcarrier && !(playflags & PF_TIPPED)) {
-    if (std::abs(ballx()) > UNITS(448) && SYS_randrange(100) < 25) GAUD_crowdcue(17);
+    if (std::abs(ballx()) > UNITS(448)) GAUD_chance(17, 25);
     return;
   }
   if (!ballcarrier && (playflags & PF_TIPPED) && aimed && aimed->model) {
@@ -216,13 +219,12 @@ void FLOW_incomplete() {
           FIX_octlength(p->model->x - aimed->model->x, p->model->y - aimed->model->y) < UNITS(48))
         near = true;
     }
-    if (!near && SYS_randrange(100) < 30) GAUD_crowdcue(18);
-    if (aimed->team != offenseteam && SYS_randrange(100) < 30) GAUD_crowdcue(16);
+    if (!near) GAUD_chance(18, 30);
+    if (aimed->team != offenseteam) GAUD_chance(16, 30);
     return;
   }
-  if (aimed && aimed->model && FIX_octlength(aimed->model->x - ballx(), aimed->model->y - bally()) >= UNITS(80) &&
-      SYS_randrange(100) < 30)
-    GAUD_crowdcue(15);
+  if (aimed && aimed->model && FIX_octlength(aimed->model->x - ballx(), aimed->model->y - bally()) >= UNITS(80))
+    GAUD_chance(15, 30);
 }
 
 void FLOW_spotevent(FieldPlayer* tackler) {
@@ -277,7 +279,7 @@ int FLOW_measurecheck() {
 }
 
 void FLOW_ruleplay() {
-  GAUD_musicthreshold(3);
+  musicyards = 3;  // the music cue of the carrier's gains
   nextspotx = scrimmagex;
   nextspoty = scrimmagey;
   int points = 0;
@@ -337,9 +339,9 @@ void FLOW_ruleplay() {
       case EVK_PLACEKICK: cls = 7; break;
       case EVK_KICKGOOD:
         if (!practicemode) points = down == 0 ? 1 : 3;
-        if (offenseteam == 0) GAUD_music(13);
+        if (offenseteam == 0) AUD_musicjump(13);
         break;
-      case EVK_KICKNOGOOD: GAUD_music(offenseteam == 0 ? 3 : 13); break;
+      case EVK_KICKNOGOOD: AUD_musicjump(offenseteam == 0 ? 3 : 13); break;
       case EVK_FUMBLE: T = e.sub; K = e.y; cls = 6; break;
       case EVK_RECOVERED:
         if (K < e.y && T == offenseteam)
@@ -466,14 +468,14 @@ void FLOW_ruleplay() {
       if (cls != 7) STAT_addgameteam(off, 13, 1);
       if (nextspoty >= kGoal) {
         points = 2;
-        if (off == 0) GAUD_music(1);
+        if (off == 0) AUD_musicjump(1);
         FTXT_queue(FT_RESULT, 0, 11);
         STAT_addgameteam(off, 14, 1);
       } else if (FLOWSEAM_answers().kickedtry) {
         FTXT_queue(FT_RESULT, 0, 19);
       } else {
         FTXT_queue(FT_RESULT, 0, 12);
-        GAUD_music(off == 0 ? 3 : 13);
+        AUD_musicjump(off == 0 ? 3 : 13);
       }
       if (nextspoty <= -kGoal) nextspoty = 0;
       flags |= RF_KICKOFF;
@@ -485,7 +487,7 @@ void FLOW_ruleplay() {
     // 7. Scores, safeties and touchbacks.
     if (points == 6) {
       if (!practicemode) {
-        GAUD_music(off == 0 ? 0 : 7);
+        AUD_musicjump(off == 0 ? 0 : 7);
         FLOW_stopgameclock(3);
         FLOW_setplayclock(25, 2);
         nextdown = 0;
@@ -514,7 +516,7 @@ void FLOW_ruleplay() {
       }
     } else if (nextspoty < -kGoal) {
       if (endzoneflag < 0) {
-        if (off == 0) GAUD_music(1);
+        if (off == 0) AUD_musicjump(1);
         if (!PEN_pending()) CUE_queue(46, PLYR_ref(Q), 0);
         FLOW_stopgameclock(3);
         flags |= RF_KICKOFF;
@@ -556,9 +558,9 @@ void FLOW_ruleplay() {
     }
     if (runplay()) {
       if ((flags & RF_FIRSTDOWN) || points == 0) {
-        if (offenseteam == 0) GAUD_music(1);
+        if (offenseteam == 0) AUD_musicjump(1);
       } else {
-        GAUD_music(offenseteam == 0 ? 3 : 13);
+        AUD_musicjump(offenseteam == 0 ? 3 : 13);
       }
     }
   }

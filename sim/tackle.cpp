@@ -27,6 +27,7 @@
 #include "sim/tracking.h"
 #include "sim/vocab.h"
 #include "league/stattally.h"
+#include "match/gaud.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void pendingcatch(FieldPlayer* r, FieldPlayer* t) {
     return;
   }
   playflags |= PF_TIPPED;
-  if (chance(30)) GAUD_crowdreaction();
+  GAUD_chance(0, 30);  // the crowd's remark on a tipped ball
   // The ball leaves his hands and goes back to the state of its last
   // flight, knocked off at random.
   BALL_setstate(gainstate);
@@ -272,7 +273,7 @@ int PLYR_tackle(FieldPlayer* r, FieldPlayer* t, int holdchance) {
   AUD_musicjump(r->team == 1 || r != ballcarrier ? 8 : 3);
   if (ballstate == BS_DEAD) {
     if (cmd(r) != CMD_PAIRPARTNER) r->model->flags &= ~DF_COLLIDES;
-    if (r->impact > 60 && chance(40)) GAUD_crowdreaction();
+    if (r->impact > 60) GAUD_chance(0, 40);
   }
   r->flags2 = static_cast<std::uint8_t>((r->flags2 | C2_TACKLED) & ~C2_FEEDBACK);
   t->flags2 &= ~C2_FEEDBACK;

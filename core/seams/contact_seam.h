@@ -1,7 +1,7 @@
 // Stand-in: what the hits, tackles, blocking and paired contacts of the
 // simulation call in modules that are not built yet: the ball's last
 // thrower, the injuries (contact chance, who is injured), the play set-up's
-// query (scripts holding a command), the crowd, the field
+// query (scripts holding a command), the field
 // marks and the blocker's reaction to a pancake block. Each stand-in records its call (name and arguments as
 // text) for tests and answers with a value a test may set.
 #pragma once
@@ -21,8 +21,6 @@ extern FieldPlayer* ballthrower;
 int ROSTER_teamhascommand(int team, int id);
 
 // ---- Statistics, penalties, presentation ------------------------------------------
-// A crowd reaction (cheer or groan) to a big play.
-void GAUD_crowdreaction();
 // Leaves a field mark of a kind at a field spot (whole units).
 void FMARK_add(int kind, std::int32_t x, std::int32_t y);
 // A blocker's reactions to a pancake block he threw.

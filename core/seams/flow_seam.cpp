@@ -30,10 +30,6 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 
 }  // namespace
 
-void GAUD_effect(int effect, int volume, int pan, int distance) { note("GAUD_effect", {effect, volume, pan, distance}); }
-void GAUD_music(int section) { note("GAUD_music", {section}); }
-void GAUD_musicthreshold(int value) { note("GAUD_musicthreshold", {value}); }
-void GAUD_crowdcue(int cue) { note("GAUD_crowdcue", {cue}); }
 void CUE_queue(int cue, int a, int b) { note("CUE_queue", {cue, a, b}); }
 int FTXT_showing() { return answers.ftxtshowing; }
 int FTXT_waiting() { return answers.ftxtwaiting; }

@@ -1,6 +1,6 @@
 // Stand-in: what the play flow, the clocks and the rulings call of parts
 // not built yet: the match
-// presentation (field text, cameras, commentary, crowd and music,
+// presentation (field text, cameras, commentary,
 // the flow between plays, the controller services).
 // Each call is recorded as text ("NAME arg arg") so that tests see what the
 // flow asked for; the answers are values a test may set. The stand-ins
@@ -21,11 +21,6 @@ struct FieldPlayer;
 // celebrations sim/afterwhistle.h.
 
 // ---- Presentation -----------------------------------------------------------------------
-void GAUD_effect(int effect, int volume, int pan, int distance);
-void GAUD_music(int section);
-void GAUD_musicthreshold(int value);
-// A crowd or speech reaction chosen by the flow (cues 15-18).
-void GAUD_crowdcue(int cue);
 // A speech cue queued (with its arguments).
 void CUE_queue(int cue, int a, int b);
 // The field text: whether one is showing, whether one waits to start.

@@ -60,8 +60,6 @@ void FTXT_dropboard(int item) { note("FTXT_dropboard", {item}); }
 
 void RPLY_run(int a, int word, int b) { note("RPLY_run", {a, word, b}); }
 void RPLY_free() { note("RPLY_free"); }
-void GAUD_stopcrowd() { note("GAUD_stopcrowd"); }
-void GAUD_resetcrowd() { note("GAUD_resetcrowd"); }
 void ROSTER_defaultspots(int team) { note("ROSTER_defaultspots", {team}); }
 
 std::vector<std::string> INTROSEAM_takecalls() {

@@ -3,7 +3,7 @@
 // routine's words and processes (the holding pack, the hand-over to the
 // coin toss), the camera's presets, modes and
 // the scripted fly-by, the field text's boards and banners, the replay run,
-// the crowd and music, the sideline cut-away, the ball's collision switch
+// the sideline cut-away, the ball's collision switch
 // and the view's user word. Each stand-in notes its call (as "NAME arg
 // arg") so that tests see what was asked for; none draws from the random
 // generator.
@@ -51,9 +51,6 @@ void RPLY_run(int a, int word, int b);
 void RPLY_free();
 // 1 when the user left the instant replay (the play was watched).
 extern std::uint8_t replaywatched;
-// The crowd loops and the music stopped; the crowd state reset.
-void GAUD_stopcrowd();
-void GAUD_resetcrowd();
 // The default formation spots of a team for a scrimmage down.
 void ROSTER_defaultspots(int team);
 

@@ -6,7 +6,6 @@
 
 namespace {
 int speechvolume = 127;
-int crowdvolume = 90;
 }  // namespace
 
 std::uint8_t commentaryon = 1;
@@ -15,15 +14,12 @@ std::uint8_t passmode = 0;
 
 void SPEECH_setvolume(int volume) { speechvolume = volume; }
 int SPEECH_volume() { return speechvolume; }
-void GAUD_setcrowdvolume(int volume) { crowdvolume = volume; }
-int GAUD_crowdvolume() { return crowdvolume; }
 
 void OPTSEAM_reset() {
   INJ_disable();
   PEN_resetall();
   UCTL_setplayerlock(0);
   speechvolume = 127;
-  crowdvolume = 90;
   fatigueon = 1;
   commentaryon = 1;
   passmode = 0;

@@ -1,8 +1,8 @@
 // Stand-in: the live match options that the settings block sets and whose
 // owners are not built yet: the injuries switch,
 // the fatigue and commentary switches, the pass mode
-// (match flow), the commentary and the field-and-crowd
-// volumes (sound).
+// (match flow) and the commentary volume (sound). The crowd volume is
+// the in-game sound's (match/gaud.h).
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,6 @@ extern std::uint8_t passmode;
 // 0-127.
 void SPEECH_setvolume(int volume);
 int SPEECH_volume();
-void GAUD_setcrowdvolume(int volume);
-int GAUD_crowdvolume();
 
 
 // Tests: everything back to its start.

@@ -14,9 +14,6 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 }
 }  // namespace
 
-void GAUD_startsweep() { note("GAUD_startsweep"); }
-void GAUD_crowdbed(int team) { note("GAUD_crowdbed", {team}); }
-void GAUD_reaction(int row) { note("GAUD_reaction", {row}); }
 void FTXT_dropbanner() { note("FTXT_dropbanner"); }
 void SIDE_startcutaway(int kind) { note("SIDE_startcutaway", {kind}); }
 void RPLY_alloc() { note("RPLY_alloc"); }

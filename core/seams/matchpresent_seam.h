@@ -1,7 +1,6 @@
 // Stand-in: the match presentation the match state routine and the flow
 // between plays call, until it is built: the banner picture at the line,
-// the camera option, the crowd and sound cues (no-ops), the sideline
-// shots, replay recording (off) and the halftime menu (nothing without a
+// the camera option, the sideline shots, replay recording (off) and the halftime menu (nothing without a
 // human). Each call is noted ("NAME arg") for tests; they draw no random
 // numbers.
 #pragma once
@@ -12,9 +11,6 @@
 
 extern std::uint8_t cameraoption;        // the camera option (0-9)
 extern std::uint8_t downdistanceoption;  // the down-and-distance cue option (1 on)
-void GAUD_startsweep();
-void GAUD_crowdbed(int team);
-void GAUD_reaction(int row);
 void FTXT_dropbanner();  // the banner picture shown at the line
 void SIDE_startcutaway(int kind);
 void RPLY_alloc();

@@ -10,7 +10,6 @@ std::uint8_t practicing = 0;
 std::uint8_t practicenochoice[2] = {0, 0};
 std::uint8_t practicecontrol = 0;
 std::uint8_t practicestate = 0;
-std::uint16_t gaudcallphase = 0;
 std::uint8_t practiceplayrecord[38] = {};
 
 namespace {
@@ -19,8 +18,6 @@ PlaycallSeamHooks hooks;
 void note(std::string s) { calls.push_back(std::move(s)); }
 }  // namespace
 
-void GAUD_sideleft() { note("GAUD_sideleft"); }
-void GAUD_sideright() { note("GAUD_sideright"); }
 
 void PCALL_sendchoice(int side) { note("PCALL_sendchoice " + std::to_string(side)); }
 void PCALL_announce() { note("PCALL_announce"); }
@@ -47,6 +44,5 @@ void PCSEAM_reset() {
   practicenochoice[0] = practicenochoice[1] = 0;
   practicecontrol = 0;
   practicestate = 0;
-  gaudcallphase = 0;
   std::fill(std::begin(practiceplayrecord), std::end(practiceplayrecord), 0);
 }

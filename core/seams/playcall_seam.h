@@ -1,9 +1,7 @@
-// Stand-in: what play calling needs of parts not built yet: the cursor and
-// select sounds, the play-select
-// messages, the practice menu's options, the pause menu, the field text
-// layer, snapshot sending, the latency check, the sideline cut-away and the
-// crowd sound's play-call phase. Each call is noted for tests; none draws a
-// random number.
+// Stand-in: what play calling needs of parts not built yet: the
+// play-select messages, the practice menu's options, the pause menu, the
+// field text layer, snapshot sending, the latency check and the sideline
+// cut-away. Each call is noted for tests; none draws a random number.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +19,6 @@ extern std::uint8_t practicestate;         // bit 0: the play is ready
 // create a play from.
 extern std::uint8_t practiceplayrecord[38];
 
-// ---- Crowd sound ----------------------------------------------------------
-extern std::uint16_t gaudcallphase;        // the crowd sound's play-call phase word
-
-// ---- Match sound: the cursor and select sounds of the play-call screen ---
-void GAUD_sideleft();
-void GAUD_sideright();
 
 // ---- Play-select messages --------------------------------------------------
 void PCALL_sendchoice(int side);

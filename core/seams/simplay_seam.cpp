@@ -33,9 +33,6 @@ int CAM_setting() { return answers.camsetting; }
 void STAT_puntkicked(FieldPlayer* punter, std::int32_t elapsed) { note("STAT_puntkicked", {ref(punter), elapsed}); }
 void FTXT_eventbanner(int banner) { note("FTXT_eventbanner", {banner}); }
 void FTXT_closebanner() {}
-void GAUD_chance(int kind, int chance) { note("GAUD_chance", {kind, chance}); }
-void GAUD_stoploop() {}
-int GAUD_scalevolume(int volume, int) { return volume; }
 void CUE_dispatch(int group, int cue, int speech, int a, int b) { note("CUE_dispatch", {group, cue, speech, a, b}); }
 int MDL_partworld(DisplayObject* object, int, std::int32_t position[3], std::uint16_t angles[3]) {
   if (!object) return 0;
@@ -53,7 +50,6 @@ void MDL_detach(DisplayObject*) {}
 
 
 
-void GAUD_hitsound(DisplayObject*, int impact, int a, int b) { note("GAUD_hitsound", {impact, a, b}); }
 void CUE_speech(int cue) { note("CUE_speech", {cue}); }
 int STAD_currentflags() { return answers.stadiumflags; }
 

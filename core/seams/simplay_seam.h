@@ -1,7 +1,7 @@
 // Stand-in: the parts of the play simulation and of the match presentation
 // that the field players, the behaviour engine and the collisions call but
 // that are not built yet: human control and the match's
-// sound, camera, field text, model parts and weather. Each stand-in records its call (name and arguments as
+// camera, field text, model parts and weather. Each stand-in records its call (name and arguments as
 // text) so that tests see what the simulation asked for, and answers with
 // a value a test may set.
 #pragma once
@@ -30,7 +30,6 @@ extern std::uint8_t practicemode;
 int ROSTER_playhaskind2();
 
 // ---- Presentation ------------------------------------------------------------------------
-void GAUD_hitsound(DisplayObject* object, int impact, int a, int b);
 void CUE_speech(int cue);
 extern View* fieldview;  // the main match view (null: angles 0, not reversed)
 extern std::uint16_t weatherkind;  // 0 fair, 1 rain, 2 wind, 3 snow
@@ -47,11 +46,7 @@ int CAM_setting();
 void STAT_puntkicked(FieldPlayer* punter, std::int32_t elapsed);
 void FTXT_eventbanner(int banner);
 void FTXT_closebanner();
-// The crowd: a chance of a cheer; the loop stopped; a volume scaled by the
-// crowd setting. The announcer's cue.
-void GAUD_chance(int kind, int chance);
-void GAUD_stoploop();
-int GAUD_scalevolume(int volume, int pan);
+// The announcer's cue.
 void CUE_dispatch(int group, int cue, int speech, int a, int b);
 // The world position and rotation of a part of a player's model (part -2
 // the hand point). The stand-in: the object's x, y, 24 units up, its

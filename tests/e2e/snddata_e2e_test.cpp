@@ -38,6 +38,12 @@ TEST_F(SoundData, EveryBankRegistersAndEveryEntryPlays) {
   const std::uint16_t pack = PACK_open("snddata.dat", 204);
   ASSERT_NE(pack, PACK_NONE);
   EXPECT_EQ(PACK_entrycount(pack), 17u);
+  // The crowd beds differ in size (rounded to 4 as the match compares them).
+  const std::uint32_t beds[3] = {(PACK_entrysize(pack, 4) + 3) & ~3u, (PACK_entrysize(pack, 5) + 3) & ~3u,
+                                 (PACK_entrysize(pack, 6) + 3) & ~3u};
+  EXPECT_NE(beds[0], beds[1]);
+  EXPECT_NE(beds[1], beds[2]);
+  EXPECT_NE(beds[0], beds[2]);
   const int wanted[16] = {83, 83, 20, 20, 12, 12, 12, 9, 9, 9, 9, 9, 9, 9, 9, 5};
   int layers2 = 0, looped = 0, eightbit = 0, stereo = 0, kinds[4] = {};
   int adpcmmono = 0, adpcmstereo = 0, adpcmloopinside = 0;

@@ -15,6 +15,7 @@
 #include "tests/support/netfake.h"
 #include "frontend/codes.h"
 #include "league/alltime.h"
+#include "match/gaud.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/input_fixture.h"
 #include "tools/mkdata/formats/savewriters.h"
@@ -92,7 +93,13 @@ std::string storedvers() {
 
 }  // namespace
 
-class Settings : public FrontTest {};
+class Settings : public FrontTest {
+ protected:
+  void TearDown() override {
+    GAUD_reset();  // the options set the crowd level
+    FrontTest::TearDown();
+  }
+};
 
 TEST_F(Settings, AFreshStartWritesTheFileOfTheTables) {
   const Bytes table = freshsettingsfile();

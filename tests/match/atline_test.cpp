@@ -27,6 +27,7 @@
 #include "render/objects.h"
 #include "match/atline.h"
 #include "match/camera.h"
+#include "match/gaud.h"
 #include "match/betweenplays.h"
 #include "match/playbook.h"
 #include "match/playselect.h"
@@ -44,6 +45,7 @@
 #include "sim/lineup.h"
 #include "sim/vocab.h"
 #include "tests/support/coach_block.h"
+#include "tests/support/recording_sound.h"
 #include "tests/support/playbook_fixture.h"
 
 namespace {
@@ -57,10 +59,29 @@ bool has(const std::vector<std::string>& calls, const std::string& c) {
 
 // The calls noted by the stand-ins of the line's presentation: the
 // markers and views, and the crowd reactions.
+// The sound calls heard in the running test (the fixture's recorder).
+soundrec::RecordingSound* heard = nullptr;
+
 std::vector<std::string> seamcalls() {
   std::vector<std::string> calls = ATSEAM_takecalls();
   for (std::string& c : PRESENTSEAM_takecalls()) calls.push_back(std::move(c));
+  if (heard)
+    for (const soundrec::SoundCall& c : heard->take()) calls.push_back(c.text());
   return calls;
+}
+
+// One effect of a crowd reaction row played: rows 0 {45, 46}, 9 {0, 1, 4}
+// at 127; 10 {42, 43}, 11 {40, 41, 44} at 126; pan 16.
+bool reacted(const std::vector<std::string>& calls, int row) {
+  const std::map<int, std::vector<std::string>> rows = {
+      {0, {"45 127", "46 127"}},
+      {9, {"0 127", "1 127", "4 127"}},
+      {10, {"42 126", "43 126"}},
+      {11, {"40 126", "41 126", "44 126"}},
+  };
+  for (const std::string& e : rows.at(row))
+    if (std::find(calls.begin(), calls.end(), "AUD_playeffect " + e + " 16") != calls.end()) return true;
+  return false;
 }
 
 // Offensive book: formation 0 plain, 1 snapped by the quarterback (0x80),
@@ -105,6 +126,7 @@ std::vector<std::uint8_t> answerplay(int play) {
 class AtLine : public ::testing::Test {
  protected:
   void SetUp() override {
+    heard = &sound;
     GMEM_init(&gmemheap0);
     resetall();
     PBOOK_load(0, 0, PACK_NONE, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
@@ -134,6 +156,7 @@ class AtLine : public ::testing::Test {
     PBOOK_free();
     resetall();
     GMEM_shutdown();
+    heard = nullptr;
   }
   static void resetall() {
     SIM_resetplaystate();
@@ -143,6 +166,8 @@ class AtLine : public ::testing::Test {
     MATCHTEAM_reset();
     ATSEAM_reset();
     PRESENTSEAM_reset();
+    GAUD_reset();
+    if (heard) heard->clear();
     GAME_atlinereset();
     GAME_resetbetweenplays();
     ROUTE_reset();
@@ -192,6 +217,7 @@ class AtLine : public ::testing::Test {
     playflags |= PF_ATLINE;
   }
   std::vector<std::uint8_t> block;
+  soundrec::RecordingSound sound;
 };
 
 // ---- Audible keys ------------------------------------------------------------------
@@ -239,7 +265,7 @@ TEST_F(AtLine, DefenseAudibleOnScrimmageClearsItsFormationAndOnAKickTakesIt) {
   GAME_audible(1, 4);
   EXPECT_EQ(pcallplay[PCALL_DEFENSE], 0);
   EXPECT_EQ(pcallformation[PCALL_DEFENSE], PCALL_NONE);
-  EXPECT_TRUE(has(seamcalls(), "GAUD_reaction 0"));
+  EXPECT_TRUE(reacted(seamcalls(), 0));
 
   down = -1;
   GAME_audible(1, 7);
@@ -300,7 +326,7 @@ TEST_F(AtLine, OriginalPlayGoesBackUnlessTheAudibleWasAKick) {
     GAME_originalplay(0);
     EXPECT_EQ(pcallplay[PCALL_OFFENSE], c.back ? 1 : 4) << c.name;
     EXPECT_EQ(pcallformation[PCALL_OFFENSE], c.back ? 0 : 1) << c.name;
-    EXPECT_EQ(has(seamcalls(), "GAUD_reaction 11"), c.back) << c.name;
+    EXPECT_EQ(reacted(seamcalls(), 11), c.back) << c.name;
   }
 }
 
@@ -410,7 +436,7 @@ TEST_F(AtLineHuman, HikeCountCallsTheCadence) {
   EXPECT_EQ(snapcalltimer, 60);
   EXPECT_EQ(snapcallcount, 1);
   EXPECT_EQ(snapcalldelay, 3);
-  EXPECT_TRUE(has(seamcalls(), "GAUD_reaction 9"));
+  EXPECT_TRUE(reacted(seamcalls(), 9));
 }
 
 TEST_F(AtLineHuman, OneButtonHikeSwitchesInsteadOfCounting) {
@@ -424,7 +450,7 @@ TEST_F(AtLineHuman, OneButtonHikeSwitchesInsteadOfCounting) {
   EXPECT_EQ(onebuttontarget, 2);
   EXPECT_NE(matchcamera.basefocus, &before);  // the camera follows the player given
   EXPECT_EQ(padinput[HUMAN], 0u);
-  EXPECT_FALSE(has(seamcalls(), "GAUD_reaction 9"));
+  EXPECT_FALSE(reacted(seamcalls(), 9));
 }
 
 // ---- The computer at the line -----------------------------------------------------------
@@ -444,7 +470,7 @@ TEST_F(AtLine, ComputerOffenseAudiblesWhenItsTimerRunsOut) {
   EXPECT_EQ(linetimer[0], 180);
   const auto calls = seamcalls();
   EXPECT_TRUE(has(calls, "FTXT_sidemarker 0 180"));
-  EXPECT_TRUE(has(calls, "GAUD_reaction 10"));
+  EXPECT_TRUE(reacted(calls, 10));
   EXPECT_EQ(hotaudible, 0) << "only a human offense's audible is answered";
 
   // With the marker up the next expiry takes it down.

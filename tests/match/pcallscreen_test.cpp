@@ -23,11 +23,18 @@
 #include "sim/flow.h"
 #include "sim/vocab.h"
 #include "tests/support/playcall_fixture.h"
+#include "tests/support/recording_sound.h"
 
 namespace {
 
+// The cursor sound (left) and the select sound (right) as the sound layer
+// hears them.
+const std::string CURSORSOUND = "AUD_playeffectat 37 110 63488 0";
+const std::string SELECTSOUND = "AUD_playeffectat 38 110 2048 0";
+
 class Screen : public pcallfix::PlayCallTest {
  protected:
+  soundrec::RecordingSound sound;
   // Opens a play call with persons on the given sides and runs it to the
   // active screen's first frame (which serves the opening's mode requests).
   void open(bool personoffense, bool persondefense) {
@@ -40,6 +47,7 @@ class Screen : public pcallfix::PlayCallTest {
     ASSERT_GT(runto(3), 0);
     PCALL_frame();
     PCSEAM_takecalls();
+    sound.clear();
   }
   // Ends the play call under way and opens the next.
   void reopen() {
@@ -61,6 +69,7 @@ class Screen : public pcallfix::PlayCallTest {
     PCALL_frame();
     CTRL_setbuttons(byte & 0x3F, 0);
     std::vector<std::string> calls = PCSEAM_takecalls();
+    for (const soundrec::SoundCall& c : sound.take()) calls.push_back(c.text());
     for (int i = labels; i < pcallobjects[PCO_OFFLABELS].draws; i++) calls.push_back("lineup 1");
     for (int i = thumbs; i < pcallobjects[PCO_OFFTHUMBS].draws; i++) calls.push_back("thumbnails 1");
     return calls;
@@ -104,7 +113,7 @@ TEST_F(Screen, FormationCursorWraps) {
     EXPECT_EQ(off().setcursor, 0);
     EXPECT_EQ(off().playlist, r.playlist);
     EXPECT_EQ(pcalllistslider[PCALL_OFFENSE].value, r.cursor);
-    EXPECT_EQ(count(calls, "GAUD_sideleft"), r.sounds);
+    EXPECT_EQ(count(calls, CURSORSOUND), r.sounds);
     // The name and lineup redraws were served in the same frame.
     EXPECT_EQ(off().flags & (PSF_NAME | PSF_LINEUP), 0);
     EXPECT_EQ(count(calls, "lineup 1"), 1);
@@ -119,7 +128,7 @@ TEST_F(Screen, OffenseWalksFormationSetAndPlayModes) {
   EXPECT_FALSE(off().flags & PSF_FORMATION);
   EXPECT_EQ(pcalllistslider[PCALL_OFFENSE].max, 2);
   EXPECT_TRUE(pcalllistframe[PCALL_OFFENSE].visible);
-  EXPECT_EQ(count(calls, "GAUD_sideright"), 1);
+  EXPECT_EQ(count(calls, SELECTSOUND), 1);
   press(PCALL_OFFENSE, DOWN);
   EXPECT_EQ(off().setcursor, 1);
   EXPECT_EQ(off().playlist, 5);
@@ -170,7 +179,7 @@ TEST_F(Screen, PagesWrap) {
     const auto calls = press(PCALL_OFFENSE, r.word);
     EXPECT_EQ(off().pagestart, r.to) << "list " << r.list << " from " << r.from;
     EXPECT_EQ(pcallpageslider[PCALL_OFFENSE].value, r.to / 3);
-    EXPECT_EQ(count(calls, "GAUD_sideleft"), r.sounds) << "list " << r.list;
+    EXPECT_EQ(count(calls, CURSORSOUND), r.sounds) << "list " << r.list;
     EXPECT_EQ(count(calls, "thumbnails 1"), 1);  // the page's thumbnails, and its visible table
     const PbookMenuEntry* base = PBOOK_menulist(0, r.list).data();
     EXPECT_EQ(pcallvisible[PCALL_OFFENSE][3] - base, r.to);
@@ -200,7 +209,7 @@ TEST_F(Screen, PlayButtonsAndRows) {
     EXPECT_EQ(huddleplay[PCALL_OFFENSE], r.play);
     EXPECT_EQ(off().stage, PS_DONE);
     EXPECT_TRUE(off().flags & PSF_CLOSED);
-    EXPECT_EQ(count(calls, "GAUD_sideright"), 1);
+    EXPECT_EQ(count(calls, SELECTSOUND), 1);
     // Closed, its input is ignored.
     press(PCALL_OFFENSE, P1);
     EXPECT_EQ(pcallplay[PCALL_OFFENSE], r.play);
@@ -240,7 +249,7 @@ TEST_F(Screen, FlipIsRefusedForAFormationThatMayNotBeFlipped) {
     EXPECT_TRUE(pcallobjects[PCO_FLIP].shown);
     EXPECT_EQ(pcallflipspare.picture, r.flipped ? PCALL_PICFLIPSHOWN : PCALL_PICFLIPHIDDEN);
     EXPECT_FALSE(pcallflipspare.shown);
-    EXPECT_EQ(count(calls, "GAUD_sideright"), r.flipped ? 1 : 0);
+    EXPECT_EQ(count(calls, SELECTSOUND), r.flipped ? 1 : 0);
     EXPECT_EQ(count(calls, "lineup 1"), r.flipped ? 1 : 0);
     EXPECT_EQ(off().flags & PSF_FLIP, 0);
     if (r.flipped) {
@@ -291,7 +300,7 @@ TEST_F(Screen, PracticeKindsShortenTheRootList) {
     EXPECT_EQ(pcalllistslider[PCALL_OFFENSE].max, 0);
     const auto calls = press(PCALL_OFFENSE, UP);
     EXPECT_EQ(off().formcursor, r.afterup);
-    EXPECT_EQ(count(calls, "GAUD_sideleft"), r.sounds);
+    EXPECT_EQ(count(calls, CURSORSOUND), r.sounds);
     pcallstate = 5;
     ASSERT_GT(runto(0), 0);
   }
@@ -416,7 +425,7 @@ TEST_F(Screen, PersonAgainstTheComputer) {
   EXPECT_EQ(pcallplay[PCALL_OFFENSE], 0x2000 | 1);
   EXPECT_EQ(pcallselect[PCALL_DEFENSE].stage, PS_DONE);
   EXPECT_EQ(pcallclosesound, 1);
-  for (const std::string& c : PCSEAM_takecalls()) sounds += c == "GAUD_sideleft";
+  for (const soundrec::SoundCall& c : sound.take()) sounds += c.text() == CURSORSOUND;
   EXPECT_GT(sounds, 0);
 }
 

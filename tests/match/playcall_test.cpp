@@ -17,6 +17,7 @@
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
+#include "match/gaud.h"
 #include "match/playbook.h"
 #include "match/playcall.h"
 #include "match/pcallscreen.h"
@@ -27,6 +28,7 @@
 #include "sim/vocab.h"
 #include "tests/support/playbook_fixture.h"
 #include "tests/support/playcall_fixture.h"
+#include "tests/support/recording_sound.h"
 
 namespace {
 
@@ -323,6 +325,7 @@ TEST_F(PlayCall, StateWalks) {
 }
 
 TEST_F(PlayCall, ComputerOffenseFinishesWhenItsTimeRunsOutAndTheDefenseInTheSameFrame) {
+  soundrec::RecordingSound sound;
   SYS_scriptrandrange({100});  // 370 ticks
   pcallstate = 1;
   int offensedone = 0, defensedone = 0;
@@ -334,8 +337,8 @@ TEST_F(PlayCall, ComputerOffenseFinishesWhenItsTimeRunsOutAndTheDefenseInTheSame
   ASSERT_GT(offensedone, 0);
   EXPECT_EQ(offensedone, defensedone);
   // The computer's browsing moved the cursors meanwhile (the cursor sound).
-  const auto calls = PCSEAM_takecalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "GAUD_sideleft"), calls.end());
+  const auto calls = sound.texts();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "AUD_playeffectat 37 110 63488 0"), calls.end());
 }
 
 TEST_F(PlayCall, PauseAndReopen) {

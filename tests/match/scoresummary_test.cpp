@@ -18,8 +18,10 @@
 #include "league/statdrive.h"
 #include "match/scoresummary.h"
 #include "match/banners.h"
+#include "match/gaud.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
+#include "tests/support/recording_sound.h"
 
 #include <algorithm>
 
@@ -190,7 +192,11 @@ TEST_F(ScoringSummary, ScoringReplay) {
   };
   // The field message, the event banner and the clock banner are the
   // field text's own (not noted); the rest are the intro stand-in's calls.
-  const Calls replay = {"GAUD_stopcrowd", "RPLY_run 3 4660 9", "GAUD_resetcrowd"};
+  const Calls replay = {"RPLY_run 3 4660 9"};
+  // Around the replay the crowd stops (the cheer, the crowd track) and
+  // starts again from the match's first section.
+  const Calls crowd = {"AUD_stopeffect 62", "AUD_musicstop", "AUD_musicstart 90", "SND_setmusicvolume 90",
+                       "AUD_musicjump 1"};
   Calls withbanner = replay;
   withbanner.push_back("FTXT_showclockbanner");
   const C cases[] = {
@@ -200,9 +206,12 @@ TEST_F(ScoringSummary, ScoringReplay) {
       {FEMODE_EXHIBITION, 0, 7, 1, 0, {"FTXT_clearstatcardtimer"}},  // abandoned
       {FEMODE_PRACTICE, 0, 1, 1, 1, {}},
   };
+  soundrec::RecordingSound sound;
   for (const C& c : cases) {
     INTROSEAM_reset();
     SIMSEAM_reset();
+    GAUD_reset();
+    sound.clear();
     FE_gamemode = c.mode;
     replaywatched = c.watched;
     period = c.period;
@@ -212,6 +221,7 @@ TEST_F(ScoringSummary, ScoringReplay) {
     PRESENTSEAM_reset();
     GAME_scorereplay(message);
     EXPECT_EQ(INTROSEAM_takecalls(), c.calls) << c.mode << " " << int(c.watched) << " " << c.period;
+    EXPECT_EQ(sound.texts(), c.calls == replay || c.calls == withbanner ? crowd : Calls{}) << c.mode << " " << int(c.watched);
     const Calls cues = SIMSEAM_takecalls();
     const bool cue = std::find(cues.begin(), cues.end(), "CUE_dispatch 2 13 0 0 0") != cues.end();
     EXPECT_EQ(cue, c.mode != FEMODE_PRACTICE && c.watched == 0) << c.mode << " " << int(c.watched);

@@ -9,6 +9,9 @@
 #include "sim/contact.h"
 #include "core/seams/frontend_seam.h"
 #include "tests/sim/sim_fixture.h"
+#include "core/gameclock.h"
+#include "match/gaud.h"
+#include "tests/support/recording_sound.h"
 
 namespace {
 
@@ -21,7 +24,23 @@ class Collisions : public SimTest {
     a = P(0, 1);
     b = P(1, 1);
     SIMSEAM_takecalls();
+    GAUD_reset();
+    gameclock = 1000;
   }
+  void TearDown() override {
+    GAUD_reset();
+    SimTest::TearDown();
+  }
+  // The effects of the contact sounds heard, in order: a hit (6-25) and the
+  // big hit's 26 before it.
+  std::vector<int> hits() {
+    std::vector<int> effects;
+    for (const soundrec::SoundCall& c : sound.take())
+      if (c.name == "AUD_playeffect" || c.name == "AUD_playeffectat") effects.push_back(c.args[0]);
+    return effects;
+  }
+  static bool ahit(int effect) { return effect >= 6 && effect <= 25; }
+  soundrec::RecordingSound sound;
   static ObjMotion& m(FieldPlayer* p) { return OBJ_motion(p->model); }
   // The objects of the list from its head.
   static std::vector<DisplayObject*> order() {
@@ -231,6 +250,7 @@ TEST_F(Collisions, OpponentsCountTheHit) {
   SimWorld::place(b, 0, 10);
   m(b).vy = -UNITS(2);
   COLL_sortlist();
+  playflags = PF_LIVE;
   COLL_update(b->model);
   // impact = closing / 4200 at least 10, plus (150 + 150) / 32.
   const int impact = std::max(10, UNITS(2) / 4200) + 300 / 32;
@@ -239,7 +259,9 @@ TEST_F(Collisions, OpponentsCountTheHit) {
   EXPECT_EQ(a->tickcontacts, impact);
   EXPECT_EQ(a->partner, b);
   EXPECT_EQ(b->partner, a);
-  EXPECT_EQ(SIMSEAM_takecalls(), Calls{"GAUD_hitsound " + std::to_string(impact) + " 0 0"});
+  const std::vector<int> heard = hits();
+  ASSERT_EQ(heard.size(), 1u) << "one light hit";
+  EXPECT_TRUE(ahit(heard[0])) << heard[0];
   // In a live play a player in a tackle makes it a full hit.
   SimWorld::place(a, 0, 0);
   SimWorld::place(b, 0, 10);
@@ -275,9 +297,10 @@ TEST_F(CarrierContact, ATackleThatTakesThePairOverAppliesNothing) {
   EXPECT_EQ(AI_running(a), CMD_HIT) << "both fall";
   EXPECT_EQ(AI_running(b), CMD_HIT);
   EXPECT_TRUE(a->flags2 & C2_TACKLED);
-  const Calls calls = SIMSEAM_takecalls();
-  ASSERT_GE(calls.size(), 1u);
-  EXPECT_EQ(calls[0], "GAUD_hitsound 40 0 1");
+  const std::vector<int> heard = hits();
+  ASSERT_EQ(heard.size(), 2u) << "a big hit";
+  EXPECT_EQ(heard[0], 26);
+  EXPECT_TRUE(ahit(heard[1])) << heard[1];
   EXPECT_EQ(contactticks, 0) << "the carrier's progress tracking times the contact";
 }
 
@@ -308,7 +331,7 @@ TEST_F(CarrierContact, ACoolingDefenderTriesNoTackleButTheBounceApplies) {
 TEST_F(CarrierContact, AFallingCarrierIsOnlyHit) {
   a->queue[0].id = CMD_HIT;
   COLL_update(b->model);
-  EXPECT_EQ(SIMSEAM_takecalls(), (Calls{"GAUD_hitsound 40 0 1"}));
+  EXPECT_TRUE(hits().empty()) << "outside a live play the hit is silent";
   EXPECT_EQ(contactticks, 0);
   EXPECT_EQ(b->contactcool, 3);
 }

@@ -18,6 +18,7 @@
 #include "league/statstore.h"
 #include "net/netgame.h"
 #include "sim/flow.h"
+#include "tests/support/recording_sound.h"
 #include "sim/officials.h"
 #include "sim/penalty.h"
 #include "sim/playai.h"
@@ -453,6 +454,7 @@ TEST_F(Flow, AWhistleDuringPlayCallingClosesItAndWaits) {
 }
 
 TEST_F(Flow, TheWhistleCountsDownRulesAndApplies) {
+  soundrec::RecordingSound sound;
   down = 1;
   linetogain = UNITS(160);
   playflags = PF_LIVE | PF_GAMECLOCK;
@@ -475,9 +477,9 @@ TEST_F(Flow, TheWhistleCountsDownRulesAndApplies) {
   EXPECT_EQ(scrimmagey, UNITS(60));
   EXPECT_EQ(linetogain, UNITS(160));
   EXPECT_EQ(EVT_count(), 0) << "the applied ruling clears the log";
-  const Calls effects = flowcalls("GAUD_effect");
+  const std::vector<soundrec::SoundCall> effects = sound.of("AUD_playeffectat");
   ASSERT_EQ(effects.size(), 1u);
-  EXPECT_EQ(effects[0], "GAUD_effect 27 90 " + std::to_string(pan) + " -200");
+  EXPECT_EQ(effects[0].text(), "AUD_playeffectat 27 90 " + std::to_string(pan) + " -200");
   // The ball is not ready while the official still carries it.
   ballstate = BS_DEAD;
   ballobject->x = scrimmagex;
@@ -493,12 +495,13 @@ TEST_F(Flow, TheWhistleCountsDownRulesAndApplies) {
 }
 
 TEST_F(Flow, TheLongWhistleMarksThePeriodsEnd) {
+  soundrec::RecordingSound sound;
   periodendsignalled = 1;
   FLOW_stopplay(1, 210);
   FLOW_whistlestep();
-  const Calls effects = flowcalls("GAUD_effect");
+  const std::vector<soundrec::SoundCall> effects = sound.of("AUD_playeffectat");
   ASSERT_EQ(effects.size(), 1u);
-  EXPECT_EQ(effects[0].rfind("GAUD_effect 32 127 ", 0), 0u);
+  EXPECT_EQ(effects[0].text().rfind("AUD_playeffectat 32 127 ", 0), 0u);
 }
 
 TEST_F(Flow, SignalPriorities) {

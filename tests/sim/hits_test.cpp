@@ -9,6 +9,9 @@
 #include "sim/collision.h"
 #include "sim/injury.h"
 #include "tests/sim/contact_fixture.h"
+#include "core/gameclock.h"
+#include "match/gaud.h"
+#include "tests/support/recording_sound.h"
 
 namespace {
 
@@ -119,6 +122,10 @@ TEST_F(Hits, TheSideOfAHitChoosesItsAnimation) {
 }
 
 TEST_F(Hits, AHitEndsLyingDownAndGettingUp) {
+  soundrec::RecordingSound sound;
+  GAUD_reset();
+  gameclock = 1000;
+  playflags |= PF_LIVE;
   PLYR_setfacing(p, 0);
   m(p).vy = UNITS(1);
   p->impact = 10;
@@ -129,9 +136,10 @@ TEST_F(Hits, AHitEndsLyingDownAndGettingUp) {
   EXPECT_EQ(AI_running(p), CMD_LIEDOWN);
   EXPECT_TRUE(same(box(p), HIT_lyingbox()));
   EXPECT_FALSE(p->model->flags & DF_COLLIDES) << "only a carrier in a live play keeps colliding";
-  const Calls sounds = SIMSEAM_takecalls();
-  EXPECT_NE(std::find_if(sounds.begin(), sounds.end(), [](const std::string& c) { return c.rfind("GAUD_hitsound", 0) == 0; }),
-            sounds.end());
+  const std::vector<soundrec::SoundCall> sounds = sound.of("AUD_playeffect");
+  EXPECT_NE(std::find_if(sounds.begin(), sounds.end(), [](const soundrec::SoundCall& c) { return c.args[0] >= 6 && c.args[0] <= 10; }),
+            sounds.end()) << "the hit sounds";
+  GAUD_reset();
   const int lying = runwhile(p, CMD_LIEDOWN);
   EXPECT_GE(lying, 22);
   EXPECT_EQ(AI_running(p), CMD_GETUP);

@@ -21,8 +21,10 @@ namespace mkdata {
 
 namespace {
 
-// Entries per bank: at least what the effect table reads of each.
-constexpr int kEntries[16] = {72, 72, 20, 20, 12, 12, 12, 9, 9, 10, 9, 9, 9, 9, 9, 5};
+// Entries per bank: at least what the effect table reads of each. The
+// three crowd beds (banks 4-6) differ in size, so that the match's choice of
+// the larger as the home crowd's has something to choose by.
+constexpr int kEntries[16] = {72, 72, 20, 20, 12, 13, 14, 9, 9, 10, 9, 9, 9, 9, 9, 5};
 
 struct Sample {
   int bits;

@@ -45,6 +45,7 @@
 #include "sim/overlay.h"
 #include "sim/playlog.h"
 #include "match/camerapresets.h"
+#include "match/ftxtmsg.h"
 
 std::uint8_t netcustombook = 1;
 std::uint8_t netcustomplays = 1;
@@ -208,10 +209,10 @@ int rowkind(std::uint8_t type) {
     case 23: case 26: case 27: case 29: case 30: case 31: case 33: case 34: case 35: case 40: case 41:
     case 44: case 45: case 46: case 47: case 48: case 49: case 50: case 51: case 56: case 57: case 58:
     case 59: case 60: case 61: case 62: case 65: case 68: case 69: case 70: case 71: case 72: case 75:
-    case 64: case 67: case 73:
+    case 52: case 53: case 54: case 55: case 64: case 67: case 73:
       return ROW_HANDLED;
     case 21: case 22: case 24: case 25: case 28: case 36: case 37: case 38: case 39: case 42: case 43:
-    case 52: case 53: case 54: case 55: case 63: case 66: case 74:
+    case 63: case 66: case 74:
       return ROW_UNBUILT;
     default:
       return ROW_NONE;
@@ -331,6 +332,10 @@ void route(NetConnection* conn, const std::uint8_t* m, std::uint32_t n) {
     case 70: INJ_netreceiveslot(s); break;
     case 71: FLOW_netreceiveperiod(s); break;
     case NETM_CAMFOCUS: CAM_netreceivefocus(conn, s); break;
+    case NETM_FTXTBANNER: FTXT_netbanner(conn, s); break;
+    case NETM_FTXTCLOSE: FTXT_nettext(conn, s); break;
+    case NETM_FTXTEVENT: FTXT_netevent(conn, s); break;
+    case NETM_FTXTPLAY: FTXT_netplayevent(conn, s); break;
     case NETM_CAMYAW: CAM_netsetcode(conn, s); break;
     case GAUD_PHRASEMSG: GAUD_receivephrase(s); break;
     case TEAMMSG65: FE_netreceiveteam(m, n); break;

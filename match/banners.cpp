@@ -9,6 +9,7 @@
 #include "league/matchteam.h"
 #include "league/statstore.h"
 #include "match/fieldtext.h"
+#include "match/ftxtmsg.h"
 #include "match/playbyplay.h"
 #include "net/netgame.h"
 #include "sim/fieldgeom.h"
@@ -148,8 +149,9 @@ void FTXT_periodbanner() {
   if (down == -1) return;
   if (NETG_ishost(1)) FTXT_sendbanner(0, 0, 0);
   int state = bannerchoice.state;
-  // Bit 0 of the play flags: a kick not yet touched.
-  if ((playflags & 1u) || playclock <= 10) state = BANNER_NONE;
+  // After a play in which the ball changed hands the field shows the new
+  // situation, not a card about the old drive.
+  if ((playflags & PF_POSSCHANGED) || playclock <= 10) state = BANNER_NONE;
   bool ticker = false;
   if (state == BANNER_SEASONCARD) {
     if (!SEAS_seasongame() || SEAS_week() == 0 || SEAS_allstar()) state = BANNER_NONE;
@@ -207,6 +209,9 @@ void FTXT_periodbanner() {
   if (bannerchoice.cue) CUE_dispatch(2, 25, bannerchoice.cue, bannerchoice.team, bannerchoice.slot);
   FTXT_clockbanner();
 }
+
+void FTXT_suppressclosing(bool on) { suppressed = on; }
+bool FTXT_closingsuppressed() { return suppressed; }
 
 void FTXT_closeresult() {
   if (ftxtslots.betweenbanner >= 0 && !suppressed && NETG_ishost(1)) FTXT_sendclose(0, 0);

@@ -9,6 +9,10 @@
 //   from the per-frame update once its ticks have passed, instead of from
 //   a process of its own.
 // - The week's games come from the season (a stand-in until it is built).
+// - Bit 0 of the play flags is PF_POSSCHANGED (sim/vocab.h) here as
+//   everywhere: after a play in which the ball changed hands the
+//   between-plays banner shows no card. It is not read as "a kick not yet
+//   touched".
 #pragma once
 
 #include <array>
@@ -61,6 +65,10 @@ void FTXT_bannercountdown(int ticks);
 void FTXT_sidemarker(int team);
 void FTXT_removesidemarker(int team);
 void FTXT_clearbanners();
+// While set, closing a banner or the message does not tell the peer (the
+// penalty decision clears the field quietly before its menu opens).
+void FTXT_suppressclosing(bool on);
+bool FTXT_closingsuppressed();
 void FTXT_showsync();
 void FTXT_hidesync();
 

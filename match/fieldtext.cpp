@@ -6,6 +6,8 @@
 #include "core/hardware.h"
 #include "core/seams/fieldtext_seam.h"
 #include "match/banners.h"
+#include "match/ftxtmsg.h"
+#include "match/penmenu.h"
 #include "match/playbyplay.h"
 #include "match/stadium.h"
 #include "net/netgame.h"
@@ -76,6 +78,7 @@ void FTXT_init(DisplayLayer* parent) {
   FTXT_resetcells();
   FTXT_resetbanners();
   FTXT_resetplayevent();
+  FTXT_resetpenaltymenu();
   picturenumber = 0;
   pictureloading = false;
   timerstate = TIMER_OFF;
@@ -88,6 +91,7 @@ void FTXT_init(DisplayLayer* parent) {
 
 void FTXT_exit() {
   FTXT_closepenaltymenu();
+  FTXT_resetpenaltymenu();
   if (validslot(ftxtslots.menu1)) FTXT_cleartext(ftxtslots.menu1);
   if (validslot(ftxtslots.menu2)) FTXT_cleartext(ftxtslots.menu2);
   current = 0;
@@ -195,6 +199,9 @@ bool FTXT_queuemessage(const FieldTextMessage& message) {
 
 bool FTXT_queuepending() { return queuecount != 0; }
 int FTXT_queuecount() { return queuecount; }
+const FieldTextMessage* FTXT_queuedmessage(int i) {
+  return i >= 0 && i < queuecount ? &queue[static_cast<std::size_t>(i)] : nullptr;
+}
 
 int FTXT_runnextmessage() {
   if (current) return 0;
@@ -265,7 +272,7 @@ void FTXT_update() {
   loadfinished();
   FTXT_bannercountdown(static_cast<int>(frameticks));
   FTXT_updatecells();
-  FTXT_updatepenaltymenu();
+  FTXT_penaltymenu_update();
 }
 
 // ---- Banner picture ---------------------------------------------------------------

@@ -130,6 +130,8 @@ void FTXT_resetqueue();
 bool FTXT_queuemessage(const FieldTextMessage& message);
 bool FTXT_queuepending();
 int FTXT_queuecount();
+// Message i of the queue (0 the next to run); null outside.
+const FieldTextMessage* FTXT_queuedmessage(int i);
 // Runs the first message unless a message is on screen; an injury-scene
 // wait with others behind it goes to the back. Returns the message's done
 // value (1 when the queue was empty, 0 while the current message is set).

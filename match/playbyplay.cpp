@@ -11,6 +11,8 @@
 #include "league/matchteam.h"
 #include "league/statstore.h"
 #include "match/banners.h"
+#include "match/ftxtmsg.h"
+#include "match/penmenu.h"
 #include "net/netgame.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
@@ -304,7 +306,7 @@ void FTXT_playresult() {
 
 void FTXT_closemessage() {
   if (ftxtslots.message < 0) return;
-  if (NETG_ishost(1)) FTXT_sendclose(2, 0);
+  if (NETG_ishost(1) && !FTXT_closingsuppressed()) FTXT_sendclose(2, 0);
   FTXT_cleartext(ftxtslots.message);
   ftxtslots.message = -1;
   FTXT_droppicture();
@@ -546,11 +548,7 @@ void FTXT_callroutine(FieldTextMessage& m) {
       FTXT_eventbanner(9, 0);
       FTXT_setcurrent(1);
       break;
-    case FieldRoutine::PenaltyDecision:
-      if (NETG_ishost(1)) FTXT_sendmessage(11, m.a, m.b, m.c, {});
-      FTXT_penaltymenu(m.a, m.b, m.c);
-      FTXT_setcurrent(1);
-      break;
+    case FieldRoutine::PenaltyDecision: FTXT_penaltydecision(m); break;
     case FieldRoutine::EndOfPeriod: endofperiod(m); break;
     case FieldRoutine::ReplayResult:
       FTXT_playresult();

@@ -21,6 +21,7 @@
 #include "league/statdrive.h"
 #include "league/stattally.h"
 #include "league/statstore.h"
+#include "match/penmenu.h"
 
 // Yards, enforcement, flags, chance, name, cue, official, default level,
 // signal animation.

@@ -13,14 +13,6 @@ void note(const char* name, std::initializer_list<int> args, std::string_view te
 }
 }  // namespace
 
-void FTXT_sendbanner(int sub, int a, int b) { note("52", {sub, a, b}); }
-void FTXT_sendclose(int sub, int a) { note("53", {sub, a}); }
-void FTXT_sendmessage(int type, int a, int b, int c, std::string_view text) { note("54", {type, a, b, c}, text); }
-void FTXT_sendplayevent(int kind, int value, int first, int second) { note("55", {kind, value, first, second}); }
-
-void FTXT_penaltymenu(int kind, int enforced, int declined) { note("FTXT_penaltymenu", {kind, enforced, declined}); }
-void FTXT_closepenaltymenu() {}
-void FTXT_updatepenaltymenu() {}
 int FTXT_statcard(int state) {
   note("FTXT_statcard", {state});
   return answers.statcard;

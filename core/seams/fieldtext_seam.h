@@ -1,8 +1,7 @@
 // Stand-in: what the field text, the banners and the play-by-play need of
-// parts not built yet: the field-text game messages to the peer (messages
-// 52-55), the penalty decision menu, the stat cards, the scoring summary,
-// the week's other games of the scores ticker and the injury scene and
-// camera focus. Each call is
+// parts not built yet: the stat cards, the scoring summary, the week's
+// other games of the scores ticker and the injury scene and camera focus.
+// Each call is
 // recorded as text ("NAME arg arg") for tests; the answers are values a
 // test may set.
 #pragma once
@@ -12,16 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// ---- Game messages to the peer ---------------------------------------------------
-void FTXT_sendbanner(int sub, int a, int b);                            // 52
-void FTXT_sendclose(int sub, int a);                                    // 53
-void FTXT_sendmessage(int type, int a, int b, int c, std::string_view text);  // 54
-void FTXT_sendplayevent(int kind, int value, int first, int second);    // 55
-
-// ---- The penalty decision menu and the stat cards ---------------------------------
-void FTXT_penaltymenu(int kind, int enforced, int declined);
-void FTXT_closepenaltymenu();
-void FTXT_updatepenaltymenu();
+// ---- The stat cards ---------------------------------------------------------------
 // The player stat card, the season card and the match-up card of the
 // between-plays banner: the slot shown, -1 when no card can be built.
 int FTXT_statcard(int state);

@@ -40,8 +40,6 @@ int PRACTICE_kind() { return answers.practicekind; }
 void PLYR_releaseeffect(FieldPlayer*) {}
 void PLYR_staydown(FieldPlayer* player, int ticks) { note("PLYR_staydown", {ref(player), ticks}); }
 
-void FTXT_penaltyline(int kind, int result) { note("FTXT_penaltyline", {kind, result}); }
-void FTXT_decision(int team) { note("FTXT_decision", {team}); }
 void FTXT_postplayevent(int a, int b) { note("FTXT_postplayevent", {a, b}); }
 void FTXT_celebrationmessage(FieldPlayer* player) { note("FTXT_celebrationmessage", {ref(player)}); }
 void CAM_focusscene(int kind, FieldPlayer* on) { note("CAM_focusscene", {kind, ref(on)}); }

@@ -53,10 +53,6 @@ void PLYR_releaseeffect(FieldPlayer* player);   // his timed effect node
 void PLYR_staydown(FieldPlayer* player, int ticks);  // a lying player's countdown
 
 // ---- Presentation ----------------------------------------------------------------
-// The penalty line (value 175, result code 2 enforced, 3 undecided) and the
-// decision message (value 0) of the field text.
-void FTXT_penaltyline(int kind, int result);
-void FTXT_decision(int team);
 void FTXT_postplayevent(int a, int b);
 void FTXT_celebrationmessage(FieldPlayer* player);
 void CAM_focusscene(int kind, FieldPlayer* on);

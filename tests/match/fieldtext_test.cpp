@@ -621,4 +621,20 @@ TEST_F(FieldText, PeriodBannerChoosesWithItsDraws) {
   STAT_cleargame();
 }
 
+TEST_F(FieldText, NoCardAfterTheBallChangedHands) {
+  // The possession flag alone decides: the other bits of the word leave the
+  // card alone.
+  bannerchoice = {BANNER_SEASONCARD, 0, 0, 1, 0, 0};
+  FTXTSEAM_answers().seasongame = true;
+  FTXTSEAM_answers().week = 3;
+  FTXTSEAM_answers().statcard = 5;
+  playflags = ~PF_POSSCHANGED;
+  FTXT_periodbanner();
+  EXPECT_EQ(FTXT_bannerstate(), BANNER_SEASONCARD);
+  FTXT_closeresult();
+  playflags = PF_POSSCHANGED;
+  FTXT_periodbanner();
+  EXPECT_EQ(FTXT_bannerstate(), BANNER_NONE);
+}
+
 }  // namespace

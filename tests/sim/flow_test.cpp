@@ -432,7 +432,10 @@ TEST_F(Flow, AWhistleDuringPlayCallingClosesItAndWaits) {
       FLOW_endplay(40, 210);
     EXPECT_EQ(whistle, 40 + c.extra);
     EXPECT_EQ(pcallstate, 5);
-    const std::vector<netfake::Sent> sent = netfake::takesends();
+    // The field texts the host closes go to the client too (52-55).
+    std::vector<netfake::Sent> sent;
+    for (netfake::Sent& s : netfake::takesends())
+      if (s.bytes.empty() || s.bytes[0] < 52 || s.bytes[0] > 55) sent.push_back(s);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, (Bytes{39, 255}));
     netfake::endgame();

@@ -4,10 +4,13 @@
 #include "sim/penalty.h"
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "core/seams/flow_seam.h"
 #include "league/matchteam.h"
+#include "match/fieldtext.h"
+#include "match/penmenu.h"
 #include "net/netgame.h"
 #include "sim/playlog.h"
 #include "tests/sim/sim_fixture.h"
@@ -257,8 +260,12 @@ TEST_F(Penalty, ADeadBallFoulIsAcceptedAtOnce) {
   EXPECT_EQ(PEN_pending(), 0) << "accepted";
   EXPECT_EQ(ruling.spoty, U(-180));
   EXPECT_EQ(ruling.nextdown, 2);
-  const Calls c = OFFSEAM_takecalls();
-  EXPECT_NE(std::find(c.begin(), c.end(), "FTXT_penaltyline 7 2"), c.end());
+  // The penalty sentence is queued: kind 7, the offending player, enforced,
+  // shown for 175 ticks.
+  ASSERT_EQ(FTXT_queuecount(), 1);
+  const FieldTextMessage* line = FTXT_queuedmessage(0);
+  EXPECT_EQ(line->routine, FieldRoutine::PenaltyLine);
+  EXPECT_EQ(std::tuple(line->a, line->b, line->c, line->done), std::tuple(7, 5, 2, 175));
   EXPECT_EQ(matchteams[0].running[8] + matchteams[0].totals[8], 1) << "one penalty";
   EXPECT_EQ(matchteams[0].running[9] + matchteams[0].totals[9], 5) << "of five yards";
   EXPECT_EQ(scrimmagey, U(-180)) << "the flow applied the enforced ruling";
@@ -279,9 +286,18 @@ TEST_F(Penalty, AFoulWithAChoiceWaitsForTheDecision) {
   OFFSEAM_takecalls();
   EXPECT_EQ(PEN_announce(), 1);
   EXPECT_EQ(PEN_pending(), 1);
-  const Calls c = OFFSEAM_takecalls();
-  EXPECT_NE(std::find(c.begin(), c.end(), "FTXT_penaltyline 6 3"), c.end());
-  EXPECT_NE(std::find(c.begin(), c.end(), "FTXT_decision 1"), c.end());
+  // The sentence (undecided), then the decision with both rulings as
+  // down << 16 | spot in whole units.
+  ASSERT_EQ(FTXT_queuecount(), 2);
+  EXPECT_EQ(FTXT_queuedmessage(0)->routine, FieldRoutine::PenaltyLine);
+  EXPECT_EQ(FTXT_queuedmessage(0)->c, 3);
+  const FieldTextMessage* decision = FTXT_queuedmessage(1);
+  EXPECT_EQ(decision->routine, FieldRoutine::PenaltyDecision);
+  EXPECT_EQ(decision->a, 6);
+  EXPECT_EQ(FTXT_rulingdown(decision->b), enforcedruling.nextdown);
+  EXPECT_EQ(FTXT_rulingspot(decision->b), enforcedruling.spoty >> 16);
+  EXPECT_EQ(FTXT_rulingdown(decision->c), 3);
+  EXPECT_EQ(FTXT_rulingspot(decision->c), -40);
   // Declined: the play's ruling stands.
   penaltychange = 1;
   PEN_decline();

@@ -68,6 +68,8 @@
 #include "sim/overlay.h"
 #include "sim/officials.h"
 #include "sim/penalty.h"
+#include "match/fieldtext.h"
+#include "match/penmenu.h"
 #include "sim/playlog.h"
 #include "sim/playscript.h"
 #include "sim/routes.h"
@@ -180,6 +182,8 @@ struct SimWorld {
     MOTION_reset();
     OFFSEAM_reset();
     PEN_resetall();
+    FTXT_resetqueue();
+    FTXT_resetpenaltymenu();
     TRACK_reset();
     CELEB_reset();
     CARRIER_reset();

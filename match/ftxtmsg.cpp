@@ -13,6 +13,7 @@
 #include "match/fieldtext.h"
 #include "match/penmenu.h"
 #include "match/playbyplay.h"
+#include "match/stadium.h"
 #include "net/netgame.h"
 #include "sim/fieldplayer.h"
 #include "sim/penalty.h"

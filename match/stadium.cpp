@@ -13,6 +13,7 @@
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/matchscene_seam.h"
 #include "match/gsprite.h"
+#include "match/savedgame.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/scenemesh_seam.h"
 #include "frontend/femain.h"

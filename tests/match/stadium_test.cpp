@@ -21,6 +21,7 @@
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "match/camera.h"
+#include "match/savedgame.h"
 #include "match/stadium.h"
 #include "render/3d/weather.h"
 #include "render/objects.h"
@@ -96,7 +97,7 @@ class StadiumScene : public FilesTest {
     savedkind_ = buildkind;
     savedcamera_ = matchcamera;
     savedweek_ = seasonweek;
-    savedsvgm_ = SVGM_record()[0];
+    savedsvgm_ = SVGM_record().valid;
     SCENE_reset();
     SCENEMESH_reset();
     made = Made{};
@@ -106,7 +107,7 @@ class StadiumScene : public FilesTest {
     matchnight = 0;
     matchweather = 0;
     seasonweek = 0;
-    SVGM_record()[0] = 0;
+    SVGM_record().valid = 0;
     usersettings.detail = {0, 0, 0, 0, 0};
     buildkind = BuildKind::Direct3D;
     footing = 0x10000;
@@ -127,7 +128,7 @@ class StadiumScene : public FilesTest {
     buildkind = savedkind_;
     matchcamera = savedcamera_;
     seasonweek = savedweek_;
-    SVGM_record()[0] = savedsvgm_;
+    SVGM_record().valid = savedsvgm_;
     footing = 0x10000;
     windstrength = 0;
     leaguetest::resetleague();
@@ -481,7 +482,7 @@ TEST_F(StadiumScene, RainSnowAndWindByRoof) {
     row(c.flags);
     matchweather = static_cast<std::uint16_t>(c.weather);
     buildkind = c.kind;
-    SVGM_record()[0] = c.loaded ? 1 : 0;
+    SVGM_record().valid = c.loaded ? 1 : 0;
     usersettings.detail[2] = 1;  // byte 21
     windstrength = 1234;
     SYS_scriptrandrange({100});

@@ -1,3 +1,5 @@
+#include "match/pcalldraw.h"
+#include "match/gamereport.h"
 #include "match/game.h"
 
 #include <bit>
@@ -223,6 +225,7 @@ void GAME_frame() {
   SPEECH_service();
   UCTL_readcontrollers();
   PCALL_frame();
+  PCALL_drawsync();
   if (FE_gamemode == 4) {
     CTRL_setslotmode(0, 2);
     if (CTRL_allbuttons() & ~0x3FFCu) period = 7;  // any button ends the demo
@@ -276,6 +279,7 @@ void GAME_clientframe() {
   UCTL_drawwind();
   GAUD_frame();
   PCALL_frame();
+  PCALL_drawsync();
   PROC_tick();
   if (playerlayer) SPRB_advancelayer(playerlayer, static_cast<std::int32_t>(frameticks));
   if (fieldlayer) SPRB_advancelayer(fieldlayer, static_cast<std::int32_t>(frameticks));
@@ -376,6 +380,7 @@ void GAME_end() {
   SHELL_step("GAME_end");
   int done = 0;
   LOBBY_linkbroken(&done);
+  if (NETG_connectedplayer()) GAME_writeremote();
   GAME_closesummary();  // nothing when no summary is up
   BALL_setstate(0);
   INJ_endscene();
@@ -411,6 +416,7 @@ void GAME_teardown() {
   PROC_removeall();
   PRE_tosssetfinish(nullptr);
   STAT_detach();
+  PCALL_drawclose();
   FTXT_exit();
   PBOOK_free();
   GFX_anim2dexit();
@@ -447,7 +453,12 @@ void GAME_waitsettle(Process* process) {
   UCTL_sethumansides();
   PRE_tosssetfinish(GAME_tossfinished);
   PRE_tossbegin();
-  appmode.current = PRE_tossframe;
+  appmode.current = GAME_tossframe;
+}
+
+void GAME_tossframe() {
+  PRE_tossframe();
+  GAME_endcheck();
 }
 
 void GAME_tossfinished(int client) {

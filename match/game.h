@@ -91,6 +91,10 @@ void GAME_waitsettle(Process* process);
 // The coin toss's end: the kick-off set-up and GAME_frame (GAME_clientframe
 // on a client).
 void GAME_tossfinished(int client);
+// The match's state routine while the coin toss runs: the toss's frame,
+// then the match's end checks, so that a quit confirmed during the toss
+// ends the match through GAME_end as one during play does.
+void GAME_tossframe();
 
 // The match's layers and its model pack (GAME_start makes them, GAME_end
 // frees them).

@@ -3,6 +3,9 @@
 // table so that the order is read in one place; the scene, sound and
 // display parts that are not built yet are stand-ins that note their call
 // (core/seams/matchstart_seam.h).
+#include "match/savedgame.h"
+#include "match/pcalldraw.h"
+#include "match/gaud.h"
 #include "match/game.h"
 
 #include <cstdio>
@@ -149,8 +152,12 @@ void fonts() {
   GMEM_flushdeferred();
 }
 
+// The in-game sound's state and the crowd banks of the match's sound set;
+// the crowd itself starts with the rest of the match's sounds at the end
+// of the set-up (finish).
 void sound() {
-  GAUD_resetcrowd();
+  GAUD_init();
+  GAUD_picksoundset();
   GMEM_flushdeferred();
 }
 
@@ -232,6 +239,7 @@ void practicechoices() {
 
 void playbooks() {
   ROSTER_initplaybooks();
+  PCALL_drawopen(fieldlayer, holdingpack);
   PCALL_init();
   PBOOK_load(74800, 18000, picturebank, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
   COACH_setskilllevel(skilllevel);
@@ -329,6 +337,7 @@ void intro() {
 
 void finish() {
   LOAD_step();
+  GAUD_matchstart();
   CTRL_setedgemask(0x90000);
   EVT_reset();
   CELEB_init();
@@ -351,7 +360,10 @@ void barrier() { GAME_startbarrier(); }
 void install() {
   if (NETG_localplayer()) LOBBY_sendping();
   appmode.current = FE_gamemode == 12 ? GAME_clientframe : GAME_frame;
-  if (!newmatch()) return;  // a restored match resumes through its own process
+  if (!newmatch()) {
+    PROC_add(GAME_resumeframe, 10, 1);  // a restored match resumes through its own process
+    return;
+  }
   if (!practice()) {
     introskip = 0;
     introstart = gameclock;

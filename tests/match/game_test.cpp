@@ -391,7 +391,7 @@ TEST_F(Game, TheWaitForThePlayersHandsOverToTheCoinTossOnceNobodyIsBusy) {
   SNAPSEAM_answers().busycount = 0;
   GAME_waitsettle(wait);
   EXPECT_EQ(PROC_find(GAME_waitsettle), nullptr);
-  EXPECT_EQ(appmode.current, PRE_tossframe);
+  EXPECT_EQ(appmode.current, GAME_tossframe);
   EXPECT_EQ(PRE_tossrunning(), 1);
   PRE_tossreset();
   PRE_tosssetfinish(nullptr);

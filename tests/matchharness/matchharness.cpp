@@ -201,7 +201,7 @@ void harnessframe() {
     // The chain of state routines: the match's frame, the coin toss, the
     // post-game sequence, the end.
     struct Named { StateRoutine routine; const char* name; };
-    static const Named names[] = {{GAME_frame, "GAME_frame"}, {PRE_tossframe, "the coin toss"},
+    static const Named names[] = {{GAME_frame, "GAME_frame"}, {GAME_tossframe, "the coin toss"},
                                   {GAME_postgameframe, "GAME_postgameframe"}, {FE_main, "FE_main"},
                                   {moviestate, "the movie"}};
     const char* what = "another state routine";

@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
     std::uint32_t seed;
     std::vector<int> ticks;
   };
-  const std::vector<Case> cases = {{"constant", 22u, {2}}, {"recorded", 9u, recorded}};
+  const std::vector<Case> cases = {{"constant", 2u, {2}}, {"recorded", 3u, recorded}};
   std::string result;
   bool ok = true;
   for (const Case& c : cases) {

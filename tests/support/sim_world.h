@@ -70,6 +70,8 @@
 #include "sim/penalty.h"
 #include "match/fieldtext.h"
 #include "match/penmenu.h"
+#include "match/cue.h"
+#include "match/gaud.h"
 #include "sim/playlog.h"
 #include "sim/playscript.h"
 #include "sim/routes.h"
@@ -186,6 +188,8 @@ struct SimWorld {
     FTXT_resetpenaltymenu();
     TRACK_reset();
     CELEB_reset();
+    GAUD_reset();
+    CUE_reset();
     CARRIER_reset();
     MOVESEAM_reset();
     HCSEAM_reset();

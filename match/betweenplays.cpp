@@ -485,6 +485,13 @@ void GAME_kickoffsides() {
   kickoffsides = 0;
   FLOW_changepossession();  // turns the field: the ball on the kickers' own 30 (20)
   playflags &= ~(PF_POSSCHANGED | PF_POSSCHANGED2);
+  // The official sets the ball down at the spot marker, and the snap waits
+  // for the ball on the line: before a kick-off the marker is the kick's
+  // spot. (A ruling leaves it there after a score; the opening kick-off and
+  // those of the second half and overtime had it wherever the last play,
+  // or the match's start, left it, and the kick was never taken.)
+  markerx = scrimmagex;
+  markery = scrimmagey;
 }
 
 void GAME_nextplay() {

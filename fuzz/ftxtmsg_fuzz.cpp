@@ -8,22 +8,15 @@
 #include <cstdint>
 #include <span>
 
-#include "core/debug.h"
-#include "core/gmem.h"
+#include "fuzz/fuzz_setup.h"
 #include "fuzz/netgamefuzz.h"
 #include "match/fieldtext.h"
 #include "match/ftxtmsg.h"
 #include "match/penmenu.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    DEBUG_setsink(nullptr);
-    HeapDesc h = gmemheap0;
-    h.size = 1u << 20;
-    GMEM_init(&h);
-    return true;
-  }();
-  if (!ready || size < 2) return 0;
+  fuzzsetup::heap(1u << 20);
+  if (size < 2) return 0;
   const bool host = (data[0] & 1) != 0;
   const bool nolink = (data[0] & 2) != 0;
   NetPlayer* me = NETFUZZ_localgame(host ? NETP_HOST : NETP_CLIENT);

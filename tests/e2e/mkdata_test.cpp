@@ -15,6 +15,7 @@
 #include "core/files/pack.h"
 #include "frontend/loadscreen.h"
 #include "match/playart.h"
+#include "match/stadium.h"
 #include "render/2d/package.h"
 #include "render/2d/spritebank.h"
 #include "render/3d/animbank.h"
@@ -153,7 +154,10 @@ TEST_F(SampleData, PicturesFontsAndFlicsReadAsTheirKinds) {
     EXPECT_EQ(FLIC_open(entry(pix, n), &s), 1) << n;
   }
   const std::span<const std::uint8_t> grey = entry(pix, 281);
-  ASSERT_EQ(grey.size(), 10u + 65536 + 512);
+  // The match scene takes exactly the head and the pixels (it makes its own
+  // grey ramp): any other size leaves the scene without the texture.
+  ASSERT_EQ(grey.size(), 10u + 65536);
+  EXPECT_EQ(grey.size(), SCENE_GREYBYTES);
   EXPECT_EQ(grey[4] | grey[5] << 8, 256);
   EXPECT_EQ(grey[8], 8);
   PACK_close(pix);

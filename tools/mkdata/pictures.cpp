@@ -327,8 +327,9 @@ Bytes helppicture() {
 }
 
 // 256 x 256 grey levels as a picture record read as raw pixels after its
-// 10-byte header. Its pixel byte count is 65536, whose low word would read
-// as the packed marker, so it is written by hand.
+// 10-byte header: 65,546 bytes and no palette (the match scene uploads the
+// pixels through a grey ramp of its own). Its pixel byte count is 65536,
+// whose low word would read as the packed marker, so it is written by hand.
 Bytes greytexture() {
   Bytes b;
   const auto put16 = [&](std::uint32_t v) {
@@ -346,7 +347,6 @@ Bytes greytexture() {
       const unsigned grain = (static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u) >> 27;
       b.push_back(static_cast<std::uint8_t>(150 + ((x + y) % 32) + grain));
     }
-  for (int i = 0; i < 256; i++) put16(0x8000 | (i >> 3) << 10 | (i >> 3) << 5 | (i >> 3));
   return b;
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: unit and end-to-end tests, the unit
-# tests again under the address and undefined-behaviour sanitizers (each in
-# its own process, then the whole unit binary as one process), every
-# fuzz target for a few seconds on its seed corpus (clang), and a short run
-# of every benchmark.
+# Builds and runs the whole test suite: the g++ build with every unit and
+# end-to-end test (each test in its own process), then one clang build under
+# the address and undefined-behaviour sanitizers that runs the whole unit
+# binary in one process, repeats the golden-file programs' runs frame for
+# frame, and runs every fuzz target for a few seconds on its seed corpus
+# (several at once, one per core); last, a short run of every benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -16,38 +17,48 @@ cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default
 
-stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "clang build under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 echo "-- the whole unit binary in one process (no state may leak between tests)"
-(cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 tests/unit_tests --gtest_brief=1)
+(cd build/asan && tests/unit_tests --gtest_brief=1)
 
-stage "fuzz targets (clang)"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-echo "-- the golden-file test programs, clang build"
+stage "golden-file test programs (clang build)"
 for program in simharness passharness runharness flowharness cpuharness seasonweekharness \
                humanharness playcalldemo; do
   echo "-- $program"
-  "build/fuzz/tests/$program/$program" --check "tests/golden/$program.txt" --ticks tests/simharness/ticks.txt
+  "build/asan/tests/$program/$program" --check "tests/golden/$program.txt" --ticks tests/simharness/ticks.txt
 done
 for c in constant recorded; do
   echo "-- matchharness $c"
-  build/fuzz/tests/matchharness/matchharness --case $c --check tests/golden/matchharness.txt \
+  build/asan/tests/matchharness/matchharness --case $c --check tests/golden/matchharness.txt \
     --ticks tests/simharness/ticks.txt --root build/default --cap 3000
 done
-fuzzseconds="${FUZZ_SECONDS:-5}"
-shopt -s nullglob
-for f in build/fuzz/fuzzers/*; do
+
+stage "fuzz targets"
+# One target per core at a time; a crash keeps its input under
+# build/asan/fuzz-artifacts and fails the run.
+export FUZZ_SECONDS="${FUZZ_SECONDS:-3}"
+mkdir -p build/asan/fuzz-artifacts
+fuzz_one() {
+  local f=$1 name corpus work out rc=0
   name=$(basename "$f")
   corpus="fuzz/corpus/${name%_fuzz}"
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-  echo "-- $name (${fuzzseconds}s)"
-  "$f" -max_total_time="$fuzzseconds" -print_final_stats=0 "$work" 2>&1 | tail -n 2
+  out=$("$f" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 \
+          -artifact_prefix=build/asan/fuzz-artifacts/ "$work" 2>&1) || rc=$?
   rm -rf "$work"
-done
+  if [ "$rc" -ne 0 ]; then
+    printf '%s\n' "$out" | tail -n 40
+    echo "-- $name FAILED"
+    return 1
+  fi
+  echo "-- $name (${FUZZ_SECONDS}s): $(printf '%s\n' "$out" | tail -n 1)"
+}
+export -f fuzz_one
+ls build/asan/fuzzers/* | xargs -P "$(nproc)" -I{} bash -c 'fuzz_one "$1"' _ {}
 
 stage "benchmarks (short run)"
 for b in build/default/bench/*_bench; do

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "audio/sndresample.h"
@@ -46,7 +47,15 @@ template <typename S>
 std::vector<S> ramp(int frames, int channels, double scale) {
   std::vector<S> v;
   for (int i = 0; i < frames; i++)
-    for (int c = 0; c < channels; c++) v.push_back(static_cast<S>(i * scale * (c ? -1 : 1)));
+    for (int c = 0; c < channels; c++) {
+      const double x = i * scale * (c ? -1 : 1);
+      // Integer samples wrap round (a saw-tooth): through a wide integer,
+      // since a double outside the sample's range has no value as one.
+      if constexpr (std::is_integral_v<S>)
+        v.push_back(static_cast<S>(static_cast<long long>(x)));
+      else
+        v.push_back(static_cast<S>(x));
+    }
   return v;
 }
 

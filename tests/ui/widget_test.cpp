@@ -399,9 +399,15 @@ TEST_F(WidgetMenuTest, FrameLayoutsNameTheFramePiecesThatRefillsMark) {
 }
 
 TEST_F(WidgetMenuTest, ACentredEntryEditsACellFromItsPlace) {
+  // The cells hold texts, so drawing makes them pictures with a place.
+  char name[16] = "ACE";
+  for (int i = 1; i <= 4; i++) text_[i] = reinterpret_cast<PrmText>(name);
   DisplayObject* frame = WID_newsprite(text_, 16, 7);
   draw(frame);
-  char name[16] = "ACE";
+  // Where the cell's text was drawn (the edit control then takes the cell).
+  std::int32_t at[2] = {-1, -1};
+  prmLStringGetPosition(frame, 3, at);
+  ASSERT_GT(at[0], 0);
   TextEntry e{};
   e.prm = frame;
   e.maxlength = 10;
@@ -409,8 +415,6 @@ TEST_F(WidgetMenuTest, ACentredEntryEditsACellFromItsPlace) {
   Control* c = WID_centrepanel(&e, 3, name, 1);
   ASSERT_NE(c, nullptr);
   auto* state = static_cast<TextEntry*>(c->state);
-  std::int32_t at[2];
-  prmLStringGetPosition(frame, 3, at);
   EXPECT_EQ(state->entry, 2);
   EXPECT_EQ(state->edit, name);
   EXPECT_EQ(state->cursorpos, 1);

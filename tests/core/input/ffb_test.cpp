@@ -24,7 +24,6 @@ namespace {
 
 using Log = ForcePadTest::Log;
 
-constexpr int kPad = ForcePadTest::kPad;  // after the keyboard and the mouse
 constexpr float kPi = std::numbers::pi_v<float>;
 
 using Effects = ForcePadTest;

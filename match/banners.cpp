@@ -5,6 +5,7 @@
 #include "core/seams/fieldtext_seam.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "sim/fieldplayer.h"
 #include "league/matchteam.h"
 #include "league/statstore.h"
@@ -126,7 +127,7 @@ void FTXT_eventbanner(int index, int ticks) {
   eventticks = ticks > 0 ? ticks : 0;
   if (index == 0) {
     FieldPlayer* interceptor = playevent.kind == 4 ? playevent.first : nullptr;
-    CUE_dispatch(2, 7, 0, interceptor ? PLYR_ref(interceptor) : -1, -1);
+    CUE_dispatch(2, 7, 0, interceptor ? PLYR_ref(interceptor) : -1);
   }
   const int layout = index == 4 ? 72 : 192;
   const int slot = FTXT_textbox(layout, -1, {EVENT_BANNERS[index]}, 0);
@@ -206,7 +207,7 @@ void FTXT_periodbanner() {
       break;
   }
   bannercountdown = FTXT_BANNERTICKS;
-  if (bannerchoice.cue) CUE_dispatch(2, 25, bannerchoice.cue, bannerchoice.team, bannerchoice.slot);
+  if (bannerchoice.cue) CUE_dispatch(2, 25, bannerchoice.cue, bannerchoice.team);
   FTXT_clockbanner();
 }
 

@@ -39,6 +39,7 @@
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
 #include "render/objects.h"
@@ -488,7 +489,7 @@ void GAME_startpostgame() {
 
 void GAME_finalboard() {
   SHELL_step("GAME_finalboard");
-  CUE_dispatch(2, 43, 0, 0, 0);
+  CUE_dispatch(2, 43);
   postgamephase = 0;
 }
 

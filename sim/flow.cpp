@@ -16,6 +16,7 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "core/seams/snap_seam.h"
 #include "sim/control.h"
 #include "sim/wind.h"
@@ -426,7 +427,7 @@ void FLOW_endperiod() {
   else if (old >= 7)
     next = old;
   period = static_cast<std::uint16_t>(next);
-  CUE_queue(21, next, old);
+  CUE_dispatch(2, 21, next, old);
   if (period == 6) {
     FLOW_stopplayclock();
     FTXT_queue(FT_FINAL, 15);

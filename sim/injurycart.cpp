@@ -7,6 +7,7 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "net/netgame.h"
 #include "render/3d/model.h"
 #include "render/objects.h"
@@ -173,7 +174,7 @@ void FLOW_carttick(DisplayObject*) {
       setshown(true);
       cartoffset = 0;
       CAM_focusscene(14, p);
-      CUE_queue(23, 0, 0);
+      CUE_dispatch(2, 23);
       cartstate = 2;
       break;
     case 2:

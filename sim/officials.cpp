@@ -17,6 +17,7 @@
 #include "core/input/padwords.h"
 #include "sim/control.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "render/2d/sprite.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
@@ -217,7 +218,7 @@ int spottick(FieldPlayer* p) {
       if (const int signal = pendingsignal) {
         if (measurement && p->scratch[2]++ == 0) {
           CAM_focusscene(13, p);
-          CUE_queue(shortofline() ? 26 : 23, shortofline() ? 1 : 0, 0);
+          CUE_dispatch(2, shortofline() ? 26 : 23, shortofline() ? 1 : 0);
         }
         p->scratch[3] += ticks();
         if (p->scratch[3] < 30) return 0;
@@ -424,7 +425,7 @@ int signaltick(FieldPlayer* p) {
       mo.vz = 0x8000;
       setflagvisible(true);
     }
-    if ((playflags & PF_LIVE) && !playover) CUE_speech(20);
+    if ((playflags & PF_LIVE) && !playover) CUE_dispatch(2, 20);
   }
   if (p->scratch[0] == 2) {
     if (!flagobject) return 1;

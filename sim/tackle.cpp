@@ -10,6 +10,7 @@
 #include "core/seams/frontend_seam.h"
 #include "core/seams/snap_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "sim/control.h"
 #include "sim/wind.h"
 #include "league/matchteam.h"
@@ -83,7 +84,7 @@ void hitreaction(FieldPlayer* p, bool clear) {
 }
 
 void speech(int percent, int cue) {
-  if (chance(percent)) CUE_speech(cue);
+  if (chance(percent)) CUE_dispatch(2, cue);
 }
 
 int ycoord(const FieldPlayer* p) { return p->model->y >> 16; }

@@ -30,7 +30,6 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 
 }  // namespace
 
-void CUE_queue(int cue, int a, int b) { note("CUE_queue", {cue, a, b}); }
 int FTXT_showing() { return answers.ftxtshowing; }
 int FTXT_waiting() { return answers.ftxtwaiting; }
 void FTXT_startnext() { note("FTXT_startnext"); }

@@ -22,7 +22,6 @@ struct FieldPlayer;
 
 // ---- Presentation -----------------------------------------------------------------------
 // A speech cue queued (with its arguments).
-void CUE_queue(int cue, int a, int b);
 // The field text: whether one is showing, whether one waits to start.
 int FTXT_showing();
 int FTXT_waiting();

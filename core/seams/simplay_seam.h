@@ -30,7 +30,6 @@ extern std::uint8_t practicemode;
 int ROSTER_playhaskind2();
 
 // ---- Presentation ------------------------------------------------------------------------
-void CUE_speech(int cue);
 extern View* fieldview;  // the main match view (null: angles 0, not reversed)
 extern std::uint16_t weatherkind;  // 0 fair, 1 rain, 2 wind, 3 snow
 int STAD_currentflags();
@@ -47,7 +46,6 @@ void STAT_puntkicked(FieldPlayer* punter, std::int32_t elapsed);
 void FTXT_eventbanner(int banner);
 void FTXT_closebanner();
 // The announcer's cue.
-void CUE_dispatch(int group, int cue, int speech, int a, int b);
 // The world position and rotation of a part of a player's model (part -2
 // the hand point). The stand-in: the object's x, y, 24 units up, its
 // facing as the yaw; 0 when the object is null.

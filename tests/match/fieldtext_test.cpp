@@ -24,6 +24,7 @@
 #include "sim/flow.h"
 #include "sim/injury.h"
 #include "sim/vocab.h"
+#include "tests/support/cue_heard.h"
 
 namespace {
 
@@ -78,12 +79,6 @@ class FieldText : public ::testing::Test {
   static Lines shown(int slot) {
     const TextSlot* s = FTXT_gettextobj(slot);
     return s ? s->lines : Lines{};
-  }
-  static std::vector<std::string> cues() {
-    std::vector<std::string> out;
-    for (auto& c : SIMSEAM_takecalls())
-      if (c.rfind("CUE_dispatch", 0) == 0) out.push_back(c);
-    return out;
   }
 
  private:
@@ -424,19 +419,23 @@ TEST_F(FieldText, RunCuesThroughThePlayResult) {
     bool firstdown;
     std::vector<std::string> cues;
   } cases[] = {
-      {48, false, {"CUE_dispatch 2 28 0 1 -1"}},
+      {48, false, {"next 1192", "play 512"}},  // the short-run remark
       {49, false, {}},
       {159, false, {}},
-      {160, false, {"CUE_dispatch 2 29 160 1 -1"}},
+      {160, false, {"next 1098", "play 444"}},  // the long-run remark
       {160, true, {}},
       {20, true, {}},
       {0, false, {}},
   };
   for (const auto& k : cases) {
+    // Every draw 1: the first pick of a group is its member 1.
+    cueheard::CueHeard announcer;
+    SYS_scriptrandrange(std::vector<std::uint32_t>(16, 1));
     ruling.flags = k.firstdown ? RF_FIRSTDOWN : 0;
     FTXT_postplayevent(1, k.units, a, nullptr);
     FTXT_playresult();
-    EXPECT_EQ(cues(), k.cues) << k.units << (k.firstdown ? " first down" : "");
+    SYS_scriptrandrange({});
+    EXPECT_EQ(announcer.take(), k.cues) << k.units << (k.firstdown ? " first down" : "");
     EXPECT_EQ(FTXT_getcurrent(), 1);
     EXPECT_EQ(playevent.kind, 0) << "the event is reset";
     FTXT_closemessage();

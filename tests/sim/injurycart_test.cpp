@@ -8,6 +8,7 @@
 #include "net/netgame.h"
 #include "sim/playeranim.h"
 #include "tests/sim/sim_fixture.h"
+#include "tests/support/cue_heard.h"
 #include "tests/support/netfake.h"
 
 namespace {
@@ -79,6 +80,7 @@ TEST_F(InjuryCart, TheCartWaitsInStateOneForTheEndOfPlayAndTheInjuryLine) {
     bool live, marked;
     int state;
   };
+  cueheard::CueHeard announcer;
   for (const Case& c : {Case{true, false, 1}, Case{true, true, 1}, Case{false, false, 1}, Case{false, true, 2}}) {
     playflags = c.live ? PF_LIVE : 0;
     injurymarked = c.marked ? 1 : 0;
@@ -92,7 +94,12 @@ TEST_F(InjuryCart, TheCartWaitsInStateOneForTheEndOfPlayAndTheInjuryLine) {
   }
   EXPECT_EQ(FLOW_cartobject()->flags & DF_SHOWN, DF_SHOWN);
   EXPECT_EQ(OFFSEAM_takecalls(), (Calls{"CAM_focusscene 14 3"}));
-  EXPECT_EQ(FLOWSEAM_takecalls(), (Calls{"CUE_queue 23 0 0"}));
+  // The announcer sees the cart come on: a fixed phrase, then two deferred.
+  const Calls said = announcer.take();
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(said[0], "play 186");
+  EXPECT_EQ(said[1].rfind("later 15 ", 0), 0u);
+  EXPECT_EQ(said[2].rfind("later 1 ", 0), 0u);
 }
 
 TEST_F(InjuryCart, TheWholeSequenceWithAndWithoutTheCartsObject) {

@@ -12,6 +12,7 @@
 #include "core/seams/playcall_seam.h"
 #include "match/atline.h"
 #include "match/pcallbar.h"
+#include "match/pcallnet.h"
 #include "match/pcalllists.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"

@@ -1,5 +1,6 @@
 // The play-call screen's life cycle and each side's windows.
 #include "match/playcall.h"
+#include "match/pcallnet.h"
 #include "match/fieldtext.h"
 
 #include <algorithm>
@@ -216,7 +217,7 @@ void PCALL_update() {
   if (local) NETG_cleargameflags(local);
   if (NETG_ishost(1)) {
     if (local) NETG_setflags(local, ~NETFLAG_HOSTCLOSE, 2);
-    PCALL_announce();
+    PCALL_sendstarts();
     RPLY_setsending(0);
   } else {
     FLOW_setchains();
@@ -470,4 +471,5 @@ void PCALL_activeframe() {
   PCALL_refreshtexts();
   PCALL_lineup();
   PCALL_defenseclock();
+  PCALL_checkpeers();
 }

@@ -19,8 +19,6 @@ void note(std::string s) { calls.push_back(std::move(s)); }
 }  // namespace
 
 
-void PCALL_sendchoice(int side) { note("PCALL_sendchoice " + std::to_string(side)); }
-void PCALL_announce() { note("PCALL_announce"); }
 void RPLY_setsending(int on) { note("RPLY_setsending " + std::to_string(on)); }
 void SIDE_endcutaway() { note("SIDE_endcutaway"); }
 

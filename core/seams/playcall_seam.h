@@ -1,5 +1,5 @@
 // Stand-in: what play calling needs of parts not built yet: the
-// play-select messages, the practice menu's options, the pause menu, the
+// practice menu's options, the pause menu, the
 // field text layer, snapshot sending, the latency check and the sideline
 // cut-away. Each call is noted for tests; none draws a random number.
 #pragma once
@@ -19,10 +19,6 @@ extern std::uint8_t practicestate;         // bit 0: the play is ready
 // create a play from.
 extern std::uint8_t practiceplayrecord[38];
 
-
-// ---- Play-select messages --------------------------------------------------
-void PCALL_sendchoice(int side);
-void PCALL_announce();                     // the host's start message to every player
 
 // ---- Other subsystems -----------------------------------------------------
 void RPLY_setsending(int on);

@@ -11,6 +11,7 @@ std::uint8_t practicenochoice[2] = {0, 0};
 std::uint8_t practicecontrol = 0;
 std::uint8_t practicestate = 0;
 std::uint8_t practiceplayrecord[38] = {};
+std::uint8_t igmfrontend = 0;
 
 namespace {
 std::vector<std::string> calls;
@@ -42,5 +43,6 @@ void PCSEAM_reset() {
   practicenochoice[0] = practicenochoice[1] = 0;
   practicecontrol = 0;
   practicestate = 0;
+  igmfrontend = 0;
   std::fill(std::begin(practiceplayrecord), std::end(practiceplayrecord), 0);
 }

@@ -20,6 +20,10 @@ extern std::uint8_t practicestate;         // bit 0: the play is ready
 extern std::uint8_t practiceplayrecord[38];
 
 
+// ---- In-game menus ----------------------------------------------------------
+// 1 while the menus run in the front end (no match, no exchange).
+extern std::uint8_t igmfrontend;
+
 // ---- Other subsystems -----------------------------------------------------
 void RPLY_setsending(int on);
 void SIDE_endcutaway();

@@ -1,6 +1,7 @@
 // The play-call screen's life cycle and each side's windows.
 #include "match/playcall.h"
 #include "match/pcallnet.h"
+#include "match/pcallpointer.h"
 #include "match/fieldtext.h"
 
 #include <algorithm>
@@ -211,6 +212,10 @@ void PCALL_update() {
   GMEM_flushdeferred();
   pcallclosesound = 0;
   COACH_findhumans();
+  {
+    const int pointer = PCALL_choosepointerside();
+    pcallpointerside = static_cast<std::int8_t>(pointer == 255 ? -1 : pointer);
+  }
   PCALL_buildround();
   PCALL_initstages();
   NetPlayer* local = NETG_localplayer();

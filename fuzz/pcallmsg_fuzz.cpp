@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pcallselect[1].stage = (data[0] & 16) ? PS_PEER : PS_DONE;
   if (data[0] & 32) pcallselect[1].stage = PS_COMPUTER;
   pcallflip = 0;
-  controllerteam[4] = 1;
-  controllerteam[0] = 0;
+  std::fill(std::begin(controllerteam), std::end(controllerteam), 0);
+  controllerteam[4] = controllerteam[5] = 1;  // the peer plays team 1
   matchteams[0].matcharea.fill(0x11);
   matchteams[1].matcharea.fill(0x22);
   const std::uint16_t before[] = {pcallselect[0].stage, pcallselect[1].stage, pcallstate, pcallplay[0],

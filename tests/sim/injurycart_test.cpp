@@ -72,6 +72,7 @@ TEST_F(InjuryCart, ANetworkMatchHasNoCart) {
 }
 
 TEST_F(InjuryCart, TheCartWaitsInStateOneForTheEndOfPlayAndTheInjuryLine) {
+  CAM_register(&matchcamera);  // the match camera in a slot sees the focus
   ASSERT_EQ(FLOW_startinjurycart(1, p), 1);
   frame();
   EXPECT_EQ(cartstate, 1);
@@ -91,7 +92,9 @@ TEST_F(InjuryCart, TheCartWaitsInStateOneForTheEndOfPlayAndTheInjuryLine) {
     }
   }
   EXPECT_EQ(FLOW_cartobject()->flags & DF_SHOWN, DF_SHOWN);
-  EXPECT_EQ(OFFSEAM_takecalls(), (Calls{"CAM_focusscene 14 3"}));
+  EXPECT_EQ(matchcamera.focuscode, 14) << "the orbit shot of the injured player";
+  EXPECT_EQ(matchcamera.focus, p->model);
+  EXPECT_EQ(matchcamera.basefocus, nullptr) << "the ball stays the default focus";
   EXPECT_EQ(FLOWSEAM_takecalls(), (Calls{"CUE_queue 23 0 0"}));
 }
 

@@ -79,7 +79,7 @@ int defense() { return defenseteam & 1; }
 
 // Camera modes in which the flow leaves the camera's focus alone.
 bool ownfocus() {
-  const int m = CAM_mode();
+  const int m = CAM_getfocuscode();
   return m == 4 || m == 7 || m == 8;
 }
 
@@ -402,7 +402,7 @@ int GAME_readytosnap() {
   } else if (!AI_allbeyondline()) {
     return 0;
   }
-  if (CAM_mode() == 9) return 0;
+  if (CAM_getfocuscode() == 9) return 0;
   const int busy = GAME_busycount();
   return busy == 0 || (busy <= 1 && motionslot != -1) ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 // clock, periods, timeouts) with message 71.
 #include "sim/flow.h"
 #include "match/banners.h"
+#include "match/camerapresets.h"
 #include "sim/injury.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ void closeplaycalling(int extra, int* countdown) {
 void whistlefront() {
   UCTL_stopwind();
   UI_closepointer();
-  if (CAM_mode() == 9) CAM_resetfocus(0);
+  if (CAM_getfocuscode() == 9) CAM_setfocuscode(0);
 }
 
 void whistleset(int countdown, int code) {

@@ -7,6 +7,7 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/camerapresets.h"
 #include "match/cue.h"
 #include "net/netgame.h"
 #include "render/3d/model.h"
@@ -173,7 +174,7 @@ void FLOW_carttick(DisplayObject*) {
       cartbody.y = p->model->y - units(32);
       setshown(true);
       cartoffset = 0;
-      CAM_focusscene(14, p);
+      CAM_focusshot(14, p);
       CUE_dispatch(2, 23);
       cartstate = 2;
       break;
@@ -198,7 +199,7 @@ void FLOW_carttick(DisplayObject*) {
         updatingplayer = before;
         p->model->flags |= DF_BUSY;
         hide(p);
-        CAM_focusscene(14, p);
+        CAM_focusshot(14, p);
         cartstate = 4;
       }
       break;
@@ -207,7 +208,7 @@ void FLOW_carttick(DisplayObject*) {
       hide(p);
       carttimer += static_cast<std::int32_t>(ticks());
       if (carttimer > 120) {
-        CAM_focusscene(14, p);
+        CAM_focusshot(14, p);
         cartstate = 5;
       }
       break;

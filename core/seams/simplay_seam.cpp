@@ -28,8 +28,6 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 }  // namespace
 
 int ROSTER_playhaskind2() { return answers.spikeplay; }
-int CAM_lockedonplayer() { return answers.camlocked; }
-int CAM_setting() { return answers.camsetting; }
 void STAT_puntkicked(FieldPlayer* punter, std::int32_t elapsed) { note("STAT_puntkicked", {ref(punter), elapsed}); }
 void FTXT_eventbanner(int banner) { note("FTXT_eventbanner", {banner}); }
 void FTXT_closebanner() {}

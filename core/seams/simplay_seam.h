@@ -33,11 +33,6 @@ int ROSTER_playhaskind2();
 extern View* fieldview;  // the main match view (null: angles 0, not reversed)
 extern std::uint16_t weatherkind;  // 0 fair, 1 rain, 2 wind, 3 snow
 int STAD_currentflags();
-// The camera: 1 while the user camera is locked on a chosen player; the
-// camera setting (0-9). (Its base focus and focus codes are the camera
-// module's: match/camera.h, match/camerapresets.h.)
-int CAM_lockedonplayer();
-int CAM_setting();
 // The event banner (0 "INTERCEPTION", 1 "FUMBLE", 2 "DEFENSE RECOVERS"),
 // closed. The tenths timer is match/fieldtext.h.
 // The statistics' note of a punt: the elapsed game time of the kick in
@@ -59,8 +54,6 @@ std::vector<std::string> SIMSEAM_takecalls();
 // Answers of the stand-ins.
 struct SimSeamAnswers {
   int stadiumflags = 0;
-  int camlocked = 0;
-  int camsetting = 1;
   int spikeplay = 0;
 };
 SimSeamAnswers& SIMSEAM_answers();

@@ -129,7 +129,7 @@ TEST_F(BetweenPlays, TheBallIsSnappedOnlyWhenEverythingIsReady) {
     practicehold = 0;
     playover = 0;
     down = 1;
-    FLOWSEAM_answers().cammode = 0;
+    matchcamera.focuscode = 0;
     SNAPSEAM_answers().busycount = 0;
     for (int slot = 0; slot < FIELD_PLAYERS; slot++)
       if (FieldPlayer* p = PLYR_get(defenseteam, slot)) p->flags |= PL_BEYOND;
@@ -146,7 +146,7 @@ TEST_F(BetweenPlays, TheBallIsSnappedOnlyWhenEverythingIsReady) {
       {"a practice hold", [] { practicehold = 1; }},
       {"the dead-ball pause", [] { playover = 5; }},
       {"a defender not set", [] { PLYR_get(defenseteam, 3)->flags &= ~PL_BEYOND; }},
-      {"the camera's mode 9", [] { FLOWSEAM_answers().cammode = 9; }},
+      {"a manual camera shot", [] { matchcamera.focuscode = 9; }},
       {"the offense busy", [] { SNAPSEAM_answers().busycount = 1; }},
   };
   for (const Row& r : rows) {

@@ -73,6 +73,7 @@ TEST_F(InjuryCart, ANetworkMatchHasNoCart) {
 }
 
 TEST_F(InjuryCart, TheCartWaitsInStateOneForTheEndOfPlayAndTheInjuryLine) {
+  CAM_register(&matchcamera);  // the match camera in a slot sees the focus
   ASSERT_EQ(FLOW_startinjurycart(1, p), 1);
   frame();
   EXPECT_EQ(cartstate, 1);
@@ -93,7 +94,9 @@ TEST_F(InjuryCart, TheCartWaitsInStateOneForTheEndOfPlayAndTheInjuryLine) {
     }
   }
   EXPECT_EQ(FLOW_cartobject()->flags & DF_SHOWN, DF_SHOWN);
-  EXPECT_EQ(OFFSEAM_takecalls(), (Calls{"CAM_focusscene 14 3"}));
+  EXPECT_EQ(matchcamera.focuscode, 14) << "the orbit shot of the injured player";
+  EXPECT_EQ(matchcamera.focus, p->model);
+  EXPECT_EQ(matchcamera.basefocus, nullptr) << "the ball stays the default focus";
   // The announcer sees the cart come on: a fixed phrase, then two deferred.
   const Calls said = announcer.take();
   ASSERT_EQ(said.size(), 3u);

@@ -8,6 +8,7 @@
 #include "sim/fieldplayer.h"
 #include "league/matchteam.h"
 #include "league/statstore.h"
+#include "match/statcard.h"
 #include "match/fieldtext.h"
 #include "match/ftxtmsg.h"
 #include "match/playbyplay.h"
@@ -179,7 +180,9 @@ void FTXT_periodbanner() {
   switch (state) {
     case BANNER_STATCARD:
     case BANNER_SEASONCARD: {
-      const int slot = FTXT_statcard(state);
+      const BannerChoice& c = bannerchoice;
+      const int slot = state == BANNER_STATCARD ? FTXT_statcard(c.templ, c.team, c.slot)
+                                                : FTXT_statcard_season(c.templ, c.team, c.slot);
       if (slot >= 0) ftxtslots.betweenbanner = static_cast<std::int16_t>(slot);
       else bannerstate = BANNER_NONE;
       break;
@@ -192,7 +195,7 @@ void FTXT_periodbanner() {
       break;
     }
     case BANNER_MATCHUP: {
-      const int slot = FTXT_statcard(state);
+      const int slot = FTXT_matchupcard(bannerchoice.team, bannerchoice.slot);
       if (slot >= 0) ftxtslots.betweenbanner = static_cast<std::int16_t>(slot);
       else {
         bannerstate = BANNER_NONE;

@@ -3,6 +3,7 @@
 #include "match/banners.h"
 #include "match/fieldtext.h"
 #include "match/playbyplay.h"
+#include "match/statcard.h"
 
 #include <gtest/gtest.h>
 
@@ -596,7 +597,6 @@ TEST_F(FieldText, ScoresTicker) {
 
 TEST_F(FieldText, PeriodBannerChoosesWithItsDraws) {
   bannerchoice = {BANNER_STATCARD, 3, 0, 1, 0, 0};
-  FTXTSEAM_answers().statcard = 5;
   STAT_cleargame();
   for (int i = 0; i < 5; i++) STAT_countup(0, 0);
   SYS_scriptrandrange({3});
@@ -607,12 +607,14 @@ TEST_F(FieldText, PeriodBannerChoosesWithItsDraws) {
   SYS_scriptrandrange({2});
   FTXT_periodbanner();
   EXPECT_EQ(FTXT_bannerstate(), BANNER_STATCARD);
+  EXPECT_EQ(FTXT_gettextobj(ftxtslots.betweenbanner)->lines.back(), "PASSING") << "the template's game card";
   FTXT_closeresult();
   period = 2;
   bannerchoice.templ = 1;
   SYS_scriptrandrange({1});
   FTXT_periodbanner();
   EXPECT_EQ(FTXT_bannerstate(), BANNER_MATCHUP) << "a quarterback's card may become the match-up";
+  EXPECT_EQ(FTXT_gettextobj(ftxtslots.betweenbanner)->layout, FTXT_MATCHUPLAYOUT);
   FTXT_closeresult();
   playclock = 10;
   FTXT_periodbanner();
@@ -627,7 +629,6 @@ TEST_F(FieldText, NoCardAfterTheBallChangedHands) {
   bannerchoice = {BANNER_SEASONCARD, 0, 0, 1, 0, 0};
   FTXTSEAM_answers().seasongame = true;
   FTXTSEAM_answers().week = 3;
-  FTXTSEAM_answers().statcard = 5;
   playflags = ~PF_POSSCHANGED;
   FTXT_periodbanner();
   EXPECT_EQ(FTXT_bannerstate(), BANNER_SEASONCARD);

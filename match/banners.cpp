@@ -7,6 +7,7 @@
 #include "core/seams/simplay_seam.h"
 #include "sim/fieldplayer.h"
 #include "league/matchteam.h"
+#include "league/statdrive.h"
 #include "league/statstore.h"
 #include "match/statcard.h"
 #include "match/fieldtext.h"
@@ -146,9 +147,23 @@ void FTXT_closeeventbanner() {
 int FTXT_bannerstate() { return bannerstate; }
 int FTXT_tickerstate() { return tickerstate; }
 
+BannerChoice FTXT_cardchoice(const StatCard& card) {
+  BannerChoice c;
+  if (card.team < 0 || card.team > 1 || card.fieldslot < 0 || card.fieldslot >= FIELD_PLAYERS) return c;
+  const int slot = matchteams[card.team].seat[static_cast<std::size_t>(card.fieldslot)];
+  if (slot >= ROSTER_SLOTS) return c;
+  c.state = BANNER_STATCARD;
+  c.templ = card.statistic;
+  c.team = card.team;
+  c.slot = slot;
+  c.position = ROSTER_position(card.team, slot);
+  return c;
+}
+
 void FTXT_periodbanner() {
   if (down == -1) return;
   if (NETG_ishost(1)) FTXT_sendbanner(0, 0, 0);
+  if (STAT_card().team >= 0) bannerchoice = FTXT_cardchoice(STAT_card());
   int state = bannerchoice.state;
   // After a play in which the ball changed hands the field shows the new
   // situation, not a card about the old drive.

@@ -14,6 +14,7 @@
 #include "match/banners.h"
 #include "match/ftxtmsg.h"
 #include "match/penmenu.h"
+#include "match/statcard.h"
 #include "net/netgame.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"

@@ -3,6 +3,7 @@
 #include "match/banners.h"
 #include "match/fieldtext.h"
 #include "match/playbyplay.h"
+#include "match/statcard.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
+#include "league/statdrive.h"
 #include "league/statstore.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
@@ -595,7 +597,6 @@ TEST_F(FieldText, ScoresTicker) {
 
 TEST_F(FieldText, PeriodBannerChoosesWithItsDraws) {
   bannerchoice = {BANNER_STATCARD, 3, 0, 1, 0, 0};
-  FTXTSEAM_answers().statcard = 5;
   STAT_cleargame();
   for (int i = 0; i < 5; i++) STAT_countup(0, 0);
   SYS_scriptrandrange({3});
@@ -606,12 +607,14 @@ TEST_F(FieldText, PeriodBannerChoosesWithItsDraws) {
   SYS_scriptrandrange({2});
   FTXT_periodbanner();
   EXPECT_EQ(FTXT_bannerstate(), BANNER_STATCARD);
+  EXPECT_EQ(FTXT_gettextobj(ftxtslots.betweenbanner)->lines.back(), "PASSING") << "the template's game card";
   FTXT_closeresult();
   period = 2;
   bannerchoice.templ = 1;
   SYS_scriptrandrange({1});
   FTXT_periodbanner();
   EXPECT_EQ(FTXT_bannerstate(), BANNER_MATCHUP) << "a quarterback's card may become the match-up";
+  EXPECT_EQ(FTXT_gettextobj(ftxtslots.betweenbanner)->layout, FTXT_MATCHUPLAYOUT);
   FTXT_closeresult();
   playclock = 10;
   FTXT_periodbanner();
@@ -620,13 +623,53 @@ TEST_F(FieldText, PeriodBannerChoosesWithItsDraws) {
   STAT_cleargame();
 }
 
+TEST_F(FieldText, TheTallysCardBecomesTheBetweenPlaysChoice) {
+  player(1, 2, "KORVEN", 31);  // field slot 2 seats roster slot 22
+  matchteams[1].records[22].position = POS_WR;
+  struct Case {
+    StatCard card;
+    BannerChoice want;
+  };
+  const Case cases[] = {
+      {{1, 14, 2}, {BANNER_STATCARD, 14, 1, 22, POS_WR, 0}},
+      {{-1, 14, 2}, {}},
+      {{2, 14, 2}, {}},
+      {{1, 14, 11}, {}},
+  };
+  for (const Case& c : cases) {
+    const BannerChoice got = FTXT_cardchoice(c.card);
+    EXPECT_EQ(got.state, c.want.state) << c.card.team << "/" << c.card.fieldslot;
+    if (c.want.state == BANNER_NONE) continue;
+    EXPECT_EQ(got.templ, c.want.templ);
+    EXPECT_EQ(got.team, c.want.team);
+    EXPECT_EQ(got.slot, c.want.slot);
+    EXPECT_EQ(got.position, c.want.position);
+  }
+  // Through the tally: an interception weighs 200, so the card always shows.
+  STAT_resetdrives();
+  statcardoption = 1;
+  matchteams[1].ids[22] = 77;
+  matchteams[1].pending[0] = GameStatEntry{2, 23, 1};
+  matchteams[1].pendingcount = 1;
+  down = 0;
+  SYS_scriptrandrange({150});
+  STAT_scorepending(0);
+  ASSERT_EQ(STAT_card().team, 1);
+  FTXT_periodbanner();
+  EXPECT_EQ(FTXT_bannerstate(), BANNER_STATCARD);
+  const Lines lines = shown(ftxtslots.betweenbanner);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "KORVEN");
+  EXPECT_EQ(lines.back(), "DEFENSE");
+  STAT_resetdrives();
+}
+
 TEST_F(FieldText, NoCardAfterTheBallChangedHands) {
   // The possession flag alone decides: the other bits of the word leave the
   // card alone.
   bannerchoice = {BANNER_SEASONCARD, 0, 0, 1, 0, 0};
   FTXTSEAM_answers().seasongame = true;
   FTXTSEAM_answers().week = 3;
-  FTXTSEAM_answers().statcard = 5;
   playflags = ~PF_POSSCHANGED;
   FTXT_periodbanner();
   EXPECT_EQ(FTXT_bannerstate(), BANNER_SEASONCARD);

@@ -204,4 +204,55 @@ TEST_F(Marks, AReplayHidesMarksMadeAfterTheReplayedMoment) {
   EXPECT_TRUE(FMARK_visible(marks[1])) << "outside a replay every mark shows";
 }
 
+TEST_F(Marks, DrawnFlatWithinRangeTurnedAndHiddenInAnEarlierReplay) {
+  slotpack({picture(64, 32, 16, 0)});
+  const FieldMarkZone all[1] = {{0, 0, 2000, 2000, 1, 1, {{0, 255}}}};
+  FMARK_setzones(all, 1);
+  FMARK_init();
+  ASSERT_NE(FMARK_slot(0)->texture, nullptr);
+  gameclock = 50;
+  SYS_scriptrandrange({0, 1, 2, 1});  // slot 0, a quarter turn, variant (2, 1)
+  FMARK_add(10 * U, 0, 6);
+  ASSERT_EQ(FMARK_marks().size(), 1u);
+  const FieldMark& m = FMARK_marks()[0];
+  // The field plane set square to the camera at a distance: all four
+  // corners at the same depth.
+  struct Case {
+    std::int32_t depth;
+    bool drawn;
+  } cases[] = {{225 << 16, true}, {(225 << 16) - 1, false}, {3840 << 16, true}, {(3840 << 16) + 1, false}};
+  for (const Case& c : cases) {
+    startframe();
+    const std::int32_t at[3] = {0, 0, c.depth};
+    MAT_translate(at);
+    FMARK_drawall();
+    EXPECT_EQ(bucket(FMARK_ORDER).size(), c.drawn ? 1u : 0u) << c.depth;
+  }
+  startframe();
+  const std::int32_t at[3] = {0, 0, 1000 << 16};
+  MAT_translate(at);
+  FMARK_drawall();
+  ASSERT_EQ(bucket(FMARK_ORDER).size(), 1u);
+  const auto* q = reinterpret_cast<const PktTexGouraudQuad*>(bucket(FMARK_ORDER)[0]);
+  ASSERT_EQ(q->h.ptype, 20);
+  EXPECT_EQ(q->page, FMARK_slot(0)->texture->page);
+  EXPECT_LT(q->t[0].x, q->t[1].x);
+  EXPECT_EQ(q->t[0].y, q->t[1].y);
+  EXPECT_LT(q->t[0].y, q->t[2].y);
+  std::uint16_t u[4], v[4];
+  FMARK_texcorners(m, *FMARK_slot(0), u, v);
+  EXPECT_EQ(u[0], m.u + 16 - 1) << "a quarter turn starts at the second corner";
+  const int order[4] = {0, 1, 3, 2};
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(q->t[i].u, u[order[i]]) << i;
+    EXPECT_EQ(q->t[i].v, v[order[i]]) << i;
+    EXPECT_EQ(q->c[i].a, FMARK_ALPHA);
+  }
+  FMARK_setreplaytime(true, 49);
+  startframe();
+  MAT_translate(at);
+  FMARK_drawall();
+  EXPECT_TRUE(bucket(FMARK_ORDER).empty()) << "made after the replayed moment";
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "sim/vocab.h"
 #include "league/stattally.h"
 #include "match/gaud.h"
+#include "match/fieldmarks.h"
 
 namespace {
 
@@ -336,5 +337,5 @@ void PLYR_markspot(FieldPlayer* p) {
     x = -x;
     y = -y;
   }
-  FMARK_add(kind, x, y);
+  FMARK_add(x * 65536, y * 65536, kind);
 }

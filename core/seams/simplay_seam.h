@@ -13,6 +13,8 @@
 #include "sim/flow.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"
+// The main match view (fieldview) is the match start's.
+#include "match/gamestart.h"
 
 struct DisplayObject;
 struct FieldPlayer;
@@ -31,7 +33,6 @@ int ROSTER_playhaskind2();
 
 // ---- Presentation ------------------------------------------------------------------------
 void CUE_speech(int cue);
-extern View* fieldview;  // the main match view (null: angles 0, not reversed)
 extern std::uint16_t weatherkind;  // 0 fair, 1 rain, 2 wind, 3 snow
 int STAD_currentflags();
 // The camera: 1 while the user camera is locked on a chosen player; the

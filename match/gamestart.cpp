@@ -51,6 +51,7 @@
 #include "match/fieldtext.h"
 #include "match/framerate.h"
 #include "match/intro.h"
+#include "match/pcallscreen.h"
 #include "match/playbook.h"
 #include "match/playcall.h"
 #include "match/weather.h"
@@ -94,6 +95,7 @@ View* overlayview = nullptr;
 View* topview = nullptr;
 DisplayLayer* toplayer = nullptr;
 std::array<std::int16_t, 4> matchfonts = {-1, -1, -1, -1};
+std::uint8_t practicecontroller = 0xFF;
 
 namespace {
 
@@ -318,7 +320,7 @@ void controllers() {
   EVT_reset();
   STAT_attach(0);
   AI_resetblocks();
-  if (!practice()) offensehidden = defensehidden = 0;
+  GAME_practicecontrollers();
 }
 
 void sides() {
@@ -433,6 +435,21 @@ constexpr StartStep kStartSteps[] = {
 };
 
 }  // namespace
+
+void GAME_practicecontrollers() {
+  practicehold = 0;
+  if (FE_gamemode != 11) {
+    offensehidden = defensehidden = 0;
+    return;
+  }
+  const std::uint8_t c = matchcontrollers[0];
+  practicecontroller = c;
+  pcallpracticecontroller = static_cast<std::uint16_t>(c + CTL_HUMAN);
+  // The practising player runs the side that has the ball in the plays he
+  // practises: the offense for scrimmage plays of kind 1 and the kick-off
+  // of kind 2, the defense otherwise.
+  if (c < 16) controllerteam[c] = static_cast<std::uint8_t>(practicekind == 1 || practicekind == 2 ? offenseteam : defenseteam);
+}
 
 // ---- The views, fonts and banks -------------------------------------------------------------
 

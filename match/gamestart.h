@@ -49,3 +49,13 @@ void GAME_opensound();      // the sound bank, the match's sound set, the commen
 void GAME_opentopview();    // the top view with its layer
 // Undoes every one of the above (see above).
 void GAME_closedisplay();
+
+// Practice: the controller of the practising player (the first of the
+// match controller list; 0xFF none) and the side he plays.
+extern std::uint8_t practicecontroller;
+// The start's controller step for practice: the practice controller, the
+// play-calling screen's word for it (controller + 64) and the side he
+// plays (the offense when the practice kind is 1 or 2, else the defense);
+// outside practice both sides are shown again. The practice hold is
+// cleared in both.
+void GAME_practicecontrollers();

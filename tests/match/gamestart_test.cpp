@@ -3,10 +3,18 @@
 // view pointing at the match's layers.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/debug.h"
+#include "core/seams/atline_seam.h"
+#include "frontend/femain.h"
+#include "match/betweenplays.h"
+#include "match/pcallscreen.h"
+#include "sim/control.h"
+#include "sim/tracking.h"
+#include "sim/vocab.h"
 #include "match/camera.h"
 #include "match/game.h"
 #include "match/gamestart.h"
@@ -101,6 +109,56 @@ TEST_F(GameStartViews, ClosingLeavesNoViewOnTheMatchAndMayRunTwice) {
   GAME_openviews();
   GAME_setupviews();
   EXPECT_EQ(priorities(), (std::vector<std::uint16_t>{4, 10}));
+}
+
+// The start's controller step in and out of practice.
+TEST(GameStartPractice, ThePractisingPlayerTakesTheSideOfHisPlays) {
+  struct C {
+    std::uint16_t mode;
+    std::uint8_t kind;
+    std::uint8_t team;  // the side the first controller plays afterwards
+    std::uint8_t hidden;
+  };
+  // Team 0 on offense, team 1 on defense; the controller starts on team 1
+  // (so the offense cases show the change) or team 0.
+  const C cases[] = {
+      {FEMODE_PRACTICE, 0, 1, 1}, {FEMODE_PRACTICE, 1, 0, 1}, {FEMODE_PRACTICE, 2, 0, 1},
+      {FEMODE_PRACTICE, 3, 1, 1}, {FEMODE_EXHIBITION, 1, 1, 0},
+  };
+  const std::uint16_t keptmode = FE_gamemode;
+  const std::uint8_t keptkind = practicekind;
+  for (const C& c : cases) {
+    FE_gamemode = c.mode;
+    practicekind = c.kind;
+    offenseteam = 0;
+    defenseteam = 1;
+    matchcontrollers[0] = 5;
+    matchcontrollers[1] = 0xFF;
+    controllerteam[5] = c.mode == FEMODE_PRACTICE && c.kind == 0 ? 0 : 1;
+    practicecontroller = 0xFF;
+    pcallpracticecontroller = 0;
+    practicehold = 1;
+    offensehidden = defensehidden = 1;
+    GAME_practicecontrollers();
+    EXPECT_EQ(controllerteam[5], c.team) << c.mode << " kind " << int(c.kind);
+    EXPECT_EQ(practicehold, 0) << c.mode;
+    EXPECT_EQ(offensehidden, c.hidden) << c.mode;
+    EXPECT_EQ(defensehidden, c.hidden) << c.mode;
+    if (c.mode == FEMODE_PRACTICE) {
+      EXPECT_EQ(practicecontroller, 5);
+      EXPECT_EQ(pcallpracticecontroller, 5 + CTL_HUMAN);
+    } else {
+      EXPECT_EQ(practicecontroller, 0xFF);
+    }
+  }
+  FE_gamemode = keptmode;
+  practicekind = keptkind;
+  offensehidden = defensehidden = 0;
+  practicehold = 0;
+  practicecontroller = 0xFF;
+  pcallpracticecontroller = 0;
+  std::memset(matchcontrollers, 0xFF, sizeof matchcontrollers);
+  std::memset(controllerteam, 0, sizeof controllerteam);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "sim/vocab.h"
 
 std::uint8_t practicemode = 0;
-View* fieldview = nullptr;
 std::uint16_t weatherkind = 0;
 
 namespace {

@@ -13,6 +13,8 @@
 #include "sim/flow.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"
+// The main match view (fieldview) is the match start's.
+#include "match/gamestart.h"
 
 struct DisplayObject;
 struct FieldPlayer;
@@ -30,7 +32,6 @@ extern std::uint8_t practicemode;
 int ROSTER_playhaskind2();
 
 // ---- Presentation ------------------------------------------------------------------------
-extern View* fieldview;  // the main match view (null: angles 0, not reversed)
 extern std::uint16_t weatherkind;  // 0 fair, 1 rain, 2 wind, 3 snow
 int STAD_currentflags();
 // The event banner (0 "INTERCEPTION", 1 "FUMBLE", 2 "DEFENSE RECOVERS"),

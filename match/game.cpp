@@ -39,7 +39,11 @@
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/camera.h"
 #include "match/cue.h"
+#include "match/fieldmarks.h"
+#include "match/gamestart.h"
+#include "match/label.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
 #include "render/objects.h"
@@ -415,6 +419,7 @@ void GAME_teardown() {
   if (!matchbuilt) return;
   matchbuilt = 0;
   PROC_removeall();
+  CAM_matchend();
   PRE_tosssetfinish(nullptr);
   STAT_detach();
   PCALL_drawclose();
@@ -435,6 +440,11 @@ void GAME_teardown() {
   SCENE_freetexture();
   if (SCENE_portraitpack() != PACK_NONE) PACK_close(SCENE_portraitpack());
   SCENE_reset();
+  FMARK_exit();
+  LABEL_reset();
+  // The views, fonts and sound bank the start opened: the front end opens
+  // its own again.
+  GAME_closedisplay();
   playerlayer = nullptr;
   fieldlayer = overlaylayer = nullptr;
   CTRL_setmode(1);

@@ -48,6 +48,9 @@
 #include "match/betweenplays.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"
+#include "match/fieldmarks.h"
+#include "match/label.h"
+#include "match/pointer.h"
 #include "match/fieldtext.h"
 #include "match/framerate.h"
 #include "match/intro.h"
@@ -154,6 +157,10 @@ void display() {
   MDL_installclass(&matchconfig);
   MODEL_installclass(&matchconfig);
   SPR_installclass(&matchconfig);
+  // The labels under controlled players and the edge pointers toward those
+  // off the screen are object classes of the match's display.
+  LABEL_installclass(&matchconfig);
+  POINTER_installclass(&matchconfig);
   OBJ_init(&matchconfig);
   fieldlayer = OBJ_createlayer(0, 0, nullptr);
   overlaylayer = OBJ_createlayer(0, 0, nullptr);
@@ -200,6 +207,8 @@ void models() {
   COLL_init(COLL_MATCHSHAPES);
   modelpack = PACK_open("model01.dat", 3528);
   SCENE_backdrop(fieldlayer);
+  // The field marks read the stadium's zone table, set by the backdrop.
+  FMARK_init();
   LOAD_step();
   GFX_anim2dinit(modelpack, 12);
   SIDE_createfieldprops(modelpack);
@@ -337,12 +346,7 @@ void demo() { GAME_demosetup(); }
 void lockentry() { GMEM_flushdeferred(); }
 
 void camera() {
-  matchcamera = GameCamera{};
-  matchcamera.view = fieldview;
-  CAM_setbasefocus(&matchcamera, ballobject);
-  if (fieldview) VIEW_setcamera(fieldview, CAM_viewcallback, &matchcamera);
-  CAM_register(&matchcamera);
-  CAM_setpreset(&matchcamera, GAME_startpreset());
+  CAM_matchstart(fieldview, ballobject, GAME_startpreset());
   keepsides = 0;
   mirrorfield = 0;
 }

@@ -37,6 +37,15 @@ class PcallNet : public pcallfix::PlayCallTest {
     netfake::takesends();
     return me;
   }
+  // The host opens a play call with people on both sides: the offense is
+  // the peer's, the defense the host's.
+  void opencall() {
+    coachcaptains[0] = OFFENSEPEER;
+    coachcaptains[1] = DEFENSEHOST;
+    pcallstate = 1;
+    for (PlaySelect& ps : pcallselect) ps.stage = ps.configstage = PS_PERSON;
+    PCALL_sendstarts();
+  }
   // A client with two controllers of its own.
   NetPlayer* client() {
     NetPlayer* me = netfake::pretendgame(NETP_CLIENT, true);
@@ -125,11 +134,7 @@ TEST_F(PcallNet, TheHostStartsOnlyPlayersHoldingAWindow) {
 TEST_F(PcallNet, HostAndClientCallOnePlayTogether) {
   // The host opens the play call: the offense waits on the peer.
   host();
-  coachcaptains[0] = OFFENSEPEER;
-  coachcaptains[1] = DEFENSEHOST;
-  pcallstate = 1;
-  for (PlaySelect& ps : pcallselect) ps.stage = ps.configstage = PS_PERSON;
-  PCALL_sendstarts();
+  opencall();
   const auto starts = netfake::takesends();
   ASSERT_EQ(starts.size(), 1u);
   const Bytes start = starts[0].bytes;
@@ -159,11 +164,7 @@ TEST_F(PcallNet, HostAndClientCallOnePlayTogether) {
   // The host: its person calls the defense, the client's choice arrives.
   netfake::endgame();
   host();
-  coachcaptains[0] = OFFENSEPEER;
-  coachcaptains[1] = DEFENSEHOST;
-  pcallstate = 1;
-  for (PlaySelect& ps : pcallselect) ps.stage = ps.configstage = PS_PERSON;
-  PCALL_sendstarts();
+  opencall();
   netfake::takesends();
   EXPECT_EQ(netfake::takesent(netfake::peer()->conn), (std::vector<Bytes>{start}));
   pcallplay[PCALL_DEFENSE] = 1;
@@ -293,11 +294,7 @@ TEST_F(PcallNet, HostileMessagesChangeNothing) {
 
 TEST_F(PcallNet, AWindowWhosePlayerLeftClosesWithNoPlay) {
   host();
-  coachcaptains[0] = OFFENSEPEER;
-  coachcaptains[1] = DEFENSEHOST;
-  pcallstate = 1;
-  for (PlaySelect& ps : pcallselect) ps.stage = ps.configstage = PS_PERSON;
-  PCALL_sendstarts();
+  opencall();
   pcallplay[PCALL_OFFENSE] = 2;
   PCALL_checkpeers();  // the peer is still there
   EXPECT_EQ(pcallselect[PCALL_OFFENSE].stage, PS_PEER);

@@ -28,6 +28,7 @@
 #include "render/d3d/d3ddriver.h"
 #include "render/images/font.h"
 #include "render/images/palobject.h"
+#include "render/images/picture.h"
 #include "render/batch.h"
 #include "render/objects.h"
 #include "render/prim.h"
@@ -257,6 +258,50 @@ TEST_F(FieldTextOnScreen, WithoutTheBankTheBoxesAreNotDrawn) {
   const int slot = FTXT_textbox(192, -1, {"FUMBLE"}, 0);
   draw();
   EXPECT_EQ(FTXT_drawnobjects(slot), 1) << "the line only";
+}
+
+// The sample data's pictures agree with the designs the game draws from,
+// read back through the game's own picture reader, and every portrait fits
+// the banner picture's buffer.
+TEST(FieldTextPictures, TheSampleDataFitsTheDesignsAndTheBuffer) {
+  const mkdata::EntryMap pix = mkdata::fieldtextentries("pix01.dat");
+  std::vector<std::uint8_t> scratch;
+  PictureRecord r{};
+  for (const FieldPicture& p : ftxtpictures) {
+    if (p.entry == FTXT_TIMERPICTURE) continue;  // the front end's pictures hold it
+    SCOPED_TRACE(p.entry);
+    ASSERT_EQ(pix.count(p.entry), 1u);
+    ASSERT_EQ(PIC_readrecord(pix.at(p.entry).data, 0, scratch, &r), 1);
+    int w = FTXT_EMBLEMSIZE, h = FTXT_EMBLEMSIZE;
+    if (p.object < FTXT_LAYOUTCOUNT) {
+      const BoxDesign* d = FTXT_boxdesign(FTXT_FIRSTLAYOUT + 8 * p.object);
+      ASSERT_NE(d, nullptr);
+      w = d->w;
+      h = d->h;
+    } else if (p.object == FTXT_OBJFRAME) {
+      w = FTXT_PORTRAITW + 4;
+      h = FTXT_PORTRAITH + 4;
+    } else if (p.object == FTXT_OBJMARKER) {
+      w = FTXT_MARKERW;
+      h = FTXT_MARKERH;
+    }
+    EXPECT_EQ(r.width, w);
+    EXPECT_EQ(r.height, h);
+  }
+  EXPECT_EQ(FTXT_boxdesign(71), nullptr);
+  EXPECT_EQ(FTXT_boxdesign(76), nullptr);
+  EXPECT_EQ(FTXT_boxdesign(280), nullptr);
+  for (const char* pack : {"portrait.dat", "portr_sr.dat"}) {
+    const mkdata::EntryMap faces = mkdata::fieldtextentries(pack);
+    EXPECT_EQ(faces.size(), 1881u) << pack;
+    ASSERT_EQ(faces.count(FTXT_DEFAULTPORTRAIT), 1u) << pack;
+    for (const auto& [n, s] : faces) {
+      ASSERT_LE(s.data.size(), FTXT_PICTUREBYTES) << pack << " " << n;
+      ASSERT_EQ(PIC_readrecord(s.data, 0, scratch, &r), 1) << pack << " " << n;
+      ASSERT_EQ(r.width, FTXT_PORTRAITW);
+      ASSERT_EQ(r.height, FTXT_PORTRAITH);
+    }
+  }
 }
 
 }  // namespace

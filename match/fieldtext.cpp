@@ -6,6 +6,7 @@
 #include "core/hardware.h"
 #include "core/seams/fieldtext_seam.h"
 #include "match/banners.h"
+#include "match/ftxtdraw.h"
 #include "match/ftxtmsg.h"
 #include "match/penmenu.h"
 #include "match/playbyplay.h"
@@ -89,6 +90,7 @@ void FTXT_init(DisplayLayer* parent) {
   timertenths = 0;
   timertext.clear();
   FTXT_resetqueue();
+  FTXT_drawopen(parent);
   active = true;
 }
 
@@ -108,6 +110,7 @@ void FTXT_exit() {
   moduleflags = 0;
   timerstate = TIMER_OFF;
   timertext.clear();
+  FTXT_drawclose();
   active = false;
 }
 
@@ -276,6 +279,7 @@ void FTXT_update() {
   FTXT_bannercountdown(static_cast<int>(frameticks));
   FTXT_updatecells();
   FTXT_penaltymenu_update();
+  FTXT_drawsync();
 }
 
 // ---- Banner picture ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,97 @@ TEST_F(FieldTextNet, AClientRepeatsTheHost) {
   EXPECT_EQ(FTXT_pictureid(), 0);
   ASSERT_EQ(deliver(host, {54, 7}), 1);
   EXPECT_EQ(period, 8);
+}
+
+// A scripted run of the host's texts, its sends carried over the fake
+// provider's link into the client's receive ring and handed on as the
+// dispatcher does: after every step the client's slots hold the host's
+// texts, and hostile copies of the step's messages (cut short, or from no
+// link) change nothing there.
+TEST_F(FieldTextNet, AClientEndsEveryStepWithTheHostsTexts) {
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  auto queued = [](FieldRoutine r, int a, int b, int c, const char* text = "") {
+    FieldTextMessage m;
+    m.routine = r;
+    m.a = a;
+    m.b = b;
+    m.c = c;
+    m.text = text;
+    FTXT_queuemessage(m);
+    FTXT_runnextmessage();
+  };
+  const Step steps[] = {
+      {"side markers", [] { FTXT_sidemarker(0); FTXT_sidemarker(1); }},
+      {"clock banner", [] { FTXT_clockbanner(); }},
+      {"event banner", [] { FTXT_eventbanner(9, 0); }},
+      {"timeout line", [&] { queued(FieldRoutine::TimeoutLine, 0, 2, 0); }},
+      {"message closed", [] { FTXT_closemessage(); }},
+      {"play result", [] {
+         FTXT_postplayevent(2, 12, PLYR_get(1, 5), nullptr);
+         FTXT_playresult();
+       }},
+      {"caption", [] { FTXT_sendcaption("TOUCHDOWN! "); }},
+      {"result closed", [] { FTXT_closemessage(); }},
+      {"record line", [&] { queued(FieldRoutine::RecordLine, 0 | 3 << 16, 99, 0, "JONES"); }},
+      {"banners closed", [] {
+         FTXT_closemessage();
+         FTXT_closeeventbanner();
+         FTXT_removesidemarker(1);
+         FTXT_sendcaption("");
+       }},
+  };
+  std::memcpy(matchteams[0].info.abbreviation.data(), "RAM", 4);
+  std::memcpy(matchteams[1].info.abbreviation.data(), "OWL", 4);
+  // The host plays the script; what each step sent and showed is kept.
+  netfake::pretendgame(NETP_HOST, true);
+  netfake::takesends();
+  std::vector<std::vector<Bytes>> sent;
+  std::vector<Picture> shown;
+  for (const Step& s : steps) {
+    s.run();
+    std::vector<Bytes> bytes;
+    for (const netfake::Sent& m : netfake::takesends()) bytes.push_back(m.bytes);
+    EXPECT_FALSE(bytes.empty()) << s.what << ": the host told the client nothing";
+    sent.push_back(bytes);
+    shown.push_back(picture());
+    EXPECT_NE(shown.back(), shown.size() > 1 ? shown[shown.size() - 2] : Picture{}) << s.what << " showed nothing new";
+  }
+  netfake::endgame();
+  FTXT_exit();
+  FTXT_init(nullptr);
+  playevent = PlayEvent{};
+  ftxtcaption.clear();
+
+  // The client: each step's messages arrive on its link to the host.
+  netfake::pretendgame(NETP_CLIENT, true);
+  NetConnection* tohost = netfake::peer()->conn;
+  std::vector<std::uint8_t> ring(NETG_RINGBYTES);
+  auto pump = [&ring]() {
+    int taken = 0;
+    NetConnection* from = nullptr;
+    for (int n; (n = NETG_takemessage(&from, ring.data(), ring.size())) > 0;)
+      taken += deliver(from, Bytes(ring.begin(), ring.begin() + n));
+    return taken;
+  };
+  for (std::size_t i = 0; i < std::size(steps); i++) {
+    SCOPED_TRACE(steps[i].what);
+    for (const Bytes& m : sent[i]) ASSERT_EQ(netfake::deliver(tohost, m), 1);
+    EXPECT_EQ(pump(), static_cast<int>(sent[i].size())) << "every message taken";
+    EXPECT_EQ(picture().slots, shown[i].slots);
+    EXPECT_EQ(picture().caption, shown[i].caption);
+    const Picture now = picture();
+    for (const Bytes& m : sent[i]) {
+      EXPECT_EQ(deliver(nullptr, m), 0) << "from no link";
+      ASSERT_EQ(netfake::deliver(tohost, Bytes(m.begin(), m.end() - 1)), 1);
+      EXPECT_EQ(pump(), 0) << "cut short";
+    }
+    EXPECT_EQ(picture(), now);
+  }
+  matchteams[0].info.abbreviation.fill(0);
+  matchteams[1].info.abbreviation.fill(0);
 }
 
 TEST_F(FieldTextNet, HostileMessagesChangeNothing) {

@@ -18,6 +18,7 @@
 #include "tools/mkdata/formats/stadiumtiles.h"
 #include "tools/mkdata/ctpix.h"
 #include "tools/mkdata/cart.h"
+#include "tools/mkdata/fieldtext.h"
 #include "tools/mkdata/frontshell.h"
 #include "tools/mkdata/models.h"
 #include "tools/mkdata/music.h"
@@ -108,6 +109,8 @@ std::vector<Section> sectionsof(const PackSpec& p) {
   for (auto& [entry, section] : mkdata::cartentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::controlpictureentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::fieldtextentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   if (std::string(p.name) == "ig.dat") {
     // The playbooks and the computer coach's scripts.

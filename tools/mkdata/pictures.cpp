@@ -312,8 +312,8 @@ Bytes logo() {
 
 Bytes timerbox() {
   Indexed c = smallpalette(48, 16);
+  // The field text writes the tenths over the box.
   box(c, 0, 0, 48, 16, 1, 2);
-  drawtext(c.pen(3), "0.0", 14, 4, 1);
   return plain(c.whole(4));
 }
 

@@ -1,6 +1,7 @@
 #include "match/cameramodes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/debug.h"
@@ -226,6 +227,9 @@ void updatefamily(GameCamera* c) {
   }
   if (!c->focus) return;  // a focus-code change above may have left none
   const DisplayObject* f = c->focus;
+  // The record keeps how far the eye stands off: the orbit turn at a
+  // change of ends circles the focus at this distance.
+  c->distance = static_cast<std::int32_t>(std::clamp<std::int64_t>(distance, INT32_MIN, INT32_MAX));
   if (c->focuscode == 14) {
     Vector o{};
     VEC_fromangle(yaw, &o, static_cast<std::int32_t>(distance));

@@ -148,6 +148,25 @@ TEST_F(CameraTest, MinimumSpeedAndFrameTicks) {
   EXPECT_EQ(view.position[1], b.pos[1] >> 16);
 }
 
+TEST_F(CameraTest, TheOrbitTurnCirclesTheFocusAtTheShotsDistance) {
+  // Mode 0 behind the focus, then a change of ends: through the whole
+  // turn the eye stays the shot's 206 units off the focus, never on it.
+  CAM_setmodesnap(&cam, 0, 0, 0);
+  EXPECT_EQ(cam.distance, U(206));
+  VIEW_setreversed(&view);
+  CAM_runends(&cam);
+  ASSERT_TRUE(cam.flags & CAMF_ORBIT);
+  int ticks = 0;
+  while ((cam.flags & CAMF_ORBIT) && ticks++ < 200) {
+    CAM_orbitstep(&cam);
+    const std::int32_t off = CAM_hypot(cam.pos[0] - focus.x, cam.pos[1] - focus.y);
+    EXPECT_NEAR(off, 206, 2) << "tick " << ticks;  // whole units, rounded down
+  }
+  EXPECT_LT(ticks, 200);
+  EXPECT_EQ(cam.angles[2], 2047);
+  EXPECT_NEAR((cam.pos[1] - focus.y) / 65536, -206, 1) << "ends behind the focus as the reversed view sees it";
+}
+
 TEST_F(CameraTest, FlowHoldKeepsTheMatchCameraOnItsShot) {
   // The match camera follows the focus; a hold of 15 ticks at frameticks 3
   // keeps its target for five frames, the sixth follows again. Another

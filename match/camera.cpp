@@ -34,6 +34,8 @@ DisplayObject* helmetsubject = nullptr;
 
 namespace {
 
+int flowhold = 0;  // ticks left of the flow's camera hold
+
 constexpr std::int32_t units(std::int32_t u) { return u * 65536; }
 
 // A shift of 32 or more (the tripod's hold) leaves only the sign.
@@ -344,7 +346,9 @@ void CAM_viewcallback(View* view) {
   if (!view || !view->cameradata) return;
   GameCamera* camera = static_cast<GameCamera*>(view->cameradata);
   camera->flags2 &= static_cast<std::uint8_t>(~CAMF2_MINSPEED);
-  if (!(camera->flags & CAMF_SETTLING)) CAM_runupdate(camera);
+  const bool held = camera == &matchcamera && flowhold > 0;
+  if (held) flowhold = std::max(0, flowhold - static_cast<int>(frameticks));
+  if (!held && !(camera->flags & CAMF_SETTLING)) CAM_runupdate(camera);
   if (!(camera->flags & CAMF_FROZEN)) {
     const int ticks = frameticks;
     for (int t = 0; t < ticks; t++) {
@@ -424,6 +428,7 @@ void CAM_mirrorfield() {
 }
 
 void CAM_matchstart(View* view, DisplayObject* ball, int preset) {
+  flowhold = 0;
   CAM_clearslots();
   matchcamera = GameCamera{};
   matchcamera.view = view;
@@ -439,7 +444,13 @@ void CAM_matchend() {
   CAM_detach(&matchcamera);
 }
 
+void CAM_startflowhold(int ticks) { flowhold = std::max(0, ticks); }
+
+int CAM_holding() { return flowhold > 0 ? 1 : 0; }
+
 void CAM_shutdown() {
+  flowhold = 0;
+  camerasettings[0] = camerasettings[1] = 0;
   CAM_clearslots();
   matchcamera = GameCamera{};
   camerapreset = 0;

@@ -22,6 +22,12 @@
 //   rest of the match. The yaw is masked to 12 bits where the eye is
 //   placed.
 // - An angle difference is folded into -2047..2048.
+// - The flow's camera hold (after a measurement, when the injury cart
+//   leaves) keeps the match camera on the shot it has for a number of
+//   ticks: while it runs, the match camera's mode update is not run, so a
+//   new focus code takes over only when the hold has run out. It counts
+//   down by `frameticks` in the match camera's own frames; a match without
+//   a view draws no camera frames, and nothing waits on the hold.
 #pragma once
 
 #include <cstdint>
@@ -133,6 +139,11 @@ int CAM_reversed(const GameCamera* camera);
 // preset. CAM_matchend detaches it and lets go of the view.
 void CAM_matchstart(View* view, DisplayObject* ball, int preset);
 void CAM_matchend();
+
+// The flow's camera hold of `ticks` ticks (a running one is replaced),
+// and whether one runs.
+void CAM_startflowhold(int ticks);
+int CAM_holding();
 
 // The whole module back to its start (match end and tests).
 void CAM_shutdown();

@@ -1,6 +1,7 @@
 #include "match/cameramodes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/debug.h"
@@ -13,6 +14,7 @@
 #include "net/netgame.h"
 #include "render/objects.h"
 #include "render/views.h"
+#include "sim/ai.h"
 #include "sim/ball.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
@@ -95,7 +97,7 @@ void instant(GameCamera* c) {
 
 void minimumspeed(GameCamera* c) {
   c->flags2 |= CAMF2_MINSPEED;
-  const int limit = std::max(0, 7 - CAM_playinputs().assignmode);
+  const int limit = std::max(0, 7 - AI_assignmode());
   for (int i = 0; i < 3; i++) {
     c->pullshift[i] = 3;
     c->limitshift[i] = static_cast<std::uint16_t>(limit);
@@ -217,7 +219,7 @@ void updatefamily(GameCamera* c) {
     case 15:
       if (m <= 4) minimumspeed(c);
       if (m == 0) {
-        const int limit = std::max(0, 7 - CAM_playinputs().assignmode);
+        const int limit = std::max(0, 7 - AI_assignmode());
         for (int i = 0; i < 3; i++) c->anglepull[i] = 3, c->anglelimit[i] = static_cast<std::uint16_t>(limit);
       }
       break;
@@ -225,6 +227,9 @@ void updatefamily(GameCamera* c) {
   }
   if (!c->focus) return;  // a focus-code change above may have left none
   const DisplayObject* f = c->focus;
+  // The record keeps how far the eye stands off: the orbit turn at a
+  // change of ends circles the focus at this distance.
+  c->distance = static_cast<std::int32_t>(std::clamp<std::int64_t>(distance, INT32_MIN, INT32_MAX));
   if (c->focuscode == 14) {
     Vector o{};
     VEC_fromangle(yaw, &o, static_cast<std::int32_t>(distance));
@@ -528,7 +533,7 @@ bool CAM_carrierbreakaway(const GameCamera* c) {
   const CameraPlayInputs& in = CAM_playinputs();
   const std::int64_t cx = carrier->model->x, cy = carrier->model->y;
   const bool ownside = carrier->team != defenseteam;
-  if (in.controllers < 2) {
+  if (UCTL_countcontrollers() < 2) {
     const std::int64_t threshold = units(c->presetmode == 3 ? 32 : 128);
     if (in.designated) return cx <= units(-160) || cx >= units(160);
     return pastline() && ownside && cy - scrimmagey > threshold;

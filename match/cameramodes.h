@@ -16,6 +16,10 @@
 //   script with no end step, or whose steps run out, ends after its last
 //   step (counter -1, CAMF2_SCRIPTEND). An unknown operation is skipped.
 // - Framing modes without a focus object leave the target where it is.
+// - The behind-the-play modes (0, 1, 3, 4, 8, 9) store the distance of
+//   their shot in the camera record, as the record's distance means; the
+//   orbit turn at a change of ends circles the focus at that distance.
+//   Left at 0, the turn put the eye on the ball until the turn ended.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,8 @@
 #include "sim/fieldplayer.h"
 #include "sim/vocab.h"
 
+std::uint8_t camerasettings[2] = {};
+
 namespace {
 
 constexpr CameraPreset kPresets[CAM_PRESETS] = {
@@ -61,6 +63,11 @@ void CAM_focusshot(int code, FieldPlayer* player) {
 }
 
 void CAM_endfocusshot() { CAM_setfocuscode(2); }
+
+void CAM_focusplayer(int player, int code) {
+  if (player < 0 || player > 0x1FF || (player & 255) > 10) return;
+  CAM_focusshot(code, PLYR_get(player >> 8, player & 255));
+}
 
 int CAM_lockedslot() {
   if (camerasettings[0] != 1 || camerasettings[1] == CAM_NOSLOT || camerasettings[1] > 10) return -1;

@@ -24,7 +24,9 @@
 //   diagnostic and changes nothing.
 // - The camera lock of the settings: `camerasettings` byte 0 is the lock
 //   mode (1 locks the camera on a chosen player), byte 1 the locked
-//   formation slot (255 none).
+//   formation slot (255 none). The two bytes are match values of this
+//   module (the stored user settings do not hold them); the player
+//   close-up keeps them aside and puts them back.
 // - The officials' close shots are focus objects: a shot of kind k on a
 //   player is CAM_setfocusobject(k, his model); its end returns every live
 //   camera to focus code 2 (the ball placed for the next play), as the end
@@ -47,6 +49,9 @@ inline constexpr std::size_t CAM_FOCUSLONG = 8;
 inline constexpr std::size_t CAM_YAWBYTES = 3;
 inline constexpr int CAM_PRESETS = 11;
 
+// The camera lock's two settings bytes: lock mode, locked slot.
+extern std::uint8_t camerasettings[2];
+
 struct CameraPreset {
   const char* name;  // the camera screen's name (null: not offered)
   std::uint8_t mode;
@@ -63,6 +68,9 @@ int CAM_getfocuscode();
 // A close shot of kind (focus code) `code` on a field player, and its end.
 void CAM_focusshot(int code, FieldPlayer* player);
 void CAM_endfocusshot();
+// The same close shot on the field player team x 256 + slot; nothing for
+// a reference outside team 0-1, slot 0-10 or a player not on the field.
+void CAM_focusplayer(int player, int code);
 // The camera lock: the locked slot (-1 none) while the lock mode is 1;
 // clearing the chosen slot; whether the camera follows the locked player
 // now (lock mode 1, a slot chosen, a human on offense).

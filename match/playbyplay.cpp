@@ -12,6 +12,7 @@
 #include "league/matchteam.h"
 #include "league/statstore.h"
 #include "match/banners.h"
+#include "match/camerapresets.h"
 #include "match/ftxtmsg.h"
 #include "match/penmenu.h"
 #include "match/statcard.h"

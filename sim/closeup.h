@@ -32,6 +32,7 @@
 
 #include "core/seams/camera_seam.h"
 #include "match/camera.h"
+#include "match/camerapresets.h"
 
 struct DisplayObject;
 struct FieldPlayer;

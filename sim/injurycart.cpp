@@ -3,7 +3,7 @@
 #include "audio/speech.h"
 #include "core/debug.h"
 #include "core/gameclock.h"
-#include "core/seams/camera_seam.h"
+#include "match/camera.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"

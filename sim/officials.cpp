@@ -10,7 +10,7 @@
 #include "core/debug.h"
 #include "core/gameclock.h"
 #include "core/random.h"
-#include "core/seams/camera_seam.h"
+#include "match/camera.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/modeldisplay_seam.h"

@@ -1,22 +1,15 @@
 #include "core/seams/camera_seam.h"
 
-std::uint8_t camerasettings[2] = {};
 int cameramode = 0;
 std::uint8_t penaltypresentation = 0;
 
 namespace {
 std::vector<std::string> calls;
-int holdrunning = 0;
 CameraPlayInputs inputs;
 void note(const std::string& what) { calls.push_back(what); }
 }  // namespace
 
 void CAM_showoverlay(int n, int show) { note("CAM_showoverlay " + std::to_string(n) + " " + std::to_string(show)); }
-void CAM_startflowhold(int ticks) {
-  holdrunning = 1;
-  note("CAM_startflowhold " + std::to_string(ticks));
-}
-int CAM_holding() { return holdrunning; }
 void FTXT_closeupmessage(int ticks) { note("FTXT_closeupmessage " + std::to_string(ticks)); }
 
 CameraPlayInputs& CAM_playinputs() { return inputs; }
@@ -29,12 +22,9 @@ std::vector<std::string> CAMSEAM_takecalls() {
   out.swap(calls);
   return out;
 }
-void CAMSEAM_sethold(int running) { holdrunning = running; }
 void CAMSEAM_reset() {
   calls.clear();
-  holdrunning = 0;
   inputs = CameraPlayInputs{};
-  camerasettings[0] = camerasettings[1] = 0;
   cameramode = 0;
   penaltypresentation = 0;
 }

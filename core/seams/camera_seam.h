@@ -1,8 +1,8 @@
 // Stand-in: what the match camera (match/camera.h) and the player
-// close-up need of parts not built yet: the close-up's saved settings
-// bytes, the overlay object, the flow's camera hold and the close-up's
-// field message; the play values the camera modes read that no module
-// keeps yet; the ball's collision switch and the model detail switches.
+// close-up need of parts not built yet: the overlay object and the
+// close-up's field message; the play values the camera modes read that
+// no module keeps yet; the ball's collision switch and the model detail
+// switches.
 // Calls are noted (as "NAME arg arg") so that tests see what was asked
 // for. A stand-in never draws from the random generator.
 #pragma once
@@ -13,8 +13,6 @@
 
 struct FieldPlayer;
 
-// The match camera's two settings bytes (kept aside by the close-up).
-extern std::uint8_t camerasettings[2];
 // The camera word the line-up's kick set-up reads (1: the kicking camera,
 // which shows the wind display and sets the kick's focus code).
 extern int cameramode;
@@ -23,24 +21,18 @@ extern std::uint8_t penaltypresentation;
 
 // The overlay object n shown or hidden.
 void CAM_showoverlay(int n, int show);
-// A camera hold of n ticks and whether one runs.
-void CAM_startflowhold(int ticks);
-int CAM_holding();
 // The close-up's field message, shown for `ticks` ticks.
 void FTXT_closeupmessage(int ticks);
 
 // The play values the camera modes read: the single-player option byte
-// of the game settings; the number of entries in the match controller
-// list; the play's designated player (null none); the assignment-mode
-// byte; the menu scene's height word (whole units, 0 none); whether the
-// first match team runs the intro's own assignment script; the match-start
-// flag the helmet camera waits on; the camera buttons held on each
-// controller slot (bit 0 the first, bit 1 the second).
+// of the game settings; the play's designated player (null none); the
+// menu scene's height word (whole units, 0 none); whether the first
+// match team runs the intro's own assignment script; the match-start flag
+// the helmet camera waits on; the camera buttons held on each controller
+// slot (bit 0 the first, bit 1 the second).
 struct CameraPlayInputs {
   std::uint8_t singleplayer = 0;
-  int controllers = 0;
   FieldPlayer* designated = nullptr;
-  std::uint8_t assignmode = 0;
   std::int32_t sceneheight = 0;
   int introshot = 0;
   int matchstarting = 0;
@@ -55,5 +47,4 @@ void MDL_resetlodswitches();
 
 // Tests: the calls noted since the last take; everything back to its start.
 std::vector<std::string> CAMSEAM_takecalls();
-void CAMSEAM_sethold(int running);
 void CAMSEAM_reset();

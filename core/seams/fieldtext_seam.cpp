@@ -29,7 +29,6 @@ void CAM_endinjuryscene() {
   injuryplayer = -1;
 }
 int CAM_injurysceneplayer() { return injuryplayer; }
-void CAM_focusplayer(int player, int kind) { note("CAM_focusplayer", {player, kind}); }
 
 void SIDE_startcutaway() { note("SIDE_startcutaway", {}); }
 

@@ -1,6 +1,6 @@
 // Stand-in: what the field text, the banners and the play-by-play need of
 // parts not built yet: the scoring summary, the week's
-// other games of the scores ticker and the injury scene and camera focus.
+// other games of the scores ticker and the injury scene.
 // Each call is
 // recorded as text ("NAME arg arg") for tests; the answers are values a
 // test may set.
@@ -32,7 +32,6 @@ bool SEAS_allstar();
 void CAM_injuryscene(int player, int kind);
 void CAM_endinjuryscene();
 int CAM_injurysceneplayer();  // -1 none
-void CAM_focusplayer(int player, int kind);
 // The between-periods cut-away shot of the sideline.
 void SIDE_startcutaway();
 

@@ -18,6 +18,7 @@
 #include "net/netgame.h"
 #include "render/objects.h"
 #include "render/views.h"
+#include "sim/control.h"
 #include "sim/playeranim.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/netfake.h"
@@ -145,6 +146,64 @@ TEST_F(CameraTest, MinimumSpeedAndFrameTicks) {
   CAM_viewcallback(&view);
   EXPECT_EQ(a.pos[1], b.pos[1]);
   EXPECT_EQ(view.position[1], b.pos[1] >> 16);
+}
+
+TEST_F(CameraTest, TheOrbitTurnCirclesTheFocusAtTheShotsDistance) {
+  // Mode 0 behind the focus, then a change of ends: through the whole
+  // turn the eye stays the shot's 206 units off the focus, never on it.
+  CAM_setmodesnap(&cam, 0, 0, 0);
+  EXPECT_EQ(cam.distance, U(206));
+  VIEW_setreversed(&view);
+  CAM_runends(&cam);
+  ASSERT_TRUE(cam.flags & CAMF_ORBIT);
+  int ticks = 0;
+  while ((cam.flags & CAMF_ORBIT) && ticks++ < 200) {
+    CAM_orbitstep(&cam);
+    const std::int32_t off = CAM_hypot(cam.pos[0] - focus.x, cam.pos[1] - focus.y);
+    EXPECT_NEAR(off, 206, 2) << "tick " << ticks;  // whole units, rounded down
+  }
+  EXPECT_LT(ticks, 200);
+  EXPECT_EQ(cam.angles[2], 2047);
+  EXPECT_NEAR((cam.pos[1] - focus.y) / 65536, -206, 1) << "ends behind the focus as the reversed view sees it";
+}
+
+TEST_F(CameraTest, FlowHoldKeepsTheMatchCameraOnItsShot) {
+  // The match camera follows the focus; a hold of 15 ticks at frameticks 3
+  // keeps its target for five frames, the sixth follows again. Another
+  // camera is not held.
+  CAM_unregister(&cam);
+  matchcamera = cam;
+  matchcamera.view = &view;
+  view.cameradata = &matchcamera;
+  CAM_register(&matchcamera);
+  CAM_setmodesnap(&matchcamera, 0, 0, 0);
+  CAM_startflowhold(15);
+  EXPECT_EQ(CAM_holding(), 1);
+  const std::int32_t held = matchcamera.target[1];
+  focus.y += U(100);
+  frameticks = 3;
+  for (int f = 0; f < 5; f++) {
+    CAM_viewcallback(&view);
+    EXPECT_EQ(matchcamera.target[1], held) << "frame " << f;
+  }
+  EXPECT_EQ(CAM_holding(), 0);
+  CAM_viewcallback(&view);
+  EXPECT_EQ(matchcamera.target[1], focus.y - U(206)) << "the hold over, the camera follows";
+
+  View other{};
+  other.cameradata = &cam;
+  cam.view = &other;
+  CAM_setmodesnap(&cam, 0, 0, 0);
+  CAM_startflowhold(15);
+  focus.y += U(100);
+  CAM_viewcallback(&other);
+  EXPECT_EQ(cam.target[1], focus.y - U(206));
+  EXPECT_EQ(CAM_holding(), 1) << "only the match camera's frames count the hold down";
+  CAM_startflowhold(-4);
+  EXPECT_EQ(CAM_holding(), 0);
+  CAM_startflowhold(15);
+  CAM_shutdown();
+  EXPECT_EQ(CAM_holding(), 0);
 }
 
 TEST_F(CameraTest, SetModeEasesInTwoPhasesSetModeSnapJumps) {
@@ -523,6 +582,20 @@ TEST_F(CameraField, MirrorFieldOnAHostSendsMessage23) {
   netfake::endgame();
 }
 
+TEST_F(CameraField, FocusPlayerByReference) {
+  // A close shot named by team x 256 + slot; references off the field
+  // change nothing.
+  FieldPlayer* p = P(1, 4);
+  CAM_focusplayer(1 * 256 + 4, 14);
+  EXPECT_EQ(matchcamera.focus, p->model);
+  EXPECT_EQ(matchcamera.focuscode, 14);
+  for (int bad : {-1, 2 * 256, 11, 256 + 200, 0x7FFFFFFF}) {
+    CAM_focusplayer(bad, 3);
+    EXPECT_EQ(matchcamera.focus, p->model) << bad;
+    EXPECT_EQ(matchcamera.focuscode, 14) << bad;
+  }
+}
+
 TEST_F(CameraField, BreakawayTest) {
   FieldPlayer* carrier = P(offenseteam, 2);
   ballcarrier = carrier;
@@ -538,8 +611,12 @@ TEST_F(CameraField, BreakawayTest) {
       {1, 0, 0, 129, false, true},  {1, 0, 0, 127, false, false}, {1, 3, 0, 33, false, true},
       {1, 0, 160, 0, true, true},   {1, 0, 150, 500, true, false},
   };
+  auto setcontrollers = [](int n) {
+    for (int i = 0; i < n; i++) matchcontrollers[i] = static_cast<std::uint8_t>(i);
+    matchcontrollers[n] = 0xFF;
+  };
   for (const Case& c : cases) {
-    CAM_playinputs().controllers = c.controllers;
+    setcontrollers(c.controllers);
     CAM_playinputs().designated = c.designated ? P(offenseteam, 5) : nullptr;
     matchcamera.presetmode = static_cast<std::uint16_t>(c.presetmode);
     carrier->model->x = U(c.x);
@@ -547,7 +624,7 @@ TEST_F(CameraField, BreakawayTest) {
     EXPECT_EQ(CAM_carrierbreakaway(&matchcamera), c.expect) << c.controllers << " " << c.x << " " << c.y;
   }
   // Two controllers: a defender just behind him spoils it.
-  CAM_playinputs().controllers = 2;
+  setcontrollers(2);
   CAM_playinputs().designated = nullptr;
   for (int s = 0; s < 11; s++) P(defenseteam, s)->model->y = U(-900);
   carrier->model->y = U(300);

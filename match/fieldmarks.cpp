@@ -1,5 +1,6 @@
 #include "match/fieldmarks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -204,4 +205,11 @@ void FMARK_draw(const FieldMark& mark, OrderingTable* table, std::uint32_t order
 void FMARK_drawall() {
   if (!marks || !currentview || !currentview->table) return;
   for (int i = 0; i < markcount; i++) FMARK_draw(marks[static_cast<std::size_t>(i)], currentview->table, marks[static_cast<std::size_t>(i)].order);
+}
+
+void FMARK_fieldhook(DisplayLayer*) {
+  OrderingTable* table = currentview ? currentview->table : nullptr;
+  if (!marks || !table || table->passcount == 0) return;
+  const std::uint32_t pass = std::min(FMARK_PASS, table->passcount - 1);
+  PRIM_addcallback(table, [](void*) { FMARK_drawall(); }, nullptr, pass);
 }

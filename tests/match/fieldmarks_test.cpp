@@ -255,4 +255,28 @@ TEST_F(Marks, DrawnFlatWithinRangeTurnedAndHiddenInAnEarlierReplay) {
   EXPECT_TRUE(bucket(FMARK_ORDER).empty()) << "made after the replayed moment";
 }
 
+TEST_F(Marks, TheFieldLayersHookQueuesTheMarksOnTheFieldPass) {
+  startframe();
+  FMARK_fieldhook(layer);
+  for (std::uint32_t p = 0; p < view->table->passcount; p++) EXPECT_EQ(view->table->passes[p].callbacks, nullptr);
+  slotpack({picture(64, 32, 16, 0)});
+  const FieldMarkZone all[1] = {{0, 0, 2000, 2000, 1, 1, {{0, 255}}}};
+  FMARK_setzones(all, 1);
+  FMARK_init();
+  SYS_scriptrandrange({0, 0, 0, 0});
+  FMARK_add(0, 0, 6);
+  startframe();
+  const std::int32_t at[3] = {0, 0, 1000 << 16};
+  MAT_translate(at);
+  FMARK_fieldhook(layer);
+  const std::uint32_t pass = std::min(FMARK_PASS, view->table->passcount - 1);
+  const DrawCallback* cb = view->table->passes[pass].callbacks;
+  ASSERT_NE(cb, nullptr);
+  EXPECT_EQ(cb->next, nullptr) << "one callback for all marks";
+  EXPECT_TRUE(bucket(FMARK_ORDER).empty()) << "nothing drawn before the pass";
+  cb->routine(cb->data);
+  EXPECT_EQ(bucket(FMARK_ORDER).size(), 1u);
+}
+
 }  // namespace
+

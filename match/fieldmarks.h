@@ -16,6 +16,8 @@
 // - The slot pictures are data: a bad header (depth other than 4, 8 or 16,
 //   sizes, pixels or palette beyond the entry) leaves the slot without a
 //   texture, with a diagnostic; its marks draw nothing.
+// - A mark's quad packet lists its corners around the quad (the order the
+//   batch splits into two triangles), not row by row.
 // - The match's start calls FMARK_init, its end FMARK_exit, and the field
 //   layer's pre-draw hook (FMARK_fieldhook) queues FMARK_drawall until the
 //   field mesh of the model display takes these calls over.

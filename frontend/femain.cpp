@@ -36,6 +36,7 @@
 #include "core/seams/stats_seam.h"
 #include "core/seams/swbuild_seam.h"
 #include "core/shelllog.h"
+#include "frontend/backdrop.h"
 #include "frontend/fehelpers.h"
 #include "frontend/fetables.h"
 #include "frontend/gamesetup.h"

@@ -20,6 +20,7 @@
 #include "match/game.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/stats_seam.h"
+#include "frontend/backdrop.h"
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
 #include "frontend/fetables.h"

@@ -1,5 +1,6 @@
 #include "match/fieldmarks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -191,12 +192,12 @@ void FMARK_draw(const FieldMark& mark, OrderingTable* table, std::uint32_t order
   if (!pk) return;
   pk->h.pflags0 = 0x02;
   pk->page = s.texture->page;
-  // The packet's corners run left to right, then the next row.
-  static constexpr int kOrder[4] = {0, 1, 3, 2};
-  for (int i = 0; i < 4; i++) {
-    const int c = kOrder[i];
-    pk->t[i] = PrimTexPoint{out[c].x, out[c].y, u[c], v[c], out[c].z};
-    pk->c[i] = PrimColour{255, 255, 255, FMARK_ALPHA};
+  // The packet's corners run around the quad, as the batch splits it into
+  // two triangles (0, 1, 2) and (3, 0, 2); in row order the second
+  // triangle would cover the first and leave a wedge of the mark out.
+  for (int c = 0; c < 4; c++) {
+    pk->t[c] = PrimTexPoint{out[c].x, out[c].y, u[c], v[c], out[c].z};
+    pk->c[c] = PrimColour{255, 255, 255, FMARK_ALPHA};
   }
   PRIM_insert(table, &pk->h, order);
 }
@@ -204,4 +205,11 @@ void FMARK_draw(const FieldMark& mark, OrderingTable* table, std::uint32_t order
 void FMARK_drawall() {
   if (!marks || !currentview || !currentview->table) return;
   for (int i = 0; i < markcount; i++) FMARK_draw(marks[static_cast<std::size_t>(i)], currentview->table, marks[static_cast<std::size_t>(i)].order);
+}
+
+void FMARK_fieldhook(DisplayLayer*) {
+  OrderingTable* table = currentview ? currentview->table : nullptr;
+  if (!marks || !table || table->passcount == 0) return;
+  const std::uint32_t pass = std::min(FMARK_PASS, table->passcount - 1);
+  PRIM_addcallback(table, [](void*) { FMARK_drawall(); }, nullptr, pass);
 }

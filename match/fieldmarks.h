@@ -16,14 +16,17 @@
 // - The slot pictures are data: a bad header (depth other than 4, 8 or 16,
 //   sizes, pixels or palette beyond the entry) leaves the slot without a
 //   texture, with a diagnostic; its marks draw nothing.
+// - A mark's quad packet lists its corners around the quad (the order the
+//   batch splits into two triangles), not row by row.
 // - The match's start calls FMARK_init, its end FMARK_exit, and the field
-//   draws them with FMARK_drawall until the field mesh of the model display
-//   takes these calls over.
+//   layer's pre-draw hook (FMARK_fieldhook) queues FMARK_drawall until the
+//   field mesh of the model display takes these calls over.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+struct DisplayLayer;
 struct FieldMarkZone;
 struct OrderingTable;
 struct TexHandle;
@@ -76,3 +79,9 @@ void FMARK_texcorners(const FieldMark& mark, const MarkSlot& slot, std::uint16_t
 void FMARK_draw(const FieldMark& mark, OrderingTable* table, std::uint32_t order);
 // Draws every mark into the current view's ordering table.
 void FMARK_drawall();
+// The field layer's pre-draw hook (OBJ_setlayerhooks): queues FMARK_drawall
+// on the field pass of the current view's ordering table (FMARK_PASS, or
+// the table's last pass when it has fewer), so the marks draw flat with
+// the ground, after the field and before the players.
+inline constexpr std::uint32_t FMARK_PASS = 7;
+void FMARK_fieldhook(DisplayLayer* layer);

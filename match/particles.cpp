@@ -77,8 +77,9 @@ void drawparticles(void* data) {
     pk->page = pools.texture->page;
     const std::uint16_t u = static_cast<std::uint16_t>(pools.texture->x + (p->frame % 8) * 16);
     const std::uint16_t v = static_cast<std::uint16_t>(pools.texture->y + (p->frame / 8) * 16);
+    // Corners around the square (the batch draws (0, 1, 2) and (3, 0, 2)).
     for (int i = 0; i < 4; i++) {
-      const int right = i & 1, low = (i >> 1) & 1;
+      const int right = i == 1 || i == 2, low = i >= 2;
       pk->t[i] = PrimTexPoint{(sx + (right ? half : -half)) << 16, (sy + (low ? half : -half)) << 16,
                               static_cast<std::uint16_t>(u + right * 16), static_cast<std::uint16_t>(v + low * 16),
                               out[0].z};

@@ -26,11 +26,6 @@ void note(const char* what) {
 }
 }  // namespace
 
-void GFX_gridclear() {}
-int GFX_gridstate() { return 0; }
-void GFX_gridenterarea(ScreenManager*, ScreenDesc*) {}
-void GFX_gridswitch(ScreenManager*, ScreenDesc*, ScreenDesc*) {}
-
 void FRAN_reloadrec() {}
 int FRAN_userstatelow() { return 0; }
 void FRAN_suspend() { note("FRAN_suspend"); }

@@ -1,8 +1,7 @@
 // Stand-in: what the front-end shell (FE_main, MAINmenu, GAMEsetup, the
 // loading screen) needs of subsystems not built yet: the match's period and
-// the play editor's state, the menu sprite
-// grid, the franchise, season, tournament and fantasy flows, the ranked
-// player lists of the Star Bowl, the custom teams' files, and the screens
+// the play editor's state, the franchise, season, tournament and fantasy
+// flows, the ranked player lists of the Star Bowl, the custom teams' files, and the screens
 // of later work that the front end opens (placeholders that show their
 // caption; BACK returns).
 //
@@ -21,13 +20,6 @@
 extern std::uint16_t gameperiod;   // 1-4 quarters, 5 overtime, 6 final, 7 abandoned
 inline constexpr std::uint16_t PERIOD_ABANDONED = 7;
 extern std::uint16_t editorstate;  // the play editor: 1 while a practice play is edited
-
-// The menu sprite grid: emptied at each stay; its state picks the match
-// loading picture's background set (0-8); its two screen hooks.
-void GFX_gridclear();
-int GFX_gridstate();
-void GFX_gridenterarea(ScreenManager* manager, ScreenDesc* descriptor);
-void GFX_gridswitch(ScreenManager* manager, ScreenDesc* from, ScreenDesc* to);
 
 // The franchise flow.
 void FRAN_reloadrec();

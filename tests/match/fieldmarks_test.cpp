@@ -11,6 +11,8 @@
 #include "render/images/picobject.h"
 #include "render/textures/texman.h"
 #include "tests/match/matchfx_fixture.h"
+#include "tests/support/tga.h"
+#include "tools/mkdata/formats/smallpictures.h"
 
 namespace {
 
@@ -242,10 +244,12 @@ TEST_F(Marks, DrawnFlatWithinRangeTurnedAndHiddenInAnEarlierReplay) {
   std::uint16_t u[4], v[4];
   FMARK_texcorners(m, *FMARK_slot(0), u, v);
   EXPECT_EQ(u[0], m.u + 16 - 1) << "a quarter turn starts at the second corner";
-  const int order[4] = {0, 1, 3, 2};
+  // Around the quad, as the batch draws it: (0, 1, 2) and (3, 0, 2).
+  EXPECT_EQ(q->t[3].x, q->t[0].x);
+  EXPECT_EQ(q->t[3].y, q->t[2].y);
   for (int i = 0; i < 4; i++) {
-    EXPECT_EQ(q->t[i].u, u[order[i]]) << i;
-    EXPECT_EQ(q->t[i].v, v[order[i]]) << i;
+    EXPECT_EQ(q->t[i].u, u[i]) << i;
+    EXPECT_EQ(q->t[i].v, v[i]) << i;
     EXPECT_EQ(q->c[i].a, FMARK_ALPHA);
   }
   FMARK_setreplaytime(true, 49);
@@ -255,4 +259,62 @@ TEST_F(Marks, DrawnFlatWithinRangeTurnedAndHiddenInAnEarlierReplay) {
   EXPECT_TRUE(bucket(FMARK_ORDER).empty()) << "made after the replayed moment";
 }
 
+TEST_F(Marks, TheFieldLayersHookQueuesTheMarksOnTheFieldPass) {
+  startframe();
+  FMARK_fieldhook(layer);
+  for (std::uint32_t p = 0; p < view->table->passcount; p++) EXPECT_EQ(view->table->passes[p].callbacks, nullptr);
+  slotpack({picture(64, 32, 16, 0)});
+  const FieldMarkZone all[1] = {{0, 0, 2000, 2000, 1, 1, {{0, 255}}}};
+  FMARK_setzones(all, 1);
+  FMARK_init();
+  SYS_scriptrandrange({0, 0, 0, 0});
+  FMARK_add(0, 0, 6);
+  startframe();
+  const std::int32_t at[3] = {0, 0, 1000 << 16};
+  MAT_translate(at);
+  FMARK_fieldhook(layer);
+  const std::uint32_t pass = std::min(FMARK_PASS, view->table->passcount - 1);
+  const DrawCallback* cb = view->table->passes[pass].callbacks;
+  ASSERT_NE(cb, nullptr);
+  EXPECT_EQ(cb->next, nullptr) << "one callback for all marks";
+  EXPECT_TRUE(bucket(FMARK_ORDER).empty()) << "nothing drawn before the pass";
+  cb->routine(cb->data);
+  EXPECT_EQ(bucket(FMARK_ORDER).size(), 1u);
+}
+
+TEST_F(Marks, MarksOfThreeZonesOnTheFieldGolden) {
+  // The sample data's mark pictures; three zones side by side, each
+  // leaving the marks of one picture (4, 8 and 16 bits).
+  std::vector<Bytes> pictures;
+  for (int n = 0; n < MKSMALL_MARKS; n++) pictures.push_back(MKSMALL_mark(n));
+  slotpack(pictures);
+  const FieldMarkZone zones[3] = {{-40, 0, 19, 40, 1, 1, {{0, 255}}},
+                                  {0, 0, 19, 40, 1, 1, {{3, 255}}},
+                                  {40, 0, 19, 40, 1, 1, {{6, 255}}}};
+  FMARK_setzones(zones, 3);
+  FMARK_init();
+  for (int z = 0; z < 3; z++)
+    for (int k = 0; k < 3; k++) {
+      // Any threshold; turn, column and row of the variant.
+      SYS_scriptrandrange({0, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(z + k),
+                           static_cast<std::uint32_t>(k % 2)});
+      FMARK_add((40 * z - 48 + 4 * k) * U, (20 * k - 20) * U, 6 + 2 * k);
+    }
+  ASSERT_EQ(FMARK_marks().size(), 9u);
+  // The field square to the camera at a distance, drawn by the layer's
+  // hook.
+  OBJ_setlayerhooks(
+      layer,
+      [](DisplayLayer* l) {
+        const std::int32_t at[3] = {0, 0, 1000 << 16};
+        MAT_loadmathlib();
+        MAT_translate(at);
+        FMARK_fieldhook(l);
+      },
+      nullptr);
+  EXPECT_EQ(tgatest::check_golden("fieldmarks_zones", frame()), "");
+  OBJ_setlayerhooks(layer, nullptr, nullptr);
+}
+
 }  // namespace
+

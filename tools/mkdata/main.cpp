@@ -15,6 +15,7 @@
 #include "tools/mkdata/formats/rostdata.h"
 #include "tools/mkdata/formats/savewriters.h"
 #include "tools/mkdata/formats/screenwriters.h"
+#include "tools/mkdata/formats/smallpictures.h"
 #include "tools/mkdata/formats/stadiumtiles.h"
 #include "tools/mkdata/ctpix.h"
 #include "tools/mkdata/cart.h"
@@ -118,6 +119,10 @@ std::vector<Section> sectionsof(const PackSpec& p) {
     s[MKBOOK_COACHENTRY] = Section{MKBOOK_coachscripts(), false};
     for (auto& [entry, picture] : MKSCR_playcallpictures()) s[entry] = Section{std::move(picture), false};
   }
+  // The breath puff and the field-mark pictures.
+  if (std::string(p.name) == "model01.dat") s[MKSMALL_PARTICLEENTRY] = Section{MKSMALL_particles(), false};
+  if (std::string(p.name) == "ig.dat")
+    for (int n = 0; n < MKSMALL_MARKS; n++) s[MKSMALL_FIRSTMARK + static_cast<std::uint32_t>(n)] = Section{MKSMALL_mark(n), false};
   if (std::string(p.name) == "holding.dat") s[MKBOOK_CATALOGUEENTRY] = Section{MKBOOK_catalogue(), true};
   if (std::string(p.name) == "holding.dat") {
     // Screen packages (front end, match, second package) and the effect

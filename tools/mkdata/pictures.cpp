@@ -20,6 +20,8 @@ constexpr std::uint32_t kLogo = 3;           // the front-end backdrop's logo
 constexpr std::uint32_t kTimer = 141;        // the match's tenths-timer box
 constexpr std::uint32_t kGridAnim = 166;     // the menu grid animation (a FLIC)
 constexpr std::uint32_t kBackdropAnims = 167;  // three alternative animations, 167-169
+constexpr std::uint32_t kBackdropTiles = 4;   // nine sets of eight menu backdrop tiles, 4-75
+constexpr int kBackdropSets = 9;
 constexpr std::uint32_t kFieldSplash = 239;  // the second splash, 239-246
 constexpr std::uint32_t kTitleSplash = 247;  // the first splash, 247-254
 constexpr std::uint32_t kHelp = 269;         // the drive summary's help picture
@@ -286,6 +288,35 @@ Bytes ballanimation(std::uint8_t tint) {
   return MKIMG_flic(w, h, f, flicpalette(tint));
 }
 
+// ---- the menu backdrop ----
+
+// Set s of the menu backdrop: a 640 x 480 field seen from above in the
+// set's own hue, darker towards the bottom, with white yard lines every 64
+// pixels and hash marks between them. 8 bits: colours 1-32 the grass
+// gradient, 33 the lines, 34 a darker stripe every other five yards.
+Indexed backdropset(int set) {
+  Indexed c(kScreenW, kScreenH, 256);
+  // Hues: greens, blues, reds and golds, one per set.
+  static constexpr unsigned kHue[kBackdropSets][3] = {{4, 18, 6}, {4, 10, 22}, {20, 6, 6}, {22, 18, 4}, {6, 16, 16},
+                                                      {14, 6, 20}, {8, 20, 4}, {18, 10, 2}, {10, 12, 14}};
+  const unsigned* hue = kHue[set];
+  for (int i = 0; i < 32; i++) {
+    const unsigned k = 32u - static_cast<unsigned>(i) / 2;
+    c.palette[static_cast<std::size_t>(1 + i)] = rgb(hue[0] * k / 32, hue[1] * k / 32, hue[2] * k / 32);
+  }
+  c.palette[33] = rgb(30, 30, 30);
+  c.palette[34] = rgb(hue[0] * 3 / 4, hue[1] * 3 / 4, hue[2] * 3 / 4);
+  for (int y = 0; y < kScreenH; y++)
+    for (int x = 0; x < kScreenW; x++) {
+      int colour = 1 + y * 32 / kScreenH;
+      if ((x / 32) % 2 == 1 && colour < 24) colour = 34;
+      if (x % 64 < 2) colour = 33;
+      if (x % 64 >= 30 && x % 64 < 34 && (y % 40) < 6) colour = 33;
+      c.set(x, y, colour);
+    }
+  return c;
+}
+
 // ---- small pictures ----
 
 Indexed smallpalette(int w, int h) {
@@ -400,6 +431,15 @@ EntryMap pictureentries(const std::string& pack) {
       const int x = static_cast<int>(k % 4) * kSplashTileW, y = static_cast<int>(k / 4) * kSplashTileH;
       m[kTitleSplash + k] = section(plain(title.crop(x, y, kSplashTileW, kSplashTileH, 8)), true);
       m[kFieldSplash + k] = section(plain(field.crop(x, y, kSplashTileW, kSplashTileH)), true);
+    }
+    // The menu backdrop: nine sets of eight tiles in the same order.
+    for (int set = 0; set < kBackdropSets; set++) {
+      const Indexed b = backdropset(set);
+      for (std::uint32_t k = 0; k < 8; k++) {
+        const int x = static_cast<int>(k % 4) * kSplashTileW, y = static_cast<int>(k / 4) * kSplashTileH;
+        m[kBackdropTiles + 8 * static_cast<std::uint32_t>(set) + k] =
+            section(plain(b.crop(x, y, kSplashTileW, kSplashTileH, 8)), true);
+      }
     }
     m[kLogo] = section(logo());
     m[kTimer] = section(timerbox());

@@ -14,6 +14,7 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/lobby_seam.h"
 #include "core/seams/match_seam.h"
+#include "match/celeb.h"
 #include "match/gaud.h"
 #include "match/framerate.h"
 #include "core/shelllog.h"
@@ -212,8 +213,9 @@ int rowkind(std::uint8_t type) {
     case 44: case 45: case 46: case 47: case 48: case 49: case 50: case 51: case 56: case 57: case 58:
     case 59: case 60: case 61: case 62: case 65: case 68: case 69: case 70: case 71: case 72: case 75:
     case 52: case 53: case 54: case 55: case 64: case 67: case 73: case 36: case 37: case 39: case 74:
+    case 42: case 43:
       return ROW_HANDLED;
-    case 21: case 22: case 24: case 25: case 28: case 38: case 42: case 43:
+    case 21: case 22: case 24: case 25: case 28: case 38:
     case 63: case 66:
       return ROW_UNBUILT;
     default:
@@ -235,6 +237,8 @@ bool lengthok(const std::uint8_t* m, std::uint32_t n) {
     case NETM_PCALLSTART: return n == PCALL_STARTBYTES;
     case NETM_PCALLCHOICE: return n == PCALL_CHOICEBYTES;
     case NETM_PCALLSTATE: return n == PCALL_STATEBYTES;
+    case CELEB_STARTMSG: return n == CELEB_STARTBYTES;
+    case CELEB_ENDMSG: return n == CELEB_ENDBYTES;
     case NETM_AUDIBLES: return n == AUDS_MESSAGEBYTES;
     case 40: return n == 7;
     case 41: return n <= 2;
@@ -315,6 +319,8 @@ void route(NetConnection* conn, const std::uint8_t* m, std::uint32_t n) {
     case NETM_PCALLSTART: PCALL_netstart(conn, s); break;
     case NETM_PCALLCHOICE: PCALL_netplay(conn, s); break;
     case NETM_PCALLSTATE: PCALL_netreceivestate(conn, s); break;
+    case CELEB_STARTMSG: CELEB_netstart(conn, s); break;
+    case CELEB_ENDMSG: CELEB_netend(conn, s); break;
     case NETM_AUDIBLES: PBOOK_netaudibles(conn, s); break;
     case 40: LINEUP_receive(m, n); break;
     case 41:

@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "core/seams/moves_seam.h"
 #include "league/matchteam.h"
+#include "match/celeb.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
@@ -103,8 +104,8 @@ int scorerstart(FieldPlayer* p) {
     default:
       break;
   }
-  CELEB_leavefield();
-  CELEB_start(p, 0);
+  CELEB_leavefield(p);
+  CELEB_start(p);
   const AiCommand up{CMD_GETUP, 0, 0, 0};
   AI_pushcommand(p, &up);
   return 0;

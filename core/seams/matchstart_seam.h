@@ -1,6 +1,6 @@
 // Stand-in: what the match's start (GAME_start) and end (GAME_end) call of
 // parts not built yet: the stadium's field props and bench, the week's other games, the draw colours of the match
-// package, the scoring celebrations, the network replay start and end and
+// package, the network replay start and end and
 // the model uniforms.
 // Each stand-in notes its call with SHELL_step so that the start-up and
 // shutdown order shows in tests and in --log; none draws random numbers.
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "match/celeb.h"    // the scoring celebrations (CELEB_init, CELEB_stop)
 #include "match/pointer.h"  // the edge pointers' picture (GFX_anim2dinit, GFX_anim2dexit)
 
 struct DisplayLayer;
@@ -23,9 +24,6 @@ void SEAS_loadweekgames();
 void SEAS_freeweekgames();
 // The draw colours of the match package from the four loaded fonts.
 void prmSetDrawColour();
-// Scoring celebrations.
-void CELEB_init();
-void CELEB_stop();
 // Network replay start and end.
 void RPLY_netinit();
 void RPLY_netexit();

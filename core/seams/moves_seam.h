@@ -2,17 +2,11 @@
 // control and the scoring celebration need of parts not built yet: the
 // human control's stick heading, the line-up's first-step mark, the match
 // flow's second flag byte and pre-snap cadence countdown, the commentary's
-// busy bit, the match flag and stored field position of the match set-up,
-// and the celebration module (its variant, posing, leaving the field and
-// its run). Each call is recorded as text ("NAME arg") for tests; the
-// answers are values a test may set.
+// busy bit, the match flag and stored field position of the match set-up.
+// The answers are values a test may set.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
-
-struct FieldPlayer;
 
 // Set to 1 by the line-up when it places the offense; the man in motion's
 // first step along his path clears it.
@@ -29,22 +23,8 @@ int CMT_busy();
 extern std::uint8_t matchflag;
 extern std::int16_t storedfieldx;
 
-// The celebration module: the variant of this celebration (0-10 cycled
-// through the match, 11 forced), posing the model, the team leaving the
-// field, the celebration sequence itself.
-extern std::uint16_t celebvariant;
-void CELEB_posemodel(FieldPlayer* player);
-void CELEB_leavefield();
-void CELEB_start(FieldPlayer* player, int kind);
-void CELEB_update();
-int CELEB_active();
-// The object the celebration camera follows.
-void CELEB_setcamera(FieldPlayer* player);
-
 struct MovesSeamAnswers {
   int commentarybusy = 0;
-  int celebticks = 0;  // ticks the started celebration runs (CELEB_update counts down)
 };
 MovesSeamAnswers& MOVESEAM_answers();
-std::vector<std::string> MOVESEAM_takecalls();
 void MOVESEAM_reset();

@@ -107,7 +107,7 @@ TEST_F(Lobby, TypesWithoutActionAreSilentAndUnbuiltRowsDropWithADiagnostic) {
     std::uint8_t type;
     int kind;
   };
-  const Case cases[] = {{18, 0}, {19, 0}, {20, 0}, {32, 0}, {76, 0}, {255, 0}, {21, 2}, {38, 2}, {36, 1}, {42, 2},
+  const Case cases[] = {{18, 0}, {19, 0}, {20, 0}, {32, 0}, {76, 0}, {255, 0}, {21, 2}, {38, 2}, {36, 1}, {42, 1}, {43, 1},
                         {51, 1}, {63, 2}, {74, 1}, {23, 1}, {26, 1}, {50, 1}, {56, 1}, {69, 1}, {75, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -140,6 +140,8 @@ TEST_F(Lobby, TheTableChecksEveryLengthBeforeAHandlerSeesIt) {
       {notice, true},           {unterminated, false},  {{69, 1, 0, 0, 0}, true},
       {{75}, true},             {Bytes(49 + 4 * 30, 48), true}, {Bytes(49 + 4 * 31, 48), false},
       {Bytes(50, 49), false},   {{68, 0, 0, 0}, true},  {Bytes(5, 68), false},
+      {{42, 0, 3, 9, 0}, true}, {{42, 0, 3, 9}, false},  {{42, 0, 3, 9, 0, 0}, false},
+      {{43}, true},             {{43, 0}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.m));

@@ -9,8 +9,12 @@
 //
 // After every ruled play and at the end the harness hashes the match: the
 // period, both clocks, down, spot, line to gain, scores, timeouts,
-// `playflags`, the play log and every figure's spot and state. The lines
-// are compared with a golden file, or written to it. A run that has not
+// `playflags`, the play log and every figure's spot and state. It also logs
+// every call of the sound manager, the crowd track and the commentary
+// player with its frame (the real sound core on its null device): the
+// golden file holds the log's length and hash and every call but the
+// per-frame moves of a travelling effect. The lines are compared with a
+// golden file, or written to it. A run that has not
 // reached GAME_end within the frame cap fails, saying where it stood.
 //
 //   matchharness --case NAME --ticks LIST --root DIR --check GOLDEN
@@ -25,10 +29,12 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "audio/soundtap.h"
 #include "core/appstate.h"
 #include "core/buildkind.h"
 #include "core/gamemain.h"
@@ -74,12 +80,21 @@ struct Run {
   bool capped = false;
   std::map<int, std::uint64_t> hashes;
   std::vector<std::string> story;
+  std::vector<std::string> sounds;  // every sound and commentary call, with its frame
 };
 Run run;
 bool trace = false;
 std::string casename, checkfile, writefile;
 
 int whole(std::int32_t v) { return v >> 16; }
+
+// The sound layer's listener: the calls of the sound manager, the crowd
+// track and the commentary player, in order, each with the frame it came in.
+void hearsound(const char* name, std::span<const std::int32_t> args) {
+  std::string line = "sound frame " + std::to_string(run.frame) + ": " + name;
+  for (std::int32_t a : args) line += " " + std::to_string(a);
+  run.sounds.push_back(std::move(line));
+}
 
 std::uint64_t hashmatch() {
   StateHash h;
@@ -140,7 +155,7 @@ int conclude() {
     const std::string keep = othercases(writefile, name);
     return HARNESS_finish("matchharness", writefile, "",
                           "# Whole-match harness: case, frame and state hash after each ruled play and at the end; "
-                          "then the story of the match.",
+                          "then the story of the match and its sound log.",
                           keep + result);
   }
   if (!checkfile.empty()) {
@@ -223,6 +238,7 @@ void harnessmain() {
   fixedstepmode = 1;
   fixedstepunits = 1;
   SYS_seedrandom(kSeed);
+  SOUND_settap(hearsound);
   ROSTER_loadnewest();
   gameteams[0] = kAway;
   gameteams[1] = kHome;
@@ -240,6 +256,17 @@ std::string format(const std::string& name) {
   std::ostringstream s;
   s << HARNESS_hashlines(name, run.hashes);
   for (const std::string& l : run.story) s << name << " " << l << "\n";
+  // The sound log: its length and a hash of all of it, then every call but
+  // the moves of a playing effect (one each frame while it travels).
+  std::uint64_t h = 14695981039346656037ull;
+  for (const std::string& l : run.sounds)
+    for (char c : l + "\n") h = (h ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
+  char head[80];
+  std::snprintf(head, sizeof head, "sounds %zu calls, hash %016llx", run.sounds.size(),
+                static_cast<unsigned long long>(h));
+  s << name << " " << head << "\n";
+  for (const std::string& l : run.sounds)
+    if (l.find(": AUD_moveeffect ") == std::string::npos) s << name << " " << l << "\n";
   return s.str();
 }
 

@@ -8,6 +8,8 @@
 #include "core/gmem.h"
 #include "core/seams/moves_seam.h"
 #include "league/matchteam.h"
+#include "match/celeb.h"
+#include "render/3d/anim.h"
 #include "sim/penalty.h"
 #include "tests/sim/ball_fixture.h"
 
@@ -57,11 +59,9 @@ TEST_F(Acts, TheCelebrationStartsOnlyWhenAllowed) {
     matchteams[0].info.number = static_cast<std::uint8_t>(k.team);
     playover = static_cast<std::int16_t>(k.whistle);
     MOVESEAM_answers().commentarybusy = k.busy;
-    MOVESEAM_answers().celebticks = 5;
-    MOVESEAM_takecalls();
+    CELEB_clear();
     give(p, {CMD_SCORER, 0, 0, 0});
-    const std::vector<std::string> calls = MOVESEAM_takecalls();
-    const bool started = std::find(calls.begin(), calls.end(), "CELEB_start 3 0") != calls.end();
+    const bool started = CELEB_active() && CELEB_subject() == p;
     EXPECT_EQ(started, k.celebrates) << k.what;
     EXPECT_EQ(AI_running(p) == CMD_SCORER, k.celebrates) << k.what;
   }
@@ -69,7 +69,6 @@ TEST_F(Acts, TheCelebrationStartsOnlyWhenAllowed) {
 
 TEST_F(Acts, NoCelebrationWithoutRoomInHeapZero) {
   playover = 1;
-  MOVESEAM_answers().celebticks = 5;
   // Fill heap 0 until its largest free block is below the celebration's need.
   std::vector<void*> held;
   while (GMEM_largestfree(0) >= CELEB_MINFREE) {
@@ -77,23 +76,26 @@ TEST_F(Acts, NoCelebrationWithoutRoomInHeapZero) {
     ASSERT_NE(b, nullptr);
     held.push_back(b);
   }
-  MOVESEAM_takecalls();
   give(p, {CMD_SCORER, 0, 0, 0});
   EXPECT_NE(AI_running(p), CMD_SCORER);
-  EXPECT_TRUE(MOVESEAM_takecalls().empty());
+  EXPECT_FALSE(CELEB_active());
   for (void* b : held) GMEM_heapfree(b);
   ASSERT_GE(GMEM_largestfree(0), CELEB_MINFREE);
   give(p, {CMD_SCORER, 0, 0, 0});
   EXPECT_EQ(AI_running(p), CMD_SCORER);
-  // It runs while the celebration does, then hands back with collisions on.
+  // It runs while the celebration does, then hands back with collisions on
+  // and the scorer at rest.
   int ticks = 0;
   while (AI_running(p) == CMD_SCORER && ticks < 50) {
     AI_step(p);
+    ANIM_step(p->model, 1);  // the frame's animation step plays the celebration
     ticks++;
   }
   EXPECT_LT(ticks, 50);
   EXPECT_TRUE(p->model->flags & DF_COLLIDES);
   EXPECT_FALSE(p->flags & PL_INACTIVE);
+  EXPECT_FALSE(CELEB_active());
+  EXPECT_EQ(p->animid, CELEB_RESTANIM);
 }
 
 TEST_F(Acts, PenaltyActThrowsByContactTotal) {

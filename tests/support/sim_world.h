@@ -37,6 +37,7 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/snap_seam.h"
 #include "core/seams/moves_seam.h"
+#include "match/celeb.h"
 #include "core/input/padwords.h"
 #include "core/seams/humancontrol_seam.h"
 #include "platform/files.h"
@@ -188,6 +189,7 @@ struct SimWorld {
     FTXT_resetpenaltymenu();
     TRACK_reset();
     CELEB_reset();
+    CELEB_clear();
     GAUD_reset();
     CUE_reset();
     CARRIER_reset();

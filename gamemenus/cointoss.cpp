@@ -170,6 +170,7 @@ void showchoices(int first, int last, const char* const labels[]) {
 void finish(int client) {
   T.running = false;
   T.follower = 0;
+  T.queued = 0;
   if (finishroutine) finishroutine(client);
 }
 
@@ -559,9 +560,16 @@ void peerlost() {
 void PRE_tosssetfinish(TossFinish f) { finishroutine = f; }
 
 void PRE_tossbegin() {
+  // A client can still be finishing the step before when the host's first
+  // commands arrive: they wait in the queue for this toss, as the step
+  // masks do, or its follower would never see them.
   const auto masks = T.masks;
+  const auto queue = T.queue;
+  const int queued = T.running ? 0 : T.queued;
   T = Toss{};
   T.masks = masks;
+  T.queue = queue;
+  T.queued = queued;
   T.running = true;
   T.network = NETG_localplayer() != nullptr;
   T.runscontroller = !T.network || NETG_ishost(1);

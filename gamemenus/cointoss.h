@@ -34,6 +34,8 @@
 //   dropped with a diagnostic.
 // - The per-player step masks live here, keyed by player id, until the
 //   pacing records of the game message dispatch hold them.
+// - Commands the host sends before this machine begins its toss wait for
+//   it: the begin keeps them, and the end of a toss empties the queue.
 // - The "up" of a computer captain's random move is what the up button
 //   does (the previous choice).
 #pragma once

@@ -163,6 +163,8 @@ void display() {
   POINTER_installclass(&matchconfig);
   OBJ_init(&matchconfig);
   fieldlayer = OBJ_createlayer(0, 0, nullptr);
+  // The marks where players fell are drawn flat on the field's own pass.
+  OBJ_setlayerhooks(fieldlayer, FMARK_fieldhook, nullptr);
   overlaylayer = OBJ_createlayer(0, 0, nullptr);
 }
 

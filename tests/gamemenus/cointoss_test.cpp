@@ -377,6 +377,19 @@ TEST_F(NetToss, AClientFollowsTheHostsCommands) {
   EXPECT_EQ(PRE_tosshighlight(), 5);
 }
 
+TEST_F(NetToss, CommandsThatArriveBeforeTheClientBeginsAreKept) {
+  ASSERT_NE(netfake::pretendgame(NETP_CLIENT, true), nullptr);
+  NetPlayer* host = netfake::peer();
+  humans();
+  // The host's first "go on" comes while the client still waits for the
+  // step before the toss.
+  const Bytes goon{30, 12, 0};
+  ASSERT_TRUE(PRE_netreceivetossreply(host->conn, goon.data(), 3));
+  PRE_tossbegin();
+  for (int i = 0; i < 60; i++) frame();
+  EXPECT_EQ(PRE_tossfollowerstate(), 3);
+}
+
 TEST_F(NetToss, ALostPeerClosesTheScene) {
   ASSERT_NE(netfake::pretendgame(NETP_CLIENT, true), nullptr);
   PRE_tossbegin();

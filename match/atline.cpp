@@ -20,6 +20,7 @@
 #include "match/playbook.h"
 #include "match/playdiagram.h"
 #include "match/playselect.h"
+#include "match/snap.h"
 #include "render/objects.h"
 #include "sim/ball.h"
 #include "sim/carrier.h"

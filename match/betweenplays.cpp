@@ -28,6 +28,7 @@
 #include "match/playbyplay.h"
 #include "match/playbook.h"
 #include "match/playselect.h"
+#include "match/snap.h"
 #include "render/objects.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
@@ -119,6 +120,7 @@ void GAME_resetbetweenplays() {
   possessionstart = 0;
   fieldmessagetimer = 0;
   kickoffsides = 0;
+  GAME_resetsnap();
 }
 
 bool GAME_pcallidle() { return pcallstate == 0; }

@@ -65,6 +65,7 @@
 #include "league/statdrive.h"
 #include "league/statstore.h"
 #include "match/playbook.h"
+#include "match/snap.h"
 #include "render/objects.h"
 #include "sim/lineup.h"
 #include "sim/ai.h"

@@ -371,6 +371,15 @@ class AtLineHuman : public AtLine {
   FieldPlayer player;
 };
 
+// Whether the ball was snapped since the last look (the ball went live);
+// the teams are put back at the line for the next look.
+bool snapped() {
+  if (!(playflags & PF_LIVE)) return false;
+  playflags = (playflags & ~PF_LIVE) | PF_ATLINE;
+  teamlinestate[0] = teamlinestate[1] = 1;
+  return true;
+}
+
 TEST_F(AtLineHuman, AudibleButtonRaisesTheMarkerAndAChoiceIsNotASnap) {
   const std::uint32_t audible = UCTL_button(HUMAN, 1), snap = UCTL_button(HUMAN, 2);
   readycall = -1;
@@ -385,15 +394,15 @@ TEST_F(AtLineHuman, AudibleButtonRaisesTheMarkerAndAChoiceIsNotASnap) {
   press(snap);
   EXPECT_EQ(pcallformation[PCALL_OFFENSE], 4);
   EXPECT_EQ(audiblepending[0], 0);
-  EXPECT_FALSE(has(SNAPSEAM_takecalls(), "GAME_snap"));
+  EXPECT_FALSE(snapped());
   EXPECT_EQ(padinput[HUMAN], 0u) << "the held buttons are cleared after an audible";
   press(snap);
-  EXPECT_FALSE(has(SNAPSEAM_takecalls(), "GAME_snap")) << "nor while it is held";
+  EXPECT_FALSE(snapped()) << "nor while it is held";
   press(0);
   EXPECT_EQ(readycall, 22) << "the audible moved the ready call to 3 seconds from now";
   readycall = -1;
   press(snap);
-  EXPECT_TRUE(has(SNAPSEAM_takecalls(), "GAME_snap")) << "a fresh press snaps";
+  EXPECT_TRUE(snapped()) << "a fresh press snaps";
 }
 
 TEST_F(AtLineHuman, MarkerTimesOutWithoutAChoice) {
@@ -411,7 +420,7 @@ TEST_F(AtLineHuman, SnapWaitsForTheReadyCallAndForAReadyBall) {
   ballstate = BS_DEAD;
   readycall = -1;
   press(snap);
-  EXPECT_FALSE(has(SNAPSEAM_takecalls(), "GAME_snap"));
+  EXPECT_FALSE(snapped());
   EXPECT_EQ(padinput[HUMAN], 0u);
   // Ready, but the ready call not yet made: the flow is asked for it.
   ballstate = BS_PLACED;
@@ -419,14 +428,14 @@ TEST_F(AtLineHuman, SnapWaitsForTheReadyCallAndForAReadyBall) {
   playclock = 18;
   press(snap);
   EXPECT_EQ(readycall, 18);
-  EXPECT_FALSE(has(SNAPSEAM_takecalls(), "GAME_snap"));
+  EXPECT_FALSE(snapped());
   // The call made, the held button snaps.
   readycall = -1;
   press(snap);
-  EXPECT_TRUE(has(SNAPSEAM_takecalls(), "GAME_snap"));
+  EXPECT_TRUE(snapped());
   // Held on, it does not snap twice.
   press(snap);
-  EXPECT_FALSE(has(SNAPSEAM_takecalls(), "GAME_snap"));
+  EXPECT_FALSE(snapped());
 }
 
 TEST_F(AtLineHuman, HikeCountCallsTheCadence) {

@@ -37,6 +37,7 @@
 #include "core/seams/snap_seam.h"
 #include "frontend/pak.h"
 #include "league/depth.h"
+#include "match/snap.h"
 #include "render/objects.h"
 #include "sim/lineup.h"
 #include "sim/ai.h"

@@ -7,7 +7,8 @@
 // Settled choices:
 // - The snapper is the player in the formation's snap slot (byte 4 of the
 //   offense's current formation record: 0 the quarterback, 1 the holder of
-//   a field goal). He is named in the snap's play-log event and receives
+//   a field goal); on a kick-off or free kick it is the set's kicking
+//   player (byte 5 of the kicking team's set). He is named in the snap's play-log event and receives
 //   the ball (AI_snapball) on every play: on a kick too, as the kickers'
 //   routines of the simulation run up and kick only with the ball in the
 //   kicker's hands (without it a kick-off went live with nobody to kick). A formation record

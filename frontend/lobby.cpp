@@ -46,6 +46,8 @@
 #include "sim/playlog.h"
 #include "match/camerapresets.h"
 #include "match/ftxtmsg.h"
+#include "match/pcallnet.h"
+#include "match/audibles.h"
 
 std::uint8_t netcustombook = 1;
 std::uint8_t netcustomplays = 1;
@@ -209,10 +211,10 @@ int rowkind(std::uint8_t type) {
     case 23: case 26: case 27: case 29: case 30: case 31: case 33: case 34: case 35: case 40: case 41:
     case 44: case 45: case 46: case 47: case 48: case 49: case 50: case 51: case 56: case 57: case 58:
     case 59: case 60: case 61: case 62: case 65: case 68: case 69: case 70: case 71: case 72: case 75:
-    case 52: case 53: case 54: case 55: case 64: case 67: case 73:
+    case 52: case 53: case 54: case 55: case 64: case 67: case 73: case 36: case 37: case 39: case 74:
       return ROW_HANDLED;
-    case 21: case 22: case 24: case 25: case 28: case 36: case 37: case 38: case 39: case 42: case 43:
-    case 63: case 66: case 74:
+    case 21: case 22: case 24: case 25: case 28: case 38: case 42: case 43:
+    case 63: case 66:
       return ROW_UNBUILT;
     default:
       return ROW_NONE;
@@ -230,6 +232,10 @@ bool lengthok(const std::uint8_t* m, std::uint32_t n) {
     case 31: case 35: case 75: return n == 1;
     case 33: return n >= 2 && m[1] <= CSEL_MAXLIST && n == 2u + 7u * m[1];
     case 34: return n == CSELMSG_LISTBYTES;
+    case NETM_PCALLSTART: return n == PCALL_STARTBYTES;
+    case NETM_PCALLCHOICE: return n == PCALL_CHOICEBYTES;
+    case NETM_PCALLSTATE: return n == PCALL_STATEBYTES;
+    case NETM_AUDIBLES: return n == AUDS_MESSAGEBYTES;
     case 40: return n == 7;
     case 41: return n <= 2;
     case 44: return n == LINEUP_MESSAGEBYTES;
@@ -306,6 +312,10 @@ void route(NetConnection* conn, const std::uint8_t* m, std::uint32_t n) {
     case CSELMSG_CHANGES: PRE_netexchangecontrollers(conn, m, n); break;
     case CSELMSG_LIST: PRE_netreceivecontrollers(conn, m, n); break;
     case CSELMSG_START: PRE_netreceivestart(conn, m, n); break;
+    case NETM_PCALLSTART: PCALL_netstart(conn, s); break;
+    case NETM_PCALLCHOICE: PCALL_netplay(conn, s); break;
+    case NETM_PCALLSTATE: PCALL_netreceivestate(conn, s); break;
+    case NETM_AUDIBLES: PBOOK_netaudibles(conn, s); break;
     case 40: LINEUP_receive(m, n); break;
     case 41:
       if (HOLD_isfree() && modelayer) holdingobject = OBJ_create(modelayer, 14, nullptr);

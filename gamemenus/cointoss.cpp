@@ -11,6 +11,7 @@
 #include "core/proc.h"
 #include "core/random.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "core/seams/sim_seam.h"
 #include "frontend/femain.h"
 #include "frontend/fetables.h"
@@ -295,7 +296,7 @@ void follower() {
       break;
     case 9:
       T.text = T.callerwon ? (T.coin ? "TAILS IT IS" : "HEADS IT IS") : (T.coin ? "ITS TAILS" : "ITS HEADS");
-      CUE_dispatch(1, 20, 0, T.coin, T.callerwon);
+      CUE_dispatch(1, 20, T.coin, T.callerwon);
       T.timer = gameclock + 105;
       T.follower = 10;
       break;

@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "league/alltime.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
@@ -71,7 +72,7 @@ int startyard(int spot) { return std::clamp(spot / 16 + 50, 0, 255); }
 void cues(int id, int before, int after) {
   auto passes = [&](int mark) { return before < mark && after > mark; };
   auto reaches = [&](int n) { return before < n && after >= n; };
-  auto cue = [&](int c) { CUE_dispatch(2, 45, c, after, 0); };
+  auto cue = [&](int c) { CUE_dispatch(2, 45, c, after); };
   switch (id) {
     case 5:
       for (int mark : {200, 300, 400})
@@ -506,7 +507,7 @@ void STAT_countplaytype(int result, int flags) {
       if (gained)
         STAT_addteam(team, 7, 1);
       else
-        CUE_dispatch(2, 35, 0, 0, 0);
+        CUE_dispatch(2, 35);
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "match/betweenplays.h"
+#include "match/camerapresets.h"
 #include "match/playbook.h"
 #include "match/playdiagram.h"
 #include "match/playselect.h"
@@ -267,7 +268,7 @@ void cpudefenseaudible(int team, int play, bool always) {
 bool humanaudible(int team, int slot, std::uint32_t newly) {
   if (audiblepending[team] != -1) {
     if (!(newly & mask(slot, 0))) return false;
-    if (team == offenseteam && CAM_mode() == 9) return false;
+    if (team == offenseteam && CAM_getfocuscode() == 9) return false;
     showmarker(team, MARKERTICKS);
     GAUD_reaction(10);
     linetimer[team] = MARKERTICKS;
@@ -483,8 +484,8 @@ void GAME_offenseatline() {
     if (newly & (m4 | m5)) {
       atlinelatch[c] |= newly & (m4 | m5);
       if (editor()) {
-        if (CAM_mode() != 9 && GAME_busycount() == 0) CAM_editorview();
-      } else if ((CAM_mode() == 0 || CAM_mode() == 15) && FLOW_readyforsnap()) {
+        if (CAM_getfocuscode() != 9 && GAME_busycount() == 0) CAM_editorview();
+      } else if ((CAM_getfocuscode() == 0 || CAM_getfocuscode() == 15) && FLOW_readyforsnap()) {
         CAM_receiverview((newly & m4) ? 0 : 1);
       }
     }

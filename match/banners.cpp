@@ -5,9 +5,12 @@
 #include "core/seams/fieldtext_seam.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "sim/fieldplayer.h"
 #include "league/matchteam.h"
+#include "league/statdrive.h"
 #include "league/statstore.h"
+#include "match/statcard.h"
 #include "match/fieldtext.h"
 #include "match/ftxtmsg.h"
 #include "match/playbyplay.h"
@@ -126,7 +129,7 @@ void FTXT_eventbanner(int index, int ticks) {
   eventticks = ticks > 0 ? ticks : 0;
   if (index == 0) {
     FieldPlayer* interceptor = playevent.kind == 4 ? playevent.first : nullptr;
-    CUE_dispatch(2, 7, 0, interceptor ? PLYR_ref(interceptor) : -1, -1);
+    CUE_dispatch(2, 7, 0, interceptor ? PLYR_ref(interceptor) : -1);
   }
   const int layout = index == 4 ? 72 : 192;
   const int slot = FTXT_textbox(layout, -1, {EVENT_BANNERS[index]}, 0);
@@ -145,9 +148,23 @@ void FTXT_closeeventbanner() {
 int FTXT_bannerstate() { return bannerstate; }
 int FTXT_tickerstate() { return tickerstate; }
 
+BannerChoice FTXT_cardchoice(const StatCard& card) {
+  BannerChoice c;
+  if (card.team < 0 || card.team > 1 || card.fieldslot < 0 || card.fieldslot >= FIELD_PLAYERS) return c;
+  const int slot = matchteams[card.team].seat[static_cast<std::size_t>(card.fieldslot)];
+  if (slot >= ROSTER_SLOTS) return c;
+  c.state = BANNER_STATCARD;
+  c.templ = card.statistic;
+  c.team = card.team;
+  c.slot = slot;
+  c.position = ROSTER_position(card.team, slot);
+  return c;
+}
+
 void FTXT_periodbanner() {
   if (down == -1) return;
   if (NETG_ishost(1)) FTXT_sendbanner(0, 0, 0);
+  if (STAT_card().team >= 0) bannerchoice = FTXT_cardchoice(STAT_card());
   int state = bannerchoice.state;
   // After a play in which the ball changed hands the field shows the new
   // situation, not a card about the old drive.
@@ -179,7 +196,9 @@ void FTXT_periodbanner() {
   switch (state) {
     case BANNER_STATCARD:
     case BANNER_SEASONCARD: {
-      const int slot = FTXT_statcard(state);
+      const BannerChoice& c = bannerchoice;
+      const int slot = state == BANNER_STATCARD ? FTXT_statcard(c.templ, c.team, c.slot)
+                                                : FTXT_statcard_season(c.templ, c.team, c.slot);
       if (slot >= 0) ftxtslots.betweenbanner = static_cast<std::int16_t>(slot);
       else bannerstate = BANNER_NONE;
       break;
@@ -192,7 +211,7 @@ void FTXT_periodbanner() {
       break;
     }
     case BANNER_MATCHUP: {
-      const int slot = FTXT_statcard(state);
+      const int slot = FTXT_matchupcard(bannerchoice.team, bannerchoice.slot);
       if (slot >= 0) ftxtslots.betweenbanner = static_cast<std::int16_t>(slot);
       else {
         bannerstate = BANNER_NONE;
@@ -206,7 +225,7 @@ void FTXT_periodbanner() {
       break;
   }
   bannercountdown = FTXT_BANNERTICKS;
-  if (bannerchoice.cue) CUE_dispatch(2, 25, bannerchoice.cue, bannerchoice.team, bannerchoice.slot);
+  if (bannerchoice.cue) CUE_dispatch(2, 25, bannerchoice.cue, bannerchoice.team);
   FTXT_clockbanner();
 }
 

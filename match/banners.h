@@ -9,6 +9,8 @@
 //   from the per-frame update once its ticks have passed, instead of from
 //   a process of its own.
 // - The week's games come from the season (a stand-in until it is built).
+// - The between-plays banner takes the tally's card of the play
+//   (STAT_card) when there is one; otherwise the choice a caller set stays.
 // - Bit 0 of the play flags is PF_POSSCHANGED (sim/vocab.h) here as
 //   everywhere: after a play in which the ball changed hands the
 //   between-plays banner shows no card. It is not read as "a kick not yet
@@ -38,6 +40,14 @@ struct BannerChoice {
   int cue = 0;          // announcer cue value, 0 none
 };
 extern BannerChoice bannerchoice;
+
+// The tally's card of the play ({team, statistic, field slot}, team -1 for
+// none) as the between-plays choice: the player card of that statistic's
+// template for the roster slot seated at the field slot, with his
+// position. A team outside 0-1 or a field slot outside 0-10 leaves the
+// choice empty.
+struct StatCard;
+BannerChoice FTXT_cardchoice(const StatCard& card);
 
 void FTXT_resetbanners();
 

@@ -15,6 +15,7 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "core/seams/snap_seam.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
@@ -79,7 +80,7 @@ int defense() { return defenseteam & 1; }
 
 // Camera modes in which the flow leaves the camera's focus alone.
 bool ownfocus() {
-  const int m = CAM_mode();
+  const int m = CAM_getfocuscode();
   return m == 4 || m == 7 || m == 8;
 }
 
@@ -198,7 +199,7 @@ void GAME_lineup() {
       if (!practice() && down >= 1 && down <= 4 && downdistanceoption && linetogain != 800 * (1 << 16)) {
         const auto los = static_cast<std::int16_t>(scrimmagey >> 16);
         const auto gain = static_cast<std::int16_t>(linetogain >> 16);
-        CUE_dispatch(0, down - 1, VEC_yardsbetween(los, gain), VEC_yardstogoal(los), 0);
+        CUE_dispatch(0, down - 1, VEC_yardsbetween(los, gain), VEC_yardstogoal(los));
       }
     }
   }
@@ -315,7 +316,7 @@ void GAME_toline() {
   if (kick()) {
     const int n = pcallformation[PCALL_DEFENSE] == PBOOK_fixedplay(1, 2) ? 15 : 16;
     FieldPlayer* first = PLYR_get(defense(), 0);
-    CUE_dispatch(2, n, first ? PLYR_ref(first) : 0, 0, 0);
+    CUE_dispatch(2, n, first ? PLYR_ref(first) : 0);
   }
 }
 
@@ -358,7 +359,7 @@ void GAME_teamatline(int team) {
 
 void GAME_minutewarnings() {
   if (period != 2 && period != 4) return;
-  auto cue = [](int minutes) { CUE_dispatch(2, 24, minutes, period, 0); };
+  auto cue = [](int minutes) { CUE_dispatch(2, 24, minutes, period); };
   const int q = quarterlength;
   const int s = clockseconds;
   if (minutewarning == -1) {
@@ -403,7 +404,7 @@ int GAME_readytosnap() {
   } else if (!AI_allbeyondline()) {
     return 0;
   }
-  if (CAM_mode() == 9) return 0;
+  if (CAM_getfocuscode() == 9) return 0;
   const int busy = GAME_busycount();
   return busy == 0 || (busy <= 1 && motionslot != -1) ? 1 : 0;
 }

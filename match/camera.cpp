@@ -423,6 +423,22 @@ void CAM_mirrorfield() {
   }
 }
 
+void CAM_matchstart(View* view, DisplayObject* ball, int preset) {
+  CAM_clearslots();
+  matchcamera = GameCamera{};
+  matchcamera.view = view;
+  CAM_setbasefocus(&matchcamera, ball);
+  if (view) VIEW_setcamera(view, CAM_viewcallback, &matchcamera);
+  CAM_register(&matchcamera);
+  CAM_setpreset(&matchcamera, preset);
+}
+
+void CAM_matchend() {
+  if (View* view = matchcamera.view; view && view->cameradata == &matchcamera) VIEW_clearcamera(view);
+  CAM_unregister(&matchcamera);
+  CAM_detach(&matchcamera);
+}
+
 void CAM_shutdown() {
   CAM_clearslots();
   matchcamera = GameCamera{};

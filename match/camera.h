@@ -127,5 +127,12 @@ int CAM_foldangle(int delta);
 // Whether the camera's view is reversed (false without a view).
 int CAM_reversed(const GameCamera* camera);
 
+// The match camera at a match's start: the slots cleared, the camera
+// cleared and bound to the view (driven by CAM_viewcallback; none in a
+// run without a window), the ball its base focus, in a slot, on the
+// preset. CAM_matchend detaches it and lets go of the view.
+void CAM_matchstart(View* view, DisplayObject* ball, int preset);
+void CAM_matchend();
+
 // The whole module back to its start (match end and tests).
 void CAM_shutdown();

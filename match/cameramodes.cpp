@@ -611,6 +611,11 @@ int CAM_startscript(GameCamera* c, std::span<const std::uint8_t> script) {
   return 1;
 }
 
+void CAM_endscript(GameCamera* c) {
+  c->script = {};
+  endscript(c);
+}
+
 void CAM_updatescript(GameCamera* c) {
   c->flags |= CAMF_FROZEN;
   if (c->flags2 & CAMF2_HOLD) return;

@@ -68,6 +68,9 @@ void CAM_manualzoom(GameCamera* camera);
 // than its head; the camera is left as it was.
 int CAM_startscript(GameCamera* camera, std::span<const std::uint8_t> script);
 void CAM_updatescript(GameCamera* camera);
+// Ends the camera's script at once and lets go of its bytes (their owner
+// frees them): counter -1, CAMF2_SCRIPTEND.
+void CAM_endscript(GameCamera* camera);
 void CAM_updatetripod(GameCamera* camera);
 
 // The helmet camera's eye point (tests) and the module back to its start.

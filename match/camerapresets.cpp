@@ -8,6 +8,7 @@
 #include "render/objects.h"
 #include "sim/ball.h"
 #include "sim/fieldplayer.h"
+#include "sim/vocab.h"
 
 namespace {
 
@@ -52,6 +53,23 @@ bool fromclient(const NetConnection* conn) {
 const CameraPreset* CAM_presetrow(int preset) { return preset >= 0 && preset < CAM_PRESETS ? &kPresets[preset] : nullptr; }
 
 int CAM_getpreset() { return camerapreset; }
+
+int CAM_getfocuscode() { return matchcamera.focuscode; }
+
+void CAM_focusshot(int code, FieldPlayer* player) {
+  if (player && player->model) CAM_setfocusobject(code, player->model);
+}
+
+void CAM_endfocusshot() { CAM_setfocuscode(2); }
+
+int CAM_lockedslot() {
+  if (camerasettings[0] != 1 || camerasettings[1] == CAM_NOSLOT || camerasettings[1] > 10) return -1;
+  return camerasettings[1];
+}
+
+void CAM_clearlock() { camerasettings[1] = CAM_NOSLOT; }
+
+int CAM_lockedonplayer() { return CAM_lockedslot() >= 0 && (playflags & PF_HUMANOFFENSE) ? 1 : 0; }
 
 void CAM_setpreset(GameCamera* camera, int preset) {
   camera->flags2 &= static_cast<std::uint8_t>(~CAMF2_SCRIPTEND);

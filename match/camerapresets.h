@@ -22,6 +22,13 @@
 //   that PLYR_get finds. A received 73 is taken only by the host, from a
 //   client's link, at exactly 3 bytes. Anything else is dropped with a
 //   diagnostic and changes nothing.
+// - The camera lock of the settings: `camerasettings` byte 0 is the lock
+//   mode (1 locks the camera on a chosen player), byte 1 the locked
+//   formation slot (255 none).
+// - The officials' close shots are focus objects: a shot of kind k on a
+//   player is CAM_setfocusobject(k, his model); its end returns every live
+//   camera to focus code 2 (the ball placed for the next play), as the end
+//   of the celebration and injury-cart scenes does.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +36,7 @@
 #include <span>
 
 struct DisplayObject;
+struct FieldPlayer;
 struct GameCamera;
 struct NetConnection;
 
@@ -50,6 +58,18 @@ int CAM_getpreset();
 void CAM_setpreset(GameCamera* camera, int preset);
 void CAM_setfocuscode(int code);
 void CAM_setfocusobject(int code, DisplayObject* object, int kind = 0);
+// The match camera's focus code.
+int CAM_getfocuscode();
+// A close shot of kind (focus code) `code` on a field player, and its end.
+void CAM_focusshot(int code, FieldPlayer* player);
+void CAM_endfocusshot();
+// The camera lock: the locked slot (-1 none) while the lock mode is 1;
+// clearing the chosen slot; whether the camera follows the locked player
+// now (lock mode 1, a slot chosen, a human on offense).
+inline constexpr std::uint8_t CAM_NOSLOT = 255;
+int CAM_lockedslot();
+void CAM_clearlock();
+int CAM_lockedonplayer();
 // Message 73 of the given camera's yaw from a client (when it is due).
 void CAM_sendyaw(GameCamera* camera);
 

@@ -11,6 +11,7 @@
 #include "match/playbyplay.h"
 #include "match/stadium.h"
 #include "net/netgame.h"
+#include "platform/clock.h"
 
 #include <chrono>
 #include <memory>
@@ -62,8 +63,10 @@ bool loadfinished() {
   return true;
 }
 
+// Through the platform's sleep, so that the file device gets its turn
+// under the virtual clock as well.
 void waitload() {
-  while (!loadfinished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!loadfinished()) plat::sleep_ms(1);
 }
 
 }  // namespace

@@ -40,6 +40,11 @@
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/camera.h"
+#include "match/cue.h"
+#include "match/fieldmarks.h"
+#include "match/gamestart.h"
+#include "match/label.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
 #include "render/objects.h"
@@ -415,6 +420,7 @@ void GAME_teardown() {
   if (!matchbuilt) return;
   matchbuilt = 0;
   PROC_removeall();
+  CAM_matchend();
   PRE_tosssetfinish(nullptr);
   STAT_detach();
   PCALL_drawclose();
@@ -435,6 +441,11 @@ void GAME_teardown() {
   SCENE_freetexture();
   if (SCENE_portraitpack() != PACK_NONE) PACK_close(SCENE_portraitpack());
   SCENE_reset();
+  FMARK_exit();
+  LABEL_reset();
+  // The views, fonts and sound bank the start opened: the front end opens
+  // its own again.
+  GAME_closedisplay();
   playerlayer = nullptr;
   fieldlayer = overlaylayer = nullptr;
   CTRL_setmode(1);
@@ -489,7 +500,7 @@ void GAME_startpostgame() {
 
 void GAME_finalboard() {
   SHELL_step("GAME_finalboard");
-  CUE_dispatch(2, 43, 0, 0, 0);
+  CUE_dispatch(2, 43);
   postgamephase = 0;
 }
 

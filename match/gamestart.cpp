@@ -1,8 +1,11 @@
 // GAME_start: the whole set-up of a match in one call, in a fixed order,
 // then the per-frame routine installed in its place. The steps stand in a
-// table so that the order is read in one place; the scene, sound and
-// display parts that are not built yet are stand-ins that note their call
-// (core/seams/matchstart_seam.h).
+// table so that the order is read in one place; the parts that are not
+// built yet are stand-ins that note their call
+// (core/seams/matchstart_seam.h). The views, fonts and banks the start
+// opens are closed again by GAME_closedisplay (match/gamestart.h).
+#include "match/gamestart.h"
+
 #include "match/savedgame.h"
 #include "match/pcalldraw.h"
 #include "match/gaud.h"
@@ -17,7 +20,10 @@
 #include "core/files/pack.h"
 #include "core/gmem.h"
 #include "core/gameclock.h"
+#include "core/buildkind.h"
+#include "core/hardware.h"
 #include "core/seams/snap_seam.h"
+#include "core/seams/swbuild_seam.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
@@ -42,14 +48,24 @@
 #include "match/betweenplays.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"
+#include "match/fieldmarks.h"
+#include "match/label.h"
+#include "match/pointer.h"
 #include "match/fieldtext.h"
 #include "match/framerate.h"
 #include "match/intro.h"
+#include "match/pcallscreen.h"
 #include "match/playbook.h"
 #include "match/playcall.h"
 #include "match/weather.h"
 #include "net/netgame.h"
+#include "audio/aud.h"
+#include "audio/speech.h"
+#include "render/2d/spritebank.h"
 #include "render/3d/attach.h"
+#include "render/images/font.h"
+#include "render/prim.h"
+#include "render/views.h"
 #include "render/3d/model.h"
 #include "render/2d/sprite.h"
 #include "render/objects.h"
@@ -77,8 +93,17 @@ DisplayLayer* overlaylayer = nullptr;
 std::uint16_t modelpack = 0;
 std::uint16_t picturebank = PACK_NONE;
 DisplayLayer* playerlayer = nullptr;
+View* fieldview = nullptr;
+View* overlayview = nullptr;
+View* topview = nullptr;
+DisplayLayer* toplayer = nullptr;
+std::array<std::int16_t, 4> matchfonts = {-1, -1, -1, -1};
+std::uint8_t practicecontroller = 0xFF;
 
 namespace {
+
+// What GAME_closedisplay has to undo.
+bool fontsopen = false, soundopen = false, viewsopen = false;
 
 DisplayConfig matchconfig{};
 bool newmatch() { return matchrestoring == 0; }
@@ -120,6 +145,8 @@ void notematch() {
 
 void begin() {
   CTRL_setmode(0);
+  GAME_closedisplay();  // whatever an earlier match left open
+  GAME_openviews();
   LOAD_start();
   PROC_removeall();
 }
@@ -130,14 +157,17 @@ void display() {
   MDL_installclass(&matchconfig);
   MODEL_installclass(&matchconfig);
   SPR_installclass(&matchconfig);
+  // The labels under controlled players and the edge pointers toward those
+  // off the screen are object classes of the match's display.
+  LABEL_installclass(&matchconfig);
+  POINTER_installclass(&matchconfig);
   OBJ_init(&matchconfig);
   fieldlayer = OBJ_createlayer(0, 0, nullptr);
   overlaylayer = OBJ_createlayer(0, 0, nullptr);
 }
 
 void views() {
-  // The views are drawn by the window match; the headless match keeps the
-  // loading screen's root view.
+  GAME_setupviews();
   MOTION_setbounds(-528, 528, -1024, 1024);
   CAM_clearslots();
 }
@@ -148,16 +178,16 @@ void pictures() {
 }
 
 void fonts() {
+  GAME_openfonts();
   LOAD_step();
   GMEM_flushdeferred();
 }
 
-// The in-game sound's state and the crowd banks of the match's sound set;
-// the crowd itself starts with the rest of the match's sounds at the end
-// of the set-up (finish).
+// The sound bank with the match's sound set (its crowd banks picked first)
+// and the commentary bank; the crowd itself starts with the rest of the
+// match's sounds at the end of the set-up (finish).
 void sound() {
-  GAUD_init();
-  GAUD_picksoundset();
+  GAME_opensound();
   GMEM_flushdeferred();
 }
 
@@ -177,6 +207,8 @@ void models() {
   COLL_init(COLL_MATCHSHAPES);
   modelpack = PACK_open("model01.dat", 3528);
   SCENE_backdrop(fieldlayer);
+  // The field marks read the stadium's zone table, set by the backdrop.
+  FMARK_init();
   LOAD_step();
   GFX_anim2dinit(modelpack, 12);
   SIDE_createfieldprops(modelpack);
@@ -297,7 +329,7 @@ void controllers() {
   EVT_reset();
   STAT_attach(0);
   AI_resetblocks();
-  if (!practice()) offensehidden = defensehidden = 0;
+  GAME_practicecontrollers();
 }
 
 void sides() {
@@ -314,10 +346,7 @@ void demo() { GAME_demosetup(); }
 void lockentry() { GMEM_flushdeferred(); }
 
 void camera() {
-  matchcamera = GameCamera{};
-  CAM_setbasefocus(&matchcamera, ballobject);
-  CAM_register(&matchcamera);
-  CAM_setpreset(&matchcamera, GAME_startpreset());
+  CAM_matchstart(fieldview, ballobject, GAME_startpreset());
   keepsides = 0;
   mirrorfield = 0;
 }
@@ -377,7 +406,10 @@ void practiceinput() {
   CTRL_setkeepconfigs(0);
 }
 
-void topview() { FRATE_start(); }
+void top() {
+  GAME_opentopview();
+  FRATE_start();
+}
 
 void commentary() {
   if (newmatch()) GAME_startcommentary();
@@ -403,10 +435,145 @@ constexpr StartStep kStartSteps[] = {
     begin,     display,    views,  pictures,        fonts,      sound,        holding,  models,  wind,
     weatherfx, teams,      scene,  players,         practicechoices, playbooks, pregame, depth,   values,
     controllers, sides,    demo,   lockentry,       camera,     intro,        finish,   wear,    barrier,
-    install,   practiceinput, topview, commentary,  netreplay,  practicesetup, cutaway,
+    install,   practiceinput, top,     commentary,  netreplay,  practicesetup, cutaway,
 };
 
 }  // namespace
+
+void GAME_practicecontrollers() {
+  practicehold = 0;
+  if (FE_gamemode != 11) {
+    offensehidden = defensehidden = 0;
+    return;
+  }
+  const std::uint8_t c = matchcontrollers[0];
+  practicecontroller = c;
+  pcallpracticecontroller = static_cast<std::uint16_t>(c + CTL_HUMAN);
+  // The practising player runs the side that has the ball in the plays he
+  // practises: the offense for scrimmage plays of kind 1 and the kick-off
+  // of kind 2, the defense otherwise.
+  if (c < 16) controllerteam[c] = static_cast<std::uint8_t>(practicekind == 1 || practicekind == 2 ? offenseteam : defenseteam);
+}
+
+// ---- The views, fonts and banks -------------------------------------------------------------
+
+void GAME_openviews() {
+  static constexpr ViewConfig kMatchViews = [] {
+    ViewConfig c = VIEW_defaultconfig;
+    c.maxviews = GAME_MAXVIEWS;
+    return c;
+  }();
+  fieldview = overlayview = topview = nullptr;
+  toplayer = nullptr;
+  if (buildkind == BuildKind::Software)
+    SWV_openview(&kMatchViews);
+  else
+    VIEW_init(&kMatchViews);
+  viewsopen = true;
+}
+
+void GAME_setupviews() {
+  const auto w = static_cast<std::uint16_t>(SYS_screenwidth()), h = static_cast<std::uint16_t>(SYS_screenheight());
+  fieldview = VIEW_create(4, 11);
+  if (fieldview) {
+    SPRB_setview(fieldview);
+    VIEW_setorigin(fieldview, 0, 0);
+    VIEW_setsize(fieldview, w, h);
+    const std::uint16_t angles[3] = {1424, 0, 0};
+    VIEW_setangles(fieldview, angles);
+    const std::int32_t position[3] = {0, 0, 167 * 65536};
+    VIEW_setposition(fieldview, position);
+    VIEW_setbackground(VIEW_root(), 128, 128, 255);
+    // The stadium's passes: the sky first (clearing colour and depth),
+    // the fogged field and stands, the deferred see-through parts, then
+    // what is always drawn over the rest.
+    struct PassSet {
+      std::uint32_t pass, settings, value;
+    };
+    static constexpr PassSet kPasses[] = {
+        {13, PASS_FOGGED | PASS_CLEARCOLOUR | PASS_CLEARDEPTH, 1},
+        {12, PASS_FOGGED, 1},
+        {11, PASS_FOGGED, 1},
+        {10, PASS_FOGGED, 1},
+        {9, PASS_FOGGED, 1},
+        {8, PASS_FOGGED | PASS_DEPTHWRITE, 5},
+        {7, PASS_FOGGED | PASS_DEFERRED | PASS_DEPTHWRITE, 5},
+        {6, PASS_ALWAYS | PASS_DEPTHWRITE, 4},
+        {5, PASS_FOGGED, 4},
+        {4, PASS_DEPTHWRITE, 4},
+    };
+    if (buildkind != BuildKind::Software)
+      for (const PassSet& p : kPasses) PRIM_setpass(fieldview->table, p.pass, p.settings, p.value);
+    VIEW_setlayer(fieldview, fieldlayer);
+  }
+  overlayview = VIEW_create(10, 4);
+  if (overlayview) {
+    VIEW_setorigin(overlayview, 0, 0);
+    VIEW_setsize(overlayview, w, h);
+    VIEW_enable(overlayview);
+    VIEW_setlayer(overlayview, overlaylayer);
+  }
+}
+
+void GAME_openfonts() {
+  matchfonts = {-1, -1, -1, -1};
+  if (FONT_open("fonts01.dat", GAME_FONTINDEX) == PACK_NONE) return;
+  fontsopen = true;
+  matchfonts[0] = static_cast<std::int16_t>(FONT_load(3));
+  matchfonts[1] = matchfonts[0];
+  matchfonts[2] = static_cast<std::int16_t>(FONT_load(1));
+  matchfonts[3] = static_cast<std::int16_t>(FONT_load(2));
+  for (int i : {0, 2, 3})
+    if (matchfonts[static_cast<std::size_t>(i)] >= 0) FONT_setflags(matchfonts[static_cast<std::size_t>(i)], FONT_STRICTBLANK);
+}
+
+void GAME_opensound() {
+  AUD_openbank("snddata.dat", GAME_SOUNDINDEX);
+  soundopen = true;
+  AUD_resetslots();
+  GAUD_picksoundset();  // the crowd banks go into the row before it loads
+  AUD_loadsoundset(0);
+  SPEECH_open("COMNTARY.DAT", SPEECH_INDEXBYTES);
+  GAUD_init();
+}
+
+void GAME_opentopview() {
+  topview = VIEW_create(20, 5);
+  if (!topview) return;
+  PRIM_setpass(topview->table, 0, 0, 1);
+  VIEW_setorigin(topview, 0, 0);
+  VIEW_setsize(topview, static_cast<std::uint16_t>(SYS_screenwidth()), static_cast<std::uint16_t>(SYS_screenheight()));
+  VIEW_enable(topview);
+  VIEW_clearcamera(topview);
+  VIEW_setprojection(topview, 600);
+  toplayer = OBJ_createlayer(0, 0, nullptr);
+  VIEW_setlayer(topview, toplayer);
+}
+
+void GAME_closedisplay() {
+  // The top view first; its layer is gone already when the match's
+  // objects were shut down (OBJ_destroylayer then does nothing).
+  if (topview) VIEW_destroy(topview);
+  if (toplayer) OBJ_destroylayer(toplayer);
+  topview = nullptr;
+  toplayer = nullptr;
+  if (fieldview) VIEW_destroy(fieldview);
+  if (overlayview) VIEW_destroy(overlayview);
+  if (matchcamera.view == fieldview) matchcamera.view = nullptr;
+  fieldview = overlayview = nullptr;
+  SPRB_setview(nullptr);
+  if (viewsopen) VIEW_setbackground(VIEW_root(), 0, 0, 0);
+  if (fontsopen) FONT_close();
+  fontsopen = false;
+  matchfonts = {-1, -1, -1, -1};
+  if (viewsopen) VIEW_shutdown();
+  viewsopen = false;
+  if (soundopen) {
+    SPEECH_close();
+    AUD_closebank();
+  }
+  soundopen = false;
+}
 
 void GAME_start() {
   notematch();

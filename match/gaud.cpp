@@ -20,6 +20,7 @@
 #include "core/seams/match_seam.h"
 #include "core/seams/savedgame_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
@@ -198,15 +199,15 @@ void introremarks() {
   if (!(playflags & PF_KICKPLAY)) return;
   const int off = offenseteam & 1;
   if (down != 4 && down != -1) {
-    if (clockseconds > 10 && ROSTER_teamhascommand(off, 33)) CUE_dispatch(2, 40, 0, 0, 0);
-    if (ROSTER_teamhascommand(off, 32)) CUE_dispatch(2, 39, 0, 0, 0);
+    if (clockseconds > 10 && ROSTER_teamhascommand(off, 33)) CUE_dispatch(2, 40);
+    if (ROSTER_teamhascommand(off, 32)) CUE_dispatch(2, 39);
   } else if (down == 4 && ROSTER_teamhascommand(off, 32)) {
     const int ours = matchteams[off].score;
     const int theirs = matchteams[off ^ 1].score;
     if (ours == 0 && period >= 3)
-      CUE_dispatch(2, 41, 0, 0, 0);
+      CUE_dispatch(2, 41, 0);
     else if (theirs - ours >= 28)
-      CUE_dispatch(2, 41, 1, 0, 0);
+      CUE_dispatch(2, 41, 1);
   }
 }
 
@@ -497,7 +498,7 @@ void GAUD_hitsound(DisplayObject* object, int strength, int kind, int flags) {
       effect = GAUD_pickhit(high);
       if (strength > 47 && big) {
         queueroar();
-        if (SYS_randrange(100) < 15) CUE_dispatch(2, 34, 0, 0, 0);
+        if (SYS_randrange(100) < 15) CUE_dispatch(2, 34);
       }
     } else {
       effect = GAUD_pickhit(low);

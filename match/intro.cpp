@@ -28,6 +28,7 @@
 #include "match/banners.h"
 #include "match/betweenplays.h"
 #include "match/camera.h"
+#include "match/cameramodes.h"
 #include "match/camerapresets.h"
 #include "match/fieldtext.h"
 #include "match/playbyplay.h"
@@ -120,6 +121,8 @@ void basetables() {
 
 void freepath(int i) {
   if (i < 0 || i >= INTRO_PATHS || !heldpaths[i].data) return;
+  // The camera lets go of a path before its bytes go back to the pack.
+  if (matchcamera.script.data() == heldpaths[i].data) CAM_endscript(&matchcamera);
   PACK_freeentry(holdingpack, introfirstpath + static_cast<std::uint32_t>(i));
   heldpaths[i] = HeldPath{};
 }
@@ -134,9 +137,22 @@ void loadpaths() {
   }
 }
 
+// The fly-by is the script camera (mode 10) of the match camera. A path the
+// pack does not hold, or one shorter than a script's head, counts as flown.
 void startpath(int i) {
   const HeldPath h = i >= 0 && i < INTRO_PATHS ? heldpaths[i] : HeldPath{};
-  CAM_startflyby(&matchcamera, h.data, h.bytes);
+  const std::span<const std::uint8_t> path =
+      h.data ? std::span<const std::uint8_t>(h.data, h.bytes) : std::span<const std::uint8_t>{};
+  if (!CAM_startscript(&matchcamera, path)) CAM_endscript(&matchcamera);
+}
+
+bool pathended() { return (matchcamera.flags2 & CAMF2_SCRIPTEND) != 0; }
+
+// With no view to draw it (a headless run) nothing steps the match camera,
+// so the intro steps its fly-by itself, once a frame; a view's camera
+// routine does it otherwise.
+void flyheadless() {
+  if (!matchcamera.view && matchcamera.mode == 10) CAM_runupdate(&matchcamera);
 }
 
 // The skip button of any controller; true when the phase is done: its time
@@ -146,10 +162,10 @@ bool phasedone(std::uint32_t units) {
     introskip = 1;
     SPEECH_stop();
   }
-  return gameclock - introstart >= units || introskip || CAM_pathended(&matchcamera) || overtime();
+  return gameclock - introstart >= units || introskip || pathended() || overtime();
 }
 
-bool pathover() { return introskip || CAM_pathended(&matchcamera) || overtime(); }
+bool pathover() { return introskip || pathended() || overtime(); }
 
 void nextphase(Process* process, ProcessRoutine next) {
   PROC_add(next, 10, 1);
@@ -303,10 +319,12 @@ void GAME_intro() {
 }
 
 void GAME_introphase1(Process* process) {
+  flyheadless();
   if (phasedone(INTRO_PHASEUNITS)) nextphase(process, GAME_introphase2);
 }
 
 void GAME_introphase2(Process* process) {
+  flyheadless();
   const bool done = phasedone(INTRO_PHASEUNITS);
   if (!teamsshown && !teamsdropped) {
     fillteamsboard();
@@ -331,10 +349,12 @@ void GAME_introphase2(Process* process) {
 }
 
 void GAME_introphase3(Process* process) {
+  flyheadless();
   if (phasedone(INTRO_PAUSEUNITS)) nextphase(process, GAME_introphase4);
 }
 
 void GAME_introphase4(Process* process) {
+  flyheadless();
   const bool done = phasedone(INTRO_PHASEUNITS);
   if (!titleshown && !titledropped) {
     FTXT_showboard(INTRO_TITLEBOARD, centredx(), centredy());
@@ -352,6 +372,7 @@ void GAME_introphase4(Process* process) {
 }
 
 void GAME_introphase5(Process* process) {
+  flyheadless();
   phasedone(INTRO_PHASEUNITS);
   if (!pathover()) return;
   if (process) PROC_remove(process);

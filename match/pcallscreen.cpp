@@ -12,6 +12,8 @@
 #include "core/seams/playcall_seam.h"
 #include "match/atline.h"
 #include "match/pcallbar.h"
+#include "match/pcallnet.h"
+#include "match/pcallpointer.h"
 #include "match/pcalllists.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
@@ -318,6 +320,7 @@ void PCALL_resetscreen() {
   pcallpracticecontroller = 0;
   pcallflipshown = 0;
   for (int s = 0; s < PCALL_SIDES; s++) pcalllistslider[s] = pcallpageslider[s] = PcallSlider{};
+  PCALL_resetpointer();
 }
 
 void PCALL_closenoplay(int side) {
@@ -373,12 +376,17 @@ void PCALL_open() {
 
 void PCALL_input() {
   bool ended = false;
+  // A click counts for one frame.
+  const std::uint32_t pointerword = pcallpointerbuttons;
+  pcallpointerbuttons = 0;
   for (int side : {PCALL_OFFENSE, PCALL_DEFENSE}) {
     if (ended) break;
     PlaySelect& ps = pcallselect[side];
     const int other = 1 - side;
     const std::uint16_t byte = controllerbyte(side);
     std::uint32_t word = hascontroller(byte) ? CTRL_buttons(byte & 0x3F) : PCALL_autobuttons(side);
+    if (word == 0 && (pcallpointerside == side || (pcallpointerside >= 0 && PCALL_inpractice())))
+      word = pointerword;
     if (PCALL_inpractice() && side == PCALL_DEFENSE && !(pcallselect[PCALL_OFFENSE].flags & PSF_CLOSED)) word = 0;
     SideInput in;
     flipinput(side, word, in);

@@ -7,12 +7,14 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "league/alltime.h"
 #include "league/matchteam.h"
 #include "league/statstore.h"
 #include "match/banners.h"
 #include "match/ftxtmsg.h"
 #include "match/penmenu.h"
+#include "match/statcard.h"
 #include "net/netgame.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
@@ -33,8 +35,18 @@ int passes = 0;  // result sentences of passes: the portrait alternates
 
 int ref(const FieldPlayer* p) { return p ? PLYR_ref(p) : -1; }
 
+// The announcer's arguments are typed: the run remark (28) names the
+// carrier, the pass remark (2) takes the gain and the passer, the long-run
+// remark (29) the contacts of the play and the gain; the rest their value.
 void dispatch(const std::vector<CueCall>& cues) {
-  for (const auto& c : cues) CUE_dispatch(2, c.cue, c.value, c.first, c.second);
+  for (const auto& c : cues) {
+    switch (c.cue) {
+      case 28: CUE_dispatch(2, 28, c.first); break;
+      case 2: CUE_dispatch(2, 2, c.value, c.first); break;
+      case 29: CUE_dispatch(2, 29, carrierhits, c.value); break;
+      default: CUE_dispatch(2, c.cue, c.value, c.first); break;
+    }
+  }
 }
 
 void showbox(const std::string& templ, const std::vector<std::string>& args, int team, FieldPlayer* portrait) {
@@ -405,7 +417,7 @@ void timeoutline(FieldTextMessage& m) {
   std::string team(name.data(), strnlen(name.data(), name.size()));
   const std::string text = FTXT_timeoutsentence(team, m.b, injurytimeout != 0);
   showbox(text, {}, m.a, nullptr);
-  if (NETG_ishost(0) && !(period == 3 && SYS_randrange(10) == 0)) CUE_dispatch(1, 22, 0, m.a, -1);
+  if (NETG_ishost(0) && !(period == 3 && SYS_randrange(10) == 0)) CUE_dispatch(1, 22, m.a);
 }
 
 void substitutionline(FieldTextMessage& m) {
@@ -442,11 +454,12 @@ void injuryline(FieldTextMessage& m) {
   if (NETG_ishost(1)) FTXT_sendmessage(3, m.a, m.b, m.c, {});
   const std::string name(r->name.data(), strnlen(r->name.data(), r->name.size()));
   showbox(templ, {name, part, "INJURY REPORT:|"}, m.a, nullptr);
-  if (SYS_randrange(2)) CUE_dispatch(1, severity < 46 ? 4 : 3, 0, m.a, -1);
   int onfield = -1;
   for (int s = 0; s < FIELD_PLAYERS; s++)
     if (t.seat[static_cast<std::size_t>(s)] == m.c) onfield = s;
   const int player = onfield >= 0 ? m.a * 256 + onfield : -1;
+  // The announcer's reaction names the injured man (none when he is off the field).
+  if (SYS_randrange(2)) CUE_dispatch(1, severity < 46 ? 4 : 3, player);
   if (severity < 30) {
     if (player >= 0 && CAM_injurysceneplayer() != player) CAM_injuryscene(player, 3);
   } else {

@@ -11,8 +11,8 @@
 //   injury kind's name ("KNEECAP DISLOCATION" is the knee); a kind whose
 //   name holds none, a severity outside 0-80 or a record index above 15
 //   shows nothing (with a diagnostic) and the message counts as done.
-// - Announcer cues go out as CUE_dispatch(2, cue, value, first, second)
-//   with players as team x 256 + slot (-1 none).
+// - Announcer cues go out as CUE_dispatch(2, cue, ...) with typed arguments,
+//   players as team x 256 + slot (-1 none).
 #pragma once
 
 #include <array>

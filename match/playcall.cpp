@@ -1,5 +1,7 @@
 // The play-call screen's life cycle and each side's windows.
 #include "match/playcall.h"
+#include "match/pcallnet.h"
+#include "match/pcallpointer.h"
 #include "match/fieldtext.h"
 
 #include <algorithm>
@@ -210,13 +212,17 @@ void PCALL_update() {
   GMEM_flushdeferred();
   pcallclosesound = 0;
   COACH_findhumans();
+  {
+    const int pointer = PCALL_choosepointerside();
+    pcallpointerside = static_cast<std::int8_t>(pointer == 255 ? -1 : pointer);
+  }
   PCALL_buildround();
   PCALL_initstages();
   NetPlayer* local = NETG_localplayer();
   if (local) NETG_cleargameflags(local);
   if (NETG_ishost(1)) {
     if (local) NETG_setflags(local, ~NETFLAG_HOSTCLOSE, 2);
-    PCALL_announce();
+    PCALL_sendstarts();
     RPLY_setsending(0);
   } else {
     FLOW_setchains();
@@ -470,4 +476,5 @@ void PCALL_activeframe() {
   PCALL_refreshtexts();
   PCALL_lineup();
   PCALL_defenseclock();
+  PCALL_checkpeers();
 }

@@ -15,6 +15,7 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "league/records.h"
@@ -222,7 +223,7 @@ void GAME_closesummary() {
 
 void GAME_scorereplay(const std::uint8_t* message) {
   if (practice()) return;
-  if (replaywatched == 0) CUE_dispatch(2, 13, 0, 0, 0);
+  if (replaywatched == 0) CUE_dispatch(2, 13);
   if (FTXT_statcardshowing()) {
     FTXT_clearstatcardtimer();
     FTXT_update();

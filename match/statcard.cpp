@@ -8,6 +8,8 @@
 #include "league/matchteam.h"
 #include "league/stats.h"
 #include "league/statstore.h"
+#include "match/fieldtext.h"
+#include "match/playbyplay.h"
 
 namespace {
 
@@ -159,4 +161,124 @@ bool FTXT_seasoncardfilled(int templ, int team, int slot) {
   const StatItem& i = t.items[kind <= 1 ? 1 : 0];
   const int v = STAT_seasonplayerstat(team, slot, i.a);
   return v != 0 && v != STAT_EMPTY;
+}
+
+// ---- The cards shown ----------------------------------------------------------------
+
+namespace {
+
+// The card carries the banner picture only when it is this player's
+// portrait and has finished loading.
+int cardpicture(int team, int slot) {
+  const int portrait = ROSTER_portrait(team, slot);
+  return portrait != 0 && FTXT_pictureid() == portrait ? portrait : 0;
+}
+
+int showcard(const StatTemplate* t, const std::vector<std::string>& text, int team, int slot) {
+  if (!t || text.empty()) return -1;
+  return FTXT_textbox(t->layout, team, text, cardpicture(team, slot));
+}
+
+bool inlineup(int team, int slot) { return matchteams[team].ids[static_cast<std::size_t>(slot)] != PID_EMPTY; }
+
+int positionof(int team, int slot) { return REC_code(*ROSTER_playerrec(team, slot)); }
+
+struct MatchupItem {
+  std::uint8_t stat;
+  const char* label;
+};
+// By position group: quarterbacks, running backs, receivers.
+constexpr MatchupItem kMatchup[3][3] = {
+    {{3, "PASS ATT"}, {4, "PASS COMP"}, {5, "PASS YDS"}},
+    {{9, "RUSH ATT"}, {10, "RUSH YDS"}, {11, "RUSH TDS"}},
+    {{13, "CATCHES"}, {14, "REC YDS"}, {15, "REC TDS"}},
+};
+int matchupgroup(int position) {
+  switch (position) {
+    case POS_QB: return 0;
+    case POS_HB: return 1;
+    case POS_WR: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+int FTXT_statcard(int templ, int team, int slot) {
+  return showcard(FTXT_gametemplate(templ), FTXT_statcardlines(templ, team, slot), team, slot);
+}
+
+int FTXT_statcard_season(int templ, int team, int slot) {
+  if (!FTXT_gametemplate(templ)) return -1;
+  if (!FTXT_seasoncardfilled(templ, team, slot)) return FTXT_statcard(templ, team, slot);
+  const StatTemplate& t = FTXT_seasontemplate(FTXT_seasonkind(templ));
+  return showcard(&t, FTXT_seasoncardlines(templ, team, slot), team, slot);
+}
+
+bool FTXT_matchupplayers(int team, int slot, int out[2]) {
+  if (team < 0 || team > 1 || slot < 0 || slot >= ROSTER_SLOTS || !inlineup(team, slot)) return false;
+  const int position = positionof(team, slot);
+  if (matchupgroup(position) < 0) return false;
+  for (int side = 0; side < 2; side++) {
+    int found = -1;
+    for (int s = 0; s < ROSTER_SLOTS && found < 0; s++) {
+      if (side == team && s == slot) continue;
+      if (inlineup(side, s) && positionof(side, s) == position) found = s;
+    }
+    // The card player himself when his side has no other.
+    if (found < 0 && side == team) found = slot;
+    if (found < 0) return false;
+    out[side] = found;
+  }
+  return true;
+}
+
+std::vector<std::string> FTXT_matchuplines(int team, int slot) {
+  int who[2];
+  if (!FTXT_matchupplayers(team, slot, who)) return {};
+  const int position = positionof(team, slot);
+  std::vector<std::string> out{REC_positionname(position)};
+  for (int side = 0; side < 2; side++) {
+    out.push_back(nameof(side, who[side]));
+    out.push_back(std::to_string(jerseyof(side, who[side])));
+  }
+  for (const MatchupItem& i : kMatchup[matchupgroup(position)]) {
+    out.emplace_back(i.label);
+    for (int side = 0; side < 2; side++) out.push_back(std::to_string(STAT_playerstat(side, who[side], i.stat)));
+  }
+  return out;
+}
+
+int FTXT_matchupcard(int team, int slot) {
+  const std::vector<std::string> text = FTXT_matchuplines(team, slot);
+  if (text.empty()) return -1;
+  return FTXT_textbox(FTXT_MATCHUPLAYOUT, -1, text, 0);
+}
+
+int FTXT_recapportrait(int team, int slot) {
+  if (team < 0 || team > 1 || slot < 0 || slot >= ROSTER_SLOTS) return FTXT_DEFAULTPORTRAIT;
+  const int portrait = ROSTER_portrait(team, slot);
+  return portrait != 0 ? portrait : FTXT_DEFAULTPORTRAIT;
+}
+
+void FTXT_recapcard(int team, int slot) {
+  if (team < 0 || team > 1 || slot < 0 || slot >= ROSTER_SLOTS) {
+    errorf("FTXT_recapcard - NO PLAYER %d/%d\n", team, slot);
+    return;
+  }
+  // A sentence still shown goes first: closing it drops the picture.
+  if (ftxtslots.message >= 0) FTXT_closemessage();
+  const int portrait = FTXT_recapportrait(team, slot);
+  FTXT_showpicture(portrait);
+  FTXT_waitpicture();
+  std::int16_t keys[5];
+  STAT_keystats(team, slot, keys);
+  char recap[3][STAT_RECAPWIDTH];
+  STAT_recapline(positionof(team, slot), 3, recap, keys);
+  std::vector<std::string> text{nameof(team, slot)};
+  for (const auto& line : recap) text.emplace_back(line, strnlen(line, STAT_RECAPWIDTH));
+  const int shown = FTXT_pictureid() == portrait ? portrait : 0;
+  const int box = FTXT_textbox(FTXT_RECAPLAYOUT, team, text, shown);
+  if (box >= 0) ftxtslots.message = static_cast<std::int16_t>(box);
+  FTXT_setcurrent(1);
 }

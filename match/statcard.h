@@ -8,6 +8,13 @@
 // - An average is worked from its two statistics here rather than from the
 //   store's packed whole-and-tenths value, whose tenths carry no sign:
 //   -4 over 10 reads "-0.4"; an average over 0 reads "0.0".
+// - A player "in the match lineup" is a roster slot of the match team that
+//   holds a player (its id is not empty); the match-up takes the lowest
+//   such slot of the position.
+// - The match-up card is box design 224 with no team: it carries both
+//   teams' banner pictures.
+// - A player without a portrait of his own shows portrait 1842 on his
+//   recap card.
 #pragma once
 
 #include <array>
@@ -52,3 +59,33 @@ std::vector<std::string> FTXT_seasoncardlines(int templ, int team, int slot);
 // of the template's second item (passer and rusher) or first item
 // (receiver and defender) is not 0.
 bool FTXT_seasoncardfilled(int templ, int team, int slot);
+
+// ---- The cards shown ----------------------------------------------------------------
+inline constexpr int FTXT_MATCHUPLAYOUT = 224;
+inline constexpr int FTXT_RECAPLAYOUT = 216;
+inline constexpr int FTXT_DEFAULTPORTRAIT = 1842;
+
+// The game card of a template for a player, in the first free slot; the
+// slot, or -1 when nothing is shown. When the banner picture in the buffer
+// is this player's portrait the card carries it.
+int FTXT_statcard(int templ, int team, int slot);
+// The season card, or the game card when the season card has nothing to
+// say (see FTXT_seasoncardfilled).
+int FTXT_statcard_season(int templ, int team, int slot);
+
+// The match-up of the card player's position group (QB, HB or WR): the
+// first player of the position in each team's match lineup, passing over
+// the card player on his own side when another is there. Both found: the
+// two roster slots; else false.
+bool FTXT_matchupplayers(int team, int slot, int out[2]);
+// The card's lines: the position's name, each team's player name and
+// jersey number, then each item's label with both values; empty when no
+// card can be built.
+std::vector<std::string> FTXT_matchuplines(int team, int slot);
+int FTXT_matchupcard(int team, int slot);
+
+// The recap card: the player's portrait is loaded into the banner picture
+// (waiting for the load), then his name and three recap lines of his
+// position group in box 216; the current message becomes 1.
+int FTXT_recapportrait(int team, int slot);
+void FTXT_recapcard(int team, int slot);

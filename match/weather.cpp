@@ -7,6 +7,7 @@
 #include "core/debug.h"
 #include "core/random.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/femain.h"
 #include "gamemenus/teamload.h"
@@ -103,7 +104,7 @@ void GAME_weathertext() {
   if (weatherkind == 0 || weatherkind == 2) {
     if (temperature > 77) {
       setline(WEATHERLINE_WORD, "HOT");
-      CUE_dispatch(2, 42, 0, 0, 0);
+      CUE_dispatch(2, 42, 0);
     } else if (temperature > 67) {
       setline(WEATHERLINE_WORD, "WARM");
     } else if (temperature > 40) {
@@ -111,16 +112,16 @@ void GAME_weathertext() {
     } else {
       setline(WEATHERLINE_WORD, "COLD");
     }
-    if (temperature >= 56 && temperature <= 76) CUE_dispatch(2, 42, (STAD_currentflags() & kDomeFlag) ? 5 : 1, 0, 0);
+    if (temperature >= 56 && temperature <= 76) CUE_dispatch(2, 42, (STAD_currentflags() & kDomeFlag) ? 5 : 1);
   } else if (weatherkind == 1) {
-    CUE_dispatch(2, 42, 2, 0, 0);
+    CUE_dispatch(2, 42, 2);
   } else if (weatherkind == 3) {
-    CUE_dispatch(2, 42, 3, 0, 0);
+    CUE_dispatch(2, 42, 3);
   }
   GAME_windline(windstrength, winddirection, weatherlines[WEATHERLINE_WIND]);
   if (windstrength / 19 > 19) {
     setline(WEATHERLINE_WORD, "WINDY");
-    CUE_dispatch(2, 42, 4, 0, 0);
+    CUE_dispatch(2, 42, 4);
   }
 }
 

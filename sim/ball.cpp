@@ -1,4 +1,5 @@
 #include "sim/penalty.h"
+#include "match/camerapresets.h"
 #include "match/fieldtext.h"
 #include "sim/tracking.h"
 #include "sim/officials.h"
@@ -630,7 +631,7 @@ void BALL_hookpass() {
     AUD_stopeffect(28);
     passwhistle = 0;
   }
-  const int setting = CAM_setting();
+  const int setting = CAM_getpreset();
   if (passloft < -1 || setting == 9) return;
   if (setting == 0) {
     if (flighttime >= flightleft / 2) CAM_setfocuscode(5);

@@ -12,6 +12,7 @@
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "league/records.h"
+#include "match/camerapresets.h"
 #include "match/playbook.h"
 #include "net/netgame.h"
 #include "render/objects.h"
@@ -375,7 +376,7 @@ void UCTL_drawicons() {
     place(carrier, modelof(ballcarrier));
   }
   // The sprite-strip companions follow their marked players.
-  const bool hideall = !markersshown || (CAM_setting() == 5 && !namesoverlay());
+  const bool hideall = !markersshown || (CAM_getpreset() == 5 && !namesoverlay());
   for (int i = 0; i < 8; i++) {
     ControlSprite& comp = markercompanions[static_cast<std::size_t>(i)];
     comp.shown = false;

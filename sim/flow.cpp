@@ -4,6 +4,7 @@
 #include "sim/flow.h"
 #include "match/banners.h"
 #include "match/snap.h"
+#include "match/camerapresets.h"
 #include "sim/injury.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "core/seams/snap_seam.h"
 #include "sim/control.h"
 #include "sim/wind.h"
@@ -86,7 +88,7 @@ void closeplaycalling(int extra, int* countdown) {
 void whistlefront() {
   UCTL_stopwind();
   UI_closepointer();
-  if (CAM_mode() == 9) CAM_resetfocus(0);
+  if (CAM_getfocuscode() == 9) CAM_setfocuscode(0);
 }
 
 void whistleset(int countdown, int code) {
@@ -427,7 +429,7 @@ void FLOW_endperiod() {
   else if (old >= 7)
     next = old;
   period = static_cast<std::uint16_t>(next);
-  CUE_queue(21, next, old);
+  CUE_dispatch(2, 21, next, old);
   if (period == 6) {
     FLOW_stopplayclock();
     FTXT_queue(FT_FINAL, 15);

@@ -10,6 +10,7 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/femain.h"
 #include "frontend/pak.h"
@@ -323,7 +324,7 @@ int INJ_hurtanimation(FieldPlayer* player) {
   const int part = s.kind < INJ_KINDS ? injurykinds[s.kind].bodypart : 0;
   const bool bit20 = player->model && (player->model->flags & (1u << 20));
   if (ANIM_request(bit20 ? withbit[part] : without[part], 4)) return 1;
-  if (s.kind < 30) CUE_dispatch(2, 22, part, 0, 0);
+  if (s.kind < 30) CUE_dispatch(2, 22, part);
   return 0;
 }
 

@@ -7,6 +7,8 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/camerapresets.h"
+#include "match/cue.h"
 #include "net/netgame.h"
 #include "render/3d/model.h"
 #include "render/objects.h"
@@ -172,8 +174,8 @@ void FLOW_carttick(DisplayObject*) {
       cartbody.y = p->model->y - units(32);
       setshown(true);
       cartoffset = 0;
-      CAM_focusscene(14, p);
-      CUE_queue(23, 0, 0);
+      CAM_focusshot(14, p);
+      CUE_dispatch(2, 23);
       cartstate = 2;
       break;
     case 2:
@@ -197,7 +199,7 @@ void FLOW_carttick(DisplayObject*) {
         updatingplayer = before;
         p->model->flags |= DF_BUSY;
         hide(p);
-        CAM_focusscene(14, p);
+        CAM_focusshot(14, p);
         cartstate = 4;
       }
       break;
@@ -206,7 +208,7 @@ void FLOW_carttick(DisplayObject*) {
       hide(p);
       carttimer += static_cast<std::int32_t>(ticks());
       if (carttimer > 120) {
-        CAM_focusscene(14, p);
+        CAM_focusshot(14, p);
         cartstate = 5;
       }
       break;

@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "league/matchteam.h"
 #include "league/bytes.h"
 #include "net/netgame.h"
@@ -454,7 +455,7 @@ void PEN_accept() {
 
 void PEN_decline() {
   if (!host()) return;
-  CUE_queue(17, 0, 0);
+  CUE_dispatch(1, 17);
   penaltychange = 0;
   finish();
 }

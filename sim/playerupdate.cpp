@@ -12,6 +12,7 @@
 #include "core/seams/frontend_seam.h"
 #include "core/input/padwords.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "sim/ball.h"
 #include "sim/playlog.h"
 #include "render/objmotion.h"
@@ -187,7 +188,7 @@ void carrierchecks(FieldPlayer* r) {
   }
   if (surrenderticks <= 0) {
     curlogevent.kind = gainstate == BS_PUNT ? EVK_PUNTDEAD : EVK_KICKOFFDEAD;
-    if (gainstate == BS_PUNT) CUE_speech(36);
+    if (gainstate == BS_PUNT) CUE_dispatch(2, 36);
     curlogevent.x = static_cast<std::int16_t>(m->x >> 16);
     curlogevent.y = static_cast<std::int16_t>(m->y >> 16);
     curlogevent.player = PLYR_ref(r);

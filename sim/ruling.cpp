@@ -13,6 +13,7 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "core/seams/snap_seam.h"
 #include "sim/control.h"
 #include "sim/wind.h"
@@ -434,7 +435,7 @@ void FLOW_ruleplay() {
         if (nextspoty >= linetogain) {
           if (nextspoty - linetogain < UNITS(8) && FLOW_measurecheck()) {
             FLOW_requestsignal(30, 2);
-            CUE_queue(14, 0, 0);
+            CUE_dispatch(2, 14);
           }
           if (nextspoty < kGoal) STAT_addgameteam(off, 12, 1);
           flags |= RF_FIRSTDOWN;
@@ -442,7 +443,7 @@ void FLOW_ruleplay() {
         } else if (!(flags & RF_TURNOVER)) {
           if (linetogain - nextspoty < UNITS(8) && FLOW_measurecheck()) {
             FLOW_requestsignal(31, 5);
-            CUE_queue(14, 0, 0);
+            CUE_dispatch(2, 14);
           }
           if (down < 4 && !practicemode) {
             nextdown = down + 1;
@@ -511,14 +512,14 @@ void FLOW_ruleplay() {
           AI_appendcommand(c, &scorer);
           playover = static_cast<std::int16_t>(playover + 60);
         }
-        CUE_queue(17, off, 0);
+        CUE_dispatch(2, 17, matchteams[off].info.number);
       } else {
         nextspoty = 0;
       }
     } else if (nextspoty < -kGoal) {
       if (endzoneflag < 0) {
         if (off == 0) AUD_musicjump(1);
-        if (!PEN_pending()) CUE_queue(46, PLYR_ref(Q), 0);
+        if (!PEN_pending()) CUE_dispatch(2, 46, Q ? 1 : 0);
         FLOW_stopgameclock(3);
         flags |= RF_KICKOFF;
         endzoneflag = -1;

@@ -11,6 +11,7 @@
 #include "core/seams/sim_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
+#include "match/camerapresets.h"
 #include "net/netgame.h"
 #include "render/objects.h"
 #include "render/objmotion.h"

@@ -10,6 +10,7 @@
 #include "core/seams/frontend_seam.h"
 #include "core/seams/snap_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/cue.h"
 #include "sim/control.h"
 #include "sim/wind.h"
 #include "league/matchteam.h"
@@ -28,6 +29,7 @@
 #include "sim/vocab.h"
 #include "league/stattally.h"
 #include "match/gaud.h"
+#include "match/fieldmarks.h"
 
 namespace {
 
@@ -83,7 +85,7 @@ void hitreaction(FieldPlayer* p, bool clear) {
 }
 
 void speech(int percent, int cue) {
-  if (chance(percent)) CUE_speech(cue);
+  if (chance(percent)) CUE_dispatch(2, cue);
 }
 
 int ycoord(const FieldPlayer* p) { return p->model->y >> 16; }
@@ -335,5 +337,5 @@ void PLYR_markspot(FieldPlayer* p) {
     x = -x;
     y = -y;
   }
-  FMARK_add(kind, x, y);
+  FMARK_add(x * 65536, y * 65536, kind);
 }

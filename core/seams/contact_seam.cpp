@@ -36,7 +36,6 @@ int ROSTER_teamhascommand(int team, int id) {
 }
 
 
-void FMARK_add(int kind, std::int32_t x, std::int32_t y) { note("FMARK_add", {kind, static_cast<long>(x), static_cast<long>(y)}); }
 void AI_pancake(FieldPlayer* blocker) { note("AI_pancake", {ref(blocker)}); }
 
 std::vector<std::string> CONTACTSEAM_takecalls() {

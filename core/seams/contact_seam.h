@@ -21,8 +21,6 @@ extern FieldPlayer* ballthrower;
 int ROSTER_teamhascommand(int team, int id);
 
 // ---- Statistics, penalties, presentation ------------------------------------------
-// Leaves a field mark of a kind at a field spot (whole units).
-void FMARK_add(int kind, std::int32_t x, std::int32_t y);
 // A blocker's reactions to a pancake block he threw.
 void AI_pancake(FieldPlayer* blocker);
 // The controller-configuration flag of the shell that weakens a running

@@ -10,12 +10,6 @@ int polls = 0;
 void note(const std::string& s) { calls.push_back(s); }
 }  // namespace
 
-int CAM_lockedslot() { return answers.lockedslot; }
-void CAM_clearlock() {
-  answers.lockedslot = -1;
-  note("CAM_clearlock");
-}
-
 int PIC_loaderbusy() { return answers.otherloadbusy || loading >= 0 ? 1 : 0; }
 int PIC_requestasync(int entry) {
   if (PIC_loaderbusy()) return 0;

@@ -11,9 +11,6 @@
 
 // The player camera option (the camera follows one locked player).
 extern std::uint8_t playercamera;
-// The locked player's formation slot, -1 none; clearing the lock.
-int CAM_lockedslot();
-void CAM_clearlock();
 
 // The picture loader: busy while a load (or a movie in the texture) runs.
 int PIC_loaderbusy();
@@ -27,7 +24,6 @@ void PIC_cancel();
 void PIC_release(int entry);
 
 struct ControlSeamAnswers {
-  int lockedslot = -1;
   int loadframes = 2;     // polls before a requested entry arrives
   int otherloadbusy = 0;  // another load (or a movie) holds the loader
 };

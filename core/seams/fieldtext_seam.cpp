@@ -13,11 +13,6 @@ void note(const char* name, std::initializer_list<int> args, std::string_view te
 }
 }  // namespace
 
-int FTXT_statcard(int state) {
-  note("FTXT_statcard", {state});
-  return answers.statcard;
-}
-void FTXT_recapcard(int team, int slot) { note("FTXT_recapcard", {team, slot}); }
 void FTXT_scoringsummary() { note("FTXT_scoringsummary", {}); }
 
 std::vector<TickerGame> SEAS_weekgames() { return answers.games; }

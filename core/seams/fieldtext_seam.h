@@ -1,5 +1,5 @@
 // Stand-in: what the field text, the banners and the play-by-play need of
-// parts not built yet: the stat cards, the scoring summary, the week's
+// parts not built yet: the scoring summary, the week's
 // other games of the scores ticker and the injury scene and camera focus.
 // Each call is
 // recorded as text ("NAME arg arg") for tests; the answers are values a
@@ -11,12 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// ---- The stat cards ---------------------------------------------------------------
-// The player stat card, the season card and the match-up card of the
-// between-plays banner: the slot shown, -1 when no card can be built.
-int FTXT_statcard(int state);
-void FTXT_recapcard(int team, int slot);
-// The scoring summary sentence.
+// ---- The scoring summary -----------------------------------------------------------
 void FTXT_scoringsummary();
 
 // ---- The week's other games (scores ticker) ---------------------------------------
@@ -48,7 +43,6 @@ struct FieldTextSeamAnswers {
   bool seasongame = false;
   int week = 0;
   bool allstar = false;
-  int statcard = -1;
 };
 FieldTextSeamAnswers& FTXTSEAM_answers();
 void FTXTSEAM_reset();

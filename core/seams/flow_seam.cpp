@@ -30,7 +30,6 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 
 }  // namespace
 
-void CUE_queue(int cue, int a, int b) { note("CUE_queue", {cue, a, b}); }
 int FTXT_showing() { return answers.ftxtshowing; }
 int FTXT_waiting() { return answers.ftxtwaiting; }
 void FTXT_startnext() { note("FTXT_startnext"); }
@@ -43,8 +42,6 @@ void FTXT_injuryline(int team, int slot, int ticks) { note("FTXT_injuryline", {t
 void FTXT_subline(int team, int timeout, int slot, int ticks) {
   note("FTXT_subline", {team, timeout, slot, ticks});
 }
-void CAM_resetfocus(int hold) { note("CAM_resetfocus", {hold}); }
-int CAM_mode() { return answers.cammode; }
 void RPLY_stoprecord() { note("RPLY_stoprecord"); }
 void UI_closepointer() { note("UI_closepointer"); }
 void ANIM_loadsignal(int signal) { note("ANIM_loadsignal", {signal}); }

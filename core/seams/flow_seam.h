@@ -22,7 +22,6 @@ struct FieldPlayer;
 
 // ---- Presentation -----------------------------------------------------------------------
 // A speech cue queued (with its arguments).
-void CUE_queue(int cue, int a, int b);
 // The field text: whether one is showing, whether one waits to start.
 int FTXT_showing();
 int FTXT_waiting();
@@ -41,8 +40,6 @@ void FTXT_queue(int text, int ticks, int a = 0, int b = 0);
 // (team, whether the injury cost a timeout, slot index), each for `ticks`.
 void FTXT_injuryline(int team, int slot, int ticks);
 void FTXT_subline(int team, int timeout, int slot, int ticks);
-void CAM_resetfocus(int hold);
-int CAM_mode();
 // The change of ends is the camera module's (match/camera.h).
 void RPLY_stoprecord();
 // The pointer's free mode left and an open pop-up list closed.
@@ -63,7 +60,6 @@ enum FlowGameKind { FG_EXHIBITION = 0, FG_SEASON, FG_POSTSEASON, FG_OTHER };
 struct FlowSeamAnswers {
   int ftxtshowing = 0;
   int ftxtwaiting = 0;
-  int cammode = 0;
   int gamekind = FG_EXHIBITION;
   int seasonweek = 0;
   int demo = 0;

@@ -1,10 +1,6 @@
 #include "core/seams/matchintro_seam.h"
 
-#include <span>
-
-#include "core/gameclock.h"
 #include "core/proc.h"
-#include "match/intro.h"
 
 std::uint16_t holdingpack = 0;
 int viewuserword = 0;
@@ -16,10 +12,6 @@ struct IntroSeam {
   std::vector<std::string> calls;
   int nextid = 1;
   int statcard = 0;
-  bool flying = false;
-  bool held = false;
-  std::uint32_t flystart = 0;
-  std::uint32_t flylength = 0;
 };
 IntroSeam& S() {
   static IntroSeam s;
@@ -34,17 +26,6 @@ void note(const std::string& name, std::initializer_list<int> args = {}) {
 
 }  // namespace
 
-void CAM_startflyby(GameCamera*, const std::uint8_t* path, std::size_t bytes) {
-  const int frames = path ? GAME_flightlength(std::span<const std::uint8_t>(path, bytes)) : -1;
-  S().flying = true;
-  S().flystart = gameclock;
-  S().flylength = frames < 0 ? 0 : static_cast<std::uint32_t>(frames);
-  note("CAM_startflyby", {frames});
-}
-int CAM_pathended(GameCamera*) {
-  if (S().held) return 0;
-  return !S().flying || gameclock - S().flystart >= S().flylength ? 1 : 0;
-}
 
 int FTXT_addtext(int item, const void*, int priority) {
   const int id = S().nextid++;
@@ -68,7 +49,6 @@ std::vector<std::string> INTROSEAM_takecalls() {
   return out;
 }
 void INTROSEAM_setstatcard(int showing) { S().statcard = showing; }
-void INTROSEAM_holdpath(int held) { S().held = held != 0; }
 void INTROSEAM_reset() {
   S() = IntroSeam{};
   holdingpack = 0;

@@ -1,8 +1,7 @@
 // Stand-in: what the match intro, the scoring summary and the weather need
 // of parts not built yet, or being built beside them: the match state
 // routine's words and processes (the holding pack, the hand-over to the
-// coin toss), the camera's presets, modes and
-// the scripted fly-by, the field text's boards and banners, the replay run,
+// coin toss), the field text's boards and banners, the replay run,
 // the sideline cut-away, the ball's collision switch
 // and the view's user word. Each stand-in notes its call (as "NAME arg
 // arg") so that tests see what was asked for; none draws from the random
@@ -14,7 +13,6 @@
 #include <string>
 #include <vector>
 
-struct GameCamera;
 struct Process;
 
 // ---- The match state routine and the flow between plays ---------------------------
@@ -22,14 +20,6 @@ struct Process;
 extern std::uint16_t holdingpack;
 // The view's user word (2 during the intro's fly-by, 1 after).
 extern int viewuserword;
-
-// ---- Camera ----------------------------------------------------------------------
-// Starts the scripted flight of a path (a camera script); the stand-in
-// reports the path's end once as many game-clock ticks as the script's end
-// step names have passed (at once for a script it cannot read).
-void CAM_startflyby(GameCamera* camera, const std::uint8_t* path, std::size_t bytes);
-// 1 when the flight has reached its path's end.
-int CAM_pathended(GameCamera* camera);
 
 // ---- Field text ----------------------------------------------------------------
 // A board shown as a timed field text: its id (the stand-in counts from 1).
@@ -58,6 +48,4 @@ void ROSTER_defaultspots(int team);
 std::vector<std::string> INTROSEAM_takecalls();
 // A stat card shown.
 void INTROSEAM_setstatcard(int showing);
-// While held, the fly-by never reaches its path's end.
-void INTROSEAM_holdpath(int held);
 void INTROSEAM_reset();

@@ -6,8 +6,6 @@
 void SIDE_createfieldprops(std::uint16_t) { SHELL_step("SIDE_createfieldprops"); }
 void SIDE_createbench(DisplayLayer*) { SHELL_step("SIDE_createbench"); }
 void SIDE_hide() { SHELL_step("SIDE_hide"); }
-void GFX_anim2dinit(std::uint16_t, int) { SHELL_step("GFX_anim2dinit"); }
-void GFX_anim2dexit() { SHELL_step("GFX_anim2dexit"); }
 void SEAS_loadweekgames() { SHELL_step("SEAS_loadweekgames"); }
 void SEAS_freeweekgames() { SHELL_step("SEAS_freeweekgames"); }
 void prmSetDrawColour() { SHELL_step("prmSetDrawColour"); }

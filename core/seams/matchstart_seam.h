@@ -1,6 +1,5 @@
 // Stand-in: what the match's start (GAME_start) and end (GAME_end) call of
-// parts not built yet: the stadium's field props and bench, the 2D
-// animation sets, the week's other games, the draw colours of the match
+// parts not built yet: the stadium's field props and bench, the week's other games, the draw colours of the match
 // package, the scoring celebrations, the network replay start and end and
 // the model uniforms.
 // Each stand-in notes its call with SHELL_step so that the start-up and
@@ -8,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "match/pointer.h"  // the edge pointers' picture (GFX_anim2dinit, GFX_anim2dexit)
 
 struct DisplayLayer;
 struct DisplayObject;
@@ -17,9 +18,6 @@ void SIDE_createfieldprops(std::uint16_t pack);
 void SIDE_createbench(DisplayLayer* layer);
 void SIDE_hide();
 
-// 2D animation sets of the model pack.
-void GFX_anim2dinit(std::uint16_t pack, int entry);
-void GFX_anim2dexit();
 // The week's other games (the scores ticker).
 void SEAS_loadweekgames();
 void SEAS_freeweekgames();

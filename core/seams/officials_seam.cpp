@@ -42,10 +42,6 @@ void PLYR_staydown(FieldPlayer* player, int ticks) { note("PLYR_staydown", {ref(
 
 void FTXT_postplayevent(int a, int b) { note("FTXT_postplayevent", {a, b}); }
 void FTXT_celebrationmessage(FieldPlayer* player) { note("FTXT_celebrationmessage", {ref(player)}); }
-void CAM_focusscene(int kind, FieldPlayer* on) { note("CAM_focusscene", {kind, ref(on)}); }
-void CAM_endfocus() { note("CAM_endfocus", {}); }
-void CAM_snapview(int kind) { note("CAM_snapview", {kind}); }
-void CAM_hold(int ticks) { note("CAM_hold", {ticks}); }
 void INJ_lookatinjured() { note("INJ_lookatinjured", {}); }
 int INJ_injured(FieldPlayer*) { return answers.injured; }
 int ANIM_request(int animation, int mask) {

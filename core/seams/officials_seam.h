@@ -55,10 +55,6 @@ void PLYR_staydown(FieldPlayer* player, int ticks);  // a lying player's countdo
 // ---- Presentation ----------------------------------------------------------------
 void FTXT_postplayevent(int a, int b);
 void FTXT_celebrationmessage(FieldPlayer* player);
-void CAM_focusscene(int kind, FieldPlayer* on);
-void CAM_endfocus();
-void CAM_snapview(int kind);
-void CAM_hold(int ticks);
 void INJ_lookatinjured();
 int INJ_injured(FieldPlayer* player);
 // The celebration animation's loading (mask 16); 0 when it cannot load.

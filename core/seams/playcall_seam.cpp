@@ -11,6 +11,7 @@ std::uint8_t practicenochoice[2] = {0, 0};
 std::uint8_t practicecontrol = 0;
 std::uint8_t practicestate = 0;
 std::uint8_t practiceplayrecord[38] = {};
+std::uint8_t igmfrontend = 0;
 
 namespace {
 std::vector<std::string> calls;
@@ -19,8 +20,6 @@ void note(std::string s) { calls.push_back(std::move(s)); }
 }  // namespace
 
 
-void PCALL_sendchoice(int side) { note("PCALL_sendchoice " + std::to_string(side)); }
-void PCALL_announce() { note("PCALL_announce"); }
 void RPLY_setsending(int on) { note("RPLY_setsending " + std::to_string(on)); }
 void SIDE_endcutaway() { note("SIDE_endcutaway"); }
 
@@ -44,5 +43,6 @@ void PCSEAM_reset() {
   practicenochoice[0] = practicenochoice[1] = 0;
   practicecontrol = 0;
   practicestate = 0;
+  igmfrontend = 0;
   std::fill(std::begin(practiceplayrecord), std::end(practiceplayrecord), 0);
 }

@@ -1,7 +1,7 @@
 // Stand-in: what play calling needs of parts not built yet: the
-// play-select messages, the practice menu's options, the pause menu, the
-// field text layer, snapshot sending, the latency check and the sideline
-// cut-away. Each call is noted for tests; none draws a random number.
+// practice menu's options, the in-game menus' front-end word, the pause
+// menu, the field text layer, snapshot sending, the latency check and the
+// sideline cut-away. Each call is noted for tests; none draws a random number.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,9 @@ extern std::uint8_t practicestate;         // bit 0: the play is ready
 extern std::uint8_t practiceplayrecord[38];
 
 
-// ---- Play-select messages --------------------------------------------------
-void PCALL_sendchoice(int side);
-void PCALL_announce();                     // the host's start message to every player
+// ---- In-game menus ----------------------------------------------------------
+// 1 while the menus run in the front end (no match, no exchange).
+extern std::uint8_t igmfrontend;
 
 // ---- Other subsystems -----------------------------------------------------
 void RPLY_setsending(int on);

@@ -9,7 +9,6 @@
 #include "sim/vocab.h"
 
 std::uint8_t practicemode = 0;
-View* fieldview = nullptr;
 std::uint16_t weatherkind = 0;
 
 namespace {
@@ -28,12 +27,9 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 }  // namespace
 
 int ROSTER_playhaskind2() { return answers.spikeplay; }
-int CAM_lockedonplayer() { return answers.camlocked; }
-int CAM_setting() { return answers.camsetting; }
 void STAT_puntkicked(FieldPlayer* punter, std::int32_t elapsed) { note("STAT_puntkicked", {ref(punter), elapsed}); }
 void FTXT_eventbanner(int banner) { note("FTXT_eventbanner", {banner}); }
 void FTXT_closebanner() {}
-void CUE_dispatch(int group, int cue, int speech, int a, int b) { note("CUE_dispatch", {group, cue, speech, a, b}); }
 int MDL_partworld(DisplayObject* object, int, std::int32_t position[3], std::uint16_t angles[3]) {
   if (!object) return 0;
   const FieldPlayer* p = static_cast<const FieldPlayer*>(object->owner);
@@ -50,7 +46,6 @@ void MDL_detach(DisplayObject*) {}
 
 
 
-void CUE_speech(int cue) { note("CUE_speech", {cue}); }
 int STAD_currentflags() { return answers.stadiumflags; }
 
 std::vector<std::string> SIMSEAM_takecalls() {

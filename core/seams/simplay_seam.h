@@ -13,6 +13,8 @@
 #include "sim/flow.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"
+// The main match view (fieldview) is the match start's.
+#include "match/gamestart.h"
 
 struct DisplayObject;
 struct FieldPlayer;
@@ -30,15 +32,8 @@ extern std::uint8_t practicemode;
 int ROSTER_playhaskind2();
 
 // ---- Presentation ------------------------------------------------------------------------
-void CUE_speech(int cue);
-extern View* fieldview;  // the main match view (null: angles 0, not reversed)
 extern std::uint16_t weatherkind;  // 0 fair, 1 rain, 2 wind, 3 snow
 int STAD_currentflags();
-// The camera: 1 while the user camera is locked on a chosen player; the
-// camera setting (0-9). (Its base focus and focus codes are the camera
-// module's: match/camera.h, match/camerapresets.h.)
-int CAM_lockedonplayer();
-int CAM_setting();
 // The event banner (0 "INTERCEPTION", 1 "FUMBLE", 2 "DEFENSE RECOVERS"),
 // closed. The tenths timer is match/fieldtext.h.
 // The statistics' note of a punt: the elapsed game time of the kick in
@@ -47,7 +42,6 @@ void STAT_puntkicked(FieldPlayer* punter, std::int32_t elapsed);
 void FTXT_eventbanner(int banner);
 void FTXT_closebanner();
 // The announcer's cue.
-void CUE_dispatch(int group, int cue, int speech, int a, int b);
 // The world position and rotation of a part of a player's model (part -2
 // the hand point). The stand-in: the object's x, y, 24 units up, its
 // facing as the yaw; 0 when the object is null.
@@ -61,8 +55,6 @@ std::vector<std::string> SIMSEAM_takecalls();
 // Answers of the stand-ins.
 struct SimSeamAnswers {
   int stadiumflags = 0;
-  int camlocked = 0;
-  int camsetting = 1;
   int spikeplay = 0;
 };
 SimSeamAnswers& SIMSEAM_answers();

@@ -107,8 +107,8 @@ TEST_F(Lobby, TypesWithoutActionAreSilentAndUnbuiltRowsDropWithADiagnostic) {
     std::uint8_t type;
     int kind;
   };
-  const Case cases[] = {{18, 0}, {19, 0}, {20, 0}, {32, 0}, {76, 0}, {255, 0}, {21, 2}, {36, 2}, {42, 2},
-                        {51, 1}, {63, 2}, {74, 2}, {23, 1}, {26, 1}, {50, 1}, {56, 1}, {69, 1}, {75, 1}};
+  const Case cases[] = {{18, 0}, {19, 0}, {20, 0}, {32, 0}, {76, 0}, {255, 0}, {21, 2}, {38, 2}, {36, 1}, {42, 2},
+                        {51, 1}, {63, 2}, {74, 1}, {23, 1}, {26, 1}, {50, 1}, {56, 1}, {69, 1}, {75, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     EXPECT_EQ(LOBBY_rowkind(c.type), c.kind);

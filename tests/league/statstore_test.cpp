@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/debug.h"
+#include "core/random.h"
 #include "league/matchteam.h"
 #include "league/statblock.h"
 #include "league/statdrive.h"
@@ -313,6 +314,7 @@ TEST_F(StatSeason, PostGameClampsAllButYardages) {
 
 #include "core/seams/simplay_seam.h"
 #include "net/netgame.h"
+#include "tests/support/cue_heard.h"
 #include "tests/support/netfake.h"
 
 namespace {
@@ -406,6 +408,9 @@ TEST_F(StatDrives, ThirdAndFourthDowns) {
       {4, 0, 0, PF_RUNPLAY, 1, {0, 0, 1, 0}, 0, 0, 1},
   };
   for (const Case& c : cases) {
+    // The failed fourth down's remark, every draw 1: member 1 of its group.
+    cueheard::CueHeard announcer;
+    SYS_scriptrandrange(std::vector<std::uint32_t>(4, 1));
     MATCHTEAM_reset();
     SIMSEAM_takecalls();
     down = static_cast<std::int16_t>(c.down);
@@ -418,11 +423,13 @@ TEST_F(StatDrives, ThirdAndFourthDowns) {
           << "down " << c.down << " result " << c.result << " counter " << 4 + i;
     EXPECT_EQ(matchteams[team].totals[22], c.counted22);
     EXPECT_EQ(matchteams[team].totals[21], c.counted21);
-    EXPECT_EQ(countcalls(SIMSEAM_takecalls(), "CUE_dispatch 2 35 0 0 0"), c.cues) << c.down << " " << c.result;
+    SYS_scriptrandrange({});
+    EXPECT_EQ(countcalls(announcer.take(), "play 526"), c.cues) << c.down << " " << c.result;
   }
 }
 
 TEST_F(StatDrives, MilestonesAndCuesOnCrossings) {
+  cueheard::CueHeard announcer;
   player(0, 0, 0, 1);
   matchteams[0].seat[2] = 0;
   stat(0, 0, 5) = 190;
@@ -432,17 +439,15 @@ TEST_F(StatDrives, MilestonesAndCuesOnCrossings) {
   EXPECT_EQ(n.index, 0) << "the lowest table entry that passes: 300 crossed";
   EXPECT_EQ(n.notice, 1);
   EXPECT_EQ(n.slot, 0);
-  const std::vector<std::string> calls = SIMSEAM_takecalls();
-  EXPECT_EQ(countcalls(calls, "CUE_dispatch 2 45 2 410 0"), 3);
+  // 400 passing yards or more: the same remark for each mark passed.
+  EXPECT_EQ(announcer.take(), (std::vector<std::string>(3, "later 15 851")));
   // Sacked exactly a fourth time: one cue; a fifth: none.
   stat(0, 0, 8) = 3;
   STAT_queueplayerstat(0, 2, 8, 1);
   STAT_applypending();
   STAT_queueplayerstat(0, 2, 8, 1);
   STAT_applypending();
-  const std::vector<std::string> sacks = SIMSEAM_takecalls();
-  EXPECT_EQ(countcalls(sacks, "CUE_dispatch 2 45 4 4 0"), 1);
-  EXPECT_EQ(countcalls(sacks, "CUE_dispatch 2 45 4 5 0"), 0);
+  EXPECT_EQ(announcer.take(), std::vector<std::string>{"later 15 855"}) << "sacked four times";
   // A maximum keeps the larger value and raises no cue.
   STAT_queuemaximum(0, 2, 48, 30);
   STAT_applypending();

@@ -35,6 +35,7 @@
 #include "net/netgame.h"
 #include "sim/motion.h"
 #include "tests/sim/sim_fixture.h"
+#include "tests/support/cue_heard.h"
 #include "tests/support/netfake.h"
 
 namespace {
@@ -62,31 +63,30 @@ class BetweenPlays : public SimTest {
     FE_gamemode = 0;
     for (MatchTeam& t : matchteams) t.score = 0;
   }
-  // The cue calls of the minute warnings ("CUE_dispatch 2 24 m period 0").
-  static std::vector<int> spoken() {
-    std::vector<int> out;
-    for (const std::string& s : SIMSEAM_takecalls())
-      if (s.rfind("CUE_dispatch 2 24 ", 0) == 0) out.push_back(std::stoi(s.substr(18)));
-    return out;
-  }
   std::uint16_t keptquarter = 0;
 };
 
 TEST_F(BetweenPlays, MinuteWarningsFollowTheQuarterLength) {
+  // Every warning reaches the announcer (each clears his pending list, and
+  // a phrase he says clears it once more); he speaks at ten minutes and at one (every draw 1: member 1 of the
+  // quarter's group).
   struct Row {
     int quarter;
     int period;
-    std::vector<int> warnings;
+    int warnings;
+    std::vector<std::string> said;
   };
   const Row rows[] = {
-      {120, 4, {1}},
-      {300, 4, {3, 2, 1}},
-      {600, 2, {5, 3, 2, 1}},
-      {900, 4, {10, 5, 3, 2, 1}},
-      {900, 3, {}},  // never in quarters 1 and 3
-      {900, 1, {}},
+      {120, 4, 1, {"play 584"}},
+      {300, 4, 3, {"play 584"}},                 // 3, 2 and 1 minutes
+      {600, 2, 4, {"play 582"}},                 // 5, 3, 2 and 1
+      {900, 4, 5, {"play 550", "play 584"}},     // 10, 5, 3, 2 and 1
+      {900, 3, 0, {}},  // never in quarters 1 and 3
+      {900, 1, 0, {}},
   };
   for (const Row& r : rows) {
+    cueheard::CueHeard announcer;
+    SYS_scriptrandrange(std::vector<std::uint32_t>(8, 1));
     GAME_resetbetweenplays();
     GAME_atlinereset();
     SIMSEAM_takecalls();
@@ -97,7 +97,9 @@ TEST_F(BetweenPlays, MinuteWarningsFollowTheQuarterLength) {
       clockseconds = static_cast<std::uint16_t>(s);
       for (int f = 0; f < 3; f++) GAME_minutewarnings();
     }
-    EXPECT_EQ(spoken(), r.warnings) << r.quarter << " seconds, period " << r.period;
+    SYS_scriptrandrange({});
+    EXPECT_EQ(announcer.takeclears(), r.warnings + static_cast<int>(r.said.size())) << r.quarter << " seconds, period " << r.period;
+    EXPECT_EQ(announcer.take(), r.said) << r.quarter << " seconds, period " << r.period;
   }
 }
 
@@ -133,7 +135,7 @@ TEST_F(BetweenPlays, TheBallIsSnappedOnlyWhenEverythingIsReady) {
     practicehold = 0;
     playover = 0;
     down = 1;
-    FLOWSEAM_answers().cammode = 0;
+    matchcamera.focuscode = 0;
     for (int slot = 0; slot < FIELD_PLAYERS; slot++)
       if (FieldPlayer* p = PLYR_get(offenseteam, slot)) p->queue[0].id = 0;
     for (int slot = 0; slot < FIELD_PLAYERS; slot++)
@@ -151,7 +153,7 @@ TEST_F(BetweenPlays, TheBallIsSnappedOnlyWhenEverythingIsReady) {
       {"a practice hold", [] { practicehold = 1; }},
       {"the dead-ball pause", [] { playover = 5; }},
       {"a defender not set", [] { PLYR_get(defenseteam, 3)->flags &= ~PL_BEYOND; }},
-      {"the camera's mode 9", [] { FLOWSEAM_answers().cammode = 9; }},
+      {"a manual camera shot", [] { matchcamera.focuscode = 9; }},
       {"an offensive player still walking to his spot", [] { PLYR_get(offenseteam, 6)->queue[0].id = CMD_GOTOTARGET; }},
   };
   for (const Row& r : rows) {

@@ -675,3 +675,169 @@ TEST_F(CameraField, HostileMessagesChangeNothing) {
   EXPECT_EQ(peeryaw, 5);
   netfake::endgame();
 }
+
+// ---- The helmet camera -----------------------------------------------------------------
+
+// The helmet camera rides in the head of the first controlled player, else
+// the ball carrier, and hides that player's model while it does; another
+// rider shows the last one again, and so does leaving the preset.
+TEST_F(CameraField, HelmetRidesWithItsSubjectAndHidesOnlyHim) {
+  FieldPlayer* carrier = P(1, 7);
+  FieldPlayer* steered = P(0, 3);
+  SimWorld::place(carrier, -30, 222);
+  SimWorld::place(steered, 100, -50);
+  ASSERT_EQ(carrier->model->classid, 7);
+  DisplayObject ball{};
+  ballobject = &ball;
+  CAM_setbasefocus(&matchcamera, &ball);
+  CAM_setpreset(&matchcamera, 5);
+  CAMSEAM_takecalls();
+
+  // Nobody to ride with: the wide shot, nothing hidden.
+  CAM_runupdate(&matchcamera);
+  EXPECT_EQ(helmetsubject, nullptr);
+  EXPECT_EQ(matchcamera.flags2 & CAMF2_EYE, 0);
+
+  // The carrier: his head, his model hidden, the ball no longer collides.
+  ballcarrier = carrier;
+  PLYR_setfacing(carrier, 700);
+  CAM_runupdate(&matchcamera);
+  EXPECT_EQ(matchcamera.focus, carrier->model);
+  EXPECT_EQ(helmetsubject, carrier->model);
+  EXPECT_EQ(carrier->model->flags & OBJF_VISIBLE, 0u);
+  EXPECT_NE(matchcamera.flags2 & CAMF2_EYE, 0);
+  EXPECT_EQ(matchcamera.targetangles[0], 1024);
+  EXPECT_EQ(matchcamera.targetangles[2], 700) << "he looks where he faces";
+  EXPECT_EQ(CAMSEAM_takecalls(), (std::vector<std::string>{"BALL_setcollidable 0"}));
+  // The eye point settles on his head part, 3.2 units up, never below 16.
+  for (int f = 0; f < 60; f++) CAM_runupdate(&matchcamera);
+  const std::int32_t* eye = CAM_eyepoint();
+  EXPECT_NEAR(eye[0], carrier->model->x, 256);
+  EXPECT_NEAR(eye[1], carrier->model->y, 256);
+  EXPECT_NEAR(eye[2], std::max(carrier->model->z + U(24) + U(3) + U(1) / 5, U(16)), 256);
+  EXPECT_EQ(matchcamera.target[1], eye[1]);
+
+  // A steered player takes over: the carrier shows again.
+  controlledplayers[0] = steered;
+  CAM_runupdate(&matchcamera);
+  EXPECT_EQ(helmetsubject, steered->model);
+  EXPECT_NE(carrier->model->flags & OBJF_VISIBLE, 0u);
+  EXPECT_EQ(steered->model->flags & OBJF_VISIBLE, 0u);
+
+  // While the match starts the camera stays on the hidden rider.
+  CAM_playinputs().matchstarting = 1;
+  CAM_runupdate(&matchcamera);
+  EXPECT_EQ(matchcamera.focus, steered->model);
+
+  // Leaving the preset shows him and puts the ball back in focus.
+  CAM_setpreset(&matchcamera, 0);
+  EXPECT_NE(steered->model->flags & OBJF_VISIBLE, 0u);
+  EXPECT_EQ(matchcamera.focus, &ball);
+  controlledplayers[0] = nullptr;
+  ballcarrier = nullptr;
+  ballobject = nullptr;
+}
+
+// ---- The match camera through a match ----------------------------------------------------
+
+// Started on the user's preset, the match camera is driven by its view:
+// it eases to the shot and follows the ball; at a change of ends the
+// behind-the-play presets turn about the ball (and the turn ends), the
+// sideline mirrors, and each comes to rest on the other side.
+TEST_F(CameraField, TheMatchCameraFollowsThePlayAndTurnsAtTheChangeOfEnds) {
+  struct Case {
+    int preset;
+    bool orbit;
+  } cases[] = {{0, true}, {3, true}, {8, true}, {2, false}, {6, false}};
+  View view{};
+  DisplayObject ball{};
+  ballobject = &ball;
+  for (const Case& c : cases) {
+    ballobject->x = U(40);
+    ballobject->y = U(-300);
+    ballobject->z = 0;
+    VIEW_clearreversed(&view);
+    CAM_matchstart(&view, ballobject, c.preset);
+    EXPECT_EQ(camslots[0], &matchcamera) << c.preset;
+    EXPECT_EQ(view.cameradata, &matchcamera);
+    EXPECT_EQ(matchcamera.presetmode, CAM_presetrow(c.preset)->mode);
+    EXPECT_NE(matchcamera.flags & CAMF_SETTLING, 0) << "eases to the first shot";
+    auto settle = [&] {
+      int frames = 0;
+      do CAM_viewcallback(&view);
+      while (++frames < 400 && (matchcamera.flags & (CAMF_SETTLING | CAMF_ORBIT | CAMF_MOVING)));
+      return frames;
+    };
+    auto arrived = [&] {
+      for (int i = 0; i < 3; i++)
+        if (matchcamera.pos[i] != matchcamera.target[i] || matchcamera.angles[i] != (matchcamera.targetangles[i] & 4095))
+          return false;
+      return true;
+    };
+    EXPECT_LT(settle(), 400) << c.preset;
+    EXPECT_TRUE(arrived()) << c.preset;
+    const std::int32_t before = matchcamera.pos[1] - ballobject->y;
+    if (c.orbit) {
+      EXPECT_LT(before, 0) << c.preset << ": behind the ball, looking up the field";
+    }
+    // The ball moves: the camera follows it.
+    ballobject->y = U(-100);
+    EXPECT_LT(settle(), 400) << c.preset;
+    EXPECT_EQ(matchcamera.pos[1] - ballobject->y, before) << c.preset;
+    // The change of ends.
+    CAM_mirrorfield();
+    EXPECT_TRUE(VIEW_isreversed(&view));
+    EXPECT_EQ((matchcamera.flags & CAMF_ORBIT) != 0, c.orbit) << c.preset;
+    EXPECT_LT(settle(), 400) << c.preset << ": the turn ends";
+    EXPECT_TRUE(arrived()) << c.preset;
+    if (c.orbit) {
+      EXPECT_EQ(matchcamera.angles[2], 2047) << c.preset << ": looking down the field";
+      EXPECT_EQ(matchcamera.pos[1] - ballobject->y, before) << c.preset << ": the same shot, seen from the other end";
+    }
+    CAM_matchend();
+    EXPECT_EQ(view.cameradata, nullptr);
+    EXPECT_EQ(matchcamera.mode, -1);
+    EXPECT_EQ(camslots[0], nullptr);
+  }
+  ballobject = nullptr;
+}
+
+// The camera lock of the settings and the officials' close shots.
+TEST_F(CameraField, CameraLockAndCloseShots) {
+  struct Case {
+    std::uint8_t mode, slot;
+    std::uint32_t flags;
+    int locked, on;
+  } cases[] = {
+      {1, 4, PF_HUMANOFFENSE, 4, 1}, {1, 4, 0, 4, 0},          {0, 4, PF_HUMANOFFENSE, -1, 0},
+      {1, CAM_NOSLOT, PF_HUMANOFFENSE, -1, 0}, {1, 11, PF_HUMANOFFENSE, -1, 0},
+  };
+  for (const Case& c : cases) {
+    camerasettings[0] = c.mode;
+    camerasettings[1] = c.slot;
+    playflags = c.flags;
+    EXPECT_EQ(CAM_lockedslot(), c.locked) << int(c.mode) << " " << int(c.slot);
+    EXPECT_EQ(CAM_lockedonplayer(), c.on) << int(c.mode) << " " << int(c.slot);
+  }
+  camerasettings[0] = 1;
+  camerasettings[1] = 4;
+  CAM_clearlock();
+  EXPECT_EQ(CAM_lockedslot(), -1);
+  EXPECT_EQ(camerasettings[0], 1) << "the lock mode stays";
+  playflags = 0;
+
+  // A close shot frames the official and leaves the ball the default focus;
+  // its end returns to the ball placed for the next play.
+  DisplayObject ball{};
+  CAM_setbasefocus(&matchcamera, &ball);
+  FieldPlayer* official = P(0, 1);
+  CAM_focusshot(12, official);
+  EXPECT_EQ(CAM_getfocuscode(), 12);
+  EXPECT_EQ(matchcamera.focus, official->model);
+  EXPECT_EQ(matchcamera.basefocus, &ball);
+  CAM_focusshot(13, nullptr);
+  EXPECT_EQ(CAM_getfocuscode(), 12) << "no player, no shot";
+  CAM_endfocusshot();
+  EXPECT_EQ(CAM_getfocuscode(), 2);
+  EXPECT_EQ(matchcamera.focus, &ball);
+}

@@ -3,6 +3,7 @@
 #include "match/banners.h"
 #include "match/fieldtext.h"
 #include "match/playbyplay.h"
+#include "match/statcard.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,14 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
+#include "league/statdrive.h"
 #include "league/statstore.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
 #include "sim/injury.h"
 #include "sim/vocab.h"
+#include "tests/support/cue_heard.h"
 
 namespace {
 
@@ -78,12 +81,6 @@ class FieldText : public ::testing::Test {
   static Lines shown(int slot) {
     const TextSlot* s = FTXT_gettextobj(slot);
     return s ? s->lines : Lines{};
-  }
-  static std::vector<std::string> cues() {
-    std::vector<std::string> out;
-    for (auto& c : SIMSEAM_takecalls())
-      if (c.rfind("CUE_dispatch", 0) == 0) out.push_back(c);
-    return out;
   }
 
  private:
@@ -424,19 +421,23 @@ TEST_F(FieldText, RunCuesThroughThePlayResult) {
     bool firstdown;
     std::vector<std::string> cues;
   } cases[] = {
-      {48, false, {"CUE_dispatch 2 28 0 1 -1"}},
+      {48, false, {"next 1192", "play 512"}},  // the short-run remark
       {49, false, {}},
       {159, false, {}},
-      {160, false, {"CUE_dispatch 2 29 160 1 -1"}},
+      {160, false, {"next 1098", "play 444"}},  // the long-run remark
       {160, true, {}},
       {20, true, {}},
       {0, false, {}},
   };
   for (const auto& k : cases) {
+    // Every draw 1: the first pick of a group is its member 1.
+    cueheard::CueHeard announcer;
+    SYS_scriptrandrange(std::vector<std::uint32_t>(16, 1));
     ruling.flags = k.firstdown ? RF_FIRSTDOWN : 0;
     FTXT_postplayevent(1, k.units, a, nullptr);
     FTXT_playresult();
-    EXPECT_EQ(cues(), k.cues) << k.units << (k.firstdown ? " first down" : "");
+    SYS_scriptrandrange({});
+    EXPECT_EQ(announcer.take(), k.cues) << k.units << (k.firstdown ? " first down" : "");
     EXPECT_EQ(FTXT_getcurrent(), 1);
     EXPECT_EQ(playevent.kind, 0) << "the event is reset";
     FTXT_closemessage();
@@ -596,7 +597,6 @@ TEST_F(FieldText, ScoresTicker) {
 
 TEST_F(FieldText, PeriodBannerChoosesWithItsDraws) {
   bannerchoice = {BANNER_STATCARD, 3, 0, 1, 0, 0};
-  FTXTSEAM_answers().statcard = 5;
   STAT_cleargame();
   for (int i = 0; i < 5; i++) STAT_countup(0, 0);
   SYS_scriptrandrange({3});
@@ -607,12 +607,14 @@ TEST_F(FieldText, PeriodBannerChoosesWithItsDraws) {
   SYS_scriptrandrange({2});
   FTXT_periodbanner();
   EXPECT_EQ(FTXT_bannerstate(), BANNER_STATCARD);
+  EXPECT_EQ(FTXT_gettextobj(ftxtslots.betweenbanner)->lines.back(), "PASSING") << "the template's game card";
   FTXT_closeresult();
   period = 2;
   bannerchoice.templ = 1;
   SYS_scriptrandrange({1});
   FTXT_periodbanner();
   EXPECT_EQ(FTXT_bannerstate(), BANNER_MATCHUP) << "a quarterback's card may become the match-up";
+  EXPECT_EQ(FTXT_gettextobj(ftxtslots.betweenbanner)->layout, FTXT_MATCHUPLAYOUT);
   FTXT_closeresult();
   playclock = 10;
   FTXT_periodbanner();
@@ -621,13 +623,53 @@ TEST_F(FieldText, PeriodBannerChoosesWithItsDraws) {
   STAT_cleargame();
 }
 
+TEST_F(FieldText, TheTallysCardBecomesTheBetweenPlaysChoice) {
+  player(1, 2, "KORVEN", 31);  // field slot 2 seats roster slot 22
+  matchteams[1].records[22].position = POS_WR;
+  struct Case {
+    StatCard card;
+    BannerChoice want;
+  };
+  const Case cases[] = {
+      {{1, 14, 2}, {BANNER_STATCARD, 14, 1, 22, POS_WR, 0}},
+      {{-1, 14, 2}, {}},
+      {{2, 14, 2}, {}},
+      {{1, 14, 11}, {}},
+  };
+  for (const Case& c : cases) {
+    const BannerChoice got = FTXT_cardchoice(c.card);
+    EXPECT_EQ(got.state, c.want.state) << c.card.team << "/" << c.card.fieldslot;
+    if (c.want.state == BANNER_NONE) continue;
+    EXPECT_EQ(got.templ, c.want.templ);
+    EXPECT_EQ(got.team, c.want.team);
+    EXPECT_EQ(got.slot, c.want.slot);
+    EXPECT_EQ(got.position, c.want.position);
+  }
+  // Through the tally: an interception weighs 200, so the card always shows.
+  STAT_resetdrives();
+  statcardoption = 1;
+  matchteams[1].ids[22] = 77;
+  matchteams[1].pending[0] = GameStatEntry{2, 23, 1};
+  matchteams[1].pendingcount = 1;
+  down = 0;
+  SYS_scriptrandrange({150});
+  STAT_scorepending(0);
+  ASSERT_EQ(STAT_card().team, 1);
+  FTXT_periodbanner();
+  EXPECT_EQ(FTXT_bannerstate(), BANNER_STATCARD);
+  const Lines lines = shown(ftxtslots.betweenbanner);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "KORVEN");
+  EXPECT_EQ(lines.back(), "DEFENSE");
+  STAT_resetdrives();
+}
+
 TEST_F(FieldText, NoCardAfterTheBallChangedHands) {
   // The possession flag alone decides: the other bits of the word leave the
   // card alone.
   bannerchoice = {BANNER_SEASONCARD, 0, 0, 1, 0, 0};
   FTXTSEAM_answers().seasongame = true;
   FTXTSEAM_answers().week = 3;
-  FTXTSEAM_answers().statcard = 5;
   playflags = ~PF_POSSCHANGED;
   FTXT_periodbanner();
   EXPECT_EQ(FTXT_bannerstate(), BANNER_SEASONCARD);

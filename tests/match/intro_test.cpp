@@ -116,6 +116,15 @@ class Intro : public ::testing::Test {
     if (n) kPhases[n - 1](PROC_find(kPhases[n - 1]));
     return n;
   }
+  // The intro here has no paths of its own, so each path counts as flown
+  // at once; holding the script camera still keeps the flight going, and
+  // letting it go ends the flight at the next frame.
+  static void holdpath(bool held) {
+    if (held)
+      matchcamera.flags2 = static_cast<std::uint8_t>((matchcamera.flags2 | CAMF2_HOLD) & ~CAMF2_SCRIPTEND);
+    else
+      matchcamera.flags2 &= static_cast<std::uint8_t>(~CAMF2_HOLD), matchcamera.speed[0] = 0;  // the counter runs again
+  }
   void start() {
     GAME_intro();
     introskip = 0;
@@ -158,7 +167,7 @@ TEST_F(Intro, PhasesWaitForTheirTimeAndTheFlyBy) {
             static_cast<int>(introspots[INTROSPOTS_SIDELINE][0][0] & 0xFFFF));
   INTROSEAM_takecalls();
 
-  INTROSEAM_holdpath(1);
+  holdpath(true);
   // Phase 1 ends after 300 units.
   gameclock += 299;
   EXPECT_EQ(frame(), 1);
@@ -174,16 +183,16 @@ TEST_F(Intro, PhasesWaitForTheirTimeAndTheFlyBy) {
   frame();
   EXPECT_EQ(phase(), 2);
   EXPECT_EQ(INTROSEAM_takecalls(), (Calls{"FTXT_showboard 600 0 0", "FTXT_dropboard 600"}));
-  INTROSEAM_holdpath(0);
+  holdpath(false);
   frame();
   EXPECT_EQ(phase(), 3);
   // The next path flies; the walk-on spots are in use.
-  const Calls walk = INTROSEAM_takecalls();
-  ASSERT_FALSE(walk.empty());
-  EXPECT_EQ(walk[0].rfind("CAM_startflyby", 0), 0u);
+  INTROSEAM_takecalls();
+  EXPECT_EQ(matchcamera.mode, 10) << "the script camera flies the next path";
+  EXPECT_NE(matchcamera.flags2 & CAMF2_SCRIPTEND, 0) << "a path the pack does not hold counts as flown";
   EXPECT_EQ(INTRO_spotx(introspots[INTROSPOTS_WALKON][0][0]), -48);
   // Phase 3: 120 units (the path is held again).
-  INTROSEAM_holdpath(1);
+  holdpath(true);
   gameclock += 119;
   frame();
   EXPECT_EQ(phase(), 3);
@@ -194,16 +203,16 @@ TEST_F(Intro, PhasesWaitForTheirTimeAndTheFlyBy) {
   frame();
   EXPECT_EQ(INTROSEAM_takecalls(), (Calls{"FTXT_showboard 288 0 0"}));
   EXPECT_EQ(phase(), 4);
-  INTROSEAM_holdpath(0);
+  holdpath(false);
   frame();
   EXPECT_EQ(phase(), 5);
   // Phase 5 waits for the last path's end too, then hands over.
-  INTROSEAM_holdpath(1);
+  holdpath(true);
   gameclock += 1000;
   frame();
   EXPECT_EQ(phase(), 5);
   EXPECT_EQ(PROC_find(GAME_waitsettle), nullptr);
-  INTROSEAM_holdpath(0);
+  holdpath(false);
   frame();
   EXPECT_EQ(phase(), 0);
   EXPECT_NE(PROC_find(GAME_waitsettle), nullptr);
@@ -212,8 +221,8 @@ TEST_F(Intro, PhasesWaitForTheirTimeAndTheFlyBy) {
 
 TEST_F(Intro, SkipPutsEveryPlayerOnHisCoinTossSpot) {
   period = 1;
-  INTROSEAM_holdpath(1);  // the fly-by would go on
   start();
+  holdpath(true);  // the fly-by would go on
   EXPECT_EQ(frame(), 1);
   EXPECT_EQ(phase(), 1);
   EXPECT_FALSE(oncointossspots());
@@ -241,7 +250,7 @@ TEST_F(Intro, OvertimeGoesStraightToTheEndWithTeamZeroOnOffense) {
   EXPECT_EQ(phase(), 0);
   EXPECT_NE(PROC_find(GAME_waitsettle), nullptr);
   const Calls calls = INTROSEAM_takecalls();
-  for (const std::string& c : calls) EXPECT_NE(c.rfind("CAM_startflyby", 0), 0u) << c;
+  EXPECT_NE(matchcamera.mode, 10) << "no fly-by in overtime";
   EXPECT_EQ(calls.front(), "RPLY_free");
   // The coin-toss spots are the formation spots.
   EXPECT_EQ(matchteams[1].formationdata[0] | matchteams[1].formationdata[1] << 8,

@@ -21,6 +21,7 @@
 #include "match/gaud.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
+#include "tests/support/cue_heard.h"
 #include "tests/support/recording_sound.h"
 
 #include <algorithm>
@@ -208,6 +209,7 @@ TEST_F(ScoringSummary, ScoringReplay) {
   };
   soundrec::RecordingSound sound;
   for (const C& c : cases) {
+    cueheard::CueHeard announcer;
     INTROSEAM_reset();
     SIMSEAM_reset();
     GAUD_reset();
@@ -222,9 +224,10 @@ TEST_F(ScoringSummary, ScoringReplay) {
     GAME_scorereplay(message);
     EXPECT_EQ(INTROSEAM_takecalls(), c.calls) << c.mode << " " << int(c.watched) << " " << c.period;
     EXPECT_EQ(sound.texts(), c.calls == replay || c.calls == withbanner ? crowd : Calls{}) << c.mode << " " << int(c.watched);
-    const Calls cues = SIMSEAM_takecalls();
-    const bool cue = std::find(cues.begin(), cues.end(), "CUE_dispatch 2 13 0 0 0") != cues.end();
+    // The replay remark reaches the announcer, who says nothing to it.
+    const bool cue = announcer.takeclears() > 0;
     EXPECT_EQ(cue, c.mode != FEMODE_PRACTICE && c.watched == 0) << c.mode << " " << int(c.watched);
+    EXPECT_EQ(announcer.take(), Calls{});
   }
 }
 

@@ -12,6 +12,7 @@
 #include "frontend/femain.h"
 #include "match/weather.h"
 #include "sim/motion.h"
+#include "tests/support/cue_heard.h"
 
 namespace {
 
@@ -131,6 +132,8 @@ TEST_F(MatchWeather, TemperatureAndPrecipitationDraws) {
 }
 
 TEST_F(MatchWeather, WeatherWordsAndCommentary) {
+  // What the announcer says, with every draw 1: each remark is a pair of
+  // deferred phrases, member 1 of each group; rain is not remarked on.
   struct C {
     std::uint16_t kind;
     int degrees;
@@ -138,23 +141,27 @@ TEST_F(MatchWeather, WeatherWordsAndCommentary) {
     int stadiumflags;
     const char* word;  // before: what GAME_weather left
     const char* expect;
-    Calls cues;
+    Calls said;
   };
+  const Calls hot = {"later 15 616", "later 15 1307"}, mild = {"later 15 619", "later 15 1310"};
+  const Calls windy = {"later 15 622", "later 15 1313"}, snow = {"later 15 629", "later 15 1323"};
   const C cases[] = {
-      {0, 78, 0, 0, "WARM", "HOT", {"CUE_dispatch 2 42 0 0 0"}},
+      {0, 78, 0, 0, "WARM", "HOT", hot},
       {0, 77, 0, 0, "WARM", "WARM", {}},
-      {0, 76, 0, 0, "WARM", "WARM", {"CUE_dispatch 2 42 1 0 0"}},
-      {2, 68, 0, 8, "WARM", "WARM", {"CUE_dispatch 2 42 5 0 0"}},
-      {0, 56, 0, 0, "WARM", "COOL", {"CUE_dispatch 2 42 1 0 0"}},
+      {0, 76, 0, 0, "WARM", "WARM", mild},
+      {2, 68, 0, 8, "WARM", "WARM", {"later 15 636", "later 15 1330"}},  // a covered stadium
+      {0, 56, 0, 0, "WARM", "COOL", mild},
       {0, 55, 0, 0, "WARM", "COOL", {}},
       {0, 40, 0, 0, "WARM", "COLD", {}},
-      {1, 50, 0, 0, "RAINY", "RAINY", {"CUE_dispatch 2 42 2 0 0"}},
-      {3, 20, 0, 0, "SNOWY", "SNOWY", {"CUE_dispatch 2 42 3 0 0"}},
-      {0, 90, 380, 0, "WARM", "WINDY", {"CUE_dispatch 2 42 0 0 0", "CUE_dispatch 2 42 4 0 0"}},
-      {3, 10, 500, 0, "SNOWY", "WINDY", {"CUE_dispatch 2 42 3 0 0", "CUE_dispatch 2 42 4 0 0"}},
+      {1, 50, 0, 0, "RAINY", "RAINY", {}},
+      {3, 20, 0, 0, "SNOWY", "SNOWY", snow},
+      {0, 90, 380, 0, "WARM", "WINDY", {hot[0], hot[1], windy[0], windy[1]}},
+      {3, 10, 500, 0, "SNOWY", "WINDY", {snow[0], snow[1], windy[0], windy[1]}},
       {0, 30, 379, 0, "WARM", "COLD", {}},
   };
   for (const C& c : cases) {
+    cueheard::CueHeard announcer;
+    SYS_scriptrandrange(std::vector<std::uint32_t>(16, 1));
     GAME_weatherreset();
     SIMSEAM_reset();
     weatherkind = c.kind;
@@ -164,7 +171,7 @@ TEST_F(MatchWeather, WeatherWordsAndCommentary) {
     std::snprintf(weatherlines[WEATHERLINE_WORD], WEATHER_LINECHARS, "%s", c.word);
     GAME_weathertext();
     EXPECT_STREQ(weatherlines[WEATHERLINE_WORD], c.expect) << c.kind << " " << c.degrees;
-    EXPECT_EQ(SIMSEAM_takecalls(), c.cues) << c.kind << " " << c.degrees;
+    EXPECT_EQ(announcer.take(), c.said) << c.kind << " " << c.degrees;
   }
 }
 

@@ -24,6 +24,7 @@
 #include "sim/playai.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/sim/ball_fixture.h"
+#include "tests/support/cue_heard.h"
 #include "tests/support/netfake.h"
 
 namespace {
@@ -886,6 +887,8 @@ TEST_F(Flow, ATouchdownStartsTheScorersCelebration) {
   scrimmagey = UNITS(700);
   linetogain = UNITS(800);
   playover = 210;
+  matchteams[0].info.number = 12;
+  cueheard::CueHeard announcer;
   postlog({{EVK_SNAP, 4, 0, 700}, {EVK_TOUCHDOWN, 2, 0, 810}});
   FLOW_ruleplay();
   EXPECT_EQ(ruling.points, 6);
@@ -893,8 +896,10 @@ TEST_F(Flow, ATouchdownStartsTheScorersCelebration) {
   EXPECT_EQ(c->queue[0], (AiCommand{CMD_WAIT, 8, 0, 0}));
   EXPECT_EQ(c->queue[1].id, CMD_SCORER);
   EXPECT_EQ(matchteams[0].score, 6);
-  const Calls cues = flowcalls("CUE_queue");
-  EXPECT_NE(std::find(cues.begin(), cues.end(), "CUE_queue 17 0 0"), cues.end());
+  // The announcer calls the scoring team's own touchdown phrase.
+  const Calls said = announcer.take();
+  EXPECT_NE(std::find(said.begin(), said.end(), "play 304"), said.end());
+  matchteams[0].info.number = 0;
   ballcarrier = nullptr;
 }
 

@@ -11,6 +11,9 @@
 #include "tests/sim/contact_fixture.h"
 #include "core/gameclock.h"
 #include "match/gaud.h"
+#include "core/seams/scenemesh_seam.h"
+#include "match/fieldmarks.h"
+#include "match/stadium.h"
 #include "tests/support/recording_sound.h"
 
 namespace {
@@ -26,6 +29,14 @@ class Hits : public ContactTest {
     SimWorld::place(p, 0, 0);
     SimWorld::place(d, 100, 0);
     CONTACTSEAM_takecalls();
+    // Field marks over the whole field, always made.
+    static const FieldMarkZone all[1] = {{0, 0, 2000, 2000, 1, 1, {{0, 255}}}};
+    FMARK_init();
+    FMARK_setzones(all, 1);
+  }
+  void TearDown() override {
+    FMARK_exit();
+    ContactTest::TearDown();
   }
   const CollisionBox& box(FieldPlayer* q) { return COLL_shape(q->model)->box1; }
   static bool same(const CollisionBox& a, const CollisionBox& b) {
@@ -93,6 +104,7 @@ TEST_F(Hits, TheSideOfAHitChoosesItsAnimation) {
       {"front, offense, light", true, 0, 20, 0, 19, 20, false, false},
       {"behind, defender, marks above 35", false, 2048, 36, 0, 22, 36, true, false},
   };
+  std::size_t markcount = 0;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     FieldPlayer* q = r.offense ? p : d;
@@ -113,7 +125,9 @@ TEST_F(Hits, TheSideOfAHitChoosesItsAnimation) {
     EXPECT_TRUE(q->flags & PL_INACTIVE);
     EXPECT_EQ(q->bodybottom, 8);
     const Calls calls = CONTACTSEAM_takecalls();
-    const bool marked = std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("FMARK_add", 0) == 0; });
+    const std::size_t marks = FMARK_marks().size();
+    const bool marked = marks > markcount;
+    markcount = marks;
     const bool injury = std::find(calls.begin(), calls.end(), "INJ_contactchance " + std::to_string(PLYR_ref(q))) != calls.end();
     EXPECT_EQ(marked, r.mark);
     EXPECT_EQ(injury, r.injury);

@@ -8,6 +8,7 @@
 #include "net/netgame.h"
 #include "sim/playeranim.h"
 #include "tests/sim/sim_fixture.h"
+#include "tests/support/cue_heard.h"
 #include "tests/support/netfake.h"
 
 namespace {
@@ -72,6 +73,7 @@ TEST_F(InjuryCart, ANetworkMatchHasNoCart) {
 }
 
 TEST_F(InjuryCart, TheCartWaitsInStateOneForTheEndOfPlayAndTheInjuryLine) {
+  CAM_register(&matchcamera);  // the match camera in a slot sees the focus
   ASSERT_EQ(FLOW_startinjurycart(1, p), 1);
   frame();
   EXPECT_EQ(cartstate, 1);
@@ -79,6 +81,7 @@ TEST_F(InjuryCart, TheCartWaitsInStateOneForTheEndOfPlayAndTheInjuryLine) {
     bool live, marked;
     int state;
   };
+  cueheard::CueHeard announcer;
   for (const Case& c : {Case{true, false, 1}, Case{true, true, 1}, Case{false, false, 1}, Case{false, true, 2}}) {
     playflags = c.live ? PF_LIVE : 0;
     injurymarked = c.marked ? 1 : 0;
@@ -91,8 +94,15 @@ TEST_F(InjuryCart, TheCartWaitsInStateOneForTheEndOfPlayAndTheInjuryLine) {
     }
   }
   EXPECT_EQ(FLOW_cartobject()->flags & DF_SHOWN, DF_SHOWN);
-  EXPECT_EQ(OFFSEAM_takecalls(), (Calls{"CAM_focusscene 14 3"}));
-  EXPECT_EQ(FLOWSEAM_takecalls(), (Calls{"CUE_queue 23 0 0"}));
+  EXPECT_EQ(matchcamera.focuscode, 14) << "the orbit shot of the injured player";
+  EXPECT_EQ(matchcamera.focus, p->model);
+  EXPECT_EQ(matchcamera.basefocus, nullptr) << "the ball stays the default focus";
+  // The announcer sees the cart come on: a fixed phrase, then two deferred.
+  const Calls said = announcer.take();
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(said[0], "play 186");
+  EXPECT_EQ(said[1].rfind("later 15 ", 0), 0u);
+  EXPECT_EQ(said[2].rfind("later 1 ", 0), 0u);
 }
 
 TEST_F(InjuryCart, TheWholeSequenceWithAndWithoutTheCartsObject) {

@@ -15,6 +15,7 @@
 #include "sim/playlog.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/netfake.h"
+#include "tests/support/cue_heard.h"
 #include "tests/support/putbytes.h"
 #include "league/matchteam.h"
 #include "league/statdrive.h"
@@ -300,11 +301,12 @@ TEST_F(Penalty, AFoulWithAChoiceWaitsForTheDecision) {
   EXPECT_EQ(FTXT_rulingspot(decision->c), -40);
   // Declined: the play's ruling stands.
   penaltychange = 1;
+  cueheard::CueHeard announcer;
   PEN_decline();
   EXPECT_EQ(ruling.spoty, U(-40));
   EXPECT_EQ(PEN_pending(), 0);
   EXPECT_EQ(penaltychange, 0);
-  EXPECT_EQ(calls("CUE_queue"), Calls{"CUE_queue 17 0 0"});
+  EXPECT_EQ(announcer.take(), Calls{"play 281"}) << "the announcer tells of the decline";
 }
 
 TEST_F(Penalty, AcceptingAVoidPlayClearsItsStatistics) {

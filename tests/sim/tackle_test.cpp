@@ -9,6 +9,9 @@
 #include "sim/ball.h"
 #include "sim/paircontact.h"
 #include "sim/playlog.h"
+#include "core/seams/scenemesh_seam.h"
+#include "match/fieldmarks.h"
+#include "match/stadium.h"
 #include "tests/sim/contact_fixture.h"
 
 namespace {
@@ -34,6 +37,10 @@ class Tackles : public ContactTest {
     SimWorld::place(r, 0, 0);
     PLYR_setfacing(r, 0);
     CONTACTSEAM_takecalls();
+  }
+  void TearDown() override {
+    FMARK_exit();
+    ContactTest::TearDown();
   }
   // The tackler `distance` units from the carrier at `at` (a heading from
   // him), facing `facing`.
@@ -300,16 +307,23 @@ TEST_F(Tackles, AShoveOnlyInALivePlay) {
   EXPECT_EQ(AI_running(r), CMD_HIT);
 }
 
-TEST_F(Tackles, ATurfMarkOfKindSixToFifteen) {
+TEST_F(Tackles, AFallLeavesAMarkOfSizeSixToFifteenWhereHeLies) {
+  // One zone over the whole field that always marks.
+  static const FieldMarkZone all[1] = {{0, 0, 2000, 2000, 1, 1, {{0, 255}}}};
+  FMARK_init();
+  FMARK_setzones(all, 1);
   SimWorld::place(r, 30, -40);
-  std::set<std::string> seen;
-  for (int i = 0; i < 200; i++) {
-    PLYR_markspot(r);
-    for (const std::string& c : CONTACTSEAM_takecalls()) seen.insert(c);
+  std::set<int> sizes;
+  for (int i = 0; i < 120; i++) PLYR_markspot(r);
+  ASSERT_EQ(FMARK_marks().size(), 120u);
+  for (const FieldMark& m : FMARK_marks()) {
+    sizes.insert(m.size);
+    EXPECT_EQ(m.x, 30);
+    EXPECT_EQ(m.y, -40);
   }
-  EXPECT_EQ(seen.size(), 10u);
-  EXPECT_TRUE(seen.count("FMARK_add 6 30 -40"));
-  EXPECT_TRUE(seen.count("FMARK_add 15 30 -40"));
+  EXPECT_EQ(sizes.size(), 10u);
+  EXPECT_EQ(*sizes.begin(), 6);
+  EXPECT_EQ(*sizes.rbegin(), 15);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "sim/lookat.h"
 #include "sim/playlog.h"
 #include "tests/sim/sim_fixture.h"
+#include "tests/support/cue_heard.h"
 
 namespace {
 
@@ -352,11 +353,12 @@ TEST_F(Carrier, GivingHimselfUpInHisOwnEndZone) {
   struct Case {
     std::uint16_t lastflight;
     int kind;
-    Calls cue;
+    bool remark;  // the announcer remarks on it (a member of the group at 596)
   };
-  const Case cases[] = {{BS_PUNT, EVK_PUNTDEAD, {"CUE_speech 36"}}, {BS_KICKOFF, EVK_KICKOFFDEAD, {}}};
+  const Case cases[] = {{BS_PUNT, EVK_PUNTDEAD, true}, {BS_KICKOFF, EVK_KICKOFFDEAD, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
+    cueheard::CueHeard announcer;
     SIMSEAM_reset();
     EVT_reset();
     SIM_resetplaystate();
@@ -384,10 +386,14 @@ TEST_F(Carrier, GivingHimselfUpInHisOwnEndZone) {
     EXPECT_EQ(playover, 210);
     EXPECT_EQ(whistle, 10);
     EXPECT_TRUE(p->flags & PL_INACTIVE);
-    Calls cues;
-    for (const std::string& s : SIMSEAM_takecalls())
-      if (s.rfind("CUE_", 0) == 0) cues.push_back(s);
-    EXPECT_EQ(cues, c.cue);
+    const Calls said = announcer.take();
+    ASSERT_EQ(said.size(), c.remark ? 1u : 0u);
+    if (c.remark) {
+      ASSERT_EQ(said[0].rfind("play ", 0), 0u);
+      const int phrase = std::stoi(said[0].substr(5));
+      EXPECT_GE(phrase, 596);
+      EXPECT_LT(phrase, 596 + CUE_groupsize(63));
+    }
   }
 }
 

@@ -16,6 +16,7 @@ constexpr std::uint32_t kGoalPost = 3, kGoalPostStyle1 = 4, kPylon = 5, kEndZone
 constexpr std::uint32_t kStadium = 7, kLowDetail = 81;  // the low-detail twin lies 81 entries on
 constexpr std::uint32_t kFirstSky = 208, kSkyCount = 10;
 constexpr std::uint32_t kSidelineBench = 292, kSidelineCooler = 293;
+constexpr std::uint32_t kPointerPicture = 12;
 
 std::uint32_t rgb(int r, int g, int b) { return static_cast<std::uint32_t>(r | g << 8 | b << 16) | 0xFF000000u; }
 
@@ -317,6 +318,35 @@ MkModel bench() {
 
 MkModel cooler() { return cappedbox(250, 130, 20, 240, 240, 240, 16, 40, 17, 6); }
 
+// The edge pointer's picture: 8 bits, 2 x 3 cells of 16 x 16 (up, up
+// right, right, down right, down and an empty sixth), header {0, width,
+// height, depth} from byte 4, the pixels, then 256 colours a1 r5 g5 b5.
+Section pointerpicture() {
+  constexpr int kW = 32, kH = 48, kCell = 16;
+  Bytes b(10 + kW * kH + 512, 0);
+  auto put16 = [&b](std::size_t at, unsigned v) {
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  put16(4, kW);
+  put16(6, kH);
+  put16(8, 8);
+  // Cell c points along (dx, dy): a pixel is lit when it lies ahead of the
+  // cell's centre along the direction and close to its axis.
+  constexpr int dirs[5][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}};
+  for (int c = 0; c < 5; c++)
+    for (int y = 0; y < kCell; y++)
+      for (int x = 0; x < kCell; x++) {
+        const int px = 2 * x - 15, py = 2 * y - 15;
+        const int along = px * dirs[c][0] + py * dirs[c][1];
+        const int across = px * dirs[c][1] - py * dirs[c][0];
+        const bool lit = along > -12 && (across < 0 ? -across : across) * 2 < (14 - along);
+        b[10 + static_cast<std::size_t>(((c / 2) * kCell + y) * kW + (c % 2) * kCell + x)] = lit ? 1 : 0;
+      }
+  put16(10 + kW * kH + 2, 0xFFFF);  // colour 1: opaque white; colour 0 stays clear
+  return Section{b, false};
+}
+
 Section plain(const MkModel& m) { return Section{MKMODEL_model(m), false}; }
 Section packed(const MkModel& m) { return Section{MKMODEL_model(m), true}; }
 
@@ -335,6 +365,7 @@ EntryMap modelentries(const std::string& pack) {
   for (std::uint32_t i = 0; i < kSkyCount; i++) e[kFirstSky + i] = (i % 2) ? plain(clouds(static_cast<int>(i / 2))) : plain(sky(static_cast<int>(i / 2)));
   e[kSidelineBench] = plain(bench());
   e[kSidelineCooler] = plain(cooler());
+  e[kPointerPicture] = pointerpicture();
   return e;
 }
 

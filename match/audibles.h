@@ -1,0 +1,104 @@
+// The audibles screen (SETaudibles) and the audibles exchange. Each match
+// team's audible table is its block's match area (see match/atline.h):
+// pairs 3-5 are the three scrimmage audibles a user edits here. The screen
+// browses one playbook side of the team being set up: the offense screen
+// (screen side 1) the offensive book with groups, sets and play pages, the
+// defense screen (screen side 0) the defensive book with groups and play
+// pages only. Leaving it sends the team's table to the other machine
+// (message 74) and loads the books of the teams on offense and defense
+// again.
+//
+// Message 74, 82 bytes: u8 74, u8 match team, the team's 10 play pairs
+// then its 10 formation pairs, each pair u16 {defense, offense},
+// little-endian.
+//
+// Settled here:
+// - Modes: 0 group, 1 set, 2 play page, 3 audible slot. The groups offered
+//   are the top list's counted entries without the CUSTOM group and
+//   without the special-teams group (the last of the others).
+// - 74 is taken only at exactly 82 bytes, for team 0 or 1 held by the
+//   sender (one of the sender's controllers plays for it), on a client
+//   only from the host; no defensive play carries the flip bit, no value
+//   bits 14-15, and where the team's book of a side is the one loaded its
+//   plays and formations lie inside it. Anything else is dropped whole
+//   with a diagnostic.
+// - The thumbnails and markers are drawing only; this module keeps which
+//   plays they show (and whether mirrored) for the drawing to read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "match/playbook.h"
+#include "ui/control.h"
+
+struct NetConnection;
+struct ScreenDesc;
+
+inline constexpr std::uint8_t NETM_AUDIBLES = 74;
+inline constexpr std::size_t AUDS_MESSAGEBYTES = 82;
+inline constexpr std::uint16_t AUDS_FLIP = 0x2000;
+static_assert(AUDS_MESSAGEBYTES == 2 + 40 + 40);
+
+inline constexpr std::uint8_t AUDS_GROUP = 0, AUDS_SET = 1, AUDS_PAGE = 2, AUDS_SLOT = 3;
+
+struct AudibleScreen {
+  std::uint8_t side = 1;      // 1 offense, 0 defense
+  std::uint8_t bookside = 0;  // the playbook side browsed (the other value)
+  std::uint8_t mode = AUDS_GROUP;
+  std::uint8_t previousmode = AUDS_GROUP;
+  std::uint16_t toplist = 1;
+  std::uint16_t groupcursor = 0;
+  std::uint16_t setlist = 0;
+  std::uint16_t setcursor = 0;
+  std::uint16_t playlist = 0;
+  std::uint16_t pagestart = 0;
+  std::uint8_t slotcursor = 0;  // 0-2
+  std::uint8_t pagecursor = 0;  // 0-2
+  std::uint8_t flip = 0;        // offense only
+  std::uint8_t open = 0;
+  std::int16_t boxx = 182;      // the selection box
+  // The page entries around the current page: 0-2 the previous page, 3-5
+  // the current one, 6-8 the next, 9 one further (null: none).
+  const PbookMenuEntry* page[10] = {};
+};
+extern AudibleScreen audscreen;
+extern ScreenDesc SETaudibles;
+
+// The team the screen sets up (the in-game menus choose it).
+extern std::uint8_t audteam;
+
+// Opens the screen for the offense (side0) or the defense (side1) of the
+// team being set up; returns 28.
+int PBOOK_audibles_side0();
+int PBOOK_audibles_side1();
+
+// The screen's routines (the descriptor's).
+void AUDS_enter(void* work);
+EventCode AUDS_process(void* work, Control* value, EventCode code);
+void AUDS_exit(void* work);
+// The flip switch (the flip button or its hot spot): offense screen, modes
+// 2 and 3, outside special sets.
+void AUDS_flip();
+// A page play (0-2) dropped on an audible slot (0-2) by the pointer.
+void AUDS_drop(int pageplay, int slot);
+void AUDS_clickslot(int slot);
+
+// The offered groups (indexes into the top list), in order.
+std::vector<int> AUDS_groups();
+// The formation caption, and the names of audible slots 3-5 of the screen
+// side and of the page plays.
+std::string AUDS_formationcaption();
+std::string AUDS_slotname(int k);
+std::string AUDS_pagename(int p);
+
+// Message 74.
+std::vector<std::uint8_t> PBOOK_audiblebytes(int team);
+void PBOOK_sendaudibles();
+int PBOOK_netaudibles(const NetConnection* from, std::span<const std::uint8_t> message);
+
+// Back to the values of a new match.
+void AUDS_reset();

@@ -1,0 +1,61 @@
+// What the match's start sets up for the screen and the ear, beside the
+// state routine's own values (match/game.h): the three views of a match
+// with their layers, the four fonts of the match's texts, the sound bank
+// with the match's sound set and the commentary bank.
+//
+//   fieldview    priority 4, shows the field layer through the match
+//                camera; 2048 depth buckets and the ordering passes of a
+//                fogged stadium (pass 13 clears colour and depth)
+//   overlayview  priority 10, shows the overlay layer, full screen
+//   topview      priority 20, its own layer `toplayer`, no camera,
+//                projection 600 (message boxes and notices over the match)
+//
+// Settled choices:
+// - The match opens the views itself, before the loading screen, as the
+//   front end does: the loading screen draws through them and leaves them
+//   open when it stops. The views are opened with room for 11 (the match's
+//   three, the menus' and the pointer's).
+// - GAME_closedisplay undoes all of it and is safe to call twice or
+//   without a start; the match's end calls it once the match's layers are
+//   freed, so that no view is left pointing at a freed layer.
+// - The fonts: entry 3 (the board font, kept in two of the four font
+//   words), entries 1 and 2; each with the strict blank test for kerning.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct DisplayLayer;
+struct View;
+
+extern View* fieldview;  // the main match view (null outside a match: angles 0, not reversed)
+extern View* overlayview;
+extern View* topview;
+extern DisplayLayer* toplayer;
+// The four font words of the match (slots of the font archive, -1 none).
+extern std::array<std::int16_t, 4> matchfonts;
+
+inline constexpr std::uint16_t GAME_MAXVIEWS = 11;
+inline constexpr std::uint32_t GAME_FONTINDEX = 48;    // "fonts01.dat"
+inline constexpr std::uint32_t GAME_SOUNDINDEX = 204;  // "snddata.dat"
+
+// The start's views, layers-to-views binding, fonts and banks, in the
+// start's order (tests call them one by one; GAME_start calls them in its
+// step table).
+void GAME_openviews();      // before the loading screen starts
+void GAME_setupviews();     // the field and overlay views, their passes and layers
+void GAME_openfonts();
+void GAME_opensound();      // the sound bank, the match's sound set, the commentary bank
+void GAME_opentopview();    // the top view with its layer
+// Undoes every one of the above (see above).
+void GAME_closedisplay();
+
+// Practice: the controller of the practising player (the first of the
+// match controller list; 0xFF none) and the side he plays.
+extern std::uint8_t practicecontroller;
+// The start's controller step for practice: the practice controller, the
+// play-calling screen's word for it (controller + 64) and the side he
+// plays (the offense when the practice kind is 1 or 2, else the defense);
+// outside practice both sides are shown again. The practice hold is
+// cleared in both.
+void GAME_practicecontrollers();

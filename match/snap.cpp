@@ -49,17 +49,18 @@ int offense() { return offenseteam & 1; }
 
 void GAME_resetsnap() { postplaycamera = 0; }
 
-FieldPlayer* GAME_snapper() {
+int GAME_snapslot() {
   // On a kick the kicking team lines up in its kick set of book side 1
   // (match/betweenplays.h), on a scrimmage down in a set of its own book.
   // A kick's ball goes to the set's kicking player (byte 5), a scrimmage
   // down's to the slot that takes the snap (byte 4).
   const auto form = PBOOK_formation(kick() ? 1 : 0, matchteams[offense()].formationrow);
   const std::size_t at = kick() ? 5 : 4;
-  int slot = form.size() > at ? form[at] : 0;
-  if (slot < 0 || slot >= FIELD_PLAYERS) slot = 0;
-  return PLYR_get(offense(), slot);
+  const int slot = form.size() > at ? form[at] : 0;
+  return slot < FIELD_PLAYERS ? slot : 0;
 }
+
+FieldPlayer* GAME_snapper() { return PLYR_get(offense(), GAME_snapslot()); }
 
 int GAME_busycount() {
   if (practice()) {

@@ -34,7 +34,9 @@ extern std::int16_t postplaycamera;  // the camera's post-play word, cleared at 
 
 void GAME_snap();
 int GAME_busycount();
-// The player who takes the snap (null when the team has no such player).
+// The offense's slot that takes the snap (the kicking player's on a kick),
+// and the player in it (null when the team has no such player).
+int GAME_snapslot();
 FieldPlayer* GAME_snapper();
 
 // The ruling's kick-off helpers.

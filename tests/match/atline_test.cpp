@@ -85,13 +85,16 @@ bool reacted(const std::vector<std::string>& calls, int row) {
 }
 
 // Offensive book: formation 0 plain, 1 snapped by the quarterback (0x80),
-// 2 never flipped; plays 0 (a run of formation 0), 1 (a pass of formation
+// 2 never flipped, 3 with the snap to slot 1 (byte 4), 4 a field-goal set
+// (0xC5) with the snap to slot 1; plays 0 (a run of formation 0), 1 (a pass of formation
 // 0), 2 (formation 1), 3 (a quick clock play, command 42 with argument 2),
 // 4 (a field goal of formation 1, command 33).
 pbookfix::Book offensebook() {
   pbookfix::Book k = pbookfix::smallbook();
   k.formations = {pbookfix::formation(0, 1, 0, 21), pbookfix::formation(0, 1, 0x80, 21),
-                  pbookfix::formation(0, 1, FORMATION_NOFLIP, 21)};
+                  pbookfix::formation(0, 1, FORMATION_NOFLIP, 21), pbookfix::formation(0, 1, 0, 21),
+                  pbookfix::formation(0, 1, 0xC5, 21)};
+  k.formations[3][4] = k.formations[4][4] = 1;
   k.formationart.clear();
   k.plays.clear();
   k.plays.push_back({pbookfix::script(2, 0x8000, {}, {{0x8B, 4, 0}}), {}});
@@ -355,7 +358,7 @@ class AtLineHuman : public AtLine {
     person(0);
     atline(0);
     player.team = 0;
-    player.slot = 4;
+    player.slot = 0;
     player.controller = CTL_HUMAN + HUMAN;
     controlledplayers[HUMAN] = &player;
     ballstate = BS_PLACED;
@@ -403,6 +406,27 @@ TEST_F(AtLineHuman, AudibleButtonRaisesTheMarkerAndAChoiceIsNotASnap) {
   readycall = -1;
   press(snap);
   EXPECT_TRUE(snapped()) << "a fresh press snaps";
+}
+
+// The formation names who may snap: byte 4 (the quarterback, or the
+// holder), slot 0 in a field-goal set; never the centre for his slot alone.
+TEST_F(AtLineHuman, TheFormationsSnapSlotTakesTheSnap) {
+  struct Row {
+    int formation, slot;
+    bool snaps;
+  };
+  const Row rows[] = {{0, 0, true}, {0, 4, false}, {3, 1, true}, {3, 0, false}, {4, 0, true}, {4, 1, false}};
+  const std::uint32_t snap = UCTL_button(HUMAN, 2);
+  for (const Row& r : rows) {
+    SCOPED_TRACE("formation " + std::to_string(r.formation) + " slot " + std::to_string(r.slot));
+    matchteams[0].formationrow = static_cast<std::uint16_t>(r.formation);
+    player.slot = static_cast<std::uint8_t>(r.slot);
+    controlledplayers[HUMAN] = &player;
+    readycall = -1;
+    press(0);
+    press(snap);
+    EXPECT_EQ(snapped(), r.snaps);
+  }
 }
 
 TEST_F(AtLineHuman, MarkerTimesOutWithoutAChoice) {

@@ -23,18 +23,22 @@
 #include "match/scoresummary.h"
 #include "match/snap.h"
 #include "match/playselect.h"
+#include "match/playbook.h"
+#include "core/files/pack.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/ball.h"
 #include "sim/coach.h"
 #include "sim/fieldplayer.h"
 #include "sim/playlog.h"
+#include "sim/playscript.h"
 #include "sim/flow.h"
 #include "sim/penalty.h"
 #include "sim/vocab.h"
 #include "net/netgame.h"
 #include "sim/motion.h"
 #include "tests/sim/sim_fixture.h"
+#include "tests/support/playbook_fixture.h"
 #include "tests/support/cue_heard.h"
 #include "tests/support/netfake.h"
 
@@ -249,6 +253,56 @@ TEST_F(BetweenPlays, TheKickingTeamIsOnOffenseAtTheSnapOfAKickOff) {
     GAME_kickoffsides();
     EXPECT_EQ(offenseteam, r.receivers ^ 1);
   }
+}
+
+// Going to the line hands each team the scripts of its chosen play. On a
+// kick-off the kicking team is on offense by then, while the chosen words
+// keep the play calling's sides: the kickers run the defense word's play
+// of book side 1 and line up in its set, the receivers the offense word's
+// return of book side 0.
+TEST_F(BetweenPlays, GoingToTheLineGivesEachTeamItsPlayFromItsOwnBookSide) {
+  PBOOK_load(0, 0, PACK_NONE, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
+  PBOOK_loadside0(0, 0, 0);
+  PBOOK_install(pbookfix::smallbook().bytes(), 0, 1, 1);
+  PBOOK_loadside1(0, 0, 1);
+  PBOOK_install(pbookfix::smallbook().bytes(), 1, 1, 1);
+  ASSERT_EQ(PBOOK_state(0), PbookState::Ready) << PBOOK_fault(0);
+  ASSERT_EQ(PBOOK_state(1), PbookState::Ready) << PBOOK_fault(1);
+  struct Row {
+    std::int16_t down;
+    int offense;                       // the team on offense when the teams go to the line
+    int offensebook, defensebook;      // the book side of each team's play
+  };
+  const Row rows[] = {{1, 0, 0, 1}, {1, 1, 0, 1}, {-1, 1, 1, 0}, {-1, 0, 1, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE("down " + std::to_string(r.down) + ", team " + std::to_string(r.offense) + " on offense");
+    offenseteam = static_cast<std::uint16_t>(r.offense);
+    defenseteam = static_cast<std::uint16_t>(r.offense ^ 1);
+    down = r.down;
+    playclock = 25;
+    pcallplay[PCALL_OFFENSE] = 2;
+    pcallplay[PCALL_DEFENSE] = 1;
+    matchteams[0].formationrow = matchteams[1].formationrow = 1;
+    AI_setplaydata(0, {});
+    AI_setplaydata(1, {});
+    GAME_toline();
+    const int off = r.offense, def = r.offense ^ 1;
+    const int offenseplay = r.down == -1 ? 1 : 2, defenseplay = r.down == -1 ? 2 : 1;
+    EXPECT_EQ(AI_playdata(off).data(), PBOOK_play(r.offensebook, offenseplay).data());
+    EXPECT_EQ(AI_playdata(def).data(), PBOOK_play(r.defensebook, defenseplay).data());
+    EXPECT_EQ(matchteams[off].playrecord, PBOOK_play(r.offensebook, offenseplay).data());
+    if (r.down == -1) {
+      EXPECT_EQ(matchteams[off].formationdata, PBOOK_formation(1, matchteams[off].formationrow).data() + 28)
+          << "the kickers line up in their kick's set";
+    }
+  }
+  AI_setplaydata(0, {});
+  AI_setplaydata(1, {});
+  for (MatchTeam& t : matchteams) {
+    t.playrecord = nullptr;
+    t.formationdata = nullptr;
+  }
+  PBOOK_free();
 }
 
 // The start barrier of a network match (it needs the game heap of the

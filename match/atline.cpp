@@ -21,6 +21,7 @@
 #include "match/playbook.h"
 #include "match/playdiagram.h"
 #include "match/playselect.h"
+#include "match/snap.h"
 #include "render/objects.h"
 #include "sim/ball.h"
 #include "sim/carrier.h"
@@ -57,7 +58,7 @@ namespace {
 constexpr std::uint16_t PLAYID = 0x1FFF;
 constexpr std::uint32_t AUDIBLEKEYS[3] = {1u << 31, 1u << 30, 1u << 29};
 constexpr std::uint32_t HUDDLEKEY = 1u << 28;
-constexpr std::uint8_t FORMATION_SNAPBYQB = 0x80;  // the formation's snap is taken by slot 0
+constexpr std::uint8_t FORMATION_SNAPBYQB = 0x80;  // a field-goal set: slot 0 snaps
 constexpr std::int16_t MARKERTICKS = 240;
 constexpr int CMD_INMOTION = 56;
 constexpr int ANIM_SNAPCOUNT = 36;
@@ -449,7 +450,10 @@ void GAME_offenseatline() {
 
   if (teamlinestate[off] == 0 && ballstate == BS_PLACED && GAME_busycount() == 0) GAME_teamatline(off);
   if (teamlinestate[off] != 1) return;
-  const int snapslot = (formationflags(0, matchteams[off].formationrow) & FORMATION_SNAPBYQB) ? 0 : 4;
+  // The formation names the slot that takes the snap (byte 4: the
+  // quarterback, or the holder of a field goal); a field-goal set lets
+  // slot 0 snap it instead.
+  const int snapslot = (formationflags(0, matchteams[off].formationrow) & FORMATION_SNAPBYQB) ? 0 : GAME_snapslot();
   for (int c = 0; c < CTL_SLOTS; c++) {
     FieldPlayer* p = controlledplayers[c];
     if (!p || p->team != off) continue;

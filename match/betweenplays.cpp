@@ -1,6 +1,7 @@
 #include "match/betweenplays.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "audio/aud.h"
 #include "core/fixed.h"
@@ -29,6 +30,7 @@
 #include "match/playbyplay.h"
 #include "match/playbook.h"
 #include "match/playselect.h"
+#include "match/snap.h"
 #include "render/objects.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
@@ -102,6 +104,26 @@ int latemode(int m) {
   return m;
 }
 
+// The team's current play: its record of the book side (null without
+// one), whose scripts the snap hands to the players.
+void setplay(int team, int bookside, std::uint16_t play) {
+  const std::span<const std::uint8_t> p = PBOOK_play(bookside, play & 0x1FFF);
+  matchteams[team].playrecord = p.empty() ? nullptr : p.data();
+  AI_setplaydata(team, p);
+}
+
+// On a kick-off the kicking team is on offense (GAME_kickoffsides) but
+// lines up in a set of book side 1, the receivers in one of book side 0;
+// the team formation of the playbook follows `offenseteam`, so the
+// formation data the line-up reads is taken from the kick's own sides.
+void kickformations() {
+  if (!kick()) return;
+  for (const auto& [team, bookside] : {std::pair{offense(), 1}, std::pair{defense(), 0}}) {
+    const std::span<std::uint8_t> f = PBOOK_formation(bookside, matchteams[team].formationrow);
+    matchteams[team].formationdata = f.size() >= 72 ? f.data() + 28 : nullptr;
+  }
+}
+
 }  // namespace
 
 void GAME_resetbetweenplays() {
@@ -120,6 +142,7 @@ void GAME_resetbetweenplays() {
   possessionstart = 0;
   fieldmessagetimer = 0;
   kickoffsides = 0;
+  GAME_resetsnap();
 }
 
 bool GAME_pcallidle() { return pcallstate == 0; }
@@ -228,6 +251,7 @@ void GAME_lineup() {
     matchteams[defense()].formationrow = static_cast<std::uint16_t>(PBOOK_fixedplay(0, 2));
     ROSTER_setplaydata(offense(), matchteams[offense()].formationrow, 0);
     ROSTER_setplaydata(defense(), matchteams[defense()].formationrow, 0);
+    kickformations();
   }
   teamlinestate[0] = teamlinestate[1] = 2;
   LINEUP_placeteam(offense());
@@ -301,9 +325,21 @@ void GAME_toline() {
   } else {
     hotaudible = 1;
   }
+  // The current plays. The chosen words keep the play calling's sides: on
+  // a kick the offense word is the receivers' return (book side 0) and the
+  // defense word the kicking team's kick (book side 1), and by now the
+  // kicking team is on offense (GAME_kickoffsides).
+  if (kick()) {
+    setplay(defense(), 0, pcallplay[PCALL_OFFENSE]);
+    setplay(offense(), 1, pcallplay[PCALL_DEFENSE]);
+  } else {
+    setplay(offense(), 0, pcallplay[PCALL_OFFENSE]);
+    setplay(defense(), 1, pcallplay[PCALL_DEFENSE]);
+  }
   controlmapword = 0;
   playover = 0;
   LINEUP_snapsetup();
+  kickformations();
   if (nohuddle == 0) {
     ROSTER_fieldlineup(offense());
     ROSTER_fieldlineup(defense());

@@ -27,7 +27,7 @@
 //   (GAME_keephuddleplays) when it sends the teams to the line.
 // - The man in motion is the route legs' `motionslot` (sim/routes.h).
 // - The snap (GAME_snap) and the offense's busy count (GAME_busycount)
-//   are still the snap stand-ins of core/seams/snap_seam.h.
+//   are match/snap.h.
 #pragma once
 
 #include <cstdint>

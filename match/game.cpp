@@ -20,6 +20,7 @@
 #include "core/seams/match_seam.h"
 #include "core/seams/matchintro_seam.h"
 #include "core/seams/matchstart_seam.h"
+#include "match/snap.h"
 #include "match/stadium.h"
 #include "league/statstore.h"
 #include "render/3d/anim.h"

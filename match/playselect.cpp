@@ -11,6 +11,7 @@
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "match/playcall.h"
+#include "match/snap.h"
 #include "match/pcallnet.h"
 #include "net/netgame.h"
 #include "sim/coach.h"

@@ -3,6 +3,7 @@
 // clock, periods, timeouts) with message 71.
 #include "sim/flow.h"
 #include "match/banners.h"
+#include "match/snap.h"
 #include "match/camerapresets.h"
 #include "sim/injury.h"
 

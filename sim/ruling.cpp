@@ -5,6 +5,7 @@
 
 #include "core/debug.h"
 #include "match/gaud.h"
+#include "match/snap.h"
 #include "sim/injury.h"
 #include "core/fixed.h"
 #include "core/random.h"

@@ -48,10 +48,7 @@ void ANIM_loadsignal(int signal) { note("ANIM_loadsignal", {signal}); }
 
 void GAME_clearword(int which) { note("GAME_clearword", {which}); }
 void GAME_clearperiodbanner() { note("GAME_clearperiodbanner"); }
-void GAME_setupnextplay() { note("GAME_setupnextplay"); }
-void GAME_freekickplay() { note("GAME_freekickplay"); }
 void GAME_setselection(int value) { note("GAME_setselection", {value}); }
-void GAME_clearkickchoice() { note("GAME_clearkickchoice"); }
 void ROSTER_reloadplays() { note("ROSTER_reloadplays"); }
 void COACH_maytimeout() { note("COACH_maytimeout"); }
 void SEASON_advanceweek() { note("SEASON_advanceweek"); }

@@ -49,10 +49,7 @@ void ANIM_loadsignal(int signal);
 // ---- The flow between plays, services ------------------------------------------
 void GAME_clearword(int which);
 void GAME_clearperiodbanner();
-void GAME_setupnextplay();
-void GAME_freekickplay();
 void GAME_setselection(int value);
-void GAME_clearkickchoice();
 void ROSTER_reloadplays();
 void COACH_maytimeout();
 void SEASON_advanceweek();

@@ -50,28 +50,6 @@ void PCALL_setformation(int team, int formation) {
   if (validteam(team)) answers.currentformation[team] = formation;
 }
 
-int GAME_busycount() { return answers.busycount; }
-
-void GAME_snap() {
-  note("GAME_snap", {});
-  EVT_clear();
-  FieldPlayer* snapper = PLYR_get(offenseteam, 4);
-  curlogevent.kind = EVK_SNAP;
-  curlogevent.sub = 0;
-  curlogevent.x = static_cast<std::int16_t>(scrimmagex >> 16);
-  curlogevent.y = static_cast<std::int16_t>(scrimmagey >> 16);
-  curlogevent.player = PLYR_ref(snapper);
-  EVT_post();
-  teamlinestate[0] = teamlinestate[1] = 2;
-  AI_snapball(PLYR_get(offenseteam, 0));
-  AI_sortreceivers();
-  playflags = (playflags & 0x3BE3B7FFu) | PF_LIVE;
-  AI_beginplay();
-}
-
-
-
-
 SnapSeamAnswers& SNAPSEAM_answers() { return answers; }
 
 std::vector<std::string> SNAPSEAM_takecalls() {

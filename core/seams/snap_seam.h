@@ -1,8 +1,8 @@
 // Stand-in: the parts of the simulation and of the match that the play
-// scripts, the team set-up, the snap, the quarterback, the receivers and the
-// route legs call but that are not built yet: the formations of the play calling, the
-// receiver list of the human control,
-// cues, the camera and the match-flow words these read. Each
+// scripts, the team set-up, the quarterback, the receivers and the route
+// legs call but that are not built yet: the formations of the play
+// calling, the receiver list of the human control and the match-flow words
+// these read (the snap itself is match/snap.h). Each
 // call is recorded as text ("NAME arg arg") so that tests see what was
 // asked for; the answers are values a test may set.
 #pragma once
@@ -33,14 +33,6 @@ extern std::int32_t offenseplayword;
 // end.
 extern std::uint16_t quicksnap;
 extern std::uint16_t practiceoption;
-// Offense players still busy before the snap.
-int GAME_busycount();
-// The match flow's snap, in its order: the play log cleared, the snap
-// (kind 3) posted for the snapper (offense slot 4) at the ball spot, the
-// ball snapped to the quarterback (offense slot 0), the receivers ordered,
-// the play flags reset with the ball live, and only then the scripts loaded
-// and started (AI_beginplay).
-void GAME_snap();
 
 // ---- Human control: the play's receiver list --------------------------------------------
 struct ReceiverList {
@@ -53,7 +45,6 @@ extern std::uint32_t passtarget;  // the receiver bit a human chose (0 none)
 
 // ---- Tests ------------------------------------------------------------------------------------
 struct SnapSeamAnswers {
-  int busycount = 0;
   // Per team: formations and the current one.
   std::vector<FormationInfo> formations[2];
   int currentformation[2] = {0, 0};

@@ -65,6 +65,7 @@
 #include "league/statdrive.h"
 #include "league/statstore.h"
 #include "match/playbook.h"
+#include "match/snap.h"
 #include "render/objects.h"
 #include "sim/lineup.h"
 #include "sim/ai.h"
@@ -93,7 +94,7 @@ constexpr int kMaxPlayFrames = 3000;   // a play that has not come to its next s
 constexpr int kHashEvery = 500;
 // The stored match: its seed and its number of plays (kick-offs, punts
 // and field goals count as plays).
-constexpr std::uint32_t kSeed = 12;
+constexpr std::uint32_t kSeed = 5;
 constexpr int kPlays = 150;
 
 // The statistics of the match (defined at the end of the file): started

@@ -85,13 +85,16 @@ bool reacted(const std::vector<std::string>& calls, int row) {
 }
 
 // Offensive book: formation 0 plain, 1 snapped by the quarterback (0x80),
-// 2 never flipped; plays 0 (a run of formation 0), 1 (a pass of formation
+// 2 never flipped, 3 with the snap to slot 1 (byte 4), 4 a field-goal set
+// (0xC5) with the snap to slot 1; plays 0 (a run of formation 0), 1 (a pass of formation
 // 0), 2 (formation 1), 3 (a quick clock play, command 42 with argument 2),
 // 4 (a field goal of formation 1, command 33).
 pbookfix::Book offensebook() {
   pbookfix::Book k = pbookfix::smallbook();
   k.formations = {pbookfix::formation(0, 1, 0, 21), pbookfix::formation(0, 1, 0x80, 21),
-                  pbookfix::formation(0, 1, FORMATION_NOFLIP, 21)};
+                  pbookfix::formation(0, 1, FORMATION_NOFLIP, 21), pbookfix::formation(0, 1, 0, 21),
+                  pbookfix::formation(0, 1, 0xC5, 21)};
+  k.formations[3][4] = k.formations[4][4] = 1;
   k.formationart.clear();
   k.plays.clear();
   k.plays.push_back({pbookfix::script(2, 0x8000, {}, {{0x8B, 4, 0}}), {}});
@@ -355,7 +358,7 @@ class AtLineHuman : public AtLine {
     person(0);
     atline(0);
     player.team = 0;
-    player.slot = 4;
+    player.slot = 0;
     player.controller = CTL_HUMAN + HUMAN;
     controlledplayers[HUMAN] = &player;
     ballstate = BS_PLACED;
@@ -371,6 +374,15 @@ class AtLineHuman : public AtLine {
   FieldPlayer player;
 };
 
+// Whether the ball was snapped since the last look (the ball went live);
+// the teams are put back at the line for the next look.
+bool snapped() {
+  if (!(playflags & PF_LIVE)) return false;
+  playflags = (playflags & ~PF_LIVE) | PF_ATLINE;
+  teamlinestate[0] = teamlinestate[1] = 1;
+  return true;
+}
+
 TEST_F(AtLineHuman, AudibleButtonRaisesTheMarkerAndAChoiceIsNotASnap) {
   const std::uint32_t audible = UCTL_button(HUMAN, 1), snap = UCTL_button(HUMAN, 2);
   readycall = -1;
@@ -385,15 +397,36 @@ TEST_F(AtLineHuman, AudibleButtonRaisesTheMarkerAndAChoiceIsNotASnap) {
   press(snap);
   EXPECT_EQ(pcallformation[PCALL_OFFENSE], 4);
   EXPECT_EQ(audiblepending[0], 0);
-  EXPECT_FALSE(has(SNAPSEAM_takecalls(), "GAME_snap"));
+  EXPECT_FALSE(snapped());
   EXPECT_EQ(padinput[HUMAN], 0u) << "the held buttons are cleared after an audible";
   press(snap);
-  EXPECT_FALSE(has(SNAPSEAM_takecalls(), "GAME_snap")) << "nor while it is held";
+  EXPECT_FALSE(snapped()) << "nor while it is held";
   press(0);
   EXPECT_EQ(readycall, 22) << "the audible moved the ready call to 3 seconds from now";
   readycall = -1;
   press(snap);
-  EXPECT_TRUE(has(SNAPSEAM_takecalls(), "GAME_snap")) << "a fresh press snaps";
+  EXPECT_TRUE(snapped()) << "a fresh press snaps";
+}
+
+// The formation names who may snap: byte 4 (the quarterback, or the
+// holder), slot 0 in a field-goal set; never the centre for his slot alone.
+TEST_F(AtLineHuman, TheFormationsSnapSlotTakesTheSnap) {
+  struct Row {
+    int formation, slot;
+    bool snaps;
+  };
+  const Row rows[] = {{0, 0, true}, {0, 4, false}, {3, 1, true}, {3, 0, false}, {4, 0, true}, {4, 1, false}};
+  const std::uint32_t snap = UCTL_button(HUMAN, 2);
+  for (const Row& r : rows) {
+    SCOPED_TRACE("formation " + std::to_string(r.formation) + " slot " + std::to_string(r.slot));
+    matchteams[0].formationrow = static_cast<std::uint16_t>(r.formation);
+    player.slot = static_cast<std::uint8_t>(r.slot);
+    controlledplayers[HUMAN] = &player;
+    readycall = -1;
+    press(0);
+    press(snap);
+    EXPECT_EQ(snapped(), r.snaps);
+  }
 }
 
 TEST_F(AtLineHuman, MarkerTimesOutWithoutAChoice) {
@@ -411,7 +444,7 @@ TEST_F(AtLineHuman, SnapWaitsForTheReadyCallAndForAReadyBall) {
   ballstate = BS_DEAD;
   readycall = -1;
   press(snap);
-  EXPECT_FALSE(has(SNAPSEAM_takecalls(), "GAME_snap"));
+  EXPECT_FALSE(snapped());
   EXPECT_EQ(padinput[HUMAN], 0u);
   // Ready, but the ready call not yet made: the flow is asked for it.
   ballstate = BS_PLACED;
@@ -419,14 +452,14 @@ TEST_F(AtLineHuman, SnapWaitsForTheReadyCallAndForAReadyBall) {
   playclock = 18;
   press(snap);
   EXPECT_EQ(readycall, 18);
-  EXPECT_FALSE(has(SNAPSEAM_takecalls(), "GAME_snap"));
+  EXPECT_FALSE(snapped());
   // The call made, the held button snaps.
   readycall = -1;
   press(snap);
-  EXPECT_TRUE(has(SNAPSEAM_takecalls(), "GAME_snap"));
+  EXPECT_TRUE(snapped());
   // Held on, it does not snap twice.
   press(snap);
-  EXPECT_FALSE(has(SNAPSEAM_takecalls(), "GAME_snap"));
+  EXPECT_FALSE(snapped());
 }
 
 TEST_F(AtLineHuman, HikeCountCallsTheCadence) {

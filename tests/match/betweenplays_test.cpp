@@ -21,14 +21,24 @@
 #include "match/game.h"
 #include "match/intro.h"
 #include "match/scoresummary.h"
+#include "match/snap.h"
 #include "match/playselect.h"
+#include "match/playbook.h"
+#include "core/files/pack.h"
+#include "render/objects.h"
+#include "render/objmotion.h"
 #include "sim/ball.h"
+#include "sim/coach.h"
+#include "sim/fieldplayer.h"
+#include "sim/playlog.h"
+#include "sim/playscript.h"
 #include "sim/flow.h"
 #include "sim/penalty.h"
 #include "sim/vocab.h"
 #include "net/netgame.h"
 #include "sim/motion.h"
 #include "tests/sim/sim_fixture.h"
+#include "tests/support/playbook_fixture.h"
 #include "tests/support/cue_heard.h"
 #include "tests/support/netfake.h"
 
@@ -130,7 +140,8 @@ TEST_F(BetweenPlays, TheBallIsSnappedOnlyWhenEverythingIsReady) {
     playover = 0;
     down = 1;
     matchcamera.focuscode = 0;
-    SNAPSEAM_answers().busycount = 0;
+    for (int slot = 0; slot < FIELD_PLAYERS; slot++)
+      if (FieldPlayer* p = PLYR_get(offenseteam, slot)) p->queue[0].id = 0;
     for (int slot = 0; slot < FIELD_PLAYERS; slot++)
       if (FieldPlayer* p = PLYR_get(defenseteam, slot)) p->flags |= PL_BEYOND;
   };
@@ -147,7 +158,7 @@ TEST_F(BetweenPlays, TheBallIsSnappedOnlyWhenEverythingIsReady) {
       {"the dead-ball pause", [] { playover = 5; }},
       {"a defender not set", [] { PLYR_get(defenseteam, 3)->flags &= ~PL_BEYOND; }},
       {"a manual camera shot", [] { matchcamera.focuscode = 9; }},
-      {"the offense busy", [] { SNAPSEAM_answers().busycount = 1; }},
+      {"an offensive player still walking to his spot", [] { PLYR_get(offenseteam, 6)->queue[0].id = CMD_GOTOTARGET; }},
   };
   for (const Row& r : rows) {
     ready();
@@ -244,6 +255,56 @@ TEST_F(BetweenPlays, TheKickingTeamIsOnOffenseAtTheSnapOfAKickOff) {
   }
 }
 
+// Going to the line hands each team the scripts of its chosen play. On a
+// kick-off the kicking team is on offense by then, while the chosen words
+// keep the play calling's sides: the kickers run the defense word's play
+// of book side 1 and line up in its set, the receivers the offense word's
+// return of book side 0.
+TEST_F(BetweenPlays, GoingToTheLineGivesEachTeamItsPlayFromItsOwnBookSide) {
+  PBOOK_load(0, 0, PACK_NONE, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
+  PBOOK_loadside0(0, 0, 0);
+  PBOOK_install(pbookfix::smallbook().bytes(), 0, 1, 1);
+  PBOOK_loadside1(0, 0, 1);
+  PBOOK_install(pbookfix::smallbook().bytes(), 1, 1, 1);
+  ASSERT_EQ(PBOOK_state(0), PbookState::Ready) << PBOOK_fault(0);
+  ASSERT_EQ(PBOOK_state(1), PbookState::Ready) << PBOOK_fault(1);
+  struct Row {
+    std::int16_t down;
+    int offense;                       // the team on offense when the teams go to the line
+    int offensebook, defensebook;      // the book side of each team's play
+  };
+  const Row rows[] = {{1, 0, 0, 1}, {1, 1, 0, 1}, {-1, 1, 1, 0}, {-1, 0, 1, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE("down " + std::to_string(r.down) + ", team " + std::to_string(r.offense) + " on offense");
+    offenseteam = static_cast<std::uint16_t>(r.offense);
+    defenseteam = static_cast<std::uint16_t>(r.offense ^ 1);
+    down = r.down;
+    playclock = 25;
+    pcallplay[PCALL_OFFENSE] = 2;
+    pcallplay[PCALL_DEFENSE] = 1;
+    matchteams[0].formationrow = matchteams[1].formationrow = 1;
+    AI_setplaydata(0, {});
+    AI_setplaydata(1, {});
+    GAME_toline();
+    const int off = r.offense, def = r.offense ^ 1;
+    const int offenseplay = r.down == -1 ? 1 : 2, defenseplay = r.down == -1 ? 2 : 1;
+    EXPECT_EQ(AI_playdata(off).data(), PBOOK_play(r.offensebook, offenseplay).data());
+    EXPECT_EQ(AI_playdata(def).data(), PBOOK_play(r.defensebook, defenseplay).data());
+    EXPECT_EQ(matchteams[off].playrecord, PBOOK_play(r.offensebook, offenseplay).data());
+    if (r.down == -1) {
+      EXPECT_EQ(matchteams[off].formationdata, PBOOK_formation(1, matchteams[off].formationrow).data() + 28)
+          << "the kickers line up in their kick's set";
+    }
+  }
+  AI_setplaydata(0, {});
+  AI_setplaydata(1, {});
+  for (MatchTeam& t : matchteams) {
+    t.playrecord = nullptr;
+    t.formationdata = nullptr;
+  }
+  PBOOK_free();
+}
+
 // The start barrier of a network match (it needs the game heap of the
 // field for the message layer's ring).
 TEST_F(BetweenPlays, TheStartBarrierSendsTheWeatherOrEndsTheMatch) {
@@ -273,3 +334,119 @@ TEST_F(BetweenPlays, TheStartBarrierSendsTheWeatherOrEndsTheMatch) {
 }
 
 }  // namespace
+
+// ---- The snap ---------------------------------------------------------------------------------
+
+TEST_F(BetweenPlays, TheSnapStartsThePlayOfEachKind) {
+  struct Row {
+    const char* what;
+    int down, period, clock;
+    std::uint32_t flags;  // besides the teams at the line
+    bool clockafter;      // the game clock runs after the snap
+    bool remembered;      // the defense remembers the offense's play (a scrimmage down)
+    bool playscleared;    // the chosen plays are gone (a kick)
+  };
+  const Row rows[] = {
+      {"a scrimmage down starts the stopped clock", 1, 1, 50, 0, true, true, false},
+      {"a scrimmage down with the clock running", 2, 3, 40, PF_GAMECLOCK, true, true, false},
+      {"a punt snaps like any down", 4, 2, 100, PF_KICKPLAY, true, true, false},
+      {"a field goal late in the half", 4, 4, 10, PF_KICKPLAY, true, true, false},
+      {"a kick-off starts the clock", -1, 1, 60, 0, true, false, true},
+      {"a kick-off in the last two minutes of the half waits", -1, 2, 120, 0, false, false, true},
+      {"a kick-off in the last two minutes of the game waits", -1, 4, 90, 0, false, false, true},
+      {"a kick-off just before the last two minutes", -1, 4, 121, 0, true, false, true},
+      {"a kick-off in the third quarter's last minutes", -1, 3, 60, 0, true, false, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    FLOW_reset();
+    offenseteam = 0;
+    defenseteam = 1;
+    down = static_cast<std::int16_t>(r.down);
+    period = static_cast<std::uint16_t>(r.period);
+    clockseconds = static_cast<std::uint16_t>(r.clock);
+    playflags = r.flags | PF_ATLINE | PF_PLAYCLOCK;
+    teamlinestate[0] = teamlinestate[1] = 1;
+    ballstate = BS_PLACED;
+    whistle = 0;
+    pcallplay[PCALL_OFFENSE] = 3;
+    pcallplay[PCALL_DEFENSE] = 5;
+    kickchoice = 1;
+    GAME_snap();
+    EXPECT_TRUE(playflags & PF_LIVE);
+    EXPECT_FALSE(playflags & PF_ATLINE);
+    EXPECT_FALSE(playflags & PF_PLAYCLOCK) << "the play clock stops";
+    EXPECT_EQ(teamlinestate[0], 2);
+    EXPECT_EQ(teamlinestate[1], 2);
+    EXPECT_EQ((playflags & PF_GAMECLOCK) != 0, r.clockafter);
+    EXPECT_EQ(COACH_historysize(1) == 1 && COACH_historytake(1) == 3, r.remembered);
+    while (COACH_historytake(1) >= 0) {
+    }
+    EXPECT_EQ(pcallplay[PCALL_OFFENSE] == PCALL_NONE && pcallplay[PCALL_DEFENSE] == PCALL_NONE, r.playscleared);
+    EXPECT_EQ(kickchoice, 0);
+    // The play log opens with the snap, named for the player who takes
+    // it (slot 0 with no playbook to say otherwise) on the ball's spot.
+    ASSERT_GE(EVT_count(), 1);
+    EXPECT_EQ(EVT_get(0)->kind, EVK_SNAP);
+    EXPECT_EQ(EVT_get(0)->player, PLYR_ref(PLYR_get(0, 0)));
+  }
+}
+
+TEST_F(BetweenPlays, NoSnapWhileTheWhistleCounts) {
+  down = 1;
+  playflags = PF_ATLINE;
+  teamlinestate[0] = teamlinestate[1] = 1;
+  ballstate = BS_PLACED;
+  whistle = 5;
+  GAME_snap();
+  EXPECT_FALSE(playflags & PF_LIVE);
+  EXPECT_EQ(teamlinestate[0], 1);
+  EXPECT_EQ(EVT_count(), 0) << "only the play log is cleared";
+  whistle = 0;
+}
+
+TEST_F(BetweenPlays, TheBusyCountWeighsEachPlayerOfTheOffense) {
+  struct Row {
+    const char* what;
+    int offense, slot;
+    std::uint8_t command;
+    std::int32_t vx, vy;
+    int busy;
+  };
+  const Row rows[] = {
+      {"everyone set", 0, 5, 0, 0, 0, 0},
+      {"a flinch counts nothing", 0, 5, CMD_FLINCH, 0, 0, 0},
+      {"walking to his spot: 2, and 1 for a command", 0, 5, CMD_GOTOTARGET, 0, 0, 3},
+      {"any other command", 0, 5, CMD_ALIGN, 0, 0, 1},
+      {"in motion but standing", 0, 5, CMD_MOTION, 0, 0, 0},
+      {"in motion forward", 0, 5, CMD_MOTION, 0, 100, 2},
+      {"in motion across", 0, 5, CMD_MOTION, -100, 0, 1},
+      {"team 0's first player: 2 for any command", 0, 0, CMD_GOTOTARGET, 0, 0, 2},
+      {"team 0's first player flinching", 0, 0, CMD_FLINCH, 0, 0, 0},
+      {"team 1's first player counts like the others", 1, 0, CMD_GOTOTARGET, 0, 0, 3},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    offenseteam = static_cast<std::uint8_t>(r.offense);
+    defenseteam = static_cast<std::uint8_t>(1 - r.offense);
+    for (int slot = 0; slot < FIELD_PLAYERS; slot++) {
+      FieldPlayer* p = PLYR_get(r.offense, slot);
+      ASSERT_NE(p, nullptr);
+      p->queue[0].id = 0;
+      if (p->model) {
+        p->model->flags &= ~2u;
+        OBJ_motion(p->model).vx = OBJ_motion(p->model).vy = 0;
+      }
+    }
+    FieldPlayer* p = PLYR_get(r.offense, r.slot);
+    p->queue[0].id = r.command;
+    ASSERT_NE(p->model, nullptr);
+    OBJ_motion(p->model).vx = r.vx;
+    OBJ_motion(p->model).vy = r.vy;
+    EXPECT_EQ(GAME_busycount(), r.busy);
+    p->queue[0].id = 0;
+    OBJ_motion(p->model).vx = OBJ_motion(p->model).vy = 0;
+  }
+  offenseteam = 0;
+  defenseteam = 1;
+}

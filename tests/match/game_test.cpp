@@ -28,6 +28,7 @@
 #include "match/scoresummary.h"
 #include "sim/coach.h"
 #include "sim/control.h"
+#include "sim/fieldplayer.h"
 #include "sim/flow.h"
 #include "sim/motion.h"
 #include "sim/penalty.h"
@@ -382,14 +383,20 @@ TEST_F(Game, TheWaitForThePlayersHandsOverToTheCoinTossOnceNobodyIsBusy) {
   ASSERT_NE(wait, nullptr);
   appmode.current = GAME_frame;
   // Someone still walks to his coin-toss spot: the process waits.
-  SNAPSEAM_answers().busycount = 2;
+  FieldPlayer walker;
+  walker.team = static_cast<std::uint8_t>(offenseteam & 1);
+  walker.slot = 3;
+  walker.queue[0].id = CMD_GOTOTARGET;
+  FieldPlayer* const kept = fieldplayers[offenseteam & 1][3];
+  fieldplayers[offenseteam & 1][3] = &walker;
   GAME_waitsettle(wait);
   EXPECT_EQ(PROC_find(GAME_waitsettle), wait);
   EXPECT_EQ(appmode.current, GAME_frame);
   EXPECT_EQ(PRE_tossrunning(), 0);
   // Everyone stands: the toss runs as the state routine, the wait is gone.
-  SNAPSEAM_answers().busycount = 0;
+  walker.queue[0].id = 0;
   GAME_waitsettle(wait);
+  fieldplayers[offenseteam & 1][3] = kept;
   EXPECT_EQ(PROC_find(GAME_waitsettle), nullptr);
   EXPECT_EQ(appmode.current, GAME_tossframe);
   EXPECT_EQ(PRE_tossrunning(), 1);

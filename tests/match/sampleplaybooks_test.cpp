@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "match/playbook.h"
 #include "match/playpack.h"
@@ -142,8 +143,10 @@ TEST(SamplePlaybooks, KickingPlaysGiveTheKickBehaviours) {
 }
 
 // The sample coach's offensive call: the try and a fourth down in range go
-// to the field-goal group, any other fourth down to the punt group, the
-// other downs to the scrimmage plays.
+// to the field-goal group, any other fourth down to the punt group, a
+// kick-off to the return group, the other downs to the scrimmage plays.
+// Its defensive call: the kick-off group on a kick-off, else the scrimmage
+// defenses.
 TEST(SamplePlaybooks, TheCoachKicksOnTheTryAndInFieldGoalRange) {
   struct Case {
     const char* name;
@@ -158,6 +161,7 @@ TEST(SamplePlaybooks, TheCoachKicksOnTheTryAndInFieldGoalRange) {
       {"fourth down just out of range", 4, 800 - 16 * 31, 3},
       {"fourth down deep in his own half", 4, -480, 3},
       {"the try", 0, 768, 4},
+      {"a kick-off", -1, -320, 5},
   };
   const std::vector<std::uint8_t> block = MKBOOK_coachscripts();
   ASSERT_EQ(COACH_init(block), COACH_SCRIPTS);
@@ -173,6 +177,12 @@ TEST(SamplePlaybooks, TheCoachKicksOnTheTryAndInFieldGoalRange) {
     COACH_fillvector(0, 0);
     EXPECT_EQ(COACH_runscript(0), CR_GROUP) << c.name;
     EXPECT_EQ(coachanswer, c.group) << c.name;
+  }
+  for (const auto& [kickdown, group] : {std::pair{-1, 3}, std::pair{1, 0}, std::pair{0, 0}}) {
+    down = static_cast<std::int16_t>(kickdown);
+    COACH_fillvector(1, 0);
+    EXPECT_EQ(COACH_runscript(5), CR_GROUP) << "defense, down " << kickdown;
+    EXPECT_EQ(coachanswer, group) << "defense, down " << kickdown;
   }
   offenseteam = savedoffense;
   defenseteam = saveddefense;

@@ -5,8 +5,8 @@
 // drops back and reads, the receivers run their routes, the pass leaves at
 // the throwing animation's release mark, flies as a spiral and is caught
 // (or, with the second seed, dropped: the incomplete call reaches the flow's
-// stand-in). The log must tell that story: the snap (kind 3) by the centre,
-// the quarterback taking it (4) and throwing (5), and the catch (6) by a
+// stand-in). The log must tell that story: the snap (kind 3) named for the
+// quarterback, who takes it (4) and throws (5), and the catch (6) by a
 // receiver after the catch countdown, or no catch and the incomplete call. The defenders stand idle. Frame ticks come from a list (a
 // constant 2, and the stored uneven list); the harness never reads a clock.
 //
@@ -31,6 +31,7 @@
 #include "core/random.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
+#include "match/snap.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
@@ -182,7 +183,7 @@ bool run(std::uint32_t seed, const std::vector<int>& ticks, Result* out) {
   return true;
 }
 
-// The play's story in its log: the snap by the centre, the quarterback
+// The play's story in its log: the snap named for the quarterback, his
 // taking it, his pass, and (catch) the catch by a receiver after the catch
 // countdown; (drop) no catch and the incomplete call.
 bool verify(const std::string& name, const Result& r, bool catches) {
@@ -197,7 +198,7 @@ bool verify(const std::string& name, const Result& r, bool catches) {
         if (k == kind && p == want) return true;
     return false;
   };
-  bool ok = has(EVK_SNAP, {4}) && has(EVK_SNAPTAKEN, {0}) && has(EVK_PASS, {0});
+  bool ok = has(EVK_SNAP, {0}) && has(EVK_SNAPTAKEN, {0}) && has(EVK_PASS, {0});
   ok = ok && (catches ? has(EVK_CAUGHT, {1, 2}) && !r.incomplete : !has(EVK_CAUGHT, {1, 2}) && r.incomplete);
   if (!ok) std::fprintf(stderr, "passharness - the play of %s does not tell its story:\n%s", name.c_str(), format(name, r).c_str());
   return ok;
@@ -230,7 +231,7 @@ int main(int argc, char** argv) {
   // The second seed makes the receiver drop the same pass.
   const std::vector<Case> cases = {{"catch-constant", 0x2600u, {2}, true},
                                    {"catch-recorded", 0x2600u, recorded, true},
-                                   {"drop-recorded", 0x2615u, recorded, false}};
+                                   {"drop-recorded", 0x261Eu, recorded, false}};
   std::string result;
   for (const Case& c : cases) {
     Result first;

@@ -43,6 +43,7 @@
 #include "core/seams/defense_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
+#include "match/snap.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"

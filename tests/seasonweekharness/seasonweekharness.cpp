@@ -37,6 +37,7 @@
 #include "core/seams/snap_seam.h"
 #include "frontend/pak.h"
 #include "league/depth.h"
+#include "match/snap.h"
 #include "render/objects.h"
 #include "sim/lineup.h"
 #include "sim/ai.h"
@@ -208,7 +209,9 @@ bool run(std::uint32_t seed, const std::vector<int>& ticks, Result* out) {
       line += "; injury timeout";
     }
     note(out, line);
+    // The ruling's end lets the whistle go, else the next snap is refused.
     playflags = 0;
+    whistle = 0;
     if (cartstate != 8) {
       // The field text shows the injury line; the cart drives on.
       out->carts++;
@@ -285,7 +288,7 @@ int main(int argc, char** argv) {
     std::uint32_t seed;
     std::vector<int> ticks;
   };
-  const std::vector<Case> cases = {{"constant", 2u, {2}}, {"recorded", 3u, recorded}};
+  const std::vector<Case> cases = {{"constant", 61u, {2}}, {"recorded", 11u, recorded}};
   std::string result;
   bool ok = true;
   for (const Case& c : cases) {

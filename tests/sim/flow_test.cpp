@@ -131,7 +131,7 @@ TEST_F(Flow, RulingsFromThePlayLog) {
        0, 0, 288, 4, 0, 1, -288, 1},
       {"a good field goal scores 3 and sets up a kick-off", 4, 600, 700, 0, 0, 1, 300, 0, 0,
        {{EVK_SNAP, 4, 0, 600}, {EVK_PLACEKICK, kicker0, 0, 580}, {EVK_KICKGOOD, -1, 0, 960}},
-       3, 0, 600, 1, 0, -1, -600, 1},
+       3, 0, 600, 1, 0, -1, 320, 1},  // the kick on the kickers' 30, seen from the receivers
       // End zones.
       {"a kick downed in the own end zone is a touchback at -480 after the flip", 4, 0, 160, 0, 0, 1, 300, 0, 0,
        {{EVK_SNAP, 4, 0, 0}, {EVK_PUNTKICKED, kicker0, 0, -200}, {EVK_PUNTDEAD, -1, 30, -900}},
@@ -151,7 +151,7 @@ TEST_F(Flow, RulingsFromThePlayLog) {
        6, 0, 768, 0, 0, 0, 768, 0, 4},
       {"a two-point try", 0, 768, 800, 0, 0, 1, 300, 0, 0,
        {{EVK_SNAP, 4, 0, 768}, {EVK_HANDOFF, rb, 0, 760}, {EVK_TACKLE, def, 0, 805}},
-       2, 0, 800, 0, 0, -1, -800, 1},
+       2, 0, 800, 0, 0, -1, 320, 1},
       // Passes.
       {"an out-of-bounds pass with a pending catch leaves the spot", 2, 0, 160, 0, 0, 1, 300, 0, 0,
        {{EVK_SNAP, 4, 0, 0}, {EVK_PASS, qb, 0, -80}, {EVK_OUTOFBOUNDS, 0x008, 401, 120, 37, 0},

@@ -230,10 +230,11 @@ TEST_F(MotionTest, CpuStartsTheMotionOnceNobodyIsBusy) {
   AI_addmotion(p);
   EXPECT_EQ(p->queue[0].arg2, 1);
   EXPECT_EQ(playai.motion, 1);  // toward -x
-  SNAPSEAM_answers().busycount = 1;
+  // A team-mate still has a command of his own: the offense is busy.
+  P(0, 5)->queue[0].id = CMD_FLINCH + 1;
   AI_step(p);
   EXPECT_EQ(flowflags2 & 0x04, 0);
-  SNAPSEAM_answers().busycount = 0;
+  P(0, 5)->queue[0].id = 0;
   AI_step(p);
   // The first step back along his path toward -x: the motion step ran.
   EXPECT_EQ(flowflags2 & 0x04, 0x04);

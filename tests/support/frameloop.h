@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/seams/snap_seam.h"
+#include "match/snap.h"
 #include "render/objects.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
@@ -61,15 +62,9 @@ inline bool HARNESS_readytosnap() {
   return ballstate == BS_PLACED && whistle == 0 && playover == 0 && FLOW_readyforsnap();
 }
 
-// The snap with the officials in play: the game clock starts unless it
-// runs, the play clock stops, the play's animation sequences are measured.
-inline void HARNESS_snap() {
-  FLOW_showofficials(1);
-  GAME_snap();
-  if (!(playflags & PF_GAMECLOCK)) FLOW_startgameclock();
-  FLOW_stopplayclock();
-  GFX_loadanimseqs();
-}
+// The match's snap: the officials in play, the clocks, the play's
+// animation sequences measured.
+inline void HARNESS_snap() { GAME_snap(); }
 
 struct FrameLoop {
   SimWorld& world;

@@ -515,19 +515,21 @@ std::vector<std::uint8_t> MKBOOK_playbook(std::uint32_t entry) {
 
 std::vector<std::uint8_t> MKBOOK_coachscripts() {
   // Fourteen script offsets, then the scripts: offense 0 (call a play: on
-  // the try (variable 17 is 1) the field-goal group 4, a kick; on fourth
-  // down with the goal line at most 30 yards away (variable 5) group 4 too,
-  // on any other fourth down the punt group 3; else group 0), 1-3 no
-  // answer, 4 accept a penalty (255); defense 5 (group 0), 6-8 no answer;
-  // 9-13 unused.
+  // a kick-off (variable 16 is 1) the kick-off return group 5; on the try
+  // (variable 17 is 1) the field-goal group 4, a kick; on fourth down with
+  // the goal line at most 30 yards away (variable 5) group 4 too, on any
+  // other fourth down the punt group 3; else group 0), 1-3 no answer, 4
+  // accept a penalty (255); defense 5 (on a kick-off the kick-off group 3,
+  // else group 0), 6-8 no answer; 9-13 unused.
   constexpr std::uint8_t kGoalRange = 30;
   const std::vector<Bytes> scripts = {
-      {0x11, 0x00, 0x09, 0x91, 0x00, 0x00, 0x01, 0x40, 0x04,
+      {0x11, 0x00, 0x09, 0x90, 0x00, 0x00, 0x01, 0x40, 0x05,
+       0x11, 0x00, 0x09, 0x91, 0x00, 0x00, 0x01, 0x40, 0x04,
        0x12, 0x00, 0x0D, 0x83, 0x00, 0x00, 0x04, 0x85, 0x04, 0x00, kGoalRange, 0x40, 0x04,
        0x11, 0x00, 0x09, 0x83, 0x00, 0x00, 0x04, 0x40, 0x03,
        0x40, 0x00},
       {0x30}, {0x30}, {0x30}, {0x50, 0xFF, 0x00},
-      {0x40, 0x00}, {0x30}, {0x30}, {0x30},
+      {0x11, 0x00, 0x09, 0x90, 0x00, 0x00, 0x01, 0x40, 0x03, 0x40, 0x00}, {0x30}, {0x30}, {0x30},
       {0x30}, {0x30}, {0x30}, {0x30}, {0x30},
   };
   Bytes b(4 * scripts.size(), 0);

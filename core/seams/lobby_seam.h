@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "match/replay.h"
+
 struct LobbySeam {
   bool chatscreen = false;     // the current screen is CHAT
   bool menuopen = false;       // an in-game menu is open
@@ -26,9 +28,8 @@ struct LobbySeam {
 LobbySeam& LOBBYSEAM_state();
 void LOBBYSEAM_reset();
 
-// Replay recording starts or stops (view action bit 2); the snapshot pacing
-// restarts (message 31).
-void RPLY_netrecord();
+// Replay recording (view action bit 2) is match/replay.h. The snapshot
+// pacing restarts (message 31).
 void RPLY_resetpacing();
 // The lobby chat's lines (30 of 100 characters).
 void CHAT_createlines();

@@ -25,6 +25,7 @@
 #include "frontend/multisetup.h"
 #include "frontend/settings.h"
 #include "league/matchteam.h"
+#include "match/replay.h"
 #include "net/netgame.h"
 #include "sim/ball.h"
 #include "sim/flow.h"
@@ -181,15 +182,19 @@ TEST_F(Lobby, ViewActionsComeOnlyFromTheHostAndActBitByBit) {
   game(false);
   offenseteam = 0;
   defenseteam = 1;
+  RPLY_alloc();
   fromPeer({23, 0x05});
   EXPECT_EQ(offenseteam, 1) << "bit 0: the sides switch";
-  EXPECT_TRUE(called("RPLY_netrecord")) << "bit 2: replay recording";
+  EXPECT_EQ(RPLY_recorder().recording, 1) << "bit 2: replay recording starts";
+  RPLY_reset();
   LOBBYSEAM_reset();
   netfake::endgame();
   game(true);
+  RPLY_alloc();
   fromPeer({23, 0x05});
   EXPECT_EQ(offenseteam, 1) << "a client's 23 changes nothing";
-  EXPECT_FALSE(called("RPLY_netrecord"));
+  EXPECT_EQ(RPLY_recorder().recording, 0);
+  RPLY_reset();
   EXPECT_TRUE(said("MESSAGE 23"));
 }
 

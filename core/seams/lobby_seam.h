@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "match/replay.h"
+#include "match/replaynet.h"
 
 struct LobbySeam {
   bool chatscreen = false;     // the current screen is CHAT
@@ -28,9 +29,8 @@ struct LobbySeam {
 LobbySeam& LOBBYSEAM_state();
 void LOBBYSEAM_reset();
 
-// Replay recording (view action bit 2) is match/replay.h. The snapshot
-// pacing restarts (message 31).
-void RPLY_resetpacing();
+// Replay recording (view action bit 2) is match/replay.h, the snapshot
+// pacing (message 31) match/replaynet.h.
 // The lobby chat's lines (30 of 100 characters).
 void CHAT_createlines();
 void CHAT_freelines();

@@ -11,6 +11,4 @@ void SEAS_freeweekgames() { SHELL_step("SEAS_freeweekgames"); }
 void prmSetDrawColour() { SHELL_step("prmSetDrawColour"); }
 void CELEB_init() { SHELL_step("CELEB_init"); }
 void CELEB_stop() { SHELL_step("CELEB_stop"); }
-void RPLY_netinit() { SHELL_step("RPLY_netinit"); }
-void RPLY_netexit() { SHELL_step("RPLY_netexit"); }
 void MDL_freeuniforms() { SHELL_step("MDL_freeuniforms"); }

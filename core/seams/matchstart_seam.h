@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "match/replaynet.h"  // the network snapshots' start and end (RPLY_netinit, RPLY_netexit)
 #include "match/pointer.h"  // the edge pointers' picture (GFX_anim2dinit, GFX_anim2dexit)
 
 struct DisplayLayer;
@@ -26,8 +27,5 @@ void prmSetDrawColour();
 // Scoring celebrations.
 void CELEB_init();
 void CELEB_stop();
-// Network replay start and end.
-void RPLY_netinit();
-void RPLY_netexit();
 // Model uniforms freed.
 void MDL_freeuniforms();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "match/replaynet.h"  // snapshot sending (RPLY_setsending)
+
 // ---- Practice (practice menu and play editor) -----------------------------
 extern std::uint8_t practicing;            // 1 in a practice match
 extern std::uint8_t practicenochoice[2];   // per play-call side (0 defense, 1 offense): 1 leaves it without a choice
@@ -25,7 +27,6 @@ extern std::uint8_t practiceplayrecord[38];
 extern std::uint8_t igmfrontend;
 
 // ---- Other subsystems -----------------------------------------------------
-void RPLY_setsending(int on);
 void SIDE_endcutaway();
 // Runs the pause menu of the given kind for the player; returns at once
 // unless a test hook acts as the menu (it may set `pcallstate`).

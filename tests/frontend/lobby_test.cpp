@@ -108,7 +108,7 @@ TEST_F(Lobby, TypesWithoutActionAreSilentAndUnbuiltRowsDropWithADiagnostic) {
     std::uint8_t type;
     int kind;
   };
-  const Case cases[] = {{18, 0}, {19, 0}, {20, 0}, {32, 0}, {76, 0}, {255, 0}, {21, 2}, {38, 2}, {36, 1}, {42, 2},
+  const Case cases[] = {{18, 0}, {19, 0}, {20, 0}, {32, 0}, {76, 0}, {255, 0}, {21, 1}, {22, 1}, {38, 2}, {36, 1}, {42, 2},
                         {51, 1}, {63, 2}, {74, 1}, {23, 1}, {26, 1}, {50, 1}, {56, 1}, {69, 1}, {75, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -400,9 +400,10 @@ TEST_F(Lobby, MenuSendsCarryTheSubTypeAndTheSendersId) {
 
 TEST_F(Lobby, MatchStartAndChatReadinessAreTakenOnlyByTheHost) {
   game(true);
+  RPLY_sender().countdown = 3;
   fromPeer({31});
   EXPECT_TRUE(netfake::peer()->flags & LOBBYP_STARTED);
-  EXPECT_TRUE(called("RPLY_resetpacing"));
+  EXPECT_EQ(RPLY_sender().countdown, SNAP_FULLCOUNT) << "the next snapshot is a full one";
   EXPECT_FALSE(LOBBY_clientready());
   fromPeer({75});
   EXPECT_TRUE(LOBBY_clientready());
@@ -410,9 +411,11 @@ TEST_F(Lobby, MatchStartAndChatReadinessAreTakenOnlyByTheHost) {
   LOBBY_reset();
   LOBBYSEAM_reset();
   game(false);
+  RPLY_sender().countdown = 3;
   fromPeer({31});
   fromPeer({75});
-  EXPECT_FALSE(called("RPLY_resetpacing"));
+  EXPECT_EQ(RPLY_sender().countdown, 3);
+  RPLY_netreset();
   EXPECT_FALSE(LOBBY_clientready());
   LOBBY_sendping();
   LOBBY_sendinchat();

@@ -1,8 +1,7 @@
 // Stand-in: what the game message dispatch (frontend/lobby.h) needs of
 // parts not built yet: the match's state word and the in-game menu's state
 // (open, a post-game session, a pending replay or celebration request, its
-// end flag, session word and owner team), replay recording and the
-// snapshot pacing of the match, the match's notice box, the lobby chat
+// end flag, session word and owner team), the match's notice box, the lobby chat
 // (its lines, the CHAT screen, its periodic process and text entry) and the
 // lobby's pop-up panels. Each call is noted for tests.
 #pragma once

@@ -1,7 +1,6 @@
 // Stand-in: what the match's start (GAME_start) and end (GAME_end) call of
 // parts not built yet: the stadium's field props and bench, the week's other games, the draw colours of the match
-// package, the scoring celebrations, the network replay start and end and
-// the model uniforms.
+// package, the scoring celebrations and the model uniforms.
 // Each stand-in notes its call with SHELL_step so that the start-up and
 // shutdown order shows in tests and in --log; none draws random numbers.
 #pragma once

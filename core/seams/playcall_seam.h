@@ -1,7 +1,7 @@
 // Stand-in: what play calling needs of parts not built yet: the
 // practice menu's options, the in-game menus' front-end word, the pause
-// menu, the field text layer, snapshot sending, the latency check and the
-// sideline cut-away. Each call is noted for tests; none draws a random number.
+// menu, the field text layer, the latency check and the sideline
+// cut-away. Each call is noted for tests; none draws a random number.
 #pragma once
 
 #include <cstdint>

@@ -394,9 +394,10 @@ void RPLY_placeobjects(const NetSnapshot& a, const NetSnapshot& b, int f,
     d->z = blend(oa.z, ob.z, f);
     PLYR_setnodefacing(d, RPLY_lerpangle(oa.facing << 4, ob.facing << 4, f));
     if (d->classid == MODELCLASS) {
-      const std::uint32_t from = ANIM_resolve(ANIM_id(oa.bank, oa.sequence));
-      const std::uint32_t to = ANIM_resolve(ANIM_id(ob.bank, ob.sequence));
-      if (from != ANIM_NOID && to != ANIM_NOID) {
+      // Only poses the animation cache holds (a peer may name any).
+      const std::uint32_t from = ANIM_id(oa.bank, oa.sequence);
+      const std::uint32_t to = ANIM_id(ob.bank, ob.sequence);
+      if (ANIM_resolve(from) == from && ANIM_resolve(to) == to) {
         ANIM_setnextkey(d, from);
         ANIM_setcurrent(d, to);
         int weight = f * 16;

@@ -27,13 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!other) return 0;
   RPLY_netreset();
   gameclock = 1000;
-  const NetConnection* from = nolink ? nullptr : &me->link;
+  // The host's record: this machine's own on a host, the peer's on a client.
+  const NetConnection* hostlink = host ? &me->link : &other->link;
+  const NetConnection* from = nolink ? nullptr : hostlink;
   if (withfull) {
     NetSnapshot s;
     s.header.controlled.fill(FF_NOBODY);
     std::uint8_t image[SNAP_FULLBYTES] = {};
     RPLY_packsnapshot(s, image);
-    if (!RPLY_netsnapshot(&me->link, image)) __builtin_trap();
+    if (!RPLY_netsnapshot(hostlink, image)) __builtin_trap();
   }
   gameclock += data[1];
   const std::span<const std::uint8_t> message(data + 2, size - 2);

@@ -49,6 +49,7 @@
 #include "match/ftxtmsg.h"
 #include "match/pcallnet.h"
 #include "match/audibles.h"
+#include "match/replaynet.h"
 
 std::uint8_t netcustombook = 1;
 std::uint8_t netcustomplays = 1;
@@ -213,9 +214,9 @@ int rowkind(std::uint8_t type) {
     case 44: case 45: case 46: case 47: case 48: case 49: case 50: case 51: case 56: case 57: case 58:
     case 59: case 60: case 61: case 62: case 65: case 68: case 69: case 70: case 71: case 72: case 75:
     case 52: case 53: case 54: case 55: case 64: case 67: case 73: case 36: case 37: case 39: case 74:
-    case 42: case 43:
+    case 42: case 43: case NETM_SNAPFULL: case NETM_SNAPDELTA:
       return ROW_HANDLED;
-    case 21: case 22: case 24: case 25: case 28: case 38:
+    case 24: case 25: case 28: case 38:
     case 63: case 66:
       return ROW_UNBUILT;
     default:
@@ -227,6 +228,7 @@ bool lengthok(const std::uint8_t* m, std::uint32_t n) {
   if (!m || n < 1) return false;
   switch (m[0]) {
     case 23: return n == 2;
+    case NETM_SNAPFULL: case NETM_SNAPDELTA: return n == RPLY_snapshotbytes(m[0]);
     case 26: return n == LOBBY_SETUPBYTES;
     case 27: return n == TEAMMSG_BYTES;
     case 29: return n == 3;
@@ -303,6 +305,8 @@ void route(NetConnection* conn, const std::uint8_t* m, std::uint32_t n) {
       if (!NETG_ishost(1)) FE_gamemode = 12;
       LOBBY_receiveteam(m, n);
       break;
+    case NETM_SNAPFULL:
+    case NETM_SNAPDELTA: RPLY_netsnapshot(conn, s); break;
     case TOSSMSG_REPORT: PRE_netreceivetoss(conn, m, n); break;
     case TOSSMSG_COMMAND: PRE_netreceivetossreply(conn, m, n); break;
     case LOBBYMSG_STARTED:

@@ -31,7 +31,7 @@
 //   75  1     a client shows the CHAT screen
 //
 // Settled here:
-// - Every type's length is checked by the table: 23 2, 26 18, 27 the team
+// - Every type's length is checked by the table: 21 260, 22 156, 23 2, 26 18, 27 the team
 //   message, 29 3, 30 3 + its payload length, 31 1, 33 2 + 7n (n at most
 //   8), 34 58, 35 1, 40 7, 41 at most 2, 44 15, 45 2-14, 46 6 + 16n, 47
 //   2-14, 48 and 49 49 + 4n (n at most 30), 50 9, 51 63, 56-58 3 + the

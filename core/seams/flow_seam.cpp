@@ -42,7 +42,6 @@ void FTXT_injuryline(int team, int slot, int ticks) { note("FTXT_injuryline", {t
 void FTXT_subline(int team, int timeout, int slot, int ticks) {
   note("FTXT_subline", {team, timeout, slot, ticks});
 }
-void RPLY_stoprecord() { note("RPLY_stoprecord"); }
 void UI_closepointer() { note("UI_closepointer"); }
 void ANIM_loadsignal(int signal) { note("ANIM_loadsignal", {signal}); }
 

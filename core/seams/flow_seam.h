@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "match/camera.h"
+#include "match/replay.h"
 
 struct DisplayLayer;
 struct FieldPlayer;
@@ -40,8 +41,8 @@ void FTXT_queue(int text, int ticks, int a = 0, int b = 0);
 // (team, whether the injury cost a timeout, slot index), each for `ticks`.
 void FTXT_injuryline(int team, int slot, int ticks);
 void FTXT_subline(int team, int timeout, int slot, int ticks);
-// The change of ends is the camera module's (match/camera.h).
-void RPLY_stoprecord();
+// The change of ends is the camera module's (match/camera.h); replay
+// recording is match/replay.h.
 // The pointer's free mode left and an open pop-up list closed.
 void UI_closepointer();
 void ANIM_loadsignal(int signal);

@@ -14,8 +14,6 @@ void LOBBYSEAM_reset() {
   answer = 1;
 }
 
-void RPLY_netrecord() { note("RPLY_netrecord"); }
-void RPLY_resetpacing() { note("RPLY_resetpacing"); }
 void CHAT_createlines() {
   seam.chatlines = true;
   note("CHAT_createlines");

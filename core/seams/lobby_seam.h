@@ -1,8 +1,7 @@
 // Stand-in: what the game message dispatch (frontend/lobby.h) needs of
 // parts not built yet: the match's state word and the in-game menu's state
 // (open, a post-game session, a pending replay or celebration request, its
-// end flag, session word and owner team), replay recording and the
-// snapshot pacing of the match, the match's notice box, the lobby chat
+// end flag, session word and owner team), the match's notice box, the lobby chat
 // (its lines, the CHAT screen, its periodic process and text entry) and the
 // lobby's pop-up panels. Each call is noted for tests.
 #pragma once
@@ -10,6 +9,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "match/replay.h"
+#include "match/replaynet.h"
 
 struct LobbySeam {
   bool chatscreen = false;     // the current screen is CHAT
@@ -26,10 +28,8 @@ struct LobbySeam {
 LobbySeam& LOBBYSEAM_state();
 void LOBBYSEAM_reset();
 
-// Replay recording starts or stops (view action bit 2); the snapshot pacing
-// restarts (message 31).
-void RPLY_netrecord();
-void RPLY_resetpacing();
+// Replay recording (view action bit 2) is match/replay.h, the snapshot
+// pacing (message 31) match/replaynet.h.
 // The lobby chat's lines (30 of 100 characters).
 void CHAT_createlines();
 void CHAT_freelines();

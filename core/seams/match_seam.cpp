@@ -22,9 +22,6 @@ std::uint32_t modeword = 0;
 void RPLY_load() { appmode.current = FE_main; }
 
 
-void RPLY_sendsnapshot() {}
-void RPLY_clientview() {}
-
 std::uint32_t matchstateflags = 0;
 
 

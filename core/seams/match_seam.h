@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "match/replaynet.h"
+
 struct DisplayLayer;
 
 // The state routine of a saved replay (a match is match/game.h's
@@ -10,9 +12,8 @@ struct DisplayLayer;
 // stand-in hands straight back to the front end.
 void RPLY_load();
 
-// Network snapshot hooks of a camera view's set-up.
-void RPLY_sendsnapshot();
-void RPLY_clientview();
+// The network snapshot hooks of a camera view's set-up are
+// match/replaynet.h.
 
 // Match values the game thread sets before its state loop.
 extern std::uint16_t quarterlength;   // seconds of a quarter (300)

@@ -4,7 +4,6 @@
 
 std::uint16_t holdingpack = 0;
 int viewuserword = 0;
-std::uint8_t replaywatched = 0;
 
 namespace {
 
@@ -40,7 +39,6 @@ void FTXT_hideboard(int item) { note("FTXT_hideboard", {item}); }
 void FTXT_dropboard(int item) { note("FTXT_dropboard", {item}); }
 
 void RPLY_run(int a, int word, int b) { note("RPLY_run", {a, word, b}); }
-void RPLY_free() { note("RPLY_free"); }
 void ROSTER_defaultspots(int team) { note("ROSTER_defaultspots", {team}); }
 
 std::vector<std::string> INTROSEAM_takecalls() {
@@ -53,5 +51,4 @@ void INTROSEAM_reset() {
   S() = IntroSeam{};
   holdingpack = 0;
   viewuserword = 0;
-  replaywatched = 0;
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "match/replay.h"  // RPLY_free, replaywatched
+
 struct Process;
 
 // ---- The match state routine and the flow between plays ---------------------------
@@ -38,9 +40,6 @@ void FTXT_dropboard(int item);
 // ---- Replays, sound, scene -------------------------------------------------------
 // Plays the scoring play's replay; the stand-in returns at once.
 void RPLY_run(int a, int word, int b);
-void RPLY_free();
-// 1 when the user left the instant replay (the play was watched).
-extern std::uint8_t replaywatched;
 // The default formation spots of a team for a scrimmage down.
 void ROSTER_defaultspots(int team);
 

@@ -16,8 +16,6 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 
 void FTXT_dropbanner() { note("FTXT_dropbanner"); }
 void SIDE_startcutaway(int kind) { note("SIDE_startcutaway", {kind}); }
-void RPLY_alloc() { note("RPLY_alloc"); }
-void RPLY_startrecord() { note("RPLY_startrecord"); }
 void IGM_runhalftime() { note("IGM_runhalftime"); }
 
 std::vector<std::string> PRESENTSEAM_takecalls() {

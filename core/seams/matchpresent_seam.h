@@ -1,6 +1,6 @@
 // Stand-in: the match presentation the match state routine and the flow
 // between plays call, until it is built: the banner picture at the line,
-// the camera option, the sideline shots, replay recording (off) and the halftime menu (nothing without a
+// the camera option, the sideline shots and the halftime menu (nothing without a
 // human). Each call is noted ("NAME arg") for tests; they draw no random
 // numbers.
 #pragma once
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "match/replay.h"  // replay recording (RPLY_alloc, RPLY_startrecord)
+
 extern std::uint8_t cameraoption;        // the camera option (0-9)
 extern std::uint8_t downdistanceoption;  // the down-and-distance cue option (1 on)
 void FTXT_dropbanner();  // the banner picture shown at the line
 void SIDE_startcutaway(int kind);
-void RPLY_alloc();
-void RPLY_startrecord();
 void IGM_runhalftime();
 
 std::vector<std::string> PRESENTSEAM_takecalls();

@@ -9,6 +9,4 @@ void SIDE_hide() { SHELL_step("SIDE_hide"); }
 void SEAS_loadweekgames() { SHELL_step("SEAS_loadweekgames"); }
 void SEAS_freeweekgames() { SHELL_step("SEAS_freeweekgames"); }
 void prmSetDrawColour() { SHELL_step("prmSetDrawColour"); }
-void RPLY_netinit() { SHELL_step("RPLY_netinit"); }
-void RPLY_netexit() { SHELL_step("RPLY_netexit"); }
 void MDL_freeuniforms() { SHELL_step("MDL_freeuniforms"); }

@@ -1,7 +1,6 @@
 // Stand-in: what the match's start (GAME_start) and end (GAME_end) call of
 // parts not built yet: the stadium's field props and bench, the week's other games, the draw colours of the match
-// package, the network replay start and end and
-// the model uniforms.
+// package and the model uniforms.
 // Each stand-in notes its call with SHELL_step so that the start-up and
 // shutdown order shows in tests and in --log; none draws random numbers.
 #pragma once
@@ -9,6 +8,7 @@
 #include <cstdint>
 
 #include "match/celeb.h"    // the scoring celebrations (CELEB_init, CELEB_stop)
+#include "match/replaynet.h"  // the network snapshots' start and end (RPLY_netinit, RPLY_netexit)
 #include "match/pointer.h"  // the edge pointers' picture (GFX_anim2dinit, GFX_anim2dexit)
 
 struct DisplayLayer;
@@ -24,8 +24,5 @@ void SEAS_loadweekgames();
 void SEAS_freeweekgames();
 // The draw colours of the match package from the four loaded fonts.
 void prmSetDrawColour();
-// Network replay start and end.
-void RPLY_netinit();
-void RPLY_netexit();
 // Model uniforms freed.
 void MDL_freeuniforms();

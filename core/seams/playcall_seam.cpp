@@ -20,7 +20,6 @@ void note(std::string s) { calls.push_back(std::move(s)); }
 }  // namespace
 
 
-void RPLY_setsending(int on) { note("RPLY_setsending " + std::to_string(on)); }
 void SIDE_endcutaway() { note("SIDE_endcutaway"); }
 
 void IGM_runpausemenu(int kind, int player) {

@@ -1,13 +1,15 @@
 // Stand-in: what play calling needs of parts not built yet: the
 // practice menu's options, the in-game menus' front-end word, the pause
-// menu, the field text layer, snapshot sending, the latency check and the
-// sideline cut-away. Each call is noted for tests; none draws a random number.
+// menu, the field text layer, the latency check and the sideline
+// cut-away. Each call is noted for tests; none draws a random number.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "match/replaynet.h"  // snapshot sending (RPLY_setsending)
 
 // ---- Practice (practice menu and play editor) -----------------------------
 extern std::uint8_t practicing;            // 1 in a practice match
@@ -25,7 +27,6 @@ extern std::uint8_t practiceplayrecord[38];
 extern std::uint8_t igmfrontend;
 
 // ---- Other subsystems -----------------------------------------------------
-void RPLY_setsending(int on);
 void SIDE_endcutaway();
 // Runs the pause menu of the given kind for the player; returns at once
 // unless a test hook acts as the menu (it may set `pcallstate`).

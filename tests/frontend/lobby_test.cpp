@@ -25,6 +25,7 @@
 #include "frontend/multisetup.h"
 #include "frontend/settings.h"
 #include "league/matchteam.h"
+#include "match/replay.h"
 #include "net/netgame.h"
 #include "sim/ball.h"
 #include "sim/flow.h"
@@ -107,7 +108,7 @@ TEST_F(Lobby, TypesWithoutActionAreSilentAndUnbuiltRowsDropWithADiagnostic) {
     std::uint8_t type;
     int kind;
   };
-  const Case cases[] = {{18, 0}, {19, 0}, {20, 0}, {32, 0}, {76, 0}, {255, 0}, {21, 2}, {38, 2}, {36, 1}, {42, 1}, {43, 1},
+  const Case cases[] = {{18, 0}, {19, 0}, {20, 0}, {32, 0}, {76, 0}, {255, 0}, {21, 1}, {22, 1}, {38, 2}, {36, 1}, {42, 1}, {43, 1},
                         {51, 1}, {63, 2}, {74, 1}, {23, 1}, {26, 1}, {50, 1}, {56, 1}, {69, 1}, {75, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -183,15 +184,19 @@ TEST_F(Lobby, ViewActionsComeOnlyFromTheHostAndActBitByBit) {
   game(false);
   offenseteam = 0;
   defenseteam = 1;
+  RPLY_alloc();
   fromPeer({23, 0x05});
   EXPECT_EQ(offenseteam, 1) << "bit 0: the sides switch";
-  EXPECT_TRUE(called("RPLY_netrecord")) << "bit 2: replay recording";
+  EXPECT_EQ(RPLY_recorder().recording, 1) << "bit 2: replay recording starts";
+  RPLY_reset();
   LOBBYSEAM_reset();
   netfake::endgame();
   game(true);
+  RPLY_alloc();
   fromPeer({23, 0x05});
   EXPECT_EQ(offenseteam, 1) << "a client's 23 changes nothing";
-  EXPECT_FALSE(called("RPLY_netrecord"));
+  EXPECT_EQ(RPLY_recorder().recording, 0);
+  RPLY_reset();
   EXPECT_TRUE(said("MESSAGE 23"));
 }
 
@@ -397,9 +402,10 @@ TEST_F(Lobby, MenuSendsCarryTheSubTypeAndTheSendersId) {
 
 TEST_F(Lobby, MatchStartAndChatReadinessAreTakenOnlyByTheHost) {
   game(true);
+  RPLY_sender().countdown = 3;
   fromPeer({31});
   EXPECT_TRUE(netfake::peer()->flags & LOBBYP_STARTED);
-  EXPECT_TRUE(called("RPLY_resetpacing"));
+  EXPECT_EQ(RPLY_sender().countdown, SNAP_FULLCOUNT) << "the next snapshot is a full one";
   EXPECT_FALSE(LOBBY_clientready());
   fromPeer({75});
   EXPECT_TRUE(LOBBY_clientready());
@@ -407,9 +413,11 @@ TEST_F(Lobby, MatchStartAndChatReadinessAreTakenOnlyByTheHost) {
   LOBBY_reset();
   LOBBYSEAM_reset();
   game(false);
+  RPLY_sender().countdown = 3;
   fromPeer({31});
   fromPeer({75});
-  EXPECT_FALSE(called("RPLY_resetpacing"));
+  EXPECT_EQ(RPLY_sender().countdown, 3);
+  RPLY_netreset();
   EXPECT_FALSE(LOBBY_clientready());
   LOBBY_sendping();
   LOBBY_sendinchat();

@@ -15,6 +15,7 @@
 #include "core/seams/stats_seam.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
+#include "match/replay.h"
 #include "match/intro.h"
 #include "match/camerapresets.h"
 #include "match/weather.h"
@@ -241,7 +242,10 @@ TEST_F(Intro, OvertimeGoesStraightToTheEndWithTeamZeroOnOffense) {
   period = 5;
   offenseteam = 1;
   defenseteam = 0;
+  RPLY_alloc();
   GAME_intro();
+  EXPECT_FALSE(RPLY_recorder().allocated()) << "overtime frees the replay buffer";
+  RPLY_reset();
   EXPECT_EQ(offenseteam, 0);
   EXPECT_EQ(down, -1);
   EXPECT_EQ(playflags, 0x10000u);
@@ -251,7 +255,6 @@ TEST_F(Intro, OvertimeGoesStraightToTheEndWithTeamZeroOnOffense) {
   EXPECT_NE(PROC_find(GAME_waitsettle), nullptr);
   const Calls calls = INTROSEAM_takecalls();
   EXPECT_NE(matchcamera.mode, 10) << "no fly-by in overtime";
-  EXPECT_EQ(calls.front(), "RPLY_free");
   // The coin-toss spots are the formation spots.
   EXPECT_EQ(matchteams[1].formationdata[0] | matchteams[1].formationdata[1] << 8,
             static_cast<int>(introspots[INTROSPOTS_COINTOSS][1][0] & 0xFFFF));

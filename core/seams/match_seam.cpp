@@ -28,12 +28,6 @@ void RPLY_clientview() {}
 std::uint32_t matchstateflags = 0;
 
 
-namespace {
-int practiceopened = 0;
-}
-void PCALL_practicemenu() { practiceopened++; }
-int PCALLSEAM_opened() { return practiceopened; }
-
 std::uint32_t inputlockflags = 0;
 
 std::uint16_t restoringgame = 0;

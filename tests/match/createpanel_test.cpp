@@ -72,6 +72,7 @@ class CreatePanelTest : public ::testing::Test {
     matchteams[1].playrecord = nullptr;
     pcallformation[PCALL_OFFENSE] = 0;
     camerapreset = 0;
+    practicemode = 0;
     CTRL_setedgemask(0);
     PBOOK_hidediagram(0);
     PBOOK_hidediagram(1);
@@ -216,6 +217,34 @@ TEST_F(CreatePanelTest, TheRebuiltPlayIsThePackersAndBothTeamsRunIt) {
   EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + PCALL_SCRIPTBYTES), want);
   EXPECT_EQ(buffer[9], 0x8B) << "the quarterback hands off";
   EXPECT_EQ(PBOOK_diagramshown(1), 0) << "no playbook: the diagram has nothing to show";
+}
+
+// Team 0's pass play keeps the pass kind: the record is marked a pass play
+// and the buffer's word carries the pass bits over the chosen formation.
+TEST_F(CreatePanelTest, TeamZerosPassPlayIsMarkedAPassPlay) {
+  pcallcreate.team = 0;
+  for (int s : {6, 7, 8}) practiceplayrecord[15 + s] = kRouteCategory;
+  ASSERT_TRUE(PCALL_rebuildplay());
+  const std::uint8_t* buffer = PCALL_customscript(0, 1, 0);
+  EXPECT_EQ(buffer[2] | buffer[3] << 8, 0xA003);
+  EXPECT_EQ(practiceplayrecord[0] | practiceplayrecord[1] << 8, 0xA003);
+  const std::array<std::uint8_t, 5> receivers = {0xF6, 0xF7, 0xF8, 0, 0};
+  for (std::size_t k = 0; k < 5; k++) EXPECT_EQ(buffer[4 + k], receivers[k]) << "no book: the packed order stays";
+}
+
+TEST_F(CreatePanelTest, ThePlayCaptionNamesThePracticePlay) {
+  const char name[] = "MY PLAY";
+  std::copy(std::begin(name), std::end(name), practiceplayrecord + 4);
+  practicemode = 2;
+  PCALL_playcaption(1, 1);
+  EXPECT_EQ(pcallplaycaptionrecord.shown, 1);
+  EXPECT_EQ(pcallplaycaptionrecord.play, "MY PLAY");
+  practiceplayrecord[4] = 'X';
+  PCALL_playcaption(1, 1);
+  EXPECT_EQ(pcallplaycaptionrecord.play, "MY PLAY") << "shown once";
+  PCALL_playcaption(0, 1);
+  EXPECT_EQ(pcallplaycaptionrecord.shown, 0);
+  practicemode = 0;
 }
 
 TEST_F(CreatePanelTest, ATeamWithoutAPlayOnlySelects) {

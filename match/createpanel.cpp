@@ -33,7 +33,6 @@ PlayCaption pcallplaycaptionrecord;
 
 namespace {
 
-constexpr int kSlots = 11;
 constexpr std::uint16_t kPassRoute = 0xFFFE;
 constexpr std::uint8_t kAsCatalogue = 0xFF;
 constexpr int kPopupPanel = 640, kPopupCursor = 648;

@@ -2,13 +2,18 @@
 // catalogue (the rest): the catalogue's checks, then packing, the art
 // record and the slot list. A packed play is always a whole script of at
 // most 361 bytes with at most five receivers; a refused one leaves the
-// buffers as they were.
+// buffers as they were. Then the create-play panel walks the same record
+// over the same catalogue: every slot stepped both ways in both modes, for
+// both kinds of play, its captions filled and the play packed again.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "core/seams/playcall_seam.h"
+#include "league/matchteam.h"
+#include "match/createpanel.h"
 #include "match/playbook.h"
 #include "match/playpack.h"
 
@@ -37,6 +42,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       __builtin_trap();
     }
   }
+  std::uint8_t holder[4] = {};
+  matchteams[1].playrecord = holder;
+  for (std::uint8_t kind = 1; kind <= 2; kind++) {
+    std::copy(record.begin(), record.end(), practiceplayrecord);
+    practicecreatekind = kind;
+    pcallcreate = CreatePanel{};
+    pcallcreate.open = 1;
+    pcallcreate.team = 1;
+    for (int slot = 0; slot < 11; slot++) {
+      pcallcreate.slot = static_cast<std::uint8_t>(slot);
+      for (int delta : {1, -1, 0}) {
+        PCALL_stepcategory(delta);
+        PCALL_stepvariant(delta);
+        PCALL_fillcaptions();
+      }
+      PCALL_rebuildplay();
+    }
+  }
+  matchteams[0].playrecord = matchteams[1].playrecord = nullptr;
+  std::fill(std::begin(practiceplayrecord), std::end(practiceplayrecord), 0);
   PCALL_fieldexit();
   return 0;
 }

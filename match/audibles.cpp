@@ -7,6 +7,7 @@
 #include "core/seams/playcall_seam.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
+#include "match/playart.h"
 #include "match/presenthelp.h"
 #include "net/netgame.h"
 #include "sim/control.h"
@@ -14,6 +15,7 @@
 #include "ui/screen.h"
 
 AudibleScreen audscreen;
+std::array<AudibleThumb, AUDS_THUMBS> audthumbs;
 std::uint8_t audteam = 0;
 ScreenDesc SETaudibles = {AUDS_enter, AUDS_process, AUDS_exit, nullptr, "SETaudibles", 0, 0, SCRF_OWNBACK, 0};
 
@@ -47,7 +49,7 @@ void fillpage() {
   const auto plays = list(S().playlist);
   const int n = static_cast<int>(plays.size());
   std::fill(std::begin(S().page), std::end(S().page), nullptr);
-  if (n == 0) return;
+  if (n == 0) return AUDS_drawthumbnails();
   int k = S().pagestart - 3;
   if (k < 0) k = std::max(0, k + 3 * ((n + 2) / 3));
   for (int i = 0; i < 10; i++) {
@@ -55,6 +57,7 @@ void fillpage() {
     S().page[i] = &plays[static_cast<std::size_t>(k)];
     k++;
   }
+  AUDS_drawthumbnails();
 }
 
 // The page play p (0-2), or null past the end of the list.
@@ -136,6 +139,7 @@ void assign(int p, int k) {
   if (S().side == 1 && S().flip) play |= AUDS_FLIP;
   settableword(audteam, 3 + k, S().side, false, play);
   settableword(audteam, 3 + k, S().side, true, e->id);
+  AUDS_drawthumbnails();
 }
 
 void leave() {
@@ -267,6 +271,7 @@ void AUDS_flip() {
     if (f.size() > 2 && (f[2] & 0x40)) return;
   }
   s.flip ^= 1;
+  AUDS_drawthumbnails();
   GFX_movesound();
 }
 
@@ -352,7 +357,38 @@ int PBOOK_netaudibles(const NetConnection* from, std::span<const std::uint8_t> m
   return 1;
 }
 
+void AUDS_drawthumbnails() {
+  const AudibleScreen& s = S();
+  const int book = s.bookside;
+  const bool offense = s.side == 1;
+  for (int t = 0; t < AUDS_THUMBS; t++) {
+    AudibleThumb& th = audthumbs[static_cast<std::size_t>(t)];
+    th.pixels.assign(PART_THUMBWIDTH / 2 * PART_THUMBHEIGHT, 0);
+    th.flipped = 0;
+    int play = -1, formation = 0;
+    bool flipped = false;
+    if (t < 3) {
+      if (audteam > 1) continue;
+      const std::uint16_t v = tableword(audteam, 3 + t, s.side, false);
+      play = v & ~AUDS_FLIP;
+      formation = tableword(audteam, 3 + t, s.side, true);
+      flipped = offense && (v & AUDS_FLIP);
+    } else if (const PbookMenuEntry* e = pageplay(t - 3)) {
+      play = e->child;
+      formation = e->id;
+      flipped = offense && s.flip;
+    }
+    if (play < 0) continue;
+    const PartBitmap bitmap{th.pixels, PART_THUMBWIDTH, PART_THUMBHEIGHT};
+    (flipped ? PART_drawflipped : PART_draw)(bitmap, PBOOK_formationart(book, formation), PBOOK_playart(book, play),
+                                              book);
+    th.flipped = flipped ? 1 : 0;
+    th.draws++;
+  }
+}
+
 void AUDS_reset() {
+  audthumbs = {};
   audscreen = AudibleScreen{};
   audteam = 0;
 }

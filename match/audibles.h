@@ -22,10 +22,15 @@
 //   bits 14-15, and where the team's book of a side is the one loaded its
 //   plays and formations lie inside it. Anything else is dropped whole
 //   with a diagnostic.
-// - The thumbnails and markers are drawing only; this module keeps which
-//   plays they show (and whether mirrored) for the drawing to read.
+// - The markers are drawing only. The thumbnails are drawn here, into
+//   bitmaps of their own (audthumbs: 0-2 the audible slots, 3-5 the page
+//   plays), whenever the page, the table or the flip switch changes; the
+//   screen's pictures copy them. An offense play stored with the flip bit
+//   (a slot) or shown with the flip switch on (a page play) is drawn
+//   mirrored.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -94,6 +99,16 @@ std::vector<int> AUDS_groups();
 std::string AUDS_formationcaption();
 std::string AUDS_slotname(int k);
 std::string AUDS_pagename(int p);
+
+// The thumbnails: 4-bit 128 x 80 bitmaps (blank past the end of a list).
+inline constexpr int AUDS_THUMBS = 6;
+struct AudibleThumb {
+  std::vector<std::uint8_t> pixels;
+  std::uint8_t flipped = 0;
+  std::uint32_t draws = 0;
+};
+extern std::array<AudibleThumb, AUDS_THUMBS> audthumbs;
+void AUDS_drawthumbnails();
 
 // Message 74.
 std::vector<std::uint8_t> PBOOK_audiblebytes(int team);

@@ -6,6 +6,7 @@
 
 #include "core/debug.h"
 #include "match/blockbytes.h"
+#include "match/createpanel.h"
 #include "core/files/pack.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/profile.h"
@@ -216,6 +217,7 @@ void PCALL_fieldinit(std::uint16_t pack) {
 
 void PCALL_fieldexit() {
   st.panelheld = false;
+  PCALL_resetpanel();
   std::memset(scripts, 0, sizeof scripts);
   std::memset(arts, 0, sizeof arts);
   letgo();
@@ -332,6 +334,61 @@ std::uint8_t* PCALL_customscript(int team, int offensive, int play) {
 }
 std::uint8_t* PCALL_customart(int team, int offensive, int play) {
   return inbuffers(team, offensive, play) ? arts[team][offensive][play] : nullptr;
+}
+
+int PCALL_positioncode(int formationcode, int slot) {
+  const Catalogue& c = st.cat;
+  if (c.bytes.empty() || formationcode < 0 || slot < 0 || slot >= kSlots) return -1;
+  const std::uint64_t row = c.formations + 12 * std::uint64_t(formationcode);
+  if (!fits(c.bytes, row, 12)) return -1;
+  const int code = c.bytes[row + static_cast<std::size_t>(slot)];
+  return code < c.listcount ? code : -1;
+}
+
+int PCALL_categorycount(int positioncode) {
+  const Catalogue& c = st.cat;
+  if (c.bytes.empty() || positioncode < 0 || positioncode >= c.listcount) return -1;
+  return c.bytes[item(c.bytes, c.lists, positioncode)];
+}
+
+bool PCALL_category(int positioncode, int category, PcallCategory* out) {
+  const int n = PCALL_categorycount(positioncode);
+  if (n < 0 || category < 0 || category >= n) return false;
+  const std::size_t at = item(st.cat.bytes, st.cat.lists, positioncode) + 2 + 4 * static_cast<std::size_t>(category);
+  out->row = le16(st.cat.bytes, at);
+  out->partner = le16(st.cat.bytes, at + 2);
+  return true;
+}
+
+int PCALL_rowcount() { return st.cat.bytes.empty() ? 0 : st.cat.rowcount; }
+
+int PCALL_variantcount(int row) {
+  if (row < 0 || row >= PCALL_rowcount()) return -1;
+  return st.cat.bytes[item(st.cat.bytes, st.cat.rows, row)];
+}
+
+int PCALL_rowcaption(int row) {
+  if (row < 0 || row >= PCALL_rowcount()) return -1;
+  return st.cat.bytes[item(st.cat.bytes, st.cat.rows, row) + 1];
+}
+
+int PCALL_variantblock(int row, int variant) {
+  const int n = PCALL_variantcount(row);
+  if (n < 0 || variant < 0 || variant >= n) return -1;
+  return le16(st.cat.bytes, item(st.cat.bytes, st.cat.rows, row) + 4 + 2 * static_cast<std::size_t>(variant));
+}
+
+int PCALL_blockname(int block) {
+  const Catalogue& c = st.cat;
+  if (c.bytes.empty() || block < 0 || block >= c.blockcount) return -1;
+  return c.bytes[item(c.bytes, c.blocks, block) + 3];
+}
+
+std::string_view PCALL_cataloguetext(int text) {
+  const Catalogue& c = st.cat;
+  if (c.bytes.empty() || text < 0 || static_cast<std::uint32_t>(text) >= le32(c.bytes, c.texts)) return {};
+  // Validation found every text inside and terminated.
+  return reinterpret_cast<const char*>(c.bytes.data() + le32(c.bytes, c.texts + 4 + 4 * static_cast<std::size_t>(text)));
 }
 
 const std::string& PCALL_lastfault() { return st.fault; }

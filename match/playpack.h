@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 inline constexpr int PCALL_PLAYBYTES = 38;
 inline constexpr int PCALL_SCRIPTBYTES = 361;
@@ -73,5 +74,21 @@ void PCALL_packslots(std::span<const std::uint8_t> packed, std::span<std::uint8_
 // plays; null outside.
 std::uint8_t* PCALL_customscript(int team, int offensive, int play);
 std::uint8_t* PCALL_customart(int team, int offensive, int play);
+// Checked reads of the held catalogue (the create-play panel's offers and
+// captions): -1 (or false, or "") when no catalogue is held or an index
+// lies outside its tables, as the packer refuses them.
+struct PcallCategory {
+  std::uint16_t row = 0, partner = 0;
+};
+int PCALL_positioncode(int formationcode, int slot);
+int PCALL_categorycount(int positioncode);
+bool PCALL_category(int positioncode, int category, PcallCategory* out);
+int PCALL_rowcount();
+int PCALL_variantcount(int row);
+int PCALL_rowcaption(int row);
+int PCALL_variantblock(int row, int variant);
+int PCALL_blockname(int block);
+std::string_view PCALL_cataloguetext(int text);
+
 // The reason of the last refusal ("" after a success).
 const std::string& PCALL_lastfault();

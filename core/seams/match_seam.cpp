@@ -25,12 +25,6 @@ void RPLY_load() { appmode.current = FE_main; }
 std::uint32_t matchstateflags = 0;
 
 
-namespace {
-int practiceopened = 0;
-}
-void PCALL_practicemenu() { practiceopened++; }
-int PCALLSEAM_opened() { return practiceopened; }
-
 std::uint32_t inputlockflags = 0;
 
 std::uint16_t restoringgame = 0;

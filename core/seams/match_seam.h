@@ -26,11 +26,6 @@ extern std::uint32_t modeword;
 // cleared when the holding object is freed.
 extern std::uint32_t matchstateflags;
 
-// Opens the practice items of a play being created (the pause pop-up). The
-// stand-in counts the calls.
-void PCALL_practicemenu();
-int PCALLSEAM_opened();
-
 // The global input lock flags; while INPUTLOCK_POPUP is set the pop-up list
 // takes no input.
 extern std::uint32_t inputlockflags;

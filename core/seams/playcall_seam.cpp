@@ -11,6 +11,8 @@ std::uint8_t practicenochoice[2] = {0, 0};
 std::uint8_t practicecontrol = 0;
 std::uint8_t practicestate = 0;
 std::uint8_t practiceplayrecord[38] = {};
+std::uint8_t practicecreateside = 1;
+std::uint8_t practicecreatekind = 1;
 std::uint8_t igmfrontend = 0;
 
 namespace {
@@ -44,4 +46,6 @@ void PCSEAM_reset() {
   practicestate = 0;
   igmfrontend = 0;
   std::fill(std::begin(practiceplayrecord), std::end(practiceplayrecord), 0);
+  practicecreateside = 1;
+  practicecreatekind = 1;
 }

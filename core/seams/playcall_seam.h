@@ -20,6 +20,10 @@ extern std::uint8_t practicestate;         // bit 0: the play is ready
 // the screen sets its formation byte when a formation is chosen to
 // create a play from.
 extern std::uint8_t practiceplayrecord[38];
+// The practice fields beside it: the side being created (1 offense, 0
+// defense) and the kind of play (1 pass, 2 run).
+extern std::uint8_t practicecreateside;
+extern std::uint8_t practicecreatekind;
 
 
 // ---- In-game menus ----------------------------------------------------------

@@ -8,9 +8,11 @@
 
 #include <vector>
 
+#include "match/playart.h"
 #include "match/presenthelp.h"
 #include "net/netgame.h"
 #include "tests/support/netfake.h"
+#include "tests/support/playart_block.h"
 #include "tests/support/playcall_fixture.h"
 
 namespace {
@@ -127,6 +129,49 @@ TEST_F(Audibles, PagesAndCursorsWrap) {
   EXPECT_EQ(audscreen.boxx, 182 + 276);
   press({EV_RIGHT});
   EXPECT_EQ(audscreen.pagecursor, 0);
+}
+
+// Formation art with the players on the left half, and a play art whose
+// carrier is slot 0: a mirrored thumbnail differs from the plain one.
+TEST_F(Audibles, ThumbnailsOfFlippedPlaysAreDrawnMirrored) {
+  ASSERT_TRUE(PART_setglyphs(partfix::kBlock));
+  std::vector<std::uint8_t> formationart(28, 0);
+  for (int k = 0; k < 11; k++) {
+    formationart[static_cast<std::size_t>(2 * k)] = static_cast<std::uint8_t>(8 + 4 * k);
+    formationart[static_cast<std::size_t>(2 * k + 1)] = static_cast<std::uint8_t>(10 + k);
+  }
+  std::vector<std::uint8_t> playart(28, 0xFF);
+  playart[11] = 0x80;
+  auto k = pcallfix::twobook();
+  for (auto& a : k.formationart) a = formationart;
+  for (auto& p : k.plays)
+    if (!p.art.empty()) p.art = playart;
+  PBOOK_loadside0(0, 0, 0);
+  PBOOK_install(k.bytes(), 0, 1, 1);
+  ASSERT_EQ(PBOOK_state(0), PbookState::Ready) << PBOOK_fault(0);
+
+  auto drawn = [&](bool flipped) {
+    std::vector<std::uint8_t> px(PART_THUMBWIDTH / 2 * PART_THUMBHEIGHT, 0);
+    (flipped ? PART_drawflipped : PART_draw)({px, PART_THUMBWIDTH, PART_THUMBHEIGHT}, formationart, playart, 0);
+    return px;
+  };
+  ASSERT_NE(drawn(true), drawn(false));
+
+  open(1);
+  press({EV_SELECT, EV_DOWN, EV_SELECT});  // formation 0's plays
+  EXPECT_EQ(audthumbs[3].pixels, drawn(false)) << "page play 0, plain";
+  AUDS_flip();
+  EXPECT_EQ(audthumbs[3].pixels, drawn(true)) << "page play 0 with the flip switch on";
+  press({EV_SELECT, EV_SELECT});  // onto the first audible, flipped
+  EXPECT_EQ(word(0, 3 * 4 + 2) & AUDS_FLIP, AUDS_FLIP);
+  EXPECT_EQ(audthumbs[0].flipped, 1);
+  EXPECT_EQ(audthumbs[0].pixels, drawn(true));
+  AUDS_flip();
+  press({EV_SELECT, EV_RIGHT, EV_SELECT});  // onto the second, plain
+  EXPECT_EQ(audthumbs[1].flipped, 0);
+  EXPECT_EQ(audthumbs[1].pixels, drawn(false));
+  EXPECT_EQ(audthumbs[0].pixels, drawn(true)) << "the first keeps its mirrored drawing";
+  PART_reset();
 }
 
 TEST_F(Audibles, AssigningStoresThePlayTheFormationAndTheFlip) {

@@ -1,0 +1,365 @@
+#include "match/createpanel.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "core/input/ctrl.h"
+#include "core/seams/playcall_seam.h"
+#include "core/seams/simplay_seam.h"
+#include "league/matchteam.h"
+#include "match/camera.h"
+#include "match/camerapresets.h"
+#include "match/playdiagram.h"
+#include "match/playpack.h"
+#include "match/playselect.h"
+#include "match/presenthelp.h"
+#include "tests/support/catalogue_fixture.h"
+
+namespace {
+
+constexpr std::uint16_t kRoute = 0xFFFE, kPlain = 0xFFFF;
+
+// Position codes: 0 quarterback, 1 lineman, 2 receiver, 3 back. The
+// receiver may run a route or block; the back may carry (the hand-off row
+// 1), lead-block or run a route; the second back carries with a hand-off
+// whose block has no name in the text table. Row 3 (the routes) is padded
+// with repeats of its last variant.
+catfix::Catalogue catalogue() {
+  catfix::Catalogue c;
+  c.blocks = {{1, 0, {0x93}},          {2, 1, {0x8B, 4, 0}}, {3, 2, {0x91}}, {4, 3, {0x8A, 1, 2, 3}},
+              {5, 4, {0x8A, 0, 9, 0}}, {6, 5, {0x89}},       {7, 6, {0x91}}, {8, 200, {0x8B, 8, 0}}};
+  c.rows = {{8, {0}}, {8, {1}}, {9, {2}}, {10, {3, 4, 4, 4}}, {11, {5}}, {9, {6}}, {8, {7}}};
+  c.lists = {
+      {{0, kPlain}},
+      {{2, kPlain}},
+      {{3, kRoute}, {2, kPlain}},
+      {{4, 1}, {5, kPlain}, {3, kRoute}, {4, 6}},
+  };
+  c.formations = {{0, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 0}};
+  c.texts = {"DROP", "HAND OFF", "BLOCK", "SLANT", "GO", "DIVE", "LEAD", "TOSS", "QUARTERBACK", "BLOCKING",
+             "PASS ROUTE", "CARRY"};
+  return c;
+}
+
+constexpr int kDive = 0, kLead = 1, kBackRoute = 2, kToss = 3;
+constexpr int kRouteCategory = 0, kBlockCategory = 1;
+
+class CreatePanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PCSEAM_reset();
+    ASSERT_EQ(PCALL_setcatalogue(catalogue().bytes()), 1);
+    std::fill(std::begin(practiceplayrecord), std::end(practiceplayrecord), 0);
+    practiceplayrecord[3] = 0xFF;  // a pass play
+    // Every slot starts on a category its kind may keep: receivers and
+    // backs block.
+    for (int s : {6, 7, 8}) practiceplayrecord[15 + s] = kBlockCategory;
+    for (int s : {9, 10}) practiceplayrecord[15 + s] = kLead;
+    practicecreatekind = 1;
+    practicecreateside = 1;
+    pcallformation[PCALL_OFFENSE] = 3;
+    matchteams[0].playrecord = holder.data();
+    matchteams[1].playrecord = holder.data();
+    pcallcreate.open = 1;  // the steps work on an open panel's record
+    pcallcreate.team = 1;
+  }
+  void TearDown() override {
+    PCALL_fieldexit();
+    PCSEAM_reset();
+    matchteams[0].playrecord = nullptr;
+    matchteams[1].playrecord = nullptr;
+    pcallformation[PCALL_OFFENSE] = 0;
+    camerapreset = 0;
+    practicemode = 0;
+    CTRL_setedgemask(0);
+    PBOOK_hidediagram(0);
+    PBOOK_hidediagram(1);
+  }
+  void select(int slot) { pcallcreate.slot = static_cast<std::uint8_t>(slot); }
+  int category(int slot) const { return practiceplayrecord[15 + slot]; }
+  int carrier() const { return static_cast<std::int8_t>(practiceplayrecord[3]); }
+  std::array<std::uint8_t, 4> holder{};
+};
+
+// Whatever is stepped, a pass play offers no carrier and a run play no
+// pass route; every slot, both ways.
+TEST_F(CreatePanelTest, OffersFollowTheKindOfPlay) {
+  struct Case {
+    int kind;
+    std::vector<int> forbidden;  // back categories never offered
+  };
+  for (const Case& c : {Case{1, {kDive, kToss}}, Case{2, {kBackRoute}}}) {
+    for (int slot = 1; slot <= 10; slot++)
+      for (int delta : {1, -1}) {
+        SetUp();
+        practicecreatekind = static_cast<std::uint8_t>(c.kind);
+        practiceplayrecord[3] = c.kind == 1 ? 0xFF : 0;
+        select(slot);
+        for (int step = 0; step < 6; step++) {
+          PCALL_stepcategory(delta);
+          if (c.kind == 2 && slot >= 6 && slot <= 8) {
+            EXPECT_EQ(category(slot), kBlockCategory) << "a receiver of a run play only blocks";
+          }
+          if (slot >= 9) {
+            for (int f : c.forbidden) EXPECT_NE(category(slot), f) << "kind " << c.kind << " slot " << slot;
+          }
+        }
+        if (c.kind == 1) {
+          EXPECT_EQ(carrier(), -1);
+        }
+        TearDown();
+      }
+  }
+}
+
+TEST_F(CreatePanelTest, ACarrierCategoryMakesTheCarrierAndLeavingItGivesTheBallBack) {
+  practicecreatekind = 2;
+  practiceplayrecord[3] = 0;
+  select(9);
+  const int clicks = GFX_selectsounds();
+  PCALL_stepcategory(-1);  // lead -> dive (routes are not offered)
+  EXPECT_EQ(category(9), kDive);
+  EXPECT_EQ(carrier(), 9);
+  EXPECT_EQ(pcallcreate.carrierchosen, 1);
+  EXPECT_EQ(GFX_selectsounds(), clicks + 1);
+
+  // Another back is offered no carrier category while one is chosen.
+  select(10);
+  for (int i = 0; i < 3; i++) {
+    PCALL_stepcategory(1);
+    EXPECT_EQ(category(10), kLead);
+  }
+  EXPECT_EQ(carrier(), 9);
+
+  // The quarterback of a hand-off keeps his assignment.
+  select(0);
+  PCALL_stepcategory(1);
+  EXPECT_EQ(category(0), 0);
+  EXPECT_EQ(carrier(), 9);
+
+  // The carrier taking another carrier category stays the carrier; a
+  // blocking one gives the ball back.
+  select(9);
+  PCALL_stepcategory(-1);  // dive -> toss, wrapping
+  EXPECT_EQ(category(9), kToss);
+  EXPECT_EQ(carrier(), 9);
+  PCALL_stepcategory(1);  // toss -> dive
+  PCALL_stepcategory(1);  // dive -> lead
+  EXPECT_EQ(category(9), kLead);
+  EXPECT_EQ(carrier(), 0);
+  EXPECT_EQ(pcallcreate.carrierchosen, 0);
+}
+
+TEST_F(CreatePanelTest, TheQuarterbackOfAHandOffReadsTheHandOffOrPitch) {
+  struct Case {
+    int category;
+    const char* line2;
+  };
+  for (const Case& c : {Case{kDive, "HAND OFF"}, Case{kToss, "PITCH"}}) {
+    practiceplayrecord[3] = 9;
+    practiceplayrecord[15 + 9] = static_cast<std::uint8_t>(c.category);
+    select(0);
+    ASSERT_TRUE(PCALL_fillcaptions());
+    EXPECT_EQ(pcallcreate.line1, "QB DEFAULTED TO");
+    EXPECT_EQ(pcallcreate.line2, c.line2);
+    EXPECT_EQ(pcallcreate.number, "1.");
+  }
+  // Without a hand-off the quarterback shows his own assignment.
+  practiceplayrecord[3] = 0;
+  ASSERT_TRUE(PCALL_fillcaptions());
+  EXPECT_EQ(pcallcreate.line1, "QUARTERBACK");
+  EXPECT_EQ(pcallcreate.line2, "DROP");
+  EXPECT_EQ(pcallcreate.number, "1.");
+}
+
+// The route row {slant, go, go, go} loses one padding repeat a step until
+// only its first repeat's predecessor ends it: {slant, go}.
+TEST_F(CreatePanelTest, VariantsWrapOverTheShortenedRow) {
+  select(6);
+  practiceplayrecord[15 + 6] = kRouteCategory;
+  struct Step {
+    int delta, variant;
+    const char* number;
+    const char* name;
+  };
+  for (const Step& s : {Step{1, 1, "2.", "GO"}, Step{1, 0, "1.", "SLANT"}, Step{-1, 1, "2.", "GO"},
+                        Step{1, 0, "1.", "SLANT"}, Step{0, 0, "1.", "SLANT"}}) {
+    PCALL_stepvariant(s.delta);
+    EXPECT_EQ(practiceplayrecord[26 + 6], s.variant);
+    ASSERT_TRUE(PCALL_fillcaptions());
+    EXPECT_EQ(pcallcreate.number, s.number);
+    EXPECT_EQ(pcallcreate.line2, s.name);
+    EXPECT_EQ(pcallcreate.line1, "PASS ROUTE");
+  }
+  // The catalogue itself still packs the long row's last variant.
+  practiceplayrecord[26 + 6] = 3;
+  std::vector<std::uint8_t> buf(PCALL_SCRIPTBYTES);
+  EXPECT_EQ(PCALL_packplay(std::span<const std::uint8_t>(practiceplayrecord, PCALL_PLAYBYTES), buf, 1), 1);
+}
+
+TEST_F(CreatePanelTest, TheRebuiltPlayIsThePackersAndBothTeamsRunIt) {
+  practicecreatekind = 2;
+  practiceplayrecord[3] = 0;
+  practiceplayrecord[15 + 6] = kRouteCategory;
+  select(9);
+  PCALL_stepcategory(-1);  // the back carries
+  ASSERT_TRUE(PCALL_rebuildplay());
+  std::uint8_t* buffer = PCALL_customscript(0, 1, 0);
+  EXPECT_EQ(matchteams[0].playrecord, buffer);
+  EXPECT_EQ(matchteams[1].playrecord, buffer);
+  EXPECT_EQ(practiceplayrecord[0] | practiceplayrecord[1] << 8, 0x8003) << "the chosen formation, bit 15";
+  std::vector<std::uint8_t> want(PCALL_SCRIPTBYTES);
+  want[0] = buffer[0];
+  want[1] = buffer[1];
+  ASSERT_EQ(PCALL_packplay(std::span<const std::uint8_t>(practiceplayrecord, PCALL_PLAYBYTES), want, 1), 1);
+  EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + PCALL_SCRIPTBYTES), want);
+  EXPECT_EQ(buffer[9], 0x8B) << "the quarterback hands off";
+  EXPECT_EQ(PBOOK_diagramshown(1), 0) << "no playbook: the diagram has nothing to show";
+}
+
+// Team 0's pass play keeps the pass kind: the record is marked a pass play
+// and the buffer's word carries the pass bits over the chosen formation.
+TEST_F(CreatePanelTest, TeamZerosPassPlayIsMarkedAPassPlay) {
+  pcallcreate.team = 0;
+  for (int s : {6, 7, 8}) practiceplayrecord[15 + s] = kRouteCategory;
+  ASSERT_TRUE(PCALL_rebuildplay());
+  const std::uint8_t* buffer = PCALL_customscript(0, 1, 0);
+  EXPECT_EQ(buffer[2] | buffer[3] << 8, 0xA003);
+  EXPECT_EQ(practiceplayrecord[0] | practiceplayrecord[1] << 8, 0xA003);
+  const std::array<std::uint8_t, 5> receivers = {0xF6, 0xF7, 0xF8, 0, 0};
+  for (std::size_t k = 0; k < 5; k++) EXPECT_EQ(buffer[4 + k], receivers[k]) << "no book: the packed order stays";
+}
+
+TEST_F(CreatePanelTest, ThePlayCaptionNamesThePracticePlay) {
+  const char name[] = "MY PLAY";
+  std::copy(std::begin(name), std::end(name), practiceplayrecord + 4);
+  practicemode = 2;
+  PCALL_playcaption(1, 1);
+  EXPECT_EQ(pcallplaycaptionrecord.shown, 1);
+  EXPECT_EQ(pcallplaycaptionrecord.play, "MY PLAY");
+  practiceplayrecord[4] = 'X';
+  PCALL_playcaption(1, 1);
+  EXPECT_EQ(pcallplaycaptionrecord.play, "MY PLAY") << "shown once";
+  PCALL_playcaption(0, 1);
+  EXPECT_EQ(pcallplaycaptionrecord.shown, 0);
+  practicemode = 0;
+}
+
+TEST_F(CreatePanelTest, ATeamWithoutAPlayOnlySelects) {
+  matchteams[1].playrecord = nullptr;
+  std::uint8_t* buffer = PCALL_customscript(0, 1, 0);
+  buffer[2] = 0x5A;
+  EXPECT_FALSE(PCALL_rebuildplay());
+  EXPECT_EQ(buffer[2], 0x5A);
+}
+
+// Profile and practice values index the catalogue: a formation code or
+// carrier outside it offers, captions and packs nothing; a category or
+// variant outside its list is put back on the first one offered.
+TEST_F(CreatePanelTest, HostileRecordsAreRefusedOrPutBack) {
+  enum Outcome { Refused, PutBack, Pitch };
+  struct Case {
+    int byte, value, slot;
+    Outcome outcome;
+  };
+  for (const Case& c : {Case{37, 9, 6, Refused}, Case{37, 255, 0, Refused}, Case{3, 50, 0, Refused},
+                        Case{15 + 9, 77, 0, Refused}, Case{15 + 6, 200, 6, PutBack},
+                        Case{26 + 6, 200, 6, PutBack}, Case{3, 9, 0, Pitch}}) {
+    SetUp();
+    if (c.byte == 15 + 9) practiceplayrecord[3] = 9;  // the hand-off through a bad category
+    if (c.byte == 26 + 6) practiceplayrecord[15 + 6] = kRouteCategory;
+    practiceplayrecord[c.byte] = static_cast<std::uint8_t>(c.value);
+    select(c.slot);
+    std::uint8_t* buffer = PCALL_customscript(0, 1, 0);
+    std::fill(buffer, buffer + PCALL_SCRIPTBYTES, 0xAB);
+    PCALL_stepcategory(0);
+    PCALL_stepvariant(0);
+    const bool captions = PCALL_fillcaptions();
+    const bool rebuilt = PCALL_rebuildplay();
+    switch (c.outcome) {
+      case Refused:
+        EXPECT_FALSE(rebuilt) << "byte " << c.byte;
+        EXPECT_EQ(buffer[2], 0xAB) << "byte " << c.byte;
+        if (c.byte == 37) {
+          EXPECT_FALSE(captions);
+        }
+        break;
+      case PutBack:
+        EXPECT_TRUE(rebuilt) << "byte " << c.byte;
+        EXPECT_EQ(practiceplayrecord[c.byte], 0) << "byte " << c.byte;
+        break;
+      case Pitch:  // a hand-off to a slot that only blocks
+        EXPECT_EQ(pcallcreate.line2, "PITCH");
+        break;
+    }
+    TearDown();
+  }
+}
+
+TEST_F(CreatePanelTest, InputTogglesModesAndStepsWithAClick) {
+  const int clicks = GFX_selectsounds();
+  PCALL_panelinput(PCPANEL_DOWN, 1);
+  EXPECT_EQ(pcallcreate.mode, PCPANEL_VARIANT);
+  EXPECT_EQ(pcallcreate.captiony, 383);
+  EXPECT_EQ(pcallcreate.items, (1 << 5) | (1 << 7));
+  PCALL_panelinput(PCPANEL_UP, 1);
+  EXPECT_EQ(pcallcreate.mode, PCPANEL_CATEGORY);
+  EXPECT_EQ(pcallcreate.captiony, 360);
+  EXPECT_EQ(pcallcreate.items, 1 << 6);
+  EXPECT_EQ(GFX_selectsounds(), clicks + 2);
+  // A category step that changes nothing is silent.
+  select(1);
+  PCALL_panelinput(PCPANEL_RIGHT, 1);
+  EXPECT_EQ(GFX_selectsounds(), clicks + 2);
+  // The other team's buttons are not the panel's.
+  PCALL_panelinput(PCPANEL_DOWN, 0);
+  EXPECT_EQ(pcallcreate.mode, PCPANEL_CATEGORY);
+  // Item 4 steps the variant to the right in variant mode.
+  select(6);
+  practiceplayrecord[15 + 6] = kRouteCategory;
+  PCALL_panelspot(4);
+  EXPECT_EQ(pcallcreate.mode, PCPANEL_VARIANT);
+  EXPECT_EQ(practiceplayrecord[26 + 6], 1);
+  PCALL_panelspot(5);
+  EXPECT_EQ(pcallcreate.mode, PCPANEL_CATEGORY);
+}
+
+TEST_F(CreatePanelTest, PlayersWrapAndCamerasSkipPresetFive) {
+  // No formation record: the slot order is the order.
+  select(10);
+  PCALL_nextplayer();
+  EXPECT_EQ(pcallcreate.slot, 0);
+  PCALL_prevplayer();
+  EXPECT_EQ(pcallcreate.slot, 10);
+
+  struct Case {
+    int from, to;
+  };
+  for (const Case& c : {Case{0, 1}, Case{3, 4}, Case{4, 6}, Case{5, 6}, Case{7, 8}, Case{8, 0}})
+    EXPECT_EQ(PCALL_nextpreset(c.from), c.to) << c.from;
+  camerapreset = 0;
+  for (int i = 0; i < 16; i++) {
+    PCALL_nextcamera();
+    EXPECT_NE(CAM_getpreset(), 5);
+  }
+}
+
+TEST_F(CreatePanelTest, OpeningAndClosingSetTheEdgeMask) {
+  pcallcreate = CreatePanel{};
+  practicecreatekind = 2;
+  practiceplayrecord[3] = 9;
+  practiceplayrecord[15 + 9] = kDive;
+  PCALL_fieldpanel(1, 1);
+  EXPECT_EQ(PCALL_panelopen(), 1);
+  EXPECT_EQ(edgemask, PCPANEL_EDGEMASK);
+  EXPECT_EQ(pcallcreate.carrierchosen, 1) << "a run play that already has its carrier";
+  EXPECT_EQ(pcallcreate.line1, "QB DEFAULTED TO");
+  EXPECT_EQ(pcallcreate.captionsbuilt, 1);
+  PCALL_fieldpanel(0, 1);
+  EXPECT_EQ(PCALL_panelopen(), 0);
+  EXPECT_EQ(edgemask, PCPANEL_PLAINEDGEMASK);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "match/pcalldraw.h"
 #include "match/gamereport.h"
 #include "match/game.h"
+#include "match/replay.h"
 
 #include <bit>
 #include <cstring>
@@ -257,6 +258,7 @@ void GAME_frame() {
   }
   if (playflags & PF_ATLINE) GAME_cputimeouts();
   FTXT_update();
+  RPLY_record();
   if (fieldlayer) OBJ_runcallbacks(fieldlayer);
   FLOW_tick();
   UCTL_drawwind();
@@ -282,6 +284,7 @@ void GAME_clientframe() {
   bannerframe();
   SPEECH_service();
   FTXT_update();
+  RPLY_record();
   UCTL_drawwind();
   GAUD_frame();
   PCALL_frame();

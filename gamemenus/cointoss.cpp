@@ -237,7 +237,8 @@ void follower() {
       tosskicking = 0;
       tossendzone = 0;
       T.coin = T.callerwon = -1;
-      T.goon = 0;
+      // The begin cleared the go-ons; one the host sent before this step
+      // was read just now and must stay counted.
       T.text = teamname(1) + " CAPTAIN CALL IT IN THE AIR";
       {
         const char* const call[2] = {"HEADS", "TAILS"};

@@ -111,18 +111,7 @@ class Backdrop : public FilesTest {
     PIXF_freepalettes();
     FilesTest::TearDown();
   }
-  void putpack(const std::string& name, const std::vector<std::vector<std::uint8_t>>& entries) {
-    Bytes b;
-    std::uint32_t offset = 12 * static_cast<std::uint32_t>(entries.size());
-    for (const auto& e : entries) {
-      le32(b, offset);
-      le32(b, static_cast<std::uint32_t>(e.size()));
-      le32(b, 0);
-      offset += static_cast<std::uint32_t>(e.size());
-    }
-    for (const auto& e : entries) b.insert(b.end(), e.begin(), e.end());
-    put(name, b);
-  }
+  void putpack(const std::string& name, const std::vector<Bytes>& entries) { put(name, packimage(entries)); }
   // The layer's objects, oldest first.
   std::vector<DisplayObject*> inlayer(DisplayLayer* l) const {
     std::vector<DisplayObject*> out;

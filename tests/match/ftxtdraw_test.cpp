@@ -36,6 +36,7 @@
 #include "render/views.h"
 #include "sim/vocab.h"
 #include "tests/support/files_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/tga.h"
 #include "tools/mkdata/fieldtext.h"
 #include "tools/mkdata/formats/imagewriters.h"
@@ -82,20 +83,9 @@ class FieldTextOnScreen : public FilesTest {
     ASSERT_NE(SCENE_portraitpack(), PACK_NONE);
 
     PIXF_initpalettes();
-    frameflag = 1;
-    frameticks = 1;
-    renderertype = 3;
-    appstatus = APP_RUNNING;
-    dev::test_reset();
-    ASSERT_EQ(REND_init(1), 1);
-    ASSERT_EQ(REND_setmode(DisplayMode{1, 640, 480, 16}), 1);
-    ASSERT_EQ(VIEW_init(&VIEW_defaultconfig), 1);
-    ASSERT_EQ(OBJ_init(&frontendconfig), 1);
-    view = VIEW_create(4, 5);
-    VIEW_setorigin(view, 0, 0);
-    VIEW_setsize(view, 640, 480);
-    layer = OBJ_createlayer(0, 0, nullptr);
-    VIEW_setlayer(view, layer);
+    screen.up();
+    view = screen.view;
+    layer = screen.layer;
 
     FONT_resetslots();
     FontStyle large;
@@ -134,13 +124,7 @@ class FieldTextOnScreen : public FilesTest {
     matchteams[1] = MatchTeam{};
     matchfonts = {-1, -1, -1, -1};
     FONT_freeall();
-    OBJ_shutdown();
-    if (view) VIEW_destroy(view);
-    VIEW_shutdown();
-    REND_shutdown();
-    D3D_shutdown();
-    dev::test_reset();
-    appstatus = APP_STARTING;
+    screen.down();
     PIXF_freepalettes();
     SCENE_setbuilder(nullptr);
     SCENE_reset();
@@ -149,21 +133,7 @@ class FieldTextOnScreen : public FilesTest {
   }
   tgatest::Image draw() {
     FTXT_drawsync();
-    dev::colour_fill(0);
-    currentview = view;
-    VIEW_setup(view);
-    PRIM_resetarena();
-    PRIM_resetcallbacks();
-    PRIM_cleartable(view->table);
-    OBJ_drawlayer(layer, view->table);
-    PRIM_drawpasses(view->table);
-    REND_flush();
-    dev::SurfaceDesc s;
-    tgatest::Image out;
-    if (dev::lock(dev::Surf::Back, &s) != dev::kOk) return out;
-    out = tgatest::from_r5g6b5(static_cast<const std::uint16_t*>(s.pixels), 640, 480, s.pitch / 2);
-    dev::unlock(dev::Surf::Back);
-    return out;
+    return screen.draw();
   }
   void portrait(int n) {
     FTXT_showpicture(n);
@@ -176,6 +146,7 @@ class FieldTextOnScreen : public FilesTest {
   }
 
   SceneBuilder builder{};
+  screentest::Screen screen;
   View* view = nullptr;
   DisplayLayer* layer = nullptr;
   std::vector<Bytes> fonts;

@@ -26,6 +26,26 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Little-endian writers for fixtures made byte by byte.
+inline void le32(Bytes& b, std::uint32_t v) {
+  for (int i = 0; i < 4; i++) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A pack of the given entries, unpadded: an index of {offset, size, stored}
+// records, then the entries one after the other.
+inline Bytes packimage(const std::vector<Bytes>& entries) {
+  Bytes b;
+  std::uint32_t offset = 12 * static_cast<std::uint32_t>(entries.size());
+  for (const Bytes& e : entries) {
+    le32(b, offset);
+    le32(b, static_cast<std::uint32_t>(e.size()));
+    le32(b, 0);
+    offset += static_cast<std::uint32_t>(e.size());
+  }
+  for (const Bytes& e : entries) b.insert(b.end(), e.begin(), e.end());
+  return b;
+}
+
 struct FatalStop : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -108,10 +128,6 @@ class FilesTest : public VirtualClockTest {
   std::deque<plat::MsgAnswer> answers;
 };
 
-// Little-endian writers for fixtures made byte by byte.
-inline void le32(Bytes& b, std::uint32_t v) {
-  for (int i = 0; i < 4; i++) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 inline void be(Bytes& b, std::uint32_t v, int n) {
   for (int i = n - 1; i >= 0; i--) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }

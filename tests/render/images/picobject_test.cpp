@@ -28,6 +28,7 @@
 #include "render/textures/texman.h"
 #include "render/views.h"
 #include "tests/support/files_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/tga.h"
 #include "tools/mkdata/formats/imagewriters.h"
 #include "ui/screen.h"
@@ -37,59 +38,7 @@ namespace {
 namespace dev = plat::dev3d;
 using tgatest::Image;
 
-// The render front on the Direct3D driver with a 640 x 480 display, the
-// front end's display objects and one full-screen view over one layer.
-class Screen {
- public:
-  void up() {
-    frameflag = 1;
-    frameticks = 1;
-    renderertype = 3;
-    appstatus = APP_RUNNING;
-    dev::test_reset();
-    ASSERT_EQ(REND_init(1), 1);
-    ASSERT_EQ(REND_setmode(DisplayMode{1, 640, 480, 16}), 1);
-    ASSERT_EQ(VIEW_init(&VIEW_defaultconfig), 1);
-    ASSERT_EQ(OBJ_init(&frontendconfig), 1);
-    view = VIEW_create(4, 5);
-    VIEW_setorigin(view, 0, 0);
-    VIEW_setsize(view, 640, 480);
-    layer = OBJ_createlayer(0, 0, nullptr);
-    VIEW_setlayer(view, layer);
-  }
-  void down() {
-    OBJ_shutdown();
-    if (view) VIEW_destroy(view);
-    VIEW_shutdown();
-    REND_shutdown();
-    D3D_shutdown();
-    dev::test_reset();
-    appstatus = APP_STARTING;
-  }
-  // Draws the layer through the view's ordering table onto a black back
-  // buffer and reads the top-left w x h pixels back (as 1-5-5-5).
-  Image draw(int w = 640, int h = 480) {
-    dev::colour_fill(0);
-    currentview = view;
-    VIEW_setup(view);
-    PRIM_resetarena();
-    PRIM_resetcallbacks();
-    PRIM_cleartable(view->table);
-    OBJ_drawlayer(layer, view->table);
-    PRIM_drawpasses(view->table);
-    REND_flush();  // what the end of the frame draws
-    dev::SurfaceDesc s;
-    Image out;
-    if (dev::lock(dev::Surf::Back, &s) != dev::kOk) return out;
-    out = tgatest::from_r5g6b5(static_cast<const std::uint16_t*>(s.pixels), w, h, s.pitch / 2);
-    dev::unlock(dev::Surf::Back);
-    return out;
-  }
-  DisplayObject* make(const PictureSpec& desc) { return OBJ_create(layer, 0, const_cast<PictureSpec*>(&desc)); }
-
-  View* view = nullptr;
-  DisplayLayer* layer = nullptr;
-};
+using Screen = screentest::Screen;
 
 std::uint16_t at(const Image& img, int x, int y) {
   return img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)];
@@ -563,18 +512,7 @@ class Banks : public FilesTest {
   }
   // A pack of the given entries: index of {offset, size, stored}, then the
   // entries one after the other.
-  void putpack(const std::string& name, const std::vector<std::vector<std::uint8_t>>& entries) {
-    Bytes b;
-    std::uint32_t offset = 12 * static_cast<std::uint32_t>(entries.size());
-    for (const auto& e : entries) {
-      le32(b, offset);
-      le32(b, static_cast<std::uint32_t>(e.size()));
-      le32(b, 0);
-      offset += static_cast<std::uint32_t>(e.size());
-    }
-    for (const auto& e : entries) b.insert(b.end(), e.begin(), e.end());
-    put(name, b);
-  }
+  void putpack(const std::string& name, const std::vector<Bytes>& entries) { put(name, packimage(entries)); }
   DisplayObject* frombank(std::uint32_t entry, std::uint32_t flags) {
     PictureSpec s{};
     s.entry = entry;

@@ -3,6 +3,7 @@
 // clock, periods, timeouts) with message 71.
 #include "sim/flow.h"
 #include "match/banners.h"
+#include "match/betweenplays.h"
 #include "match/snap.h"
 #include "match/camerapresets.h"
 #include "sim/injury.h"
@@ -465,6 +466,12 @@ void FLOW_endperiod() {
   } else if (period == 2 || period == 4) {
     FLOW_netsendperiod(period == 2 ? 0 : 2);
     CAM_mirrorfield();  // the change of ends negates the spot and the line to gain
+    // The ruling's marker, where the official sets the ball down for the
+    // next snap, turns with the field too: left as it was, the ball went
+    // back to the other end's spot, off the line of scrimmage, and the
+    // play clock never started again.
+    markerx = -markerx;
+    markery = -markery;
   }
   FLOW_setplayclock(25, 2);
   if (old == 5 && period == 5) {

@@ -147,6 +147,11 @@ void GAME_resetbetweenplays() {
 
 bool GAME_pcallidle() { return pcallstate == 0; }
 
+// A whistle between plays (a penalty, the two-minute warning, the end of a
+// period, a timeout) stops the walk to the line that the closed play call
+// had set going: the teams stay in their dead-ball pause until it is over.
+void GAME_clearperiodbanner() { periodbannerdelay = 0; }
+
 int GAME_refereebusy() {
   const FieldPlayer* r = extraplayers[1];
   if (!r) return 0;

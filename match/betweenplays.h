@@ -80,5 +80,9 @@ void GAME_minutewarnings();
 int GAME_atlinemode();
 // The play-calling screen takes no part (idle).
 bool GAME_pcallidle();
+// Clears the period-banner countdown: the whistles that stop play between
+// plays (sim/flow.h's FLOW_stopplay and FLOW_endplay) keep the teams from
+// walking to the line until their own pause is over.
+void GAME_clearperiodbanner();
 // Readiness of the officials: 1 unless the second official stands still.
 int GAME_refereebusy();

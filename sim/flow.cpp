@@ -3,6 +3,7 @@
 // clock, periods, timeouts) with message 71.
 #include "sim/flow.h"
 #include "match/banners.h"
+#include "match/betweenplays.h"
 #include "match/snap.h"
 #include "match/camerapresets.h"
 #include "sim/injury.h"
@@ -464,7 +465,15 @@ void FLOW_endperiod() {
     }
   } else if (period == 2 || period == 4) {
     FLOW_netsendperiod(period == 2 ? 0 : 2);
-    CAM_mirrorfield();  // the change of ends negates the spot and the line to gain
+    // The change of ends turns the whole field, the view with it. The
+    // offense still drives toward +y, so its spot and line to gain are
+    // turned back: the official carries the ball to the spot (below) and
+    // the drive goes on where it stood. (Left turned, the line to gain lay
+    // behind the ball and the offense drove toward its own goal.)
+    CAM_mirrorfield();
+    scrimmagex = -scrimmagex;
+    scrimmagey = -scrimmagey;
+    linetogain = -linetogain;
   }
   FLOW_setplayclock(25, 2);
   if (old == 5 && period == 5) {
@@ -474,6 +483,13 @@ void FLOW_endperiod() {
     STAT_driveplay(0);
   }
   PEN_reset();
+  // The official sets the ball down at the ruling's marker. The new
+  // period's spot (the other end's after the change of ends, the kick-off's
+  // in the second half) becomes the marker: left as it was, the ball went
+  // back to the last play's spot, off the line of scrimmage, and the play
+  // clock never started again.
+  markerx = scrimmagex;
+  markery = scrimmagey;
   if (ballstate == BS_PLACED && !ballholder && ballobject &&
       (ballobject->x != scrimmagex || ballobject->y != scrimmagey))
     FLOW_sendofficial();

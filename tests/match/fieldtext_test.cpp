@@ -92,7 +92,7 @@ class FieldText : public ::testing::Test {
     std::uint8_t kr = kickreturn, pm = practicemode;
     std::uint16_t it = injurytimeout;
     PlayRuling r = ruling;
-    std::int32_t ltg = linetogain, sy = scrimmagey;
+    std::int32_t ltg = linetogain, sy = scrimmagey, mx = markerx, my = markery;
     void restore() {
       period = p;
       clockseconds = cs;
@@ -107,6 +107,8 @@ class FieldText : public ::testing::Test {
       ruling = r;
       linetogain = ltg;
       scrimmagey = sy;
+      markerx = mx;
+      markery = my;
       matchteams[0] = MatchTeam{};
       matchteams[1] = MatchTeam{};
     }
@@ -506,9 +508,19 @@ TEST_F(FieldText, EndOfPeriodBanner) {
     matchteams[0].score = static_cast<std::uint16_t>(k.home);
     matchteams[1].score = static_cast<std::uint16_t>(k.away);
     period = static_cast<std::uint16_t>(k.ended);
+    FTXT_resetqueue();
     ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::EndOfPeriod, k.ended)));
     FTXT_runnextmessage();
     EXPECT_EQ(shown(ftxtslots.eventbanner), (Lines{k.banner})) << k.ended << " " << k.home << "-" << k.away;
+    // The period's end moves the match on; the end of the game queues the
+    // final whistle's sequence (the scoring summary, then the leaders).
+    const int after = period;
+    EXPECT_GT(after, k.ended);
+    if (after == 6) {
+      ASSERT_EQ(FTXT_queuecount(), 2);
+      EXPECT_EQ(FTXT_queuedmessage(0)->routine, FieldRoutine::ScoringSummary);
+      EXPECT_EQ(FTXT_queuedmessage(1)->routine, FieldRoutine::GameLeaders);
+    }
     FTXT_closeeventbanner();
     FTXT_setcurrent(0);
   }

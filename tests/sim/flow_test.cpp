@@ -16,6 +16,8 @@
 #include "league/matchteam.h"
 #include "league/statdrive.h"
 #include "league/statstore.h"
+#include "match/betweenplays.h"
+#include "match/fieldtext.h"
 #include "net/netgame.h"
 #include "sim/flow.h"
 #include "tests/support/recording_sound.h"
@@ -506,6 +508,38 @@ TEST_F(Flow, TheLongWhistleMarksThePeriodsEnd) {
   const std::vector<soundrec::SoundCall> effects = sound.of("AUD_playeffectat");
   ASSERT_EQ(effects.size(), 1u);
   EXPECT_EQ(effects[0].text().rfind("AUD_playeffectat 32 127 ", 0), 0u);
+}
+
+// Time runs out with the teams about to walk to the line: the period's end
+// waits in the field message queue (the whistle runs it), the walk to the
+// line is called off, and the next period's spot is where the official
+// sets the ball down, not the last play's.
+TEST_F(Flow, ThePeriodsEndWaitsInTheFieldQueueAndCallsOffTheWalkToTheLine) {
+  period = 1;
+  clockseconds = 0;
+  down = 2;
+  playflags = 0;
+  playover = 0;
+  periodbannerdelay = 4;
+  scrimmagex = UNITS(8);
+  scrimmagey = markery = UNITS(-300);
+  markerx = UNITS(8);
+  FLOW_clockstep();
+  EXPECT_EQ(periodbannerdelay, 0) << "the teams stay in the dead-ball pause";
+  EXPECT_EQ(playover, 210);
+  EXPECT_EQ(periodendsignalled, 1);
+  ASSERT_EQ(FTXT_queuecount(), 1);
+  EXPECT_EQ(FTXT_queuedmessage(0)->routine, FieldRoutine::EndOfPeriod);
+  EXPECT_EQ(FTXT_queuedmessage(0)->a, 1);
+  EXPECT_TRUE(FTXT_waiting());
+  EXPECT_EQ(period, 1) << "nothing moves on before the message runs";
+  // What the message's routine does to the match.
+  FLOW_endperiod();
+  EXPECT_EQ(period, 2);
+  EXPECT_EQ(scrimmagey, UNITS(-300)) << "the offense keeps its spot at the change of ends";
+  EXPECT_EQ(markerx, scrimmagex);
+  EXPECT_EQ(markery, scrimmagey);
+  periodbannerdelay = 0;
 }
 
 TEST_F(Flow, SignalPriorities) {

@@ -20,6 +20,9 @@
 //   matchharness --case NAME --ticks LIST --root DIR --check GOLDEN
 //   matchharness --case NAME --ticks LIST --root DIR --write GOLDEN
 //   matchharness --case NAME --ticks LIST --root DIR      prints the run
+//                                                          (exit 1 when the
+//                                                          match did not end)
+//   ... --preset N    the user's camera preset (0-9; default 0)
 //
 // Cases: "constant" (every frame 2 ticks) and "recorded" (the list given).
 // --write replaces that case's lines in the file and keeps the other's.
@@ -43,6 +46,7 @@
 #include "core/proc.h"
 #include "core/random.h"
 #include "core/seams/match_seam.h"
+#include "core/seams/matchpresent_seam.h"
 #include "core/shellmain.h"
 #include "frontend/femain.h"
 #include "gamemenus/teamload.h"
@@ -85,6 +89,7 @@ struct Run {
 Run run;
 bool trace = false;
 std::string casename, checkfile, writefile;
+int preset = 0;
 
 int whole(std::int32_t v) { return v >> 16; }
 
@@ -171,7 +176,7 @@ int conclude() {
     return 0;
   }
   std::fputs(result.c_str(), stdout);
-  return 0;
+  return run.ended ? 0 : 1;
 }
 
 void harnessframe();
@@ -246,6 +251,7 @@ void harnessmain() {
   for (std::uint8_t& c : matchcontrollers) c = 0xFF;
   FE_gamemode = FEMODE_EXHIBITION;
   quarterlength = 60;
+  cameraoption = static_cast<std::uint8_t>(preset);
   matchweather = 0;
   matchnight = 0;
   run.routine = GAME_start;
@@ -292,11 +298,12 @@ int main(int argc, char** argv) {
     else if (o == "--root") root = argv[i + 1];
     else if (o == "--trace") trace = true;
     else if (o == "--cap") framecap = std::atoi(argv[i + 1]);
+    else if (o == "--preset") preset = std::atoi(argv[i + 1]);
   }
   std::vector<int> recorded;
-  if ((casename != "constant" && casename != "recorded") || ticksfile.empty() || root.empty() ||
+  if ((casename != "constant" && casename != "recorded") || ticksfile.empty() || root.empty() || preset < 0 || preset > 9 ||
       !HARNESS_readticks("matchharness", ticksfile, &recorded)) {
-    std::fprintf(stderr, "usage: matchharness --case constant|recorded --ticks LIST --root DIR [--check FILE | --write FILE]\n");
+    std::fprintf(stderr, "usage: matchharness --case constant|recorded --ticks LIST --root DIR [--check FILE | --write FILE] [--preset 0-9]\n");
     return 2;
   }
   run.ticks = casename == "constant" ? std::vector<int>{2} : recorded;

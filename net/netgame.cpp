@@ -1316,7 +1316,7 @@ void oncompressed(NetConnection* conn, const std::uint8_t* m, std::uint32_t leng
   if (length < 5) return dropped(NETM_COMPRESSED, length, "length");
   const std::uint32_t c = get16(m + 1);
   const std::uint32_t u = get16(m + 3);
-  if (5 + c != length || c == 0) return dropped(NETM_COMPRESSED, length, "compressed length");
+  if (5 + c != length || c == 0 || c > NETG_BLOCKSIZE) return dropped(NETM_COMPRESSED, length, "compressed length");
   if (u == 0 || u > NETG_BLOCKSIZE) return dropped(NETM_COMPRESSED, length, "uncompressed length");
   std::array<std::uint8_t, NETG_BLOCKSIZE> out{};
   const std::int32_t got =

@@ -32,6 +32,7 @@
 //  13 scene event  5   0:13 1-2:first 3-4:second
 //  14 fragment     4+k 0:14 1:count n (255 abort) 2-3:k (at most 60) 4..
 //  15 compressed   5+c 0:15 1-2:c 3-4:uncompressed length 5..:LZ data
+//                  (c and the uncompressed length at most 512)
 //  16 leave        2   {16, reason}; only ever posted locally
 // A message longer than 64 bytes travels as type-14 fragments of 60.
 //

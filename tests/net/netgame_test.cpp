@@ -589,6 +589,13 @@ TEST_F(NetGame, SoundSpeechSceneAndCompressedMessagesReachTheirReceivers) {
   m.insert(m.end(), packed.begin(), packed.end());
   from(p, m);
   EXPECT_EQ(handled, std::vector<Bytes>{block});
+  // A compressed part longer than any block is refused before it is read.
+  handled.clear();
+  Bytes big{15, 0x01, 0x02, 4, 1};  // 513 bytes of data
+  big.resize(5 + 513, 0);
+  from(p, big);
+  EXPECT_TRUE(handled.empty());
+  EXPECT_TRUE(saidsomething("compressed length"));
 }
 
 TEST_F(NetGame, TheClientSendsAnInputWordOnlyWhenItChanges) {

@@ -177,6 +177,7 @@ TEST_F(FieldText, TheFlowsMessagesHoldTheirTicks) {
   EXPECT_EQ(FTXT_getcurrent(), 0) << "the situation wait holds only with messages behind it";
   EXPECT_FALSE(FTXT_queuepending());
   playflags = 0;
+  fieldmessagetimer = 0;
 }
 
 TEST_F(FieldText, InjurySceneWaitYieldsToMessagesBehindIt) {

@@ -16,6 +16,7 @@
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
+#include "match/banners.h"
 #include "match/betweenplays.h"
 #include "match/camerapresets.h"
 #include "match/playbook.h"
@@ -153,12 +154,15 @@ void humantoslot0(int team) {
 }
 
 void showmarker(int team, int ticks) {
-  FTXT_sidemarker(team, ticks);
+  // The marker stays until removed; `ticks` is the line timer the caller
+  // sets beside it.
+  (void)ticks;
+  FTXT_sidemarker(team);
   audiblepending[team] = -1;
 }
 
 void removemarker(int team) {
-  FTXT_removemarker(team);
+  FTXT_removesidemarker(team);
   audiblepending[team] = 0;
 }
 
@@ -220,7 +224,7 @@ void cpuoffenseaudible(int team) {
     linetimer[team] = static_cast<std::int16_t>(30 + SYS_randrange((255u - matchteams[team].info.offencequality) / 8));
     return;
   }
-  FTXT_sidemarker(team, 180);
+  FTXT_sidemarker(team);
   linetimer[team] = 180;
   AudibleEntry e = GAME_audibleentry(team, ATLINE_CPUENTRY);
   e.offenseplay = static_cast<std::uint16_t>(answer & 0x7FFF);
@@ -243,7 +247,7 @@ void cpuoffenseaudible(int team) {
 void cpudefenseaudible(int team, int play, bool always) {
   const int formation = playformation(1, play);
   if (always || formation != matchteams[team].formationrow) {
-    FTXT_sidemarker(team, 60);
+    FTXT_sidemarker(team);
     linetimer[team] = 60;
     audiblepending[team] = -1;
     if (!always) {

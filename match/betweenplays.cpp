@@ -160,6 +160,12 @@ int GAME_refereebusy() {
 
 // ---- The dead-ball pause --------------------------------------------------------------------
 
+void GAME_startfieldmessage() {
+  if (FTXT_getcurrent() != 0 || !FTXT_queuepending()) return;
+  const int done = FTXT_runnextmessage();
+  fieldmessagetimer = static_cast<std::int16_t>(std::clamp(done, 0, 0x7FFF));
+}
+
 void GAME_deadball() {
   if (playover == 0 || !GAME_pcallidle()) return;
   playover = static_cast<std::int16_t>(playover - static_cast<int>(frameticks));
@@ -177,7 +183,7 @@ void GAME_deadball() {
     FLOW_balldead(40, 210);
     return;
   }
-  if (FTXT_getcurrent() == 0 && !FTXT_waiting()) {
+  if (FTXT_getcurrent() == 0 && !FTXT_queuepending()) {
     if (playclockstate == 1 || FLOW_readyforsnap()) FLOW_startplayclock();
     GAME_lineup();
     if (!kick()) INJ_endscene();
@@ -185,7 +191,7 @@ void GAME_deadball() {
   }
   // A message is up or waits: it runs first, and the line-up is tried
   // again next frame.
-  if (FTXT_getcurrent() == 0) FTXT_startnext();
+  GAME_startfieldmessage();
   playover = 1;
   fieldmessagetimer = static_cast<std::int16_t>(fieldmessagetimer - static_cast<int>(frameticks));
   if (fieldmessagetimer <= 15) {
@@ -540,7 +546,7 @@ void GAME_nextplay() {
   kickoffsides = 1;
   if (STAT_drive().plays > 0) {
     STAT_enddrive();
-    FTXT_queue(FT_STEP, 1);
+    FLOW_queuetext(FieldRoutine::Pause, 1);
   }
   down = -1;
   ROSTER_loadoffense(offense());

@@ -63,6 +63,11 @@ void GAME_resetbetweenplays();
 // ---- The cycle -----------------------------------------------------------------------------
 void GAME_flow();
 void GAME_deadball();
+// Runs the next field message unless one is on screen; the done value of
+// the message that ran (its ticks) becomes the message timer. Without it
+// the timer stayed at 0 and every sentence closed the frame after it
+// opened.
+void GAME_startfieldmessage();
 void GAME_lineup();
 void GAME_toline();
 void GAME_teamatline(int team);

@@ -14,6 +14,7 @@
 #include "net/netgame.h"
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -223,6 +224,14 @@ int FTXT_runnextmessage() {
   queue[static_cast<std::size_t>(--queuecount)] = FieldTextMessage{};
   FTXT_callroutine(taken);
   return taken.done;
+}
+
+void FTXT_closeupmessage(int ticks) {
+  FieldTextMessage m;
+  m.routine = FieldRoutine::InjurySceneWait;
+  m.a = ticks;
+  m.done = static_cast<std::uint16_t>(std::clamp(ticks, 0, 0x7FFF));
+  FTXT_queuemessage(m);
 }
 
 void FTXT_setcurrent(int message) { current = static_cast<std::uint16_t>(message); }

@@ -15,6 +15,15 @@
 // - A field message is a typed record: its routine is an index into the
 //   routine table (FieldRoutine), never an address; the record line's text
 //   travels in the message as its own string.
+// - The flow queues its texts here as routines of their own: after every
+//   ruled play the play's sentence (45 ticks), a step of 1 tick that closes
+//   it, and the situation wait (175 ticks, held only while more messages
+//   wait behind it); the measurement marks a message shown for 0 ticks; the
+//   timeout line, the two-minute warning, the end of a period, the halftime
+//   menu request and the overtime coin toss; the best player's recap card
+//   (350 ticks) and the drop of its picture; the final whistle's scoring
+//   summary and game leaders. The done value of the message that ran is
+//   the flow between plays' message timer (GAME_startfieldmessage).
 // - A portrait entry larger than the 28,672-byte buffer is not read (a
 //   diagnostic, no picture). Giving the buffer back (and the module's end)
 //   first waits for a read still in flight to let go of the buffer.
@@ -83,6 +92,10 @@ enum class FieldRoutine : std::uint8_t {
   InjurySceneWait,   // ticks still to wait
   KeyPlayerCamera,   // player ref, scene kind
   PlayerState,       // player ref
+  // The flow's own texts (sim/flow.cpp):
+  PlayResult,        // the play's sentence (the play event's)
+  Halftime,          // asks the game frame for the halftime menu
+  OvertimeToss,      // the overtime coin toss
   Count
 };
 
@@ -136,6 +149,9 @@ const FieldTextMessage* FTXT_queuedmessage(int i);
 // wait with others behind it goes to the back. Returns the message's done
 // value (1 when the queue was empty, 0 while the current message is set).
 int FTXT_runnextmessage();
+// The close-up's wait: an injury-scene wait of `ticks` ticks, which lets
+// every message queued behind it go first.
+void FTXT_closeupmessage(int ticks);
 void FTXT_setcurrent(int message);
 int FTXT_getcurrent();
 

@@ -12,6 +12,7 @@
 #include "league/matchteam.h"
 #include "league/statstore.h"
 #include "match/banners.h"
+#include "match/betweenplays.h"
 #include "match/camerapresets.h"
 #include "match/ftxtmsg.h"
 #include "match/penmenu.h"
@@ -565,10 +566,12 @@ void FTXT_callroutine(FieldTextMessage& m) {
     case FieldRoutine::PenaltyDecision: FTXT_penaltydecision(m); break;
     case FieldRoutine::EndOfPeriod: endofperiod(m); break;
     case FieldRoutine::ReplayResult:
+    case FieldRoutine::PlayResult:
       FTXT_playresult();
       break;
     case FieldRoutine::WaitForFlow:
-      if (FTXT_waiting()) FTXT_setcurrent(1);
+      // Held only while more messages wait behind it.
+      if (FTXT_queuepending()) FTXT_setcurrent(1);
       else m.done = 1;
       break;
     case FieldRoutine::Pause:
@@ -585,6 +588,14 @@ void FTXT_callroutine(FieldTextMessage& m) {
       break;
     }
     case FieldRoutine::PlayerState:
+      m.done = 1;
+      break;
+    case FieldRoutine::Halftime:
+      playflags |= PF_HALFTIMEMENU;
+      m.done = 1;
+      break;
+    case FieldRoutine::OvertimeToss:
+      INTRO_start();
       m.done = 1;
       break;
     case FieldRoutine::Count:

@@ -232,7 +232,7 @@ void GAME_scorereplay(const std::uint8_t* message) {
   FTXT_closemessage();
   FTXT_hidelayer();
   const int banner = FTXT_clockbannershown();
-  FTXT_dropresult();
+  FTXT_closeresult();
   GAUD_matchstop();
   const int a = message ? message[0] : 0;
   const int word = message ? (message[1] | message[2] << 8) : 0;

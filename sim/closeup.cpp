@@ -8,6 +8,7 @@
 #include "core/gmem.h"
 #include "core/random.h"
 #include "core/seams/simplay_seam.h"
+#include "match/fieldtext.h"
 #include "net/netgame.h"
 #include "render/objects.h"
 #include "render/views.h"

@@ -4,6 +4,7 @@
 #include "sim/flow.h"
 #include "match/banners.h"
 #include "match/betweenplays.h"
+#include "match/fieldtext.h"
 #include "match/snap.h"
 #include "match/camerapresets.h"
 #include "sim/injury.h"
@@ -96,7 +97,16 @@ void whistleset(int countdown, int code) {
   playover = static_cast<std::int16_t>(code);
   whistle = static_cast<std::int16_t>(std::clamp(countdown, -32768, 32767));
   if (ballstate != BS_PLACED) ballstate = BS_DEAD;
-  if (!FTXT_showing()) FTXT_closeresult();
+  if (!FTXT_getcurrent()) FTXT_closeresult();
+}
+
+// The banner picture of the player the play ended with.
+void showportrait(const FieldPlayer* p) {
+  if (!p) return;
+  const int ref = PLYR_ref(p);
+  const int team = ref >> 8, slot = ref & 0xFF;
+  if (team < 0 || team > 1 || slot >= FIELD_PLAYERS) return;
+  FTXT_showpicture(ROSTER_portrait(team, matchteams[team].seat[static_cast<std::size_t>(slot)]));
 }
 
 bool carddue() { return period == 4 && clockseconds <= 40 && !gamecardshown; }
@@ -110,19 +120,16 @@ int prioindex(int priority) {
 
 void bestplayercard() {
   if ((playflags & PF_GAMECLOCK) || gamecardshown || period != 4 || clockseconds > 40) return;
-  int score[2], ref[2];
+  int score[2], best[2];
   for (int t = 0; t < 2; t++) {
-    // The best player's portrait goes by his field player; one who is not
-    // on the field has none to show (-1).
-    const int slot = STAT_teambest(t);
-    score[t] = STAT_gamescore(t, slot);
-    ref[t] = -1;
-    for (int i = 0; i < FIELD_PLAYERS; i++)
-      if (matchteams[t].seat[static_cast<std::size_t>(i)] == slot) ref[t] = t * 256 + i;
+    best[t] = STAT_teambest(t);
+    score[t] = STAT_gamescore(t, best[t]);
   }
-  FTXT_portrait(score[0] > score[1] ? ref[0] : ref[1]);
-  FTXT_queue(FT_CARD, 350);
-  FTXT_queue(FT_STEP, 1);
+  // The recap card loads the player's portrait itself (by his roster
+  // record, so a man off the field has his picture too).
+  const int team = score[0] > score[1] ? 0 : 1;
+  FLOW_queuetext(FieldRoutine::RecapCard, 350, team, best[team]);
+  FLOW_queuetext(FieldRoutine::DropRecapPicture, 1, team, best[team]);
   gamecardshown = 1;
 }
 
@@ -225,10 +232,27 @@ void FLOW_balldead(int countdown, int code) {
   whistleset(countdown, code);
   if (carddue()) return;
   if (ballcarrier) {
-    if (ballcarrier->model && ballcarrier->model->y < UNITS(800)) FTXT_portrait(PLYR_ref(ballcarrier));
+    if (ballcarrier->model && ballcarrier->model->y < UNITS(800)) showportrait(ballcarrier);
   } else if (FieldPlayer* last = lasttoucher ? lasttoucher : lastcarrier) {
-    FTXT_portrait(PLYR_ref(last));
+    showportrait(last);
   }
+}
+
+void FLOW_queuetext(FieldRoutine routine, int ticks, int a, int b, int c) {
+  FieldTextMessage m;
+  m.routine = routine;
+  m.a = a;
+  m.b = b;
+  m.c = c;
+  m.done = static_cast<std::uint16_t>(std::clamp(ticks, 0, 0x7FFF));
+  FTXT_queuemessage(m);
+}
+
+void FLOW_queuefinal(int ticks) {
+  // The final whistle: the scoring summary, then the game leaders, whose
+  // routine queues the game's end.
+  FLOW_queuetext(FieldRoutine::ScoringSummary, ticks);
+  FLOW_queuetext(FieldRoutine::GameLeaders, 1);
 }
 
 void FLOW_stopplay(int countdown, int code) {
@@ -237,7 +261,7 @@ void FLOW_stopplay(int countdown, int code) {
   GAME_clearperiodbanner();
   closeplaycalling(50, &countdown);
   whistleset(countdown, code);
-  if (!FTXT_showing()) FTXT_closeclockbanner();
+  if (!FTXT_getcurrent()) FTXT_closeclockbanner();
 }
 
 int FLOW_readyforsnap() {
@@ -306,7 +330,7 @@ void FLOW_whistlestep() {
   // 6.
   bestplayercard();
   // 7.
-  if (!FTXT_showing()) FTXT_startnext();
+  GAME_startfieldmessage();
   playflags &= ~kClearedAtWhistleEnd;
   whistle = 0;
   AI_resetblocks();
@@ -342,7 +366,7 @@ void FLOW_setplayclock(int seconds, int state) {
   if (!(playflags & PF_PLAYCLOCK)) playclock = static_cast<std::int16_t>(seconds);
   playclocktick = 50;
   if (state == 2 && !FLOW_readyforsnap()) return;
-  if ((state == 1 || state == 2) && !FTXT_waiting()) FLOW_startplayclock();
+  if ((state == 1 || state == 2) && !FTXT_queuepending()) FLOW_startplayclock();
 }
 
 void FLOW_startplayclock() {
@@ -359,12 +383,12 @@ void FLOW_clockstep() {
   FLOW_whistlestep();
   // 1. The two-minute warning.
   if ((period == 2 || period == 4) && clockseconds <= 120) {
-    if (live()) FTXT_refreshclock();
+    if (live()) FTXT_clockbanner();
     if (warnclock > 120 && !live()) {
       FLOW_stopgameclock(3);
       FLOW_stopplay(40, 210);
       FLOW_setplayclock(25, 2);
-      FTXT_queue(FT_TWOMINUTE, 175);
+      FLOW_queuetext(FieldRoutine::TwoMinuteWarning, 175);
       warnclock = static_cast<std::int16_t>(clockseconds);
     }
   }
@@ -372,9 +396,9 @@ void FLOW_clockstep() {
   // 2. The end of the period.
   const bool keepsperiod = (period == 2 || period == 4 || period == 5) && (playflags & PF_PERIODKEPT);
   if (!live() && clockseconds == 0 && !playover && down != 0 && !periodendsignalled && !keepsperiod) {
-    FTXT_dropresult();
+    FTXT_closeresult();
     FLOW_stopplayclock();
-    FTXT_queue(FT_PERIODEND, 50, period);
+    FLOW_queuetext(FieldRoutine::EndOfPeriod, 50, period);
     FLOW_stopplay(40, 210);
     GAME_clearperiodbanner();
     periodendsignalled = 1;
@@ -433,7 +457,7 @@ void FLOW_endperiod() {
   CUE_dispatch(2, 21, next, old);
   if (period == 6) {
     FLOW_stopplayclock();
-    FTXT_queue(FT_FINAL, 15);
+    FLOW_queuefinal(15);
     return;
   }
   restartclocks();
@@ -446,7 +470,7 @@ void FLOW_endperiod() {
       switchsides();
       CAM_mirrorfield();
     }
-    FTXT_queue(FT_HALFTIME, 175);
+    FLOW_queuetext(FieldRoutine::Halftime, 175);
     PLYR_restall(99);
     matchteams[0].timeouts = matchteams[1].timeouts = 3;
     STAT_drivestart();
@@ -458,7 +482,7 @@ void FLOW_endperiod() {
       playflags &= ~PF_SAFETYKICK;
       if (a.viewreversed) CAM_mirrorfield();
       if (offenseteam == 1) switchsides();
-      FTXT_queue(FT_OVERTIME, 175);
+      FLOW_queuetext(FieldRoutine::OvertimeToss, 175);
       down = -1;
       const int t = a.gamekind == FG_POSTSEASON ? 3 : 2;
       matchteams[0].timeouts = matchteams[1].timeouts = static_cast<std::uint16_t>(t);
@@ -536,7 +560,7 @@ int FLOW_calltimeout(int team) {
   matchteams[team].timeouts--;
   FLOW_stopgameclock(3);
   FLOW_setplayclock(40, 1);
-  FTXT_queue(FT_TIMEOUT, 175, team, matchteams[team].timeouts);
+  FLOW_queuetext(FieldRoutine::TimeoutLine, 175, team, matchteams[team].timeouts);
   playflags |= PF_TIMEOUT0 << team;
   GAME_clearword(2);
   FLOW_stopplay(40, 210);

@@ -133,6 +133,13 @@ void FLOW_tick();
 void FLOW_endplay(int countdown, int code);
 void FLOW_balldead(int countdown, int code);
 void FLOW_stopplay(int countdown, int code);
+// A text of the flow into the field message queue (match/fieldtext.h):
+// `routine` with its arguments, held `ticks` ticks once it runs.
+enum class FieldRoutine : std::uint8_t;
+void FLOW_queuetext(FieldRoutine routine, int ticks, int a = 0, int b = 0, int c = 0);
+// The final whistle's texts: the scoring summary (`ticks`) and the game
+// leaders, whose routine ends the game.
+void FLOW_queuefinal(int ticks);
 int FLOW_readyforsnap();
 int FLOW_requestsignal(int sig, int priority);
 // The whistle and its ruling passes (inside the clock step).

@@ -40,6 +40,8 @@
 #include "league/stattally.h"
 #include "audio/aud.h"
 #include "match/game.h"
+#include "match/fieldtext.h"
+#include "match/playbyplay.h"
 
 std::int32_t linetogain = 0;
 std::int32_t lastscrimmagex = 0, lastscrimmagey = 0;
@@ -272,7 +274,7 @@ int FLOW_measurecheck() {
   if (practicemode || PEN_pending() || linetogain >= kGoal || nextspoty == kGoal || nextspoty == scrimmagey ||
       (playflags & PF_POSSCHANGED2) || ((period == 2 || period == 4) && clockseconds == 0))
     return 0;
-  FTXT_queue(FT_MEASURE, 0);
+  FLOW_queuetext(FieldRoutine::Pause, 0);
   FTXT_eventbanner(10);
   if (((period == 2 || period == 4 || period == 5) && clockseconds < 120) || (playflags & PF_GAMECLOCK))
     FLOW_stopgameclock(2);
@@ -471,12 +473,12 @@ void FLOW_ruleplay() {
       if (nextspoty >= kGoal) {
         points = 2;
         if (off == 0) AUD_musicjump(1);
-        FTXT_queue(FT_RESULT, 0, 11);
+        FTXT_postplayevent(11, off, nullptr, nullptr);
         STAT_addgameteam(off, 14, 1);
       } else if (FLOWSEAM_answers().kickedtry) {
-        FTXT_queue(FT_RESULT, 0, 19);
+        FTXT_postplayevent(19, off, nullptr, nullptr);
       } else {
-        FTXT_queue(FT_RESULT, 0, 12);
+        FTXT_postplayevent(12, off, nullptr, nullptr);
         AUD_musicjump(off == 0 ? 3 : 13);
       }
       if (nextspoty <= -kGoal) nextspoty = 0;
@@ -578,16 +580,16 @@ void FLOW_applyruling() {
   const int downatsnap = down;
   // 1.
   if (!practicemode) {
-    FTXT_queue(FT_PLAYBYPLAY, 45);
-    FTXT_queue(FT_STEP, 1);
-    FTXT_queue(FT_SITUATION, 175);
+    FLOW_queuetext(FieldRoutine::PlayResult, 45);
+    FLOW_queuetext(FieldRoutine::Pause, 1);
+    FLOW_queuetext(FieldRoutine::WaitForFlow, 175);
   } else {
-    FTXT_queue(FT_SITUATION, 175);
+    FLOW_queuetext(FieldRoutine::WaitForFlow, 175);
     playflags &= ~PF_POSSCHANGED;
   }
   // 2.
   INJ_endplay();
-  FTXT_caption("");
+  FTXT_sendcaption("");
   // 3. The spot and the down.
   if (practicemode && !a.practicespotfree) {
     scrimmagex = practicex;
@@ -623,8 +625,8 @@ void FLOW_applyruling() {
   if ((period == 4 && clockseconds == 0 && down == 0 && matchteams[off].score > matchteams[def].score) ||
       (period == 5 && ruling.points != 0)) {
     if (!safety) STAT_enddrive();
-    FTXT_queue(FT_FINAL, 0);
-    FTXT_queue(FT_STEP, 15);
+    FLOW_queuefinal(0);
+    FLOW_queuetext(FieldRoutine::Pause, 15);
     period = 6;
   }
   // 7. A kick-off next.
@@ -672,17 +674,17 @@ void FLOW_applyruling() {
   }
   // 9.
   STAT_driveflags();
-  if (endzoneflag != -1) FTXT_caption("TOUCHBACK! ");
+  if (endzoneflag != -1) FTXT_sendcaption("TOUCHBACK! ");
   // 10. First down.
   if ((ruling.flags & RF_FIRSTDOWN) && down >= 1 && down <= 4) {
     down = 1;
     linetogain = std::min(scrimmagey + UNITS(160), kGoal);
     const bool poss = (playflags & PF_POSSCHANGED) || changed;
-    if (downatsnap >= 1 && downatsnap <= 4 && !(poss && !(ruling.flags & RF_CHANGENOW))) FTXT_caption("FIRST DOWN! ");
+    if (downatsnap >= 1 && downatsnap <= 4 && !(poss && !(ruling.flags & RF_CHANGENOW))) FTXT_sendcaption("FIRST DOWN! ");
   }
   // 11.
-  if (ruling.points == 6) FTXT_caption("TOUCHDOWN! ");
-  if (safety) FTXT_caption("SAFETY! ");
+  if (ruling.points == 6) FTXT_sendcaption("TOUCHDOWN! ");
+  if (safety) FTXT_sendcaption("SAFETY! ");
   // 12.
   if (!practicemode && NETG_ishost(0)) STAT_applypending();
   EVT_clear();

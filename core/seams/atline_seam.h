@@ -22,9 +22,7 @@ extern std::int16_t controlmapword; // the controller-map word cleared before a 
 extern std::int16_t crowdnohuddle;  // the crowd's no-huddle word
 
 // ---- Presentation ------------------------------------------------------------------------
-// The audible marker over a side, shown for `ticks`, and removed.
-void FTXT_sidemarker(int team, int ticks);
-void FTXT_removemarker(int team);
+// The audible marker over a side is match/banners.h's FTXT_sidemarker.
 void FTXT_clearcardtimer();
 // The camera's receiver view, left (0) or right (1) of the formation; the
 // play editor's snap to a receiver view.

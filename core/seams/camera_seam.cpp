@@ -10,7 +10,6 @@ void note(const std::string& what) { calls.push_back(what); }
 }  // namespace
 
 void CAM_showoverlay(int n, int show) { note("CAM_showoverlay " + std::to_string(n) + " " + std::to_string(show)); }
-void FTXT_closeupmessage(int ticks) { note("FTXT_closeupmessage " + std::to_string(ticks)); }
 
 CameraPlayInputs& CAM_playinputs() { return inputs; }
 void BALL_setcollidable(int on) { note("BALL_setcollidable " + std::to_string(on)); }

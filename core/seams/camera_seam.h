@@ -21,8 +21,6 @@ extern std::uint8_t penaltypresentation;
 
 // The overlay object n shown or hidden.
 void CAM_showoverlay(int n, int show);
-// The close-up's field message, shown for `ticks` ticks.
-void FTXT_closeupmessage(int ticks);
 
 // The play values the camera modes read: the single-player option byte
 // of the game settings; the play's designated player (null none); the

@@ -5,7 +5,6 @@
 #include <vector>
 #include <utility>
 
-#include "match/fieldtext.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
@@ -31,48 +30,6 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 
 }  // namespace
 
-// The field message queue is match/fieldtext.h's: the flow's texts that
-// carry a routine of their own (the period's end, the two-minute warning,
-// the final whistle's sequence) go into it, and the flow's "start the
-// next" runs it. Without that the period-end message only sat in the
-// record: the ball stayed dead at 0:00 for ever, the line-up finding no
-// time left to call a play. The others stay recorded only until the
-// field text takes over the flow's texts.
-namespace {
-
-void queueroutine(FieldRoutine routine, int a = 0) {
-  FieldTextMessage m;
-  m.routine = routine;
-  m.a = a;
-  FTXT_queuemessage(m);
-}
-
-}  // namespace
-
-int FTXT_showing() { return answers.ftxtshowing || FTXT_getcurrent() != 0; }
-int FTXT_waiting() { return answers.ftxtwaiting || FTXT_queuepending(); }
-void FTXT_startnext() {
-  note("FTXT_startnext");
-  FTXT_runnextmessage();
-}
-void FTXT_refreshclock() { note("FTXT_refreshclock"); }
-void FTXT_dropresult() { note("FTXT_dropresult"); }
-void FTXT_portrait(int ref) { note("FTXT_portrait", {ref}); }
-void FTXT_caption(const char* text) { calls.push_back(std::string("FTXT_caption ") + text); }
-void FTXT_queue(int text, int ticks, int a, int b) {
-  note("FTXT_queue", {text, ticks, a, b});
-  switch (text) {
-    case FT_PERIODEND: queueroutine(FieldRoutine::EndOfPeriod, a); break;
-    case FT_TWOMINUTE: queueroutine(FieldRoutine::TwoMinuteWarning); break;
-    case FT_FINAL:
-      // The final whistle: the scoring summary, then the game leaders,
-      // whose routine queues the game's end.
-      queueroutine(FieldRoutine::ScoringSummary);
-      queueroutine(FieldRoutine::GameLeaders);
-      break;
-    default: break;
-  }
-}
 void FTXT_injuryline(int team, int slot, int ticks) { note("FTXT_injuryline", {team, slot, ticks}); }
 void FTXT_subline(int team, int timeout, int slot, int ticks) {
   note("FTXT_subline", {team, timeout, slot, ticks});
@@ -97,6 +54,5 @@ std::vector<std::string> FLOWSEAM_takecalls() {
 
 void FLOWSEAM_reset() {
   calls.clear();
-  FTXT_resetqueue();
   answers = FlowSeamAnswers{};
 }

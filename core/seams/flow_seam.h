@@ -17,26 +17,12 @@
 struct DisplayLayer;
 struct FieldPlayer;
 
-// The officials and chain crew are sim/officials.h, the penalties
+// The flow's field texts are the field message queue's (match/fieldtext.h,
+// FLOW_queuetext). The officials and chain crew are sim/officials.h, the penalties
 // sim/penalty.h, the carrier's forward progress sim/tracking.h and the
 // celebrations sim/afterwhistle.h.
 
 // ---- Presentation -----------------------------------------------------------------------
-// A speech cue queued (with its arguments).
-// The field text: whether one is showing, whether one waits to start.
-int FTXT_showing();
-int FTXT_waiting();
-void FTXT_startnext();
-void FTXT_refreshclock();
-void FTXT_dropresult();
-void FTXT_portrait(int ref);
-void FTXT_caption(const char* text);
-// A text queued for `ticks` ticks; what the flow asks for, by id.
-enum FlowText {
-  FT_PLAYBYPLAY = 1, FT_STEP, FT_SITUATION, FT_MEASURE, FT_TWOMINUTE, FT_PERIODEND, FT_FINAL,
-  FT_HALFTIME, FT_OVERTIME, FT_TIMEOUT, FT_CARD, FT_RESULT
-};
-void FTXT_queue(int text, int ticks, int a = 0, int b = 0);
 // The injury report of (team, slot index) and the substitution sentence
 // (team, whether the injury cost a timeout, slot index), each for `ticks`.
 void FTXT_injuryline(int team, int slot, int ticks);
@@ -58,8 +44,6 @@ void INTRO_start();
 // ---- Tests ----------------------------------------------------------------------------------
 enum FlowGameKind { FG_EXHIBITION = 0, FG_SEASON, FG_POSTSEASON, FG_OTHER };
 struct FlowSeamAnswers {
-  int ftxtshowing = 0;
-  int ftxtwaiting = 0;
   int gamekind = FG_EXHIBITION;
   int seasonweek = 0;
   int demo = 0;

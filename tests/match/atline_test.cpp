@@ -17,6 +17,8 @@
 #include "core/random.h"
 #include "core/seams/atline_seam.h"
 #include "core/seams/contact_seam.h"
+#include "match/banners.h"
+#include "match/fieldtext.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/humancontrol_seam.h"
 #include "core/seams/matchpresent_seam.h"
@@ -52,10 +54,6 @@ namespace {
 
 constexpr std::uint32_t BIT31 = 1u << 31, BIT30 = 1u << 30, BIT29 = 1u << 29, BIT28 = 1u << 28;
 constexpr int HUMAN = 3;  // the controller slot of the tests' person
-
-bool has(const std::vector<std::string>& calls, const std::string& c) {
-  return std::find(calls.begin(), calls.end(), c) != calls.end();
-}
 
 // The calls noted by the stand-ins of the line's presentation: the
 // markers and views, and the crowd reactions.
@@ -177,6 +175,8 @@ class AtLine : public ::testing::Test {
     AI_resetplayai();
     SNAPSEAM_reset();
     FLOWSEAM_reset();
+    FTXT_resetqueue();
+    FTXT_clearbanners();
     HCSEAM_reset();
     PCSEAM_reset();
     SIMSEAM_reset();
@@ -244,6 +244,7 @@ TEST_F(AtLine, AudibleKeysPickTheEntryOfTheFirstMatchingBit) {
     person(0);
     down = c.down;
     audiblepending[0] = -1;
+    FTXT_sidemarker(0);
     pcallformation[PCALL_OFFENSE] = 0;
     const int made = GAME_audiblekeys(0, c.buttons);
     const auto calls = seamcalls();
@@ -257,7 +258,7 @@ TEST_F(AtLine, AudibleKeysPickTheEntryOfTheFirstMatchingBit) {
     EXPECT_EQ(pcallformation[PCALL_OFFENSE], c.entry) << c.down << " " << c.buttons;
     EXPECT_EQ(pcallplay[PCALL_OFFENSE], c.entry % 3);
     EXPECT_EQ(audiblepending[0], 0);
-    EXPECT_TRUE(has(calls, "FTXT_removemarker 0"));
+    EXPECT_EQ(ftxtslots.sidemarker[0], -1) << "the marker comes down";
     EXPECT_EQ(hotaudible, 1) << "a human offense's audible waits for the defense's answer";
   }
 }
@@ -389,7 +390,7 @@ TEST_F(AtLineHuman, AudibleButtonRaisesTheMarkerAndAChoiceIsNotASnap) {
   press(audible);
   EXPECT_EQ(audiblepending[0], -1);
   EXPECT_EQ(linetimer[0], 240);
-  EXPECT_TRUE(has(seamcalls(), "FTXT_sidemarker 0 240"));
+  EXPECT_GE(ftxtslots.sidemarker[0], 0) << "the marker is up";
   press(0);
   // The snap button of every layout is bit 30, the second audible: the
   // press chooses, and does not snap in the same frame.
@@ -433,9 +434,10 @@ TEST_F(AtLineHuman, MarkerTimesOutWithoutAChoice) {
   press(UCTL_button(HUMAN, 1));
   for (int i = 0; i < 240; i++) press(0);
   EXPECT_EQ(audiblepending[0], -1);
+  EXPECT_GE(ftxtslots.sidemarker[0], 0);
   press(0);
   EXPECT_EQ(audiblepending[0], 0);
-  EXPECT_TRUE(has(seamcalls(), "FTXT_removemarker 0"));
+  EXPECT_EQ(ftxtslots.sidemarker[0], -1);
 }
 
 TEST_F(AtLineHuman, SnapWaitsForTheReadyCallAndForAReadyBall) {
@@ -502,7 +504,7 @@ TEST_F(AtLine, ComputerOffenseAudiblesWhenItsTimerRunsOut) {
   EXPECT_EQ(audiblepending[0], -1);
   EXPECT_EQ(linetimer[0], 180);
   const auto calls = seamcalls();
-  EXPECT_TRUE(has(calls, "FTXT_sidemarker 0 180"));
+  EXPECT_GE(ftxtslots.sidemarker[0], 0) << "the marker is up";
   EXPECT_TRUE(reacted(calls, 10));
   EXPECT_EQ(hotaudible, 0) << "only a human offense's audible is answered";
 

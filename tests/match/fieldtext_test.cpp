@@ -21,6 +21,7 @@
 #include "league/matchteam.h"
 #include "league/statdrive.h"
 #include "league/statstore.h"
+#include "match/betweenplays.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
@@ -142,6 +143,41 @@ TEST_F(FieldText, QueueRunsInOrderAndWaitsForTheCurrentMessage) {
   FTXT_runnextmessage();
   EXPECT_EQ(shown(ftxtslots.message), (Lines{"FALCON CALLS A TIMEOUT. NONE REMAINING."}));
   EXPECT_FALSE(FTXT_queuepending());
+}
+
+// The flow between plays runs one message at a time and holds it for the
+// ticks its done value carries (the message timer): the play's sentence,
+// the step that closes it, the halftime request and the coin toss.
+TEST_F(FieldText, TheFlowsMessagesHoldTheirTicks) {
+  FieldPlayer* a = player(0, 1, "ADAMS");
+  FTXT_postplayevent(1, 64, a, nullptr);
+  FLOW_queuetext(FieldRoutine::PlayResult, 45);
+  FLOW_queuetext(FieldRoutine::Pause, 1);
+  FLOW_queuetext(FieldRoutine::Halftime, 175);
+  FLOW_queuetext(FieldRoutine::WaitForFlow, 175);
+  fieldmessagetimer = 0;
+  GAME_startfieldmessage();
+  std::string sentence;
+  for (const std::string& l : shown(ftxtslots.message)) sentence += (sentence.empty() ? "" : " ") + l;
+  EXPECT_EQ(sentence, "ADAMS RUNS FOR A GAIN OF 4 YARDS.");
+  EXPECT_EQ(FTXT_getcurrent(), 1);
+  EXPECT_EQ(fieldmessagetimer, 45);
+  GAME_startfieldmessage();
+  EXPECT_EQ(FTXT_queuecount(), 3) << "nothing runs while the sentence is up";
+  FTXT_closemessage();
+  GAME_startfieldmessage();
+  EXPECT_EQ(fieldmessagetimer, 1) << "the step";
+  EXPECT_EQ(FTXT_getcurrent(), 1);
+  FTXT_setcurrent(0);
+  playflags = 0;
+  GAME_startfieldmessage();
+  EXPECT_TRUE(playflags & PF_HALFTIMEMENU) << "the game frame opens the halftime menu";
+  EXPECT_EQ(FTXT_getcurrent(), 0) << "it shows nothing";
+  GAME_startfieldmessage();
+  EXPECT_EQ(FTXT_getcurrent(), 0) << "the situation wait holds only with messages behind it";
+  EXPECT_FALSE(FTXT_queuepending());
+  playflags = 0;
+  fieldmessagetimer = 0;
 }
 
 TEST_F(FieldText, InjurySceneWaitYieldsToMessagesBehindIt) {

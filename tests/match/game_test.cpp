@@ -12,6 +12,7 @@
 #include "core/gamemain.h"
 #include "core/input/ctrl.h"
 #include "core/random.h"
+#include "match/fieldtext.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/gameclock.h"
@@ -71,6 +72,7 @@ class Game : public ::testing::Test {
     FRATE_resetall();
     PRESENTSEAM_reset();
     FLOWSEAM_reset();
+    FTXT_resetqueue();
     for (MatchTeam& t : matchteams) t.score = t.timeouts = 0;
     std::memset(matchcontrollers, 0xFF, sizeof matchcontrollers);
     std::memset(controllerteam, 0, sizeof controllerteam);

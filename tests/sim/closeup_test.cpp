@@ -7,6 +7,7 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/random.h"
+#include "match/fieldtext.h"
 #include "net/netgame.h"
 #include "sim/playeranim.h"
 #include "tests/sim/sim_fixture.h"
@@ -67,8 +68,12 @@ TEST_F(Closeup, AStartAndAnEndAsTheMatchCameraSeesThem) {
   EXPECT_EQ(closeupcamera->camera.focus, P(0, 3)->model);
   EXPECT_EQ(closeupcamera->camera.flags & 0x04, 0x04) << "scene running";
   EXPECT_EQ(closeupcamera->easing[11], 60);
-  // A local game shows the close-up's field message; mode 5 its overlay.
-  EXPECT_EQ(CAMSEAM_takecalls(), (Calls{"FTXT_closeupmessage 360", "CAM_showoverlay 2 1"}));
+  // A local game queues the close-up's wait (360 ticks); mode 5 shows its overlay.
+  ASSERT_EQ(FTXT_queuecount(), 1);
+  EXPECT_EQ(FTXT_queuedmessage(0)->routine, FieldRoutine::InjurySceneWait);
+  EXPECT_EQ(FTXT_queuedmessage(0)->a, 360);
+  FTXT_resetqueue();
+  EXPECT_EQ(CAMSEAM_takecalls(), (Calls{"CAM_showoverlay 2 1"}));
   INJ_endscene();
   EXPECT_EQ(matchcamera.flags, 0x03) << "bits 2-3 cleared";
   EXPECT_EQ(CAMSEAM_takecalls(), (Calls{"CAM_showoverlay 2 0"}));

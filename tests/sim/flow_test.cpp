@@ -531,7 +531,7 @@ TEST_F(Flow, ThePeriodsEndWaitsInTheFieldQueueAndCallsOffTheWalkToTheLine) {
   ASSERT_EQ(FTXT_queuecount(), 1);
   EXPECT_EQ(FTXT_queuedmessage(0)->routine, FieldRoutine::EndOfPeriod);
   EXPECT_EQ(FTXT_queuedmessage(0)->a, 1);
-  EXPECT_TRUE(FTXT_waiting());
+  EXPECT_TRUE(FTXT_queuepending());
   EXPECT_EQ(period, 1) << "nothing moves on before the message runs";
   // What the message's routine does to the match.
   FLOW_endperiod();
@@ -624,8 +624,9 @@ TEST_F(Flow, OneTwoMinuteWarningAHalf) {
   frameticks = 10;
   int warnings = 0;
   auto count = [&] {
-    for (const std::string& s : FLOWSEAM_takecalls())
-      if (s.rfind("FTXT_queue " + std::to_string(FT_TWOMINUTE), 0) == 0) warnings++;
+    for (int i = 0; i < FTXT_queuecount(); i++)
+      if (FTXT_queuedmessage(i)->routine == FieldRoutine::TwoMinuteWarning) warnings++;
+    FTXT_resetqueue();
   };
   for (int i = 0; i < 30; i++) FLOW_clockstep();  // 300 ticks: the play crosses 2:00
   count();
@@ -716,6 +717,68 @@ TEST_F(Flow, OvertimeRulesByMode) {
   EXPECT_EQ(period, 7);  // 6 is past the last period; only 7 never moves
   FLOW_endperiod();
   EXPECT_EQ(period, 7);
+}
+
+// The flow's texts are field messages of their own, each with the ticks it
+// stays once it runs: the play's three after a ruling, the timeout line,
+// the two-minute warning, halftime, overtime's coin toss and the final
+// whistle's scoring summary and game leaders.
+TEST_F(Flow, TheFlowsTextsGoIntoTheFieldQueue) {
+  struct Text {
+    FieldRoutine routine;
+    int done, a, b;
+    bool operator==(const Text&) const = default;
+  };
+  const auto queued = [] {
+    std::vector<Text> out;
+    for (int i = 0; i < FTXT_queuecount(); i++) {
+      const FieldTextMessage* m = FTXT_queuedmessage(i);
+      out.push_back({m->routine, m->done, m->a, m->b});
+    }
+    FTXT_resetqueue();
+    return out;
+  };
+  using R = FieldRoutine;
+  FTXT_resetqueue();
+  // A run of three yards on first down.
+  down = 1;
+  linetogain = UNITS(160);
+  postlog({{EVK_SNAP, 4, 0, 0}, {EVK_HANDOFF, 2, 0, -5}, {EVK_TACKLE, 0x105, 3, 48}});
+  FLOW_ruleplay();
+  std::vector<Text> got = queued();
+  got.resize(std::min<std::size_t>(got.size(), 3));
+  EXPECT_EQ(got, (std::vector<Text>{{R::PlayResult, 45, 0, 0}, {R::Pause, 1, 0, 0}, {R::WaitForFlow, 175, 0, 0}}));
+  // A timeout of team 0 with 1:40 left.
+  FLOW_reset();
+  clockseconds = 100;
+  EXPECT_EQ(FLOW_calltimeout(0), 1);
+  EXPECT_EQ(queued(), (std::vector<Text>{{R::TimeoutLine, 175, 0, 2}}));
+  // The two-minute warning once the play is dead.
+  FLOW_reset();
+  period = 2;
+  clockseconds = 120;
+  warnclock = 125;
+  playflags = 0;
+  FLOW_clockstep();
+  EXPECT_EQ(queued(), (std::vector<Text>{{R::TwoMinuteWarning, 175, 0, 0}}));
+  // The ends of periods 2 and 4 (level, then not).
+  struct End {
+    int from, s0, s1;
+    std::vector<Text> texts;
+  } ends[] = {
+      {2, 0, 0, {{R::Halftime, 175, 0, 0}}},
+      {4, 7, 7, {{R::OvertimeToss, 175, 0, 0}}},
+      {4, 7, 3, {{R::ScoringSummary, 15, 0, 0}, {R::GameLeaders, 1, 0, 0}}},
+  };
+  for (const End& e : ends) {
+    FLOW_reset();
+    period = static_cast<std::uint16_t>(e.from);
+    matchteams[0].score = static_cast<std::uint16_t>(e.s0);
+    matchteams[1].score = static_cast<std::uint16_t>(e.s1);
+    FLOW_endperiod();
+    EXPECT_EQ(queued(), e.texts) << e.from << " " << e.s0 << "-" << e.s1;
+  }
+  FLOWSEAM_takecalls();
 }
 
 TEST_F(Flow, TheSecondTimeoutIsRefused) {

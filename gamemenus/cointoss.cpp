@@ -63,6 +63,12 @@ struct Toss {
   int goon = 0;
   int coin = -1, callerwon = -1;
   int reportstep = 0;
+  // Every step reported since the controller last waited for it. The last
+  // report alone is not enough: a player ahead can report the next step
+  // (the coin lands with no word from the controller) before the last
+  // report of the step being waited for is read, and the wait would then
+  // never see its step again.
+  std::uint16_t arrived = 0;
   std::array<std::pair<std::uint32_t, std::uint16_t>, NETG_MAXPLAYERS> masks{};
   // The scene.
   std::string text;
@@ -104,16 +110,18 @@ bool waited(const NetPlayer* p) {
 }
 
 bool waitstep(int k) {
-  if (T.reportstep != k) return false;
+  if (!(T.arrived & (1u << k))) return false;
   for (int i = 0, n = NETG_countplayers(); i < n; i++)
     if (const NetPlayer* p = NETG_getplayer(i); p && waited(p) && !(maskof(p->id) & (1u << k))) return false;
   for (auto& m : T.masks) m.second = static_cast<std::uint16_t>(m.second & ~(1u << k));
+  T.arrived = static_cast<std::uint16_t>(T.arrived & ~(1u << k));
   T.reportstep = 0;
   return true;
 }
 
 void report(int k) {
   T.reportstep = k;
+  T.arrived = static_cast<std::uint16_t>(T.arrived | (1u << k));
   if (const NetPlayer* self = NETG_localplayer()) maskof(self->id) |= static_cast<std::uint16_t>(1u << k);
   if (T.network) {
     const std::uint8_t m[3] = {TOSSMSG_REPORT, static_cast<std::uint8_t>(k), 0};
@@ -565,10 +573,12 @@ void PRE_tossbegin() {
   // commands arrive: they wait in the queue for this toss, as the step
   // masks do, or its follower would never see them.
   const auto masks = T.masks;
+  const auto arrived = T.arrived;
   const auto queue = T.queue;
   const int queued = T.running ? 0 : T.queued;
   T = Toss{};
   T.masks = masks;
+  T.arrived = arrived;
   T.queue = queue;
   T.queued = queued;
   T.running = true;
@@ -603,6 +613,7 @@ bool PRE_netreceivetoss(NetConnection* conn, const std::uint8_t* m, std::uint32_
   }
   maskof(p->id) |= static_cast<std::uint16_t>(1u << m[1]);
   T.reportstep = m[1];
+  T.arrived = static_cast<std::uint16_t>(T.arrived | (1u << m[1]));
   return true;
 }
 

@@ -390,6 +390,33 @@ TEST_F(NetToss, CommandsThatArriveBeforeTheClientBeginsAreKept) {
   EXPECT_EQ(PRE_tossfollowerstate(), 3);
 }
 
+// A client ahead of the host reports the coin's landing right after its
+// pass of frame 15 (no word from the host comes between the two): the
+// host's wait for the pass must still see it.
+TEST_F(NetToss, AStepReportedAheadDoesNotHideTheStepWaitedFor) {
+  ASSERT_NE(netfake::pretendgame(NETP_HOST, true), nullptr);
+  NetPlayer* q = netfake::peer();
+  PRE_tossbegin();
+  bool ahead = false;
+  for (int i = 0; i < 4000 && PRE_tossrunning(); i++) {
+    frame();
+    // The client reports each step as the host's own follower does.
+    for (const Bytes& b : onlink()) {
+      if (b.size() != 3 || b[0] != 29) continue;
+      if (b[1] == TOSSSTEP_LANDED && ahead) continue;  // reported already
+      ASSERT_TRUE(PRE_netreceivetoss(q->conn, b.data(), 3));
+      if (b[1] == TOSSSTEP_PASTFIFTEEN) {
+        const Bytes landed{29, TOSSSTEP_LANDED, 0};
+        ASSERT_TRUE(PRE_netreceivetoss(q->conn, landed.data(), 3));
+        ahead = true;
+      }
+    }
+  }
+  EXPECT_TRUE(ahead);
+  EXPECT_FALSE(PRE_tossrunning()) << "the controller stopped in state " << PRE_tosscontrollerstate();
+  EXPECT_EQ(finishes, 1);
+}
+
 TEST_F(NetToss, ALostPeerClosesTheScene) {
   ASSERT_NE(netfake::pretendgame(NETP_CLIENT, true), nullptr);
   PRE_tossbegin();

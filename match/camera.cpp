@@ -345,7 +345,7 @@ void CAM_eyestep(GameCamera* camera) {
 // One camera frame, view or not: the mode's update (unless the flow's hold
 // or the settling keeps it back) and the easing, once per tick.
 void CAM_frame(GameCamera* camera) {
-  if (!camera || camera->mode < 0) return;
+  if (!camera) return;
   camera->flags2 &= static_cast<std::uint8_t>(~CAMF2_MINSPEED);
   const bool held = camera == &matchcamera && flowhold > 0;
   if (held) flowhold = std::max(0, flowhold - static_cast<int>(frameticks));
@@ -375,7 +375,7 @@ void CAM_viewcallback(View* view) {
 }
 
 void CAM_headlessframe() {
-  if (!matchcamera.view) CAM_frame(&matchcamera);
+  if (!matchcamera.view && matchcamera.mode >= 0) CAM_frame(&matchcamera);
 }
 
 void CAM_mirrorfield() {

@@ -181,7 +181,6 @@ struct Corner {
 struct DrawContext {
   float w2, h2, d;
   bool cull;
-  bool mirrored;  // an odd number of negative scale axes turns the winding
   int swaps;
   std::uint32_t colour;  // without alpha
   std::uint32_t alpha;
@@ -206,7 +205,6 @@ void emit(const Corner& p, const Corner& q, const Corner& r, const DrawContext& 
   if (c.cull) {
     float area = (r.sy - p.sy) * (q.sx - p.sx) - (q.sy - p.sy) * (r.sx - p.sx);
     if (c.swaps & 1) area = -area;
-    if (c.mirrored) area = -area;
     if (!(area < 0.0f)) return;
   }
   Vertex* w = REND_beginbatch(BATCH_TRIANGLE);
@@ -236,12 +234,7 @@ void drawtriangles(DisplayObject* object, ModelInstance* in) {
   c.d = static_cast<float>(view->projdist);
   REND_setstate(ST_FILTER, 1);
   const float h = static_cast<float>(view->width) * 0.5f;
-  // A model drawn mirrored (the stadium and its skies are drawn at scale
-  // -1) is stored turned inside out the other way round, so that its faces
-  // still face out once drawn: the screen winding test turns with it, and
-  // the face-normal test takes the size of the scale, not its sign.
-  const float threshold = h / std::sqrt(h * h + c.d * c.d) * std::fabs(in->scale[2]);
-  c.mirrored = ((in->scale[0] < 0.0f) + (in->scale[1] < 0.0f) + (in->scale[2] < 0.0f)) % 2 == 1;
+  const float threshold = h / std::sqrt(h * h + c.d * c.d) * in->scale[2];
   bool stage = false;
   if ((in->flags & MODELF_STAGE2) && object == SCENE_backdropobject() && SCENE_secondtexture() &&
       MODEL_textureunits() > 1) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <utility>
 #include <cstdint>
 
 #include "tools/mkdata/formats/modelwriters.h"
@@ -127,28 +126,6 @@ MkMaterial textured(std::uint32_t texture) {
 }
 
 using P = std::array<float, 3>;
-
-// The match's scene draws the stadium at scale -1 on every axis, offset by
-// 8 render units on each (the skies by 16), so those models are stored
-// turned through that point: a point p of the upright model is stored as
-// offset - p and its normal negated, and each triangle's corners run the
-// other way round so that its faces face out in the stored model too (the
-// model drawer turns the winding back for a mirrored scale). The part
-// boxes are read without the offset (times the scale only), so they are
-// stored as the negated upright boxes, minimum and maximum corners again.
-MkModel turned(MkModel m, float offset) {
-  for (auto& p : m.positions)
-    for (float& v : p) v = offset - v;
-  for (auto& n : m.normals)
-    for (float& v : n) v = -v;
-  for (MkTriangle& t : m.triangles) {
-    std::swap(t.corner[1], t.corner[2]);
-    std::swap(t.uv[1], t.uv[2]);
-  }
-  for (auto& b : m.boxes) b = {-b[3], -b[4], -b[5], -b[0], -b[1], -b[2]};
-  return m;
-}
-constexpr float kStadiumOffset = 8.0f, kSkyOffset = 16.0f;
 
 // ---- The stadium ----
 
@@ -383,10 +360,9 @@ EntryMap modelentries(const std::string& pack) {
   e[kGoalPostStyle1] = plain(goalpost(true));
   e[kPylon] = plain(pylon());
   e[kEndZoneProp] = plain(endzoneflag());
-  e[kStadium] = packed(turned(stadium(false), kStadiumOffset));
-  e[kStadium + kLowDetail] = packed(turned(stadium(true), kStadiumOffset));
-  for (std::uint32_t i = 0; i < kSkyCount; i++)
-    e[kFirstSky + i] = plain(turned((i % 2) ? clouds(static_cast<int>(i / 2)) : sky(static_cast<int>(i / 2)), kSkyOffset));
+  e[kStadium] = packed(stadium(false));
+  e[kStadium + kLowDetail] = packed(stadium(true));
+  for (std::uint32_t i = 0; i < kSkyCount; i++) e[kFirstSky + i] = (i % 2) ? plain(clouds(static_cast<int>(i / 2))) : plain(sky(static_cast<int>(i / 2)));
   e[kSidelineBench] = plain(bench());
   e[kSidelineCooler] = plain(cooler());
   e[kPointerPicture] = pointerpicture();

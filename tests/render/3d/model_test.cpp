@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/gmem.h"
@@ -309,57 +308,6 @@ TEST_F(Models, PartBoxesComeInWorldUnitsTimesTheScale) {
   EXPECT_EQ(hi[1], 0x40000);
   EXPECT_EQ(hi[2], 0x140000);
   EXPECT_EQ(MODEL_getpartbox(o, lo, hi, 1), 0) << "the model has one part box";
-}
-
-// The stadium and its skies are drawn at scale -1. A model stored turned
-// through the origin (points negated, corners the other way round) must
-// draw at that scale just as its upright twin draws at scale 1, and its
-// back must stay culled; drawn at scale 1 it shows its back, so draws
-// nothing.
-TEST_F(Models, AMirroredScaleDrawsATurnedModelAsItsUprightTwin) {
-  const Fixture up = facing(100.0f, 0);
-  Fixture turned = up;
-  for (auto& v : turned.vertices)
-    for (float& x : v) x = -x;
-  for (Tri& t : turned.triangles) std::swap(t.b, t.c);
-  Fixture inside = turned;  // negated, corners in the upright order
-  for (Tri& t : inside.triangles) std::swap(t.b, t.c);
-  usepack({modelbytes(up), modelbytes(turned), modelbytes(inside)});
-  DisplayObject* o = make(0);
-  frame();
-  ASSERT_EQ(drawn().size(), 3u);
-  const std::vector<Vertex> upright = drawn();
-  OBJ_destroy(layer, o);
-  struct Case {
-    const char* what;
-    std::uint32_t entry;
-    std::int32_t scale;
-    bool draws;
-  };
-  const Case cases[] = {
-      {"turned, at scale -1", 1, -0x10000, true},
-      {"turned, at scale 1 (its back)", 1, 0x10000, false},
-      {"negated without turning the corners, at scale -1 (its back)", 2, -0x10000, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    DisplayObject* x = make(c.entry);
-    const std::int32_t scale[3] = {c.scale, c.scale, c.scale};
-    MODEL_setscalexyz(x, scale);
-    frame();
-    if (c.draws) {
-      ASSERT_EQ(drawn().size(), 3u);
-      // The same three screen points, the corners met in the turned order.
-      const int order[3] = {0, 2, 1};
-      for (int i = 0; i < 3; i++) {
-        EXPECT_NEAR(drawn()[static_cast<std::size_t>(order[i])].sx, upright[static_cast<std::size_t>(i)].sx, 1e-3f) << i;
-        EXPECT_NEAR(drawn()[static_cast<std::size_t>(order[i])].sy, upright[static_cast<std::size_t>(i)].sy, 1e-3f) << i;
-      }
-    } else {
-      EXPECT_TRUE(drawn().empty());
-    }
-    OBJ_destroy(layer, x);
-  }
 }
 
 TEST_F(Models, AnObjectWithoutItsMemoryDrawsNothing) {

@@ -342,9 +342,10 @@ void CAM_eyestep(GameCamera* camera) {
   c.flags &= static_cast<std::uint8_t>(~(CAMF_SETTLING | CAMF_MOVING));
 }
 
-void CAM_viewcallback(View* view) {
-  if (!view || !view->cameradata) return;
-  GameCamera* camera = static_cast<GameCamera*>(view->cameradata);
+// One camera frame, view or not: the mode's update (unless the flow's hold
+// or the settling keeps it back) and the easing, once per tick.
+void CAM_frame(GameCamera* camera) {
+  if (!camera) return;
   camera->flags2 &= static_cast<std::uint8_t>(~CAMF2_MINSPEED);
   const bool held = camera == &matchcamera && flowhold > 0;
   if (held) flowhold = std::max(0, flowhold - static_cast<int>(frameticks));
@@ -358,6 +359,12 @@ void CAM_viewcallback(View* view) {
     }
     camera->flags &= static_cast<std::uint8_t>(~CAMF_CHANGED);
   }
+}
+
+void CAM_viewcallback(View* view) {
+  if (!view || !view->cameradata) return;
+  GameCamera* camera = static_cast<GameCamera*>(view->cameradata);
+  CAM_frame(camera);
   const std::uint16_t angles[3] = {static_cast<std::uint16_t>(camera->angles[0] & 4095),
                                    static_cast<std::uint16_t>(camera->angles[1] & 4095),
                                    static_cast<std::uint16_t>(camera->angles[2] & 4095)};
@@ -365,6 +372,10 @@ void CAM_viewcallback(View* view) {
   VIEW_setposition(view, camera->pos);
   setprojection(camera);
   if (!CTRL_keepconfigs() && !NETG_ishost(0) && LOBBY_checkpeers()) CAM_sendyaw(&matchcamera);
+}
+
+void CAM_headlessframe() {
+  if (!matchcamera.view && matchcamera.mode >= 0) CAM_frame(&matchcamera);
 }
 
 void CAM_mirrorfield() {

@@ -27,7 +27,7 @@
 //   ticks: while it runs, the match camera's mode update is not run, so a
 //   new focus code takes over only when the hold has run out. It counts
 //   down by `frameticks` in the match camera's own frames; a match without
-//   a view draws no camera frames, and nothing waits on the hold.
+//   a view runs those frames through CAM_headlessframe, once a match frame.
 #pragma once
 
 #include <cstdint>
@@ -116,6 +116,13 @@ void CAM_snap(GameCamera* camera);
 // The camera routine of a view (VIEW_setcamera); the view's camera data
 // is the GameCamera.
 void CAM_viewcallback(View* view);
+// One frame of a camera without its view: the mode's update and the easing
+// (a detached camera, mode -1, does nothing).
+void CAM_frame(GameCamera* camera);
+// The match frame's call for a match without a view (a headless run): the
+// match camera runs its frame all the same, so its modes, fly-by, focus
+// codes and orbit turns play as they would on screen. Nothing with a view.
+void CAM_headlessframe();
 void CAM_mirrorfield();
 
 // Helpers of the easing.

@@ -639,15 +639,17 @@ void CAM_updatescript(GameCamera* c) {
       const int op = c->script[at + 1];
       const std::int32_t value = static_cast<std::int16_t>(read16(c->script, at + 2));
       c->distance++;
+      // Scripts are data: the eye and the time base wrap round in 32 bits
+      // rather than overflow, however many steps push them.
       if (op <= 2) {
-        c->pos[op] += value * 256;
+        c->pos[op] = static_cast<std::int32_t>(static_cast<std::uint32_t>(c->pos[op]) + static_cast<std::uint32_t>(value * 256));
         c->target[op] = c->pos[op];
         moved = true;
       } else if (op <= 5) {
         c->angles[op - 3] = c->targetangles[op - 3] = static_cast<std::uint16_t>(value & 4095);
         moved = true;
       } else if (op == 6) {
-        c->speed[1] += value * 256;
+        c->speed[1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(c->speed[1]) + static_cast<std::uint32_t>(value * 256));
       } else if (op == 7) {
         endscript(c);
         break;

@@ -271,6 +271,7 @@ void GAME_frame() {
   if (fieldlayer) SPRB_advancelayer(fieldlayer, static_cast<std::int32_t>(frameticks));
   if (playerlayer) ANIM_updatelayer(playerlayer, frameticks);
   BALL_attachtocarrier();
+  CAM_headlessframe();  // the camera's frame when no view runs it
   VIEW_renderframe();  // draws and presents the frame; the frame's ticks come from here
   if (playflags & PF_HALFTIMEMENU) {
     if (!listempty()) IGM_runhalftime();  // nothing to ask without a human

@@ -148,13 +148,6 @@ void startpath(int i) {
 
 bool pathended() { return (matchcamera.flags2 & CAMF2_SCRIPTEND) != 0; }
 
-// With no view to draw it (a headless run) nothing steps the match camera,
-// so the intro steps its fly-by itself, once a frame; a view's camera
-// routine does it otherwise.
-void flyheadless() {
-  if (!matchcamera.view && matchcamera.mode == 10) CAM_runupdate(&matchcamera);
-}
-
 // The skip button of any controller; true when the phase is done: its time
 // is up, the intro is skipped, the path ended or it is overtime.
 bool phasedone(std::uint32_t units) {
@@ -221,14 +214,19 @@ void GAME_titletext(int gamemode, int week, char* out) {
 
 int GAME_flightlength(std::span<const std::uint8_t> script) {
   if (script.size() < CAMSCRIPT_HEAD) return -1;
-  int timebase = 0;
+  // Counted in 64 bits: a long run of time-base steps cannot overflow, and
+  // an end beyond what an int holds counts as no end.
+  std::int64_t timebase = 0;
   for (std::size_t at = CAMSCRIPT_HEAD; at + CAMSCRIPT_STEP <= script.size(); at += CAMSCRIPT_STEP) {
     const int frame = script[at];
     const std::uint8_t op = script[at + 1];
     const int value = static_cast<std::int16_t>(script[at + 2] | script[at + 3] << 8);
     if (op > CAMSCRIPT_END) return -1;
     if (op == CAMSCRIPT_TIMEBASE) timebase += value * 256;
-    if (op == CAMSCRIPT_END) return timebase + frame < 0 ? -1 : timebase + frame;
+    if (op == CAMSCRIPT_END) {
+      const std::int64_t end = timebase + frame;
+      return end < 0 || end > INT32_MAX ? -1 : static_cast<int>(end);
+    }
   }
   return -1;
 }
@@ -319,12 +317,10 @@ void GAME_intro() {
 }
 
 void GAME_introphase1(Process* process) {
-  flyheadless();
   if (phasedone(INTRO_PHASEUNITS)) nextphase(process, GAME_introphase2);
 }
 
 void GAME_introphase2(Process* process) {
-  flyheadless();
   const bool done = phasedone(INTRO_PHASEUNITS);
   if (!teamsshown && !teamsdropped) {
     fillteamsboard();
@@ -349,12 +345,10 @@ void GAME_introphase2(Process* process) {
 }
 
 void GAME_introphase3(Process* process) {
-  flyheadless();
   if (phasedone(INTRO_PAUSEUNITS)) nextphase(process, GAME_introphase4);
 }
 
 void GAME_introphase4(Process* process) {
-  flyheadless();
   const bool done = phasedone(INTRO_PHASEUNITS);
   if (!titleshown && !titledropped) {
     FTXT_showboard(INTRO_TITLEBOARD, centredx(), centredy());
@@ -372,7 +366,6 @@ void GAME_introphase4(Process* process) {
 }
 
 void GAME_introphase5(Process* process) {
-  flyheadless();
   phasedone(INTRO_PHASEUNITS);
   if (!pathover()) return;
   if (process) PROC_remove(process);

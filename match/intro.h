@@ -22,7 +22,9 @@
 //   for team 1, 40 units apart), walk the two captains to 48 units either
 //   side of the ball and bring them to 24 units of it for the toss.
 // - The fly-by paths are camera scripts in holding-pack entries 74 to 82
-//   (three sets of three); GAME_flightlength checks one before it is used.
+//   (three sets of three), flown by the match camera's script mode, which
+//   checks its own bounds; GAME_flightlength tells a path's length (the
+//   sample data's checks use it).
 // - In overtime the set-up's later steps still run after GAME_introend
 //   (the ball spot, the wide bounds, the coin-toss spots), in that order.
 // - Where a random x offset is drawn for both teams, team 1's is drawn

@@ -206,6 +206,41 @@ TEST_F(CameraTest, FlowHoldKeepsTheMatchCameraOnItsShot) {
   EXPECT_EQ(CAM_holding(), 0);
 }
 
+TEST_F(CameraTest, WithoutAViewTheMatchFrameRunsTheMatchCamera) {
+  // A headless match has no view to run the camera: the match frame's
+  // CAM_headlessframe does, hold and easing alike. With a view it leaves
+  // the camera to the view, and a detached camera stays as it is.
+  CAM_unregister(&cam);
+  matchcamera = cam;
+  matchcamera.view = nullptr;
+  CAM_register(&matchcamera);
+  CAM_setmodesnap(&matchcamera, 0, 0, 0);
+  focus.y += U(100);
+  CAM_headlessframe();
+  EXPECT_EQ(matchcamera.target[1], focus.y - U(206)) << "the mode's update ran";
+  const std::int32_t eye = matchcamera.pos[1];
+  CAM_headlessframe();
+  EXPECT_GT(matchcamera.pos[1], eye) << "the eye eases toward the target";
+  CAM_startflowhold(1);
+  focus.y += U(100);
+  const std::int32_t held = matchcamera.target[1];
+  CAM_headlessframe();
+  EXPECT_EQ(matchcamera.target[1], held);
+  EXPECT_EQ(CAM_holding(), 0) << "the hold counts down in headless frames too";
+
+  matchcamera.view = &view;
+  const GameCamera before = matchcamera;
+  focus.y += U(100);
+  CAM_headlessframe();
+  EXPECT_EQ(matchcamera.target[1], before.target[1]) << "a view runs it";
+  EXPECT_EQ(matchcamera.pos[1], before.pos[1]);
+  matchcamera.view = nullptr;
+  CAM_detach(&matchcamera);
+  const std::int32_t detached = matchcamera.pos[1];
+  CAM_headlessframe();
+  EXPECT_EQ(matchcamera.pos[1], detached);
+}
+
 TEST_F(CameraTest, SetModeEasesInTwoPhasesSetModeSnapJumps) {
   cam.pos[0] = U(300);
   cam.pos[1] = U(500);

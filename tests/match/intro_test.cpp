@@ -17,6 +17,7 @@
 #include "league/matchteam.h"
 #include "match/replay.h"
 #include "match/intro.h"
+#include "match/camera.h"
 #include "match/camerapresets.h"
 #include "match/weather.h"
 #include "tests/support/sim_world.h"
@@ -70,6 +71,11 @@ TEST(IntroPaths, CameraScriptCheck) {
          return b;
        }(), -1},
       {"a negative time base", script({{0, 6, 0xFF, 0xFF}, {10, 7, 0, 0}}), -1},
+      {"an end past what an int holds (300 pages of 32767)", [&] {
+         std::vector<std::vector<std::uint8_t>> steps(300, {0, 6, 0xFF, 0x7F});
+         steps.push_back({0, 7, 0, 0});
+         return script(steps);
+       }(), -1},
   };
   for (const C& c : cases) EXPECT_EQ(GAME_flightlength(c.bytes), c.length) << c.what;
 }
@@ -102,8 +108,9 @@ class Intro : public ::testing::Test {
     PROC_shutdown();
     world.stop();
   }
-  // One frame of the intro: the phase process that is up runs once.
-  // Returns the phase that ran (0: none).
+  // One frame of the intro: the camera's frame of the frame before (no
+  // view here), then the phase process that is up runs once. Returns the
+  // phase that ran (0: none).
   static constexpr ProcessRoutine kPhases[5] = {GAME_introphase1, GAME_introphase2, GAME_introphase3,
                                                 GAME_introphase4, GAME_introphase5};
   // The phase whose process is up (1-5), 0 when none.
@@ -113,6 +120,7 @@ class Intro : public ::testing::Test {
     return 0;
   }
   int frame() {
+    CAM_headlessframe();
     const int n = phase();
     if (n) kPhases[n - 1](PROC_find(kPhases[n - 1]));
     return n;

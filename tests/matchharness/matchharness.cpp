@@ -23,6 +23,12 @@
 //                                                          (exit 1 when the
 //                                                          match did not end)
 //   ... --preset N    the user's camera preset (0-9; default 0)
+//   ... --quarter S   quarters of S seconds (default 60)
+//
+// A printed run ends with the camera's track: a hash of the match camera's
+// mode, focus code, eye and angles after every frame, and the modes it was
+// in (one bit a mode), so that runs on different presets can be told
+// apart. The golden files do not hold it.
 //
 // Cases: "constant" (every frame 2 ticks) and "recorded" (the list given).
 // --write replaces that case's lines in the file and keeps the other's.
@@ -54,6 +60,7 @@
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "match/betweenplays.h"
+#include "match/camera.h"
 #include "match/game.h"
 #include "match/playcall.h"
 #include "sim/control.h"
@@ -90,6 +97,9 @@ Run run;
 bool trace = false;
 std::string casename, checkfile, writefile;
 int preset = 0;
+int quarter = 60;
+std::uint64_t camtrack = 14695981039346656037ull;
+std::uint32_t cammodes = 0;
 
 int whole(std::int32_t v) { return v >> 16; }
 
@@ -143,6 +153,11 @@ void observe() {
          matchteams[0].score, matchteams[1].score, matchteams[0].timeouts, matchteams[1].timeouts);
   }
   run.ruled = ruled;
+  const GameCamera& c = matchcamera;
+  if (c.mode >= 0 && c.mode < 32) cammodes |= 1u << c.mode;
+  for (std::int64_t v : {std::int64_t{c.mode}, std::int64_t{c.focuscode}, std::int64_t{c.pos[0]}, std::int64_t{c.pos[1]},
+                         std::int64_t{c.pos[2]}, std::int64_t{c.angles[0]}, std::int64_t{c.angles[2]}})
+    camtrack = (camtrack ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
 }
 
 std::string format(const std::string& name);
@@ -176,6 +191,8 @@ int conclude() {
     return 0;
   }
   std::fputs(result.c_str(), stdout);
+  std::printf("%s camera track %016llx, modes %05x\n", name.c_str(), static_cast<unsigned long long>(camtrack),
+              static_cast<unsigned>(cammodes));
   return run.ended ? 0 : 1;
 }
 
@@ -250,7 +267,7 @@ void harnessmain() {
   PRE_loadmatchteams(kHome, kAway);
   for (std::uint8_t& c : matchcontrollers) c = 0xFF;
   FE_gamemode = FEMODE_EXHIBITION;
-  quarterlength = 60;
+  quarterlength = static_cast<decltype(quarterlength)>(quarter);
   cameraoption = static_cast<std::uint8_t>(preset);
   matchweather = 0;
   matchnight = 0;
@@ -299,11 +316,12 @@ int main(int argc, char** argv) {
     else if (o == "--trace") trace = true;
     else if (o == "--cap") framecap = std::atoi(argv[i + 1]);
     else if (o == "--preset") preset = std::atoi(argv[i + 1]);
+    else if (o == "--quarter") quarter = std::atoi(argv[i + 1]);
   }
   std::vector<int> recorded;
   if ((casename != "constant" && casename != "recorded") || ticksfile.empty() || root.empty() || preset < 0 || preset > 9 ||
-      !HARNESS_readticks("matchharness", ticksfile, &recorded)) {
-    std::fprintf(stderr, "usage: matchharness --case constant|recorded --ticks LIST --root DIR [--check FILE | --write FILE] [--preset 0-9]\n");
+      quarter < 1 || quarter > 900 || !HARNESS_readticks("matchharness", ticksfile, &recorded)) {
+    std::fprintf(stderr, "usage: matchharness --case constant|recorded --ticks LIST --root DIR [--check FILE | --write FILE] [--preset 0-9] [--quarter S]\n");
     return 2;
   }
   run.ticks = casename == "constant" ? std::vector<int>{2} : recorded;

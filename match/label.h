@@ -16,6 +16,15 @@
 //   changed (a plain palette copy does not), so the copied colours show.
 // - Fonts are 4-bit prm fonts held by the caller for as long as labels are
 //   set (the overlay's fonts live as long as the match).
+// - The two fonts are entries 69 and 70 of "holding.dat", both in the 4-bit
+//   glyph layout (glyph count, offsets, glyph records): 69 is font B, whose
+//   glyphs start at 'A' (the play-call screen writes its texts with the
+//   same entry and the same glyph numbers), 70 is font A, whose glyphs
+//   start at 9 and hold the bar cells at the places of 'A'-'T'. The sample
+//   data's writer of both is MKSMALL_labelfont. The play-call screen still
+//   reads entry 69 in the font archive's layout and the sample data still
+//   writes that layout there: the entry changes layout together with that
+//   reader.
 #pragma once
 
 #include <array>

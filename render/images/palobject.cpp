@@ -211,7 +211,11 @@ void PIXF_uniquecolour(std::int32_t id, std::uint32_t index) {
     if (i == index) continue;
     std::uint8_t* e = entry(p, i);
     if (e[0] == k[0] && e[1] == k[1] && e[2] == k[2]) {
-      e[0] = static_cast<std::uint8_t>(e[0] + 1);
+      // One step of blue away from the key, downwards from full blue: a
+      // step up from 255 would wrap to 0 and turn a white entry yellow,
+      // so that white texels then matched the key better than their own
+      // entry and vanished.
+      e[0] = static_cast<std::uint8_t>(e[0] == 255 ? 254 : e[0] + 1);
       restamp(p);
     }
   }

@@ -63,7 +63,9 @@ int PIXF_copypaletteentries(std::int32_t source, std::int32_t target, std::uint3
 // zero and kept within 0..255.
 int PIXF_scalepalette(std::int32_t id, std::uint32_t first, std::uint32_t count, float factor);
 // Every other entry whose red, green and blue equal the entry's gets its
-// blue byte raised by one (wrapping at 256), so that the entry is unique.
+// blue byte moved by one, so that the entry is unique: raised, or lowered
+// from 255 (a wrap to 0 would turn white into yellow, and texels of that
+// colour would then match the key entry and vanish).
 void PIXF_uniquecolour(std::int32_t id, std::uint32_t entry);
 // Target entry i = (1 - t) a[i] + t b[i] for each byte, truncated, for the
 // entries that all three palettes have.

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "render/3d/proj.h"
 #include "render/images/palobject.h"
 #include "render/textures/texman.h"
+#include "core/files/pack.h"
 #include "tests/match/matchfx_fixture.h"
+#include "tests/support/tga.h"
+#include "tools/mkdata/formats/smallpictures.h"
 
 namespace {
 
@@ -203,6 +207,55 @@ TEST_F(Labels, ARenderedLabelQueuesADarkBoxAndTheDoubledText) {
   startframe();
   LABEL_render(o);
   EXPECT_TRUE(bucket(0).empty()) << "at the camera it is not drawn ";
+}
+
+TEST_F(Labels, TwoLabelsAndAnEdgePointerGolden) {
+  // The sample data's fonts; a white pointer picture of 2 x 3 cells.
+  const Bytes fa = MKSMALL_labelfont(true), fb = MKSMALL_labelfont(false);
+  LABEL_init(fa, fb);
+  putpack("ptr.dat", {Bytes{1}, picture(32, 48, 16, 0, 0xFF)});
+  const std::uint16_t pack = PACK_open("ptr.dat", 24);
+  ASSERT_NE(pack, PACK_NONE);
+  GFX_anim2dinit(pack, 1);
+  // Yellow ink on the label's dark box.
+  std::array<std::uint16_t, 16> colours{};
+  colours.fill(0x8000 | 16 << 10 | 16 << 5 | 16);
+  colours[15] = 0x8000 | 31 << 10 | 31 << 5;
+  // Two players in front of the camera, one far off to the right.
+  DisplayObject players[3] = {};
+  // The field 300 units in front of the camera; heights count toward it.
+  players[0].x = -15 << 16, players[0].y = 10 << 16, players[0].z = -20 << 16;
+  players[1].x = 12 << 16, players[1].y = -12 << 16, players[1].z = 40 << 16;
+  players[2].x = 900 << 16, players[2].y = 20 << 16;
+  DisplayObject* name = make();
+  DisplayObject* bar = make();
+  LABEL_setimage(name, colours);
+  LABEL_copy(bar, name);
+  LABEL_settext(name, "QB 12", LABELF_FONTB);
+  LABEL_settext(bar, LABEL_glyphs(4).data(), LABELF_LOWER);
+  LABEL_setobject(name, &players[0]);
+  LABEL_setobject(bar, &players[1]);
+  DisplayObject* arrow = OBJ_create(layer, POINTER_CLASS, nullptr);
+  ASSERT_NE(arrow, nullptr);
+  static std::uint8_t wanted = 1;
+  GFX_strippicture(arrow, &players[2]);
+  GFX_stripsource(arrow, &wanted);
+  GFX_stripcolour(arrow, 255, 64, 32);
+  GFX_strippos(arrow, 160, 120);  // the bounds at the screen's edges
+  OBJ_setlayerhooks(
+      layer,
+      [](DisplayLayer*) {
+        const std::int32_t at[3] = {0, 0, 300 << 16};
+        MAT_loadmathlib();
+        MAT_translate(at);
+      },
+      nullptr);
+  const tgatest::Image image = frame();
+  OBJ_setlayerhooks(layer, nullptr, nullptr);
+  EXPECT_EQ(GFX_pointerstate(arrow)->lastx, 640 - 8) << "at the right edge";
+  EXPECT_EQ(tgatest::check_golden("labels_pointer", image), "");
+  GFX_anim2dexit();
+  PACK_close(pack);
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/files/pack.h"
 #include "core/random.h"
 #include "sim/motion.h"
+#include "tests/match/matchfx_fixture.h"
+#include "tests/support/tga.h"
+#include "tools/mkdata/formats/smallpictures.h"
 
 namespace {
 
@@ -162,6 +166,76 @@ TEST_F(Particles, AnEmitterAnswersZeroWhenSpent) {
   EXPECT_EQ(PART_count(), 0);
   GFX_emitterfree(e);
   EXPECT_EQ(PART_emitters(), 0);
+}
+
+// The puff picture of the sample data drawn through the field view.
+class ParticleScene : public matchfx::MatchFxTest {
+ protected:
+  void SetUp() override {
+    MatchFxTest::SetUp();
+    savedwind = windstrength;
+    windstrength = 0;
+  }
+  void TearDown() override {
+    GFX_particleexit();
+    if (pack != PACK_NONE) PACK_close(pack);
+    windstrength = savedwind;
+    MatchFxTest::TearDown();
+  }
+  void puffpack() {
+    std::vector<matchfx::Bytes> entries(MKSMALL_PARTICLEENTRY, matchfx::Bytes{0});
+    entries.push_back(MKSMALL_particles());
+    putpack("puff.dat", entries);
+    pack = PACK_open("puff.dat", static_cast<std::uint32_t>(12 * entries.size()));
+    ASSERT_NE(pack, PACK_NONE);
+  }
+  std::uint16_t savedwind = 0;
+  std::uint16_t pack = PACK_NONE;
+};
+
+TEST_F(ParticleScene, BreathFromADrivenEmitterGolden) {
+  puffpack();
+  GFX_particleinit(pack, static_cast<int>(MKSMALL_PARTICLEENTRY));
+  ASSERT_NE(PART_texture(), nullptr);
+  // Every draw of the generator scripted: spreads, frames and counts.
+  std::vector<std::uint32_t> draws;
+  for (std::uint32_t i = 0; i < 400; i++) draws.push_back((i * 40503u + 7u) & 0xFFFF);
+  SYS_scriptrandrange(draws);
+  EmitterDesc d;
+  d.toemit = 10;
+  d.perstep = 3;
+  d.size = 24;
+  d.alpha = 220;
+  d.growth = 230;
+  const std::int32_t at[3] = {-20 << 16, 0, -16 << 16};
+  const std::int16_t dir[3] = {900, 0, 400};  // breathed forward and up
+  for (int k = 0; k < 3; k++) {
+    d.position[k] = at[k];
+    d.direction[k] = dir[k];
+  }
+  Emitter* e = GFX_emitternew(d);
+  ASSERT_NE(e, nullptr);
+  for (int step = 0; step < 5; step++) GFX_emitterstart(e, at, dir, 0);
+  ASSERT_GT(SYS_scriptedleft(), 0u) << "no draw came from the generator";
+  ASSERT_GT(e->live, 3);
+  static Emitter* drawn = nullptr;
+  drawn = e;
+  OBJ_setlayerhooks(
+      layer,
+      [](DisplayLayer*) {
+        const std::int32_t where[3] = {0, 0, 400 << 16};
+        MAT_loadmathlib();
+        MAT_translate(where);
+        GFX_emitterdraw(drawn, currentview->table);
+      },
+      nullptr);
+  const tgatest::Image image = frame();
+  OBJ_setlayerhooks(layer, nullptr, nullptr);
+  // Puffs are white: some pixel is lit well above black.
+  int lit = 0;
+  for (std::uint16_t px : image.pixels) lit += ((px >> 10) & 31) > 8 && ((px >> 5) & 31) > 8 && (px & 31) > 8;
+  EXPECT_GT(lit, 50) << "the puffs draw white over the black field";
+  EXPECT_EQ(tgatest::check_golden("breath_puffs", image), "");
 }
 
 }  // namespace

@@ -89,13 +89,19 @@ TEST_F(PaletteObjects, ScaleClampsAndTruncates) {
   EXPECT_EQ(entries(id), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
-TEST_F(PaletteObjects, UniqueColourRaisesTheBlueOfEqualEntries) {
+TEST_F(PaletteObjects, UniqueColourMovesTheBlueOfEqualEntriesOneStep) {
   const std::int32_t id = PIXF_createpalette(4);
   const std::vector<std::uint8_t> c = {255, 9, 9, 0, 255, 9, 9, 255, 255, 9, 8, 255, 255, 9, 9, 7};
   const ColourTable t = argb(c);
   ASSERT_EQ(PIXF_setpaletteentries(id, 0, 4, &t), 1);
   PIXF_uniquecolour(id, 0);
-  EXPECT_EQ(entries(id), (std::vector<std::uint8_t>{255, 9, 9, 0, 0, 9, 9, 255, 255, 9, 8, 255, 0, 9, 9, 7}));
+  // Full blue steps down: a wrap to 0 would turn the colour yellow.
+  EXPECT_EQ(entries(id), (std::vector<std::uint8_t>{255, 9, 9, 0, 254, 9, 9, 255, 255, 9, 8, 255, 254, 9, 9, 7}));
+  const std::vector<std::uint8_t> d = {7, 9, 9, 0, 7, 9, 9, 255, 8, 9, 9, 255, 7, 9, 9, 7};
+  const ColourTable u = argb(d);
+  ASSERT_EQ(PIXF_setpaletteentries(id, 0, 4, &u), 1);
+  PIXF_uniquecolour(id, 0);
+  EXPECT_EQ(entries(id), (std::vector<std::uint8_t>{7, 9, 9, 0, 8, 9, 9, 255, 8, 9, 9, 255, 8, 9, 9, 7}));
 }
 
 TEST_F(PaletteObjects, BlendMixesByteByByte) {

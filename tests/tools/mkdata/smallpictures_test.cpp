@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "match/label.h"
 #include "match/pichead.h"
+#include "render/2d/prm.h"
 
 namespace {
 
@@ -58,6 +61,63 @@ TEST(SmallPictures, TheGamesReadersTakeEveryPicture) {
   EXPECT_EQ(MKSMALL_markbits(0), 4);
   EXPECT_EQ(MKSMALL_markbits(3), 8);
   EXPECT_EQ(MKSMALL_markbits(7), 16);
+}
+
+TEST(SmallPictures, LabelFontsByteByByte) {
+  // Font A: 47 glyphs; nine clear glyphs of 1 x 6 (10 bytes each), then
+  // the filled cell of 'A' and the empty cell of 'K'.
+  const Bytes a = MKSMALL_labelfont(true);
+  const Bytes table = {47, 0, 0, 0, 10, 0, 20, 0, 30, 0, 40, 0, 50, 0, 60, 0, 70, 0, 80, 0, 90, 0, 118, 0};
+  ASSERT_GT(a.size(), 2u + 2u * 47u + 118u);
+  EXPECT_EQ(Bytes(a.begin(), a.begin() + 24), table);
+  const std::size_t records = 2 + 2 * 47;
+  EXPECT_EQ(Bytes(a.begin() + records, a.begin() + records + 10), (Bytes{0, 0xFA, 1, 6, 0, 0, 0, 0, 0, 0}));
+  const Bytes filled = {0, 0xFA, 4, 6, 0, 0, 0, 0,  //
+                        15, 15, 15, 0, 15, 15, 15, 0, 15, 15, 15, 0, 15, 15, 15, 0, 15, 15, 15, 0};
+  EXPECT_EQ(Bytes(a.begin() + records + 90, a.begin() + records + 118), filled);
+  const std::size_t at19 = records + (a[2 + 2 * 19] | a[3 + 2 * 19] << 8);
+  const Bytes outline = {0, 0xFA, 4, 6, 0, 0, 0, 0,  //
+                         15, 15, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 15, 15, 0};
+  EXPECT_EQ(Bytes(a.begin() + static_cast<std::ptrdiff_t>(at19), a.begin() + static_cast<std::ptrdiff_t>(at19) + 28),
+            outline);
+  // Font B: 38 glyphs from 'A', its first record right after the table.
+  const Bytes b = MKSMALL_labelfont(false);
+  ASSERT_GE(b.size(), 2u + 76u + 4u);
+  EXPECT_EQ(b[0], 38);
+  EXPECT_EQ(b[1], 0);
+  EXPECT_EQ(b[2], 0);
+  EXPECT_EQ(b[3], 0);
+  EXPECT_EQ(Bytes(b.begin() + 78, b.begin() + 80), (Bytes{0, 0xFA}));
+  EXPECT_EQ(b[81], 6);
+}
+
+TEST(SmallPictures, LabelsDrawWithTheFonts) {
+  // Read back by the labels' own text routine: font B spells, font A's
+  // bar glyphs fill three cells of ten.
+  const Bytes a = MKSMALL_labelfont(true), b = MKSMALL_labelfont(false);
+  LABEL_init(a, b);
+  prmInkColour = 0;
+  std::vector<std::uint8_t> buffer(64 * LABEL_HEIGHT / 2, 0xEE);
+  const LabelLayout words = LABEL_layout("QB 12", LABELF_FONTB);
+  EXPECT_GT(words.textwidth, 2 + 4 * 3);
+  ASSERT_EQ(LABEL_rasterise("QB 12", LABELF_FONTB, buffer), words.width);
+  int inked = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(words.width) * LABEL_HEIGHT / 2; i++)
+    inked += (buffer[i] >> 4 != 0) + ((buffer[i] & 15) != 0);
+  EXPECT_GT(inked, 20) << "every letter and digit has its glyph";
+  const std::array<char, 11> bar = LABEL_glyphs(3);
+  const LabelLayout cells = LABEL_layout(bar.data(), 0);
+  EXPECT_EQ(cells.textwidth, 10 * 4 + 2) << "ten cells of 4";
+  ASSERT_EQ(LABEL_rasterise(bar.data(), 0, buffer), 48);
+  // Row 3 crosses every cell: filled ones are inked in their middle
+  // column, empty ones are not.
+  const int row = 3, first = cells.startx;
+  auto pixel = [&](int x) {
+    const std::uint8_t v = buffer[static_cast<std::size_t>(row * 24 + x / 2)];
+    return (x & 1) ? v & 15 : v >> 4;
+  };
+  for (int k = 0; k < 10; k++) EXPECT_EQ(pixel(first + 4 * k + 1) != 0, k < 3) << "cell " << k;
+  LABEL_reset();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/mkdata/formats/imagewriters.h"
+
 namespace {
 
 void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
@@ -59,6 +61,66 @@ std::vector<std::uint8_t> MKSMALL_picture(std::uint16_t width, std::uint16_t hei
   }
   for (std::uint16_t c : palette) put16(b, c);
   return b;
+}
+
+namespace {
+
+struct FontGlyph {
+  int width = 0;
+  std::vector<std::uint8_t> pixels;  // width x 6
+};
+
+// The 5 x 7 design of a character in six rows (the design's sixth row,
+// the one just above its foot, is left out: the label texture is 7 rows).
+FontGlyph letter(char c) {
+  static constexpr int ROWS[6] = {0, 1, 2, 3, 4, 6};
+  FontGlyph g;
+  g.width = std::max(MKIMG_glyphwidth(c), 2);
+  g.pixels.assign(static_cast<std::size_t>(g.width) * 6, 0);
+  for (int r = 0; r < 6; r++)
+    for (int x = 0; x < g.width; x++)
+      if (MKIMG_glyphpixel(c, x, ROWS[r])) g.pixels[static_cast<std::size_t>(r * g.width + x)] = MKSMALL_FONTINK;
+  return g;
+}
+
+// A bar cell 3 wide and 5 high on the baseline, filled or drawn as an
+// outline, with a clear column after it.
+FontGlyph cell(bool filled) {
+  FontGlyph g;
+  g.width = 4;
+  g.pixels.assign(4 * 6, 0);
+  for (int r = 1; r < 6; r++)
+    for (int x = 0; x < 3; x++)
+      if (filled || r == 1 || r == 5 || x != 1) g.pixels[static_cast<std::size_t>(r * 4 + x)] = MKSMALL_FONTINK;
+  return g;
+}
+
+char glyphchar(int code) {
+  if (code < 26) return static_cast<char>('A' + code);
+  if (code < 36) return static_cast<char>('0' + code - 26);
+  return code == 36 ? '-' : '.';
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MKSMALL_labelfont(bool fonta) {
+  std::vector<FontGlyph> glyphs;
+  if (fonta)
+    for (int i = 0; i < MKSMALL_FONTAFIRST; i++) glyphs.push_back(FontGlyph{1, std::vector<std::uint8_t>(6, 0)});
+  for (int code = 0; code < MKSMALL_FONTGLYPHS; code++)
+    glyphs.push_back(fonta && code < 20 ? cell(code < 10) : letter(glyphchar(code)));
+  std::vector<std::uint8_t> table, records;
+  put16(table, static_cast<std::uint32_t>(glyphs.size()));
+  for (const FontGlyph& g : glyphs) {
+    put16(table, static_cast<std::uint32_t>(records.size()));
+    records.push_back(0);                              // x offset
+    records.push_back(static_cast<std::uint8_t>(-6));  // y offset: on the baseline
+    records.push_back(static_cast<std::uint8_t>(g.width));
+    records.push_back(6);
+    records.insert(records.end(), g.pixels.begin(), g.pixels.end());
+  }
+  table.insert(table.end(), records.begin(), records.end());
+  return table;
 }
 
 std::vector<std::uint8_t> MKSMALL_particles() {

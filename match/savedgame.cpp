@@ -327,9 +327,15 @@ void SVGM_controllerteams() {
 
 void SVGM_continue() {
   SVGM_restore(savedgame);
+  // The three marks of a restore: the match start skips its new-match
+  // set-up, the team blocks keep their restored state, and the flow's clock
+  // start keeps the saved game clock (without it the continued quarter
+  // would start again full).
   matchrestoring = 1;
   restoringgame = 1;
+  restoringsave = 1;
   GAME_start();
+  restoringsave = 0;
   restoringgame = 0;
   matchrestoring = 0;
 }
@@ -340,6 +346,12 @@ void GAME_resumeframe(Process* process) {
   FTXT_allocpicture();
   PTR_pushmode(0, 6);
   CTRL_setedgemask(0x90000);
+  // The official sets the ball down at the spot marker, which the record
+  // does not hold: without this the ball went down where the marker last
+  // stood (the middle of the field) instead of at the saved spot, was
+  // never ready for the snap, and the continued match stood still.
+  markerx = scrimmagex;
+  markery = scrimmagey;
   FLOW_sendofficial();
   playover = 0;
   FLOW_setplayclock(40, 1);

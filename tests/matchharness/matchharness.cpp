@@ -32,12 +32,28 @@
 //
 // Cases: "constant" (every frame 2 ticks) and "recorded" (the list given).
 // --write replaces that case's lines in the file and keeps the other's.
+//
+// Case "continue" (every frame 2 ticks): a saved game carried into a new
+// run. The harness first runs itself as a second process (--savefile FILE)
+// that plays the "constant" match to the first play call of the second
+// quarter, takes the match snapshot there and writes its serialised record
+// to FILE. It then reads the record back as the save-file layer does
+// (SVGM_readimage, SVGM_validate, SVGM_controllerteams), continues it with
+// SVGM_continue and plays on to GAME_end. Its first lines tell the record;
+// after the first frame it checks that the running match holds the saved
+// period, game clock, down, spot, line to gain, scores, timeouts and
+// weather, with `playflags` started again at 0. The record keeps no
+// player positions, generator or coach history, so the continued run has
+// hashes of its own.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <span>
 #include <sstream>
 #include <string>
@@ -63,14 +79,17 @@
 #include "match/camera.h"
 #include "match/game.h"
 #include "match/playcall.h"
+#include "match/savedgame.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
+#include "sim/motion.h"
 #include "render/objects.h"
 #include "sim/ball.h"
 #include "sim/ai.h"
 #include "sim/flow.h"
 #include "sim/playlog.h"
 #include "sim/vocab.h"
+#include "match/weather.h"
 #include "tests/support/harness_util.h"
 
 namespace {
@@ -100,6 +119,14 @@ int preset = 0;
 int quarter = 60;
 std::uint64_t camtrack = 14695981039346656037ull;
 std::uint32_t cammodes = 0;
+// The continue case (see the head of this file): the record's file, and
+// whether this process is the first run that writes it.
+std::string savefile;
+bool saving = false;
+bool savedtaken = false;  // the first run took its snapshot
+MatchSnapshot continued;  // the record the continued run started from
+bool continuechecked = false;
+bool continuekept = true;
 
 int whole(std::int32_t v) { return v >> 16; }
 
@@ -140,6 +167,66 @@ void note(const char* fmt, long a, long b, long c, long d, long e, long f) {
   run.story.push_back(line);
 }
 
+// The first run of the continue case: at the first play call of the second
+// quarter the match snapshot is taken and its record written to the file;
+// the process ends there (0 when the record was written).
+void savepoint() {
+  if (!saving || savedtaken || period != 2 || pcallstate == 0) return;
+  savedtaken = true;
+  MatchSnapshot s;
+  SVGM_take(s);
+  std::vector<std::uint8_t> bytes(SVGM_BYTES);
+  SVGM_write(s, std::span<std::uint8_t, SVGM_BYTES>(bytes.data(), SVGM_BYTES));
+  std::ofstream out(savefile, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  std::fprintf(stderr, "matchharness - saved the match at frame %d to %s\n", run.frame, savefile.c_str());
+  std::fflush(nullptr);
+  std::_Exit(out ? 0 : 1);
+}
+
+// The record the continued run starts from, told in the story.
+void tellrecord(const MatchSnapshot& s) {
+  note("record: period %ld, %ld s left, tick %ld, down %ld at %ld, line to gain %ld", s.period, s.clockseconds,
+       s.clocktick, s.down, whole(s.scrimmagey), whole(s.linetogain));
+  note("record: team %ld on offense, score %ld-%ld, timeouts %ld-%ld, play flags %ld", s.offense, s.teams[0].score,
+       s.teams[1].score, s.teams[0].timeouts, s.teams[1].timeouts, static_cast<long>(s.playflags));
+  note("record: wind %ld at %ld, temperature %ld, weather kind %ld, precipitation %ld, quarter %ld s",
+       s.weather.windspeed, s.weather.winddirection, s.weather.temperature, s.weatherkind,
+       static_cast<long>(s.weather.precipitation.level), s.quarterlength);
+}
+
+// The continued run, after its first frame: the running match holds what
+// the record saved, and its play flags started again at 0.
+void continuecheck() {
+  if (casename != "continue" || saving || continuechecked) return;
+  continuechecked = true;
+  const MatchSnapshot& s = continued;
+  struct Kept { const char* what; bool same; };
+  const Kept kept[] = {
+      {"period", period == s.period},
+      {"game clock", clockseconds == s.clockseconds && clocktick == static_cast<std::int16_t>(s.clocktick)},
+      {"quarter length", quarterlength == s.quarterlength},
+      {"down", down == s.down},
+      {"spot", scrimmagex == s.scrimmagex && scrimmagey == s.scrimmagey},
+      {"line to gain", linetogain == s.linetogain},
+      {"team on offense", offenseteam == s.offense && defenseteam == s.defense},
+      {"scores", matchteams[0].score == s.teams[0].score && matchteams[1].score == s.teams[1].score},
+      {"timeouts", matchteams[0].timeouts == s.teams[0].timeouts && matchteams[1].timeouts == s.teams[1].timeouts},
+      {"weather", winddirection == s.weather.winddirection && windstrength == s.weather.windspeed &&
+                      precipitation == s.weather.precipitation && temperature == s.weather.temperature &&
+                      weatherkind == s.weatherkind},
+      {"play flags at 0", playflags == 0},
+  };
+  for (const Kept& k : kept)
+    if (!k.same) {
+      continuekept = false;
+      run.story.push_back(std::string("continued, but the ") + k.what + " differs from the record");
+    }
+  note("continued at frame %ld: period %ld, %ld s left, down %ld at %ld, play flags %ld", run.frame, period,
+       clockseconds, down, whole(scrimmagey), static_cast<long>(playflags));
+}
+
 // Called after each frame of the match: a play whose ruling came in this
 // frame is hashed and told.
 void observe() {
@@ -158,6 +245,8 @@ void observe() {
   for (std::int64_t v : {std::int64_t{c.mode}, std::int64_t{c.focuscode}, std::int64_t{c.pos[0]}, std::int64_t{c.pos[1]},
                          std::int64_t{c.pos[2]}, std::int64_t{c.angles[0]}, std::int64_t{c.angles[2]}})
     camtrack = (camtrack ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
+  savepoint();
+  continuecheck();
 }
 
 std::string format(const std::string& name);
@@ -167,15 +256,26 @@ std::string othercases(const std::string& path, const std::string& name);
 // printed); the exit code.
 int conclude() {
   const std::string name = "match-" + casename;
+  if (saving) {
+    std::fprintf(stderr, "matchharness - the match ended before the second quarter's first play call\n");
+    return 1;
+  }
   const std::string result = format(name);
   // A match that did not reach GAME_end is told by the story's last lines
   // (and so differs from a golden file of a whole match).
   if (!run.ended) std::fprintf(stderr, "matchharness - the match did not reach GAME_end within %d frames\n", framecap);
+  if (!continuekept) {
+    std::fprintf(stderr, "matchharness - the continued match lost part of its saved state\n");
+    return 1;
+  }
   if (!writefile.empty()) {
     const std::string keep = othercases(writefile, name);
     return HARNESS_finish("matchharness", writefile, "",
-                          "# Whole-match harness: case, frame and state hash after each ruled play and at the end; "
-                          "then the story of the match and its sound log.",
+                          casename == "continue"
+                              ? "# Whole-match harness, a saved game continued: the saved record, then frame and state "
+                                "hash after each ruled play and at the end; the story of the match and its sound log."
+                              : "# Whole-match harness: case, frame and state hash after each ruled play and at the "
+                                "end; then the story of the match and its sound log.",
                           keep + result);
   }
   if (!checkfile.empty()) {
@@ -275,6 +375,48 @@ void harnessmain() {
   appmode.current = harnessframe;
 }
 
+// The continue case's second run: the saved game read from the first
+// run's file as the save-file layer reads one, then continued.
+void harnesscontinue() {
+  fixedstepmode = 1;
+  fixedstepunits = 1;
+  SYS_seedrandom(kSeed);
+  SOUND_settap(hearsound);
+  ROSTER_loadnewest();
+  std::ifstream in(savefile, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!SVGM_readimage(bytes, SVGM_record()) || SVGM_validate() != 1) {
+    std::fprintf(stderr, "matchharness - the saved game in %s was not loaded\n", savefile.c_str());
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+  continued = SVGM_record();
+  tellrecord(continued);
+  SVGM_controllerteams();
+  FE_gamemode = FEMODE_EXHIBITION;
+  cameraoption = static_cast<std::uint8_t>(preset);
+  matchweather = 0;
+  matchnight = 0;
+  run.routine = SVGM_continue;
+  appmode.current = harnessframe;
+}
+
+// Runs this program again as the continue case's first run; true when it
+// wrote the record.
+bool firstrun(const char* self, const std::string& ticksfile, const std::string& root) {
+  std::remove(savefile.c_str());
+  std::vector<std::string> args = {self, "--case", "continue", "--saving", savefile, "--ticks", ticksfile,
+                                   "--root", root};
+  std::vector<char*> cargs;
+  for (std::string& a : args) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, cargs.data(), environ) != 0) return false;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::string format(const std::string& name) {
   std::ostringstream s;
   s << HARNESS_hashlines(name, run.hashes);
@@ -317,20 +459,28 @@ int main(int argc, char** argv) {
     else if (o == "--cap") framecap = std::atoi(argv[i + 1]);
     else if (o == "--preset") preset = std::atoi(argv[i + 1]);
     else if (o == "--quarter") quarter = std::atoi(argv[i + 1]);
+    else if (o == "--saving") saving = true, savefile = argv[i + 1];
   }
   std::vector<int> recorded;
-  if ((casename != "constant" && casename != "recorded") || ticksfile.empty() || root.empty() || preset < 0 || preset > 9 ||
-      quarter < 1 || quarter > 900 || !HARNESS_readticks("matchharness", ticksfile, &recorded)) {
-    std::fprintf(stderr, "usage: matchharness --case constant|recorded --ticks LIST --root DIR [--check FILE | --write FILE] [--preset 0-9] [--quarter S]\n");
+  if ((casename != "constant" && casename != "recorded" && casename != "continue") || ticksfile.empty() || root.empty() ||
+      preset < 0 || preset > 9 || quarter < 1 || quarter > 900 || !HARNESS_readticks("matchharness", ticksfile, &recorded)) {
+    std::fprintf(stderr, "usage: matchharness --case constant|recorded|continue --ticks LIST --root DIR [--check FILE | --write FILE] [--preset 0-9] [--quarter S]\n");
     return 2;
   }
-  run.ticks = casename == "constant" ? std::vector<int>{2} : recorded;
+  run.ticks = casename == "recorded" ? recorded : std::vector<int>{2};
+  if (casename == "continue" && !saving) {
+    savefile = root + "/matchharness-continue.svgm";
+    if (!firstrun(argv[0], ticksfile, root)) {
+      std::fprintf(stderr, "matchharness - the first run did not save the match at the second quarter's first play call\n");
+      return 1;
+    }
+  }
   std::vector<std::string> args = {argv[0], "--headless", "--root", root};
   std::vector<char*> cargs;
   for (std::string& a : args) cargs.push_back(a.data());
   cargs.push_back(nullptr);
   buildkind = BuildKind::Direct3D;
-  gamefrontend = harnessmain;
+  gamefrontend = casename == "continue" && !saving ? harnesscontinue : harnessmain;
   const int rc = SHELL_main(static_cast<int>(cargs.size()) - 1, cargs.data());
   // The harness ends the process itself when the match is over
   // (conclude()); coming back here means the start-up failed.

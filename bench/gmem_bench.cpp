@@ -2,11 +2,15 @@
 // the game's: mostly small records (16-200 bytes) and some buffers of
 // 4-64 KB, with a standing set of live blocks freed in random order. The
 // game heap's random churn also prints its time as a multiple of malloc's
-// (measured in the same run) and the largest free block left after it.
+// and the largest free block left after it. The multiple is the median of
+// rounds that each churn both, one right after the other: on a busy machine
+// the processor's speed drifts over seconds, and a best run of each taken
+// far apart swung the figure by half.
 #include <benchmark/benchmark.h>
 
 #include "bench/benchclock.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -45,25 +49,6 @@ void churn(std::vector<void*>& live, Alloc alloc, Free release) {
     slot = alloc(s.sizes[kLive + i]);
     benchmark::DoNotOptimize(slot);
   }
-}
-
-// Seconds for one churn of malloc/free, the best of a few, for the ratio.
-double mallocchurn() {
-  static double best = 0;
-  if (best > 0) return best;
-  const Script& s = script();
-  std::vector<void*> live(kLive);
-  for (int i = 0; i < kLive; i++) live[i] = std::malloc(s.sizes[i]);
-  auto m = [](std::size_t n) { return std::malloc(n); };
-  auto f = [](void* p) { std::free(p); };
-  for (int r = 0; r < 20; r++) {
-    const double t0 = threadseconds();
-    churn(live, m, f);
-    const double t = threadseconds() - t0;
-    if (best == 0 || t < best) best = t;
-  }
-  for (void* p : live) std::free(p);
-  return best;
 }
 
 // `first` runs after the first churn (so that what it sees does not depend
@@ -117,14 +102,41 @@ struct GameHeap {
 
 void BM_GameHeap_RandomChurn(benchmark::State& state) {
   GameHeap heap;
-  const double m = mallocchurn();
-  double largest = 0;
-  run(
-      state, gameheap_alloc, gameheap_free, [&] { largest = static_cast<double>(GMEM_largestfree(0)); },
-      [&](double best) {
-        state.counters["x_malloc"] = best / m;
-        state.counters["largestfree"] = largest;
-      });
+  const Script& s = script();
+  std::vector<void*> live(kLive), mlive(kLive);
+  for (int i = 0; i < kLive; i++) {
+    live[i] = gameheap_alloc(s.sizes[i]);
+    mlive[i] = std::malloc(s.sizes[i]);
+  }
+  auto m = [](std::size_t n) { return std::malloc(n); };
+  auto f = [](void* p) { std::free(p); };
+  std::vector<double> ratios;
+  double largest = 0, best = 0, mbest = 0;
+  for (auto _ : state) {
+    double t0 = threadseconds();
+    churn(live, gameheap_alloc, gameheap_free);
+    const double t = threadseconds() - t0;
+    if (ratios.empty()) largest = static_cast<double>(GMEM_largestfree(0));
+    state.PauseTiming();
+    t0 = threadseconds();
+    churn(mlive, m, f);
+    const double mt = threadseconds() - t0;
+    state.ResumeTiming();
+    if (best == 0 || t < best) best = t;
+    if (mbest == 0 || mt < mbest) mbest = mt;
+    if (mt > 0) ratios.push_back(t / mt);
+  }
+  for (void* p : live) gameheap_free(p);
+  for (void* p : mlive) std::free(p);
+  state.SetItemsProcessed(state.iterations() * kOps);
+  if (!ratios.empty()) {
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x_malloc"] = ratios[ratios.size() / 2];
+  }
+  // Nanoseconds of one free and one allocation, each side's best round.
+  state.counters["ns_pair"] = best / kOps * 1e9;
+  state.counters["ns_pair_malloc"] = mbest / kOps * 1e9;
+  state.counters["largestfree"] = largest;
 }
 
 void BM_Malloc_RandomChurn(benchmark::State& state) {

@@ -11,6 +11,21 @@
 
 HeapDesc gmemheap0 = {nullptr, GMEM_SMALLHEAP, 8192, GMEM_ALIGN};
 
+// Why the free blocks stay in a splay tree and nothing faster by size or
+// address: the fit takes the first node of the root's right spine that is
+// large enough, so the block a request gets depends on the shape the last
+// splays left. Free blocks of 60 and 100 bytes: with 100 at the root and
+// 60 its left child a need of 52 takes the 100-byte block; with 60 at the
+// root and 100 its right child it takes the 60-byte one. Only replaying the
+// splays gives the same blocks, and the placement tests hold them.
+// What was tried on the churn benchmark beside that: reading the
+// descriptor from the block's header instead of the address index ran about
+// 45% slower (the headers of long-lived blocks are out of the cache);
+// fetching both grandchildren of a splay step ahead changed nothing
+// measurable. The lock is about a tenth of a free and an allocation, but
+// under the virtual clock the platform's lock is what makes a thread that
+// waits for it wait its turn; a lock of the heap's own would bypass that.
+
 namespace {
 
 constexpr std::uint32_t NONE = 0xFFFFFFFFu;  // no block ("-1")

@@ -32,6 +32,7 @@
 #include "sim/control.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
+#include "tests/support/input_fixture.h"
 
 namespace {
 
@@ -82,10 +83,10 @@ Bytes fixture() {
   return b;
 }
 
-class SavedReplay : public ::testing::Test {
+class SavedReplay : public InputTest {
  protected:
   void SetUp() override {
-    DEBUG_setsink([this](std::string_view t) { diagnostics.emplace_back(t); });
+    InputTest::SetUp();
     RPLY_reset();
     RPLY_playreset();
     saved = std::to_array(storeslots);
@@ -118,7 +119,7 @@ class SavedReplay : public ::testing::Test {
     appmode.current = nullptr;
     ballobject = nullptr;
     resetmatch();
-    DEBUG_setsink(nullptr);
+    InputTest::TearDown();
   }
   static void resetmatch() {
     SVGM_reset();
@@ -156,7 +157,6 @@ class SavedReplay : public ::testing::Test {
   std::uint32_t savedstatus = 0;
   DisplayObject ball{};
   Bytes shown;
-  std::vector<std::string> diagnostics;
 };
 
 TEST_F(SavedReplay, TheImageFollowsItsTable) {

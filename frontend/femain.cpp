@@ -27,6 +27,7 @@
 #include "core/seams/frontshell_seam.h"
 #include "league/statstore.h"
 #include "core/seams/match_seam.h"
+#include "match/replaysave.h"
 #include "match/savedgame.h"
 #include "match/game.h"
 #include "net/netgame.h"

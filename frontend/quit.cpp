@@ -1,5 +1,6 @@
 #include "frontend/quit.h"
 #include "match/presenthelp.h"
+#include "match/replayplay.h"
 
 #include <cstdio>
 #include <cstring>

@@ -21,6 +21,7 @@
 #include "core/seams/savedgame_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
+#include "match/replayplay.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"

@@ -16,6 +16,7 @@
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
+#include "match/replayplay.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "league/records.h"

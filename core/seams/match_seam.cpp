@@ -19,7 +19,6 @@ std::uint16_t matchsetup[2] = {0, 0};
 DisplayLayer* modelayer = nullptr;
 std::uint32_t modeword = 0;
 
-void RPLY_load() { appmode.current = FE_main; }
 
 
 std::uint32_t matchstateflags = 0;

@@ -7,11 +7,6 @@
 
 struct DisplayLayer;
 
-// The state routine of a saved replay (a match is match/game.h's
-// GAME_start, a saved game match/savedgame.h's SVGM_continue). The
-// stand-in hands straight back to the front end.
-void RPLY_load();
-
 // The network snapshot hooks of a camera view's set-up are
 // match/replaynet.h.
 

@@ -38,7 +38,6 @@ void FTXT_showboard(int item, int x, int y) { note("FTXT_showboard", {item, x, y
 void FTXT_hideboard(int item) { note("FTXT_hideboard", {item}); }
 void FTXT_dropboard(int item) { note("FTXT_dropboard", {item}); }
 
-void RPLY_run(int a, int word, int b) { note("RPLY_run", {a, word, b}); }
 void ROSTER_defaultspots(int team) { note("ROSTER_defaultspots", {team}); }
 
 std::vector<std::string> INTROSEAM_takecalls() {

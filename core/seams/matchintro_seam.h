@@ -38,8 +38,6 @@ void FTXT_hideboard(int item);
 void FTXT_dropboard(int item);
 
 // ---- Replays, sound, scene -------------------------------------------------------
-// Plays the scoring play's replay; the stand-in returns at once.
-void RPLY_run(int a, int word, int b);
 // The default formation spots of a team for a scrimmage down.
 void ROSTER_defaultspots(int team);
 

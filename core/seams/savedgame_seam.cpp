@@ -6,8 +6,6 @@ std::vector<FieldMessage> messages;
 
 std::uint16_t stadiumscene[7] = {};
 
-int RPLY_moved() { return 0; }
-
 void FTXT_queuemessage(const FieldMessage& message) { messages.push_back(message); }
 
 std::vector<FieldMessage> FTXTSEAM_take() {

@@ -1,14 +1,10 @@
 // Stand-in: what the quit confirmation and the league's record checks need
-// of match flow, which is not built yet: the instant replay's moved flag,
-// the field-text message queue and the stadium scene's current values.
+// of match flow, which is not built yet: the field-text message queue and the stadium scene's current values.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-// Nonzero while an instant replay has moved the camera (the stand-in: 0).
-int RPLY_moved();
 
 // A field message {handler kind, arguments, text buffer} queued for the
 // field text. The all-time record notice is kind 175 with the record

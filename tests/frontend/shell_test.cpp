@@ -15,6 +15,7 @@
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/match_seam.h"
+#include "match/replaysave.h"
 #include "match/savedgame.h"
 #include "match/game.h"
 #include "core/seams/season_seam.h"

@@ -16,6 +16,7 @@
 #include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "league/statdrive.h"
+#include "match/replayplay.h"
 #include "match/scoresummary.h"
 #include "match/banners.h"
 #include "match/gaud.h"
@@ -55,6 +56,7 @@ class ScoringSummary : public ::testing::Test {
     std::snprintf(matchteams[0].records[1].name.data(), 13, "JONES");
   }
   void TearDown() override {
+    RPLY_playreset();
     GAME_closesummary();
     GAME_summaryreset();
     STAT_resetdrives();
@@ -193,7 +195,13 @@ TEST_F(ScoringSummary, ScoringReplay) {
   };
   // The field message, the event banner and the clock banner are the
   // field text's own (not noted); the rest are the intro stand-in's calls.
+  // The replay itself (no recording here: it returns at once) notes the
+  // request.
   const Calls replay = {"RPLY_run 3 4660 9"};
+  const auto withoutrun = [&](Calls calls) {
+    if (!calls.empty() && calls.front() == replay.front()) calls.erase(calls.begin());
+    return calls;
+  };
   // Around the replay the crowd stops (the cheer, the crowd track) and
   // starts again from the match's first section.
   const Calls crowd = {"AUD_stopeffect 62", "AUD_musicstop", "AUD_musicstart 90", "SND_setmusicvolume 90",
@@ -221,8 +229,13 @@ TEST_F(ScoringSummary, ScoringReplay) {
     if (c.banner) FTXT_clockbanner();
     else FTXT_dropclockbanner();
     PRESENTSEAM_reset();
+    RPLY_playreset();
     GAME_scorereplay(message);
-    EXPECT_EQ(INTROSEAM_takecalls(), c.calls) << c.mode << " " << int(c.watched) << " " << c.period;
+    EXPECT_EQ(INTROSEAM_takecalls(), withoutrun(c.calls)) << c.mode << " " << int(c.watched) << " " << c.period;
+    const std::array<int, 4> asked = RPLY_runsasked();
+    const bool ran = c.calls == replay || c.calls == withbanner;
+    const std::array<int, 4> want = ran ? std::array<int, 4>{1, 3, 0x1234, 9} : std::array<int, 4>{};
+    EXPECT_EQ(asked, want) << c.mode << " " << int(c.watched);
     EXPECT_EQ(sound.texts(), c.calls == replay || c.calls == withbanner ? crowd : Calls{}) << c.mode << " " << int(c.watched);
     // The replay remark reaches the announcer, who says nothing to it.
     const bool cue = announcer.takeclears() > 0;

@@ -1,0 +1,866 @@
+#include "match/replayplay.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core/appstate.h"
+#include "core/debug.h"
+#include "core/gameclock.h"
+#include "core/fixed.h"
+#include "core/input/ctrl.h"
+#include "core/input/devices.h"
+#include "core/random.h"
+#include "core/safediv.h"
+#include "frontend/lobby.h"
+#include "match/camera.h"
+#include "match/cameramodes.h"
+#include "match/gamestart.h"
+#include "match/playselect.h"
+#include "match/replay.h"
+#include "match/replaynet.h"
+#include "render/objects.h"
+#include "render/views.h"
+#include "sim/ball.h"
+#include "sim/control.h"
+#include "sim/fieldplayer.h"
+#include "sim/overlay.h"
+
+std::uint8_t replaymenuteam = 0;
+
+namespace {
+
+constexpr std::int32_t units(std::int32_t v) { return v * 65536; }
+
+int nextframe(int i) { return i + 1 == RPLY_FRAMES ? 0 : i + 1; }
+int prevframe(int i) { return i == 0 ? RPLY_FRAMES - 1 : i - 1; }
+
+bool sameanim(const FieldObject& a, const FieldObject& b) { return a.sequence == b.sequence && a.bank == b.bank; }
+
+}  // namespace
+
+// ---- The playback track ---------------------------------------------------------------
+
+void ReplayTrack::load(const ReplayRecorder& r) {
+  frames_.clear();
+  oldest_ = next_ = 0;
+  if (!r.allocated()) return;
+  frames_.resize(RPLY_FRAMES);
+  for (int i = 0; i < RPLY_FRAMES; i++) r.loadframe(i, frames_[static_cast<std::size_t>(i)]);
+  oldest_ = std::clamp(r.oldest(), 0, RPLY_FRAMES - 1);
+  next_ = std::clamp(r.next(), 0, RPLY_FRAMES - 1);
+}
+
+int ReplayTrack::ticks(int i) const {
+  if (i < 0 || i >= static_cast<int>(frames_.size())) return 0;
+  return frames_[static_cast<std::size_t>(i)].header.ticks;
+}
+
+ReplaySpot ReplayTrack::locate(std::int32_t position) const {
+  ReplaySpot s;
+  s.a = s.b = oldest_;
+  if (position < 0) position = 0;
+  if (empty()) {
+    s.held = position > 0;
+    return s;
+  }
+  std::int32_t sum = 0, start = 0;
+  int at = oldest_;
+  // At most once round the ring: the walk ends on the frame before the
+  // write index.
+  for (int guard = 0; sum < position && guard < RPLY_FRAMES; guard++) {
+    start = sum;
+    sum += 256 * ticks(at);
+    s.a = at;
+    if (nextframe(at) == next_) {
+      s.held = sum < position;
+      position = sum;
+      s.b = at;
+      break;
+    }
+    at = nextframe(at);
+    s.b = at;
+  }
+  s.position = position;
+  s.fraction = s.a == s.b ? 0 : std::clamp(SAFE_div(position - start, ticks(s.a)), 0, 256);
+  return s;
+}
+
+int ReplayTrack::ticksbefore(int i, int a, const FieldObject& rec) const {
+  int sum = 0;
+  for (int j = a, guard = 0; j != oldest_ && guard < RPLY_FRAMES; guard++) {
+    j = prevframe(j);
+    const FieldObject& o = frame(j).objects[static_cast<std::size_t>(i)];
+    if (!o.animflag || !sameanim(o, rec)) break;
+    sum += ticks(j);
+  }
+  return sum;
+}
+
+int ReplayTrack::ticksafter(int i, int b, FieldObject& rec) const {
+  int sum = 0;
+  for (int j = b, guard = 0; guard < RPLY_FRAMES; guard++) {
+    const int k = nextframe(j);
+    if (k == next_) return 0;
+    const int before = sum;
+    sum += ticks(j);
+    const FieldObject& o = frame(k).objects[static_cast<std::size_t>(i)];
+    if (!o.animflag) return before;
+    if (!sameanim(o, rec)) {
+      rec.sequence = o.sequence;
+      rec.bank = o.bank;
+      return sum;
+    }
+    j = k;
+  }
+  return sum;
+}
+
+void ReplayTrack::animpairs(const ReplaySpot& spot, FieldFrame& fa, FieldFrame& fb, ReplayPairs& pairs) const {
+  const int t = ticks(spot.a);
+  for (int i = 0; i < FF_OBJECTS; i++) {
+    const auto k = static_cast<std::size_t>(i);
+    FieldObject& ra = fa.objects[k];
+    FieldObject& rb = fb.objects[k];
+    auto& w = pairs[k];
+    if (!rb.animflag) {
+      ra.sequence = rb.sequence;
+      ra.bank = rb.bank;
+      w[1] = 4096;
+      continue;
+    }
+    const int before = ticksbefore(i, spot.a, ra);
+    if (sameanim(ra, rb)) {
+      const int after = ticksafter(i, spot.b, rb);
+      const int whole = before + t + after;
+      w[0] = static_cast<std::uint16_t>(std::clamp(SAFE_div(before * 4096, whole), 0, 4096));
+      w[1] = static_cast<std::uint16_t>(std::clamp(SAFE_div((before + t) * 4096, whole), 0, 4096));
+    } else {
+      w[0] = static_cast<std::uint16_t>(std::clamp(SAFE_div(before * 4096, before + t), 0, 4096));
+      w[1] = 4096;
+    }
+  }
+}
+
+// ---- The controls ---------------------------------------------------------------------
+
+int RPLY_nextspeed(int speed, std::uint32_t pressed, std::uint32_t released, bool machinetest) {
+  if (pressed & RPLYB_FASTFORWARD)
+    speed = RPLY_FASTFORWARD;
+  else if (released & RPLYB_FASTFORWARD)
+    speed = RPLY_PAUSE;
+  if (pressed & RPLYB_REWIND)
+    speed = RPLY_REWIND;
+  else if (released & RPLYB_REWIND)
+    speed = RPLY_PAUSE;
+  if (pressed & RPLYB_PLAY) speed = RPLY_PLAY;
+  if (pressed & RPLYB_SLOW)
+    speed = speed == RPLY_PAUSE ? RPLY_SLOW : RPLY_PAUSE;
+  else if (released & RPLYB_SLOW)
+    speed = RPLY_PAUSE;
+  if (machinetest) speed = RPLY_TESTSHOT;
+  return speed;
+}
+
+std::int32_t RPLY_advance(int speed, std::int32_t position, std::uint32_t frameticks) {
+  const auto t = static_cast<std::int32_t>(std::min<std::uint32_t>(frameticks, 1u << 16));
+  switch (speed) {
+    case RPLY_PLAY: return position + 256 * t;
+    case RPLY_FASTFORWARD: return position + 768 * t;
+    case RPLY_REWIND: return position - 768 * t;
+    case RPLY_SLOW: return position + 64;
+    default: return position;
+  }
+}
+
+int RPLY_turn(int direction, std::uint32_t frameticks) {
+  const int t = static_cast<int>(std::min<std::uint32_t>(frameticks, 6));
+  return std::clamp(direction * t, -128, 127);
+}
+
+std::int32_t RPLY_zoomlimit(std::int32_t x, std::int32_t y, bool practice) {
+  const auto over = [](std::int32_t v, std::int32_t from) { return std::clamp(std::abs(v) - from, 0, 256); };
+  std::int32_t most = 0;
+  if (practice)
+    most = std::clamp(640 * 2 - 3 * over(x, 80) - 4 * over(y, 400), 288 * 2, 640 * 2);
+  else
+    most = std::clamp(800 * 2 - 3 * over(x, 160) - 4 * over(y, 480), 288 * 2, 800 * 2);
+  return units(most) / 2;
+}
+
+std::int32_t RPLY_zoomdistance(std::int32_t requested, std::int32_t limit) {
+  return std::min(std::max(requested, units(48)), limit);
+}
+
+int RPLY_buttonangle(std::uint32_t held) {
+  const bool up = held & RPLYB_UP, right = held & RPLYB_RIGHT, down = held & RPLYB_DOWN, left = held & RPLYB_LEFT;
+  if (up && right) return 512;
+  if (right && down) return 1536;
+  if (down && left) return 2560;
+  if (left && up) return 3584;
+  if (up) return 0;
+  if (right) return 1024;
+  if (down) return 2048;
+  if (left) return 3072;
+  return -1;
+}
+
+int RPLY_pick(std::int32_t x, std::int32_t y, const ReplayPickField& f) {
+  const auto reach = [&](std::int32_t px, std::int32_t py) {
+    const std::int32_t dx = std::abs(px - x), dy = std::abs(py - y);
+    return std::max(dx, dy) + std::min(dx, dy) / 2 < RPLY_PICKREACH;
+  };
+  if (reach(f.ballx, f.bally)) return RPLY_PICKBALL;
+  int picked = RPLY_PICKNONE;
+  for (int s = 0; s < 11; s++) {
+    for (int team = 0; team < 2; team++) {
+      const auto i = static_cast<std::size_t>(11 * team + s);
+      if (!f.present[i] || !reach(f.players[i][0], f.players[i][1])) continue;
+      if (team == 0) return static_cast<int>(i);
+      picked = static_cast<int>(i);
+    }
+  }
+  return picked;
+}
+
+const ControlConfig& RPLY_keyconfig() {
+  // Keys by the controller layer's key numbers (the extended keys at 0x80
+  // and above).
+  static const ControlConfig config = [] {
+    struct Key {
+      std::uint32_t code, bit;
+    };
+    static constexpr Key keys[CTRL_BINDINGS] = {
+        {0xCB, RPLYB_LEFT},        {0xCD, RPLYB_RIGHT},  {0xC8, RPLYB_UP},          {0xD0, RPLYB_DOWN},
+        {0x50, RPLYB_PLAY},        {0x4F, RPLYB_REWIND}, {0x51, RPLYB_FASTFORWARD}, {0x4B, RPLYB_SLOW},
+        {0x4C, RPLYB_CURSOR},      {0x4D, RPLYB_ZOOMIN}, {0x47, RPLYB_ZOOMOUT},     {0x48, RPLYB_HIDE},
+        {0x01, RPLYB_EXIT},        {0x4E, 0x10000},      {0x9C, RPLYB_EXIT},        {0x03, RPLYB_PLAY},
+        {0x02, RPLYB_REWIND},      {0x04, RPLYB_FASTFORWARD}, {0x05, RPLYB_SLOW},   {0x06, RPLYB_CURSOR},
+        {0x07, RPLYB_ZOOMIN},      {0x08, RPLYB_ZOOMOUT}, {0x09, RPLYB_HIDE},       {0x1C, RPLYB_PLAY},
+    };
+    ControlConfig c{};
+    for (std::size_t i = 0; i < CTRL_BINDINGS; i++) c.bindings[i] = ControlBinding{BIND_KEY, keys[i].code, keys[i].bit};
+    return c;
+  }();
+  return config;
+}
+
+// ---- The automatic replay's shot ------------------------------------------------------
+
+ReplayShot RPLY_shotfor(int team, int highlight, std::uint32_t draw, bool reversed, int offense) {
+  ReplayShot s;
+  const int h = highlight & 0xFF;
+  s.endside = team;
+  if (h == 47) {
+    s.kind = 3;
+    s.tripody = reversed ? -RPLY_TRIPODY : RPLY_TRIPODY;
+    return s;
+  }
+  s.yawdirection = (draw & 0x20) ? -1 : 1;
+  s.yawbase = (draw & 0x100) ? 0 : 2048;
+  s.yawshift = 14 + static_cast<int>(draw & 1);
+  s.team = offense;
+  switch (h) {
+    case 8:
+    case 20: s.kind = 2; break;
+    case 1: case 7: case 19: case 21: case 22: case 23: case 27: case 46: s.kind = 1; break;
+    case 35: case 36: case 37: case 38:
+      s.kind = 5;
+      s.yawbase = reversed ? 0 : 2048;
+      break;
+    case 40: case 41: case 42: case 52:
+      s.kind = 4;
+      s.team = -1;
+      s.yawbase = reversed ? 0 : 2048;
+      s.yawshift += 2;
+      break;
+    default: s.kind = 0; break;
+  }
+  if (h == 8) s.endside = team == 0 ? 1 : 0;
+  return s;
+}
+
+int RPLY_autoyaw(const ReplayShot& shot, std::int32_t x) {
+  const std::int32_t turn = (std::abs(x) >> shot.yawshift) * shot.yawdirection;
+  return (turn + shot.yawbase) & 0xFFF;
+}
+
+void RPLY_possession(ReplayShot& shot, int carrierteam) {
+  if (shot.kind == 1 || carrierteam < 0 || carrierteam == shot.team) return;
+  shot.team = carrierteam;
+  shot.yawbase = (shot.yawbase + 2048) & 0xFFF;
+}
+
+// ---- The match's replay ---------------------------------------------------------------
+
+namespace {
+
+inline constexpr std::uint16_t MODELCLASS = 7;
+
+// A field object kept while a replay shows.
+struct KeptObject {
+  DisplayObject* object = nullptr;
+  std::int32_t x = 0, y = 0, z = 0;
+  std::uint32_t flags = 0;
+  std::uint8_t classwords[32] = {};
+};
+
+struct LiveField {
+  std::array<KeptObject, FF_OBJECTS> objects{};
+  KeptObject ball, ballalt, shadow;
+  std::uint16_t angles[3] = {};
+  FieldPlayer* carrier = nullptr;
+  bool reversed = false;
+};
+
+struct Overlay {
+  bool open = false;
+  bool keyboard = false;
+  int slot = 0;
+  int config = 0;  // the slot's configuration in use
+  ControlConfig stored{};
+  bool stripshown = false;
+  bool cursorpicture = false;  // the third picture shows in place of the fourth
+};
+
+struct PlayState {
+  ReplayView view;
+  ReplayTrack track;
+  ReplayPairs pairs{};
+  GameCamera camera;
+  Overlay overlay;
+  std::unique_ptr<LiveField> live;
+  bool keeplive = true;
+  bool machinetest = false;
+  int slotwanted = -1;
+  std::function<void(int)> hook;
+  std::uint32_t lastheld = 0;
+  std::array<std::uint8_t, RPLY_BANKSLOTS * RPLY_BANKRECORDBYTES> storedbanks{};
+  std::array<int, 4> asked{};
+  int holdcounter = 0;
+  bool starthold = false;
+};
+
+PlayState& P() {
+  static PlayState p;
+  return p;
+}
+
+FieldPlayer* objectplayer(int i) {
+  if (i < 11) return PLYR_get(0, i);
+  if (i < 22) return PLYR_get(1, i - 11);
+  return PLYR_get(2, i - 22);
+}
+
+DisplayObject* targetobject(int target) {
+  if (target == RPLY_PICKBALL) return ballobject;
+  if (target >= 0 && target < FF_PLAYERS) {
+    FieldPlayer* p = objectplayer(target);
+    return p ? p->model : nullptr;
+  }
+  return nullptr;
+}
+
+void keep(KeptObject& k, DisplayObject* d) {
+  k.object = d;
+  if (!d) return;
+  k.x = d->x;
+  k.y = d->y;
+  k.z = d->z;
+  k.flags = d->flags;
+  std::memcpy(k.classwords, d->classwords, sizeof k.classwords);
+}
+
+void putback(const KeptObject& k) {
+  DisplayObject* d = k.object;
+  if (!d) return;
+  d->x = k.x;
+  d->y = k.y;
+  d->z = k.z;
+  d->flags = k.flags;
+  std::memcpy(d->classwords, k.classwords, sizeof k.classwords);
+}
+
+int replayslot() {
+  PlayState& p = P();
+  if (p.slotwanted >= 0) return p.slotwanted;
+  const int k = CTRL_firstkeyboard();
+  return k >= 0 && k < 16 ? k : 0;
+}
+
+bool mustleave() {
+  const std::uint32_t status = appstatus.load();
+  return status == APP_QUITTING || status == APP_CLOSEREQUESTED || LOBBY_islinkbroken();
+}
+
+void settarget(int target) {
+  ReplayView& v = P().view;
+  v.target = target;
+  if (DisplayObject* d = targetobject(target)) {
+    v.cursorx = d->x;
+    v.cursory = d->y;
+  }
+  v.cursorshown = false;
+  v.delay = RPLY_CURSORDELAY;
+}
+
+void focuscamera() {
+  PlayState& p = P();
+  DisplayObject* focus = targetobject(p.view.target);
+  if (p.view.target == RPLY_PICKBALL && ballcarrier && ballcarrier->model) focus = ballcarrier->model;
+  p.camera.focus = focus;
+}
+
+ReplayPickField pickfield() {
+  ReplayPickField f;
+  if (ballobject) {
+    f.ballx = ballobject->x >> 16;
+    f.bally = ballobject->y >> 16;
+  } else {
+    f.ballx = f.bally = 1 << 20;
+  }
+  for (int i = 0; i < FF_PLAYERS; i++) {
+    FieldPlayer* q = objectplayer(i);
+    if (!q || !q->model) continue;
+    f.present[static_cast<std::size_t>(i)] = true;
+    f.players[static_cast<std::size_t>(i)] = {q->model->x >> 16, q->model->y >> 16};
+  }
+  return f;
+}
+
+void movecursor(std::uint32_t held, int h, int vv) {
+  PlayState& p = P();
+  ReplayView& v = p.view;
+  v.delay -= static_cast<int>(std::min<std::uint32_t>(frameticks, 1000));
+  const int angle = RPLY_buttonangle(held);
+  const bool input = h != 0 || vv != 0 || angle >= 0;
+  if (v.delay > 0 || !input) {
+    if (v.target != RPLY_TARGETCURSOR) settarget(v.target);
+    return;
+  }
+  const int yaw = p.camera.angles[2];
+  const int t = static_cast<int>(std::min<std::uint32_t>(frameticks, 6));
+  const auto along = [](int a, std::int32_t length, std::int32_t& dx, std::int32_t& dy) {
+    Vector d{};
+    VEC_fromangle(a & 0xFFF, &d, length);
+    dx = d.x;
+    dy = d.y;
+  };
+  std::int32_t dx = 0, dy = 0;
+  if (v.target != RPLY_TARGETCURSOR) {
+    v.target = RPLY_TARGETCURSOR;
+    along(yaw + std::max(angle, 0), units(8), dx, dy);
+  } else if (h == 0 && vv == 0) {
+    along(yaw + angle, units(2 * t), dx, dy);
+  } else {
+    std::int32_t hx = 0, hy = 0, vx = 0, vy = 0;
+    along(yaw - 1024, 65536, hx, hy);
+    along(yaw, 65536, vx, vy);
+    dx = -(h * hx + vv * vx) / 4 * t;
+    dy = -(h * hy + vv * vy) / 4 * t;
+  }
+  v.cursorshown = true;
+  v.cursorx = std::clamp(v.cursorx + dx, units(-RPLY_CURSORMAXX), units(RPLY_CURSORMAXX));
+  v.cursory = std::clamp(v.cursory + dy, units(-RPLY_CURSORMAXY), units(RPLY_CURSORMAXY));
+  const int picked = RPLY_pick(v.cursorx >> 16, v.cursory >> 16, pickfield());
+  if (picked != RPLY_PICKNONE) settarget(picked);
+}
+
+void resetcamera() {
+  PlayState& p = P();
+  GameCamera& c = p.camera;
+  c.targetangles[0] = 1280;
+  c.angles[0] = 1024;
+  c.angles[1] = c.targetangles[1] = 0;
+  c.flags2 |= CAMF2_EYE;
+  const bool reversed = fieldview && VIEW_isreversed(fieldview);
+  const bool menuteam = replaymenuteam != 0;
+  c.targetangles[2] = (reversed && menuteam) || (!reversed && !menuteam) ? 2048 : 0;
+  p.view.requestedzoom = units(320);
+}
+
+bool reversedrecording() {
+  const ReplayRecorder& r = RPLY_recorder();
+  return r.allocated() && (r.bytes()[RPLY_REVERSEDAT] | r.bytes()[RPLY_REVERSEDAT + 1]) != 0;
+}
+
+int recordedoffense() {
+  const ReplayRecorder& r = RPLY_recorder();
+  if (!r.allocated()) return 0;
+  return r.bytes()[RPLY_OFFENSEAT] | r.bytes()[RPLY_OFFENSEAT + 1] << 8;
+}
+
+void attachcamera() {
+  PlayState& p = P();
+  p.camera.view = fieldview;
+  if (fieldview) VIEW_setcamera(fieldview, CAM_viewcallback, &p.camera);
+}
+
+void detachcamera() {
+  PlayState& p = P();
+  if (fieldview && matchcamera.view == fieldview) VIEW_setcamera(fieldview, CAM_viewcallback, &matchcamera);
+  else if (fieldview && p.camera.view == fieldview) VIEW_clearcamera(fieldview);
+  CAM_detach(&p.camera);
+  p.camera.view = nullptr;
+  CAM_setmodeupdate(11, nullptr);
+}
+
+void storebanks() {
+  PlayState& p = P();
+  const ReplayRecorder& r = RPLY_recorder();
+  if (!r.allocated()) return;
+  RPLY_loadanimbanks(r.bytes().subspan(RPLY_BANKSAT, RPLY_BANKSLOTS * RPLY_BANKRECORDBYTES), p.storedbanks);
+}
+
+void restorebanks() {
+  PlayState& p = P();
+  std::array<std::uint8_t, RPLY_BANKSLOTS * RPLY_BANKRECORDBYTES> now{};
+  RPLY_loadanimbanks(p.storedbanks, now);
+}
+
+// One pass of a modal loop's bookkeeping: the controllers, the test hook.
+int passes = 0;
+void pollpass() {
+  if (P().hook) P().hook(passes);
+  passes++;
+  CTRL_poll();
+}
+
+}  // namespace
+
+const ReplayView& RPLY_view() { return P().view; }
+GameCamera& RPLY_camera() { return P().camera; }
+void RPLY_setmachinetest(bool on) { P().machinetest = on; }
+void RPLY_setkeeplive(bool on) { P().keeplive = on; }
+void RPLY_setslot(int slot) { P().slotwanted = slot; }
+std::array<int, 4> RPLY_runsasked() { return P().asked; }
+void RPLY_setframehook(std::function<void(int)> hook) { P().hook = std::move(hook); }
+
+int RPLY_moved() { return P().view.speed; }
+std::int32_t RPLY_movedtime() { return P().view.speed ? static_cast<std::int32_t>(gameclock) : -1; }
+
+void RPLY_locate() {
+  PlayState& p = P();
+  p.view.spot = p.track.locate(p.view.position);
+  p.view.position = p.view.spot.position;
+}
+
+void RPLY_showframe() {
+  PlayState& p = P();
+  RPLY_locate();
+  if (p.track.empty()) return;
+  const ReplaySpot& s = p.view.spot;
+  FieldFrame fa = p.track.frame(s.a), fb = p.track.frame(s.b);
+  p.track.animpairs(s, fa, fb, p.pairs);
+  NetSnapshot a, b;
+  a.header = fa.header;
+  a.carrier = fa.carrier;
+  a.objects = fa.objects;
+  b.header = fb.header;
+  b.carrier = fb.carrier;
+  b.objects = fb.objects;
+  RPLY_placeball(a, b, s.fraction);
+  RPLY_placeobjects(a, b, s.fraction, &p.pairs);
+  RPLY_placecarrier(a, b, s.fraction);
+  ReplayView& v = p.view;
+  if (!v.automatic && v.target != RPLY_TARGETCURSOR && v.target != RPLY_PICKNONE) {
+    if (DisplayObject* d = targetobject(v.target); d && std::abs(d->x >> 16) > RPLY_CURSORMAXX) {
+      v.cursorx = units(d->x < 0 ? -RPLY_CURSORMAXX : RPLY_CURSORMAXX);
+      v.cursorshown = true;
+      v.target = RPLY_TARGETCURSOR;
+    }
+  }
+}
+
+void RPLY_controls(std::uint32_t held, std::uint32_t pressed, std::uint32_t released) {
+  PlayState& p = P();
+  ReplayView& v = p.view;
+  GameCamera& c = p.camera;
+  int h = 0, vv = 0;
+  if (!p.machinetest) {
+    std::uint8_t ax = 16, ay = 16;
+    CTRL_analog(v.slot, &ax, &ay);
+    vv = ay + ((held & RPLYB_DOWN) ? 32 : (held & RPLYB_UP) ? 0 : 16) - 32;
+    h = ax + ((held & RPLYB_RIGHT) ? 32 : (held & RPLYB_LEFT) ? 0 : 16) - 32;
+  }
+  if (!(held & RPLYB_CURSOR)) {
+    c.targetangles[2] = static_cast<std::uint16_t>((c.targetangles[2] + RPLY_turn(h, frameticks)) & 0xFFF);
+    const int pitch = c.targetangles[0] - RPLY_turn(vv, frameticks);
+    c.targetangles[0] = static_cast<std::uint16_t>(std::clamp(pitch, 1024, 2048));
+  } else {
+    movecursor(held, h, vv);
+  }
+  if (held & RPLYB_ZOOMIN) v.requestedzoom = c.modeword[0] - units(32);
+  if (held & RPLYB_ZOOMOUT) v.requestedzoom = c.modeword[0] + units(32);
+  const std::int32_t limit = RPLY_zoomlimit(v.cursorx >> 16, v.cursory >> 16, PCALL_inpractice());
+  c.modeword[0] = RPLY_zoomdistance(v.requestedzoom, limit);
+  c.distance = c.modeword[0];
+  v.speed = RPLY_nextspeed(v.speed, pressed, released, p.machinetest);
+  v.position = RPLY_advance(v.speed, v.position, frameticks);
+  RPLY_showframe();
+  if (v.speed == RPLY_PLAY && v.spot.held) v.speed = RPLY_PAUSE;
+  if (v.speed == RPLY_TESTSHOT) c.flags |= CAMF_FROZEN;
+  focuscamera();
+}
+
+void RPLY_updatecamera(GameCamera* c) {
+  if (!c) return;
+  if ((c->flags2 & CAMF2_EYE) && c->focus) {
+    c->target[0] = c->focus->x;
+    c->target[1] = c->focus->y;
+    c->target[2] = units(24);
+  }
+  c->limitshift[2] = 3;
+  c->pullshift[2] = 3;
+  for (int i = 0; i < 3; i++) {
+    c->anglelimit[i] = 4;
+    c->anglepull[i] = 3;
+  }
+  c->modeword[1] = 0;
+}
+
+void RPLY_openoverlay() {
+  PlayState& p = P();
+  Overlay& o = p.overlay;
+  o = Overlay{};
+  o.open = true;
+  o.slot = replayslot();
+  if (CTRL_devicekind(o.slot) == INPUT_MOUSE) {
+    const int k = CTRL_firstkeyboard();
+    if (k >= 0 && k < 16) o.slot = k;
+  }
+  p.view.slot = o.slot;
+  o.keyboard = CTRL_devicekind(o.slot) == INPUT_KEYBOARD;
+  if (o.keyboard) {
+    o.config = std::clamp(CTRL_slotmode(o.slot), 0, CTRL_CONFIGS - 1);
+    if (const ControlConfig* now = CTRL_config(o.slot, o.config)) o.stored = *now;
+    CTRL_setconfig(o.slot, &RPLY_keyconfig(), o.config);
+  }
+  o.stripshown = true;
+}
+
+void RPLY_closeoverlay() {
+  Overlay& o = P().overlay;
+  if (!o.open) return;
+  if (o.keyboard) CTRL_setconfig(o.slot, &o.stored, o.config);
+  o = Overlay{};
+}
+
+void RPLY_saveplayers() {
+  PlayState& p = P();
+  if (!p.live) {
+    p.live = std::make_unique<LiveField>();
+    LiveField& l = *p.live;
+    for (int i = 0; i < FF_OBJECTS; i++) {
+      FieldPlayer* q = objectplayer(i);
+      keep(l.objects[static_cast<std::size_t>(i)], q ? q->model : nullptr);
+    }
+    keep(l.ball, ballobject);
+    keep(l.ballalt, ballaltobject);
+    keep(l.shadow, ballshadow);
+    std::memcpy(l.angles, ballangles, sizeof l.angles);
+    l.carrier = ballcarrier;
+    l.reversed = fieldview && VIEW_isreversed(fieldview);
+  }
+  // Frames are normalised to a plain view.
+  if (fieldview && VIEW_isreversed(fieldview)) VIEW_clearreversed(fieldview);
+}
+
+void RPLY_restoreplayers() {
+  PlayState& p = P();
+  if (!p.live) return;
+  const LiveField& l = *p.live;
+  for (const KeptObject& k : l.objects) putback(k);
+  putback(l.ball);
+  putback(l.ballalt);
+  putback(l.shadow);
+  std::memcpy(ballangles, l.angles, sizeof l.angles);
+  ballcarrier = l.carrier;
+  if (fieldview && l.reversed) VIEW_setreversed(fieldview);
+  p.live.reset();
+}
+
+void RPLY_play() {
+  PlayState& p = P();
+  ReplayRecorder& r = RPLY_recorder();
+  if (!r.allocated()) return;
+  ReplayView& v = p.view;
+  r.playing = 1;
+  v = ReplayView{};
+  v.speed = RPLY_PAUSE;
+  const bool keptlive = p.keeplive;
+  if (keptlive) RPLY_saveplayers();
+  ballcarrier = nullptr;
+  RPLY_openoverlay();
+  p.track.load(r);
+  p.pairs = {};
+  CAM_setmodeupdate(11, RPLY_updatecamera);
+  p.camera = GameCamera{};
+  attachcamera();
+  RPLY_showframe();
+  settarget(RPLY_PICKBALL);
+  UCTL_resetoverlay();
+  CAM_setmodesnap(&p.camera, 0, 11, reversedrecording() ? 2048 : 0);
+  resetcamera();
+  storebanks();
+
+  p.lastheld = CTRL_buttons(v.slot);
+  for (bool first = true;; first = false) {
+    pollpass();
+    if (mustleave()) break;
+    const std::uint32_t held = CTRL_buttons(v.slot);
+    const std::uint32_t pressed = held & ~p.lastheld;
+    const std::uint32_t released = p.lastheld & ~held;
+    p.lastheld = held;
+    if (!first && (pressed & RPLYB_EXIT)) break;
+    RPLY_controls(held, pressed, released);
+    p.overlay.cursorpicture = (held & RPLYB_CURSOR) != 0;
+    p.overlay.stripshown = !(held & RPLYB_HIDE) && !p.machinetest;
+    if (!p.overlay.stripshown) v.cursorshown = false;
+    VIEW_renderframe();
+  }
+
+  RPLY_closeoverlay();
+  restorebanks();
+  if (keptlive) RPLY_restoreplayers();
+  UCTL_resetoverlay();
+  detachcamera();
+  v.speed = RPLY_STOPPED;
+  r.playing = 0;
+  replaywatched = 1;
+}
+
+void RPLY_chooseshot(int team, int highlight, int slot) {
+  PlayState& p = P();
+  ReplayView& v = p.view;
+  GameCamera& c = p.camera;
+  v.shot = RPLY_shotfor(team, highlight, (highlight & 0xFF) == 47 ? 0 : SYS_random(), reversedrecording(),
+                        recordedoffense());
+  v.position = 0;
+  RPLY_showframe();
+  UCTL_resetoverlay();
+  if (v.shot.kind == 3) {
+    settarget(RPLY_PICKBALL);
+    c.tripod[0] = ballobject ? ballobject->x : 0;
+    c.tripod[1] = units(v.shot.tripody);
+    c.tripod[2] = units(128);
+    c.modeword[0] = units(300);
+    c.modeword[1] = 255;
+    c.modeword[2] = 16;
+    c.flags = CAMF_TRIPODX;
+    c.flags2 = 0;
+    attachcamera();
+    CAM_setmodesnap(&c, 0, 12, 0);
+    return;
+  }
+  for (int i = 0; i < 2; i++) c.limitshift[i] = 3;
+  c.pullshift[2] = 3;
+  for (int i = 0; i < 3; i++) {
+    c.anglelimit[i] = 4;
+    c.anglepull[i] = 3;
+  }
+  c.flags = 0;
+  c.flags2 = CAMF2_EYE;
+  c.angles[0] = 1024;
+  c.angles[1] = c.targetangles[1] = 0;
+  c.targetangles[2] = 0;
+  c.targetangles[0] = 1280;
+  std::copy(c.target, c.target + 3, c.pos);
+  c.modeword[0] = units(128);
+  attachcamera();
+  CAM_setmodesnap(&c, 0, 11, 0);
+  const int player = (team == 0 || team == 1) && slot >= 0 && slot < 11 ? 11 * team + slot : RPLY_PICKBALL;
+  settarget(targetobject(player) ? player : RPLY_PICKBALL);
+}
+
+void RPLY_autocamera(GameCamera* c) {
+  PlayState& p = P();
+  ReplayView& v = p.view;
+  if (!c) return;
+  DisplayObject* followed = targetobject(v.target);
+  if (followed) {
+    const std::int32_t point[3] = {followed->x, followed->y, followed->z};
+    CAM_easevector(c->target, point, 4, 4);
+    std::copy(point, point + 3, c->target);
+  }
+  if (ballcarrier) {
+    c->modeword[0] = units(128);
+    RPLY_possession(v.shot, ballcarrier->team);
+  } else if (v.shot.kind != 1) {
+    const std::int32_t height = ballobject ? ballobject->z : 0;
+    c->modeword[0] = std::clamp(units(128) + height, units(128), units(480));
+  }
+  if (followed) c->targetangles[2] = static_cast<std::uint16_t>(RPLY_autoyaw(v.shot, followed->x));
+  if (v.shot.kind != 3) c->targetangles[0] = 1280;
+  focuscamera();
+}
+
+void RPLY_run(int team, int highlight, int slot) {
+  PlayState& p = P();
+  p.asked = {p.asked[0] + 1, team, highlight, slot};
+  ReplayRecorder& r = RPLY_recorder();
+  if (!r.allocated()) return;
+  ReplayView& v = p.view;
+  r.playing = 1;
+  v = ReplayView{};
+  v.speed = RPLY_PLAY;
+  v.automatic = true;
+  RPLY_saveplayers();
+  ballcarrier = nullptr;
+  p.track.load(r);
+  p.pairs = {};
+  p.camera = GameCamera{};
+  CAM_setmodeupdate(11, RPLY_updatecamera);
+  RPLY_chooseshot(team, highlight, slot);
+  const int side = v.shot.endside;
+  const bool bothhuman = CTRL_inmatchlist(0) && CTRL_inmatchlist(1);
+
+  p.holdcounter = 0;
+  p.starthold = true;
+  for (;;) {
+    pollpass();
+    if (mustleave()) break;
+    if (v.shot.kind != 3) RPLY_autocamera(&p.camera);
+    bool ended = false;
+    if (!bothhuman) {
+      ended = (CTRL_allbuttons() & RPLYB_AUTOEND) != 0;
+    } else {
+      for (std::size_t i = 0; i < std::size(matchcontrollers) && matchcontrollers[i] != 0xFF; i++) {
+        const std::uint8_t c = matchcontrollers[i];
+        if (c < 16 && controllerteam[c] == side && (CTRL_buttons(c) & RPLYB_EXIT)) ended = true;
+      }
+    }
+    if (ended) break;
+    if (v.speed == RPLY_PAUSE || p.starthold) {
+      p.camera.flags2 |= CAMF2_HOLD;
+      p.holdcounter += static_cast<int>(std::min<std::uint32_t>(frameticks, 1000));
+      if (p.holdcounter > RPLY_AUTOHOLD) {
+        if (v.speed == RPLY_PAUSE) break;
+        p.starthold = false;
+        p.holdcounter = 0;
+        p.camera.flags2 &= static_cast<std::uint8_t>(~CAMF2_HOLD);
+      }
+    } else {
+      v.position = RPLY_advance(RPLY_PLAY, v.position, frameticks);
+      RPLY_showframe();
+      if (v.spot.held) v.speed = RPLY_PAUSE;
+    }
+    VIEW_renderframe();
+  }
+
+  detachcamera();
+  RPLY_restoreplayers();
+  UCTL_resetoverlay();
+  v.speed = RPLY_STOPPED;
+  v.automatic = false;
+  r.playing = 0;
+}
+
+void RPLY_playreset() {
+  PlayState& p = P();
+  if (p.overlay.open) RPLY_closeoverlay();
+  if (p.camera.view) detachcamera();
+  p = PlayState{};
+  passes = 0;
+}

@@ -1,0 +1,479 @@
+// Replay playback: where a playback position falls in the ring, the speed
+// buttons, the animation weights, the camera's zoom limits and turn, the
+// cursor's pick, the replay's keys, the automatic replay's shots, and the
+// modal loops of the instant and automatic replays, which leave the field,
+// the speed and the user's keys as they found them on every way out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/appstate.h"
+#include "core/gameclock.h"
+#include "core/hardware.h"
+#include "core/input/ctrl.h"
+#include "core/input/ctrlconfig.h"
+#include "core/seams/lobby_seam.h"
+#include "frontend/lobby.h"
+#include "match/replay.h"
+#include "match/replayplay.h"
+#include "platform/input.h"
+#include "render/objects.h"
+#include "render/views.h"
+#include "sim/ball.h"
+#include "sim/fieldplayer.h"
+#include "tests/support/input_fixture.h"
+
+namespace {
+
+// A recording whose frames stand for `ticks` each; object 0 shows the
+// animations of `anims` (sequence, flag) frame by frame.
+struct Anim {
+  std::uint16_t sequence;
+  std::uint8_t flag;
+};
+void record(ReplayRecorder& r, const std::vector<int>& ticks, const std::vector<Anim>& anims = {}) {
+  r.alloc();
+  r.start(ReplayStart{});
+  for (std::size_t n = 0; n < ticks.size(); n++) {
+    FieldFrame f;
+    f.objects[0].x = static_cast<std::int16_t>(n);
+    if (n < anims.size()) {
+      f.objects[0].sequence = anims[n].sequence;
+      f.objects[0].animflag = anims[n].flag;
+    }
+    r.record(static_cast<std::uint32_t>(ticks[n]), f);
+  }
+}
+
+// Overwrites a recorded frame's tick count (a buffer from a file may hold 0).
+void setticks(ReplayRecorder& r, int frame, int ticks) {
+  std::uint8_t& b = r.bytes()[RPLY_HEADERSAT + 16 * static_cast<std::size_t>(frame) + 7];
+  b = static_cast<std::uint8_t>((b & ~0x1E) | (ticks & 15) << 1);
+}
+
+class ReplayPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RPLY_reset();
+    RPLY_playreset();
+  }
+  void TearDown() override {
+    RPLY_playreset();
+    RPLY_reset();
+  }
+};
+
+TEST_F(ReplayPlay, LocateFindsTheFramesAroundAPosition) {
+  ReplayRecorder r;
+  record(r, {2, 4, 3});  // frames 0-2: 512, 1024 and 768 in 1/256 ticks
+  ReplayTrack t;
+  t.load(r);
+  struct Case {
+    std::int32_t position;
+    ReplaySpot spot;  // a, b, fraction, position, held
+  };
+  const Case cases[] = {
+      {-300, {0, 0, 0, 0, false}},     // before the start: held at 0
+      {0, {0, 0, 0, 0, false}},
+      {256, {0, 1, 128, 256, false}},  // half of frame 0
+      {512, {0, 1, 256, 512, false}},  // on the boundary: the picture is frame 1
+      {513, {1, 2, 0, 513, false}},
+      {1024, {1, 2, 128, 1024, false}},
+      {1536, {1, 2, 256, 1536, false}},
+      {1600, {2, 2, 0, 2304, false}},  // inside the last frame: its end
+      {2304, {2, 2, 0, 2304, false}},
+      {9000, {2, 2, 0, 2304, true}},   // past the end: held there
+  };
+  for (const Case& c : cases) EXPECT_EQ(t.locate(c.position), c.spot) << c.position;
+
+  ReplayRecorder empty;
+  empty.alloc();
+  ReplayTrack none;
+  none.load(empty);
+  EXPECT_EQ(none.locate(1000), (ReplaySpot{0, 0, 0, 0, true}));
+}
+
+TEST_F(ReplayPlay, LocateWalksRoundTheRing) {
+  ReplayRecorder r;
+  record(r, std::vector<int>(600, 2));  // next 8, oldest 16: frames 16-591 then 0-7
+  ASSERT_EQ(r.oldest(), 16);
+  ASSERT_EQ(r.next(), 8);
+  ReplayTrack t;
+  t.load(r);
+  const std::int32_t to591 = 575 * 512;  // the start of frame 591
+  EXPECT_EQ(t.locate(to591 + 256), (ReplaySpot{591, 0, 128, to591 + 256, false}));
+  EXPECT_EQ(t.locate(to591 + 512), (ReplaySpot{591, 0, 256, to591 + 512, false}));
+  EXPECT_EQ(t.locate(to591 + 768), (ReplaySpot{0, 1, 128, to591 + 768, false}));
+  EXPECT_EQ(t.locate(1 << 30), (ReplaySpot{7, 7, 0, 584 * 512, true}));
+}
+
+TEST_F(ReplayPlay, FramesOfNoTicksDivideNothingByZero) {
+  ReplayRecorder r;
+  record(r, {2, 2, 2, 2}, {{5, 1}, {5, 1}, {6, 1}, {6, 1}});
+  for (int i = 0; i < 4; i++) setticks(r, i, 0);
+  ReplayTrack t;
+  t.load(r);
+  EXPECT_EQ(t.locate(100), (ReplaySpot{3, 3, 0, 0, true}));
+  ReplayPairs pairs{};
+  for (const ReplaySpot& s : {ReplaySpot{0, 1, 0, 0, false}, ReplaySpot{1, 2, 0, 0, false}}) {
+    FieldFrame fa = t.frame(s.a), fb = t.frame(s.b);
+    t.animpairs(s, fa, fb, pairs);
+    EXPECT_EQ(pairs[0][0], 0);
+  }
+}
+
+TEST_F(ReplayPlay, AnimationWeightsFollowTheRecordedPace) {
+  ReplayRecorder r;
+  // Object 0: sequence 5 for frames 0-3, 6 for 4-5, then not playing.
+  record(r, {2, 2, 2, 2, 2, 2, 2, 2}, {{5, 1}, {5, 1}, {5, 1}, {5, 1}, {6, 1}, {6, 1}, {7, 0}, {7, 0}});
+  ReplayTrack t;
+  t.load(r);
+  struct Case {
+    int a, b;
+    std::array<std::uint16_t, 2> pair;
+    std::uint16_t asequence, bsequence;  // the rebuilt records afterwards
+  };
+  const Case cases[] = {
+      // 2 ticks before, 2 of a, 4 after until sequence 6, which b carries.
+      {1, 2, {1024, 2048}, 5, 6},
+      // b starts another sequence: what a has played of its own.
+      {3, 4, {3072, 4096}, 5, 6},
+      // b not playing: a takes b's sequence, the first weight stays.
+      {5, 6, {3072, 4096}, 7, 7},
+  };
+  ReplayPairs pairs{};
+  for (const Case& c : cases) {
+    FieldFrame fa = t.frame(c.a), fb = t.frame(c.b);
+    t.animpairs(ReplaySpot{c.a, c.b, 128, 0, false}, fa, fb, pairs);
+    EXPECT_EQ(pairs[0], c.pair) << c.a;
+    EXPECT_EQ(fa.objects[0].sequence, c.asequence) << c.a;
+    EXPECT_EQ(fb.objects[0].sequence, c.bsequence) << c.a;
+    EXPECT_EQ(pairs[1][1], 4096) << "an object that does not play";
+  }
+}
+
+TEST_F(ReplayPlay, SpeedButtonsPressedAndReleased) {
+  const std::uint32_t FF = RPLYB_FASTFORWARD, RW = RPLYB_REWIND, PL = RPLYB_PLAY, SL = RPLYB_SLOW;
+  struct Step {
+    std::uint32_t pressed, released;
+    int speed;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;  // from pause
+  };
+  const Case cases[] = {
+      {"fast forward while held", {{FF, 0, RPLY_FASTFORWARD}, {0, 0, RPLY_FASTFORWARD}, {0, FF, RPLY_PAUSE}}},
+      {"rewind while held", {{RW, 0, RPLY_REWIND}, {0, RW, RPLY_PAUSE}}},
+      {"play stays on", {{PL, 0, RPLY_PLAY}, {0, PL, RPLY_PLAY}, {0, 0, RPLY_PLAY}}},
+      {"slow from pause until released", {{SL, 0, RPLY_SLOW}, {0, SL, RPLY_PAUSE}}},
+      {"slow during play pauses", {{PL, 0, RPLY_PLAY}, {SL, 0, RPLY_PAUSE}}},
+      {"slow during fast forward pauses", {{FF, 0, RPLY_FASTFORWARD}, {SL, 0, RPLY_PAUSE}}},
+      {"play over fast forward", {{FF | PL, 0, RPLY_PLAY}}},
+      {"rewind wins over fast forward", {{FF | RW, 0, RPLY_REWIND}}},
+      {"releasing fast forward during play pauses", {{PL, 0, RPLY_PLAY}, {0, FF, RPLY_PAUSE}}},
+  };
+  for (const Case& c : cases) {
+    int speed = RPLY_PAUSE;
+    for (const Step& s : c.steps) {
+      speed = RPLY_nextspeed(speed, s.pressed, s.released, false);
+      EXPECT_EQ(speed, s.speed) << c.what;
+    }
+  }
+  EXPECT_EQ(RPLY_nextspeed(RPLY_PLAY, PL, 0, true), RPLY_TESTSHOT);
+
+  struct Move {
+    int speed;
+    std::uint32_t ticks;
+    std::int32_t position;
+  };
+  for (const Move& m : {Move{RPLY_PAUSE, 3, 1000}, Move{RPLY_PLAY, 3, 1768}, Move{RPLY_FASTFORWARD, 2, 2536},
+                        Move{RPLY_REWIND, 2, -536}, Move{RPLY_SLOW, 5, 1064}})
+    EXPECT_EQ(RPLY_advance(m.speed, 1000, m.ticks), m.position) << m.speed;
+}
+
+TEST_F(ReplayPlay, ZoomTurnAndCursorLimits) {
+  struct Zoom {
+    std::int32_t x, y;
+    bool practice;
+    std::int32_t limit;  // whole units
+  };
+  const Zoom zooms[] = {
+      {0, 0, false, 800},     {-260, 0, false, 650},  {0, 580, false, 600},  {2000, 2000, false, 288},
+      {0, 0, true, 640},      {180, 0, true, 490},    {0, -500, true, 440},  {2000, 0, true, 288},
+      {161, 0, false, 798},   // 1.5 units of a unit over: whole halves are kept
+  };
+  for (const Zoom& z : zooms)
+    EXPECT_EQ(RPLY_zoomlimit(z.x, z.y, z.practice), z.limit * 65536 + (z.x == 161 ? 32768 : 0)) << z.x << " " << z.y;
+  EXPECT_EQ(RPLY_zoomdistance(10 * 65536, 800 * 65536), 48 * 65536);
+  EXPECT_EQ(RPLY_zoomdistance(1000 * 65536, 650 * 65536), 650 * 65536);
+  EXPECT_EQ(RPLY_zoomdistance(320 * 65536, 650 * 65536), 320 * 65536);
+
+  // A full deflection at four or more ticks a frame is clamped, not wrapped.
+  struct Turn {
+    int direction;
+    std::uint32_t ticks;
+    int turn;
+  };
+  for (const Turn& t : {Turn{32, 6, 127}, Turn{-32, 6, -128}, Turn{32, 4, 127}, Turn{10, 20, 60}, Turn{-5, 1, -5},
+                        Turn{16, 0, 0}})
+    EXPECT_EQ(RPLY_turn(t.direction, t.ticks), t.turn) << t.direction << " " << t.ticks;
+
+  EXPECT_EQ(RPLY_buttonangle(RPLYB_UP), 0);
+  EXPECT_EQ(RPLY_buttonangle(RPLYB_RIGHT | RPLYB_DOWN), 1536);
+  EXPECT_EQ(RPLY_buttonangle(RPLYB_LEFT | RPLYB_UP), 3584);
+  EXPECT_EQ(RPLY_buttonangle(0), -1);
+}
+
+TEST_F(ReplayPlay, TheCursorPicksBallFirstThenTeamZero) {
+  ReplayPickField f;
+  f.ballx = 100;
+  f.bally = 100;
+  const auto put = [&](int i, int x, int y) {
+    f.present[static_cast<std::size_t>(i)] = true;
+    f.players[static_cast<std::size_t>(i)] = {x, y};
+  };
+  put(2, 0, 3);        // team 0 slot 2
+  put(11 + 1, 0, -2);  // team 1 slot 1, nearer
+  put(11 + 5, 50, 0);  // team 1 slot 5
+  put(7, 53, 0);       // team 0 slot 7
+  put(11 + 9, -50, 0); // team 1 slot 9 alone
+  put(3, 100, 104);    // team 0 next to the ball
+  struct Case {
+    std::int32_t x, y;
+    int picked;
+  };
+  const Case cases[] = {
+      {100, 100, RPLY_PICKBALL},  // the ball before the player beside it
+      {103, 96, RPLY_PICKBALL},   // 4 + 3/2 = 5 units
+      {0, 0, 2},                  // team 0's slot 2 although team 1's slot 1 is nearer
+      {51, 0, 7},                 // team 0's later slot 7 replaces team 1's slot 5
+      {-50, 2, 20},               // team 1 alone
+      {-56, 0, RPLY_PICKNONE},    // exactly 6 away: out of reach
+      {300, 300, RPLY_PICKNONE},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RPLY_pick(c.x, c.y, f), c.picked) << c.x << " " << c.y;
+}
+
+TEST_F(ReplayPlay, TheReplayKeysUseTheControllerLayersKeyNumbers) {
+  struct Key {
+    unsigned scancode;
+    std::uint32_t bit;
+  };
+  // PC scan codes (0xE0nn the extended keys) and their buttons.
+  const Key keys[CTRL_BINDINGS] = {
+      {0xE04B, 0x800000},   {0xE04D, 0x200000},   {0xE048, 0x100000},   {0xE050, 0x400000},
+      {0x50, 0x40000000},   {0x4F, 0x80000000u},  {0x51, 0x20000000},   {0x4B, 0x10000000},
+      {0x4C, 0x8000000},    {0x4D, 0x1000000},    {0x47, 0x2000000},    {0x48, 0x4000000},
+      {0x01, 0x80000},      {0x4E, 0x10000},      {0xE01C, 0x80000},    {0x03, 0x40000000},
+      {0x02, 0x80000000u},  {0x04, 0x20000000},   {0x05, 0x10000000},   {0x06, 0x8000000},
+      {0x07, 0x1000000},    {0x08, 0x2000000},    {0x09, 0x4000000},    {0x1C, 0x40000000},
+  };
+  const ControlConfig& c = RPLY_keyconfig();
+  EXPECT_TRUE(CTRL_configvalid(c));
+  for (std::size_t i = 0; i < CTRL_BINDINGS; i++) {
+    EXPECT_EQ(c.bindings[i].source, BIND_KEY) << i;
+    EXPECT_EQ(c.bindings[i].bit, plat::key_from_scancode(keys[i].scancode)) << i;
+    EXPECT_EQ(c.bindings[i].flag, keys[i].bit) << i;
+  }
+}
+
+TEST_F(ReplayPlay, TheAutomaticShotByHighlight) {
+  struct Case {
+    int team, highlight;
+    std::uint32_t draw;
+    bool reversed;
+    ReplayShot shot;  // kind, direction, shift, base, team, end side, tripod y
+  };
+  const Case cases[] = {
+      {0, 47, 0, false, {3, 1, 14, 0, -1, 0, 1184}},              // the tripod
+      {1, 0x100 | 47, 0, true, {3, 1, 14, 0, -1, 1, -1184}},       // low byte only; reversed
+      {0, 8, 0, false, {2, 1, 14, 2048, 1, 1, 0}},                 // the other side ends it
+      {1, 8, 0x121, false, {2, -1, 15, 0, 1, 0, 0}},
+      {0, 20, 0x100, false, {2, 1, 14, 0, 1, 0, 0}},
+      {1, 27, 0x21, false, {1, -1, 15, 2048, 1, 1, 0}},
+      {0, 36, 0x100, false, {5, 1, 14, 2048, 1, 0, 0}},            // plain view: base 2048 whatever was drawn
+      {0, 36, 0, true, {5, 1, 14, 0, 1, 0, 0}},
+      {0, 41, 1, false, {4, 1, 17, 2048, -1, 0, 0}},               // no team; shift + 2
+      {0, 52, 0, true, {4, 1, 16, 0, -1, 0, 0}},
+      {0, 3, 0, false, {0, 1, 14, 2048, 1, 0, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RPLY_shotfor(c.team, c.highlight, c.draw, c.reversed, 1), c.shot) << c.highlight << " " << c.draw;
+
+  ReplayShot s = RPLY_shotfor(0, 3, 0x20, false, 1);
+  EXPECT_EQ(RPLY_autoyaw(s, 64 * 65536), (2048 - 256) & 0xFFF);
+  EXPECT_EQ(RPLY_autoyaw(s, -64 * 65536), (2048 - 256) & 0xFFF);
+
+  // A change of possession turns the camera half a turn, once, except for
+  // kind 1.
+  RPLY_possession(s, 1);
+  EXPECT_EQ(s.yawbase, 2048);
+  RPLY_possession(s, 0);
+  EXPECT_EQ(s.yawbase, 0);
+  EXPECT_EQ(s.team, 0);
+  RPLY_possession(s, 0);
+  EXPECT_EQ(s.yawbase, 0);
+  ReplayShot one = RPLY_shotfor(0, 1, 0, false, 1);
+  RPLY_possession(one, 0);
+  EXPECT_EQ(one.yawbase, 2048);
+  ReplayShot none = RPLY_shotfor(0, 40, 0, false, 1);
+  RPLY_possession(none, 0);
+  EXPECT_EQ(none.yawbase, 0);
+  EXPECT_EQ(none.team, 0);
+}
+
+// ---- The modal loops ---------------------------------------------------------------
+
+class ReplayLoop : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    RPLY_reset();
+    RPLY_playreset();
+    LOBBY_reset();
+    savedstatus = appstatus.load();
+    // Every drawn frame moves the game clock one unit.
+    savedstep = {fixedstepmode, fixedstepunits};
+    fixedstepmode = 1;
+    fixedstepunits = 1;
+    for (DisplayObject& d : objects) d = DisplayObject{};
+    ballobject = &objects[0];
+    ballobject->x = 77 * 65536;
+    ballobject->flags = OBJF_VISIBLE;
+    ballcarrier = nullptr;
+  }
+  void TearDown() override {
+    RPLY_playreset();
+    RPLY_reset();
+    LOBBY_reset();
+    LOBBYSEAM_state() = LobbySeam{};
+    appstatus.store(savedstatus);
+    fixedstepmode = savedstep[0];
+    fixedstepunits = savedstep[1];
+    ballobject = nullptr;
+    ballcarrier = nullptr;
+    appmode.current = nullptr;
+    InputTest::TearDown();
+  }
+
+  // A keyboard in slot 0 pressing the scan codes at the frames given; the
+  // match recorder holds `frames` frames of 2 ticks.
+  void start(const std::string& keys, int frames) {
+    startslots(keys);
+    RPLY_alloc();
+    ReplayRecorder& r = RPLY_recorder();
+    r.start(ReplayStart{});
+    for (int n = 0; n < frames; n++) r.record(2, FieldFrame{});
+    r.stop(ReplayBanks{});
+    VIEW_renderframe();  // the clock of the frames drawn starts here
+    frameticks = 1;
+  }
+  // The script's next frame (the loops draw theirs, a clock unit each).
+  void pace() { plat::window_frame_paced(++frames); }
+
+  std::array<DisplayObject, 2> objects{};
+  std::uint32_t savedstatus = 0;
+  std::array<std::uint32_t, 2> savedstep{};
+};
+
+TEST_F(ReplayLoop, EveryWayOutPutsTheKeysAndTheFieldBack) {
+  enum Out { EXIT, CLOSE, LINK };
+  for (Out out : {EXIT, CLOSE, LINK}) {
+    // The exit key (Escape) goes down at frame 6.
+    start(out == EXIT ? "frame 6 key 0x01 down\n" : "", 4);
+    ASSERT_EQ(CTRL_devicekind(0), INPUT_KEYBOARD);
+    const ControlConfig before = *CTRL_config(0, CTRL_slotmode(0));
+    std::vector<bool> replaykeys;
+    int speedinside = -1;
+    RPLY_setframehook([&](int n) {
+      pace();
+      const ControlConfig* now = CTRL_config(0, CTRL_slotmode(0));
+      replaykeys.push_back(now->bindings[0].bit == 0xCB && now->bindings[0].flag == RPLYB_LEFT);
+      speedinside = RPLY_moved();
+      if (n == 8 && out == CLOSE) appstatus.store(APP_CLOSEREQUESTED);
+      if (n == 8 && out == LINK) {
+        LOBBYSEAM_state().replaypending = true;
+        appmode.current = nullptr;
+        std::uint8_t message[2] = {0, 1};
+        LOBBY_onleave(nullptr, message, 2);
+      }
+      ASSERT_LT(n, 40) << "the replay did not end";
+    });
+    RPLY_play();
+    EXPECT_EQ(speedinside, RPLY_PAUSE) << out;
+    EXPECT_TRUE(replaykeys.size() > 2 && replaykeys[1]) << out;
+    const ControlConfig after = *CTRL_config(0, CTRL_slotmode(0));
+    for (std::size_t i = 0; i < CTRL_BINDINGS; i++)
+      EXPECT_TRUE(after.bindings[i].source == before.bindings[i].source && after.bindings[i].bit == before.bindings[i].bit &&
+                  after.bindings[i].flag == before.bindings[i].flag)
+          << out << " binding " << i;
+    EXPECT_EQ(RPLY_moved(), 0) << out;
+    EXPECT_EQ(RPLY_movedtime(), -1) << out;
+    EXPECT_EQ(RPLY_playing(), 0) << out;
+    EXPECT_EQ(replaywatched, 1) << out;
+    EXPECT_EQ(ballobject->x, 77 * 65536) << out << ": the live ball is back";
+    EXPECT_EQ(ballobject->flags, OBJF_VISIBLE) << out;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ReplayLoop, PlayRunsIntoTheEndAndFallsBackToPause) {
+  // Play (numeric pad 2) at frame 4, Escape much later.
+  start("frame 4 key 0x50 down\nframe 5 key 0x50 up\nframe 30 key 0x01 down\n", 3);
+  std::vector<int> speeds;
+  std::vector<std::int32_t> positions;
+  RPLY_setframehook([&](int n) {
+    pace();
+    speeds.push_back(RPLY_moved());
+    positions.push_back(RPLY_view().position);
+    ASSERT_LT(n, 60);
+  });
+  RPLY_play();
+  // Three frames of 2 ticks: 1536; played at 256 a tick, held at the end.
+  ASSERT_GT(speeds.size(), 20u);
+  EXPECT_NE(std::find(speeds.begin(), speeds.end(), RPLY_PLAY), speeds.end());
+  EXPECT_EQ(positions.back(), 1536);
+  EXPECT_EQ(speeds.back(), RPLY_PAUSE);
+}
+
+TEST_F(ReplayLoop, TheAutomaticReplayRestsAtBothEnds) {
+  start("", 10);  // 20 ticks of play
+  int passes = 0;
+  RPLY_setframehook([&](int n) {
+    pace();
+    passes = n + 1;
+    EXPECT_TRUE(RPLY_view().automatic);
+    ASSERT_LT(n, 1000);
+  });
+  RPLY_run(0, 3, 4);
+  // A little over 120 ticks at each end and the 20 of the play, a tick a
+  // frame.
+  EXPECT_GE(passes, 20 + 2 * 120);
+  EXPECT_LE(passes, 20 + 2 * 120 + 6);
+  EXPECT_EQ(RPLY_moved(), 0);
+  EXPECT_FALSE(RPLY_view().automatic);
+  EXPECT_EQ(ballobject->x, 77 * 65536);
+  EXPECT_EQ(RPLY_runsasked(), (std::array<int, 4>{1, 0, 3, 4}));
+  EXPECT_EQ(replaywatched, 0) << "the automatic replay does not count as watched";
+}
+
+TEST_F(ReplayLoop, AButtonCutsTheAutomaticReplayShort) {
+  start("frame 10 key 0x01 down\n", 10);
+  int passes = 0;
+  RPLY_setframehook([&](int n) {
+    pace();
+    passes = n + 1;
+    ASSERT_LT(n, 1000);
+  });
+  RPLY_run(1, 47, 0);
+  EXPECT_LT(passes, 20);
+  EXPECT_EQ(RPLY_view().shot.kind, 3);
+}
+
+}  // namespace

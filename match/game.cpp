@@ -2,6 +2,13 @@
 #include "match/gamereport.h"
 #include "match/game.h"
 #include "match/replay.h"
+#include "frontend/fehelpers.h"
+#include "render/3d/model.h"
+#include "render/2d/sprite.h"
+#include "render/2d/package.h"
+#include "match/createpanel.h"
+#include "match/playdiagram.h"
+#include "match/playpack.h"
 
 #include <bit>
 #include <cstring>
@@ -392,6 +399,11 @@ void GAME_end() {
   if (NETG_connectedplayer()) GAME_writeremote();
   GAME_closesummary();  // nothing when no summary is up
   BALL_setstate(0);
+  if (practice()) {
+    PBOOK_diagramexit();
+    PCALL_playcaption(0, 0);
+  }
+  PCALL_fieldexit();
   INJ_endscene();
   SIDE_endcutaway();
   RPLY_netexit();
@@ -401,6 +413,7 @@ void GAME_end() {
     demobanner = DemoBanner{};
   }
   SPEECH_stop();
+  RPLY_free();
   CELEB_stop();
   UCTL_stopwind();
   GAME_teardown();
@@ -430,7 +443,10 @@ void GAME_teardown() {
   FTXT_exit();
   PBOOK_free();
   GFX_anim2dexit();
+  SPR_freepalettes();
   MDL_freeuniforms();
+  // The stadium pictures go with the rest of the match's objects.
+  stadiumpictures.fill(nullptr);
   if (fieldlayer) {
     PLYR_freeall();
     ATT_shutdown();
@@ -448,7 +464,9 @@ void GAME_teardown() {
   LABEL_reset();
   // The views, fonts and sound bank the start opened: the front end opens
   // its own again.
+  prmUnloadPackages();
   GAME_closedisplay();
+  MODEL_nop();
   playerlayer = nullptr;
   fieldlayer = overlaylayer = nullptr;
   CTRL_setmode(1);
@@ -457,6 +475,7 @@ void GAME_teardown() {
   if (picturebank != PACK_NONE) PIC_closebank();
   holdingpack = modelpack = 0;
   picturebank = PACK_NONE;
+  STPIX_close();
   GMEM_flushdeferred();
 }
 

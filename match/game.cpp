@@ -240,10 +240,7 @@ void GAME_frame() {
   UCTL_readcontrollers();
   PCALL_frame();
   PCALL_drawsync();
-  if (FE_gamemode == 4) {
-    CTRL_setslotmode(0, 2);
-    if (CTRL_allbuttons() & ~0x3FFCu) period = 7;  // any button ends the demo
-  }
+  GAME_demoinput();
   FRATE_check();
   GAME_humantimeout(offense());
   GAME_humantimeout(defense());
@@ -304,6 +301,12 @@ void GAME_clientframe() {
 }
 
 void GAME_idleframe() { bannerframe(); }
+
+void GAME_demoinput() {
+  if (FE_gamemode != 4) return;
+  CTRL_setslotmode(0, 2);
+  if (CTRL_allbuttons() & ~GAME_DEMOBUTTONS) period = 7;  // any button ends the demo
+}
 
 void GAME_endcheck() {
   if (period == 7) {
@@ -403,6 +406,7 @@ void GAME_end() {
     PBOOK_diagramexit();
     PCALL_playcaption(0, 0);
   }
+  SHELL_step("PCALL_fieldexit");
   PCALL_fieldexit();
   INJ_endscene();
   SIDE_endcutaway();
@@ -413,6 +417,7 @@ void GAME_end() {
     demobanner = DemoBanner{};
   }
   SPEECH_stop();
+  SHELL_step("RPLY_free");
   RPLY_free();
   CELEB_stop();
   UCTL_stopwind();
@@ -443,6 +448,7 @@ void GAME_teardown() {
   FTXT_exit();
   PBOOK_free();
   GFX_anim2dexit();
+  SHELL_step("SPR_freepalettes");
   SPR_freepalettes();
   MDL_freeuniforms();
   // The stadium pictures go with the rest of the match's objects.
@@ -464,6 +470,7 @@ void GAME_teardown() {
   LABEL_reset();
   // The views, fonts and sound bank the start opened: the front end opens
   // its own again.
+  SHELL_step("prmUnloadPackages");
   prmUnloadPackages();
   GAME_closedisplay();
   MODEL_nop();
@@ -475,6 +482,7 @@ void GAME_teardown() {
   if (picturebank != PACK_NONE) PIC_closebank();
   holdingpack = modelpack = 0;
   picturebank = PACK_NONE;
+  SHELL_step("STPIX_close");
   STPIX_close();
   GMEM_flushdeferred();
 }

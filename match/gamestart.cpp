@@ -183,6 +183,7 @@ void views() {
 }
 
 void pictures() {
+  SHELL_step("STPIX_open");
   STPIX_open();
   picturebank = PIC_openbank(6, "ig.dat", 1704);
   // The pictures are copied into their textures as they are made, so the
@@ -222,6 +223,7 @@ void holding() {
   prmSetDrawColour();
   // The match's boards (title, teams, final score, scoring summary, demo
   // banner) come from its own package.
+  SHELL_step("prmLoadPackage 60");
   if (holdingpack) prmLoadPackage(holdingpack, PRM_MATCHENTRY);
   prmResetText(nullptr);
   GMEM_flushdeferred();
@@ -238,6 +240,7 @@ void models() {
   GFX_anim2dinit(modelpack, 12);
   SIDE_createfieldprops(modelpack);
   GMEM_flushdeferred();
+  SHELL_step("SPR_initpalettes");
   SPR_initpalettes(GAME_SPRITEPALETTES);
   LOAD_step();
   SCENE_weatherscene(fieldlayer);
@@ -301,6 +304,7 @@ void playbooks() {
   PCALL_init();
   // The playbooks' load starts the computer coach from his scripts.
   PBOOK_load(74800, 18000, picturebank, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
+  SHELL_step("PCALL_fieldinit");
   PCALL_fieldinit(holdingpack ? holdingpack : PACK_NONE);
   COACH_setskilllevel(skilllevel);
 }
@@ -372,6 +376,7 @@ void sides() {
 void demo() { GAME_demosetup(); }
 
 void lockentry() {
+  SHELL_step("PACK_lockentry 57");
   if (picturebank != PACK_NONE) PACK_lockentry(picturebank, GAME_LOCKEDPICTURE);
   GMEM_flushdeferred();
 }

@@ -36,6 +36,7 @@
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/matchscene_seam.h"
 #include "core/seams/matchstart_seam.h"
+#include "core/seams/playcall_seam.h"
 #include "match/stadium.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/femain.h"
@@ -459,6 +460,8 @@ void practicesetup() {
   PBOOK_diagraminit();
   playflags &= ~PF_NOINTERRUPT;
   AI_setassignmode(2);
+  // The play editor opens on its own menu before the first frame.
+  if (practicemode == 1) IGM_runpausemenu(4, practicecontroller);
   PLYR_practicedefense(defensehidden);
   UCTL_assigncontrol(offenseteam);
 }

@@ -375,6 +375,8 @@ TEST_F(Game, ADemoMatchPlaysOneMinuteQuartersAndRestoresTheOptions) {
 
 TEST_F(Game, AnyButtonOutsideTheDemoMaskEndsTheDemoWithTheOptionsBack) {
   const int mode = CTRL_slotmode(0);
+  const std::uint16_t slots = slotcount;
+  slotcount = 4;  // the buttons of slots 0-3 count
   struct Row {
     const char* what;
     int gamemode;
@@ -396,7 +398,10 @@ TEST_F(Game, AnyButtonOutsideTheDemoMaskEndsTheDemoWithTheOptionsBack) {
     FE_gamemode = static_cast<std::uint16_t>(r.gamemode);
     quarterlength = 300;
     cameraoption = 5;
-    if (r.gamemode == 4) GAME_demosetup();
+    if (r.gamemode == 4) {
+      GAME_demosetup();
+      GAME_startpreset();  // keeps the camera option for the end
+    }
     CTRL_setbuttons(2, r.buttons);
     GAME_demoinput();
     EXPECT_EQ(period == 7, r.ends) << r.what;
@@ -417,6 +422,7 @@ TEST_F(Game, AnyButtonOutsideTheDemoMaskEndsTheDemoWithTheOptionsBack) {
     }
   }
   CTRL_setslotmode(0, mode);
+  slotcount = slots;
 }
 
 // ---- The hand-over to the coin toss ------------------------------------------------------------

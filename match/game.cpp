@@ -2,6 +2,13 @@
 #include "match/gamereport.h"
 #include "match/game.h"
 #include "match/replay.h"
+#include "frontend/fehelpers.h"
+#include "render/3d/model.h"
+#include "render/2d/sprite.h"
+#include "render/2d/package.h"
+#include "match/createpanel.h"
+#include "match/playdiagram.h"
+#include "match/playpack.h"
 
 #include <bit>
 #include <cstring>
@@ -233,10 +240,7 @@ void GAME_frame() {
   UCTL_readcontrollers();
   PCALL_frame();
   PCALL_drawsync();
-  if (FE_gamemode == 4) {
-    CTRL_setslotmode(0, 2);
-    if (CTRL_allbuttons() & ~0x3FFCu) period = 7;  // any button ends the demo
-  }
+  GAME_demoinput();
   FRATE_check();
   GAME_humantimeout(offense());
   GAME_humantimeout(defense());
@@ -298,6 +302,12 @@ void GAME_clientframe() {
 }
 
 void GAME_idleframe() { bannerframe(); }
+
+void GAME_demoinput() {
+  if (FE_gamemode != 4) return;
+  CTRL_setslotmode(0, 2);
+  if (CTRL_allbuttons() & ~GAME_DEMOBUTTONS) period = 7;  // any button ends the demo
+}
 
 void GAME_endcheck() {
   if (period == 7) {
@@ -393,6 +403,12 @@ void GAME_end() {
   if (NETG_connectedplayer()) GAME_writeremote();
   GAME_closesummary();  // nothing when no summary is up
   BALL_setstate(0);
+  if (practice()) {
+    PBOOK_diagramexit();
+    PCALL_playcaption(0, 0);
+  }
+  SHELL_step("PCALL_fieldexit");
+  PCALL_fieldexit();
   INJ_endscene();
   SIDE_endcutaway();
   RPLY_netexit();
@@ -402,6 +418,8 @@ void GAME_end() {
     demobanner = DemoBanner{};
   }
   SPEECH_stop();
+  SHELL_step("RPLY_free");
+  RPLY_free();
   CELEB_stop();
   UCTL_stopwind();
   GAME_teardown();
@@ -431,7 +449,11 @@ void GAME_teardown() {
   FTXT_exit();
   PBOOK_free();
   GFX_anim2dexit();
+  SHELL_step("SPR_freepalettes");
+  SPR_freepalettes();
   MDL_freeuniforms();
+  // The stadium pictures go with the rest of the match's objects.
+  stadiumpictures.fill(nullptr);
   if (fieldlayer) {
     PLYR_freeall();
     ATT_shutdown();
@@ -449,7 +471,10 @@ void GAME_teardown() {
   LABEL_reset();
   // The views, fonts and sound bank the start opened: the front end opens
   // its own again.
+  SHELL_step("prmUnloadPackages");
+  prmUnloadPackages();
   GAME_closedisplay();
+  MODEL_nop();
   playerlayer = nullptr;
   fieldlayer = overlaylayer = nullptr;
   CTRL_setmode(1);
@@ -458,6 +483,8 @@ void GAME_teardown() {
   if (picturebank != PACK_NONE) PIC_closebank();
   holdingpack = modelpack = 0;
   picturebank = PACK_NONE;
+  SHELL_step("STPIX_close");
+  STPIX_close();
   GMEM_flushdeferred();
 }
 

@@ -76,6 +76,11 @@ void GAME_end();
 // GAME_frame's last two steps: the end of the match (period 7, period 8)
 // and the quit or close request.
 void GAME_endcheck();
+// The demo match's input step of the frame: any held button outside the
+// mask 0x3FFC (what the attract mode's own input script holds) abandons the
+// demo (period 7); nothing in other game modes.
+inline constexpr std::uint32_t GAME_DEMOBUTTONS = 0x3FFC;
+void GAME_demoinput();
 // The successor GAME_end names (also the movie it requests).
 void GAME_successor();
 

@@ -36,6 +36,7 @@
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/matchscene_seam.h"
 #include "core/seams/matchstart_seam.h"
+#include "core/seams/playcall_seam.h"
 #include "match/stadium.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/femain.h"
@@ -57,6 +58,11 @@
 #include "match/pcallscreen.h"
 #include "match/playbook.h"
 #include "match/playcall.h"
+#include "frontend/fehelpers.h"
+#include "render/2d/prm.h"
+#include "render/2d/package.h"
+#include "match/playdiagram.h"
+#include "match/playpack.h"
 #include "match/weather.h"
 #include "net/netgame.h"
 #include "audio/aud.h"
@@ -99,6 +105,7 @@ View* topview = nullptr;
 DisplayLayer* toplayer = nullptr;
 std::array<std::int16_t, 4> matchfonts = {-1, -1, -1, -1};
 std::uint8_t practicecontroller = 0xFF;
+std::array<DisplayObject*, GAME_STADIUMPICTURES> stadiumpictures{};
 
 namespace {
 
@@ -163,6 +170,8 @@ void display() {
   POINTER_installclass(&matchconfig);
   OBJ_init(&matchconfig);
   fieldlayer = OBJ_createlayer(0, 0, nullptr);
+  // The software program draws no models of its own kind.
+  if (buildkind != BuildKind::Software) MODEL_init();
   // The marks where players fell are drawn flat on the field's own pass.
   OBJ_setlayerhooks(fieldlayer, FMARK_fieldhook, nullptr);
   overlaylayer = OBJ_createlayer(0, 0, nullptr);
@@ -175,7 +184,19 @@ void views() {
 }
 
 void pictures() {
+  SHELL_step("STPIX_open");
+  STPIX_open();
   picturebank = PIC_openbank(6, "ig.dat", 1704);
+  // The pictures are copied into their textures as they are made, so the
+  // stadium bank closes again at once.
+  struct StadiumPicture {
+    int picture, depth;
+  };
+  static constexpr StadiumPicture kStadium[GAME_STADIUMPICTURES] = {{28, 13}, {29, 13}, {30, 13}, {31, 13},
+                                                                    {17, 3},  {35, 3},  {36, 3},  {34, 3}};
+  for (int i = 0; i < GAME_STADIUMPICTURES; i++)
+    stadiumpictures[static_cast<std::size_t>(i)] = kStadium[i].picture ? STPIX_object(kStadium[i].picture, kStadium[i].depth) : nullptr;
+  STPIX_close();
   LOAD_step();
 }
 
@@ -201,6 +222,11 @@ void holding() {
   UCTL_initoverlay();
   GMEM_flushdeferred();
   prmSetDrawColour();
+  // The match's boards (title, teams, final score, scoring summary, demo
+  // banner) come from its own package.
+  SHELL_step("prmLoadPackage 60");
+  if (holdingpack) prmLoadPackage(holdingpack, PRM_MATCHENTRY);
+  prmResetText(nullptr);
   GMEM_flushdeferred();
   LOAD_step();
 }
@@ -215,6 +241,8 @@ void models() {
   GFX_anim2dinit(modelpack, 12);
   SIDE_createfieldprops(modelpack);
   GMEM_flushdeferred();
+  SHELL_step("SPR_initpalettes");
+  SPR_initpalettes(GAME_SPRITEPALETTES);
   LOAD_step();
   SCENE_weatherscene(fieldlayer);
 }
@@ -275,7 +303,10 @@ void playbooks() {
   ROSTER_initplaybooks();
   PCALL_drawopen(fieldlayer, holdingpack);
   PCALL_init();
+  // The playbooks' load starts the computer coach from his scripts.
   PBOOK_load(74800, 18000, picturebank, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
+  SHELL_step("PCALL_fieldinit");
+  PCALL_fieldinit(holdingpack ? holdingpack : PACK_NONE);
   COACH_setskilllevel(skilllevel);
 }
 
@@ -345,7 +376,11 @@ void sides() {
 
 void demo() { GAME_demosetup(); }
 
-void lockentry() { GMEM_flushdeferred(); }
+void lockentry() {
+  SHELL_step("PACK_lockentry 57");
+  if (picturebank != PACK_NONE) PACK_lockentry(picturebank, GAME_LOCKEDPICTURE);
+  GMEM_flushdeferred();
+}
 
 void camera() {
   CAM_matchstart(fieldview, ballobject, GAME_startpreset());
@@ -422,8 +457,11 @@ void netreplay() { RPLY_netinit(); }
 void practicesetup() {
   if (!practice()) return;
   GAME_practicesetup();
+  PBOOK_diagraminit();
   playflags &= ~PF_NOINTERRUPT;
   AI_setassignmode(2);
+  // The play editor opens on its own menu before the first frame.
+  if (practicemode == 1) IGM_runpausemenu(4, practicecontroller);
   PLYR_practicedefense(defensehidden);
   UCTL_assigncontrol(offenseteam);
 }

@@ -26,6 +26,7 @@
 #include <cstdint>
 
 struct DisplayLayer;
+struct DisplayObject;
 struct View;
 
 extern View* fieldview;  // the main match view (null outside a match: angles 0, not reversed)
@@ -49,6 +50,17 @@ void GAME_opensound();      // the sound bank, the match's sound set, the commen
 void GAME_opentopview();    // the top view with its layer
 // Undoes every one of the above (see above).
 void GAME_closedisplay();
+
+// The match overlay's eight stadium pictures, made at the start from the
+// stadium picture bank (pictures 28, 29, 30, 31, 17, 35, 36, 34, at depth
+// 13 for the first four and 3 for the rest; null where the bank has none)
+// and let go with the match's objects at the end.
+inline constexpr int GAME_STADIUMPICTURES = 8;
+extern std::array<DisplayObject*, GAME_STADIUMPICTURES> stadiumpictures;
+// The sprite palette slots the match's sprites take their colours from.
+inline constexpr int GAME_SPRITEPALETTES = 36;
+// The ig.dat entry kept in memory for the whole match.
+inline constexpr std::uint32_t GAME_LOCKEDPICTURE = 57;
 
 // Practice: the controller of the practising player (the first of the
 // match controller list; 0xFF none) and the side he plays.

@@ -75,6 +75,7 @@ int scorerstart(FieldPlayer* p) {
   PLYR_playanim(p, 54, nullptr);
   p->scratch[2] = -1;
   p->scratch[3] = 0;
+  m->flags &= ~CELEB_TOSPOT;
   switch (celebvariant) {
     case 0: case 1: case 6: case 8: case 10: case 11:
       CELEB_posemodel(p);
@@ -85,6 +86,7 @@ int scorerstart(FieldPlayer* p) {
     case 4:
       PLYR_playanim(p, 47, nullptr);
       p->scratch[3] = 1;
+      m->flags |= CELEB_TOSPOT;  // the celebration waits until he is there
       p->scratch[0] = SYS_randrange(2) ? UNITS(32) : -UNITS(32);
       p->scratch[1] = matchflag ? UNITS(768) : static_cast<std::int32_t>(939.2 * 65536);
       p->scratch[2] = 0;
@@ -92,6 +94,7 @@ int scorerstart(FieldPlayer* p) {
     case 5:
       PLYR_playanim(p, 47, nullptr);
       p->scratch[3] = 1;
+      m->flags |= CELEB_TOSPOT;
       p->scratch[0] = matchflag ? UNITS(storedfieldx - 12) : static_cast<std::int32_t>(-1.6 * 65536);
       p->scratch[1] = matchflag ? UNITS(820) : UNITS(1008);
       CELEB_posemodel(p);
@@ -124,8 +127,12 @@ int scorertick(FieldPlayer* p) {
         mo.vx = mo.vy = 0;
         PLYR_setfacing(p, p->scratch[2] >= 0 ? p->scratch[2] : h);
         p->scratch[3] = 0;
+        m->flags &= ~CELEB_TOSPOT;  // there: the celebration may start
       } else {
         PLYR_run(p, h, 0);
+        // Starting a run animation clears the model's event marks, this bit
+        // among them; the celebration must go on waiting for him.
+        m->flags |= CELEB_TOSPOT;
       }
     }
     if (m->flags & DF_MARK1) {

@@ -6,7 +6,8 @@
 // lineman's pre-snap flinch that can draw a false start).
 //
 // Scratch words: 37: 0, 1 the run target x, y; 2 the facing at the target
-// (-1 the run's direction); 3 set while he runs to the target. 38: 0 delay ticks left, 1 window ticks left, 2
+// (-1 the run's direction); 3 set while he runs to the target, mirrored in his model's
+// CELEB_TOSPOT bit, which holds the celebration's start back until he is there. 38: 0 delay ticks left, 1 window ticks left, 2
 // the contact threshold base (8 - the act kind's penalty level). 39: 0 the
 // flinch draw's range, 1 the range before scaling, 2 flinch ticks left (-1
 // not flinching). 41: 0 ticks run.

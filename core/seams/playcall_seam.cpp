@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "league/matchteam.h"
+#include "match/celeb.h"
 #include "match/playcall.h"
 #include "sim/flow.h"
 
@@ -26,6 +27,9 @@ void SIDE_endcutaway() { note("SIDE_endcutaway"); }
 
 void IGM_runpausemenu(int kind, int player) {
   note("IGM_runpausemenu " + std::to_string(kind) + " " + std::to_string(player));
+  // Every pause-menu episode ends a running scoring celebration first (its
+  // bank released, the load-busy bit cleared), as the real menu will.
+  if (CELEB_active()) CELEB_end();
   if (hooks.pausemenu) hooks.pausemenu(kind, player);
 }
 

@@ -479,6 +479,12 @@ dev::Result loadthroughsystem(TexPage* p) {
     }
     if (keyed(p->format)) dev::texture_set_colourkey(sys, true, p->format.key);
   }
+  // A paletted device texture holds the page's own palette (loaded just
+  // above), so its indexes are the page's: the device format record names
+  // no palette, and converting into it must use the page's, which makes the
+  // load a plain copy of the indexes.
+  PixelFormat hwformat = p->hw.format;
+  if (p->hw.palettised && palettised(p->format)) hwformat.palette = p->format.palette;
   std::size_t offset = 0;
   for (std::uint32_t l = 0; l < levelcount(p) && r == dev::kOk; l++) {
     dev::SurfaceDesc s;
@@ -487,7 +493,7 @@ dev::Result loadthroughsystem(TexPage* p) {
     const std::uint32_t w = levelwidth(p, l), h = levelheight(p, l), bpp = bytesper(p->format);
     const ImageDesc src = PIXF_constimage(w, h, w * bpp, &p->format,
                                           {p->pixels + offset, static_cast<std::size_t>(levelbytes(p, l))});
-    const ImageDesc dst{w, h, static_cast<std::uint32_t>(s.pitch), &p->hw.format,
+    const ImageDesc dst{w, h, static_cast<std::uint32_t>(s.pitch), &hwformat,
                         {static_cast<std::uint8_t*>(s.pixels), static_cast<std::size_t>(s.pitch) * h}};
     if (!PIXF_convertimage(&src, &dst)) r = dev::kFailed;
     dev::texture_unlock(sys, static_cast<int>(l));

@@ -58,13 +58,14 @@ TEST_F(Match, AnExhibitionOfTwoComputerTeamsStartsAndAQuitDuringItEndsTheProgram
   EXPECT_TRUE(inorder(steps(log),
                       {"stateloop", "GAME_start list teams",
                        // the set-up, in its order (the steps of parts still to come note their call)
-                       "SEAS_loadweekgames", "prmSetDrawColour", "GFX_anim2dinit",
-                       "SIDE_createfieldprops",
-                       "SIDE_createbench", "CELEB_init", "RPLY_netinit",
+                       "STPIX_open", "SEAS_loadweekgames", "prmSetDrawColour", "prmLoadPackage 60",
+                       "GFX_anim2dinit", "SIDE_createfieldprops", "SPR_initpalettes", "PCALL_fieldinit",
+                       "SIDE_createbench", "PACK_lockentry 57", "CELEB_init", "RPLY_netinit",
                        "GAME_start done",
                        // the quit, and the match's end in its order
-                       "PAK_confirmquit", "GAME_end", "RPLY_netexit", "CELEB_stop", "GFX_anim2dexit",
-                       "MDL_freeuniforms", "SEAS_freeweekgames", "shutdown"},
+                       "PAK_confirmquit", "GAME_end", "PCALL_fieldexit", "RPLY_netexit", "RPLY_free",
+                       "CELEB_stop", "GFX_anim2dexit", "SPR_freepalettes", "MDL_freeuniforms",
+                       "prmUnloadPackages", "STPIX_close", "SEAS_freeweekgames", "shutdown"},
                       &missing))
       << "missing or out of order: " << missing << "\n"
       << read(log);

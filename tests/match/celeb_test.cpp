@@ -7,12 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/gameclock.h"
 #include "core/proc.h"
 #include "core/seams/commentary_seam.h"
+#include "core/seams/matchpresent_seam.h"
+#include "core/seams/moves_seam.h"
+#include "core/seams/playcall_seam.h"
 #include "net/netgame.h"
+#include "sim/ai.h"
+#include "sim/control.h"
 #include "sim/closeup.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/netfake.h"
@@ -176,6 +184,55 @@ TEST_F(Celeb, ACelebrationThatNeverStartsEndsAfterTheTimeOut) {
   }
 }
 
+TEST_F(Celeb, TheRunToTheSpotHoldsTheCelebrationBackUntilHeIsThere) {
+  // Variants 4 and 5 send the scorer to a spot first; his behaviour marks
+  // the run on his model and the celebration does not start 59 before the
+  // mark is gone.
+  struct Case {
+    std::uint16_t variant;
+    std::int32_t spotx, spoty;  // the target (16.16) without the match set-up's flag
+  };
+  ASSERT_NE(BALL_create(world.fieldlayer, nullptr), nullptr);
+  const std::uint32_t ticks = frameticks;
+  frameticks = 1;
+  matchflag = 0;
+  for (const Case c : {Case{4, UNITS(32), static_cast<std::int32_t>(939.2 * 65536)},
+                       Case{5, static_cast<std::int32_t>(-1.6 * 65536), UNITS(1008)}}) {
+    SCOPED_TRACE(c.variant);
+    fake = FakeLayer{};
+    CELEB_clear();
+    CELEB_setlayer(&fakelayer);
+    p->position = 14;
+    playover = 1;
+    SimWorld::place(p, 0, 400);
+    celebvariant = c.variant;
+    AI_clearcommands(p);
+    const AiCommand scorer{CMD_SCORER, 0, 0, 0};
+    AI_putcommand(p, &scorer);
+    AI_dispatch(p);
+    ASSERT_TRUE(CELEB_active());
+    EXPECT_TRUE(p->model->flags & CELEB_TOSPOT);
+    for (int i = 0; i < 5; i++) AI_step(p);  // far from the spot: still running
+    EXPECT_TRUE(p->model->flags & CELEB_TOSPOT);
+    EXPECT_FALSE(CELEB_started());
+    EXPECT_EQ(std::count(fake.played.begin(), fake.played.end(), CELEB_ANIM), 0);
+    // His spot: variant 4 32 units either side of the middle at 939.2,
+    // variant 5 at (-1.6, 1008) without the match set-up's flag.
+    const std::int32_t tx = p->scratch[0], ty = p->scratch[1];
+    EXPECT_EQ(std::abs(tx), std::abs(c.spotx));
+    EXPECT_EQ(ty, c.spoty);
+    SimWorld::place(p, tx / 65536, ty / 65536);
+    AI_step(p);
+    EXPECT_FALSE(p->model->flags & CELEB_TOSPOT);
+    AI_step(p);  // the next step starts the celebration itself
+    EXPECT_TRUE(CELEB_started());
+    EXPECT_EQ(p->animid, CELEB_ANIM);
+    CELEB_stop();
+  }
+  playover = 0;
+  frameticks = ticks;
+}
+
 TEST_F(Celeb, StopEndsARunningCelebrationAndOtherwiseOnlyClearsTheFlag) {
   celebvariant = 4;
   CELEB_stop();
@@ -188,6 +245,46 @@ TEST_F(Celeb, StopEndsARunningCelebrationAndOtherwiseOnlyClearsTheFlag) {
   EXPECT_FALSE(loadflags & backgroundloadflag);
   EXPECT_EQ(fake.released, (std::vector<std::uint32_t>{57}));
   EXPECT_EQ(celebvariant, 5);
+}
+
+TEST_F(Celeb, ThePauseAndHalftimeMenusEndARunningCelebration) {
+  std::uint8_t list[17];
+  std::copy(std::begin(matchcontrollers), std::end(matchcontrollers), list);
+  struct Case {
+    const char* what;
+    bool halftime;
+    std::uint8_t firstcontroller;  // 0xFF: nobody plays
+    bool ends;
+  };
+  const Case cases[] = {
+      {"the pause menu", false, 0, true},
+      {"the post-game menu with nobody playing", false, 0xFF, true},
+      {"halftime with a human playing", true, 0, true},
+      {"halftime with nobody playing does nothing", true, 0xFF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake = FakeLayer{};
+    CELEB_clear();
+    CELEB_setlayer(&fakelayer);
+    matchcontrollers[0] = c.firstcontroller;
+    matchcontrollers[1] = 0xFF;
+    celebvariant = 2;
+    CELEB_start(p);  // the bank still loading
+    ASSERT_TRUE(loadflags & backgroundloadflag);
+    if (c.halftime)
+      IGM_runhalftime();
+    else
+      IGM_runpausemenu(2, 255);
+    EXPECT_EQ(CELEB_active() == 0, c.ends);
+    EXPECT_EQ((loadflags & backgroundloadflag) == 0, c.ends);
+    EXPECT_EQ(fake.released.size(), c.ends ? 1u : 0u);
+    CELEB_stop();
+    EXPECT_FALSE(loadflags & backgroundloadflag);
+  }
+  std::copy(std::begin(list), std::end(list), matchcontrollers);
+  PCSEAM_takecalls();
+  PRESENTSEAM_takecalls();
 }
 
 TEST_F(Celeb, TheHostSendsStartAndEnd) {

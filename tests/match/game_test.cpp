@@ -375,6 +375,58 @@ TEST_F(Game, ADemoMatchPlaysOneMinuteQuartersAndRestoresTheOptions) {
   EXPECT_EQ(appmode.clipcount, 0u);
 }
 
+TEST_F(Game, AnyButtonOutsideTheDemoMaskEndsTheDemoWithTheOptionsBack) {
+  const int mode = CTRL_slotmode(0);
+  const std::uint16_t slots = slotcount;
+  slotcount = 4;  // the buttons of slots 0-3 count
+  struct Row {
+    const char* what;
+    int gamemode;
+    std::uint32_t buttons;
+    bool ends;
+  };
+  const Row rows[] = {
+      {"nothing held", 4, 0, false},
+      {"the mask's lowest bit", 4, 0x0004, false},
+      {"the mask's highest bit", 4, 0x2000, false},
+      {"the whole mask", 4, GAME_DEMOBUTTONS, false},
+      {"bit 0", 4, 0x0001, true},
+      {"bit 14", 4, 0x4000, true},
+      {"the timeout button", 4, 1u << 16, true},
+      {"a button in an exhibition", 0, 0x0001, false},
+  };
+  for (const Row& r : rows) {
+    reset();
+    FE_gamemode = static_cast<std::uint16_t>(r.gamemode);
+    quarterlength = 300;
+    cameraoption = 5;
+    if (r.gamemode == 4) {
+      GAME_demosetup();
+      GAME_startpreset();  // keeps the camera option for the end
+    }
+    CTRL_setbuttons(2, r.buttons);
+    GAME_demoinput();
+    EXPECT_EQ(period == 7, r.ends) << r.what;
+    appmode.current = GAME_frame;
+    GAME_endcheck();
+    if (r.ends) {
+      EXPECT_EQ(appmode.current, FE_main) << r.what;
+      EXPECT_EQ(appmode.clipcount, 0u) << r.what;
+      EXPECT_EQ(quarterlength, 300) << r.what;
+      EXPECT_EQ(cameraoption, 5) << r.what;
+    } else {
+      EXPECT_EQ(appmode.current, GAME_frame) << r.what;
+    }
+    if (r.gamemode == 4 && !r.ends) {
+      // Ended by the test so that the options come back for the next row.
+      period = 7;
+      GAME_endcheck();
+    }
+  }
+  CTRL_setslotmode(0, mode);
+  slotcount = slots;
+}
+
 // ---- The hand-over to the coin toss ------------------------------------------------------------
 
 TEST_F(Game, TheWaitForThePlayersHandsOverToTheCoinTossOnceNobodyIsBusy) {

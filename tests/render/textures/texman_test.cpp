@@ -405,6 +405,31 @@ TEST_F(TexturePagesOnDevice, AChangedPaletteIsLoadedAtTheNextBind) {
   PIXF_releasepalette(p.id);
 }
 
+TEST_F(TexturePagesOnDevice, AMipMappedPalettedPageLoadsItsIndexesIntoThePalettedDeviceTexture) {
+  // A mip-mapped page goes to the device through a system-memory copy; the
+  // device's paletted format names no palette of its own, and the copy once
+  // failed on every bind ("DESTINATION FORMAT HAS NO PALETTE"), leaving the
+  // texture black.
+  const Palette p = makepalette(256, 8, 9);
+  TexHandle* flat = TEX_create(16, 16, TEXO_OWNPAGE, &p.format);
+  TexHandle* mipped = TEX_create(16, 16, TEXO_OWNPAGE | TEXO_MIPMAP, &p.format);
+  ASSERT_NE(flat, nullptr);
+  ASSERT_NE(mipped, nullptr);
+  ASSERT_GT(TEX_page(mipped->page)->miplevels, 1u);
+  std::vector<std::uint8_t> pixels(256);
+  for (std::size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<std::uint8_t>(1 + i % 7);
+  ASSERT_EQ(TEX_upload(flat, pixels, 16, &p.format), 1);
+  ASSERT_EQ(TEX_upload(mipped, pixels, 16, &p.format), 1);
+  const std::vector<std::uint16_t> want = drawpage(flat->page, 16, 16);
+  ASSERT_EQ(want.size(), 256u);
+  EXPECT_NE(std::count(want.begin(), want.end(), 0), 256);
+  EXPECT_EQ(drawpage(mipped->page, 16, 16), want);
+  EXPECT_FALSE(said("HAS NO PALETTE"));
+  TEX_free(mipped);
+  TEX_free(flat);
+  PIXF_releasepalette(p.id);
+}
+
 TEST_F(TexturePagesOnDevice, AFullDeviceEvictsTheLeastRecentlyBoundTextures) {
   // Room for two 256 x 256 16-bit device textures.
   dev::set_texture_memory(2 * 131072 + 1000);

@@ -257,9 +257,11 @@ void GAME_lineup() {
     AI_setassignmode(1);
     GAME_kickoffsides();
     // The kicking team (on offense) lines up in its kick-off set, the
-    // receivers in their return.
-    matchteams[offense()].formationrow = static_cast<std::uint16_t>(PBOOK_fixedplay(1, 2));
-    matchteams[defense()].formationrow = static_cast<std::uint16_t>(PBOOK_fixedplay(0, 2));
+    // receivers in their return; for the free kick after a safety the
+    // kickers (on defense) take the punt set-up and the receivers theirs.
+    const bool safety = (playflags & PF_SAFETYKICK) != 0;
+    matchteams[offense()].formationrow = static_cast<std::uint16_t>(safety ? PBOOK_fixedplay(0, 0) : PBOOK_fixedplay(1, 2));
+    matchteams[defense()].formationrow = static_cast<std::uint16_t>(safety ? PBOOK_fixedplay(1, 0) : PBOOK_fixedplay(0, 2));
     ROSTER_setplaydata(offense(), matchteams[offense()].formationrow, 0);
     ROSTER_setplaydata(defense(), matchteams[defense()].formationrow, 0);
     kickformations();
@@ -531,8 +533,16 @@ void GAME_flow() {
 void GAME_kickoffsides() {
   if (!kickoffsides) return;
   kickoffsides = 0;
-  FLOW_changepossession();  // turns the field: the ball on the kickers' own 30 (20)
-  playflags &= ~(PF_POSSCHANGED | PF_POSSCHANGED2);
+  // The free kick after a safety is played from the punt set-up: the
+  // kicking team stays on defense and kicks toward -y from its own 20
+  // (+480 seen from the receivers' side). Turning the field here had the
+  // kickers kick the ball back into their own end zone, keep it after the
+  // touchback and the receivers walk through them to the line, where one
+  // could be left too close to it for the snap ever to come.
+  if (!(playflags & PF_SAFETYKICK)) {
+    FLOW_changepossession();  // turns the field: the ball on the kickers' own 30
+    playflags &= ~(PF_POSSCHANGED | PF_POSSCHANGED2);
+  }
   // The official sets the ball down at the spot marker, and the snap waits
   // for the ball on the line: before a kick-off the marker is the kick's
   // spot. (A ruling leaves it there after a score; the opening kick-off and

@@ -7,6 +7,7 @@
 
 #include "audio/aud.h"
 #include "core/fixed.h"
+#include "core/gameclock.h"
 #include "core/random.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/simplay_seam.h"
@@ -42,6 +43,9 @@ constexpr std::int32_t kAimLocked = -15;
 constexpr std::int32_t kMeterLock = static_cast<std::int32_t>(0x80000000u);
 constexpr std::uint32_t kClearedByKick = PF_PASSPLAY | PF_RUNPLAY | PF_SCRIPTEDRUNNER;
 constexpr std::int32_t kArrived = 699049;  // 10.7 units
+// The longest a kick animation may play without reaching its kick mark
+// (game ticks): a sequence that loops without the mark kicks after it.
+constexpr std::int32_t kKickMarkWait = 90;
 
 // The command replaces the running one (the player's own behaviour hands
 // itself over).
@@ -61,6 +65,7 @@ bool moving(const FieldPlayer* p) {
 void kickerstart(FieldPlayer* p, std::int32_t spot) {
   p->scratch[0] = spot;
   p->scratch[1] = p->scratch[2] = p->scratch[3] = 0;
+  p->scratch[6] = 0;  // ticks the kick animation has played
   playai.kicker = p;
   if (playflags & PF_WINDSHOWN) p->flags |= PL_STEERED;
 }
@@ -107,11 +112,15 @@ bool approach(FieldPlayer* p, int direction, int heading, int animation, bool pu
 
 // The kick mark of the running kick animation. An animation that stopped
 // playing lets go of the body, and one that ended without its mark kicks
-// at once, so a kicker is never left standing with the ball.
+// at once, so a kicker is never left standing with the ball. A sequence
+// that loops without the mark never ends: after kKickMarkWait ticks the
+// kicker lets go and kicks (else the play stays live for good with the
+// ball in his hands and the match never reaches its final whistle).
 bool kickmark(FieldPlayer* p) {
   DisplayObject* m = p->model;
   if (m->flags & DF_MARK1) return true;
-  if (m->flags & DF_BUSY) return false;
+  p->scratch[6] += static_cast<std::int32_t>(frameticks);
+  if ((m->flags & DF_BUSY) && p->scratch[6] < kKickMarkWait) return false;
   m->flags &= ~DF_LOCKED;
   return true;
 }

@@ -253,6 +253,21 @@ TEST_F(BetweenPlays, TheKickingTeamIsOnOffenseAtTheSnapOfAKickOff) {
     GAME_kickoffsides();
     EXPECT_EQ(offenseteam, r.receivers ^ 1);
   }
+  // The free kick after a safety is kicked from the punt set-up by the
+  // defense toward -y: the sides stay as the ruling left them.
+  for (int receivers = 0; receivers < 2; receivers++) {
+    offenseteam = static_cast<std::uint16_t>(receivers);
+    defenseteam = static_cast<std::uint16_t>(receivers ^ 1);
+    scrimmagex = 0;
+    scrimmagey = 480 << 16;
+    playflags = PF_SAFETYKICK;
+    kickoffsides = 1;
+    GAME_kickoffsides();
+    EXPECT_EQ(offenseteam, receivers) << "the receivers stay on offense";
+    EXPECT_EQ(scrimmagey, 480 << 16) << "the ball on the kickers' own 20, seen from the receivers";
+    EXPECT_EQ(kickoffsides, 0);
+  }
+  playflags = 0;
 }
 
 // Going to the line hands each team the scripts of its chosen play. On a

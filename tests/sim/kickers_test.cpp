@@ -139,6 +139,38 @@ TEST_F(Kickers, ComputerKickoffFromMinus400GoesStraightToTheReceivers) {
   FTXT_removetimer();
 }
 
+// A kick sequence that loops without its kick mark never ends by itself: the
+// kicker lets go and kicks once the animation has played 90 ticks, not
+// before (else he stands at the tee with the ball and the play never ends).
+TEST_F(Kickers, KickAnimationLoopingWithoutItsMarkKicksAfter90Ticks) {
+  down = -1;
+  scrimmagey = UNITS(-400);
+  putplayer(kicker, 0, -460);
+  putplayer(P(1, 5), 60, 500);
+  hand(kicker);
+  give(kicker, {CMD_KICKOFF, 0, 0, 0});
+  // The approach, up to the frame the kick animation starts (its first tick).
+  frames({kicker}, 200, [&] { return kicker->scratch[1] != 0; });
+  ASSERT_NE(kicker->scratch[1], 0) << "the kick animation never started";
+  ASSERT_NE(ballstate, BS_KICKOFF);
+  // From here the animation plays on without ever reaching the mark.
+  const auto loopframe = [&] {
+    kicker->model->flags = (kicker->model->flags | DF_BUSY) & ~DF_MARK1;
+    PLYR_update(kicker->model);
+  };
+  for (int t = 2; t < 90; t++) {
+    loopframe();
+    ASSERT_NE(ballstate, BS_KICKOFF) << "kicked after " << t << " ticks";
+    ASSERT_TRUE(kicker->model->flags & DF_LOCKED) << "let go after " << t << " ticks";
+  }
+  loopframe();
+  EXPECT_EQ(ballstate, BS_KICKOFF) << "no kick at 90 ticks";
+  EXPECT_FALSE(kicker->model->flags & DF_LOCKED) << "the kick let go of the body";
+  ASSERT_EQ(kicks().size(), 1u);
+  EXPECT_EQ(kicks()[0].kind, EVK_KICKOFFKICKED);
+  FTXT_removetimer();
+}
+
 TEST_F(Kickers, SafetyFreeKickGoesTowardMinusYToTheOffense) {
   down = -1;
   playflags |= PF_SAFETYKICK;

@@ -296,8 +296,6 @@ void RPLY_possession(ReplayShot& shot, int carrierteam) {
 
 namespace {
 
-inline constexpr std::uint16_t MODELCLASS = 7;
-
 // A field object kept while a replay shows.
 struct KeptObject {
   DisplayObject* object = nullptr;

@@ -261,12 +261,15 @@ TEST_F(Penalty, ADeadBallFoulIsAcceptedAtOnce) {
   EXPECT_EQ(PEN_pending(), 0) << "accepted";
   EXPECT_EQ(ruling.spoty, U(-180));
   EXPECT_EQ(ruling.nextdown, 2);
-  // The penalty sentence is queued: kind 7, the offending player, enforced,
-  // shown for 175 ticks.
-  ASSERT_EQ(FTXT_queuecount(), 1);
+  // The penalty sentence is queued first: kind 7, the offending player,
+  // enforced, shown for 175 ticks. The flow's texts of the ruled play follow
+  // it (the play's sentence, a step, the wait for the situation).
+  ASSERT_EQ(FTXT_queuecount(), 4);
   const FieldTextMessage* line = FTXT_queuedmessage(0);
   EXPECT_EQ(line->routine, FieldRoutine::PenaltyLine);
   EXPECT_EQ(std::tuple(line->a, line->b, line->c, line->done), std::tuple(7, 5, 2, 175));
+  EXPECT_EQ(FTXT_queuedmessage(1)->routine, FieldRoutine::PlayResult);
+  EXPECT_EQ(FTXT_queuedmessage(3)->routine, FieldRoutine::WaitForFlow);
   EXPECT_EQ(matchteams[0].running[8] + matchteams[0].totals[8], 1) << "one penalty";
   EXPECT_EQ(matchteams[0].running[9] + matchteams[0].totals[9], 5) << "of five yards";
   EXPECT_EQ(scrimmagey, U(-180)) << "the flow applied the enforced ruling";

@@ -300,8 +300,10 @@ bool FTXT_allocpicture() {
 }
 
 void FTXT_freepicture() {
-  // The file device may still be writing into the buffer: let it finish
-  // before the buffer goes.
+  // The file device may still be reading a portrait into the buffer (the
+  // pause and halftime menus free it at any moment): the read is called
+  // off, and the buffer goes only once the device has let go of it.
+  if (pictureloading) PACK_cancelentry(loadpack, loadentry);
   waitload();
   picturebuffer.reset();
   picturenumber = 0;

@@ -201,7 +201,10 @@ void loadcomplete(std::uint32_t id, int result, void* context) {
     if (ok) ok = decodepieces(memory, q->buffer, storedlength(e), e.size);
     heapfree(q->buffer);
   }
-  if (!ok) {
+  if (result == -1) {
+    errorf("PACK_loadcomplete - THE READ OF ENTRY %u OF '%s' WAS CANCELLED\n", entry, nameof(s));
+    std::memset(memory, 0, e.size);
+  } else if (!ok) {
     errorf("PACK_loadcomplete - ENTRY %u OF '%s' COULD NOT BE LOADED\n", entry, nameof(s));
     std::memset(memory, 0, e.size);
   }
@@ -683,6 +686,20 @@ std::uint32_t PACK_entrystate(std::uint16_t handle, std::uint32_t entry) {
   const std::uint32_t f = s->flags[entry].load();
   if (!(f & PACK_PENDING) && s->entries[entry]) return f | PACK_LOADED;
   return f;
+}
+
+int PACK_cancelentry(std::uint16_t handle, std::uint32_t entry) {
+  PackSlot* s = entryslot(handle, entry, "PACK_cancelentry");
+  if (!s || s->kind == Kind::Nested || !(s->flags[entry].load() & PACK_PENDING)) return 0;
+  const auto slotnum = static_cast<std::uint16_t>(handle & 0x3FFF);
+  for (const LoadRequest& r : g_requests)
+    if (r.slot == slotnum && r.entry == static_cast<std::int32_t>(entry)) {
+      // Should the read have finished meanwhile, the device no longer
+      // knows the operation and the cancel does nothing.
+      FILE_cancel(r.id);
+      return 1;
+    }
+  return 0;
 }
 
 int PACK_waitloads(int mode) {

@@ -67,6 +67,12 @@ int PACK_readentryasync(std::uint16_t handle, std::uint32_t entry, void* buffer)
 void* PACK_getentryasync(std::uint16_t handle, std::uint32_t entry);
 void* PACK_lockentryasync(std::uint16_t handle, std::uint32_t entry);
 std::uint32_t PACK_entrystate(std::uint16_t handle, std::uint32_t entry);
+// Cancels the entry's asynchronous read if it is still on its way: a read
+// not yet begun never starts, one under way stops at its next piece. The
+// entry stays PACK_PENDING until the file device has let go of the memory
+// (its completion runs as for a failed read), so a caller about to free
+// the memory waits for that after this. 1 when a read was found.
+int PACK_cancelentry(std::uint16_t handle, std::uint32_t entry);
 int PACK_waitloads(int mode);
 int PACK_decodeentry(std::uint16_t handle, std::uint32_t entry);
 // 1 with the full name of the file found copied to path (261 bytes).

@@ -275,4 +275,41 @@ TEST(FieldTextPictures, TheSampleDataFitsTheDesignsAndTheBuffer) {
   }
 }
 
+// Freeing the portrait buffer while its read is still queued on the file
+// device (the pause menu frees it at any moment): the read is called off
+// rather than left to write into the buffer, the buffer goes only after
+// the device has let go of it, and the next portrait loads as usual. The
+// virtual clock keeps the device from starting the read before the free.
+TEST_F(FieldTextOnScreen, FreeingThePortraitCancelsItsReadAndWaitsForTheDevice) {
+  struct Case {
+    const char* what;
+    void (*free)(DisplayLayer*);
+  };
+  const Case cases[] = {
+      {"FTXT_freepicture", [](DisplayLayer*) { FTXT_freepicture(); }},
+      {"FTXT_exit", [](DisplayLayer* layer) {
+         FTXT_exit();
+         FTXT_init(layer);
+       }},
+  };
+  const std::uint16_t pack = SCENE_portraitpack();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    diagnostics.clear();
+    FTXT_allocpicture();
+    FTXT_showpicture(50);
+    ASSERT_EQ(FTXT_pictureid(), -1) << "the read is still queued";
+    c.free(layer);
+    EXPECT_TRUE(said("THE READ OF ENTRY 50 OF") && said("WAS CANCELLED")) << "the read was not cancelled";
+    EXPECT_FALSE(said("COULD NOT BE LOADED"));
+    EXPECT_EQ(PACK_entrystate(pack, 50) & PACK_PENDING, 0u) << "the device still holds the buffer";
+    EXPECT_EQ(FTXT_pictureid(), 0);
+    // Nothing of the cancelled read is left behind.
+    FTXT_allocpicture();
+    portrait(50);
+    FTXT_freepicture();
+    EXPECT_FALSE(said("ALREADY LOADING"));
+  }
+}
+
 }  // namespace

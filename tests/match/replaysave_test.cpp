@@ -33,6 +33,7 @@
 #include "sim/flow.h"
 #include "sim/vocab.h"
 #include "tests/support/input_fixture.h"
+#include "tests/support/match_reset.h"
 
 namespace {
 
@@ -121,23 +122,7 @@ class SavedReplay : public InputTest {
     resetmatch();
     InputTest::TearDown();
   }
-  static void resetmatch() {
-    SVGM_reset();
-    MATCHTEAM_reset();
-    DEPTH_reset();
-    SIM_resetplaystate();
-    GAME_weatherreset();
-    GAME_resetbetweenplays();
-    winddirection = windstrength = 0;
-    clocktick = 0;
-    linetogain = 0;
-    quarterlength = 0;
-    matchstadium = 0;
-    weatherkind = 0;
-    playflags = 0;
-    std::memset(matchcontrollers, 0xFF, sizeof matchcontrollers);
-    std::memset(controllerteam, 0, sizeof controllerteam);
-  }
+  static void resetmatch() { matchtest::resetmatch(); }
   void settle() { appstatus.store(savedstatus); }
 
   // A running match: the live recorder holds `frames` frames of 3 ticks.

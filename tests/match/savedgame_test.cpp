@@ -28,6 +28,7 @@
 #include "sim/motion.h"
 #include "sim/vocab.h"
 #include "tests/support/input_fixture.h"
+#include "tests/support/match_reset.h"
 
 namespace {
 
@@ -74,26 +75,7 @@ class SavedGame : public InputTest {
     InputTest::TearDown();
   }
 
-  static void resetmatch() {
-    SVGM_reset();
-    MATCHTEAM_reset();
-    DEPTH_reset();
-    SIM_resetplaystate();
-    GAME_weatherreset();
-    GAME_resetbetweenplays();
-    winddirection = windstrength = 0;
-    clocktick = 0;
-    linetogain = 0;
-    quarterlength = 0;
-    matchstadium = 0;
-    weatherkind = 0;
-    playflags = 0;
-    gameteams[0] = gameteams[1] = 0;
-    std::memset(matchcontrollers, 0xFF, sizeof matchcontrollers);
-    std::memset(controllerteam, 0, sizeof controllerteam);
-    matchrestoring = 0;
-    appmode.current = nullptr;
-  }
+  static void resetmatch() { matchtest::resetmatch(); }
 
   // A match in the second quarter, every value distinct.
   static void playingmatch() {

@@ -72,7 +72,10 @@ int listlength() {
 }
 
 int run(int port, int reportfd) {
-  char listen[] = "127.0.0.1";
+  // Port 0: the system picks a free port, so a second copy of this program
+  // (another build's ctest on the same machine) never finds it taken; the
+  // client learns the host's port through the pipe.
+  char listen[] = "127.0.0.1:0";
   if (!hosting) listen[8] = '2';
   const char* args[] = {"lobbyduo", "--listen", listen};
   std::string error;
@@ -180,11 +183,17 @@ int main() {
   const pid_t child = fork();
   if (child < 0) return 2;
   if (child == 0) {
+    // Each side closes the pipe ends it does not use, so a host that fails
+    // before it reports its port ends the client's read instead of leaving
+    // both waiting on each other.
+    close(toclient[1]);
+    close(tohost[0]);
     std::uint32_t port = 0;
     if (read(toclient[0], &port, sizeof port) != sizeof port || port == 0) _exit(2);
     _exit(run(static_cast<int>(port), tohost[1]));
   }
   hosting = true;
+  close(toclient[0]);
   close(tohost[1]);
   int status = run(0, toclient[1]);
   close(toclient[1]);

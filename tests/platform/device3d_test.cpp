@@ -495,9 +495,13 @@ struct Combo {
   std::uint32_t alphafunc, alpharef;
 };
 
-// The buffers after drawing a busy scene with one combination of states,
-// through the fastest kernels or through the general spans only.
-std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> drawcombo(const Combo& c, bool generalonly) {
+std::vector<dev::TLVertex> busyscene();
+
+// The buffers after drawing triangles (a busy scene unless given) with one
+// combination of states, through the fastest kernels or through the general
+// spans only.
+std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> drawcombo(const Combo& c, bool generalonly,
+                                                                            const std::vector<dev::TLVertex>& v) {
   dev::test_general_spans_only(generalonly);
   dev::SurfaceDesc s;
   EXPECT_EQ(dev::lock(dev::Surf::Back, &s), dev::kOk);
@@ -548,6 +552,20 @@ std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> drawcombo(cons
   set(dev::kSrcBlend, dev::kBlendSrcAlpha);
   set(dev::kDstBlend, dev::kBlendInvSrcAlpha);
 
+  EXPECT_EQ(dev::draw_triangles(v.data(), static_cast<int>(v.size())), dev::kOk);
+  if (t) dev::texture_release(t);
+  std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> out;
+  EXPECT_EQ(dev::lock(dev::Surf::Back, &s), dev::kOk);
+  out.first.assign(static_cast<std::uint16_t*>(s.pixels), static_cast<std::uint16_t*>(s.pixels) + kSize * kSize);
+  dev::unlock(dev::Surf::Back);
+  EXPECT_EQ(dev::lock(dev::Surf::Depth, &s), dev::kOk);
+  out.second.assign(static_cast<std::uint16_t*>(s.pixels), static_cast<std::uint16_t*>(s.pixels) + kSize * kSize);
+  dev::unlock(dev::Surf::Depth);
+  dev::test_general_spans_only(false);
+  return out;
+}
+
+std::vector<dev::TLVertex> busyscene() {
   std::vector<dev::TLVertex> v = {
       // Large, slanted, cut by the screen's edges; texture coordinates
       // outside 0..1 and 1/w far from 1.
@@ -573,17 +591,11 @@ std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> drawcombo(cons
       v.push_back(vx(x + 6.0f, y + 1.5f, 0.35f, 0x80FFFFFFu, 1, 0, 1.5f));
       v.push_back(vx(x + 0.5f, y + 5.0f, 0.3f, g ^ 0x7F00FF00u, 0, 1, 0.7f));
     }
-  EXPECT_EQ(dev::draw_triangles(v.data(), static_cast<int>(v.size())), dev::kOk);
-  if (t) dev::texture_release(t);
-  std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> out;
-  EXPECT_EQ(dev::lock(dev::Surf::Back, &s), dev::kOk);
-  out.first.assign(static_cast<std::uint16_t*>(s.pixels), static_cast<std::uint16_t*>(s.pixels) + kSize * kSize);
-  dev::unlock(dev::Surf::Back);
-  EXPECT_EQ(dev::lock(dev::Surf::Depth, &s), dev::kOk);
-  out.second.assign(static_cast<std::uint16_t*>(s.pixels), static_cast<std::uint16_t*>(s.pixels) + kSize * kSize);
-  dev::unlock(dev::Surf::Depth);
-  dev::test_general_spans_only(false);
-  return out;
+  return v;
+}
+
+std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> drawcombo(const Combo& c, bool generalonly) {
+  return drawcombo(c, generalonly, busyscene());
 }
 
 std::string describe(const Combo& c) {
@@ -651,4 +663,118 @@ TEST_F(Device, EveryKernelWritesThePixelsOfTheGeneralSpans) {
     tried++;
   }
   EXPECT_EQ(tried, 308);
+}
+
+namespace {
+
+// A small triangle: its corners as offsets in pixels from where it is put.
+struct SmallShape {
+  const char* name;
+  float x[3], y[3];
+};
+
+// Small triangles put at every quarter-pixel offset in both directions,
+// turned four ways and mirrored, with their corners given in both windings,
+// over a 64 x 64 target; a second batch along the right and bottom edges
+// and across the corners, where a row has room for a single pixel.
+std::vector<dev::TLVertex> smalltriangles(const SmallShape& shape, bool edges) {
+  std::vector<dev::TLVertex> v;
+  int n = 0;
+  auto put = [&](float px, float py, int turn, bool mirror, bool reverse) {
+    float x[3], y[3];
+    for (int k = 0; k < 3; k++) {
+      float a = mirror ? -shape.x[k] : shape.x[k], b = shape.y[k];
+      for (int r = 0; r < turn; r++) {
+        const float t = a;
+        a = -b;
+        b = t;
+      }
+      x[k] = px + a;
+      y[k] = py + b;
+    }
+    const int order[2][3] = {{0, 1, 2}, {0, 2, 1}};
+    for (int k : order[reverse ? 1 : 0]) {
+      // Colours, depths, texture coordinates and 1/w differ at every
+      // corner and from one triangle to the next.
+      const auto c = static_cast<std::uint32_t>(0x40000000u * static_cast<std::uint32_t>(k + 1) +
+                                                static_cast<std::uint32_t>(n * 0x1F3D5B + k * 0x6A4C2E) % 0xFFFFFFu);
+      v.push_back(vx(x[k], y[k], 0.15f + 0.2f * static_cast<float>(k) + 0.003f * static_cast<float>(n % 50), c,
+                     0.37f * static_cast<float>(k + n % 7), 0.29f * static_cast<float>((k * 2 + n) % 5),
+                     0.6f + 0.4f * static_cast<float>(k)));
+    }
+    n++;
+  };
+  if (!edges) {
+    for (int q = 0; q < 16; q++)
+      for (int o = 0; o < 8; o++) {
+        const float px = 5.0f + static_cast<float>(o) * 7.5f + 0.25f * static_cast<float>(q % 4);
+        const float py = 2.5f + static_cast<float>(q) * 3.8f + 0.25f * static_cast<float>(q / 4);
+        put(px, py, o % 4, o >= 4, (q + o) % 2 == 1);
+      }
+  } else {
+    for (int q = 0; q < 16; q++)
+      for (int o = 0; o < 8; o++) {
+        const float off = static_cast<float>(q) * 0.25f + 0.1f * static_cast<float>(o);
+        put(62.3f + 0.25f * static_cast<float>(o), 3.0f + static_cast<float>(q) * 3.7f + off, o % 4, o >= 4, q % 2 == 1);
+        put(3.0f + static_cast<float>(q) * 3.7f + off, 62.6f + 0.2f * static_cast<float>(o), o % 4, o >= 4, q % 2 == 0);
+      }
+    for (int o = 0; o < 8; o++) {
+      put(63.4f, 63.3f, o % 4, o >= 4, o % 2 == 1);
+      put(0.4f, 0.6f, o % 4, o >= 4, o % 2 == 0);
+    }
+  }
+  return v;
+}
+
+}  // namespace
+
+// Triangles of a few pixels take rows of one and two pixels: they are drawn
+// four rows at a time, which must write what the general spans write, for
+// every shape, orientation and subpixel position, in the states the fast
+// kernels take.
+TEST_F(Device, SmallTrianglesWriteThePixelsOfTheGeneralSpans) {
+  const SmallShape shapes[] = {
+      {"right angle 5 x 4.4", {0, 5, 0}, {0, 0.5f, 4.4f}},
+      {"thin across", {0, 6.5f, 2.0f}, {0, 0.7f, 1.3f}},
+      {"thin down", {0, 1.2f, 0.4f}, {0, 2.0f, 6.5f}},
+      {"one pixel", {0, 1.5f, 0.2f}, {0, 0.3f, 1.4f}},
+      {"sliver", {0, 2.2f, 3.1f}, {0, 3.4f, 3.0f}},
+      {"flat top", {-1.7f, 1.8f, 0.3f}, {0, 0, 2.9f}},
+      {"flat bottom", {0.2f, -2.4f, 2.6f}, {0, 3.1f, 3.1f}},
+      {"9 x 8", {0, 9, 0}, {0, 1, 8}},
+  };
+  std::vector<Combo> combos = {
+      // Untextured, depth "always" with and without writes, blended.
+      {0, false, false, false, true, false, dev::kWrap, dev::kWrap, true, false, dev::kAlways, 0, false, dev::kAlways, 0},
+      {0, false, false, false, true, false, dev::kWrap, dev::kWrap, true, true, dev::kAlways, 0, false, dev::kAlways, 0},
+      // Textured, depth-tested and written, blended; affine and perspective.
+      {1, false, false, false, true, false, dev::kWrap, dev::kWrap, true, true, dev::kLessEqual, 0, false, dev::kAlways, 0},
+      {1, true, false, false, true, false, dev::kWrap, dev::kWrap, true, true, dev::kLessEqual, 0, false, dev::kAlways, 0},
+      // Keyed and alpha-tested; another size of texture, clamped.
+      {1, true, false, true, true, false, dev::kWrap, dev::kWrap, true, true, dev::kLessEqual, 0, true, dev::kGreater, 60},
+      {2, false, false, true, false, false, dev::kClamp, dev::kMirror, true, false, dev::kGreater, 3, false, dev::kAlways, 0},
+      {2, true, false, false, true, true, dev::kMirror, dev::kClamp, false, false, dev::kAlways, 0, true, dev::kLess, 200},
+      // Flat shading, no blending, depth "less" with a bias, and no depth.
+      {0, false, false, false, false, true, dev::kWrap, dev::kWrap, true, true, dev::kLess, 2, false, dev::kAlways, 0},
+      {1, false, false, true, false, false, dev::kWrap, dev::kWrap, false, false, dev::kAlways, 0, false, dev::kAlways, 0},
+  };
+  int tried = 0;
+  for (const SmallShape& shape : shapes)
+    for (bool edges : {false, true}) {
+      const auto v = smalltriangles(shape, edges);
+      for (const Combo& c : combos) {
+        const auto fast = drawcombo(c, false, v);
+        const auto general = drawcombo(c, true, v);
+        for (int p = 0; p < kSize * kSize; p++) {
+          ASSERT_EQ(fast.first[static_cast<std::size_t>(p)], general.first[static_cast<std::size_t>(p)])
+              << "colour at (" << p % kSize << ", " << p / kSize << "), " << shape.name << (edges ? " at the edges" : "")
+              << ", with " << describe(c);
+          ASSERT_EQ(fast.second[static_cast<std::size_t>(p)], general.second[static_cast<std::size_t>(p)])
+              << "depth at (" << p % kSize << ", " << p / kSize << "), " << shape.name << (edges ? " at the edges" : "")
+              << ", with " << describe(c);
+        }
+        tried++;
+      }
+    }
+  EXPECT_EQ(tried, 8 * 2 * 9);
 }

@@ -1,6 +1,7 @@
-// The play-call font as the lineup labels draw with it: a font in the font
-// archive's layout from outside (holding.dat entry 69), read by the font
-// module's checked reader, and texts of every kind of character.
+// The play-call font as the lineup labels draw with it: a font in the
+// labels' 4-bit glyph layout from outside (holding.dat entry 69), read by
+// the play-call screen's checked reader, and texts of every kind of
+// character.
 // Every glyph read stays inside the font's bytes and every pixel inside the
 // 32 x 32 label bitmap.
 //

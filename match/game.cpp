@@ -53,6 +53,8 @@
 #include "match/fieldmarks.h"
 #include "match/gamestart.h"
 #include "match/label.h"
+#include "match/particles.h"
+#include "match/pointer.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
 #include "render/objects.h"
@@ -78,6 +80,7 @@
 #include "sim/flow.h"
 #include "sim/injury.h"
 #include "sim/motion.h"
+#include "sim/overlay.h"
 #include "sim/penalty.h"
 #include "sim/playai.h"
 #include "sim/tracking.h"
@@ -448,7 +451,11 @@ void GAME_teardown() {
   PCALL_drawclose();
   FTXT_exit();
   PBOOK_free();
+  // The overlay's labels and pointers go before the display objects do;
+  // then the pictures they drew with.
+  UCTL_closeoverlay();
   GFX_anim2dexit();
+  GFX_particleexit();
   SHELL_step("SPR_freepalettes");
   SPR_freepalettes();
   MDL_freeuniforms();

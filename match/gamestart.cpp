@@ -51,6 +51,7 @@
 #include "match/camerapresets.h"
 #include "match/fieldmarks.h"
 #include "match/label.h"
+#include "match/particles.h"
 #include "match/pointer.h"
 #include "match/fieldtext.h"
 #include "match/framerate.h"
@@ -239,6 +240,8 @@ void models() {
   FMARK_init();
   LOAD_step();
   GFX_anim2dinit(modelpack, 12);
+  // The breath puffs' picture and pools; the software program has none.
+  if (buildkind != BuildKind::Software) GFX_particleinit(modelpack, 290);
   SIDE_createfieldprops(modelpack);
   GMEM_flushdeferred();
   SHELL_step("SPR_initpalettes");

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/buildkind.h"
+#include "core/seams/swbuild_seam.h"
 #include "render/2d/prm.h"
 #include "render/3d/matrix.h"
 #include "render/3d/proj.h"
@@ -86,7 +88,14 @@ void LABEL_destroy(DisplayObject* object) {
 
 std::int32_t LABEL_update(DisplayObject*) { return 0; }
 
-void LABEL_draw(DisplayObject* object, OrderingTable* table) { PRIM_addcallback(table, LABEL_render, object, 4); }
+void LABEL_draw(DisplayObject* object, OrderingTable* table) {
+  // The software program sorts its overlay drawings itself.
+  if (buildkind == BuildKind::Software) {
+    SWDL_add(LABEL_render, object, 0);
+    return;
+  }
+  PRIM_addcallback(table, LABEL_render, object, 4);
+}
 
 void LABEL_init(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
   fonta = a;
@@ -180,7 +189,7 @@ std::array<char, 11> LABEL_glyphs(int n) {
 }
 
 bool LABEL_place(const ProjPoint4& point, std::uint16_t width, std::uint8_t flags, std::int32_t* x, std::int32_t* y) {
-  if (point.z <= kNearest) return false;
+  if (point.z <= (buildkind == BuildKind::Software ? 0 : kNearest)) return false;
   *x = (point.x >> 16) - width;
   *y = (point.y >> 16) + ((flags & LABELF_LOWER) ? 30 : 14);
   return true;
@@ -190,7 +199,8 @@ void LABEL_render(void* data) {
   auto* object = static_cast<DisplayObject*>(data);
   const LabelState* s = LABEL_state(object);
   if (!s || !s->texture || !s->owner || !currentview) return;
-  std::int32_t wx = MAT_mul(s->owner->x, kFourPointEight), wy = MAT_mul(s->owner->y, kFourPointEight);
+  const std::int32_t scale = buildkind == BuildKind::Software ? 4 << 16 : kFourPointEight;
+  std::int32_t wx = MAT_mul(s->owner->x, scale), wy = MAT_mul(s->owner->y, scale);
   if (VIEW_isreversed(currentview)) {
     wx = -wx;
     wy = -wy;

@@ -14,6 +14,9 @@
 //   glyphs that do not fit whole are left out.
 // - LABEL_copy tells the texture manager that the target's palette
 //   changed (a plain palette copy does not), so the copied colours show.
+// - In the software program a label goes on that program's sorted draw
+//   list instead of the ordering table, is placed at 4 world units a field
+//   unit and drawn at any depth in front of the camera.
 // - Fonts are 4-bit prm fonts held by the caller for as long as labels are
 //   set (the overlay's fonts live as long as the match).
 // - The two fonts are entries 69 and 70 of "holding.dat", both in the 4-bit
@@ -21,10 +24,8 @@
 //   glyphs start at 'A' (the play-call screen writes its texts with the
 //   same entry and the same glyph numbers), 70 is font A, whose glyphs
 //   start at 9 and hold the bar cells at the places of 'A'-'T'. The sample
-//   data's writer of both is MKSMALL_labelfont. The play-call screen still
-//   reads entry 69 in the font archive's layout and the sample data still
-//   writes that layout there: the entry changes layout together with that
-//   reader.
+//   data's writer of both is MKSMALL_labelfont. The play-call screen reads
+//   entry 69 in the same layout (PCALL_setfont).
 #pragma once
 
 #include <array>

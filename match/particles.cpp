@@ -6,6 +6,7 @@
 #include "core/files/pack.h"
 #include "core/fixed.h"
 #include "core/random.h"
+#include "core/shelllog.h"
 #include "match/pichead.h"
 #include "render/3d/matrix.h"
 #include "render/3d/proj.h"
@@ -93,6 +94,7 @@ void drawparticles(void* data) {
 
 void GFX_particleinit(std::uint16_t pack, int entry) {
   GFX_particleexit();
+  SHELL_step("GFX_particleinit");
   pools.on = true;
   if (entry < 0) return;
   const auto e = static_cast<std::uint32_t>(entry);
@@ -128,6 +130,7 @@ void GFX_particleinit(std::uint16_t pack, int entry) {
 }
 
 void GFX_particleexit() {
+  if (pools.on) SHELL_step("GFX_particleexit");
   if (pools.texture) TEX_free(pools.texture);
   pools = Pools{};
 }

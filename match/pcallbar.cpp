@@ -2,6 +2,7 @@
 #include "match/pcallbar.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,6 @@
 #include "match/playbook.h"
 #include "match/playselect.h"
 #include "core/debug.h"
-#include "render/images/font.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
 
@@ -50,24 +50,78 @@ void put(char (&buffer)[N], const char* text) {
 
 int teamof(std::uint16_t team) { return team & 1; }
 
-// The play-call font read from `holdingentry69` (valid once it was read
-// and accepted).
-FontSlot pcallfont;
+// The play-call font read from `holdingentry69`: the glyphs of A-Z, 0-9,
+// '-' and '.' (glyph numbers 0-37), each copied out of the entry with its
+// offsets, so that the drawing never reads the entry again.
+struct PcallGlyph {
+  bool present = false;
+  std::int32_t xoffset = 0, yoffset = 0;
+  std::int32_t width = 0, height = 0;
+  std::vector<std::uint8_t> values;  // width x height, 0 clear
+};
+std::array<PcallGlyph, PCALL_FONTGLYPHS> pcallglyphs;
 bool pcallfontread = false;
+// The smallest y offset of the font's glyphs: the top of its tallest
+// glyph, which the box's y names.
+std::int32_t pcallfonttop = 0;
+
+std::uint32_t word(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8);
+}
+
+// Reads the 4-bit glyph layout: u16 glyph count n, n u16 offsets, and at
+// 2 + 2n + offset each glyph's record {i8 x offset, i8 y offset, u8 width,
+// u8 height, width x height values}. Glyphs past the count are missing;
+// a table or a record of glyphs 0-37 that leaves the entry refuses the
+// whole font.
+bool readfont(std::span<const std::uint8_t> entry) {
+  if (entry.size() < 2) return false;
+  const std::uint32_t n = word(entry, 0);
+  const std::size_t records = 2 + 2 * static_cast<std::size_t>(n);
+  if (records > entry.size()) return false;
+  std::array<PcallGlyph, PCALL_FONTGLYPHS> glyphs;
+  std::int32_t top = 0;
+  bool any = false;
+  for (std::uint32_t i = 0; i < n && i < glyphs.size(); i++) {
+    const std::size_t at = records + word(entry, 2 + 2 * static_cast<std::size_t>(i));
+    if (at + 4 > entry.size()) return false;
+    PcallGlyph& g = glyphs[i];
+    g.xoffset = static_cast<std::int8_t>(entry[at]);
+    g.yoffset = static_cast<std::int8_t>(entry[at + 1]);
+    g.width = entry[at + 2];
+    g.height = entry[at + 3];
+    const std::size_t count = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
+    if (at + 4 + count > entry.size()) return false;
+    g.values.assign(entry.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                    entry.begin() + static_cast<std::ptrdiff_t>(at + 4 + count));
+    g.present = true;
+    top = any ? std::min(top, g.yoffset) : g.yoffset;
+    any = true;
+  }
+  pcallglyphs = std::move(glyphs);
+  pcallfonttop = top;
+  return true;
+}
 
 // A character the labels draw: A-Z, 0-9, '-' and '.'.
 bool inset(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
+// The glyph number of a character of the set.
+int glyphof(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= '0' && c <= '9') return 26 + (c - '0');
+  return c == '-' ? 36 : 37;
+}
+
 // The pen advance of a character: 2 pixels for a blank or an apostrophe,
-// the glyph's advance for a character of the set the font has a glyph for,
+// the glyph's width for a character of the set the font has a glyph for,
 // else nothing.
 int advanceof(char c) {
   if (!pcallfontread) return 0;
   if (c == ' ' || c == '\'') return 2;
   if (!inset(c)) return 0;
-  const int code = static_cast<unsigned char>(c);
-  if (code - 33 >= pcallfont.glyphcount) return 0;
-  return FONT_advance(pcallfont, code);
+  const PcallGlyph& g = pcallglyphs[static_cast<std::size_t>(glyphof(c))];
+  return g.present ? g.width : 0;
 }
 
 }  // namespace
@@ -93,8 +147,9 @@ void PCALL_rebuilditem(int panel, int item, std::uint8_t mode) {
 
 void PCALL_setfont(std::span<const std::uint8_t> entry) {
   holdingentry69 = entry;
-  pcallfont = FontSlot{};
-  pcallfontread = !entry.empty() && FONT_readdata(entry, 69, &pcallfont);
+  pcallglyphs = {};
+  pcallfonttop = 0;
+  pcallfontread = !entry.empty() && readfont(entry);
   if (!entry.empty() && !pcallfontread) errorf("PCALL_setfont - the play-call font is refused: labels stay blank\n");
 }
 
@@ -117,15 +172,14 @@ int PCALL_drawtext(PcallBoxArea box, std::span<std::uint8_t> target, int targetw
   for (const char* s = text; *s; s++, count++) {
     const int advance = advanceof(*s);
     if (fits && inset(*s) && advance > 0) {
-      const int code = static_cast<unsigned char>(*s);
-      const int columns = std::min<int>(pcallfont.widths[code - 32], pcallfont.cellwidth);
-      for (int r = 0; r < pcallfont.height; r++) {
-        const int y = box.y + r;
+      const PcallGlyph& g = pcallglyphs[static_cast<std::size_t>(glyphof(*s))];
+      for (int r = 0; r < g.height; r++) {
+        const int y = box.y + g.yoffset - pcallfonttop + r;
         if (y < 0 || y >= targetheight) continue;
-        for (int k = 0; k < columns; k++) {
-          const int x = pen + k;
+        for (int k = 0; k < g.width; k++) {
+          const int x = pen + g.xoffset + k;
           if (x < 0 || x >= 2 * rowbytes) continue;
-          const int p = FONT_glyphpixel(pcallfont, code, r, k);
+          const int p = g.values[static_cast<std::size_t>(r * g.width + k)] & 0x0F;
           if (!p) continue;
           std::uint8_t& b = target[static_cast<std::size_t>(y) * static_cast<std::size_t>(rowbytes) +
                                    static_cast<std::size_t>(x / 2)];

@@ -21,13 +21,20 @@
 // - A play button's label is the name of the first key bound to it in the
 //   keyboard's match configuration (entries 8 to 15), cut to 15
 //   characters.
-// - PCALL_drawtext reads the play-call font (`holdingentry69`) in the
-//   font archive's layout, the layout the overlay's label fonts share, with
-//   the font module's checked reader (PCALL_setfont). Only A-Z, 0-9, '-'
-//   and '.' are drawn; any other character, or one whose glyph the font
-//   lacks, draws nothing and moves the pen by nothing (a blank moves it by
-//   the font's space). Every pixel is clipped to the bitmap; a refused font
-//   leaves the labels blank, with a diagnostic.
+// - The play-call font (`holdingentry69`) is the overlay's label font B:
+//   the same entry in the same 4-bit glyph layout (u16 glyph count, the
+//   glyphs' u16 offsets, then records {i8 x offset, i8 y offset, u8 width,
+//   u8 height, one value a pixel}), glyph numbers A-Z 0-25, 0-9 26-35, '-'
+//   36 and '.' 37. PCALL_setfont checks the table and the records of
+//   glyphs 0-37 against the entry and copies them; a font with fewer
+//   glyphs lacks the rest, one whose table or records leave the entry is
+//   refused, with a diagnostic, and the labels stay blank.
+// - PCALL_drawtext puts the top of the font's tallest glyph (its smallest
+//   y offset) at the box's y, each glyph moved by its own offsets from the
+//   pen. Only A-Z, 0-9, '-' and '.' are drawn; any other character, or one
+//   whose glyph the font lacks, draws nothing and moves the pen by nothing
+//   (a blank or an apostrophe moves it by 2). Every pixel is clipped to
+//   the bitmap.
 #pragma once
 
 #include <cstddef>
@@ -125,8 +132,9 @@ extern std::uint8_t pcallteamframe[2];
 extern PcallObject pcallflipspare;
 
 // ---- The play-call font -----------------------------------------------------
+inline constexpr int PCALL_FONTGLYPHS = 38;  // A-Z, 0-9, '-', '.'
 extern std::span<const std::uint8_t> holdingentry69;
-// Reads the play-call font (an entry of the font archive's layout) into the
+// Reads the play-call font (the 4-bit glyph layout above) into the
 // module's own record; an empty span forgets it.
 void PCALL_setfont(std::span<const std::uint8_t> entry);
 bool PCALL_hasfont();

@@ -300,6 +300,7 @@ void UCTL_hideicons() {
   iconpassing = false;
   cursorreceiver = -1;
   playflags &= ~PF_ICONS;
+  UCTL_syncoverlay();
 }
 
 void UCTL_setcursorreceiver(int slot) { cursorreceiver = slot; }
@@ -316,6 +317,7 @@ void UCTL_hideplayermarkers() {
   markersshown = 0;
   for (ControlSprite& m : markers) m.shown = false;
   for (ControlSprite& c : markercompanions) c.shown = false;
+  UCTL_syncoverlay();
 }
 
 int UCTL_cursorrow(int flightleft) {
@@ -385,6 +387,7 @@ void UCTL_drawicons() {
     if (down == -1 && !(playflags & PF_PASTLINE) && team == offenseteam) continue;
     comp.shown = true;
   }
+  UCTL_syncoverlay();  // the edge pointers follow the markers
 }
 
 std::string UCTL_platetext(const FieldPlayer* p, int type) {
@@ -434,6 +437,7 @@ void UCTL_placemarkers() {
   });
   if (playflags & PF_ICONS)
     for (int i = 0; i < 5; i++) label(receiverplayer(i));
+  UCTL_syncoverlay();
 }
 
 // ---- Message 45 -------------------------------------------------------------------------------

@@ -2,16 +2,23 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 #include "core/debug.h"
+#include "core/files/pack.h"
 #include "core/fixed.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/input/padwords.h"
 #include "core/seams/gamemenus_seam.h"
+#include "core/seams/matchintro_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
+#include "match/game.h"
+#include "match/label.h"
+#include "match/pointer.h"
 #include "match/playart.h"
+#include "render/objects.h"
 #include "render/views.h"
 #include "sim/coach.h"
 #include "sim/control.h"
@@ -60,12 +67,160 @@ std::uint16_t buttonpicture(int n) { return n >= 0 && n <= 8 ? static_cast<std::
 }  // namespace
 
 // ---- Overlay labels ----------------------------------------------------------------------
+namespace {
+
+// The overlay's display objects and the archive entries they draw with.
+struct OverlayDisplay {
+  DisplayLayer* layer = nullptr;   // the layer the group sits in
+  DisplayObject* group = nullptr;  // the overlay layer's group object
+  std::array<DisplayObject*, UCTL_LABELS> labels{};
+  std::array<std::string, UCTL_LABELS> texts;  // the text each label's texture holds
+  std::array<DisplayObject*, UCTL_POINTERS> pointers{};
+  std::array<std::uint8_t, UCTL_POINTERS> wanted{};  // the pointers' source bytes
+  std::uint16_t pack = PACK_NONE;
+  std::array<bool, 3> locked{};  // 69, 70, 73
+};
+OverlayDisplay display;
+
+constexpr std::array<std::uint32_t, 3> kOverlayEntries = {UCTL_LABELFONT1, UCTL_LABELFONT2, UCTL_LABELIMAGE};
+
+std::span<const std::uint8_t> lockoverlayentry(std::size_t k) {
+  const std::uint32_t entry = kOverlayEntries[k];
+  if (display.pack == PACK_NONE || entry >= PACK_entrycount(display.pack)) {
+    errorf("UCTL_initoverlay - no entry %u for the labels\n", entry);
+    return {};
+  }
+  const void* p = PACK_lockentry(display.pack, entry);
+  if (!p) {
+    errorf("UCTL_initoverlay - entry %u for the labels did not load\n", entry);
+    return {};
+  }
+  display.locked[k] = true;
+  return {static_cast<const std::uint8_t*>(p), PACK_entrysize(display.pack, entry)};
+}
+
+// Whether the group is still an object of its layer: a match whose
+// display objects were shut down without UCTL_closeoverlay (a test's own
+// reset) leaves nothing to destroy.
+bool groupalive() {
+  if (!display.group || !display.layer) return false;
+  bool listed = false;
+  for (const DisplayLayer* l = layerstack; l && !listed; l = l->below) listed = l == display.layer;
+  if (!listed) return false;
+  for (const DisplayObject* o = display.layer->newest; o; o = o->prev)
+    if (o == display.group) return o->classid == OBJ_GROUPCLASS;
+  return false;
+}
+
+// The group's routine, once a frame: the markers are placed as their own
+// routines would, and the display objects follow the records.
+void overlayframe(DisplayObject*) { UCTL_drawicons(); }
+
+}  // namespace
+
 void UCTL_initoverlay() {
   // The fonts and the image live as long as the match; the labels start
   // hidden and belong to nobody.
   overlayready = 1;
   for (OverlayLabel& l : overlaylabels) l = OverlayLabel{};
   overlaytype = 0;
+  UCTL_openoverlay(fieldlayer, holdingpack ? holdingpack : PACK_NONE);
+}
+
+void UCTL_openoverlay(DisplayLayer* layer, std::uint16_t pack) {
+  UCTL_closeoverlay();
+  if (!layer) return;
+  display.layer = layer;
+  display.pack = pack;
+  const std::span<const std::uint8_t> fontb = lockoverlayentry(0);
+  const std::span<const std::uint8_t> fonta = lockoverlayentry(1);
+  const std::span<const std::uint8_t> image = lockoverlayentry(2);
+  LABEL_init(fonta, fontb);
+  display.group = OBJ_create(layer, OBJ_GROUPCLASS, nullptr);
+  if (!display.group) {
+    errorf("UCTL_initoverlay - no overlay layer: no labels or pointers\n");
+    return;
+  }
+  display.group->routine = overlayframe;
+  OBJ_show(display.group);
+  auto* overlay = static_cast<DisplayLayer*>(display.group->instance);
+  std::array<std::uint16_t, 16> colours{};
+  const bool coloured = image.size() >= 32;
+  if (!coloured && !image.empty()) errorf("UCTL_initoverlay - label image of %zu bytes: labels uncoloured\n", image.size());
+  for (std::size_t i = 0; i < colours.size() && coloured; i++)
+    colours[i] = static_cast<std::uint16_t>(0x8000 | image[2 * i] | (image[2 * i + 1] & 0x7F) << 8);
+  for (int i = 0; i < UCTL_LABELS; i++) {
+    DisplayObject* o = OBJ_create(overlay, LABEL_CLASS, nullptr);
+    display.labels[static_cast<std::size_t>(i)] = o;
+    if (!o) continue;
+    OBJ_hide(o);
+    LABEL_setobject(o, o);  // the label stands at its own point
+    if (i == 0) {
+      if (coloured) LABEL_setimage(o, colours);
+    } else {
+      LABEL_copy(o, display.labels[0]);
+    }
+  }
+  for (int i = 0; i < UCTL_POINTERS; i++) {
+    DisplayObject* o = OBJ_create(overlay, POINTER_CLASS, nullptr);
+    display.pointers[static_cast<std::size_t>(i)] = o;
+    if (!o) continue;
+    OBJ_hide(o);
+    GFX_strippos(o, static_cast<std::int16_t>(136 - 3 * i), static_cast<std::int16_t>(96 - 2 * i));
+    GFX_stripsource(o, &display.wanted[static_cast<std::size_t>(i)]);
+  }
+}
+
+void UCTL_syncoverlay() {
+  if (!display.group) return;
+  for (std::size_t i = 0; i < display.labels.size(); i++) {
+    DisplayObject* o = display.labels[i];
+    if (!o) continue;
+    const OverlayLabel& l = overlaylabels[i];
+    if (!l.shown || l.text.empty()) {
+      OBJ_hide(o);
+      continue;
+    }
+    if (l.text != display.texts[i]) {
+      LABEL_settext(o, l.text.c_str(), LABELF_FONTB);
+      display.texts[i] = l.text;
+    }
+    o->x = l.x;
+    o->y = l.y;
+    o->z = 0;
+    OBJ_show(o);
+  }
+  for (std::size_t i = 0; i < display.pointers.size(); i++) {
+    DisplayObject* o = display.pointers[i];
+    if (!o) continue;
+    const int marked = markerplayer[i];
+    const FieldPlayer* p = marked == 255 ? nullptr : PLYR_get(marked / 11, marked % 11);
+    DisplayObject* model = p ? p->model : nullptr;
+    display.wanted[i] = markercompanions[i].shown && model ? 1 : 0;
+    GFX_strippicture(o, model);
+    const std::array<std::uint8_t, 3>& c = markers[i].colour;
+    GFX_stripcolour(o, c[0], c[1], c[2]);
+    if (display.wanted[i])
+      OBJ_show(o);
+    else
+      OBJ_hide(o);
+  }
+}
+
+void UCTL_closeoverlay() {
+  if (groupalive()) OBJ_destroy(display.layer, display.group);
+  for (std::size_t k = 0; k < kOverlayEntries.size(); k++)
+    if (display.locked[k]) PACK_unlock(display.pack, kOverlayEntries[k]);
+  if (display.layer) LABEL_reset();
+  display = OverlayDisplay{};
+}
+
+DisplayObject* UCTL_labelobject(int i) {
+  return i >= 0 && i < UCTL_LABELS ? display.labels[static_cast<std::size_t>(i)] : nullptr;
+}
+
+DisplayObject* UCTL_pointerobject(int i) {
+  return i >= 0 && i < UCTL_POINTERS ? display.pointers[static_cast<std::size_t>(i)] : nullptr;
 }
 
 void UCTL_resetoverlay() {
@@ -74,6 +229,7 @@ void UCTL_resetoverlay() {
     l.text.clear();
     l.shown = false;
   }
+  UCTL_syncoverlay();
 }
 
 void UCTL_setoverlaytype(int type) {
@@ -227,6 +383,7 @@ void UCTL_leadtarget(FieldPlayer* passer, std::int32_t offset[2]) {
 }
 
 void UCTL_overlayshutdown() {
+  UCTL_closeoverlay();
   for (OverlayLabel& l : overlaylabels) l = OverlayLabel{};
   overlaytype = 0;
   overlayready = 0;

@@ -23,6 +23,8 @@
 #include <string>
 
 struct ControlConfig;
+struct DisplayLayer;
+struct DisplayObject;
 struct FieldPlayer;
 
 inline constexpr int UCTL_LABELS = 14;
@@ -30,6 +32,26 @@ inline constexpr int UCTL_MAPSIZE = 8;
 inline constexpr std::uint8_t UCTL_NOSLOT = 255;
 
 // ---- Overlay labels -------------------------------------------------------------
+// The records below say who a label belongs to and what it shows; the
+// display objects behind them live in the overlay layer, a group object of
+// the match's field layer that UCTL_initoverlay makes (nothing when no
+// field layer exists, as in tests of the records alone):
+// - 14 text labels (class 5), one per record, in font B (the name, number
+//   and position texts are words: font A holds the bar's cells where the
+//   letters A-T stand), the first coloured from palette 0 of the label
+//   image (its 15-bit colours made opaque, colour 0 clear), the others
+//   copied from it. A shown record with a text shows its label at the
+//   record's field point, height 0; its text is drawn into the texture only
+//   when it changed.
+// - 8 edge pointers (class 4), one per controller marker 0-7, at the
+//   offsets (136 - 3i, 96 - 2i), following the marked player's model in
+//   the marker's colour while the marker's companion is shown.
+// - The group's per-frame routine places the markers (UCTL_drawicons),
+//   as the marker objects' own routines would, and the objects follow.
+// - The fonts and the image are locked for the match and unlocked by
+//   UCTL_closeoverlay, which the match's end calls before the display
+//   objects go; an entry that is missing or a label image shorter than one
+//   palette leaves the labels without it, with a diagnostic.
 struct OverlayLabel {
   std::int16_t slot = -1;  // team x 11 + slot of the player it belongs to; -1 none
   bool shown = false;
@@ -48,6 +70,20 @@ inline constexpr int UCTL_LABELIMAGE = 73;
 void UCTL_initoverlay();
 void UCTL_resetoverlay();
 void UCTL_setoverlaytype(int type);
+// UCTL_initoverlay's display part with its layer and archive given
+// (UCTL_initoverlay passes the field layer and the holding archive; 0 or
+// PACK_NONE for none).
+void UCTL_openoverlay(DisplayLayer* layer, std::uint16_t pack);
+// The records into the display objects: the labels' texts, places and
+// visibility, and the pointers from the markers (after UCTL_drawicons).
+void UCTL_syncoverlay();
+// Destroys the display objects, unlocks the entries and forgets the label
+// fonts (match end, before the display objects are shut down).
+void UCTL_closeoverlay();
+inline constexpr int UCTL_POINTERS = 8;
+// The display objects (null when there are none).
+DisplayObject* UCTL_labelobject(int i);
+DisplayObject* UCTL_pointerobject(int i);
 
 // ---- The aiming option ------------------------------------------------------------
 void UCTL_setnetbyte(std::uint8_t value);

@@ -9,7 +9,6 @@
 
 #include "match/celeb.h"    // the scoring celebrations (CELEB_init, CELEB_stop)
 #include "match/replaynet.h"  // the network snapshots' start and end (RPLY_netinit, RPLY_netexit)
-#include "match/pointer.h"  // the edge pointers' picture (GFX_anim2dinit, GFX_anim2dexit)
 
 struct DisplayLayer;
 struct DisplayObject;

@@ -59,12 +59,14 @@ TEST_F(Match, AnExhibitionOfTwoComputerTeamsStartsAndAQuitDuringItEndsTheProgram
                       {"stateloop", "GAME_start list teams",
                        // the set-up, in its order (the steps of parts still to come note their call)
                        "STPIX_open", "SEAS_loadweekgames", "prmSetDrawColour", "prmLoadPackage 60",
-                       "GFX_anim2dinit", "SIDE_createfieldprops", "SPR_initpalettes", "PCALL_fieldinit",
+                       "GFX_anim2dinit", "GFX_particleinit", "SIDE_createfieldprops", "SPR_initpalettes",
+                       "PCALL_fieldinit",
                        "SIDE_createbench", "PACK_lockentry 57", "CELEB_init", "RPLY_netinit",
                        "GAME_start done",
                        // the quit, and the match's end in its order
                        "PAK_confirmquit", "GAME_end", "PCALL_fieldexit", "RPLY_netexit", "RPLY_free",
-                       "CELEB_stop", "GFX_anim2dexit", "SPR_freepalettes", "MDL_freeuniforms",
+                       "CELEB_stop", "GFX_anim2dexit", "GFX_particleexit", "SPR_freepalettes",
+                       "MDL_freeuniforms",
                        "prmUnloadPackages", "STPIX_close", "SEAS_freeweekgames", "shutdown"},
                       &missing))
       << "missing or out of order: " << missing << "\n"

@@ -14,9 +14,12 @@
 #include "core/files/filedev.h"
 #include "core/files/pack.h"
 #include "frontend/loadscreen.h"
+#include "match/label.h"
+#include "match/pcallbar.h"
 #include "match/playart.h"
 #include "match/stadium.h"
 #include "render/2d/package.h"
+#include "render/2d/prm.h"
 #include "render/2d/spritebank.h"
 #include "render/3d/animbank.h"
 #include "render/images/flic.h"
@@ -451,11 +454,14 @@ TEST_F(SampleData, TheHumanControlsPicturesReadAsTheirKinds) {
 
   const std::uint16_t holding = PACK_open("holding.dat", 1068);
   ASSERT_NE(holding, PACK_NONE);
-  FONT_resetslots();
-  EXPECT_EQ(FONT_loaddata(entry(holding, 69), 0), 0);
-  EXPECT_EQ(FONT_loaddata(entry(holding, 70), 1), 1);
-  EXPECT_GT(FONT_textwidth(0, "QB"), 0);
-  FONT_freeall();
+  // The label fonts: the play-call screen reads font B (69) too; font A
+  // (70) has the bar's cells where font B has A-T.
+  PCALL_setfont(entry(holding, 69));
+  EXPECT_TRUE(PCALL_hasfont());
+  EXPECT_GT(PCALL_textwidth("QB"), 0);
+  PCALL_setfont({});
+  EXPECT_GT(prmTextWidth("QB", entry(holding, 69), 0, 0), 0);
+  EXPECT_GT(prmTextWidth(LABEL_glyphs(3).data(), entry(holding, 70), 0, 9), 0);  // font A from glyph 9
   const std::span<const std::uint8_t> image = entry(holding, 73);
   ASSERT_EQ(image.size(), 16u * 32u);
   for (std::size_t i = 0; i < image.size(); i += 2) EXPECT_EQ(image[i + 1] & 0x80, 0) << "colour " << i / 2 << " is 15 bits";

@@ -10,7 +10,9 @@
 #include "render/3d/proj.h"
 #include "render/images/palobject.h"
 #include "render/textures/texman.h"
+#include "core/buildkind.h"
 #include "core/files/pack.h"
+#include "core/seams/swbuild_seam.h"
 #include "tests/match/matchfx_fixture.h"
 #include "tests/support/tga.h"
 #include "tools/mkdata/formats/smallpictures.h"
@@ -178,6 +180,28 @@ TEST_F(Labels, PlacedUnderTheOwnersPointOnlyInFrontOfTheCamera) {
     EXPECT_EQ(x, c.x);
     EXPECT_EQ(y, c.y);
   }
+}
+
+// The software program puts a label on its own sorted draw list and draws
+// it at any depth in front of the camera.
+TEST_F(Labels, TheSoftwareProgramSortsItsLabelsItself) {
+  struct Case {
+    BuildKind kind;
+    int listed;
+    bool nearby;  // drawn at depth 1/65536
+  } cases[] = {{BuildKind::Direct3D, 0, false}, {BuildKind::Software, 1, true}};
+  DisplayObject* o = make();
+  for (const Case& c : cases) {
+    buildkind = c.kind;
+    SWDL_count(true);
+    startframe();
+    LABEL_draw(o, view->table);
+    EXPECT_EQ(SWDL_count(true), c.listed);
+    std::int32_t x = 0, y = 0;
+    EXPECT_EQ(LABEL_place(ProjPoint4{0, 0, 1, 0}, 16, 0, &x, &y), c.nearby);
+    EXPECT_FALSE(LABEL_place(ProjPoint4{0, 0, 0, 0}, 16, 0, &x, &y));
+  }
+  buildkind = BuildKind::Direct3D;
 }
 
 TEST_F(Labels, ARenderedLabelQueuesADarkBoxAndTheDoubledText) {

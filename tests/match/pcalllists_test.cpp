@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,14 @@
 #include "match/playbook.h"
 #include "match/playcall.h"
 #include "match/playselect.h"
+#include "render/2d/prm.h"
 #include "sim/coach.h"
 #include "sim/control.h"
 #include "sim/flow.h"
 #include "sim/lineup.h"
 #include "sim/vocab.h"
 #include "tests/support/playbook_fixture.h"
+#include "tools/mkdata/formats/smallpictures.h"
 
 namespace {
 
@@ -57,45 +60,38 @@ pbookfix::Book lineupbook() {
   return k;
 }
 
-// A font in the font archive's layout, byte by byte from its table: cells
-// of 4 x 5 pixels, one cell per character from '!' up to the last
-// character `upto`; 'A'-'Z' (0-25), '0'-'9' (26-35), '-' (36) and '.' (37)
-// are (i % 3) + 2 pixels wide with every pixel 1, the blank 3 wide.
-std::vector<std::uint8_t> font(char upto = 'Z') {
-  constexpr int kCellWidth = 4, kHeight = 5;
-  const int cells = upto - 32;
-  const auto put16 = [](std::vector<std::uint8_t>& b, std::size_t at, int v) {
-    b[at] = static_cast<std::uint8_t>(v & 0xFF);
-    b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-  };
-  const std::size_t stripbytes = static_cast<std::size_t>(cells) * kCellWidth / 2;
-  std::vector<std::uint8_t> b(224 + 512 + stripbytes * kHeight, 0);
-  put16(b, 2, cells);        // glyph cells in the strip
-  put16(b, 4, 1);            // proportional
-  put16(b, 6, kHeight);      // character height
-  put16(b, 8, kCellWidth);   // cell width
-  put16(b, 12, 3);           // the blank's width
-  b[212] = 0;                // the strip right after the colours (offset 512 from 224)
-  b[213] = 2;
-  for (int i = 1; i < 16; i++) put16(b, 224 + 2 * static_cast<std::size_t>(i), 0x7FFF);
+// A font in the labels' 4-bit glyph layout, byte by byte from its table:
+// a u16 glyph count, one u16 offset per glyph counted from the end of the
+// offsets, then each glyph's record {i8 x offset, i8 y offset, u8 width,
+// u8 height, a value per pixel}. Glyphs 0-37 stand for 'A'-'Z', '0'-'9',
+// '-' and '.'; the font holds the glyphs up to that of `upto`. Glyph i is
+// (i % 3) + 2 pixels wide and 5 high with every value 1, standing on its
+// baseline (y offset -5); glyph 1 ('B') is one row shorter and starts a
+// row lower, and glyph 2 ('C') is moved one column right by its x offset.
+std::vector<std::uint8_t> font(char upto = '.') {
   const auto index = [](char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
     if (c >= '0' && c <= '9') return 26 + c - '0';
-    return c == '-' ? 36 : c == '.' ? 37 : -1;
+    return c == '-' ? 36 : 37;
   };
-  for (int c = 33; c <= upto; c++) {
-    const int i = index(static_cast<char>(c));
-    if (i < 0) continue;
-    const int w = i % 3 + 2;
-    put16(b, 12 + 2 * static_cast<std::size_t>(c - 32), w);
-    for (int r = 0; r < kHeight; r++)
-      for (int k = 0; k < w; k++) {
-        // The left pixel of each strip byte is its low nibble.
-        std::uint8_t& byte = b[224 + 512 + static_cast<std::size_t>(r) * stripbytes +
-                               static_cast<std::size_t>(c - 33) * kCellWidth / 2 + static_cast<std::size_t>(k / 2)];
-        byte = static_cast<std::uint8_t>(byte | ((k & 1) ? 0x10 : 0x01));
-      }
+  const int n = index(upto) + 1;
+  std::vector<std::uint8_t> b;
+  const auto put16 = [&b](int v) {
+    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+  };
+  put16(n);
+  std::vector<std::uint8_t> records;
+  for (int i = 0; i < n; i++) {
+    put16(static_cast<int>(records.size()));
+    const int w = i % 3 + 2, h = i == 1 ? 4 : 5;
+    records.push_back(i == 2 ? 1 : 0);                        // x offset
+    records.push_back(static_cast<std::uint8_t>(i == 1 ? -4 : -5));  // y offset
+    records.push_back(static_cast<std::uint8_t>(w));
+    records.push_back(static_cast<std::uint8_t>(h));
+    records.insert(records.end(), static_cast<std::size_t>(w * h), 1);
   }
+  b.insert(b.end(), records.begin(), records.end());
   return b;
 }
 
@@ -373,6 +369,17 @@ TEST_F(PcallLists, DrawTextSkipsCharactersWithoutAGlyph) {
   EXPECT_EQ(a[8 * 16 + 6] & 0x0F, 1);
   EXPECT_EQ(a[9 * 16 + 6], 0);
   EXPECT_EQ(a[3 * 16 + 6], 0);
+  // 'B' is a row shorter with its foot on the same baseline: its columns
+  // 15-17 start at row 5 (x 14 is A's second column).
+  EXPECT_EQ(a[4 * 16 + 7], 0x10);
+  EXPECT_EQ(a[5 * 16 + 7], 0x11);
+  EXPECT_EQ(a[8 * 16 + 8], 0x11);
+  // 'C' (4 wide) is moved a column right of its pen by its x offset: pen
+  // at 14, ink at 15-18.
+  std::vector<std::uint8_t> moved(512);
+  PCALL_drawtext({0, 4, 32, 32}, moved, 32, 32, "C");
+  EXPECT_EQ(moved[4 * 16 + 7], 0x01);
+  EXPECT_EQ(moved[4 * 16 + 9], 0x10);
   // Pixels past the bitmap's edges are clipped, never written.
   std::vector<std::uint8_t> edge(512 + 16, 0xEE);
   // (48 pixels wide from x 0, rows 29 to 33.)
@@ -389,14 +396,62 @@ TEST_F(PcallLists, DrawTextSkipsCharactersWithoutAGlyph) {
   std::vector<std::uint8_t> only(512);
   PCALL_drawtext({0, 4, 32, 32}, only, 32, 32, "A7-B");
   EXPECT_EQ(c, only);
-  // A damaged font (its glyph strip past the end) is refused: nothing is
-  // drawn.
-  fontbytes[213] = 0x7F;
+  // A damaged font is refused, with a diagnostic, and nothing is drawn.
+  struct Damage {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> apply;
+  };
+  const Damage damages[] = {
+      {"a glyph count whose offsets leave the entry", [](auto& f) { f[0] = 0xFF, f[1] = 0x7F; }},
+      {"a glyph's record past the end", [](auto& f) { f[2 + 2 * 5] = 0xF0, f[3 + 2 * 5] = 0x7F; }},
+      {"the last glyph's pixels cut short", [](auto& f) { f.pop_back(); }},
+      {"one byte", [](auto& f) { f.resize(1); }},
+  };
+  for (const Damage& damage : damages) {
+    fontbytes = font();
+    damage.apply(fontbytes);
+    diagnostics.clear();
+    PCALL_setfont(fontbytes);
+    EXPECT_FALSE(PCALL_hasfont()) << damage.what;
+    EXPECT_NE(diagnostics.find("PCALL_setfont"), std::string::npos) << damage.what;
+    std::vector<std::uint8_t> d(512);
+    EXPECT_EQ(PCALL_drawtext({0, 4, 32, 32}, d, 32, 32, "A"), 1) << damage.what;
+    EXPECT_EQ(d, std::vector<std::uint8_t>(512)) << damage.what;
+  }
+  // A font of no glyphs is a font: it draws nothing.
+  fontbytes = {0, 0};
   PCALL_setfont(fontbytes);
-  EXPECT_FALSE(PCALL_hasfont());
-  std::vector<std::uint8_t> d(512);
-  EXPECT_EQ(PCALL_drawtext({0, 4, 32, 32}, d, 32, 32, "A"), 1);
-  EXPECT_EQ(d, std::vector<std::uint8_t>(512));
+  EXPECT_TRUE(PCALL_hasfont());
+  EXPECT_EQ(PCALL_textwidth("QB"), 0);
+}
+
+// The sample data's play-call font is the labels' font B: both read the
+// same entry, and a position and a jersey number drawn with it land where
+// the label's own routine puts the same glyphs (a row's ink, column by
+// column).
+TEST_F(PcallLists, TheSampleFontIsTheLabelsFontB) {
+  prmInkColour = 0;
+  fontbytes = MKSMALL_labelfont(false);
+  PCALL_setfont(fontbytes);
+  ASSERT_TRUE(PCALL_hasfont());
+  EXPECT_EQ(PCALL_textwidth("QB 12"), prmTextWidth("QB 12", fontbytes, 0, 0));
+  std::vector<std::uint8_t> bits(512);
+  EXPECT_EQ(PCALL_drawtext({0, 14, 32, 32}, bits, 32, 32, "QB"), 2);
+  // The text's top row is row 14 and its foot row 19 (six rows).
+  const auto rowink = [&](int r) { return std::count_if(bits.begin() + r * 16, bits.begin() + r * 16 + 16, [](auto v) { return v != 0; }); };
+  EXPECT_EQ(rowink(13), 0);
+  EXPECT_GT(rowink(14), 0);
+  EXPECT_GT(rowink(19), 0);
+  EXPECT_EQ(rowink(20), 0);
+  // The same two glyphs through the labels' blit, foot on row 19 + 1.
+  std::vector<std::uint8_t> label(512);
+  const int w = PCALL_textwidth("QB");
+  int x = (32 - w) / 2;
+  for (std::uint32_t glyph : {16u, 1u}) {
+    prmBlitChar4(static_cast<std::int8_t>(x), 20, 32, 32, label, fontbytes, glyph);
+    x += prmTextWidth(glyph == 16 ? "Q" : "B", fontbytes, 0, 0);
+  }
+  EXPECT_EQ(bits, label);
 }
 
 // ---- Panels ----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/mkdata/formats/imagewriters.h"
+#include "tools/mkdata/formats/smallpictures.h"
 
 namespace mkdata {
 
@@ -205,12 +206,10 @@ EntryMap controlpictureentries(const std::string& pack) {
     e[MKCTL_GAUGE] = Section{gauge(), false};
     e[MKCTL_CALM] = Section{calm(), false};
   } else if (pack == "holding.dat") {
-    FontStyle small;
-    FontStyle bold;
-    bold.proportional = false;
-    bold.ink = 0x7FE0;  // yellow
-    e[static_cast<std::uint32_t>(MKCTL_LABELFONTS[0])] = Section{MKIMG_font(small), false};
-    e[static_cast<std::uint32_t>(MKCTL_LABELFONTS[1])] = Section{MKIMG_font(bold), false};
+    // Font B (69, also the play-call screen's font) and font A (70, the
+    // bar's cells), both in the labels' 4-bit glyph layout.
+    e[static_cast<std::uint32_t>(MKCTL_LABELFONTS[0])] = Section{MKSMALL_labelfont(false), false};
+    e[static_cast<std::uint32_t>(MKCTL_LABELFONTS[1])] = Section{MKSMALL_labelfont(true), false};
     e[MKCTL_LABELIMAGE] = Section{labelimage(), false};
   }
   return e;

@@ -44,6 +44,7 @@
 #include "render/3d/animcache.h"
 #include "render/3d/attach.h"
 #include "sim/collision.h"
+#include "sim/injurycart.h"
 #include "core/seams/matchoptions_seam.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/playcall_seam.h"
@@ -267,6 +268,10 @@ void GAME_frame() {
   FTXT_update();
   RPLY_record();
   if (fieldlayer) OBJ_runcallbacks(fieldlayer);
+  // The injury cart has no model in the match's scenes, so no display
+  // object runs its routine: the frame drives it. Until it is idle again
+  // the spotting official waits, and the next snap with him.
+  if (!FLOW_injurycartidle() && !FLOW_cartobject()) FLOW_carttick(nullptr);
   FLOW_tick();
   UCTL_drawwind();
   AI_updateblocks();

@@ -15,6 +15,7 @@
 #include "sim/spots.h"
 #include "sim/playeranim.h"
 #include "sim/flow.h"
+#include "sim/injurycart.h"
 #include "sim/vocab.h"
 
 namespace {
@@ -30,7 +31,11 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 
 }  // namespace
 
-void FTXT_injuryline(int team, int slot, int ticks) { note("FTXT_injuryline", {team, slot, ticks}); }
+// Shown at once: a cart waiting for the injury line may drive on.
+void FTXT_injuryline(int team, int slot, int ticks) {
+  note("FTXT_injuryline", {team, slot, ticks});
+  if (!FLOW_injurycartidle()) FLOW_markinjury();
+}
 void FTXT_subline(int team, int timeout, int slot, int ticks) {
   note("FTXT_subline", {team, timeout, slot, ticks});
 }

@@ -2,9 +2,9 @@
 // length stepped down to one minute, EXHIBITION, PLAY GAME and START on
 // CONTROLLERselect with nobody moved to a team (both teams to the
 // computer). The match sets itself up in its fixed order, plays its intro,
-// the coin toss and the kick-off set-up; a close request during the match,
-// confirmed, ends it through GAME_end's steps with no front end after it,
-// and the program exits 0.
+// the coin toss, the kick-off and the first down's play calls; a close
+// request during the match, confirmed, ends it through GAME_end's steps
+// with no front end after it, and the program exits 0.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,7 +45,8 @@ TEST_F(Match, AnExhibitionOfTwoComputerTeamsStartsAndAQuitDuringItEndsTheProgram
   press(f += 10, kEnter);                              // EXHIBITION
   press(f += 90, kSpace);                              // PLAY GAME
   press(f += 120, kSpace);                             // START: nobody at a controller
-  script_ += "frame " + std::to_string(f + 1200) + " close\n";
+  // The close falls after the kick-off's play call and the first down's.
+  script_ += "frame " + std::to_string(f + 3000) + " close\n";
   script_ += "answer \"QUIT THE GAME?\" yes\n";
   const std::string log = dir + "/log";
   ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
@@ -72,6 +73,9 @@ TEST_F(Match, AnExhibitionOfTwoComputerTeamsStartsAndAQuitDuringItEndsTheProgram
       << "missing or out of order: " << missing << "\n"
       << read(log);
   EXPECT_EQ(starting(log, "ROSTER_loadnewest").size(), 1u) << "no front end after a quit during the match";
+  // Both sides find a play in the kick-off's menus (the receivers' return
+  // and the kickers' kick-off), so neither closes its window without one.
+  EXPECT_EQ(read(log).find("meets an empty menu list"), std::string::npos) << read(log);
 }
 
 }  // namespace

@@ -70,6 +70,42 @@ TEST(SamplePlaybooks, EveryBookIsAcceptedAndShapedAsTheMatchExpects) {
   EXPECT_EQ(MKBOOK_playbook(70).size(), 0u);
 }
 
+// The play-calling screen walks every root the same way: group, set, play,
+// following targets only. A root whose entries skip the group level sends
+// the screen to a list numbered by a play (a kick-off then met an empty
+// list, or a wrong one, depending on how many plays the book holds).
+TEST(SamplePlaybooks, EveryRootLeadsThroughGroupsAndSetsToPlaysOfTheSet) {
+  struct Root {
+    int list;
+    const char* what;
+  };
+  const Root roots[] = {{0, "free kick after a safety"}, {1, "scrimmage downs"}, {2, "kick-offs"}};
+  for (std::uint32_t e = MKBOOK_FIRST; e <= MKBOOK_LAST; e++) {
+    const bool offense = e < 103 || (e >= 105 && e <= 136);
+    const int side = offense ? 0 : 1;
+    PBOOK_install(MKBOOK_playbook(e), side, 1, 1);
+    const std::uint32_t plays = PBOOK_playcount(side) - 24;
+    for (const Root& r : roots) {
+      SCOPED_TRACE("entry " + std::to_string(e) + ", root " + r.what);
+      const auto groups = PBOOK_menulist(side, r.list);
+      ASSERT_FALSE(groups.empty());
+      for (const PbookMenuEntry& g : groups) {
+        const auto sets = PBOOK_menulist(side, g.child);
+        ASSERT_FALSE(sets.empty()) << "group label " << int{g.id};
+        for (const PbookMenuEntry& set : sets) {
+          const auto list = PBOOK_menulist(side, set.child);
+          ASSERT_FALSE(list.empty()) << "set of formation " << int{set.id};
+          for (const PbookMenuEntry& play : list) {
+            EXPECT_LT(play.child, plays);
+            EXPECT_EQ(play.id, set.id) << "play " << play.child;
+          }
+        }
+      }
+    }
+    PBOOK_free();
+  }
+}
+
 TEST(SamplePlaybooks, TheCatalogueAcceptsAndPacksEveryFormationsDefaultChoices) {
   ASSERT_EQ(PCALL_validatecatalogue(MKBOOK_catalogue()), "");
   const std::vector<std::uint8_t> cat = MKBOOK_catalogue();

@@ -196,6 +196,7 @@ TEST_F(InjuryEndPlay, LightAndSeriousReportsAndTheWalkOff) {
   EXPECT_EQ(injurypending, 0);
   EXPECT_EQ(playclockpending, 25);
   EXPECT_EQ(cartstate, 8) << "a light injury calls no cart";
+  EXPECT_EQ(injurymarked, 0) << "no cart waits for a light injury's line";
   // A serious one: locally the cart comes, and the report waits for it.
   INJ_reset();
   hurt(40);
@@ -204,6 +205,7 @@ TEST_F(InjuryEndPlay, LightAndSeriousReportsAndTheWalkOff) {
   EXPECT_EQ(injuryserious, 1);
   EXPECT_EQ(cartstate, 0);
   EXPECT_EQ(FLOW_injuredplayer(), p);
+  EXPECT_EQ(injurymarked, 1) << "the report, shown at once, lets the waiting cart drive on";
   FLOW_resetcart();
   // In a network match there is no cart: the report shows for 175 ticks.
   INJ_reset();

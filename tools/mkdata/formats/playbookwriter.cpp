@@ -378,11 +378,18 @@ Bytes book(std::uint32_t entry) {
   const std::uint16_t customsets = newlist({{2, static_cast<std::uint8_t>(customform), customplays}});
   const int kickform = offense ? 7 : 5;
   const int safetyform = offense ? 7 : 7;
-  lists[0] = {{2, static_cast<std::uint8_t>(safetyform), setlist[static_cast<std::size_t>(safetyform)]}};
+  // Every root is a list of groups: the screen walks group, set, play and
+  // never looks at an entry's kind, so the kick-off and safety-kick roots
+  // hold one special-teams group with the one set in it, as list 1 does.
+  auto onegroup = [&](int form) {
+    const std::uint16_t sets = newlist({{2, static_cast<std::uint8_t>(form), setlist[static_cast<std::size_t>(form)]}});
+    return Entry{3, static_cast<std::uint8_t>(labelspecial), sets};
+  };
+  lists[0] = {onegroup(safetyform)};
   lists[1] = {{3, static_cast<std::uint8_t>(labelmain), mainlist},
               {3, static_cast<std::uint8_t>(labelspecial), speciallist},
               {3, customname, customsets}};
-  lists[2] = {{2, static_cast<std::uint8_t>(kickform), setlist[static_cast<std::size_t>(kickform)]}};
+  lists[2] = {onegroup(kickform)};
 
   // Layout: header, formations (with the CUSTOM one), diagrams, scripts
   // and art, play table, coach tables, texts, fixed formations, audibles,

@@ -64,24 +64,6 @@ void clearscene() {
   SCENE_reset();
 }
 
-// The sample data's stadium and sky models are made upright at scale 1.0
-// about the origin (the scene test program draws them so), while the
-// scene gives the match's models scale -1.0 and an offset of 8 and 16
-// render units, which turns the sample ones inside out and below the
-// field. Until the sample models are made the scene's way round, the
-// program stands them upright again so that the pictures show what the
-// camera frames.
-void upright() {
-  const std::int32_t one[3] = {kUnit, kUnit, kUnit};
-  for (DisplayObject* x : {SCENE_objects().stadium, SCENE_objects().sky, SCENE_objects().sky2}) {
-    if (!x) continue;
-    MODEL_setscalexyz(x, one);
-    x->routine = nullptr;  // the sky's pulse sets the scene's scale again
-    if (ModelInstance* in = MODEL_instance(x))
-      for (float& p : in->position) p = 0.0f;
-  }
-}
-
 void startshot(int shot) {
   shots.shot = shot;
   clearscene();
@@ -92,7 +74,6 @@ void startshot(int shot) {
   SCENE_backdrop(shots.stage.layer);
   SCENE_weatherscene(shots.stage.layer);
   SCENE_weatherfx();
-  upright();
   winddirection = snow ? 1024 : 512;
   windstrength = snow ? 500 : 300;
   // The ball on the kicking team's 30-yard line (20 yards short of

@@ -78,6 +78,20 @@ DisplayObject* model(std::uint32_t entry, std::int32_t x, std::int32_t y, std::i
   return o;
 }
 
+// The stadium and its skies are stored mirrored through a point, for the
+// match's scene draws them at scale -1 about an offset of 8 render units
+// on each axis (the skies 16, with no culling): they are drawn that way
+// here too, so that they stand upright.
+DisplayObject* turnedback(DisplayObject* o, float offset) {
+  ModelInstance* in = MODEL_instance(o);
+  if (!in) return o;
+  MODEL_clearflags(o, MODELF_FOLLOW | (offset > 8.0f ? MODELF_CULL : 0u));
+  for (float& p : in->position) p = offset;
+  const std::int32_t back[3] = {-kUnit, -kUnit, -kUnit};
+  MODEL_setscalexyz(o, back);
+  return o;
+}
+
 void quad(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t r, std::uint8_t g,
           std::uint8_t b, std::uint32_t flags, std::uint16_t depth) {
   QuadCreate c{};
@@ -190,10 +204,10 @@ void build() {
   const SpriteBank* bench = SPRB_loadbank(3);
   for (int i = 0; i < 3; i++) GFXSEAM_setresident(i, SPRB_loadbank(i == 2 ? 10 : static_cast<std::uint32_t>(i + 1)));
   // The stadium, its sky and the props of the field.
-  scene.sky[0] = model(208, 0, 0, 0);
-  scene.sky[1] = model(209, 0, 0, 0);
+  scene.sky[0] = turnedback(model(208, 0, 0, 0), 16.0f);
+  scene.sky[1] = turnedback(model(209, 0, 0, 0), 16.0f);
   MODEL_setlevel(scene.sky[1], 200);
-  model(7, 0, 0, 0);
+  turnedback(model(7, 0, 0, 0), 8.0f);
   model(3, 0, 996 * kUnit, 0);
   model(4, 0, -996 * kUnit, 0, 2048);
   for (int i = 0; i < 8; i++)

@@ -18,29 +18,24 @@
 #include <cstring>
 #include <string>
 
-#include "core/appstate.h"
-#include "core/buildkind.h"
 #include "core/files/pack.h"
 #include "core/gameclock.h"
-#include "core/gamemain.h"
 #include "core/hardware.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/shelllog.h"
-#include "core/shellmain.h"
 #include "frontend/femain.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"
 #include "match/stadium.h"
 #include "render/3d/mathlib.h"
-#include "render/3d/matrix.h"
 #include "render/3d/model.h"
 #include "render/3d/weather.h"
 #include "render/images/picobject.h"
 #include "render/objects.h"
-#include "render/prim.h"
 #include "render/views.h"
 #include "sim/ball.h"
 #include "sim/motion.h"
+#include "tests/support/scene_program.h"
 
 namespace {
 
@@ -48,9 +43,7 @@ constexpr std::int32_t kUnit = 65536;  // one world unit, 16.16
 constexpr std::uint64_t kEndsFrame = 150;
 
 struct Shots {
-  DisplayConfig config{};
-  View* view = nullptr;
-  DisplayLayer* layer = nullptr;
+  sceneprogram::Stage stage;
   std::uint16_t models = PACK_NONE;
   std::uint16_t pictures = PACK_NONE;
   DisplayObject* ball = nullptr;
@@ -67,26 +60,8 @@ void clearscene() {
   const SceneObjects& o = SCENE_objects();
   for (DisplayObject* x : {o.stadium, o.sky, o.sky2, o.skyeffect, o.weatherfx[0], o.weatherfx[1], o.weatherfx[2],
                            o.weatherfx[3]})
-    if (x) OBJ_destroy(shots.layer, x);
+    if (x) OBJ_destroy(shots.stage.layer, x);
   SCENE_reset();
-}
-
-// The sample data's stadium and sky models are made upright at scale 1.0
-// about the origin (the scene test program draws them so), while the
-// scene gives the match's models scale -1.0 and an offset of 8 and 16
-// render units, which turns the sample ones inside out and below the
-// field. Until the sample models are made the scene's way round, the
-// program stands them upright again so that the pictures show what the
-// camera frames.
-void upright() {
-  const std::int32_t one[3] = {kUnit, kUnit, kUnit};
-  for (DisplayObject* x : {SCENE_objects().stadium, SCENE_objects().sky, SCENE_objects().sky2}) {
-    if (!x) continue;
-    MODEL_setscalexyz(x, one);
-    x->routine = nullptr;  // the sky's pulse sets the scene's scale again
-    if (ModelInstance* in = MODEL_instance(x))
-      for (float& p : in->position) p = 0.0f;
-  }
 }
 
 void startshot(int shot) {
@@ -96,10 +71,9 @@ void startshot(int shot) {
   matchstadium = 0;
   matchweather = snow ? 3 : 0;
   matchnight = snow ? 1 : 0;
-  SCENE_backdrop(shots.layer);
-  SCENE_weatherscene(shots.layer);
+  SCENE_backdrop(shots.stage.layer);
+  SCENE_weatherscene(shots.stage.layer);
   SCENE_weatherfx();
-  upright();
   winddirection = snow ? 1024 : 512;
   windstrength = snow ? 500 : 300;
   // The ball on the kicking team's 30-yard line (20 yards short of
@@ -107,7 +81,7 @@ void startshot(int shot) {
   shots.ball->x = 0;
   shots.ball->y = (shot == 2 ? -120 : -320) * kUnit;
   shots.ball->z = 0;
-  CAM_matchstart(shots.view, shots.ball, shots.preset);
+  CAM_matchstart(shots.stage.view, shots.ball, shots.preset);
   // The later shots start settled on their preset's shot.
   if (shot > 0) CAM_snap(&matchcamera);
   note("shot " + std::to_string(shot) + " preset " + std::to_string(shots.preset) + " sky " +
@@ -129,20 +103,7 @@ void step() {
 }
 
 void open() {
-  shots.config = ingameconfig;
-  MODEL_installclass(&shots.config);
-  MDL_installclass(&shots.config);
-  GRIDFX_installclass(&shots.config);
-  VIEW_init(&VIEW_defaultconfig);
-  OBJ_init(&shots.config);
-  shots.layer = OBJ_createlayer(0, 0, nullptr);
-  shots.view = VIEW_create(4, 11);
-  if (shots.view) {
-    VIEW_setorigin(shots.view, 0, 0);
-    VIEW_setsize(shots.view, static_cast<std::uint16_t>(SYS_screenwidth()), static_cast<std::uint16_t>(SYS_screenheight()));
-    PRIM_setpass(shots.view->table, 13, PASS_DEPTHWRITE | PASS_CLEARCOLOUR | PASS_CLEARDEPTH | PASS_ALWAYS, 4);
-    VIEW_setlayer(shots.view, shots.layer);
-  }
+  sceneprogram::open(shots.stage, {MODEL_installclass, MDL_installclass, GRIDFX_installclass});
   MODEL_init();
   shots.models = PACK_open("model01.dat", 3528);
   if (shots.models == PACK_NONE) note("no model01.dat");
@@ -150,7 +111,7 @@ void open() {
   if (shots.pictures == PACK_NONE) note("no ig.dat");
   // The ball, seven times its model's size so that it shows from afar.
   ModelCreate c{0, nullptr, 2, shots.models};
-  shots.ball = OBJ_create(shots.layer, 8, &c);
+  shots.ball = OBJ_create(shots.stage.layer, 8, &c);
   if (shots.ball) {
     MODEL_setflag(shots.ball);
     const std::int32_t seven[3] = {7 * kUnit, 7 * kUnit, 7 * kUnit};
@@ -169,9 +130,7 @@ void close() {
   if (shots.models != PACK_NONE) PACK_close(shots.models);
   PIC_closebank();
   GRIDFX_reset();
-  if (shots.view) VIEW_destroy(shots.view);
-  VIEW_shutdown();
-  MAT_unbind();
+  sceneprogram::close(shots.stage);
   shots = Shots{};
 }
 
@@ -179,13 +138,7 @@ void shotsmain() {
   const int preset = shots.preset;
   open();
   shots.preset = preset;
-  while (appstatus.load() == APP_RUNNING || appstatus.load() == APP_INACTIVE) {
-    step();
-    VIEW_renderframe();
-  }
-  close();
-  note("end");
-  appmode.current = nullptr;
+  sceneprogram::run(step, close, note);
 }
 
 }  // namespace
@@ -202,7 +155,5 @@ int main(int argc, char** argv) {
     argv[kept++] = argv[i];
   }
   argv[kept] = nullptr;
-  buildkind = BuildKind::Direct3D;
-  gamefrontend = shotsmain;
-  return SHELL_main(kept, argv);
+  return sceneprogram::main(kept, argv, shotsmain);
 }

@@ -22,6 +22,7 @@
 #include "render/2d/prm.h"
 #include "render/2d/spritebank.h"
 #include "render/3d/animbank.h"
+#include "render/3d/modeldata.h"
 #include "render/images/flic.h"
 #include "render/images/font.h"
 #include "render/images/picture.h"
@@ -466,5 +467,75 @@ TEST_F(SampleData, TheHumanControlsPicturesReadAsTheirKinds) {
   ASSERT_EQ(image.size(), 16u * 32u);
   for (std::size_t i = 0; i < image.size(); i += 2) EXPECT_EQ(image[i + 1] & 0x80, 0) << "colour " << i / 2 << " is 15 bits";
   PACK_close(holding);
+  PACK_init(0);
+}
+
+// The stadium (7, its low-detail twin 88) and the skies (208-217) as the
+// match's scene draws them: at scale -1 on every axis about (8, 8, 8)
+// render units, the skies about (16, 16, 16), so a stored point p shows at
+// offset - p. So drawn, the stadium stands on the field (its lowest point
+// at height 0, its stands and press box above), the skies hang over it,
+// the grass's corners run round the upright way seen from above (the
+// drawer's screen winding test keeps them), every material is exempt
+// from the face-normal test (which a mirror turns round), and the
+// pre-game part boxes 2 and 3 (read times the scale, in world units) lie
+// left and right of midfield, team 0's at x < 0.
+TEST_F(SampleData, TheStadiumAndSkiesStandUprightUnderTheScenesMirror) {
+  ASSERT_EQ(mkdata(root), 0);
+  startio();
+  PACK_init(32);
+  const std::uint16_t models = PACK_open("model01.dat", 3528);
+  ASSERT_NE(models, PACK_NONE);
+  struct Case {
+    std::uint32_t entry;
+    float offset;
+    float lowest, highest;  // heights as drawn, render units
+  };
+  const Case cases[] = {{7, 8.0f, 0.0f, 1300.0f},    {88, 8.0f, 0.0f, 1300.0f},  {208, 16.0f, -200.0f, 7000.0f},
+                        {209, 16.0f, 6000.0f, 6200.0f}, {216, 16.0f, -200.0f, 7000.0f}, {217, 16.0f, 6000.0f, 6200.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const std::span<const std::uint8_t> stored = entry(models, c.entry);
+    std::vector<std::uint8_t> bytes(stored.begin(), stored.end());
+    ModelLayout l{};
+    std::string why;
+    ASSERT_TRUE(MDLD_check(bytes, &l, &why)) << why;
+    float low = 1e9f, high = -1e9f;
+    for (std::uint32_t v = 0; v < l.vertexcount; v++) {
+      float p[3];
+      MDLD_points(bytes, l.positions + 12 * v, 1, p);
+      low = std::min(low, c.offset - p[2]);
+      high = std::max(high, c.offset - p[2]);
+    }
+    EXPECT_NEAR(low, c.lowest, 0.01f);
+    EXPECT_NEAR(high, c.highest, 0.01f);
+    for (std::uint32_t m = 0; m < l.materialcount; m++) EXPECT_EQ(MDLD_material(bytes, l, m).sides & 1, 1) << m;
+    if (c.entry != 7 && c.entry != 88) continue;
+    // Material 0 is the grass: as drawn, its corners run anticlockwise
+    // seen from above (its upright normal points up).
+    int grass = 0;
+    for (std::uint32_t t = 0; t < l.trianglecount; t++) {
+      const ModelTriangle tri = MDLD_triangle(bytes, l, t);
+      if (tri.material != 0) continue;
+      float w[3][3];
+      for (int k = 0; k < 3; k++) {
+        MDLD_points(bytes, l.positions + 12 * tri.corner[k], 1, w[k]);
+        for (float& v : w[k]) v = c.offset - v;
+      }
+      const float ax = w[1][0] - w[0][0], ay = w[1][1] - w[0][1], bx = w[2][0] - w[0][0], by = w[2][1] - w[0][1];
+      EXPECT_GT(ax * by - ay * bx, 0.0f) << "triangle " << t;
+      grass++;
+    }
+    EXPECT_GE(grass, 2);
+    ASSERT_GE(l.boxcount, 4u);
+    for (std::uint32_t part : {2u, 3u}) {
+      float box[6];
+      MDLD_points(bytes, l.boxes + MDLD_BOXBYTES * part, 2, box);
+      const float x = -(box[0] + box[3]) * 0.5f / 4.8f, y = -(box[1] + box[4]) * 0.5f / 4.8f;
+      EXPECT_NEAR(x, part == 2 ? -218.75f : 218.75f, 0.01f) << "part " << part;
+      EXPECT_NEAR(y, 0.0f, 0.01f) << "part " << part;
+    }
+  }
+  PACK_close(models);
   PACK_init(0);
 }

@@ -23,16 +23,12 @@
 #include <vector>
 
 #include "sim/motion.h"
-#include "core/appstate.h"
-#include "core/buildkind.h"
 #include "core/files/pack.h"
 #include "core/gameclock.h"
-#include "core/gamemain.h"
 #include "core/hardware.h"
 #include "core/seams/matchscene_seam.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/shelllog.h"
-#include "core/shellmain.h"
 #include "match/gsprite.h"
 #include "render/2d/sprite.h"
 #include "render/2d/spritebank.h"
@@ -40,7 +36,6 @@
 #include "render/3d/animcache.h"
 #include "render/3d/attach.h"
 #include "render/3d/chain.h"
-#include "render/3d/matrix.h"
 #include "render/3d/mathlib.h"
 #include "render/3d/model.h"
 #include "render/3d/quad.h"
@@ -48,15 +43,14 @@
 #include "render/objects.h"
 #include "render/prim.h"
 #include "render/views.h"
+#include "tests/support/scene_program.h"
 
 namespace {
 
 constexpr std::int32_t kUnit = 65536;  // one world unit, 16.16
 
 struct Scene {
-  DisplayConfig config{};
-  View* view = nullptr;
-  DisplayLayer* layer = nullptr;
+  sceneprogram::Stage stage;
   std::uint16_t models = PACK_NONE;
   DisplayObject* ball = nullptr;
   std::vector<DisplayObject*> figures;
@@ -73,7 +67,7 @@ void note(const std::string& what) { SHELL_logline("scene3d " + what); }
 
 DisplayObject* model(std::uint32_t entry, std::int32_t x, std::int32_t y, std::int32_t z, std::int16_t turn = 0) {
   ModelCreate c{0, nullptr, entry, scene.models};
-  DisplayObject* o = OBJ_create(scene.layer, 8, &c);
+  DisplayObject* o = OBJ_create(scene.stage.layer, 8, &c);
   if (!o) return nullptr;
   o->x = x;
   o->y = y;
@@ -81,6 +75,20 @@ DisplayObject* model(std::uint32_t entry, std::int32_t x, std::int32_t y, std::i
   MODEL_setflag(o);
   MODEL_setrotation(o, 0, 0, turn);
   if (!MODEL_drawable(o)) note("model " + std::to_string(entry) + " draws nothing");
+  return o;
+}
+
+// The stadium and its skies are stored mirrored through a point, for the
+// match's scene draws them at scale -1 about an offset of 8 render units
+// on each axis (the skies 16, with no culling): they are drawn that way
+// here too, so that they stand upright.
+DisplayObject* turnedback(DisplayObject* o, float offset) {
+  ModelInstance* in = MODEL_instance(o);
+  if (!in) return o;
+  MODEL_clearflags(o, MODELF_FOLLOW | (offset > 8.0f ? MODELF_CULL : 0u));
+  for (float& p : in->position) p = offset;
+  const std::int32_t back[3] = {-kUnit, -kUnit, -kUnit};
+  MODEL_setscalexyz(o, back);
   return o;
 }
 
@@ -97,7 +105,7 @@ void quad(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, st
   c.blue = b;
   c.flags = flags;
   c.depth = depth;
-  OBJ_create(scene.layer, 9, &c);
+  OBJ_create(scene.stage.layer, 9, &c);
 }
 
 // A figure of animation family 0 or 1 started on a key of the first
@@ -105,7 +113,7 @@ void quad(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, st
 DisplayObject* figure(std::int32_t x, std::int32_t y, std::uint8_t team, std::uint16_t key, std::uint16_t facing,
                       std::uint16_t family = 0) {
   AnimModelCreate c{x * kUnit, y * kUnit, 0, nullptr, team};
-  DisplayObject* o = OBJ_create(scene.layer, 7, &c);
+  DisplayObject* o = OBJ_create(scene.stage.layer, 7, &c);
   if (!o) return nullptr;
   ANIM_setfamily(o, family);
   ANIM_setfacing(o, facing);
@@ -133,14 +141,14 @@ DisplayObject* sprite(const SpriteBank* bank, std::uint16_t row, std::int32_t x,
   c.y = y * kUnit;
   c.paletteslot = palette;
   c.size = 300;
-  DisplayObject* s = OBJ_create(scene.layer, 6, &c);
+  DisplayObject* s = OBJ_create(scene.stage.layer, 6, &c);
   if (!s) return nullptr;
   SpriteCreate shadow{};
   shadow.linked = s;
   shadow.x = c.x;
   shadow.y = c.y;
   shadow.size = 300;
-  if (DisplayObject* sh = OBJ_create(scene.layer, 11, &shadow)) {
+  if (DisplayObject* sh = OBJ_create(scene.stage.layer, 11, &shadow)) {
     SPR_setflags(sh, SPRF_TURNWITHVIEW);
     SPR_setcolour(sh, 10, 10, 10);
     SPR_setlevel(sh, 140);
@@ -196,10 +204,10 @@ void build() {
   const SpriteBank* bench = SPRB_loadbank(3);
   for (int i = 0; i < 3; i++) GFXSEAM_setresident(i, SPRB_loadbank(i == 2 ? 10 : static_cast<std::uint32_t>(i + 1)));
   // The stadium, its sky and the props of the field.
-  scene.sky[0] = model(208, 0, 0, 0);
-  scene.sky[1] = model(209, 0, 0, 0);
+  scene.sky[0] = turnedback(model(208, 0, 0, 0), 16.0f);
+  scene.sky[1] = turnedback(model(209, 0, 0, 0), 16.0f);
   MODEL_setlevel(scene.sky[1], 200);
-  model(7, 0, 0, 0);
+  turnedback(model(7, 0, 0, 0), 8.0f);
   model(3, 0, 996 * kUnit, 0);
   model(4, 0, -996 * kUnit, 0, 2048);
   for (int i = 0; i < 8; i++)
@@ -221,7 +229,7 @@ void build() {
   DisplayObject* a = model(5, -440 * kUnit, -160 * kUnit, 0);
   DisplayObject* b = model(5, -440 * kUnit, 0, 0);
   ChainCreate chain{a, b};
-  OBJ_create(scene.layer, 10, &chain);
+  OBJ_create(scene.stage.layer, 10, &chain);
   // Figures: run, wave (its head aimed at the ball), turn, rest (chosen by
   // the family's choice routine), celebrate, step, and an official.
   figure(-60, 0, 0, 1, 1024);
@@ -253,7 +261,7 @@ void weather(std::uint64_t frame) {
   if (want == scene.weather) return;
   scene.weather = want;
   for (DisplayObject*& o : scene.effects) {
-    if (o) OBJ_destroy(scene.layer, o);
+    if (o) OBJ_destroy(scene.stage.layer, o);
     o = nullptr;
   }
   for (DisplayObject* o : scene.sky)
@@ -275,10 +283,10 @@ void weather(std::uint64_t frame) {
   winddirection = l.direction;
   windstrength = l.strength;
   WeatherCreate sky{scene.pictures, l.sky, GRIDFX_CLOUDS, 0};
-  scene.effects[0] = OBJ_create(scene.layer, 13, &sky);
+  scene.effects[0] = OBJ_create(scene.stage.layer, 13, &sky);
   if (l.marks) {
     WeatherCreate marks{scene.pictures, l.marks, l.kind, l.option};
-    scene.effects[1] = OBJ_create(scene.layer, 13, &marks);
+    scene.effects[1] = OBJ_create(scene.stage.layer, 13, &marks);
   }
   note("weather " + std::to_string(want));
 }
@@ -299,8 +307,8 @@ void step() {
     s.target[2] = scene.ball->z;
     ATT_settransform(scene.watcher, scene.head, &s);
   }
-  ANIM_updatelayer(scene.layer, frameticks);
-  SPRB_advancelayer(scene.layer, static_cast<std::int32_t>(frameticks));
+  ANIM_updatelayer(scene.stage.layer, frameticks);
+  SPRB_advancelayer(scene.stage.layer, static_cast<std::int32_t>(frameticks));
   // Stopped figures start their sequence again after a while.
   for (DisplayObject* o : scene.figures) {
     AnimState* s = ANIM_state(o);
@@ -309,28 +317,15 @@ void step() {
 }
 
 void open() {
-  scene.config = ingameconfig;
-  MODEL_installclass(&scene.config);
-  QUAD_installclass(&scene.config);
-  CHAIN_installclass(&scene.config);
-  SPR_installclass(&scene.config);
-  MDL_installclass(&scene.config);
-  GRIDFX_installclass(&scene.config);
-  VIEW_init(&VIEW_defaultconfig);
+  sceneprogram::open(scene.stage, {MODEL_installclass, QUAD_installclass, CHAIN_installclass, SPR_installclass,
+                                   MDL_installclass, GRIDFX_installclass});
   VIEW_setbackground(viewlist, 90, 140, 220);
-  OBJ_init(&scene.config);
-  scene.layer = OBJ_createlayer(0, 0, nullptr);
-  scene.view = VIEW_create(4, 11);
-  if (scene.view) {
-    VIEW_setorigin(scene.view, 0, 0);
-    VIEW_setsize(scene.view, static_cast<std::uint16_t>(SYS_screenwidth()), static_cast<std::uint16_t>(SYS_screenheight()));
-    PRIM_setpass(scene.view->table, 13, PASS_DEPTHWRITE | PASS_CLEARCOLOUR | PASS_CLEARDEPTH | PASS_ALWAYS, 4);
+  if (View* v = scene.stage.view) {
     // Sprite shadows and translucent quads lie on the ground: their pass
     // writes no depth and tests none (the shadows' depth words keep them
     // apart, not in front of the field).
-    PRIM_setpass(scene.view->table, 5, 0, 1);
-    VIEW_setlayer(scene.view, scene.layer);
-    VIEW_setcamera(scene.view, camera, nullptr);
+    PRIM_setpass(v->table, 5, 0, 1);
+    VIEW_setcamera(v, camera, nullptr);
   }
   MODEL_init();
   ATT_init(8, 32);
@@ -339,7 +334,7 @@ void open() {
   SPR_reset();
   SPR_initpalettes(8);
   SPR_allocbuffer(8192);
-  SPRB_setview(scene.view);
+  SPRB_setview(scene.stage.view);
   scene.models = PACK_open("model01.dat", 3528);
   if (scene.models == PACK_NONE) note("no model01.dat");
   scene.pictures = PACK_open("ig.dat", 1704);
@@ -358,27 +353,15 @@ void close() {
   if (scene.models != PACK_NONE) PACK_close(scene.models);
   if (scene.pictures != PACK_NONE) PACK_close(scene.pictures);
   GRIDFX_reset();
-  if (scene.view) VIEW_destroy(scene.view);
-  VIEW_shutdown();
-  MAT_unbind();
+  sceneprogram::close(scene.stage);
   scene = Scene{};
 }
 
 void scenemain() {
   open();
-  while (appstatus.load() == APP_RUNNING || appstatus.load() == APP_INACTIVE) {
-    step();
-    VIEW_renderframe();
-  }
-  close();
-  note("end");
-  appmode.current = nullptr;
+  sceneprogram::run(step, close, note);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  buildkind = BuildKind::Direct3D;
-  gamefrontend = scenemain;
-  return SHELL_main(argc, argv);
-}
+int main(int argc, char** argv) { return sceneprogram::main(argc, argv, scenemain); }

@@ -127,6 +127,35 @@ MkMaterial textured(std::uint32_t texture) {
 
 using P = std::array<float, 3>;
 
+// The stadium and its skies are authored for the scene's mirror. The
+// match's scene draws them at scale -1 on every axis about an offset of 8
+// render units on each (the skies 16), and that stays as it is; so does
+// the model drawer's rule that a triangle shows when its corners, as
+// drawn, run one way round on the screen. The sample data is therefore
+// stored mirrored through that point: a point p of the upright model is
+// stored as offset - p, and each triangle keeps its corners in the
+// upright order, which stored reads as the winding reversed (a mirrored
+// model's faces would otherwise be turned inside out); under the scene's
+// scale the points come back where they stand upright and the corners run
+// round as the upright model's do, so their faces face the camera.
+// The drawer's other test, the face normal worked out from the stored
+// corners, turns with the mirror and would take every front face for a
+// back one: every material of these models is marked exempt from it (the
+// two-sided bit), and the screen winding alone culls their backs.
+// The part boxes are read without the offset (times the scale only), so
+// they are stored as the negated upright boxes, minimum and maximum
+// corners again. Vertex normals are negated with the points.
+MkModel turned(MkModel m, float offset) {
+  for (auto& p : m.positions)
+    for (float& v : p) v = offset - v;
+  for (auto& n : m.normals)
+    for (float& v : n) v = -v;
+  for (MkMaterial& x : m.materials) x.twosided = true;
+  for (auto& b : m.boxes) b = {-b[3], -b[4], -b[5], -b[0], -b[1], -b[2]};
+  return m;
+}
+constexpr float kStadiumOffset = 8.0f, kSkyOffset = 16.0f;
+
 // ---- The stadium ----
 
 MkModel stadium(bool lowdetail) {
@@ -360,9 +389,10 @@ EntryMap modelentries(const std::string& pack) {
   e[kGoalPostStyle1] = plain(goalpost(true));
   e[kPylon] = plain(pylon());
   e[kEndZoneProp] = plain(endzoneflag());
-  e[kStadium] = packed(stadium(false));
-  e[kStadium + kLowDetail] = packed(stadium(true));
-  for (std::uint32_t i = 0; i < kSkyCount; i++) e[kFirstSky + i] = (i % 2) ? plain(clouds(static_cast<int>(i / 2))) : plain(sky(static_cast<int>(i / 2)));
+  e[kStadium] = packed(turned(stadium(false), kStadiumOffset));
+  e[kStadium + kLowDetail] = packed(turned(stadium(true), kStadiumOffset));
+  for (std::uint32_t i = 0; i < kSkyCount; i++)
+    e[kFirstSky + i] = plain(turned((i % 2) ? clouds(static_cast<int>(i / 2)) : sky(static_cast<int>(i / 2)), kSkyOffset));
   e[kSidelineBench] = plain(bench());
   e[kSidelineCooler] = plain(cooler());
   e[kPointerPicture] = pointerpicture();

@@ -1,10 +1,11 @@
 // pcallduo: two instances calling plays together over the network, the
 // host in this process and the client in a child process, joined over TCP
-// on the loopback addresses (127.0.0.1 and 127.0.0.2). Both run the real
-// play call (PCALL_frame, headless) and the real game message dispatch;
-// people's presses are scripted. The host has two controllers (H0, H1), the
-// client one (C0); each machine numbers controllers its own way (its own
-// first), as the network game does. Team 0 is on offense.
+// on the loopback addresses (127.0.0.1 and 127.0.0.2, on ports the system
+// chooses). Both run the real play call (PCALL_frame, headless) and the
+// real game message dispatch; people's presses are scripted. The host has
+// two controllers (H0, H1), the client one (C0); each machine numbers
+// controllers its own way (its own first), as the network game does. Team 0
+// is on offense.
 //
 // The rounds, in order (the machines keep step through a pipe):
 //   local     H0 offense, H1 defense: the host sends no message 36 and the
@@ -357,7 +358,9 @@ void clientrounds() {
 }
 
 int run(int port) {
-  char listen[] = "127.0.0.1";
+  // Ports of the system's choosing: other programs on the machine (another
+  // test running beside this one) may hold the game's usual port.
+  char listen[] = "127.0.0.1:0";
   if (!hosting) listen[8] = '2';
   const char* args[] = {"pcallduo", "--listen", listen};
   std::string error;

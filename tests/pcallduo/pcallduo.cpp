@@ -23,6 +23,8 @@
 //             drop (37 for the host's window, outside the book, a bad flip,
 //             39s, a 74 for a team it does not hold, a 36, a short 37);
 //             then its real choice closes the call as in "shared"
+//   leave     the client leaves the game while its window waits: the host
+//             closes that window with no play (0xFFFF) and the call ends
 //
 // The game clock is virtual (one tick a frame); the sockets are real.
 // Output: one line per round and machine; exit 0 when every round went as
@@ -282,7 +284,14 @@ void hostrounds() {
             std::to_string(droppedseen));
   tell('e');
   hear('d');
-  tell('q');
+
+  // leave: the client's person leaves the game while its window waits.
+  tell('6');
+  hear('r');
+  pcallstate = 1;
+  until("the call of the player who left", [] { return pcallstate == 0; });
+  check(stages() == "4,4" && pcallplay[PCALL_OFFENSE] == PCALL_NONE && pcallformation[PCALL_OFFENSE] == PCALL_NONE,
+        "leave: stages " + stages() + " offense play " + std::to_string(pcallplay[PCALL_OFFENSE]));
 }
 
 void clientrounds() {
@@ -354,7 +363,12 @@ void clientrounds() {
   check(startsopened == 1 && stages() == "4,4" && pcallplay[PCALL_OFFENSE] == 0,
         "hostile: stages " + stages());
   tell('d');
-  hear('q');
+
+  // leave: the call opens, and this machine leaves the game.
+  hear('6');
+  chooser[PCALL_OFFENSE] = -1;
+  tell('r');
+  until("the last call", [] { return pcallstate == 3; });
 }
 
 int run(int port) {

@@ -108,15 +108,20 @@ void PCALL_sendchoice(int side) {
 }
 
 void PCALL_checkpeers() {
-  if (!NETG_localplayer() || !NETG_ishost(0)) return;
+  // With the network game gone (the last peer left and the session ended)
+  // nobody can answer a waiting window any more: it closes here, on this
+  // machine alone. Otherwise only the host decides.
+  const NetPlayer* me = NETG_localplayer();
+  if (me && !NETG_ishost(0)) return;
   for (int s = 0; s < PCALL_SIDES; s++) {
     if (pcallselect[s].stage != PS_PEER) continue;
     const std::uint16_t byte = controllerbyte(s);
-    if (person(byte) && NETG_playerbycontroller(byte & 0x3F)) continue;
+    if (me && person(byte) && NETG_playerbycontroller(byte & 0x3F)) continue;
     errorf("PCALL_checkpeers - THE PLAYER OF WINDOW %d LEFT: NO PLAY\n", s);
     pcallplay[s] = pcallformation[s] = PCALL_NONE;
     huddleplay[s] = huddleformation[s] = PCALL_NONE;
-    sendstate(s);
+    if (me) sendstate(s);
+    else PCALL_netstate(s);
   }
 }
 

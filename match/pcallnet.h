@@ -26,7 +26,9 @@
 //   its ring), at exactly 2 bytes, side 0, 1 or 255.
 // - A window waiting on a peer has no time-out; when that peer leaves the
 //   game the host closes the window with no play (0xFFFF) and tells every
-//   machine, as if the peer had chosen nothing.
+//   machine, as if the peer had chosen nothing. When the last peer's leave
+//   ends the network game itself, each machine closes its waiting windows
+//   the same way on its own.
 // - Anything else is dropped whole with a diagnostic; reserved bytes go out
 //   as 0.
 #pragma once

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/input/ctrlconfig.h"
@@ -113,6 +116,34 @@ TEST_F(GameReport, TheWholeTextOfAnAbortedGame) {
       "AWAY: AWAY TEAM (3)\n\n" +
       heading() + "\n";
   EXPECT_EQ(GAME_remotereport(), want);
+}
+
+// The reports of the fixture's two games, one after the other, against the
+// stored text tests/golden/gamereport.txt (written when it is missing and
+// TOLVAR_WRITE_GOLDEN=1): a one-minute quarter aborted, then a finished
+// game of 30-second quarters, which reads as 0 minutes.
+TEST_F(GameReport, TheTwoPlayerFixtureMatchesItsGoldenText) {
+  fixture();
+  skilllevel = 1;
+  gamestyle = 0;
+  quarterlength = 60;
+  period = 7;
+  std::string got = GAME_remotereport();
+  got += "--------\n";
+  quarterlength = 30;
+  period = 4;
+  got += GAME_remotereport();
+
+  const std::filesystem::path path = std::filesystem::path(TOLVAR_TESTS_DIR) / "golden" / "gamereport.txt";
+  if (!std::filesystem::exists(path)) {
+    const char* w = std::getenv("TOLVAR_WRITE_GOLDEN");
+    ASSERT_TRUE(w && std::string(w) == "1") << path << " is missing (run once with TOLVAR_WRITE_GOLDEN=1)";
+    std::ofstream(path, std::ios::binary) << got;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream want;
+  want << in.rdbuf();
+  EXPECT_EQ(got, want.str());
 }
 
 TEST_F(GameReport, HeaderWordings) {

@@ -306,4 +306,20 @@ TEST_F(PcallNet, AWindowWhosePlayerLeftClosesWithNoPlay) {
   EXPECT_EQ(pcallformation[PCALL_OFFENSE], PCALL_NONE);
 }
 
+// The last peer's leave ends the network game itself (no local player is
+// left): the window that waited on it must still close, here, with no play.
+TEST_F(PcallNet, AWindowStillWaitingWhenTheGameEndedClosesWithNoPlay) {
+  host();
+  opencall();
+  pcallstate = 3;
+  pcallplay[PCALL_OFFENSE] = 2;
+  netfake::endgame();
+  PCALL_checkpeers();
+  EXPECT_EQ(pcallselect[PCALL_OFFENSE].stage, PS_DONE);
+  EXPECT_EQ(pcallplay[PCALL_OFFENSE], PCALL_NONE);
+  EXPECT_EQ(huddleplay[PCALL_OFFENSE], PCALL_NONE);
+  EXPECT_EQ(pcallselect[PCALL_DEFENSE].stage, PS_PERSON) << "the host's own window is untouched";
+  EXPECT_TRUE(netfake::takesends().empty());
+}
+
 }  // namespace

@@ -26,6 +26,7 @@
 #include "tools/mkdata/officials.h"
 #include "tools/mkdata/pictures.h"
 #include "tools/mkdata/playart.h"
+#include "tools/mkdata/savedgame.h"
 #include "tools/mkdata/sounds.h"
 #include "tools/mkdata/spritesdat.h"
 #include "tools/mkdata/controlpix.h"
@@ -172,6 +173,10 @@ int main(int argc, char** argv) {
   }
   // A playbook profile that start-up loads.
   ok = mkdata::writefile(dir / "save" / "SAMPLE.PRO0", MKSAVE_profile("SAMPLE", 0, 0)) && ok;
+  // A saved game the match can continue, kept out of "save" so that the
+  // programs' load screens list only what the player saved.
+  std::filesystem::create_directories(dir / "samples", ec);
+  ok = mkdata::writefile(dir / "samples" / "EXHIB, HOME VS AWAY.SAV0", mkdata::savedgamefile()) && ok;
   if (ec) {
     std::fprintf(stderr, "mkdata: cannot create folders in %s: %s\n", dir.string().c_str(), ec.message().c_str());
     ok = false;

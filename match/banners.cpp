@@ -249,13 +249,20 @@ void FTXT_bannercountdown(int ticks) {
       FTXT_closeeventbanner();
     }
   }
-  if (bannercountdown > 0 && ftxtslots.betweenbanner >= 0) {
+  // A cleared countdown (below 0) closes the card at this update.
+  if (bannercountdown != 0 && ftxtslots.betweenbanner >= 0) {
     bannercountdown -= ticks;
     if (bannercountdown < 0) {
       FTXT_closeresult();
       FTXT_showdowntext();
     }
   }
+}
+
+bool FTXT_statcardshowing() { return bannercountdown > 0 && ftxtslots.betweenbanner >= 0; }
+
+void FTXT_clearcardtimer() {
+  if (FTXT_statcardshowing()) bannercountdown = -1;
 }
 
 // ---- Side markers and the sync notice ---------------------------------------------

@@ -71,6 +71,12 @@ int FTXT_tickerstate();
 void FTXT_closeresult();
 // Per frame: the between-plays banner's and the event banner's countdowns.
 void FTXT_bannercountdown(int ticks);
+// Whether a between-plays card is up with its countdown running.
+bool FTXT_statcardshowing();
+// The card's countdown runs out: the next per-frame update closes the card
+// and shows the down-and-distance text (an audible at the line, the
+// scoring replay). Nothing when no card counts down.
+void FTXT_clearcardtimer();
 
 void FTXT_sidemarker(int team);
 void FTXT_removesidemarker(int team);

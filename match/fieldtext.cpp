@@ -179,6 +179,17 @@ int FTXT_textbox(int layout, int team, const std::vector<std::string>& lines, in
   return slot;
 }
 
+int FTXT_addboard(int kind, int team, const std::vector<std::string>& lines, int style) {
+  const int slot = FTXT_addtext(kind, {}, style);
+  if (slot < 0) return -1;
+  TextSlot& s = slots[static_cast<std::size_t>(slot)];
+  s.team = team;
+  s.lines = lines;
+  s.x = (SYS_screenwidth() - 640) / 2;
+  s.y = SYS_screenheight() - 480;
+  return slot;
+}
+
 void FTXT_hidelayer() { moduleflags |= FLAG_HIDDEN; }
 void FTXT_showlayer() { moduleflags &= ~FLAG_HIDDEN; }
 bool FTXT_layerhidden() { return (moduleflags & FLAG_HIDDEN) != 0; }

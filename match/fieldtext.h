@@ -132,6 +132,10 @@ int FTXT_freeslots();
 // given picture when there is one. Placed at ((screen width - 640) / 2,
 // screen height - 480).
 int FTXT_textbox(int layout, int team, const std::vector<std::string>& lines, int picture);
+// A board of several lines (the scoring summary) in the first free slot,
+// in the team's colours (-1 none), placed like a text box; -1 when no slot
+// is free.
+int FTXT_addboard(int kind, int team, const std::vector<std::string>& lines, int style);
 // The layer unlinked while play calling and the pause menus are up.
 void FTXT_hidelayer();
 void FTXT_showlayer();

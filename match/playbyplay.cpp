@@ -15,6 +15,8 @@
 #include "match/betweenplays.h"
 #include "match/camerapresets.h"
 #include "match/ftxtmsg.h"
+#include "match/gaud.h"
+#include "match/intro.h"
 #include "match/penmenu.h"
 #include "match/statcard.h"
 #include "net/netgame.h"
@@ -22,6 +24,7 @@
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
 #include "sim/injury.h"
+#include "sim/injurycart.h"
 #include "sim/penalty.h"
 #include "sim/vocab.h"
 #include "audio/aud.h"
@@ -364,15 +367,12 @@ std::string FTXT_injurytemplate(int severity) {
   return "~C~A APPEARS TO HAVE SERIOUSLY INJURED HIS ~B.";
 }
 
-std::string FTXT_bodypart(std::string_view kindname) {
-  // Longer words first, so that "ACHILLES" is not read as something shorter.
-  static const char* const parts[] = {"ACHILLES", "SHOULDER", "ANKLE", "ELBOW", "KNEE", "HAND", "FOOT",
-                                      "BACK",     "RIB",      "HIP",   "ARM",   "LEG"};
-  static const char* const shown[] = {"ACHILLES TENDON STRAIN", "SHOULDER", "ANKLE", "ELBOW", "KNEE", "HAND", "FOOT",
-                                      "BACK",                   "RIBS",     "HIP",   "ARM",   "LEG"};
-  for (std::size_t i = 0; i < std::size(parts); i++)
-    if (kindname.find(parts[i]) != std::string_view::npos) return shown[i];
-  return {};
+std::string FTXT_bodypart(int kind) {
+  if (kind < 0 || kind >= INJ_KINDS) return {};
+  const InjuryKind& k = injurykinds[kind];
+  // The tendon is told by its own words, not by the ankle it belongs to.
+  if (std::string_view(k.name).find("ACHILLES") != std::string_view::npos) return "ACHILLES TENDON STRAIN";
+  return k.bodypart < std::size(injurybodyparts) ? injurybodyparts[k.bodypart] : "";
 }
 
 std::string FTXT_recordlabel(int index) {
@@ -447,10 +447,12 @@ void injuryline(FieldTextMessage& m) {
   for (const auto& s : t.injuries)
     if (s.player == who && who != PID_EMPTY) severity = s.kind;
   const std::string templ = FTXT_injurytemplate(severity);
-  const std::string part = FTXT_bodypart(INJ_kindname(severity));
+  const std::string part = FTXT_bodypart(severity);
   if (templ.empty() || part.empty() || !r) {
     errorf("FTXT_injuryline - NO INJURY TO SHOW (SEVERITY %d)\n", severity);
     m.done = 1;
+    // The cart still comes: it waits for this line, shown or not.
+    FLOW_markinjury();
     return;
   }
   if (NETG_ishost(1)) FTXT_sendmessage(3, m.a, m.b, m.c, {});
@@ -460,14 +462,18 @@ void injuryline(FieldTextMessage& m) {
   for (int s = 0; s < FIELD_PLAYERS; s++)
     if (t.seat[static_cast<std::size_t>(s)] == m.c) onfield = s;
   const int player = onfield >= 0 ? m.a * 256 + onfield : -1;
-  // The announcer's reaction names the injured man (none when he is off the field).
-  if (SYS_randrange(2)) CUE_dispatch(1, severity < 46 ? 4 : 3, player);
+  // The reaction is drawn one time in two but nothing is played yet: the
+  // announcer's events 3 and 4 of players are fouls, and the crowd's rows 3
+  // and 4 hold the next snap; the sound work gives it its own hook.
+  (void)SYS_randrange(2);
   if (severity < 30) {
     if (player >= 0 && CAM_injurysceneplayer() != player) CAM_injuryscene(player, 3);
   } else {
     CAM_endinjuryscene();
     if (player >= 0) CAM_focusplayer(player, 14);
   }
+  // The line is up: a cart waiting for it drives on.
+  FLOW_markinjury();
 }
 
 void recordline(FieldTextMessage& m) {
@@ -595,7 +601,7 @@ void FTXT_callroutine(FieldTextMessage& m) {
       m.done = 1;
       break;
     case FieldRoutine::OvertimeToss:
-      INTRO_start();
+      GAME_intro();
       m.done = 1;
       break;
     case FieldRoutine::Count:

@@ -7,10 +7,19 @@
 // Settled here:
 // - Sentences are the templates below with "~A".."~F" filled and "|"
 //   starting a new line; a box's lines are kept as strings in its slot.
-// - The injury line's body part is the first body-part word found in the
-//   injury kind's name ("KNEECAP DISLOCATION" is the knee); a kind whose
-//   name holds none, a severity outside 0-80 or a record index above 15
+// - The injury line's body part is the one the injury table gives the
+//   kind ("WIND KNOCKED OUT" is the ribs, "MCL SPRAIN" the knee); the
+//   Achilles tendon kinds read "ACHILLES TENDON STRAIN". A kind outside
+//   the table (0-79), a severity outside 0-80 or a record index above 15
 //   shows nothing (with a diagnostic) and the message counts as done.
+// - The injury line's reaction is drawn one time in two (the generator
+//   stream keeps its draw) but plays nothing yet: the announcer's events 3
+//   and 4 of players are fouls (calling them announced a foul nobody
+//   committed), and the crowd's reaction rows 3 and 4 hold the next snap.
+// - The injury line marks the injury as told (FLOW_markinjury), also when
+//   it could show nothing, so that a waiting cart never waits for ever.
+// - The substitution line's names are roster slots of the team; a slot
+//   outside the roster reads as a blank name.
 // - Announcer cues go out as CUE_dispatch(2, cue, ...) with typed arguments,
 //   players as team x 256 + slot (-1 none).
 #pragma once
@@ -90,8 +99,8 @@ void FTXT_showdowntext();
 std::string FTXT_timeoutsentence(std::string_view team, int left, bool injury);
 // The injury report of a severity 0-80; "" outside.
 std::string FTXT_injurytemplate(int severity);
-// The body part of an injury kind's name ("" when none fits).
-std::string FTXT_bodypart(std::string_view kindname);
+// The body part of an injury kind ("" outside the table).
+std::string FTXT_bodypart(int kind);
 // The record line's label, "" for an index above 15.
 std::string FTXT_recordlabel(int index);
 // The penalty sentence's template and arguments by result code.

@@ -199,7 +199,8 @@ void GAME_scoringsummary() {
   drivetime(d);
   tallies(d);
   if (!practice()) {
-    summaryid = static_cast<std::int16_t>(FTXT_addtext(SUMMARY_BOARD, summarytable, 7));
+    const std::vector<std::string> board(std::begin(summarytable), std::end(summarytable));
+    summaryid = static_cast<std::int16_t>(FTXT_addboard(SUMMARY_BOARD, d.team <= 1 ? d.team : -1, board, 7));
     summarytimer = 0;
     PROC_removefn(GAME_summarytimer);
     PROC_add(GAME_summarytimer, 10, 1);
@@ -226,7 +227,7 @@ void GAME_scorereplay(const std::uint8_t* message) {
   if (practice()) return;
   if (replaywatched == 0) CUE_dispatch(2, 13);
   if (FTXT_statcardshowing()) {
-    FTXT_clearstatcardtimer();
+    FTXT_clearcardtimer();
     FTXT_update();
   }
   if (replaywatched == 1 || period == 7) return;
@@ -243,7 +244,7 @@ void GAME_scorereplay(const std::uint8_t* message) {
   GAUD_matchstart();
   VIEW_renderframe();
   VIEW_renderframe();
-  if (banner) FTXT_showclockbanner();
+  if (banner) FTXT_clockbanner();
   FTXT_showlayer();
 }
 

@@ -1,4 +1,5 @@
 #include "sim/penalty.h"
+#include "match/banners.h"
 #include "match/camerapresets.h"
 #include "match/fieldtext.h"
 #include "sim/tracking.h"
@@ -132,7 +133,7 @@ void BALL_makeloose() {
   postloose();
   AUD_musicjump(offensemusic(13, 6));
   CAM_setfocuscode(2);
-  FTXT_eventbanner(1);
+  FTXT_eventbanner(1, FTXT_BANNERTICKS);
 }
 
 const CollisionBox& BALL_box() { return kBallBox; }

@@ -1,6 +1,8 @@
 #include "sim/humancontrol.h"
 #include "sim/carrier.h"
 
+#include "match/banners.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -351,7 +353,7 @@ void AI_faircatch(FieldPlayer* p) {
   ObjMotion& m = OBJ_motion(p->model);
   m.vx = m.vy = 0;
   PLYR_playanim(p, 13, nullptr);
-  FTXT_eventbanner(11);
+  FTXT_eventbanner(11, FTXT_BANNERTICKS);
 }
 
 // ---- The man in motion ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // test, the officials' signal requests) and the clocks (game clock, play
 // clock, periods, timeouts) with message 71.
 #include "sim/flow.h"
+#include "match/intro.h"
 #include "match/banners.h"
 #include "match/betweenplays.h"
 #include "match/fieldtext.h"
@@ -542,7 +543,7 @@ int FLOW_netreceiveperiod(std::span<const std::uint8_t> message) {
   if (code <= 3)
     INJ_periodupdate();
   else
-    INTRO_start();
+    GAME_intro();  // the host's overtime start
   return 1;
 }
 

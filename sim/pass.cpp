@@ -1,4 +1,5 @@
 #include "sim/penalty.h"
+#include "match/banners.h"
 #include "match/fieldtext.h"
 #include "sim/tracking.h"
 #include "sim/officials.h"
@@ -405,7 +406,7 @@ void BALL_possess(FieldPlayer* p) {
     AUD_playeffect(29, volume, 16);
     securityticks = 20;
     playflags &= ~(PF_PASSPLAY | PF_KICKPLAY);
-    FTXT_closebanner();
+    FTXT_closeeventbanner();
     BALL_give(p);
   } else {
     CAM_setfocuscode(5);
@@ -421,12 +422,12 @@ void BALL_possess(FieldPlayer* p) {
         return;
       }
       AUD_playeffect(29, volume, 16);
-      FTXT_eventbanner(0);
+      FTXT_eventbanner(0, FTXT_BANNERTICKS);
       curlogevent.kind = EVK_INTERCEPTED;
       AUD_musicjump(music(5, 0));
       if (down != 0) GAUD_chance(2, 50);
     } else {
-      FTXT_eventbanner(2);
+      FTXT_eventbanner(2, FTXT_BANNERTICKS);
       if (ballstate == BS_PUNT) {
         curlogevent.kind = EVK_KICKOFFFIELDED;
         playflags &= ~PF_KICKPLAY;

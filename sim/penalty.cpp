@@ -23,6 +23,7 @@
 #include "league/stattally.h"
 #include "league/statstore.h"
 #include "match/penmenu.h"
+#include "match/playbyplay.h"
 
 // Yards, enforcement, flags, chance, name, cue, official, default level,
 // signal animation.
@@ -437,7 +438,7 @@ void PEN_accept() {
   const int driveyards = r.team == STAT_drive().team ? -penalty.yards : penalty.yards;
   if (k.flags & PK_VOID) {
     STAT_clearpending();
-    FTXT_postplayevent(0, 0);
+    FTXT_postplayevent(0, 0, nullptr, nullptr);
   } else {
     if (k.flags & PK_KICKRETURN) STAT_cancelreturns(offenseteam);
     // The play's summary, not yet in the drive, goes in first, marked as

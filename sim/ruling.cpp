@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/debug.h"
+#include "match/banners.h"
 #include "match/gaud.h"
 #include "match/snap.h"
 #include "sim/injury.h"
@@ -275,7 +276,7 @@ int FLOW_measurecheck() {
       (playflags & PF_POSSCHANGED2) || ((period == 2 || period == 4) && clockseconds == 0))
     return 0;
   FLOW_queuetext(FieldRoutine::Pause, 0);
-  FTXT_eventbanner(10);
+  FTXT_eventbanner(10, 0);
   if (((period == 2 || period == 4 || period == 5) && clockseconds < 120) || (playflags & PF_GAMECLOCK))
     FLOW_stopgameclock(2);
   measurement = 1;

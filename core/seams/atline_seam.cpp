@@ -23,7 +23,6 @@ void note(const char* name, std::initializer_list<long> args) {
 
 }  // namespace
 
-void FTXT_clearcardtimer() { note("FTXT_clearcardtimer", {}); }
 void CAM_receiverview(int side) { note("CAM_receiverview", {side}); }
 void CAM_editorview() { note("CAM_editorview", {}); }
 

@@ -22,8 +22,8 @@ extern std::int16_t controlmapword; // the controller-map word cleared before a 
 extern std::int16_t crowdnohuddle;  // the crowd's no-huddle word
 
 // ---- Presentation ------------------------------------------------------------------------
-// The audible marker over a side is match/banners.h's FTXT_sidemarker.
-void FTXT_clearcardtimer();
+// The audible marker over a side is match/banners.h's FTXT_sidemarker, the
+// stat card's timer its FTXT_clearcardtimer.
 // The camera's receiver view, left (0) or right (1) of the formation; the
 // play editor's snap to a receiver view.
 void CAM_receiverview(int side);

@@ -47,7 +47,6 @@ void GAME_setselection(int value) { note("GAME_setselection", {value}); }
 void ROSTER_reloadplays() { note("ROSTER_reloadplays"); }
 void COACH_maytimeout() { note("COACH_maytimeout"); }
 void SEASON_advanceweek() { note("SEASON_advanceweek"); }
-void INTRO_start() { note("INTRO_start"); }
 
 FlowSeamAnswers& FLOWSEAM_answers() { return answers; }
 

@@ -39,7 +39,6 @@ void GAME_setselection(int value);
 void ROSTER_reloadplays();
 void COACH_maytimeout();
 void SEASON_advanceweek();
-void INTRO_start();
 
 // ---- Tests ----------------------------------------------------------------------------------
 enum FlowGameKind { FG_EXHIBITION = 0, FG_SEASON, FG_POSTSEASON, FG_OTHER };

@@ -9,8 +9,6 @@ namespace {
 
 struct IntroSeam {
   std::vector<std::string> calls;
-  int nextid = 1;
-  int statcard = 0;
 };
 IntroSeam& S() {
   static IntroSeam s;
@@ -26,14 +24,6 @@ void note(const std::string& name, std::initializer_list<int> args = {}) {
 }  // namespace
 
 
-int FTXT_addtext(int item, const void*, int priority) {
-  const int id = S().nextid++;
-  note("FTXT_addtext", {item, priority});
-  return id;
-}
-void FTXT_showclockbanner() { note("FTXT_showclockbanner"); }
-int FTXT_statcardshowing() { return S().statcard; }
-void FTXT_clearstatcardtimer() { note("FTXT_clearstatcardtimer"); }
 void FTXT_showboard(int item, int x, int y) { note("FTXT_showboard", {item, x, y}); }
 void FTXT_hideboard(int item) { note("FTXT_hideboard", {item}); }
 void FTXT_dropboard(int item) { note("FTXT_dropboard", {item}); }
@@ -45,7 +35,6 @@ std::vector<std::string> INTROSEAM_takecalls() {
   out.swap(S().calls);
   return out;
 }
-void INTROSEAM_setstatcard(int showing) { S().statcard = showing; }
 void INTROSEAM_reset() {
   S() = IntroSeam{};
   holdingpack = 0;

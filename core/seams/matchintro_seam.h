@@ -24,13 +24,8 @@ extern std::uint16_t holdingpack;
 extern int viewuserword;
 
 // ---- Field text ----------------------------------------------------------------
-// A board shown as a timed field text: its id (the stand-in counts from 1).
-int FTXT_addtext(int item, const void* board, int priority);
-// The clock banner shown again.
-void FTXT_showclockbanner();
-// Whether a stat card is shown; its timer word cleared.
-int FTXT_statcardshowing();
-void FTXT_clearstatcardtimer();
+// The scoring summary's board, the clock banner and the stat card's
+// timer are the field text's own (match/fieldtext.h, match/banners.h).
 // A board object of the match package (item) shown at x, y, hidden, or
 // moved to the frame layer (freed after the frame).
 void FTXT_showboard(int item, int x, int y);
@@ -43,6 +38,4 @@ void ROSTER_defaultspots(int team);
 
 // ---- Tests -----------------------------------------------------------------------
 std::vector<std::string> INTROSEAM_takecalls();
-// A stat card shown.
-void INTROSEAM_setstatcard(int showing);
 void INTROSEAM_reset();

@@ -28,8 +28,6 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 
 int ROSTER_playhaskind2() { return answers.spikeplay; }
 void STAT_puntkicked(FieldPlayer* punter, std::int32_t elapsed) { note("STAT_puntkicked", {ref(punter), elapsed}); }
-void FTXT_eventbanner(int banner) { note("FTXT_eventbanner", {banner}); }
-void FTXT_closebanner() {}
 int MDL_partworld(DisplayObject* object, int, std::int32_t position[3], std::uint16_t angles[3]) {
   if (!object) return 0;
   const FieldPlayer* p = static_cast<const FieldPlayer*>(object->owner);

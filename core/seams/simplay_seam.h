@@ -34,13 +34,11 @@ int ROSTER_playhaskind2();
 // ---- Presentation ------------------------------------------------------------------------
 extern std::uint16_t weatherkind;  // 0 fair, 1 rain, 2 wind, 3 snow
 int STAD_currentflags();
-// The event banner (0 "INTERCEPTION", 1 "FUMBLE", 2 "DEFENSE RECOVERS"),
-// closed. The tenths timer is match/fieldtext.h.
+// The event banners are match/banners.h's; the tenths timer is
+// match/fieldtext.h.
 // The statistics' note of a punt: the elapsed game time of the kick in
 // seconds (period length x period - clock).
 void STAT_puntkicked(FieldPlayer* punter, std::int32_t elapsed);
-void FTXT_eventbanner(int banner);
-void FTXT_closebanner();
 // The announcer's cue.
 // The world position and rotation of a part of a player's model (part -2
 // the hand point). The stand-in: the object's x, y, 24 units up, its

@@ -14,6 +14,7 @@
 #include "tests/support/files_fixture.h"
 #include "tests/support/netfake.h"
 #include "tests/support/sound_fixture.h"
+#include "tools/mkdata/sounds.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ Bytes bankof(int n, bool empty = false) {
 
 // snddata.dat: 17 entries; the banks the match set and the effect table
 // read, a bank of only empty cells at entry 7, more banks for the slots.
+Bytes packof(const std::vector<Bytes>& sections);
 Bytes archive() {
   std::vector<Bytes> sections(17);
   sections[15] = bankof(5);
@@ -41,6 +43,11 @@ Bytes archive() {
   sections[7] = bankof(9, true);
   sections[5] = bankof(12);
   sections[6] = bankof(12);
+  return packof(sections);
+}
+
+// A pack of the sections, stored as they are.
+Bytes packof(const std::vector<Bytes>& sections) {
   Bytes b;
   const std::uint32_t index = 17 * 12;
   std::uint32_t at = index;
@@ -323,6 +330,23 @@ TEST_F(Aud, DirectionalEffectsAndMovingThem) {
   ASSERT_FALSE(d.empty());
   EXPECT_EQ(d.back().values, (std::vector<int>{0x0800, 0x3FFF}));
   EXPECT_EQ(sent().size(), 2u) << "a move is not mirrored";
+}
+
+// The sample data's own banks, as the sample-data builder writes them:
+// the menus' move and select effects (35, 36) and the scores ticker's (63)
+// each start a voice of the match set.
+TEST_F(Aud, TheSampleBanksHoldTheMenuAndTickerEffects) {
+  std::vector<Bytes> sections;
+  for (int bank = 0; bank < 16; bank++) sections.push_back(mkdata::soundbank(bank));
+  sections.emplace_back();  // the ambience track, not read here
+  put("snddata.dat", packof(sections));
+  open(0);
+  for (int effect : {35, 36, 63}) {
+    soundtest::outputcalls().clear();
+    AUD_playeffect(effect, 100, 16);
+    EXPECT_GE(soundtest::callsof("start").size(), 1u) << "effect " << effect << ": a layer plays";
+    AUD_stopeffect(effect);
+  }
 }
 
 TEST_F(Aud, TheBackgroundMusicIsLookedForBesideTheProgramThenOnTheDisc) {

@@ -26,6 +26,7 @@
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
 #include "sim/injury.h"
+#include "sim/injurycart.h"
 #include "sim/vocab.h"
 #include "tests/support/cue_heard.h"
 
@@ -237,6 +238,69 @@ TEST_F(FieldText, RecordLineOwnsItsTextAndChecksTheIndex) {
   EXPECT_EQ(FTXT_getcurrent(), 0);
 }
 
+TEST_F(FieldText, InjuryLineBySeverityWithItsCamera) {
+  // Team 1's field slot 4 (roster slot 24) is hurt; his injury slot holds
+  // the kind, which is also the severity.
+  player(1, 4, "OWLMAN");
+  matchteams[1].ids[24] = 2024;
+  // His reference is 1 x 256 + 4 = 260.
+  const struct {
+    int kind;
+    const char* text;  // "" shows nothing
+    const char* camera;
+  } cases[] = {
+      {15, "INJURY REPORT: OWLMAN SEEMS TO BE FAVORING HIS ANKLE.", "CAM_injuryscene 260 3"},
+      {29, "INJURY REPORT: OWLMAN APPEARED TO CLUTCH HIS ANKLE AS HE WENT DOWN.", "CAM_injuryscene 260 3"},
+      {30, "INJURY REPORT: OWLMAN WENT DOWN HARD AND MAY HAVE INJURED HIS ARM.", "CAM_endinjuryscene"},
+      {80, "", ""},
+  };
+  for (const auto& c : cases) {
+    matchteams[1].injuries[0] = InjurySlot{2024, static_cast<std::uint8_t>(c.kind), 0xE0};
+    injurymarked = 0;
+    CAM_endinjuryscene();
+    FTXTSEAM_takecalls();
+    FieldTextMessage m = msg(FieldRoutine::InjuryLine, 1, 24, 24);
+    m.done = 175;
+    ASSERT_TRUE(FTXT_queuemessage(m));
+    const int done = FTXT_runnextmessage();
+    std::string text;
+    for (const std::string& l : shown(ftxtslots.message)) text += (text.empty() ? "" : " ") + l;
+    EXPECT_EQ(text, c.text) << c.kind;
+    EXPECT_EQ(done, *c.text ? 175 : 1) << c.kind;
+    std::string camera;
+    for (const std::string& call : FTXTSEAM_takecalls())
+      if (call.rfind("CAM_", 0) == 0) camera = call;
+    EXPECT_EQ(camera, c.camera) << c.kind;
+    EXPECT_EQ(injurymarked, 1) << c.kind << ": a waiting cart drives on";
+    FTXT_closemessage();
+  }
+  injurymarked = 0;
+}
+
+TEST_F(FieldText, SubstitutionLineNamesTheManInAndTheManOut) {
+  player(0, 0, "NEWMAN");  // roster slot 20
+  player(0, 1, "HURTMAN"); // roster slot 21
+  const struct {
+    int in, out;
+    const char* text;
+  } cases[] = {
+      {20, 21, "NEWMAN HAS BEEN SUBSTITUTED FOR HURTMAN."},
+      {21, 200, "HURTMAN HAS BEEN SUBSTITUTED FOR ."},  // past the roster: a blank name
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::SubstitutionLine, 0, c.in, c.out)));
+    FTXT_runnextmessage();
+    std::string text;
+    for (const std::string& l : shown(ftxtslots.message)) text += (text.empty() ? "" : " ") + l;
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(FTXT_getcurrent(), 1);
+    FTXT_closemessage();
+  }
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::SubstitutionLine, 2, 20, 21)));
+  EXPECT_EQ(FTXT_runnextmessage(), 1) << "no team 2: nothing shown";
+  EXPECT_EQ(ftxtslots.message, -1);
+}
+
 // ---- Timer and formatters -----------------------------------------------------------
 
 TEST_F(FieldText, TenthsTimer) {
@@ -327,10 +391,19 @@ TEST(FieldTextFormat, InjuryTemplatesAtEachBoundary) {
   for (const auto& c : cases) EXPECT_EQ(FTXT_injurytemplate(c.severity).rfind(c.start, 0), 0u) << c.severity;
   EXPECT_EQ(FTXT_injurytemplate(-1), "");
   EXPECT_EQ(FTXT_injurytemplate(81), "");
-  EXPECT_EQ(FTXT_bodypart("KNEECAP DISLOCATION"), "KNEE");
-  EXPECT_EQ(FTXT_bodypart("RIB SPRAIN"), "RIBS");
-  EXPECT_EQ(FTXT_bodypart("ACHILLES STRAIN"), "ACHILLES TENDON STRAIN");
-  EXPECT_EQ(FTXT_bodypart("CONCUSSION"), "");
+  // The body part is the injury table's, whatever the kind's name says.
+  const struct {
+    int kind;
+    const char* part;
+  } parts[] = {{66, "KNEE"},  // KNEECAP DISLOCATION
+               {37, "RIBS"},  // RIB SPRAIN
+               {11, "RIBS"},  // WIND KNOCKED OUT
+               {21, "KNEE"},  // MCL SPRAIN
+               {9, "LEG"},    // CALF STRAIN
+               {0, "ACHILLES TENDON STRAIN"}, {60, "ACHILLES TENDON STRAIN"},
+               {79, "KNEE"},  // ACL TEAR
+               {80, ""},      {-1, ""}};
+  for (const auto& p : parts) EXPECT_EQ(FTXT_bodypart(p.kind), p.part) << p.kind;
   EXPECT_EQ(FTXT_recordlabel(0), "LONGEST PASS");
   EXPECT_EQ(FTXT_recordlabel(12), "MOST TACKLES");
   EXPECT_EQ(FTXT_recordlabel(15), "HIGHEST QB RTG");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/proc.h"
 #include "core/seams/flow_seam.h"
@@ -19,6 +20,7 @@
 #include "match/replayplay.h"
 #include "match/scoresummary.h"
 #include "match/banners.h"
+#include "match/fieldtext.h"
 #include "match/gaud.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
@@ -54,10 +56,12 @@ class ScoringSummary : public ::testing::Test {
     quarterlength = 300;
     std::snprintf(matchteams[0].records[0].name.data(), 13, "SMITH");
     std::snprintf(matchteams[0].records[1].name.data(), 13, "JONES");
+    FTXT_init(nullptr);
   }
   void TearDown() override {
     RPLY_playreset();
     GAME_closesummary();
+    FTXT_exit();
     GAME_summaryreset();
     STAT_resetdrives();
     SIM_resetplaystate();
@@ -162,15 +166,23 @@ TEST_F(ScoringSummary, ShownTimedAndClosed) {
   drive(100, {{PSK_RUSH, 3}}, DRK_RUSHTD, 3, 0, STAT_NOBODY, 50);
   GAME_scoringsummary();
   ASSERT_NE(summaryid, -1);
-  const Calls shown = INTROSEAM_takecalls();
-  ASSERT_GE(shown.size(), 1u);
-  EXPECT_EQ(shown[0], "FTXT_addtext 624 7");
+  // The board is a field text of its own, in the scoring team's colours.
+  const int shown = summaryid;
+  const TextSlot* board = FTXT_gettextobj(shown);
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->kind, SUMMARY_BOARD);
+  EXPECT_EQ(board->style, 7);
+  EXPECT_EQ(board->team, 0);
+  ASSERT_EQ(board->lines.size(), static_cast<std::size_t>(SUMMARY_LINES));
+  EXPECT_EQ(board->lines[SUMLINE_SENTENCE], "RUN BY SMITH FOR 3 YARDS.");
+  EXPECT_EQ(board->lines[SUMLINE_PLAYS], "1");
   ASSERT_NE(PROC_find(GAME_summarytimer), nullptr);
   // 240 frames keep it up; the next closes it.
   for (int i = 0; i < 240; i++) GAME_summarytimer(nullptr);
   EXPECT_NE(summaryid, -1);
   GAME_summarytimer(nullptr);
   EXPECT_EQ(summaryid, -1);
+  EXPECT_EQ(FTXT_gettextobj(shown), nullptr) << "its slot is free again";
   EXPECT_EQ(PROC_find(GAME_summarytimer), nullptr);
   INTROSEAM_takecalls();
   GAME_closesummary();  // closing twice does nothing
@@ -191,57 +203,66 @@ TEST_F(ScoringSummary, ScoringReplay) {
     std::uint8_t watched;
     std::uint16_t period;
     int statcard, banner;
-    Calls calls;
+    bool ran;        // the replay played
+    bool cardclosed; // a stat card's countdown was cut short and the card closed
   };
-  // The field message, the event banner and the clock banner are the
-  // field text's own (not noted); the rest are the intro stand-in's calls.
-  // The replay itself (no recording here: it returns at once) notes the
-  // request.
-  const Calls replay = {"RPLY_run 3 4660 9"};
-  const auto withoutrun = [&](Calls calls) {
-    if (!calls.empty() && calls.front() == replay.front()) calls.erase(calls.begin());
-    return calls;
+  const C cases[] = {
+      {FEMODE_EXHIBITION, 0, 1, 0, 0, true, false},
+      {FEMODE_EXHIBITION, 0, 2, 0, 1, true, false},   // the clock banner comes back after it
+      {FEMODE_EXHIBITION, 0, 1, 1, 1, true, true},
+      {FEMODE_EXHIBITION, 1, 1, 0, 0, false, false},  // already watched in the instant replay
+      {FEMODE_EXHIBITION, 0, 7, 1, 0, false, true},   // abandoned: only the card goes
+      {FEMODE_PRACTICE, 0, 1, 1, 1, false, false},
   };
   // Around the replay the crowd stops (the cheer, the crowd track) and
   // starts again from the match's first section.
   const Calls crowd = {"AUD_stopeffect 62", "AUD_musicstop", "AUD_musicstart 90", "SND_setmusicvolume 90",
                        "AUD_musicjump 1"};
-  Calls withbanner = replay;
-  withbanner.push_back("FTXT_showclockbanner");
-  const C cases[] = {
-      {FEMODE_EXHIBITION, 0, 1, 0, 0, replay},
-      {FEMODE_EXHIBITION, 0, 2, 0, 1, withbanner},
-      {FEMODE_EXHIBITION, 1, 1, 0, 0, {}},           // already watched in the instant replay
-      {FEMODE_EXHIBITION, 0, 7, 1, 0, {"FTXT_clearstatcardtimer"}},  // abandoned
-      {FEMODE_PRACTICE, 0, 1, 1, 1, {}},
-  };
   soundrec::RecordingSound sound;
+  frameticks = 1;
   for (const C& c : cases) {
+    const std::string at = std::to_string(c.mode) + " " + std::to_string(c.watched) + " " + std::to_string(c.period);
     cueheard::CueHeard announcer;
+    FTXT_init(nullptr);
     INTROSEAM_reset();
     SIMSEAM_reset();
     GAUD_reset();
     sound.clear();
     FE_gamemode = c.mode;
     replaywatched = c.watched;
+    period = 1;
+    down = 1;
+    playclock = 25;
+    playflags = 0;
+    if (c.statcard) {
+      // A rusher's card about SMITH, counting down between plays.
+      bannerchoice = BannerChoice{BANNER_STATCARD, 9, 0, 0, 5, 0};
+      FTXT_periodbanner();
+      ASSERT_TRUE(FTXT_statcardshowing()) << at;
+    }
     period = c.period;
-    INTROSEAM_setstatcard(c.statcard);
     if (c.banner) FTXT_clockbanner();
     else FTXT_dropclockbanner();
     PRESENTSEAM_reset();
     RPLY_playreset();
     GAME_scorereplay(message);
-    EXPECT_EQ(INTROSEAM_takecalls(), withoutrun(c.calls)) << c.mode << " " << int(c.watched) << " " << c.period;
+    EXPECT_EQ(INTROSEAM_takecalls(), Calls{}) << at;
     const std::array<int, 4> asked = RPLY_runsasked();
-    const bool ran = c.calls == replay || c.calls == withbanner;
-    const std::array<int, 4> want = ran ? std::array<int, 4>{1, 3, 0x1234, 9} : std::array<int, 4>{};
-    EXPECT_EQ(asked, want) << c.mode << " " << int(c.watched);
-    EXPECT_EQ(sound.texts(), c.calls == replay || c.calls == withbanner ? crowd : Calls{}) << c.mode << " " << int(c.watched);
+    const std::array<int, 4> want = c.ran ? std::array<int, 4>{1, 3, 0x1234, 9} : std::array<int, 4>{};
+    EXPECT_EQ(asked, want) << at;
+    EXPECT_EQ(sound.texts(), c.ran ? crowd : Calls{}) << at;
+    if (c.statcard) {
+      EXPECT_EQ(ftxtslots.betweenbanner < 0, c.cardclosed) << at;
+    }
+    EXPECT_EQ(FTXT_clockbannershown(), c.banner != 0) << at << ": the clock banner as it was";
+    EXPECT_FALSE(FTXT_layerhidden()) << at;
     // The replay remark reaches the announcer, who says nothing to it.
     const bool cue = announcer.takeclears() > 0;
-    EXPECT_EQ(cue, c.mode != FEMODE_PRACTICE && c.watched == 0) << c.mode << " " << int(c.watched);
+    EXPECT_EQ(cue, c.mode != FEMODE_PRACTICE && c.watched == 0) << at;
     EXPECT_EQ(announcer.take(), Calls{});
+    FTXT_exit();
   }
+  bannerchoice = BannerChoice{};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/buildkind.h"
+#include "match/fieldtext.h"
 
 #include "tests/sim/ball_fixture.h"
 
@@ -318,7 +319,9 @@ TEST_F(BallTest, APassThatLands) {
   EXPECT_EQ(EVT_get(0)->kind, EVK_FUMBLE);
   EXPECT_EQ(EVT_get(0)->sub, 1);
   EXPECT_EQ(EVT_get(0)->x, -30);
-  EXPECT_EQ(calls("FTXT_eventbanner"), Calls{"FTXT_eventbanner 1"});
+  const TextSlot* banner = FTXT_gettextobj(ftxtslots.eventbanner);
+  ASSERT_NE(banner, nullptr) << "the fumble's banner is up";
+  EXPECT_EQ(banner->lines, Calls{"FUMBLE"});
   // Forward: incomplete, the play ends.
   playflags = PF_LIVE;
   ballstate = BS_PASS;

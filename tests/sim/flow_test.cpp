@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/proc.h"
 #include "core/random.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/match_seam.h"
@@ -18,6 +19,7 @@
 #include "league/statstore.h"
 #include "match/betweenplays.h"
 #include "match/fieldtext.h"
+#include "match/game.h"
 #include "net/netgame.h"
 #include "sim/flow.h"
 #include "tests/support/recording_sound.h"
@@ -892,11 +894,21 @@ TEST_F(Flow, Message71RoundTrips) {
   // Each period's end counts down the injuries of a period: a slot out for
   // five periods is down to one after the four codes that end a period.
   matchteams[0].injuries[0] = InjurySlot{500, 0, 0x25};
+  PROC_init(16);
   for (int code = 0; code <= 4; code++) {
+    if (code == 4) {
+      // Code 4: the host's overtime starts here too (its short intro).
+      period = 5;
+      down = 2;
+      playflags = PF_GAMECLOCK;
+    }
     ASSERT_EQ(FLOW_netreceiveperiod(Bytes{71, static_cast<std::uint8_t>(code)}), 1);
-    EXPECT_EQ(FLOWSEAM_takecalls(), code == 4 ? Calls{"INTRO_start"} : Calls{});
   }
   EXPECT_EQ(matchteams[0].injuries[0].state, 0x21);
+  EXPECT_EQ(down, -1) << "the overtime's kick-off is set up";
+  EXPECT_EQ(playflags, 0x10000u);
+  EXPECT_NE(PROC_find(GAME_waitsettle), nullptr) << "and the coin toss waits for the players";
+  PROC_shutdown();
 }
 
 TEST_F(Flow, TheRulingsBytesFollowTheirLayout) {

@@ -11,6 +11,7 @@
 #include "league/matchteam.h"
 #include "match/fieldtext.h"
 #include "match/penmenu.h"
+#include "match/playbyplay.h"
 #include "net/netgame.h"
 #include "sim/playlog.h"
 #include "tests/sim/sim_fixture.h"
@@ -323,10 +324,10 @@ TEST_F(Penalty, AcceptingAVoidPlayClearsItsStatistics) {
   OFFSEAM_takecalls();
   STAT_queueplayerstat(0, 3, 19, 1);
   STAT_addgameteam(0, 0, 12);
+  FTXT_playevent(1, 40, P(0, 3), nullptr);
   PEN_accept();
   EXPECT_EQ(ruling.spoty, U(150));
-  const Calls c = OFFSEAM_takecalls();
-  EXPECT_EQ(c.at(0), "FTXT_postplayevent 0 0");
+  EXPECT_EQ(playevent.kind, 0) << "the void play's sentence is dropped";
   PlaySummary last;
   ASSERT_TRUE(STAT_driveplayat(STAT_driveplaycount() - 1, &last));
   const auto fouler = static_cast<std::uint8_t>(matchteams[1].seat[5] | 0x80);  // his roster slot, team 1

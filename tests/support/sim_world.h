@@ -38,6 +38,7 @@
 #include "core/seams/snap_seam.h"
 #include "core/seams/moves_seam.h"
 #include "match/celeb.h"
+#include "match/playbyplay.h"
 #include "core/input/padwords.h"
 #include "core/seams/humancontrol_seam.h"
 #include "platform/files.h"
@@ -185,8 +186,10 @@ struct SimWorld {
     MOTION_reset();
     OFFSEAM_reset();
     PEN_resetall();
-    FTXT_resetqueue();
-    FTXT_resetpenaltymenu();
+    // The field text headless: slots, banners, queue, penalty menu and
+    // the play event, so that no shown text outlives a test.
+    FTXT_exit();
+    FTXT_resetplayevent();
     TRACK_reset();
     CELEB_reset();
     CELEB_clear();

@@ -16,6 +16,7 @@
 #include "match/camerapresets.h"
 #include "match/ftxtmsg.h"
 #include "match/penmenu.h"
+#include "match/scoresummary.h"
 #include "match/statcard.h"
 #include "net/netgame.h"
 #include "sim/fieldgeom.h"
@@ -598,6 +599,15 @@ void FTXT_callroutine(FieldTextMessage& m) {
       INTRO_start();
       m.done = 1;
       break;
+    case FieldRoutine::ScoreReplay: {
+      // The handler takes its arguments as the message bytes: a byte, a
+      // u16 and a byte.
+      const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(m.a), static_cast<std::uint8_t>(m.b),
+                                     static_cast<std::uint8_t>(m.b >> 8), static_cast<std::uint8_t>(m.c)};
+      GAME_scorereplay(bytes);
+      m.done = 1;
+      break;
+    }
     case FieldRoutine::Count:
       m.done = 1;
       break;

@@ -389,7 +389,7 @@ struct Walk {
       if (td) {
         queue(holder, 15, 1);
         queue(passer, 6, 1);
-        STAT_driveresult(STAT_refcode(passer), STAT_refcode(holder), DRK_PASSTD, result);
+        STAT_driveresult(STAT_refcode(holder), STAT_refcode(passer), DRK_PASSTD, result);
       }
     } else if (mode == M_FUMBLEREC) {
       if (counter == 0) caption(punt ? 22 : 23);

@@ -22,7 +22,8 @@
 //   timeout line, the two-minute warning, the end of a period, the halftime
 //   menu request and the overtime coin toss; the best player's recap card
 //   (350 ticks) and the drop of its picture; the final whistle's scoring
-//   summary and game leaders. The done value of the message that ran is
+//   summary and game leaders; ahead of a score's sentence, the scoring
+//   replay (match/scoresummary.h). The done value of the message that ran is
 //   the flow between plays' message timer (GAME_startfieldmessage).
 // - A portrait entry larger than the 28,672-byte buffer is not read (a
 //   diagnostic, no picture). Giving the buffer back (and the module's end)
@@ -96,6 +97,7 @@ enum class FieldRoutine : std::uint8_t {
   PlayResult,        // the play's sentence (the play event's)
   Halftime,          // asks the game frame for the halftime menu
   OvertimeToss,      // the overtime coin toss
+  ScoreReplay,       // team, highlight, on-field slot: the scoring play replayed
   Count
 };
 

@@ -18,6 +18,7 @@
 #include "match/gaud.h"
 #include "match/intro.h"
 #include "match/penmenu.h"
+#include "match/scoresummary.h"
 #include "match/statcard.h"
 #include "net/netgame.h"
 #include "sim/fieldgeom.h"
@@ -604,6 +605,15 @@ void FTXT_callroutine(FieldTextMessage& m) {
       GAME_intro();
       m.done = 1;
       break;
+    case FieldRoutine::ScoreReplay: {
+      // The handler takes its arguments as the message bytes: a byte, a
+      // u16 and a byte.
+      const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(m.a), static_cast<std::uint8_t>(m.b),
+                                     static_cast<std::uint8_t>(m.b >> 8), static_cast<std::uint8_t>(m.c)};
+      GAME_scorereplay(bytes);
+      m.done = 1;
+      break;
+    }
     case FieldRoutine::Count:
       m.done = 1;
       break;

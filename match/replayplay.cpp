@@ -16,6 +16,7 @@
 #include "frontend/lobby.h"
 #include "match/camera.h"
 #include "match/cameramodes.h"
+#include "match/fieldmarks.h"
 #include "match/gamestart.h"
 #include "match/playselect.h"
 #include "match/replay.h"
@@ -483,6 +484,14 @@ bool reversedrecording() {
   return r.allocated() && (r.bytes()[RPLY_REVERSEDAT] | r.bytes()[RPLY_REVERSEDAT + 1]) != 0;
 }
 
+std::uint32_t recordedclock() {
+  const ReplayRecorder& r = RPLY_recorder();
+  if (!r.allocated()) return 0;
+  const auto b = r.bytes();
+  return static_cast<std::uint32_t>(b[RPLY_CLOCKAT] | b[RPLY_CLOCKAT + 1] << 8 | b[RPLY_CLOCKAT + 2] << 16) |
+         static_cast<std::uint32_t>(b[RPLY_CLOCKAT + 3]) << 24;
+}
+
 int recordedoffense() {
   const ReplayRecorder& r = RPLY_recorder();
   if (!r.allocated()) return 0;
@@ -547,6 +556,10 @@ void RPLY_locate() {
 void RPLY_showframe() {
   PlayState& p = P();
   RPLY_locate();
+  // The field marks show what was there at the moment on screen: the
+  // recording's start plus the position in whole ticks.
+  if (RPLY_recorder().allocated())
+    FMARK_setreplaytime(true, recordedclock() + static_cast<std::uint32_t>(std::max(p.view.position, 0) >> 8));
   if (p.track.empty()) return;
   const ReplaySpot& s = p.view.spot;
   FieldFrame fa = p.track.frame(s.a), fb = p.track.frame(s.b);
@@ -725,6 +738,7 @@ void RPLY_play() {
   UCTL_resetoverlay();
   detachcamera();
   v.speed = RPLY_STOPPED;
+  FMARK_setreplaytime(false, 0);
   r.playing = 0;
   replaywatched = 1;
 }
@@ -852,6 +866,7 @@ void RPLY_run(int team, int highlight, int slot) {
   UCTL_resetoverlay();
   v.speed = RPLY_STOPPED;
   v.automatic = false;
+  FMARK_setreplaytime(false, 0);
   r.playing = 0;
 }
 
@@ -861,4 +876,5 @@ void RPLY_playreset() {
   if (p.camera.view) detachcamera();
   p = PlayState{};
   passes = 0;
+  FMARK_setreplaytime(false, 0);
 }

@@ -33,6 +33,10 @@
 //   of `fieldview`; it is put back exactly when the replay ends.
 // - The cursor is a point on the field (whole units) with a visibility
 //   flag; the replay camera follows the display object of its target.
+// - While a replay shows, each frame shown gives the field marks the
+//   replayed moment (the recording's start clock plus the position in
+//   whole ticks), so marks made later are hidden; both loops clear it on
+//   every way out.
 #pragma once
 
 #include <array>

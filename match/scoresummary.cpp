@@ -248,6 +248,52 @@ void GAME_scorereplay(const std::uint8_t* message) {
   FTXT_showlayer();
 }
 
+int GAME_replayhighlight(int kind) {
+  switch (kind) {
+    case DRK_RUSHTD: return 11;
+    case DRK_PASSTD: return 15;
+    case DRK_KICKRETTD: return 42;
+    case DRK_PUNTRETTD: return 45;
+    case DRK_INTTD: return 25;
+    case DRK_FUMBLETD:
+    case DRK_BLOCKEDPUNTTD:
+    case DRK_LOOSEBALLTD:
+    case DRK_KICKRECTD: return 28;
+    case DRK_FIELDGOAL: return 47;
+    default: return 0;
+  }
+}
+
+void GAME_queuescorereplay() {
+  const DriveRecord& d = STAT_drive();
+  const int highlight = GAME_replayhighlight(d.result);
+  if (highlight == 0) return;
+  // The drive's player codes are roster slots with the team in bit 7; the
+  // replay wants the team and the on-field slot.
+  const int code = d.player1;
+  int team = offenseteam & 1, slot = 255;
+  if (code != STAT_NOBODY) {
+    team = (code >> 7) & 1;
+    const MatchTeam& m = matchteams[static_cast<std::size_t>(team)];
+    for (int i = 0; i < FIELD_PLAYERS; i++)
+      if (m.seat[static_cast<std::size_t>(i)] == (code & 0x7F)) {
+        slot = i;
+        break;
+      }
+  }
+  GAME_queuereplay(team, highlight, slot);
+}
+
+void GAME_queuereplay(int team, int highlight, int slot) {
+  FieldTextMessage m;
+  m.routine = FieldRoutine::ScoreReplay;
+  m.a = team & 1;
+  m.b = highlight & 0xFFFF;
+  m.c = slot & 0xFF;
+  m.done = 1;
+  FTXT_queuemessage(m);
+}
+
 void GAME_summaryreset() {
   std::memset(summarylines, 0, sizeof summarylines);
   for (const char*& t : summarytable) t = nullptr;

@@ -20,6 +20,19 @@
 //   at a fixed place would reach, and the field goal's ends in its
 //   scorer, which such an edit would cut.
 // - A player code past the team's roster gives a blank name.
+// - The scoring replay is queued by the ruling of a touchdown or a field
+//   goal (not of a try, and not while a penalty holds the ruling), ahead of
+//   the play's sentence, on the machine that simulates. Its arguments come
+//   from the drive result the tally has just recorded: the scorer (its
+//   first player; the catcher of a touchdown pass) as team and on-field
+//   slot, and for a highlight the statistic the scorer
+//   was credited with for the score, which picks the camera's shot:
+//   rushing touchdown 11, receiving 15, kick return 42 (the kick-return
+//   shot), punt return 45, interception return 25, a recovered loose ball
+//   28, field goal 47 (the tripod behind the posts). A scorer who is not on
+//   the field any more gives slot 255, and the replay follows the ball.
+//   A safety is a score too: its replay follows the tackler (the tackle's
+//   highlight 19), or the ball when the play ended without a tackle.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +59,15 @@ void GAME_closesummary();
 // The replay handler; the message holds its three arguments (a byte, a u16
 // LE and a byte) from byte 0.
 void GAME_scorereplay(const std::uint8_t* message);
+// The highlight code of a drive result kind (0 when the kind is not a
+// score that is replayed).
+int GAME_replayhighlight(int kind);
+// Queues the scoring replay of the play the tally has just recorded as a
+// score (a field message; nothing when the drive holds no score).
+void GAME_queuescorereplay();
+// Queues the scoring replay with its three arguments (team, highlight,
+// on-field slot; slot 255 follows the ball).
+void GAME_queuereplay(int team, int highlight, int slot);
 // The summary timer process.
 void GAME_summarytimer(Process* process);
 

@@ -43,6 +43,7 @@
 #include "match/game.h"
 #include "match/fieldtext.h"
 #include "match/playbyplay.h"
+#include "match/scoresummary.h"
 
 std::int32_t linetogain = 0;
 std::int32_t lastscrimmagex = 0, lastscrimmagey = 0;
@@ -568,6 +569,17 @@ void FLOW_ruleplay() {
         AUD_musicjump(offenseteam == 0 ? 3 : 13);
       }
     }
+  }
+  // A score is replayed before its sentence shows (not a try; a penalty
+  // that holds the ruling may still take the score away): a touchdown or
+  // a field goal around its scorer, a safety around its tackler.
+  if (ruling.points != 0 && down != 0 && !practicemode && !PEN_pending() && NETG_ishost(0)) {
+    if (ruling.points > 0)
+      GAME_queuescorereplay();
+    else if (Q && Q->team <= 1)
+      GAME_queuereplay(Q->team, 19, Q->slot);
+    else
+      GAME_queuereplay(defenseteam, 19, 255);
   }
   // 11.
   if (measurement == 0)

@@ -158,6 +158,12 @@ TEST_F(Tally, LogsToCredits) {
     EXPECT_EQ(got, want);
     for (auto [team, id, value] : c.counters) EXPECT_EQ(matchteams[team].running[static_cast<std::size_t>(id)], value) << id;
     EXPECT_EQ(STAT_drive().result, c.driveresult);
+    if (c.driveresult == DRK_PASSTD) {
+      // The scorer is the catcher (the summary's "PASS BY passer TO
+      // scorer"), the passer the drive's second player.
+      EXPECT_EQ(STAT_drive().player1, STAT_refcode(5));
+      EXPECT_EQ(STAT_drive().player2, STAT_refcode(0));
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "core/input/ctrlconfig.h"
 #include "core/seams/lobby_seam.h"
 #include "frontend/lobby.h"
+#include "match/fieldmarks.h"
 #include "match/replay.h"
 #include "match/replayplay.h"
 #include "platform/input.h"
@@ -363,11 +364,13 @@ class ReplayLoop : public InputTest {
 
   // A keyboard in slot 0 pressing the scan codes at the frames given; the
   // match recorder holds `frames` frames of 2 ticks.
-  void start(const std::string& keys, int frames) {
+  void start(const std::string& keys, int frames, std::uint32_t clock = 0) {
     startslots(keys);
     RPLY_alloc();
     ReplayRecorder& r = RPLY_recorder();
-    r.start(ReplayStart{});
+    ReplayStart from{};
+    from.clock = clock;
+    r.start(from);
     for (int n = 0; n < frames; n++) r.record(2, FieldFrame{});
     r.stop(ReplayBanks{});
     VIEW_renderframe();  // the clock of the frames drawn starts here
@@ -440,6 +443,48 @@ TEST_F(ReplayLoop, PlayRunsIntoTheEndAndFallsBackToPause) {
   EXPECT_NE(std::find(speeds.begin(), speeds.end(), RPLY_PLAY), speeds.end());
   EXPECT_EQ(positions.back(), 1536);
   EXPECT_EQ(speeds.back(), RPLY_PAUSE);
+}
+
+TEST_F(ReplayLoop, MarksMadeAfterTheReplayedMomentAreHidden) {
+  // A play of 10 frames of 2 ticks recorded from game clock 5000; marks
+  // made 4 and 12 ticks into it and one made after the play.
+  FieldMark early, late, after;
+  early.time = 5004;
+  late.time = 5012;
+  after.time = 5100;
+  struct Seen {
+    std::int32_t position;
+    bool early, late, after;
+  };
+  for (bool automatic : {false, true}) {
+    // The instant replay: play at frame 4 until the end, Escape at 40.
+    start(automatic ? "" : "frame 4 key 0x50 down\nframe 5 key 0x50 up\nframe 40 key 0x01 down\n", 10, 5000);
+    std::vector<Seen> seen;
+    RPLY_setframehook([&](int n) {
+      pace();
+      // The frame on screen is the one of the position as it stands.
+      seen.push_back({RPLY_view().position, FMARK_visible(early), FMARK_visible(late), FMARK_visible(after)});
+      ASSERT_LT(n, 1000);
+    });
+    if (automatic) RPLY_run(0, 3, 4);
+    else RPLY_play();
+    ASSERT_GT(seen.size(), 20u) << automatic;
+    bool between = false;
+    for (const Seen& s : seen) {
+      const std::int32_t moment = 5000 + s.position / 256;
+      EXPECT_EQ(s.early, moment >= 5004) << automatic << " at " << s.position;
+      EXPECT_EQ(s.late, moment >= 5012) << automatic << " at " << s.position;
+      EXPECT_FALSE(s.after) << automatic << " at " << s.position;
+      between = between || (s.early && !s.late);
+    }
+    EXPECT_FALSE(seen.front().early) << automatic << ": the replay starts at the play's start";
+    EXPECT_TRUE(between) << automatic;
+    EXPECT_TRUE(seen.back().late) << automatic << ": the play was shown to its end";
+    // Back in the match every mark shows again.
+    EXPECT_TRUE(FMARK_visible(early) && FMARK_visible(late) && FMARK_visible(after)) << automatic;
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(ReplayLoop, TheAutomaticReplayRestsAtBothEnds) {

@@ -2,6 +2,7 @@
 // its timer and closing, and the scoring replay's handler.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ class ScoringSummary : public ::testing::Test {
     savedchange_ = possessionchange;
     savedmode_ = FE_gamemode;
     for (int s = 0; s < 2; s++) savedrecords_[s] = matchteams[0].records[static_cast<std::size_t>(s)];
+    for (int t = 0; t < 2; t++) savedseats_[t] = matchteams[t].seat;
     SIM_resetplaystate();
     STAT_resetdrives();
     GAME_summaryreset();
@@ -71,6 +73,8 @@ class ScoringSummary : public ::testing::Test {
     possessionchange = savedchange_;
     FE_gamemode = savedmode_;
     for (int s = 0; s < 2; s++) matchteams[0].records[static_cast<std::size_t>(s)] = savedrecords_[s];
+    for (int t = 0; t < 2; t++) matchteams[t].seat = savedseats_[t];
+    FTXT_resetqueue();
     PROC_shutdown();
     GMEM_shutdown();
   }
@@ -96,6 +100,7 @@ class ScoringSummary : public ::testing::Test {
 
   std::uint16_t savedquarter_ = 0, savedmode_ = 0, savedchange_ = 0;
   PlayerRecord savedrecords_[2];
+  std::array<std::uint16_t, FIELD_PLAYERS> savedseats_[2];
 };
 
 TEST_F(ScoringSummary, SentenceAndDriveLines) {
@@ -194,6 +199,66 @@ TEST_F(ScoringSummary, ShownTimedAndClosed) {
   EXPECT_EQ(summaryid, -1);
   EXPECT_EQ(std::string(summarylines[SUMLINE_SENTENCE]), "RUN BY SMITH FOR 3 YARDS.");
   EXPECT_EQ(PROC_find(GAME_summarytimer), nullptr);
+}
+
+TEST_F(ScoringSummary, AScoreQueuesItsReplayAroundTheScorer) {
+  // Team 0's field slots seat roster slots 0-10, team 1's 20-30; a drive
+  // code is the roster slot with the team in bit 7.
+  for (int i = 0; i < FIELD_PLAYERS; i++) {
+    matchteams[0].seat[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
+    matchteams[1].seat[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(20 + i);
+  }
+  struct C {
+    int kind, code1, code2;
+    bool queued;
+    int team, highlight, slot;
+  };
+  const int T1 = 0x80;
+  const C cases[] = {
+      {DRK_RUSHTD, T1 | 23, STAT_NOBODY, true, 1, 11, 3},
+      {DRK_PASSTD, T1 | 29, T1 | 20, true, 1, 15, 9},  // the catcher, not the passer
+      {DRK_KICKRETTD, 7, STAT_NOBODY, true, 0, 42, 7},  // the kick-return shot
+      {DRK_PUNTRETTD, 2, STAT_NOBODY, true, 0, 45, 2},
+      {DRK_INTTD, T1 | 30, STAT_NOBODY, true, 1, 25, 10},
+      {DRK_FUMBLETD, 0, STAT_NOBODY, true, 0, 28, 0},
+      {DRK_BLOCKEDPUNTTD, 1, STAT_NOBODY, true, 0, 28, 1},
+      {DRK_LOOSEBALLTD, T1 | 24, STAT_NOBODY, true, 1, 28, 4},
+      {DRK_KICKRECTD, 6, STAT_NOBODY, true, 0, 28, 6},
+      {DRK_FIELDGOAL, T1 | 21, STAT_NOBODY, true, 1, 47, 1},  // the tripod behind the posts
+      // A scorer no longer on the field: the replay follows the ball.
+      {DRK_RUSHTD, T1 | 40, STAT_NOBODY, true, 1, 11, 255},
+      {DRK_RUSHTD, STAT_NOBODY, STAT_NOBODY, true, 0, 11, 255},
+      // No score of the play to replay.
+      {DRK_SAFETY, 3, STAT_NOBODY, false, 0, 0, 0},
+      {DRK_NONE, 3, STAT_NOBODY, false, 0, 0, 0},
+  };
+  for (const C& c : cases) {
+    STAT_resetdrives();
+    FTXT_resetqueue();
+    drive(300, {{PSK_RUSH, 5}}, c.kind, 20, c.code1, c.code2, 280);
+    GAME_queuescorereplay();
+    EXPECT_EQ(FTXT_queuecount(), c.queued ? 1 : 0) << int(c.kind);
+    if (!c.queued || FTXT_queuecount() != 1) continue;
+    const FieldTextMessage& m = *FTXT_queuedmessage(0);
+    EXPECT_EQ(m.routine, FieldRoutine::ScoreReplay);
+    EXPECT_EQ((std::array{m.a, m.b, m.c}), (std::array{c.team, c.highlight, c.slot})) << int(c.kind);
+  }
+  // Run from the queue, the message hands its three arguments to the
+  // replay: a byte, a u16 and a byte.
+  FTXT_resetqueue();
+  RPLY_playreset();
+  soundrec::RecordingSound sound;
+  replaywatched = 0;
+  period = 1;
+  FieldTextMessage m;
+  m.routine = FieldRoutine::ScoreReplay;
+  m.a = 1;
+  m.b = 0x12F;
+  m.c = 9;
+  FTXT_callroutine(m);
+  EXPECT_EQ(RPLY_runsasked(), (std::array<int, 4>{1, 1, 0x12F, 9}));
+  EXPECT_EQ(m.done, 1);
+  FTXT_resetqueue();
 }
 
 TEST_F(ScoringSummary, ScoringReplay) {

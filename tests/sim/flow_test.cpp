@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -750,6 +751,32 @@ TEST_F(Flow, TheFlowsTextsGoIntoTheFieldQueue) {
   std::vector<Text> got = queued();
   got.resize(std::min<std::size_t>(got.size(), 3));
   EXPECT_EQ(got, (std::vector<Text>{{R::PlayResult, 45, 0, 0}, {R::Pause, 1, 0, 0}, {R::WaitForFlow, 175, 0, 0}}));
+  // A touchdown run: the scoring replay around the runner (team 0, the
+  // rushing touchdown's highlight 11) comes before the play's sentence; the
+  // try after it is not replayed.
+  for (int d : {1, 0}) {
+    FLOW_reset();
+    STAT_attach(0);
+    STAT_resetdrives();
+    offenseteam = 0;
+    defenseteam = 1;
+    down = static_cast<std::int16_t>(d);
+    scrimmagex = 0;
+    scrimmagey = UNITS(768);
+    linetogain = UNITS(800);
+    playflags = PF_RUNPLAY;
+    endzoneflag = -1;
+    measurement = 0;
+    postlog({{EVK_SNAP, 4, 0, 768}, {EVK_SNAPTAKEN, 0x000, 0, 763}, {EVK_HANDOFF, 0x002, 0, 760},
+             {EVK_TOUCHDOWN, 0x002, 0, 800}});
+    FLOW_ruleplay();
+    got = queued();
+    got.resize(std::min<std::size_t>(got.size(), 2));
+    if (d == 1)
+      EXPECT_EQ(got, (std::vector<Text>{{R::ScoreReplay, 1, 0, 11}, {R::PlayResult, 45, 0, 0}}));
+    else
+      EXPECT_EQ(got.front(), (Text{R::PlayResult, 45, 0, 0})) << "a try";
+  }
   // A timeout of team 0 with 1:40 left.
   FLOW_reset();
   clockseconds = 100;
@@ -1030,6 +1057,13 @@ TEST_F(Flow, ASafetyLogsADriveRecord) {
   // Kind 8, nobody, seconds | period << 13, no length, yards or plays, home 7, away 5.
   EXPECT_EQ(logged, (DriveSummary{DRK_SAFETY, 0, STAT_NOBODY, STAT_NOBODY, 0x6123, 0, 0, 0, 7, 5}));
   EXPECT_EQ(STAT_drive().plays, 0) << "a new drive starts after the safety";
+  // The safety is replayed around its tackler (team 1, slot 5) before its
+  // sentence.
+  ASSERT_GE(FTXT_queuecount(), 2);
+  const FieldTextMessage& replay = *FTXT_queuedmessage(0);
+  EXPECT_EQ(replay.routine, FieldRoutine::ScoreReplay);
+  EXPECT_EQ((std::array{replay.a, replay.b, replay.c}), (std::array{1, 19, 5}));
+  EXPECT_EQ(FTXT_queuedmessage(1)->routine, FieldRoutine::PlayResult);
 }
 
 // The ruling tallies the play, counts the downs and books the drive: what a

@@ -255,7 +255,10 @@ int client(int topeer, int frompeer) {
 }
 
 int run(int port, int reportfd, int topeer, int frompeer) {
-  char listen[] = "127.0.0.1";
+  // Port 0: the system picks a free port, so another program on the machine
+  // holding the usual one cannot stop the run; the client learns the
+  // host's port through the pipe.
+  char listen[] = "127.0.0.1:0";
   if (!hosting) listen[8] = '2';
   const char* args[] = {"ftxtduo", "--listen", listen};
   std::string error;
@@ -332,11 +335,18 @@ int main() {
   const pid_t child = fork();
   if (child < 0) return 2;
   if (child == 0) {
+    // Each side closes the pipe ends it does not use, so a side that fails
+    // early ends the other's reads instead of leaving both waiting.
+    close(toclient[1]);
+    close(tohost[0]);
+    close(answers[0]);
+    close(steps[1]);
     std::uint32_t port = 0;
     if (read(toclient[0], &port, sizeof port) != sizeof port || port == 0) _exit(2);
     _exit(run(static_cast<int>(port), tohost[1], answers[1], steps[0]));
   }
   hosting = true;
+  close(toclient[0]);
   close(tohost[1]);
   close(answers[1]);
   close(steps[0]);

@@ -44,6 +44,7 @@
 #include "sim/fieldplayer.h"
 #include "sim/vocab.h"
 #include "tests/support/netannounce.h"
+#include "tests/support/netduo.h"
 #include "tests/support/sim_world.h"
 
 namespace {
@@ -255,14 +256,7 @@ int client(int topeer, int frompeer) {
 }
 
 int run(int port, int reportfd, int topeer, int frompeer) {
-  // Port 0: the system picks a free port, so another program on the machine
-  // holding the usual one cannot stop the run; the client learns the
-  // host's port through the pipe.
-  char listen[] = "127.0.0.1:0";
-  if (!hosting) listen[8] = '2';
-  const char* args[] = {"ftxtduo", "--listen", listen};
-  std::string error;
-  if (!plat::parse_options(3, args, &error)) return 2;
+  if (!NETDUO_options("ftxtduo", hosting)) return 2;
   DEBUG_setsink([](std::string_view s) {
     diagnostics++;
     std::fprintf(stderr, "%s: %.*s", hosting ? "host" : "client", static_cast<int>(s.size()), s.data());
@@ -283,20 +277,7 @@ int run(int port, int reportfd, int topeer, int frompeer) {
   NETG_setframeroutine(frame);
   LOBBY_netbegin();
   static const NetId app{{'T', 'O', 'L', 'V', 'F', 'T'}};
-  NetSettings settings{&app, NETG_checkabort, NETG_onconnectionlost, NETG_retrydelay, NETG_loopback, {}};
-  LOBBY_versioninfo(settings.info);
-  int status = 0;
-  if (!NETG_opentcp(&settings, 0)) {
-    status = 2;
-  } else if (hosting) {
-    if (!NETG_joingame(NETG_TCP, 1, "HOST", "DUO", nullptr)) status = 2;
-    const std::uint32_t p = status ? 0 : CONN_port(&NETG_findsession(NETG_TCP)->conn);
-    if (write(reportfd, &p, sizeof p) != sizeof p) status = 2;
-  } else {
-    const std::string address = "127.0.0.1:" + std::to_string(port);
-    const NetAddress* a = NETG_hostaddress(NETG_TCP, address.c_str());
-    if (!a || !NETG_joingame(NETG_TCP, 0, "CLIENT", a, "")) status = 2;
-  }
+  int status = NETDUO_join(app, hosting, port, reportfd);
   if (status == 0 && !until("players", [] { return NETG_countplayers() == 2 && NETTEST_announced(hosting); }))
     status = 3;
   // In the match: the host's broadcasts go to the players with the game

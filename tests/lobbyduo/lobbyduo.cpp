@@ -33,6 +33,7 @@
 #include "league/matchteam.h"
 #include "net/netgame.h"
 #include "tests/support/netannounce.h"
+#include "tests/support/netduo.h"
 #include "platform/clock.h"
 #include "sim/control.h"
 #include "sim/vocab.h"
@@ -72,14 +73,7 @@ int listlength() {
 }
 
 int run(int port, int reportfd) {
-  // Port 0: the system picks a free port, so a second copy of this program
-  // (another build's ctest on the same machine) never finds it taken; the
-  // client learns the host's port through the pipe.
-  char listen[] = "127.0.0.1:0";
-  if (!hosting) listen[8] = '2';
-  const char* args[] = {"lobbyduo", "--listen", listen};
-  std::string error;
-  if (!plat::parse_options(3, args, &error)) return 2;
+  if (!NETDUO_options("lobbyduo", hosting)) return 2;
   DEBUG_setsink([](std::string_view s) { std::fprintf(stderr, "%s: %.*s", hosting ? "host" : "client", static_cast<int>(s.size()), s.data()); });
   HeapDesc heap = gmemheap0;
   GMEM_init(&heap);
@@ -95,20 +89,7 @@ int run(int port, int reportfd) {
   NETG_setframeroutine(frame);
   LOBBY_netbegin();
   static const NetId app{{'T', 'O', 'L', 'V', 'D', 'U'}};
-  NetSettings settings{&app, NETG_checkabort, NETG_onconnectionlost, NETG_retrydelay, NETG_loopback, {}};
-  LOBBY_versioninfo(settings.info);
-  int status = 0;
-  if (!NETG_opentcp(&settings, 0)) {
-    status = 2;
-  } else if (hosting) {
-    if (!NETG_joingame(NETG_TCP, 1, "HOST", "DUO", nullptr)) status = 2;
-    const std::uint32_t p = status ? 0 : CONN_port(&NETG_findsession(NETG_TCP)->conn);
-    if (write(reportfd, &p, sizeof p) != sizeof p) status = 2;
-  } else {
-    const std::string address = "127.0.0.1:" + std::to_string(port);
-    const NetAddress* a = NETG_hostaddress(NETG_TCP, address.c_str());
-    if (!a || !NETG_joingame(NETG_TCP, 0, "CLIENT", a, "")) status = 2;
-  }
+  int status = NETDUO_join(app, hosting, port, reportfd);
   int profiles = 0;
   if (status == 0) {
     bool ok = until("players", [] { return NETG_countplayers() == 2 && announced(); });

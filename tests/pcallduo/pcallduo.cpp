@@ -68,6 +68,7 @@
 #include "sim/flow.h"
 #include "sim/vocab.h"
 #include "tests/support/netannounce.h"
+#include "tests/support/netduo.h"
 #include "tests/support/playcall_book.h"
 
 namespace {
@@ -372,13 +373,7 @@ void clientrounds() {
 }
 
 int run(int port) {
-  // Ports of the system's choosing: other programs on the machine (another
-  // test running beside this one) may hold the game's usual port.
-  char listen[] = "127.0.0.1:0";
-  if (!hosting) listen[8] = '2';
-  const char* args[] = {"pcallduo", "--listen", listen};
-  std::string error;
-  if (!plat::parse_options(3, args, &error)) return 2;
+  if (!NETDUO_options("pcallduo", hosting)) return 2;
   DEBUG_setsink([](std::string_view s) {
     if (s.find("DROPPED") != std::string_view::npos) droppedseen++;
     std::fprintf(stderr, "%s: %.*s", hosting ? "host" : "client", static_cast<int>(s.size()), s.data());
@@ -407,20 +402,7 @@ int run(int port) {
   });
   LOBBY_netbegin();
   static const NetId app{{'T', 'O', 'L', 'V', 'P', 'C'}};
-  NetSettings settings{&app, NETG_checkabort, NETG_onconnectionlost, NETG_retrydelay, NETG_loopback, {}};
-  LOBBY_versioninfo(settings.info);
-  int status = 0;
-  if (!NETG_opentcp(&settings, 0)) {
-    status = 2;
-  } else if (hosting) {
-    if (!NETG_joingame(NETG_TCP, 1, "HOST", "DUO", nullptr)) status = 2;
-    const std::uint32_t p = status ? 0 : CONN_port(&NETG_findsession(NETG_TCP)->conn);
-    if (write(writefd, &p, sizeof p) != sizeof p) status = 2;
-  } else {
-    const std::string address = "127.0.0.1:" + std::to_string(port);
-    const NetAddress* a = NETG_hostaddress(NETG_TCP, address.c_str());
-    if (!a || !NETG_joingame(NETG_TCP, 0, "CLIENT", a, "")) status = 2;
-  }
+  int status = NETDUO_join(app, hosting, port, writefd);
   if (status == 0 && until("players", [] { return NETG_countplayers() == 2 && NETTEST_announced(hosting); })) {
     if (hosting) hostrounds();
     else clientrounds();

@@ -1,0 +1,44 @@
+// The network side of a two-process test program: the host in the parent,
+// the client in a child, joined over TCP on the loopback addresses
+// (127.0.0.1 and 127.0.0.2). Both listen on ports the system picks, so a
+// second copy of a program (another build's ctest on the same machine)
+// never finds its port taken; the host tells the client its port through a
+// pipe.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "frontend/lobby.h"
+#include "net/netgame.h"
+#include "platform/options.h"
+
+// Takes this machine's loopback address as the program's options. Returns
+// false when the options are refused.
+inline bool NETDUO_options(const char* program, bool hosting) {
+  char listen[] = "127.0.0.1:0";
+  if (!hosting) listen[8] = '2';
+  const char* args[] = {program, "--listen", listen};
+  std::string error;
+  return plat::parse_options(3, args, &error);
+}
+
+// Opens TCP and joins the game: the host creates it and writes its port to
+// `reportfd`; the client joins the host at `port`. Returns 0, or 2 when the
+// network could not be opened or joined (a host that fails writes no port,
+// so the client's read ends when the host closes the pipe).
+inline int NETDUO_join(const NetId& app, bool hosting, int port, int reportfd) {
+  NetSettings settings{&app, NETG_checkabort, NETG_onconnectionlost, NETG_retrydelay, NETG_loopback, {}};
+  LOBBY_versioninfo(settings.info);
+  if (!NETG_opentcp(&settings, 0)) return 2;
+  if (hosting) {
+    if (!NETG_joingame(NETG_TCP, 1, "HOST", "DUO", nullptr)) return 2;
+    const std::uint32_t p = CONN_port(&NETG_findsession(NETG_TCP)->conn);
+    return write(reportfd, &p, sizeof p) == sizeof p ? 0 : 2;
+  }
+  const std::string address = "127.0.0.1:" + std::to_string(port);
+  const NetAddress* a = NETG_hostaddress(NETG_TCP, address.c_str());
+  return a && NETG_joingame(NETG_TCP, 0, "CLIENT", a, "") ? 0 : 2;
+}

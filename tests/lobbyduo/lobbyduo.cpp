@@ -159,31 +159,18 @@ int run(int port, int reportfd) {
 }  // namespace
 
 int main() {
-  int toclient[2], tohost[2];
-  if (pipe(toclient) != 0 || pipe(tohost) != 0) return 2;
-  const pid_t child = fork();
-  if (child < 0) return 2;
-  if (child == 0) {
-    // Each side closes the pipe ends it does not use, so a host that fails
-    // before it reports its port ends the client's read instead of leaving
-    // both waiting on each other.
-    close(toclient[1]);
-    close(tohost[0]);
-    std::uint32_t port = 0;
-    if (read(toclient[0], &port, sizeof port) != sizeof port || port == 0) _exit(2);
-    _exit(run(static_cast<int>(port), tohost[1]));
-  }
+  DuoSide side;
+  if (!NETDUO_fork(&side)) return 2;
+  if (!side.hosting) _exit(run(side.port, side.writefd));
   hosting = true;
-  close(toclient[0]);
-  close(tohost[1]);
-  int status = run(0, toclient[1]);
-  close(toclient[1]);
+  int status = run(0, side.writefd);
+  close(side.writefd);
   char clientline[160] = {};
   std::size_t got = 0;
-  for (ssize_t n; got + 1 < sizeof clientline && (n = read(tohost[0], clientline + got, sizeof clientline - 1 - got)) > 0;)
+  for (ssize_t n; got + 1 < sizeof clientline && (n = read(side.readfd, clientline + got, sizeof clientline - 1 - got)) > 0;)
     got += static_cast<std::size_t>(n);
   int childstatus = 0;
-  waitpid(child, &childstatus, 0);
+  waitpid(side.child, &childstatus, 0);
   if (!WIFEXITED(childstatus) || WEXITSTATUS(childstatus) != 0) return status ? status : 4;
   // Both machines must agree on the outcome and the controller teams.
   char expected[64];

@@ -425,28 +425,15 @@ int run(int port) {
 }  // namespace
 
 int main() {
-  int toclient[2], tohost[2];
-  if (pipe(toclient) != 0 || pipe(tohost) != 0) return 2;
-  const pid_t child = fork();
-  if (child < 0) return 2;
-  if (child == 0) {
-    close(toclient[1]);
-    close(tohost[0]);
-    std::uint32_t port = 0;
-    if (read(toclient[0], &port, sizeof port) != sizeof port || port == 0) _exit(2);
-    readfd = toclient[0];
-    writefd = tohost[1];
-    fcntl(readfd, F_SETFL, O_NONBLOCK);
-    _exit(run(static_cast<int>(port)));
-  }
-  hosting = true;
-  close(toclient[0]);
-  close(tohost[1]);
-  readfd = tohost[0];
-  writefd = toclient[1];
+  DuoSide side;
+  if (!NETDUO_fork(&side)) return 2;
+  hosting = side.hosting;
+  readfd = side.readfd;
+  writefd = side.writefd;
   fcntl(readfd, F_SETFL, O_NONBLOCK);
+  if (!hosting) _exit(run(side.port));
   int status = run(0);
-  close(toclient[1]);
+  close(writefd);
   // The client's lines (blocking now: the client is leaving).
   fcntl(readfd, F_SETFL, 0);
   std::string clientlines;
@@ -454,7 +441,7 @@ int main() {
   for (ssize_t n; (n = read(readfd, buffer, sizeof buffer)) > 0;) clientlines.append(buffer, static_cast<std::size_t>(n));
   std::fputs(clientlines.c_str(), stdout);
   int childstatus = 0;
-  waitpid(child, &childstatus, 0);
+  waitpid(side.child, &childstatus, 0);
   if (!WIFEXITED(childstatus) || WEXITSTATUS(childstatus) != 0) return status ? status : 4;
   if (clientlines.find("client done") == std::string::npos) return 5;
   return status;

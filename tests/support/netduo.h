@@ -6,6 +6,7 @@
 // pipe.
 #pragma once
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -41,4 +42,41 @@ inline int NETDUO_join(const NetId& app, bool hosting, int port, int reportfd) {
   const std::string address = "127.0.0.1:" + std::to_string(port);
   const NetAddress* a = NETG_hostaddress(NETG_TCP, address.c_str());
   return a && NETG_joingame(NETG_TCP, 0, "CLIENT", a, "") ? 0 : 2;
+}
+
+// One side of the two processes and its pipe ends: `tohost` and `toclient`
+// carry the host's port (host to client) and the client's report (client to
+// host). `readfd` and `writefd` are this side's ends toward the other side.
+struct DuoSide {
+  bool hosting = false;
+  int port = 0;  // the host's port, on the client
+  int readfd = -1;
+  int writefd = -1;
+  pid_t child = -1;  // on the host
+};
+
+// Forks the client. Each side closes the pipe ends it does not use, so a
+// host that fails before it reports its port ends the client's read instead
+// of leaving both waiting on each other. The client returns only when the
+// host reported a port (otherwise it exits with 2). False when the pipes or
+// the fork fail.
+inline bool NETDUO_fork(DuoSide* side) {
+  int toclient[2], tohost[2];
+  if (pipe(toclient) != 0 || pipe(tohost) != 0) return false;
+  side->child = fork();
+  if (side->child < 0) return false;
+  if (side->child == 0) {
+    close(toclient[1]);
+    close(tohost[0]);
+    std::uint32_t port = 0;
+    if (read(toclient[0], &port, sizeof port) != sizeof port || port == 0) _exit(2);
+    *side = DuoSide{false, static_cast<int>(port), toclient[0], tohost[1], -1};
+    return true;
+  }
+  close(toclient[0]);
+  close(tohost[1]);
+  side->hosting = true;
+  side->readfd = tohost[0];
+  side->writefd = toclient[1];
+  return true;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/testdirs.h"
 
 extern char** environ;
 
@@ -30,7 +31,7 @@ class Faults : public e2e::ProgramTest {
   // its output in output(); the exit status, -1 when it did not exit, or
   // kHung when it had to be stopped after `seconds`.
   int runlimited(const std::string& program, const std::vector<std::string>& args, int seconds = 60) {
-    std::vector<std::string> argv{std::string(TOLVAR_BINARY_DIR) + "/" + program};
+    std::vector<std::string> argv{std::string(testdirs::binary) + "/" + program};
     const std::vector<std::string> own = ownfolder(args);
     argv.insert(argv.end(), own.begin(), own.end());
     std::vector<std::string> env;

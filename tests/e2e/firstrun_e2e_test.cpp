@@ -16,6 +16,7 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/tga.h"
+#include "tests/support/testdirs.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class FirstRun : public e2e::ProgramTest {
     return pid;
   }
   pid_t start(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{std::string(TOLVAR_BINARY_DIR) + "/" + program};
+    std::vector<std::string> argv{std::string(testdirs::binary) + "/" + program};
     const std::vector<std::string> own = ownfolder(args);
     argv.insert(argv.end(), own.begin(), own.end());
     return spawnclean(argv[0], argv);
@@ -73,13 +74,13 @@ const std::vector<std::string> kEnd = {"end request",    "shutdown",  "PAK_saves
 TEST_F(FirstRun, TheRunCommandWithoutADisplayEndsAndSaysWhereItsScreenshotsAre) {
   // A clean environment: no display, no user settings; the tree is the one
   // built already, so the build step has nothing to do.
-  const std::string script = std::string(TOLVAR_SOURCE_DIR) + "/scripts/run.sh";
+  const std::string script = std::string(testdirs::source) + "/scripts/run.sh";
   const pid_t pid = spawnclean("/bin/bash", {"/bin/bash", script});
   ASSERT_GT(pid, 0);
   ASSERT_EQ(finish(pid), 0) << output();
   const std::string text = output();
   EXPECT_NE(text.find("== building the programs and the sample data"), std::string::npos) << text;
-  const std::string shots = std::string(TOLVAR_SOURCE_DIR) + "/build/demo/SNAPSHOT/";
+  const std::string shots = std::string(testdirs::source) + "/build/demo/SNAPSHOT/";
   EXPECT_NE(text.find("build/demo/SNAPSHOT/tolv0003.tga"), std::string::npos) << text;
   for (const char* name : {"tolv0001.tga", "tolv0002.tga", "tolv0003.tga"})
     EXPECT_TRUE(fs::exists(shots + name)) << name;
@@ -89,7 +90,7 @@ TEST_F(FirstRun, TheRunCommandWithoutADisplayEndsAndSaysWhereItsScreenshotsAre) 
   ASSERT_TRUE(shot) << why;
   EXPECT_EQ(tgatest::check_golden("splash_title", shot->image), "");
   std::string missing;
-  EXPECT_TRUE(inorder(steps(std::string(TOLVAR_SOURCE_DIR) + "/build/demo/run.log"),
+  EXPECT_TRUE(inorder(steps(std::string(testdirs::source) + "/build/demo/run.log"),
                       {"stateloop", "shutdown", "PAK_savesettingsfile", "destroy"}, &missing))
       << missing;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/testdirs.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class NetworkGame : public e2e::ProgramTest {
     }
     env.push_back("XDG_CONFIG_HOME=" + config);
     env.push_back("XDG_RUNTIME_DIR=" + dir + "/run");
-    const std::string path = std::string(TOLVAR_BINARY_DIR) + "/nettest";
+    const std::string path = std::string(testdirs::binary) + "/nettest";
     std::vector<std::string> argv{path};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv, cenv;

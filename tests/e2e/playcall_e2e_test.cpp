@@ -14,6 +14,7 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/tga.h"
+#include "tests/support/testdirs.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(PlaycallOnScreen, APersonsWindowInFormationMode) {
   // The walk on the screen is the headless one (two ticks a frame) the
   // test program's golden file holds.
   std::vector<std::string> headless;
-  std::istringstream in(e2e::readfile(std::string(TOLVAR_SOURCE_DIR) + "/tests/golden/playcalldemo.txt"));
+  std::istringstream in(e2e::readfile(std::string(testdirs::source) + "/tests/golden/playcalldemo.txt"));
   const std::string prefix = "person-offense-constant ";
   for (std::string s; std::getline(in, s);)
     if (s.rfind(prefix, 0) == 0 && s.rfind(prefix + "frame 0:", 0) != 0) headless.push_back(s.substr(prefix.size()));

@@ -20,6 +20,7 @@
 #include "sim/vocab.h"
 #include "tests/support/files_fixture.h"
 #include "tests/support/netfake.h"
+#include "tests/support/testdirs.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST_F(GameReport, TheTwoPlayerFixtureMatchesItsGoldenText) {
   period = 4;
   got += GAME_remotereport();
 
-  const std::filesystem::path path = std::filesystem::path(TOLVAR_TESTS_DIR) / "golden" / "gamereport.txt";
+  const std::filesystem::path path = std::filesystem::path(testdirs::tests) / "golden" / "gamereport.txt";
   if (!std::filesystem::exists(path)) {
     const char* w = std::getenv("TOLVAR_WRITE_GOLDEN");
     ASSERT_TRUE(w && std::string(w) == "1") << path << " is missing (run once with TOLVAR_WRITE_GOLDEN=1)";

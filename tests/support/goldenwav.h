@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/testdirs.h"
 
 namespace e2e {
 
 // Compares with tests/golden/<name>.wav, written there when it is missing
 // and TOLVAR_WRITE_GOLDEN=1; "" when equal, else what differs.
 inline std::string checkgoldenwav(const std::string& name, const std::string& got) {
-  const std::filesystem::path path = std::filesystem::path(TOLVAR_TESTS_DIR) / "golden" / (name + ".wav");
+  const std::filesystem::path path = std::filesystem::path(testdirs::tests) / "golden" / (name + ".wav");
   if (!std::filesystem::exists(path)) {
     const char* w = std::getenv("TOLVAR_WRITE_GOLDEN");
     if (!w || std::string(w) != "1") return path.string() + " is missing (run once with TOLVAR_WRITE_GOLDEN=1)";

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/testdirs.h"
 
 extern char** environ;
 
@@ -24,7 +25,7 @@ namespace e2e {
 // its output going to `output`; the exit status, or -1 when it did not exit.
 inline int spawn(const std::string& program, const std::vector<std::string>& args, const std::string& output,
                  const std::vector<std::string>& env) {
-  const std::string path = std::string(TOLVAR_BINARY_DIR) + "/" + program;
+  const std::string path = std::string(testdirs::binary) + "/" + program;
   std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
@@ -116,14 +117,14 @@ class ProgramTest : public ::testing::Test {
     const std::string root = dir + "/program";
     if (fs::exists(root)) return root;
     fs::create_directories(root + "/save");
-    for (const fs::directory_entry& e : fs::directory_iterator(TOLVAR_BINARY_DIR)) {
+    for (const fs::directory_entry& e : fs::directory_iterator(testdirs::binary)) {
       const std::string name = e.path().filename().string();
       if (name == "save" || name == "SNAPSHOT") continue;
       std::error_code ec;
       fs::create_symlink(e.path(), root + "/" + name, ec);
     }
     std::error_code ec;
-    fs::copy_file(std::string(TOLVAR_BINARY_DIR) + "/save/SAMPLE.PRO0", root + "/save/SAMPLE.PRO0", ec);
+    fs::copy_file(std::string(testdirs::binary) + "/save/SAMPLE.PRO0", root + "/save/SAMPLE.PRO0", ec);
     return root;
   }
   std::string output() { return readfile(dir + "/output"); }

@@ -1,4 +1,5 @@
 #include "tests/support/tga.h"
+#include "tests/support/testdirs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,7 +111,7 @@ std::string golden_path(const std::string& name) {
   // The build names the tests' source folder; the golden images are in its
   // golden/ folder. (A source path taken from the compiler may be relative
   // to the build folder, and the tests do not always run there.)
-  return (std::filesystem::path(TOLVAR_TESTS_DIR) / "golden" / (name + ".tga")).string();
+  return (std::filesystem::path(testdirs::tests) / "golden" / (name + ".tga")).string();
 }
 
 std::string check_golden(const std::string& name, const Image& actual) {

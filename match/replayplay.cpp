@@ -18,6 +18,7 @@
 #include "match/cameramodes.h"
 #include "match/fieldmarks.h"
 #include "match/gamestart.h"
+#include "match/labelreplay.h"
 #include "match/playselect.h"
 #include "match/replay.h"
 #include "match/replaynet.h"
@@ -404,11 +405,36 @@ void settarget(int target) {
   v.delay = RPLY_CURSORDELAY;
 }
 
+// The cursor onto the target, hidden.
+void putcursorback() {
+  ReplayView& v = P().view;
+  if (DisplayObject* d = targetobject(v.target)) {
+    v.cursorx = d->x;
+    v.cursory = d->y;
+  }
+  v.cursorshown = false;
+}
+
 void focuscamera() {
   PlayState& p = P();
   DisplayObject* focus = targetobject(p.view.target);
   if (p.view.target == RPLY_PICKBALL && ballcarrier && ballcarrier->model) focus = ballcarrier->model;
   p.camera.focus = focus;
+}
+
+// The player under the label: the target when it is a player, and the
+// one carrying the ball in the frame on screen (the live carrier is set
+// aside while a replay shows).
+void labelframe() {
+  PlayState& p = P();
+  const int target = p.view.target;
+  const FieldPlayer* player = target >= 0 && target < FF_PLAYERS ? objectplayer(target) : nullptr;
+  const FieldPlayer* carrier = ballcarrier;
+  if (!p.track.empty()) {
+    const CarrierByte& c = p.track.frame(p.view.spot.b).carrier;
+    if (c.team != FF_NOCARRIER) carrier = PLYR_get(c.team, c.slot);
+  }
+  RPLY_showlabel(player, carrier);
 }
 
 ReplayPickField pickfield() {
@@ -435,7 +461,9 @@ void movecursor(std::uint32_t held, int h, int vv) {
   const int angle = RPLY_buttonangle(held);
   const bool input = h != 0 || vv != 0 || angle >= 0;
   if (v.delay > 0 || !input) {
-    if (v.target != RPLY_TARGETCURSOR) settarget(v.target);
+    // Back onto the target, leaving the delay to run out: a pick starts
+    // the delay, holding the cursor still does not.
+    if (v.target != RPLY_TARGETCURSOR) putcursorback();
     return;
   }
   const int yaw = p.camera.angles[2];
@@ -712,6 +740,7 @@ void RPLY_play() {
   RPLY_showframe();
   settarget(RPLY_PICKBALL);
   UCTL_resetoverlay();
+  RPLY_createlabel();
   CAM_setmodesnap(&p.camera, 0, 11, reversedrecording() ? 2048 : 0);
   resetcamera();
   storebanks();
@@ -729,10 +758,12 @@ void RPLY_play() {
     p.overlay.cursorpicture = (held & RPLYB_CURSOR) != 0;
     p.overlay.stripshown = !(held & RPLYB_HIDE) && !p.machinetest;
     if (!p.overlay.stripshown) v.cursorshown = false;
+    labelframe();
     VIEW_renderframe();
   }
 
   RPLY_closeoverlay();
+  RPLY_destroylabel();
   restorebanks();
   if (keptlive) RPLY_restoreplayers();
   UCTL_resetoverlay();
@@ -874,6 +905,7 @@ void RPLY_playreset() {
   PlayState& p = P();
   if (p.overlay.open) RPLY_closeoverlay();
   if (p.camera.view) detachcamera();
+  RPLY_destroylabel();
   p = PlayState{};
   passes = 0;
   FMARK_setreplaytime(false, 0);

@@ -18,7 +18,11 @@
 #include "core/input/ctrlconfig.h"
 #include "core/seams/lobby_seam.h"
 #include "frontend/lobby.h"
+#include "league/matchteam.h"
 #include "match/fieldmarks.h"
+#include "match/game.h"
+#include "match/label.h"
+#include "match/labelreplay.h"
 #include "match/replay.h"
 #include "match/replayplay.h"
 #include "platform/input.h"
@@ -26,6 +30,7 @@
 #include "render/views.h"
 #include "sim/ball.h"
 #include "sim/fieldplayer.h"
+#include "sim/overlay.h"
 #include "tests/support/input_fixture.h"
 
 namespace {
@@ -365,13 +370,16 @@ class ReplayLoop : public InputTest {
   // A keyboard in slot 0 pressing the scan codes at the frames given; the
   // match recorder holds `frames` frames of 2 ticks.
   void start(const std::string& keys, int frames, std::uint32_t clock = 0) {
+    start(keys, std::vector<FieldFrame>(static_cast<std::size_t>(frames)), clock);
+  }
+  void start(const std::string& keys, const std::vector<FieldFrame>& frames, std::uint32_t clock = 0) {
     startslots(keys);
     RPLY_alloc();
     ReplayRecorder& r = RPLY_recorder();
     ReplayStart from{};
     from.clock = clock;
     r.start(from);
-    for (int n = 0; n < frames; n++) r.record(2, FieldFrame{});
+    for (const FieldFrame& f : frames) r.record(2, f);
     r.stop(ReplayBanks{});
     VIEW_renderframe();  // the clock of the frames drawn starts here
     frameticks = 1;
@@ -482,6 +490,105 @@ TEST_F(ReplayLoop, MarksMadeAfterTheReplayedMomentAreHidden) {
     EXPECT_TRUE(seen.back().late) << automatic << ": the play was shown to its end";
     // Back in the match every mark shows again.
     EXPECT_TRUE(FMARK_visible(early) && FMARK_visible(late) && FMARK_visible(after)) << automatic;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ReplayLoop, ThePickedPlayerWearsALabelUnlessHeCarriesTheBall) {
+  // A field layer that can hold a label, and four players of team 0
+  // standing 8 units from the ball (at the middle of the field) on four
+  // sides, so that the cursor's first jump lands on one of them.
+  DisplayConfig config = ingameconfig;
+  LABEL_installclass(&config);
+  DisplayLayer* const keptlayer = fieldlayer;
+  // Whatever happens, the field and the display pools are put back.
+  struct Restore {
+    DisplayLayer* layer;
+    ~Restore() {
+      OBJ_shutdown();
+      fieldlayer = layer;
+      for (int i = 0; i < 4; i++) fieldplayers[0][i] = nullptr;
+      matchteams[0] = MatchTeam{};
+      overlaytype = 0;
+    }
+  } restore{keptlayer};
+  std::array<DisplayObject, 4> models{};
+  std::array<FieldPlayer, 4> players{};
+  FieldFrame frame;
+  const int spots[4][2] = {{0, 8}, {8, 0}, {0, -8}, {-8, 0}};
+  for (int i = 0; i < 4; i++) {
+    FieldPlayer& p = players[static_cast<std::size_t>(i)];
+    p.team = 0;
+    p.slot = static_cast<std::uint8_t>(i);
+    p.model = &models[static_cast<std::size_t>(i)];
+    fieldplayers[0][i] = &p;
+    matchteams[0].seat[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
+    matchteams[0].records[static_cast<std::size_t>(i)].jersey = static_cast<std::uint8_t>(80 + i);
+    frame.objects[static_cast<std::size_t>(i)].x = static_cast<std::int16_t>(spots[i][0]);
+    frame.objects[static_cast<std::size_t>(i)].y = static_cast<std::int16_t>(spots[i][1]);
+  }
+  overlaytype = 1;  // numbers
+  struct Seen {
+    int target;
+    bool made, shown;
+    const DisplayObject* owner;
+  };
+  int picked = -1;
+  for (bool carrying : {false, true}) {
+    // The cursor button (numeric pad 5) held from frame 4; Up pressed at
+    // frame 40 for one frame; Play at frame 44 (to the end of the four
+    // recorded frames); Escape at frame 60. In the second round the player
+    // picked in the first catches the ball in the last two frames.
+    std::vector<FieldFrame> frames(4, frame);
+    if (carrying) {
+      for (std::size_t k : {2u, 3u}) {
+        frames[k].carrier = CarrierByte{0, static_cast<std::uint8_t>(picked)};
+        frames[k].header.ballx = frame.objects[static_cast<std::size_t>(picked)].x;
+        frames[k].header.bally = frame.objects[static_cast<std::size_t>(picked)].y;
+      }
+    }
+    start("frame 4 key 0x4C down\nframe 40 key 0xE048 down\nframe 41 key 0xE048 up\n"
+          "frame 44 key 0x50 down\nframe 45 key 0x50 up\nframe 60 key 0x01 down\n",
+          frames);
+    CTRL_setedgemask(0x90000);  // the match's: the cursor button counts while held
+    // The display pools come from the game heap of this round.
+    ASSERT_EQ(OBJ_init(&config), 1);
+    fieldlayer = OBJ_createlayer(0, 0, nullptr);
+    ASSERT_NE(fieldlayer, nullptr);
+    std::vector<Seen> seen;
+    RPLY_setframehook([&](int n) {
+      pace();
+      const DisplayObject* o = RPLY_labelobject();
+      const LabelState* s = LABEL_state(const_cast<DisplayObject*>(o));
+      seen.push_back({RPLY_view().target, o != nullptr, o && (o->flags & OBJF_VISIBLE), s ? s->owner : nullptr});
+      ASSERT_LT(n, 100);
+    });
+    RPLY_play();
+    EXPECT_TRUE(RPLY_view().spot.held || RPLY_view().position > 0) << carrying << ": played to the end";
+    ASSERT_GT(seen.size(), 55u) << carrying;
+    // The first pass is before the replay's first frame; then the label
+    // lives the whole replay, hidden while the ball is the target.
+    for (std::size_t k = 1; k < seen.size(); k++) {
+      EXPECT_TRUE(seen[k].made) << carrying << " pass " << k;
+      if (seen[k].target == RPLY_PICKBALL) {
+        EXPECT_FALSE(seen[k].shown) << carrying << " pass " << k;
+      }
+    }
+    const Seen& last = seen.back();
+    if (!carrying) picked = last.target;
+    ASSERT_GE(picked, 0) << "the cursor picked a player";
+    ASSERT_LT(picked, 4);
+    EXPECT_EQ(last.target, picked) << carrying;
+    EXPECT_EQ(last.shown, !carrying) << carrying << ": the carrier in the frame on screen wears none";
+    if (!carrying) {
+      EXPECT_EQ(last.owner, &models[static_cast<std::size_t>(picked)]);
+    }
+    // Every way out destroys it.
+    EXPECT_EQ(RPLY_labelobject(), nullptr) << carrying;
+    EXPECT_EQ(fieldlayer->newest, nullptr) << carrying << ": the layer is empty again";
+    OBJ_shutdown();
+    fieldlayer = keptlayer;
     TearDown();
     SetUp();
   }

@@ -300,6 +300,10 @@ void GAME_clientframe() {
   RPLY_record();
   UCTL_drawwind();
   GAUD_frame();
+  // The client runs no group routines of the field layer, so the markers
+  // under the host's controlled players, the labels and the edge pointers
+  // are placed here.
+  UCTL_drawicons();
   PCALL_frame();
   PCALL_drawsync();
   PROC_tick();

@@ -481,6 +481,13 @@ void RPLY_setmarkers(const NetSnapshot& b) {
   auto& c = N().controlled;
   for (std::size_t i = 0; i < FF_CONTROLLERS; i++)
     c[i] = b.header.controlled[i] == FF_NOBODY ? static_cast<std::int8_t>(-1) : static_cast<std::int8_t>(b.header.controlled[i]);
+  // The client's markers show the players the host's controllers drive:
+  // controller i of the match list drives the player of byte i.
+  for (std::size_t i = 0; i < FF_CONTROLLERS && i < std::size(matchcontrollers); i++) {
+    const std::uint8_t slot = matchcontrollers[i];
+    if (slot == 0xFF) break;
+    if (slot < CTL_SLOTS) controlledplayers[slot] = c[i] < 0 ? nullptr : objectplayer(c[i]);
+  }
   for (int icon = 0; icon < 8; icon++) UCTL_seticon(icon, c[static_cast<std::size_t>(icon)] < 0 ? -1 : icon);
   UCTL_seticon(8, c[8] < 0 || b.header.cursor == FF_DEFAULTCURSOR ? -1 : b.header.cursor);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/buildkind.h"
 #include "core/debug.h"
 #include "core/files/pack.h"
 #include "core/gameclock.h"
@@ -179,8 +180,9 @@ void FMARK_draw(const FieldMark& mark, OrderingTable* table, std::uint32_t order
   if (!table || !FMARK_visible(mark) || mark.slot < 0 || mark.slot >= FMARK_SLOTS) return;
   const MarkSlot& s = slots[mark.slot];
   if (!s.texture) return;
-  const std::int32_t x = MAT_mul(mark.x * 65536, kFourPointEight), y = MAT_mul(mark.y * 65536, kFourPointEight);
-  const std::int32_t h = MAT_mul(mark.size * 65536, kFourPointEight);
+  const std::int32_t scale = buildkind == BuildKind::Software ? 4 << 16 : kFourPointEight;
+  const std::int32_t x = MAT_mul(mark.x * 65536, scale), y = MAT_mul(mark.y * 65536, scale);
+  const std::int32_t h = MAT_mul(mark.size * 65536, scale);
   const ProjPoint4 in[4] = {{x - h, y - h, 0, 0}, {x + h, y - h, 0, 0}, {x + h, y + h, 0, 0}, {x - h, y + h, 0, 0}};
   ProjPoint4 out[4] = {};
   PROJ_points(in, out);

@@ -18,6 +18,9 @@
 //   texture, with a diagnostic; its marks draw nothing.
 // - A mark's quad packet lists its corners around the quad (the order the
 //   batch splits into two triangles), not row by row.
+// - In the software program marks are placed at 4 world units a field
+//   unit, as that program's field is; they still go through the ordering
+//   table until that program's rasterizer draws its own triangles.
 // - The match's start calls FMARK_init, its end FMARK_exit, and the field
 //   layer's pre-draw hook (FMARK_fieldhook) queues FMARK_drawall until the
 //   field mesh of the model display takes these calls over.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/buildkind.h"
 #include "core/debug.h"
 #include "core/files/pack.h"
 #include "core/shelllog.h"
@@ -155,7 +156,8 @@ void POINTER_draw(void* data) {
   auto* object = static_cast<DisplayObject*>(data);
   PointerState* s = GFX_pointerstate(object);
   if (!s || !s->followed || !s->source || *s->source == 0 || !currentview) return;
-  std::int32_t wx = MAT_mul(s->followed->x, kFourPointEight), wy = MAT_mul(s->followed->y, kFourPointEight);
+  const std::int32_t scale = buildkind == BuildKind::Software ? 4 << 16 : kFourPointEight;
+  std::int32_t wx = MAT_mul(s->followed->x, scale), wy = MAT_mul(s->followed->y, scale);
   if (VIEW_isreversed(currentview)) {
     wx = -wx;
     wy = -wy;
@@ -184,11 +186,13 @@ void POINTER_draw(void* data) {
   if (!pk) return;
   pk->page = pic->texture->page;
   const std::int32_t x0 = p.x - cw / 2, y0 = p.y - ch / 2;
-  const std::int32_t xs[4] = {x0, x0 + cw, x0, x0 + cw}, ys[4] = {y0, y0, y0 + ch, y0 + ch};
+  // Corners around the cell (the batch draws (0, 1, 2) and (3, 0, 2)).
   for (int i = 0; i < 4; i++) {
-    const bool right = (i & 1) != cell.mirrored;
-    pk->t[i] = PrimTexPoint{xs[i] << 16, ys[i] << 16, static_cast<std::uint16_t>(u0 + (right ? cw : 0)),
-                            static_cast<std::uint16_t>(v0 + ((i & 2) ? ch : 0)), 256 << 16};
+    const bool right = i == 1 || i == 2, low = i >= 2;
+    const bool uright = right != cell.mirrored;
+    pk->t[i] = PrimTexPoint{(x0 + (right ? cw : 0)) << 16, (y0 + (low ? ch : 0)) << 16,
+                            static_cast<std::uint16_t>(u0 + (uright ? cw : 0)),
+                            static_cast<std::uint16_t>(v0 + (low ? ch : 0)), 256 << 16};
     pk->c[i] = PrimColour{s->red, s->green, s->blue, POINTER_ALPHA};
   }
   PRIM_insert(table, &pk->h, static_cast<std::uint32_t>(pic->order));

@@ -16,6 +16,12 @@
 //   camera and is pointed at from below the bottom centre.
 // - The picture is data: a bad header (depth other than 8 or 16, sizes or
 //   palette beyond the entry) leaves no texture, with a diagnostic.
+// - The quad's corners run around the cell (top left, top right, bottom
+//   right, bottom left), the order the batch splits into two triangles;
+//   in row order the second triangle would cover the first and leave a
+//   wedge of the arrow out.
+// - In the software program the followed point is placed at 4 world units
+//   a field unit, as that program's field is.
 #pragma once
 
 #include <cstdint>

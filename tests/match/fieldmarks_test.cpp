@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/buildkind.h"
 #include "core/files/pack.h"
 #include "core/seams/scenemesh_seam.h"
 #include "match/stadium.h"
@@ -257,6 +258,35 @@ TEST_F(Marks, DrawnFlatWithinRangeTurnedAndHiddenInAnEarlierReplay) {
   MAT_translate(at);
   FMARK_drawall();
   EXPECT_TRUE(bucket(FMARK_ORDER).empty()) << "made after the replayed moment";
+}
+
+TEST_F(Marks, TheSoftwareProgramsFieldIsFourUnitsAFieldUnit) {
+  slotpack({picture(64, 32, 16, 0)});
+  const FieldMarkZone all[1] = {{0, 0, 2000, 2000, 1, 1, {{0, 255}}}};
+  FMARK_setzones(all, 1);
+  FMARK_init();
+  SYS_scriptrandrange({0, 0, 0, 0});
+  FMARK_add(10 * U, 0, 6);
+  ASSERT_EQ(FMARK_marks().size(), 1u);
+  // The centre's offset and the width on screen, by program.
+  double centre[2] = {}, width[2] = {};
+  for (BuildKind kind : {BuildKind::Direct3D, BuildKind::Software}) {
+    buildkind = kind;
+    startframe();
+    const std::int32_t at[3] = {0, 0, 1000 << 16};
+    MAT_translate(at);
+    FMARK_drawall();
+    const auto packets = bucket(FMARK_ORDER);
+    ASSERT_EQ(packets.size(), 1u);
+    const auto* q = reinterpret_cast<const PktTexGouraudQuad*>(packets[0]);
+    const int k = kind == BuildKind::Software;
+    centre[k] = (q->t[0].x + q->t[1].x) / 2.0 / 65536.0 - 320.0;
+    width[k] = (q->t[1].x - q->t[0].x) / 65536.0;
+  }
+  buildkind = BuildKind::Direct3D;
+  ASSERT_GT(width[0], 4.0);
+  EXPECT_NEAR(width[1] / width[0], 4.0 / 4.8, 0.02);
+  EXPECT_NEAR(centre[1] / centre[0], 4.0 / 4.8, 0.02);
 }
 
 TEST_F(Marks, TheFieldLayersHookQueuesTheMarksOnTheFieldPass) {

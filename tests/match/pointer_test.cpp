@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/buildkind.h"
 #include "core/files/pack.h"
 #include "render/textures/texman.h"
 #include "tests/match/matchfx_fixture.h"
@@ -125,17 +126,67 @@ TEST_F(Pointers, APlayerBehindTheCameraIsPointedAtFromTheBottomInHisColour) {
   EXPECT_EQ(GFX_pointerstate(o)->lastx, 320);
   EXPECT_EQ(GFX_pointerstate(o)->lasty, 477);
   const TexHandle* t = GFX_pointerpicture()->texture;
-  // Cell 4 (down): (0, 32), 16 x 16, centred on the point.
-  EXPECT_EQ(q->t[0].x, (320 - 8) << 16);
-  EXPECT_EQ(q->t[3].y, (477 + 8) << 16);
-  EXPECT_EQ(q->t[0].u, t->x);
-  EXPECT_EQ(q->t[0].v, t->y + 32);
-  EXPECT_EQ(q->t[3].u, t->x + 16);
+  // Cell 4 (down): (0, 32), 16 x 16, centred on the point; the corners run
+  // around the cell, as the batch draws (0, 1, 2) and (3, 0, 2).
+  const int corners[4][4] = {{-8, -8, 0, 32}, {8, -8, 16, 32}, {8, 8, 16, 48}, {-8, 8, 0, 48}};  // x, y, u, v
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(q->t[i].x, (320 + corners[i][0]) << 16) << i;
+    EXPECT_EQ(q->t[i].y, (477 + corners[i][1]) << 16) << i;
+    EXPECT_EQ(q->t[i].u, t->x + corners[i][2]) << i;
+    EXPECT_EQ(q->t[i].v, t->y + corners[i][3]) << i;
+  }
   for (const PrimColour& c : q->c) {
     EXPECT_EQ(c.r, 10);
     EXPECT_EQ(c.b, 30);
     EXPECT_EQ(c.a, 170);
   }
+  PACK_close(h);
+}
+
+TEST_F(Pointers, MirroredCellsAndTheSoftwareProgramsScale) {
+  const std::uint16_t h = openpack(picture(32, 48, 16, 0));
+  GFX_anim2dinit(h, 1);
+  DisplayObject* o = OBJ_create(layer, POINTER_CLASS, nullptr);
+  ASSERT_NE(o, nullptr);
+  std::uint8_t wanted = 1;
+  GFX_strippicture(o, owner);
+  GFX_stripsource(o, &wanted);
+  GFX_strippos(o, 160, 120);  // the bounds at the screen's edges
+  const TexHandle* t = GFX_pointerpicture()->texture;
+  // The field 300 units in front of the camera.
+  const auto draw = [&] {
+    startframe();
+    const std::int32_t at[3] = {0, 0, 300 << 16};
+    MAT_translate(at);
+    POINTER_draw(o);
+  };
+  // Far to the left: direction 6, cell 2 mirrored (its u runs backwards).
+  owner->x = -2000 << 16;
+  owner->y = 0;
+  draw();
+  auto packets = bucket(POINTER_ORDER);
+  ASSERT_EQ(packets.size(), 1u);
+  const auto* q = reinterpret_cast<const PktTexGouraudQuad*>(packets[0]);
+  const int us[4] = {16, 0, 0, 16};
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(q->t[i].u, t->x + us[i]) << i;
+    EXPECT_EQ(q->t[i].v, t->y + 16 + (i >= 2 ? 16 : 0)) << i;
+  }
+  EXPECT_LT(q->t[0].x, q->t[1].x) << "the quad itself is not mirrored";
+  // On screen (nothing drawn) the last place is the projected point: the
+  // software program's field is 4 world units a field unit, not 4.8.
+  owner->x = 10 << 16;
+  std::int32_t offset[2] = {};
+  for (BuildKind kind : {BuildKind::Direct3D, BuildKind::Software}) {
+    buildkind = kind;
+    draw();
+    EXPECT_TRUE(bucket(POINTER_ORDER).empty());
+    offset[kind == BuildKind::Software] = GFX_pointerstate(o)->lastx - 320;
+  }
+  buildkind = BuildKind::Direct3D;
+  ASSERT_GT(offset[0], 10);
+  EXPECT_NEAR(offset[1] * 48.0 / 40.0, offset[0], 1.5);
+  GFX_anim2dexit();
   PACK_close(h);
 }
 

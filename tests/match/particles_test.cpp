@@ -193,6 +193,42 @@ class ParticleScene : public matchfx::MatchFxTest {
   std::uint16_t pack = PACK_NONE;
 };
 
+TEST_F(ParticleScene, ThePuffPictureIsCheckedBeforeItIsRead) {
+  using matchfx::picture;
+  const auto cut = [](matchfx::Bytes b) {
+    b.pop_back();
+    return b;
+  };
+  struct Case {
+    const char* what;
+    matchfx::Bytes entry;
+    bool texture;
+  } cases[] = {
+      {"4 bits", picture(128, 64, 4, 0), true},
+      {"8 bits", picture(32, 16, 8, 0), true},
+      {"16 bits", picture(32, 16, 16, 0), false},
+      {"pixels cut short", cut(picture(128, 64, 4, 0)), false},
+      {"no width", picture(0, 64, 4, 0), false},
+      {"header only", matchfx::Bytes(10, 0), false},
+  };
+  for (Case& c : cases) {
+    diagnostics.clear();
+    std::vector<matchfx::Bytes> entries(MKSMALL_PARTICLEENTRY, matchfx::Bytes{0});
+    entries.push_back(c.entry);
+    putpack("puff.dat", entries);
+    pack = PACK_open("puff.dat", static_cast<std::uint32_t>(12 * entries.size()));
+    ASSERT_NE(pack, PACK_NONE);
+    GFX_particleinit(pack, static_cast<int>(MKSMALL_PARTICLEENTRY));
+    EXPECT_EQ(PART_texture() != nullptr, c.texture) << c.what;
+    EXPECT_EQ(said("GFX_particleinit"), !c.texture) << c.what;
+    // Without a picture the pools still work: the puffs only draw nothing.
+    EXPECT_NE(GFX_emitternew(EmitterDesc{}), nullptr) << c.what;
+    GFX_particleexit();
+    PACK_close(pack);
+    pack = PACK_NONE;
+  }
+}
+
 TEST_F(ParticleScene, BreathFromADrivenEmitterGolden) {
   puffpack();
   GFX_particleinit(pack, static_cast<int>(MKSMALL_PARTICLEENTRY));

@@ -37,6 +37,12 @@
 //   replayed moment (the recording's start clock plus the position in
 //   whole ticks), so marks made later are hidden; both loops clear it on
 //   every way out.
+// - The instant replay's player label is match/labelreplay.h: made when
+//   the replay starts, asked for once a frame with the carrier of the
+//   frame on screen (the live carrier is set aside while a replay shows),
+//   destroyed on every way out.
+// - Holding the cursor still puts it back onto its target without
+//   restarting the pick delay; only a pick starts the delay.
 #pragma once
 
 #include <array>

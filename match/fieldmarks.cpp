@@ -9,7 +9,6 @@
 #include "core/files/pack.h"
 #include "core/gameclock.h"
 #include "core/random.h"
-#include "core/seams/scenemesh_seam.h"
 #include "match/pichead.h"
 #include "match/stadium.h"
 #include "render/3d/matrix.h"
@@ -32,6 +31,8 @@ int markcount = 0;
 MarkSlot slots[FMARK_SLOTS];
 bool replaying = false;
 std::uint32_t replaytime = 0;
+const FieldMarkZone* zones = nullptr;
+int zonecount = 0;
 
 void freeslot(MarkSlot& s) {
   if (s.texture) TEX_free(s.texture);
@@ -81,8 +82,7 @@ void loadslot(std::uint16_t pack, int slot) {
 void FMARK_init() {
   marks = std::make_unique<FieldMark[]>(FMARK_RECORDS);
   markcount = 0;
-  const FieldMarkZone* zones = FMARK_zones();
-  const int n = zones ? FMARK_zonecount() : 0;
+  const int n = zones ? zonecount : 0;
   const std::uint16_t pack = PIC_getbank();
   for (int z = 0; z < n; z++)
     for (int c = 0; c < zones[z].count && c < 4; c++) {
@@ -90,6 +90,13 @@ void FMARK_init() {
       if (slot < FMARK_SLOTS && !slots[slot].texture) loadslot(pack, slot);
     }
 }
+
+void FMARK_setzones(const FieldMarkZone* table, int count) {
+  zones = table;
+  zonecount = table && count > 0 ? count : 0;
+}
+const FieldMarkZone* FMARK_zones() { return zones; }
+int FMARK_zonecount() { return zonecount; }
 
 void FMARK_exit() {
   marks.reset();
@@ -101,8 +108,7 @@ void FMARK_exit() {
 }
 
 const FieldMarkZone* FMARK_zone(std::int32_t x, std::int32_t y) {
-  const FieldMarkZone* zones = FMARK_zones();
-  const int n = zones ? FMARK_zonecount() : 0;
+  const int n = zones ? zonecount : 0;
   for (int i = 0; i < n; i++) {
     const FieldMarkZone& z = zones[i];
     const std::int32_t dx = std::abs((x >> 16) - z.x), dy = std::abs((y >> 16) - z.y);

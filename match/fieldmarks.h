@@ -58,6 +58,12 @@ struct MarkSlot {
   std::int32_t palette = -1;
 };
 
+// The stadium scene's zone table (SCENE_backdrop sets it; null or a count
+// of 0 for none). The table stays the caller's; FMARK_exit forgets it.
+void FMARK_setzones(const FieldMarkZone* table, int count);
+const FieldMarkZone* FMARK_zones();
+int FMARK_zonecount();
+
 void FMARK_init();
 void FMARK_exit();
 // A player fell at (x, y) (16.16 field units); size 6 + random(10).

@@ -486,7 +486,7 @@ void RPLY_setmarkers(const NetSnapshot& b) {
   for (std::size_t i = 0; i < FF_CONTROLLERS && i < std::size(matchcontrollers); i++) {
     const std::uint8_t slot = matchcontrollers[i];
     if (slot == 0xFF) break;
-    if (slot < CTL_SLOTS) controlledplayers[slot] = c[i] < 0 ? nullptr : objectplayer(c[i]);
+    if (slot < CTL_SLOTS) controlledplayers[slot] = c[i] >= 0 && c[i] < FF_PLAYERS ? objectplayer(c[i]) : nullptr;
   }
   for (int icon = 0; icon < 8; icon++) UCTL_seticon(icon, c[static_cast<std::size_t>(icon)] < 0 ? -1 : icon);
   UCTL_seticon(8, c[8] < 0 || b.header.cursor == FF_DEFAULTCURSOR ? -1 : b.header.cursor);

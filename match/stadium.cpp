@@ -21,6 +21,7 @@
 #include "league/matchteam.h"
 #include "league/stadium.h"
 #include "match/camera.h"
+#include "match/fieldmarks.h"
 #include "render/2d/sprite.h"
 #include "render/3d/model.h"
 #include "render/3d/weather.h"

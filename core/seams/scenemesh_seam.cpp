@@ -11,8 +11,6 @@ std::vector<std::unique_ptr<SceneMesh>> owned;
 std::vector<SceneMesh*> made;
 SceneMesh grid;
 std::vector<std::string> calls;
-const FieldMarkZone* zones = nullptr;
-int zonecount = 0;
 
 void note(const std::string& s) { calls.push_back(s); }
 
@@ -79,13 +77,6 @@ void MDL_loadpreviewuniforms(DisplayLayer*, int home, int away) {
 }
 void MDL_setplayerdetail(int detail) { note("MDL_setplayerdetail " + std::to_string(detail)); }
 
-void FMARK_setzones(const FieldMarkZone* table, int count) {
-  zones = table;
-  zonecount = table ? count : 0;
-}
-const FieldMarkZone* FMARK_zones() { return zones; }
-int FMARK_zonecount() { return zonecount; }
-
 SceneMeshAnswers& SCENEMESH_answers() { return answers; }
 const std::vector<SceneMesh*>& SCENEMESH_meshes() { return made; }
 SceneMesh* SCENEMESH_grid() { return &grid; }
@@ -100,6 +91,4 @@ void SCENEMESH_reset() {
   owned.clear();
   grid = SceneMesh{};
   calls.clear();
-  zones = nullptr;
-  zonecount = 0;
 }

@@ -2,7 +2,7 @@
 // built yet: the mesh objects of the 3D model display (class 12) with their
 // grid helpers, the stadium table's rows, the season's game week and the
 // franchise's season count, the team uniforms and the model display's
-// player detail, and the field marks' zone-table setter. Meshes are kept as
+// player detail. Meshes are kept as
 // plain records and every call is noted, so that tests see what the scene
 // asked for.
 #pragma once
@@ -70,11 +70,6 @@ int SEAS_seasoncount();
 // The match's team uniforms; the player detail and shadows switches.
 void MDL_loadpreviewuniforms(DisplayLayer* layer, int home, int away);
 void MDL_setplayerdetail(int detail);
-
-// The field marks' zone table.
-void FMARK_setzones(const FieldMarkZone* table, int count);
-const FieldMarkZone* FMARK_zones();
-int FMARK_zonecount();
 
 // ---- Tests ----
 struct SceneMeshAnswers {

@@ -7,7 +7,6 @@
 
 #include "core/buildkind.h"
 #include "core/files/pack.h"
-#include "core/seams/scenemesh_seam.h"
 #include "match/stadium.h"
 #include "render/images/picobject.h"
 #include "render/textures/texman.h"

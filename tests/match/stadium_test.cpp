@@ -21,6 +21,7 @@
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "match/camera.h"
+#include "match/fieldmarks.h"
 #include "match/savedgame.h"
 #include "match/stadium.h"
 #include "render/3d/weather.h"
@@ -120,6 +121,7 @@ class StadiumScene : public FilesTest {
     SYS_scriptrandrange({});
     SCENE_reset();
     SCENEMESH_reset();
+    FMARK_setzones(nullptr, 0);
     FE_gamemode = saved_[0];
     matchstadium = saved_[1];
     matchnight = saved_[2];

@@ -11,7 +11,6 @@
 #include "tests/sim/contact_fixture.h"
 #include "core/gameclock.h"
 #include "match/gaud.h"
-#include "core/seams/scenemesh_seam.h"
 #include "match/fieldmarks.h"
 #include "match/stadium.h"
 #include "tests/support/recording_sound.h"

@@ -9,7 +9,6 @@
 #include "sim/ball.h"
 #include "sim/paircontact.h"
 #include "sim/playlog.h"
-#include "core/seams/scenemesh_seam.h"
 #include "match/fieldmarks.h"
 #include "match/stadium.h"
 #include "tests/sim/contact_fixture.h"

@@ -15,6 +15,7 @@
 #include "match/playpack.h"
 #include "match/playselect.h"
 #include "match/presenthelp.h"
+#include "core/seams/atline_seam.h"
 #include "frontend/femain.h"
 #include "match/betweenplays.h"
 #include "match/createpaneldraw.h"
@@ -457,6 +458,39 @@ TEST_F(PracticeEditorTest, HeldButtonsCountOnceAndTheWhistleCloses) {
   playover = 1;
   GAME_practiceframe();
   EXPECT_EQ(PCALL_panelopen(), 0);
+}
+
+// Outside the editor the practice frame shows the play caption (and the
+// diagram) of the side the practice kind names while it stands at the line
+// and nothing stops it; otherwise it takes them away.
+TEST_F(PracticeEditorTest, OrdinaryPracticeShowsThePlayCaptionAtTheLine) {
+  practicemode = 0;
+  practicediagram = 1;
+  struct Case {
+    const char* what;
+    std::uint8_t kind;
+    std::uint32_t flags;
+    int linestate;  // of the side the kind names
+    bool shown;
+  };
+  const Case cases[] = {
+      {"the offense at the line", 1, 0, 1, true},
+      {"the defense at the line", 0, 0, 1, true},
+      {"the offense walking up", 2, 0, 0, false},
+      {"a play flag that hides it", 1, 1u << 14, 1, false},
+      {"another that hides it", 3, 1u << 16, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    practicekind = c.kind;
+    playflags = c.flags;
+    teamlinestate[0] = teamlinestate[1] = static_cast<std::uint8_t>(c.linestate);
+    GAME_practiceframe();
+    EXPECT_EQ(pcallplaycaptionrecord.shown != 0, c.shown);
+    PCALL_playcaption(0, 0);
+  }
+  practicediagram = 0;
+  practicekind = 0;
 }
 
 // The panel on the display, on the sample data's packages: its objects

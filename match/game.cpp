@@ -9,6 +9,7 @@
 #include "match/createpanel.h"
 #include "match/playdiagram.h"
 #include "match/playpack.h"
+#include "match/practiceframe.h"
 
 #include <bit>
 #include <cstring>
@@ -248,6 +249,7 @@ void GAME_frame() {
   FRATE_check();
   GAME_humantimeout(offense());
   GAME_humantimeout(defense());
+  if (practice()) GAME_practiceframe();
   AI_playtick();
   GAUD_frame();
   GAME_deadball();
@@ -373,6 +375,7 @@ void GAME_humantimeout(int team) {
 }
 
 void GAME_practicesetup() {
+  GAME_resetpracticeframe();
   for (int kind = 0; kind <= 17; kind++)
     if (kind <= 9 || kind >= 13) PEN_setlevel(kind, 0);
   INJ_disable();

@@ -1,15 +1,21 @@
 // The play-call screen on the display.
 #include "match/pcalldraw.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/debug.h"
 #include "core/files/pack.h"
 #include "core/hardware.h"
+#include "match/createpaneldraw.h"
 #include "match/pcallbar.h"
+#include "match/pcallpointer.h"
 #include "match/pcalllists.h"
 #include "match/pcallscreen.h"
 #include "match/playcall.h"
@@ -19,6 +25,8 @@
 #include "render/images/picobject.h"
 #include "render/objects.h"
 #include "sim/flow.h"
+#include "ui/pointer.h"
+#include "ui/slider.h"
 
 namespace {
 
@@ -61,8 +69,164 @@ struct Drawing {
   PrmText* previoustext = nullptr;
   PrmTable* previoustarget = nullptr;
   bool targetset = false;
+  // The hot spots given to the pointer: the sides served (bit per side)
+  // and every (panel, reference) attached, to take back before the panel
+  // goes.
+  int spotsides = 0;
+  std::vector<std::pair<int, std::int32_t>> spots;
+  // The four sliders on the panels (null where a panel has none) and the
+  // values they read and drag.
+  std::array<Slider*, PCALL_SLIDERS> sliders{};
+  std::array<std::int16_t, PCALL_SLIDERS> slidervalues{};
 };
 Drawing D;
+
+// ---- The pointer's hot spots ------------------------------------------------
+
+// A hot spot's record: the word its clicks fill and the side it serves.
+struct SpotRecord {
+  std::uint32_t* word;
+  int side;
+};
+SpotRecord spotrecords[PCALL_SIDES] = {{&pcallpointerbuttons, 0}, {&pcallpointerbuttons, 1}};
+
+int recordside(void* user) { return user ? static_cast<SpotRecord*>(user)->side : -1; }
+// An arrow's kind is its sub-prim reference; an item's number is its
+// marker key.
+std::int32_t arrowpress(std::int32_t subobject, std::int32_t, void* user) {
+  return PCALL_arrowspot(subobject, recordside(user));
+}
+std::int32_t itempress(std::int32_t, std::int32_t element, void* user) {
+  return PCALL_itemspot(element, recordside(user));
+}
+std::int32_t itementer(std::int32_t, std::int32_t, void*) {
+  PCALL_spotenter();
+  return 1;
+}
+std::int32_t itemleave(std::int32_t, std::int32_t, void*) {
+  PCALL_spotleave();
+  return 1;
+}
+
+void attach(int panel, std::int32_t ref, bool arrow, int side) {
+  DisplayObject* o = D.panels[static_cast<std::size_t>(panel)];
+  PrmInstance* p = o ? prmInstance(o) : nullptr;
+  if (!p) return;
+  HotSpotRoutines set{};
+  set.press = arrow ? arrowpress : itempress;
+  if (!arrow) {
+    set.enter = itementer;
+    set.leave = itemleave;
+  }
+  set.user = &spotrecords[side];
+  if (PTR_attach(p, ref, &set)) D.spots.emplace_back(panel, ref);
+}
+
+// The hot spots of side s's windows: the formation panel's arrows and
+// items 12 and 18, the play panel's arrows and items 1-9, 14-17, and the
+// side's items of the bars (10 the defense's time-out; 13 the offense's
+// time-out and 11 the flip on the header).
+void sidespots(int s) {
+  const int formation = s == PCALL_DEFENSE ? PANEL_DEFFORMATION : PANEL_OFFFORMATION;
+  const int plays = s == PCALL_DEFENSE ? PANEL_DEFPLAY : PANEL_OFFPLAY;
+  for (std::int32_t ref : {0, 1}) attach(formation, ref, true, s);
+  for (std::int32_t item : {12, 18}) attach(formation, item, false, s);
+  for (std::int32_t ref : {24, 25, 28, 29}) attach(plays, ref, true, s);
+  for (std::int32_t item : {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 14}) attach(plays, item, false, s);
+  if (s == PCALL_DEFENSE) {
+    attach(PANEL_SITUATION, 10, false, s);
+  } else {
+    attach(PANEL_SITUATION, 13, false, s);
+    attach(PANEL_HEADER, 11, false, s);
+  }
+}
+
+// ---- The sliders ---------------------------------------------------------------
+
+// Sub-prims of the sliders: the list slider's track and knob on the
+// formation panels, the page slider's on the play panels.
+constexpr std::int16_t LISTTRACK = 40, LISTKNOB = 41, PAGETRACK = 42, PAGEKNOB = 43;
+
+void slidermoved(Slider* s, void* data) {
+  PCALL_setslider(static_cast<int>(reinterpret_cast<std::intptr_t>(data)), *s->value);
+}
+
+std::int16_t slidermax(int n) {
+  const PcallSlider& s = n < 2 ? pcalllistslider[n] : pcallpageslider[n - 2];
+  return static_cast<std::int16_t>(std::min<int>(s.max, 0x7FFF));
+}
+std::int16_t slidervalue(int n) {
+  const PcallSlider& s = n < 2 ? pcalllistslider[n] : pcallpageslider[n - 2];
+  return static_cast<std::int16_t>(std::min<int>(s.value, 0x7FFF));
+}
+// A disabled slider shows its value and takes no pointer.
+std::uint16_t sliderflags(int n) {
+  const std::uint16_t axis = n < 2 ? SLIDERF_VERTICAL : SLIDERF_HORIZONTAL;
+  return PCALL_sliderenabled(n) ? axis : static_cast<std::uint16_t>(axis | SLIDERF_DISABLED | SLIDERF_NOPOINTER);
+}
+
+void makesliders() {
+  for (int n = 0; n < PCALL_SLIDERS; n++) {
+    const int side = n % 2 == 0 ? PCALL_DEFENSE : PCALL_OFFENSE;
+    const int panel = n < 2 ? (side == PCALL_DEFENSE ? PANEL_DEFFORMATION : PANEL_OFFFORMATION)
+                            : (side == PCALL_DEFENSE ? PANEL_DEFPLAY : PANEL_OFFPLAY);
+    D.slidervalues[static_cast<std::size_t>(n)] = slidervalue(n);
+    SliderSpec spec{};
+    spec.sheet = D.panels[static_cast<std::size_t>(panel)];
+    spec.firstend = n < 2 ? LISTTRACK : PAGETRACK;
+    spec.knob = n < 2 ? LISTKNOB : PAGEKNOB;
+    spec.value = &D.slidervalues[static_cast<std::size_t>(n)];
+    spec.minimum = 0;
+    spec.maximum = slidermax(n);
+    spec.flags = static_cast<std::uint16_t>(sliderflags(n) | SLIDERF_JUMP);
+    spec.change = slidermoved;
+    spec.data = reinterpret_cast<void*>(static_cast<std::intptr_t>(n));
+    D.sliders[static_cast<std::size_t>(n)] = spec.sheet ? SLIDER_create(&spec) : nullptr;
+  }
+}
+
+void dropsliders() {
+  for (Slider*& s : D.sliders) {
+    SLIDER_destroy(s);
+    s = nullptr;
+  }
+}
+
+// The knobs follow the screen's values and ranges.
+void syncsliders() {
+  for (int n = 0; n < PCALL_SLIDERS; n++) {
+    Slider* s = D.sliders[static_cast<std::size_t>(n)];
+    if (!s) continue;
+    s->maximum = slidermax(n);
+    s->flags = static_cast<std::uint16_t>((s->flags & ~(SLIDERF_DISABLED | SLIDERF_NOPOINTER)) | sliderflags(n));
+    *s->value = slidervalue(n);
+    SLIDER_update(s);
+  }
+}
+
+void dropspots() {
+  for (const auto& [panel, ref] : D.spots) {
+    DisplayObject* o = D.panels[static_cast<std::size_t>(panel)];
+    if (PrmInstance* p = o ? prmInstance(o) : nullptr) PTR_detach(p, ref);
+  }
+  D.spots.clear();
+  D.spotsides = 0;
+}
+
+// The sides the pointer serves: its side, and in practice both.
+int servedsides() {
+  if (pcallpointerside != PCALL_DEFENSE && pcallpointerside != PCALL_OFFENSE) return 0;
+  return PCALL_inpractice() ? 3 : 1 << pcallpointerside;
+}
+
+void syncspots() {
+  const int want = D.panels[0] ? servedsides() : 0;
+  if (want == D.spotsides) return;
+  dropspots();
+  for (int s = 0; s < PCALL_SIDES; s++)
+    if (want & (1 << s)) sidespots(s);
+  D.spotsides = want;
+}
 
 int floorhalf(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 
@@ -155,6 +319,8 @@ void syncslot(int slot) {
 }
 
 void droppanels() {
+  dropspots();
+  dropsliders();
   for (DisplayObject*& p : D.panels) {
     if (p && D.layer) OBJ_destroy(D.layer, p);
     p = nullptr;
@@ -175,6 +341,7 @@ void makepanels() {
     D.rebuilds[static_cast<std::size_t>(p)].fill(0);
     if (DisplayObject* o = D.panels[static_cast<std::size_t>(p)]) prmSetFlags(o, PRMF_PICTUREOFFSET);
   }
+  makesliders();
   // Every text is made from its entry at the first drawing.
   for (int p = 0; p < PCALL_PANELS; p++)
     for (int i = 0; i < PCALL_TEXTS; i++)
@@ -263,6 +430,7 @@ void PCALL_drawopen(DisplayLayer* layer, std::uint16_t holdingpack) {
   D.picturetable[0] = PCALL_OBJECTS + 1;
   D.previoustext = prmGlobalText();
   prmResetText(D.texttable);
+  PCALL_paneldrawopen(layer);
 }
 
 void PCALL_drawsync() {
@@ -270,10 +438,14 @@ void PCALL_drawsync() {
   synctexts();
   for (int s = 0; s < PCALL_OBJECTS; s++) syncslot(s);
   syncpanels();
+  syncspots();
+  syncsliders();
+  PCALL_paneldrawsync();
 }
 
 void PCALL_drawclose() {
   if (!D.open) return;
+  PCALL_paneldrawclose();
   droppanels();
   for (Made& m : D.slots) dropslot(m);
   if (D.palette && D.pictures) OBJ_destroy(D.pictures, D.palette);

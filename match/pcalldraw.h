@@ -24,6 +24,20 @@
 //   archive's palettes (entry 73: the defense's at byte 64, the offense's at
 //   byte 32); a palette table too short for them leaves the picture's own
 //   colours.
+// - The pointer's hot spots are the panels' sub-prims numbered by the item
+//   they stand for (arrows by their kind): while the screen is up they
+//   carry the click routines of match/pcallpointer.h for the side the
+//   pointer serves (both sides in practice), with that side in their
+//   record; an item's number is its marker key. They are taken back before
+//   their panel goes and whenever the served side changes.
+// - The four sliders are the panels' tracks and knobs (list slider: track
+//   40, knob 41 on the formation panels; page slider: 42 and 43 on the play
+//   panels). Their knobs follow the screen's slider values and ranges each
+//   frame; a drag or a press on the track sets the value as the screen's
+//   slider routine does (PCALL_setslider). A disabled slider takes no
+//   pointer.
+// - The create-play panel and the play caption are drawn along
+//   (match/createpaneldraw.h).
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,9 @@
 //   the flow allows the team one.
 // - A slider's value is clamped to its range before it moves a cursor.
 // - The hot spots' registration with the pointer layer is the drawing
-//   side's; the callbacks here are what a click does.
+//   side's (match/pcalldraw.h); the callbacks here are what a click does.
+// - The pointer takes the play-call mode from the end of the slide-in to
+//   the close, and the pointer side is cleared at the close.
 #pragma once
 
 #include <cstdint>

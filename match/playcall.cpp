@@ -32,6 +32,7 @@
 #include "sim/overlay.h"
 #include "sim/vocab.h"
 #include "match/gaud.h"
+#include "ui/pointer.h"
 
 PcallPanel pcallpanels[PCALL_PANELS];
 std::uint16_t pcallsavedstage[PCALL_SIDES] = {1, 1};
@@ -192,6 +193,8 @@ void PCALL_buildround() {
   PCALL_makeboxes(PCALL_DEFENSE);
   PCALL_timeoutmarks();
   PCALL_createpanels();
+  // The four sliders: their ranges, and which the pointer may move.
+  PCALL_makesliders();
 }
 
 void PCALL_decisiontime() {
@@ -370,6 +373,9 @@ void PCALL_animate() {
   CTRL_setedgemask(EDGES_PLAYCALL);
   for (int p = 0; p < PCALL_PANELS; p++)
     pcallpanels[p].target = static_cast<std::int16_t>(PCALL_slidecoord(p) + PCALL_offscreen(p));
+  // The side the pointer serves takes the pointer once the panels rest:
+  // the play-call mode shows the cursor over the hot spots.
+  if (pcallpointerside == PCALL_DEFENSE || pcallpointerside == PCALL_OFFENSE) PTR_pushmode(0, PTRM_PLAYCALL);
   NetPlayer* local = NETG_localplayer();
   if (local && down != -1) NETG_setflags(local, ~NETFLAG_SNAPSHOTS, 2);
   pcallstate = 3;
@@ -399,6 +405,10 @@ void PCALL_close() {
   if (PCALL_inpractice()) {
     PCALL_showpanel(PANEL_OFFFORMATION, false);
     PCALL_showpanel(PANEL_OFFPLAY, false);
+  }
+  if (pcallpointerside == PCALL_DEFENSE || pcallpointerside == PCALL_OFFENSE) {
+    PTR_popmode(PTRM_PLAYCALL);
+    pcallpointerside = -1;
   }
   if (local) {
     RPLY_resetpacing();

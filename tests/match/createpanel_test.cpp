@@ -15,7 +15,16 @@
 #include "match/playpack.h"
 #include "match/playselect.h"
 #include "match/presenthelp.h"
+#include "core/seams/atline_seam.h"
+#include "frontend/femain.h"
+#include "match/betweenplays.h"
+#include "match/createpaneldraw.h"
+#include "match/gamestart.h"
+#include "match/practiceframe.h"
+#include "sim/vocab.h"
+#include "tests/render/2d/prm_fixture.h"
 #include "tests/support/catalogue_fixture.h"
+#include "tools/mkdata/formats/screenwriters.h"
 
 namespace {
 
@@ -46,37 +55,42 @@ catfix::Catalogue catalogue() {
 constexpr int kDive = 0, kLead = 1, kBackRoute = 2, kToss = 3;
 constexpr int kRouteCategory = 0, kBlockCategory = 1;
 
+// The panel's state for every test: a pass play on the fixture catalogue,
+// receivers and backs blocking, the record open for team 1; and back.
+void startpanel(std::array<std::uint8_t, 4>& holder) {
+  PCSEAM_reset();
+  ASSERT_EQ(PCALL_setcatalogue(catalogue().bytes()), 1);
+  std::fill(std::begin(practiceplayrecord), std::end(practiceplayrecord), 0);
+  practiceplayrecord[3] = 0xFF;  // a pass play
+  // Every slot starts on a category its kind may keep: receivers and
+  // backs block.
+  for (int s : {6, 7, 8}) practiceplayrecord[15 + s] = kBlockCategory;
+  for (int s : {9, 10}) practiceplayrecord[15 + s] = kLead;
+  practicecreatekind = 1;
+  practicecreateside = 1;
+  pcallformation[PCALL_OFFENSE] = 3;
+  matchteams[0].playrecord = holder.data();
+  matchteams[1].playrecord = holder.data();
+  pcallcreate.open = 1;  // the steps work on an open panel's record
+  pcallcreate.team = 1;
+}
+void endpanel() {
+  PCALL_fieldexit();
+  PCSEAM_reset();
+  matchteams[0].playrecord = nullptr;
+  matchteams[1].playrecord = nullptr;
+  pcallformation[PCALL_OFFENSE] = 0;
+  camerapreset = 0;
+  practicemode = 0;
+  CTRL_setedgemask(0);
+  PBOOK_hidediagram(0);
+  PBOOK_hidediagram(1);
+}
+
 class CreatePanelTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    PCSEAM_reset();
-    ASSERT_EQ(PCALL_setcatalogue(catalogue().bytes()), 1);
-    std::fill(std::begin(practiceplayrecord), std::end(practiceplayrecord), 0);
-    practiceplayrecord[3] = 0xFF;  // a pass play
-    // Every slot starts on a category its kind may keep: receivers and
-    // backs block.
-    for (int s : {6, 7, 8}) practiceplayrecord[15 + s] = kBlockCategory;
-    for (int s : {9, 10}) practiceplayrecord[15 + s] = kLead;
-    practicecreatekind = 1;
-    practicecreateside = 1;
-    pcallformation[PCALL_OFFENSE] = 3;
-    matchteams[0].playrecord = holder.data();
-    matchteams[1].playrecord = holder.data();
-    pcallcreate.open = 1;  // the steps work on an open panel's record
-    pcallcreate.team = 1;
-  }
-  void TearDown() override {
-    PCALL_fieldexit();
-    PCSEAM_reset();
-    matchteams[0].playrecord = nullptr;
-    matchteams[1].playrecord = nullptr;
-    pcallformation[PCALL_OFFENSE] = 0;
-    camerapreset = 0;
-    practicemode = 0;
-    CTRL_setedgemask(0);
-    PBOOK_hidediagram(0);
-    PBOOK_hidediagram(1);
-  }
+  void SetUp() override { startpanel(holder); }
+  void TearDown() override { endpanel(); }
   void select(int slot) { pcallcreate.slot = static_cast<std::uint8_t>(slot); }
   int category(int slot) const { return practiceplayrecord[15 + slot]; }
   int carrier() const { return static_cast<std::int8_t>(practiceplayrecord[3]); }
@@ -360,6 +374,243 @@ TEST_F(CreatePanelTest, OpeningAndClosingSetTheEdgeMask) {
   PCALL_fieldpanel(0, 1);
   EXPECT_EQ(PCALL_panelopen(), 0);
   EXPECT_EQ(edgemask, PCPANEL_PLAINEDGEMASK);
+}
+
+// The practice frame's play editor: the panel opens for the created side
+// at the line with no play call up, takes only newly pressed buttons, and
+// closes with the whistle.
+class PracticeEditorTest : public CreatePanelTest {
+ protected:
+  void SetUp() override {
+    CreatePanelTest::SetUp();
+    pcallcreate = CreatePanel{};
+    FE_gamemode = 11;
+    practicemode = 1;
+    offenseteam = 1;
+    defenseteam = 0;
+    teamlinestate[1] = 1;
+    practicecontroller = kController;
+    GAME_resetpracticeframe();
+  }
+  void TearDown() override {
+    PCALL_fieldpanel(0, 0);
+    CTRL_setbuttons(kController, 0);
+    GAME_resetpracticeframe();
+    FE_gamemode = 0;
+    offenseteam = 0;
+    defenseteam = 1;
+    teamlinestate[0] = teamlinestate[1] = 0;
+    practicecontroller = 0xFF;
+    practicehold = 0;
+    playover = 0;
+    pcallstate = 0;
+    playflags = 0;
+    CreatePanelTest::TearDown();
+  }
+  static constexpr int kController = 3;
+};
+
+TEST_F(PracticeEditorTest, ThePanelOpensAtTheLineOnlyWhenNothingElseIsUnderWay) {
+  struct Case {
+    const char* what;
+    void (*set)();
+    bool open;
+  };
+  const Case cases[] = {
+      {"the created side at the line", [] {}, true},
+      {"a play call is up", [] { pcallstate = 3; }, false},
+      {"the practice reset holds the ball", [] { practicehold = 1; }, false},
+      {"the play was whistled", [] { playover = 1; }, false},
+      {"the offense is still walking up", [] { teamlinestate[1] = 0; }, false},
+      {"the receiver icons are up", [] { playflags |= PF_ICONS; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set();
+    GAME_practiceframe();
+    EXPECT_EQ(PCALL_panelopen() != 0, c.open);
+    if (c.open) {
+      EXPECT_EQ(pcallcreate.team, 1) << "the offense's panel";
+    }
+    PCALL_fieldpanel(0, 0);
+    pcallstate = 0;
+    practicehold = 0;
+    playover = 0;
+    teamlinestate[1] = 1;
+    playflags = 0;
+  }
+}
+
+TEST_F(PracticeEditorTest, HeldButtonsCountOnceAndTheWhistleCloses) {
+  GAME_practiceframe();
+  ASSERT_EQ(PCALL_panelopen(), 1);
+  CTRL_setbuttons(kController, PCPANEL_DOWN);
+  GAME_practiceframe();
+  EXPECT_EQ(pcallcreate.mode, PCPANEL_VARIANT);
+  GAME_practiceframe();  // still held: no new press
+  EXPECT_EQ(pcallcreate.mode, PCPANEL_VARIANT);
+  EXPECT_EQ(GAME_practicepressed(), 0u);
+  CTRL_setbuttons(kController, 0);
+  GAME_practiceframe();
+  CTRL_setbuttons(kController, PCPANEL_UP);
+  GAME_practiceframe();
+  EXPECT_EQ(pcallcreate.mode, PCPANEL_CATEGORY);
+  playover = 1;
+  GAME_practiceframe();
+  EXPECT_EQ(PCALL_panelopen(), 0);
+}
+
+// Outside the editor the practice frame shows the play caption (and the
+// diagram) of the side the practice kind names while it stands at the line
+// and nothing stops it; otherwise it takes them away.
+TEST_F(PracticeEditorTest, OrdinaryPracticeShowsThePlayCaptionAtTheLine) {
+  practicemode = 0;
+  practicediagram = 1;
+  struct Case {
+    const char* what;
+    std::uint8_t kind;
+    std::uint32_t flags;
+    int linestate;  // of the side the kind names
+    bool shown;
+  };
+  const Case cases[] = {
+      {"the offense at the line", 1, 0, 1, true},
+      {"the defense at the line", 0, 0, 1, true},
+      {"the offense walking up", 2, 0, 0, false},
+      {"a play flag that hides it", 1, 1u << 14, 1, false},
+      {"another that hides it", 3, 1u << 16, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    practicekind = c.kind;
+    playflags = c.flags;
+    teamlinestate[0] = teamlinestate[1] = static_cast<std::uint8_t>(c.linestate);
+    GAME_practiceframe();
+    EXPECT_EQ(pcallplaycaptionrecord.shown != 0, c.shown);
+    PCALL_playcaption(0, 0);
+  }
+  practicediagram = 0;
+  practicekind = 0;
+}
+
+// The panel on the display, on the sample data's packages: its objects
+// follow the record (caption row, the items each mode shows, the texts),
+// its items take clicks, and they go when it closes.
+class CreatePanelOnScreen : public PrmTest {
+ protected:
+  void SetUp() override {
+    PrmTest::SetUp();
+    use(MKSCR_matchpackage(), MKSCR_subprimpackage());
+    startpanel(holder);
+    pcallcreate = CreatePanel{};
+    PTR_init();
+    PCALL_paneldrawopen(layer_);
+  }
+  void TearDown() override {
+    PCALL_fieldpanel(0, 0);
+    PCALL_paneldrawclose();
+    endpanel();
+    PrmTest::TearDown();
+  }
+  static PrmInstance* object(int which) { return prmInstance(PCALL_paneldrawobject(which)); }
+  static std::string text(int which, int k) {
+    PrmInstance* p = object(which);
+    if (!p || !p->localtext || !p->localtext[k + 1]) return "";
+    return reinterpret_cast<const char*>(p->localtext[k + 1]);
+  }
+  static bool shown(int item) {
+    PrmRecord* r = prmSubPrimFind(object(0), item);
+    return r && (r->flags & PRMF_VISIBLE);
+  }
+  // A press in the middle of the panel's item.
+  static void click(int item) {
+    PrmInstance* s = object(0);
+    PrmRecord* r = s ? prmSubPrimFind(s, item) : nullptr;
+    MarkerEntry m{};
+    ASSERT_TRUE(r && r != &s->rec && r->markercount && prmMarkerOf(r->markers[0], &m)) << item;
+    PTR_setflags(PTRS_VISIBLE, 0);
+    PTR_setposition(static_cast<std::int16_t>(s->offsetx + s->object->x + r->x + (m.left + m.right) / 2),
+                    static_cast<std::int16_t>(s->offsety + s->object->y + r->y + (m.top + m.bottom) / 2));
+    PTR_current->buttons = PTRB_1 | PTRB_1CHANGED;
+    PTR_testhotspots();
+    PTR_current->buttons = 0;
+    PTR_setposition(-100, -100);
+    PTR_testhotspots();
+  }
+  std::array<std::uint8_t, 4> holder{};
+};
+
+TEST_F(CreatePanelOnScreen, TheObjectsFollowThePanel) {
+  PCALL_paneldrawsync();
+  EXPECT_EQ(PCALL_paneldrawobject(0), nullptr) << "nothing while the panel is closed";
+  practicecreatekind = 2;
+  practiceplayrecord[3] = 9;
+  practiceplayrecord[15 + 9] = kDive;
+  PCALL_fieldpanel(1, 1);
+  PCALL_paneldrawsync();
+  ASSERT_NE(object(0), nullptr);
+  ASSERT_NE(object(1), nullptr);
+  EXPECT_EQ(object(0)->rec.item, 584);
+  EXPECT_EQ(object(1)->rec.item, 576);
+  EXPECT_TRUE(PCALL_paneldrawobject(1)->flags & OBJF_VISIBLE) << "shown once the captions are built";
+  EXPECT_EQ(PCALL_paneldrawobject(1)->y, PCPANEL_CATEGORYY);
+  EXPECT_EQ(text(1, 5), pcallcreate.line1);
+  EXPECT_EQ(text(1, 6), pcallcreate.line2);
+  EXPECT_EQ(text(1, 3), pcallcreate.number);
+  EXPECT_EQ(text(1, 5), "QB DEFAULTED TO");
+  EXPECT_TRUE(shown(6));
+  EXPECT_FALSE(shown(5));
+  EXPECT_FALSE(shown(7));
+  PCALL_panelinput(PCPANEL_DOWN, 1);
+  PCALL_paneldrawsync();
+  EXPECT_EQ(PCALL_paneldrawobject(1)->y, PCPANEL_VARIANTY);
+  EXPECT_FALSE(shown(6));
+  EXPECT_TRUE(shown(5));
+  EXPECT_TRUE(shown(7));
+  PCALL_fieldpanel(0, 1);
+  PCALL_paneldrawsync();
+  EXPECT_EQ(PCALL_paneldrawobject(0), nullptr);
+  EXPECT_EQ(PCALL_paneldrawobject(1), nullptr);
+  EXPECT_EQ(prmStackDepth(), 0);
+}
+
+TEST_F(CreatePanelOnScreen, ItsItemsTakeClicks) {
+  PCALL_fieldpanel(1, 1);
+  PCALL_paneldrawsync();
+  ASSERT_NE(object(0), nullptr);
+  // A receiver in variant mode: item 4 steps the variant to the right.
+  pcallcreate.slot = 6;
+  practiceplayrecord[15 + 6] = kRouteCategory;
+  practiceplayrecord[26 + 6] = 0;
+  click(4);
+  PCALL_paneldrawsync();
+  EXPECT_EQ(pcallcreate.mode, PCPANEL_VARIANT);
+  EXPECT_EQ(practiceplayrecord[26 + 6], 1);
+  // Item 5, shown in variant mode, goes back to the categories.
+  click(5);
+  PCALL_paneldrawsync();
+  EXPECT_EQ(pcallcreate.mode, PCPANEL_CATEGORY);
+  // Item 7 is hidden in category mode: the pointer passes over it.
+  const int slot = pcallcreate.slot;
+  click(7);
+  EXPECT_EQ(pcallcreate.slot, slot);
+  // Item 8 selects the next player.
+  click(8);
+  EXPECT_EQ(pcallcreate.slot, 7);
+}
+
+TEST_F(CreatePanelOnScreen, ThePlayCaptionIsShownWhileItsRecordIs) {
+  const char name[] = "MY PLAY";
+  std::copy(std::begin(name), std::end(name), practiceplayrecord + 4);
+  practicemode = 2;
+  PCALL_playcaption(1, 1);
+  PCALL_paneldrawsync();
+  ASSERT_NE(object(2), nullptr);
+  EXPECT_EQ(object(2)->rec.item, 608);
+  EXPECT_EQ(text(2, 1), "MY PLAY");
+  PCALL_playcaption(0, 1);
+  PCALL_paneldrawsync();
+  EXPECT_EQ(object(2), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -37,6 +38,20 @@ Named named(std::uint16_t id) {
     pos += len;
   }
   return n;
+}
+
+// The sub-prims an item's list places (kind 12: the second package's
+// index in byte 1, the reference in byte 2), by reference.
+std::map<int, int> subprims(std::uint16_t id) {
+  std::map<int, int> out;
+  const std::span<const std::uint8_t> list = prmPackageEntry(id);
+  for (std::size_t pos = 4; pos < list.size() && list[pos] != 0xFF;) {
+    const std::size_t len = prmCommandLength(list.subspan(pos));
+    if (len == 0) break;
+    if (list[pos] == 12) out[list[pos + 2]] = list[pos + 1];
+    pos += len;
+  }
+  return out;
 }
 
 std::set<int> range(int first, int last) {
@@ -86,7 +101,7 @@ TEST_F(PlaycallScreens, ItemsNameTheirTextEntriesAndObjectSlots) {
       {{496, 504}, defplays, join({range(60, 62), deflineup})},
       {{480, 512}, offplays, join({range(84, 86), {46}, offlineup})},
   };
-  std::set<int> covered;
+  std::set<int> covered{576, 584};  // the create-play items (below)
   for (const Case& c : cases)
     for (std::uint16_t id : c.ids) {
       SCOPED_TRACE(id);
@@ -97,6 +112,51 @@ TEST_F(PlaycallScreens, ItemsNameTheirTextEntriesAndObjectSlots) {
       covered.insert(id);
     }
   for (const auto& [id, item] : MKSCR_playcallitems()) EXPECT_TRUE(covered.count(id)) << id;
+}
+
+// The pointer's hot spots: each panel places the sub-prims of its items
+// (numbered by the item) and arrows (numbered by their kind); an item's box
+// answers with its number as the marker key, which is what a click reads.
+TEST_F(PlaycallScreens, PanelsHoldTheHotSpotsOfTheirItems) {
+  Bytes second = MKSCR_subprimpackage(), match = MKSCR_matchpackage();
+  ASSERT_EQ(prmUsePackage(true, second), 1);
+  ASSERT_EQ(prmUsePackage(false, match), 1);
+  const std::set<int> formation = {0, 1, 12, 18, 40, 41};
+  const std::set<int> defplays = join({range(1, 9), range(14, 17), {24, 25, 42, 43}});
+  const std::set<int> offplays = join({range(1, 9), range(14, 17), {28, 29, 42, 43}});
+  struct Case {
+    std::vector<std::uint16_t> ids;
+    std::set<int> refs;
+  };
+  const Case cases[] = {
+      {{352}, {11}},
+      {{392}, {10, 13}},
+      {{408, 424, 400, 416}, formation},
+      {{360, 376}, defplays},
+      {{368, 384}, offplays},
+      {{432, 440, 472, 488, 576}, {}},
+      {{496, 504}, join({formation, defplays})},
+      {{480, 512}, join({formation, offplays})},
+      {{584}, range(1, 8)},
+  };
+  for (const Case& c : cases)
+    for (std::uint16_t id : c.ids) {
+      SCOPED_TRACE(id);
+      std::set<int> refs;
+      for (const auto& [ref, index] : subprims(id)) {
+        refs.insert(ref);
+        const MarkerTable markers = prmPackageMarkers(static_cast<std::uint16_t>(0x8000 | index << 3));
+        ASSERT_GE(markers.count, 1) << "sub-prim " << ref << " can be pointed at";
+        // An item box is the one of its item and answers with the item.
+        if (index >= MKSCR_PLAYCALLSUBPRIMS && index < MKSCR_PLAYCALLSUBPRIMS + 18) {
+          EXPECT_EQ(index, MKSCR_PLAYCALLSUBPRIMS + ref - 1);
+          EXPECT_EQ(markers.at(0).key, ref);
+        }
+      }
+      EXPECT_EQ(refs, c.refs);
+    }
+  // The create-play caption shows its texts from its own table only.
+  EXPECT_EQ(named(576).texts, std::set<int>{});
 }
 
 TEST_F(PlaycallScreens, NoItemIdIsMadeTwice) {

@@ -2,6 +2,7 @@
 #include "tools/mkdata/formats/pcallscreens.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,6 +27,48 @@ constexpr std::uint8_t kDefTeam = 34, kOffTeam = 35, kDefTimeouts = 38, kOffTime
 constexpr std::uint8_t kDefThumbs = 60, kOffThumbs = 84, kOffMarkers = 63, kDefMarkers = 88, kOffLabels = 101,
                        kDefLabels = 112;
 
+// The hot spots' sub-prims (second package, from MKSCR_PLAYCALLSUBPRIMS):
+// one undrawn box per item 1-18 whose marker key is the item number (the
+// click routine reads the item from the key), then the four arrows and the
+// create-play panel's plate.
+constexpr std::uint8_t kSubUp = MKSCR_PLAYCALLSUBPRIMS + 18, kSubDown = kSubUp + 1, kSubLeft = kSubUp + 2,
+                       kSubRight = kSubUp + 3, kSubPlate = kSubUp + 4, kSubTrackV = kSubUp + 5,
+                       kSubTrackH = kSubUp + 6, kSubKnob = kSubUp + 7;
+// The sliders: the list slider's track and knob on the formation panels,
+// the page slider's on the play panels (the knob placed at the last end).
+constexpr std::uint8_t kRefListTrack = 40, kRefListKnob = 41, kRefPageTrack = 42, kRefPageKnob = 43;
+constexpr int kTrackLength = 84, kPageTrackLength = 128, kKnob = 12;
+constexpr std::uint8_t subbox(int item) { return static_cast<std::uint8_t>(MKSCR_PLAYCALLSUBPRIMS + item - 1); }
+// Sizes of the item boxes by item number.
+struct BoxSize {
+  int w, h;
+};
+constexpr BoxSize kBoxes[18] = {
+    {128, 16}, {128, 16}, {128, 16}, {128, 16}, {128, 16}, {128, 16}, {128, 16}, {128, 16}, {128, 16},  // 1-9
+    {44, 14},  // 10 the defense's time-outs
+    {48, 20},  // 11 the flip on the header
+    {300, 18}, // 12 the formation name
+    {44, 14},  // 13 the offense's time-outs
+    {56, 16},  // 14 back on the play panel
+    {128, 80}, {128, 80}, {128, 80},  // 15-17 thumbnails
+    {56, 16},  // 18 back on the formation panel
+};
+// Arrow references: up and down on the formation panels, left and right
+// on the play panels (24 and 25 the defense's, 28 and 29 the offense's).
+constexpr std::uint8_t kRefUp = 0, kRefDown = 1;
+std::uint8_t refleft(bool offense) { return offense ? 28 : 24; }
+
+// An item box of the list, placed at (x, y).
+void hotbox(ScreenList& l, int item, int x, int y) { l.subprim(subbox(item), static_cast<std::uint8_t>(item), x, y); }
+// A labelled button: the plate and its word drawn by the panel, the box
+// over it.
+void button(ScreenList& l, int item, int x, int y, std::string_view word) {
+  hotbox(l, item, x, y);
+  // A text's position is the foot of its letters.
+  l.text(1, 0, 2, x + kBoxes[item - 1].w / 2, y + kBoxes[item - 1].h / 2 + 4, word);
+  l.rect(0, x, y, x + kBoxes[item - 1].w, y + kBoxes[item - 1].h, ScreenRgb{60, 90, 150});
+}
+
 // A panel's body: caption, edges, body and shadow (packets of one depth
 // are drawn last-inserted first, so the frame goes after its contents).
 void body(ScreenList& l, int x, int y, int w, int h, std::string_view caption) {
@@ -46,6 +89,20 @@ Bytes item(const ScreenList& l, int x, int y, int w, int h) {
 // y 40, the offense's at y 265.
 constexpr int kPanelX = 162, kPanelW = 424, kPanelH = 180;
 int panely(bool offense) { return offense ? 265 : 40; }
+
+// The formation view's hot spots: the name's box (item 12), the arrows
+// that step it, the back button (item 18) on the title bar and the list
+// slider down the right edge. A practice panel holds these and the play
+// view's at once, so no two of them overlap.
+void formationspots(ScreenList& l, bool offense) {
+  const int y = panely(offense);
+  hotbox(l, 12, kPanelX + kPanelW / 2 - 150, y + 20);
+  l.subprim(kSubUp, kRefUp, kPanelX + kPanelW / 2 + 156, y + 20);
+  l.subprim(kSubDown, kRefDown, kPanelX + kPanelW / 2 - 172, y + 20);
+  button(l, 18, kPanelX + kPanelW - 150, y + 2, "BACK");
+  l.subprim(kSubKnob, kRefListKnob, kPanelX + kPanelW - 8, y + 44 + kTrackLength - kKnob);
+  l.subprim(kSubTrackV, kRefListTrack, kPanelX + kPanelW - 8, y + 44);
+}
 
 // Formation name centred under the title bar.
 void formationname(ScreenList& l, bool offense) {
@@ -77,11 +134,19 @@ void plays(ScreenList& l, bool offense) {
   for (int k = 0; k < 3; k++) {
     const int x = kPanelX + 10 + 138 * k;
     l.tabletext(1, 0, -1, x + 64, y + 24, true, static_cast<std::uint8_t>((offense ? kOffSlotLabels : kDefSlotLabels) + k));
+    hotbox(l, 15 + k, x, y + 38);
     l.picture(x, y + 38, static_cast<std::uint8_t>((offense ? kOffThumbs : kDefThumbs) + k));
-    for (int r = 0; r < 3; r++)
+    for (int r = 0; r < 3; r++) {
+      hotbox(l, 3 * k + r + 1, x, y + 114 + 16 * r);
       l.tabletext(1, 0, r == 1 ? -1 : 3, x + 64, y + 122 + 16 * r, true,
                   static_cast<std::uint8_t>((offense ? kOffPlays : kDefPlays) + 3 * k + r));
+    }
   }
+  l.subprim(kSubLeft, refleft(offense), kPanelX + 2, y + 136);
+  l.subprim(kSubRight, static_cast<std::uint8_t>(refleft(offense) + 1), kPanelX + kPanelW - 8, y + 136);
+  button(l, 14, kPanelX + kPanelW - 90, y + 2, "BACK");
+  l.subprim(kSubKnob, kRefPageKnob, kPanelX + 130 + kPageTrackLength - kKnob, y + 3);
+  l.subprim(kSubTrackH, kRefPageTrack, kPanelX + 130, y + 3);
   if (offense) l.picture(kPanelX + kPanelW - 24, y + 2, kFlip);
 }
 
@@ -90,6 +155,7 @@ void plays(ScreenList& l, bool offense) {
 Bytes sidepanel(bool offense, bool withplays, bool withlineup, std::string_view caption) {
   ScreenList l;
   formationname(l, offense);
+  if (withlineup) formationspots(l, offense);
   if (withplays) plays(l, offense);
   if (withlineup) lineup(l, offense);
   if (!offense) instructions(l);
@@ -111,6 +177,7 @@ Bytes header(std::string_view caption, bool pictures) {
     l.picture(60, 10, 37);
     l.picture(556, 10, 47);
     l.picture(596, 10, 48);
+    button(l, 11, 470, 12, "FLIP");
   }
   body(l, 10, 4, 620, 34, "");
   return item(l, 10, 4, 620, 34);
@@ -133,6 +200,8 @@ Bytes situation() {
   l.tabletext(1, 1, -1, 530, y - 6, true, kOffScore);
   l.picture(20, 430, kDefTeam);
   l.picture(588, 430, kOffTeam);
+  hotbox(l, 10, 76, 458);
+  hotbox(l, 13, 520, 458);
   for (int i = 0; i < 3; i++) {
     l.picture(80 + 12 * i, 462, static_cast<std::uint8_t>(kDefTimeouts + i));
     l.picture(524 + 12 * i, 462, static_cast<std::uint8_t>(kOffTimeouts + i));
@@ -150,6 +219,42 @@ Bytes waiting(bool offense) {
   if (offense) l.tabletext(1, 1, -1, 320, y + 34, true, kCountDigit);
   body(l, 170, y, 300, 60, "");
   return item(l, 170, y, 300, 60);
+}
+
+// The create-play panel (584): a frame at the bottom of the screen with
+// the panel items 1-8 as sub-prims: 1 and 2 the category's arrows, 3 and 4
+// the variant's, 5 and 6 the mode tabs, 7 and 8 the previous and next
+// player. The caption object (576) moves over it between its two rows.
+Bytes createpanel() {
+  ScreenList l;
+  constexpr int x = 150, y = 330, w = 340, h = 140;
+  l.subprim(kSubLeft, 1, x + 10, 386);
+  l.subprim(kSubRight, 2, x + w - 18, 386);
+  l.subprim(kSubLeft, 3, x + 10, 425);
+  l.subprim(kSubRight, 4, x + w - 18, 425);
+  const char* words[4] = {"CATEGORY", "VARIANT", "PREV", "NEXT"};
+  for (int i = 0; i < 4; i++) {
+    const int bx = x + 20 + 80 * i;
+    l.subprim(kSubPlate, static_cast<std::uint8_t>(5 + i), bx, y + h - 22);
+    l.text(1, 0, 2, bx + 30, y + h - 10, words[i]);
+  }
+  body(l, x, y, w, h, "CREATE PLAY");
+  return item(l, x, y, w, h);
+}
+
+// The create-play caption (576), placed at y 360 (category) or 383
+// (variant): position, jersey and name (local texts 0-2) on its top line,
+// the variant number (3) and the two caption lines (5, 6) below.
+Bytes createcaption() {
+  ScreenList l;
+  l.tabletext(0, 0, -1, 180, 4, false, 0);
+  l.tabletext(0, 0, -1, 220, 4, false, 1);
+  l.tabletext(0, 0, -1, 260, 4, false, 2);
+  l.tabletext(0, 0, -1, 180, 40, false, 3);
+  l.tabletext(1, 0, -1, 320, 24, false, 5);
+  l.tabletext(1, 0, -1, 320, 40, false, 6);
+  l.rect(6, 170, 0, 470, 58, ScreenRgb{40, 70, 120}, ScreenRgb{10, 20, 50});
+  return MKSCR_item(l.bytes());
 }
 
 // ---- Pictures ----
@@ -231,6 +336,8 @@ std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_playcalli
   items.push_back({432, waiting(true)});
   items.push_back({440, waiting(false)});
   items.push_back({472, header("CREATE A PLAY", false)});
+  items.push_back({576, createcaption()});
+  items.push_back({584, createpanel()});
   for (std::uint16_t id : {480, 512}) items.push_back({id, practicepanel(true)});
   items.push_back({488, header("PRACTICE A PLAY", false)});
   for (std::uint16_t id : {496, 504}) items.push_back({id, practicepanel(false)});
@@ -258,6 +365,8 @@ const std::vector<ScreenItemInfo>& MKSCR_playcallitemnames() {
       {496, "practice defense panel, set A"},
       {504, "practice defense panel, set A (software program)"},
       {512, "practice offense panel, set B (software program)"},
+      {576, "create-play caption (placed at y 360 or 383; texts 0-3, 5, 6)"},
+      {584, "create-play panel (items 1-8 as sub-prims)"},
   };
   return names;
 }
@@ -265,4 +374,64 @@ const std::vector<ScreenItemInfo>& MKSCR_playcallitemnames() {
 std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> MKSCR_playcallpictures() {
   return {{64, flipindicator(true)}, {65, flipindicator(false)}, {67, fieldarrow()},
           {69, marker(false)},       {70, marker(true)}};
+}
+
+std::vector<std::vector<std::uint8_t>> MKSCR_playcallsubprims() {
+  std::vector<Bytes> out;
+  for (int item = 1; item <= 18; item++) {
+    ScreenList l;
+    l.nothing(13);
+    const BoxSize b = kBoxes[item - 1];
+    out.push_back(MKSCR_item(l.bytes(), {ScreenMarker{static_cast<std::uint16_t>(item), 0, 0,
+                                                      static_cast<std::int16_t>(b.w), static_cast<std::int16_t>(b.h)}}));
+  }
+  constexpr ScreenRgb kArrow{240, 208, 64};
+  auto arrow = [&](std::array<std::array<int, 2>, 4> corners, int w, int h) {
+    ScreenList l;
+    l.quad(16, corners, kArrow);
+    return MKSCR_item(l.bytes(), {ScreenMarker{0, 0, 0, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h)}});
+  };
+  out.push_back(arrow({{{8, 0}, {8, 0}, {16, 16}, {0, 16}}}, 16, 16));  // up
+  out.push_back(arrow({{{0, 0}, {16, 0}, {8, 16}, {8, 16}}}, 16, 16));  // down
+  out.push_back(arrow({{{8, 0}, {8, 16}, {0, 8}, {0, 8}}}, 8, 16));     // left
+  out.push_back(arrow({{{0, 0}, {8, 8}, {8, 8}, {0, 16}}}, 8, 16));     // right
+  {
+    ScreenList l;
+    l.rect(0, 0, 0, 60, 16, ScreenRgb{60, 90, 150});
+    out.push_back(MKSCR_item(l.bytes(), {ScreenMarker{1, 0, 0, 60, 16}}));
+  }
+  {
+    ScreenList l;
+    l.rect(0, 5, 0, 7, kTrackLength, ScreenRgb{120, 140, 180});
+    out.push_back(MKSCR_item(l.bytes(), {ScreenMarker{1, 0, 0, kKnob, kTrackLength}}));
+  }
+  {
+    ScreenList l;
+    l.rect(0, 0, 5, kPageTrackLength, 7, ScreenRgb{120, 140, 180});
+    out.push_back(MKSCR_item(l.bytes(), {ScreenMarker{1, 0, 0, kPageTrackLength, kKnob}}));
+  }
+  {
+    ScreenList l;
+    l.rect(0, 1, 1, kKnob - 1, kKnob - 1, kArrow);
+    out.push_back(MKSCR_item(l.bytes(), {ScreenMarker{1, 0, 0, kKnob, kKnob}}));
+  }
+  return out;
+}
+
+const std::vector<ScreenItemInfo>& MKSCR_playcallsubprimnames() {
+  static const std::vector<ScreenItemInfo> names = [] {
+    std::vector<ScreenItemInfo> out;
+    for (int item = 1; item <= 18; item++)
+      out.push_back({static_cast<std::uint16_t>(0x8000 | subbox(item) << 3), "play-call item box (marker key = item)"});
+    out.push_back({static_cast<std::uint16_t>(0x8000 | kSubUp << 3), "play-call arrow up"});
+    out.push_back({static_cast<std::uint16_t>(0x8000 | kSubDown << 3), "play-call arrow down"});
+    out.push_back({static_cast<std::uint16_t>(0x8000 | kSubLeft << 3), "play-call arrow left"});
+    out.push_back({static_cast<std::uint16_t>(0x8000 | kSubRight << 3), "play-call arrow right"});
+    out.push_back({static_cast<std::uint16_t>(0x8000 | kSubPlate << 3), "create-play panel plate"});
+    out.push_back({static_cast<std::uint16_t>(0x8000 | kSubTrackV << 3), "play-call list slider track"});
+    out.push_back({static_cast<std::uint16_t>(0x8000 | kSubTrackH << 3), "play-call page slider track"});
+    out.push_back({static_cast<std::uint16_t>(0x8000 | kSubKnob << 3), "play-call slider knob"});
+    return out;
+  }();
+  return names;
 }

@@ -16,6 +16,7 @@
 //   472 / 488 practice headers of sets A and B
 //   496 / 504 practice set A's defense panel (formation and plays)
 //   480 / 512 practice set B's offense panel (formation and plays)
+//   576 / 584 the create-play caption and panel
 // The second number of a pair is the software program's item. Markers
 // and labels are placed at the layout's origin: the screen draws each at
 // its own lineup spot.
@@ -36,5 +37,20 @@
 // {id, item} of every play-call item, in id order.
 std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_playcallitems();
 const std::vector<ScreenItemInfo>& MKSCR_playcallitemnames();
+// The hot spots' sub-prims of the second package, in index order from
+// MKSCR_PLAYCALLSUBPRIMS: the boxes of items 1-18 (nothing drawn; marker
+// key = the item number), the arrows up, down, left and right (marker 0)
+// the create-play panel's plate, the two slider tracks (list: upright;
+// page: across) and the slider knob. The panels place them with the
+// item's number (arrows: their kind) as the sub-prim reference:
+//   formation panels: 12 the name, 0 and 1 the arrows, 18 back, the list
+//     slider's track 40 and knob 41 (at the track's last end)
+//   play panels: 1-9 the names (column k, row r: 3k + r + 1), 15-17 the
+//     thumbnails, 14 back, arrows 24 and 25 (defense) or 28 and 29, the
+//     page slider's track 42 and knob 43
+//   situation bar: 10 and 13 the time-out marks; header: 11 flip
+//   create-play panel 584: items 1-8 (arrows, mode tabs, player steps)
+std::vector<std::vector<std::uint8_t>> MKSCR_playcallsubprims();
+const std::vector<ScreenItemInfo>& MKSCR_playcallsubprimnames();
 // {ig.dat entry, picture record}.
 std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> MKSCR_playcallpictures();

@@ -183,6 +183,7 @@ enum : std::uint8_t {
   SP_BUTTON, SP_WIDEBUTTON, SP_ROWBAR, SP_ARROWUP, SP_ARROWDOWN, SP_CHECK, SP_KNOB, SP_TRACK,
   SP_DIVIDER, SP_TITLEPLATE, SP_POINTER, SP_CELL, SP_GLOW, SP_BADGE, SP_ROWMARK, SP_COUNT
 };
+static_assert(SP_COUNT == MKSCR_PLAYCALLSUBPRIMS, "the play-call sub-prims follow the shared ones");
 // Sub-prim references the screens look for.
 constexpr std::uint8_t kFirstButtonRef = 21;
 
@@ -465,8 +466,6 @@ const std::vector<Panel>& matchpanels() {
       {208, "", 170, 210, 300, 22, 1, 0, 0, false, "penalty menu selection bar"},
       {216, "", 100, 300, 440, 130, 4, 0, 1, false, "recap card"},
       {272, "", 220, 8, 200, 40, 2, 0, 0, false, "period and clock banner"},
-      {576, "CATEGORY", 170, 0, 300, 44, 1, 0, 0, false, "practice caption (placed at y 360 or 383)"},
-      {584, "PRACTICE", 20, 60, 200, 280, 8, 0, 0, true, "practice panel"},
       {608, "", 170, 400, 300, 56, 2, 0, 0, false, "formation and play caption"},
   };
   return panels;
@@ -547,7 +546,12 @@ const std::vector<ScreenItemInfo>& MKSCR_subprimitems() {
       {0x8000 | SP_GLOW << 3, "glow"}, {0x8000 | SP_BADGE << 3, "badge"},
       {0x8000 | SP_ROWMARK << 3, "row marker (nothing drawn; a menu row's hot spot)"},
   };
-  return list;
+  static const std::vector<ScreenItemInfo> all = [] {
+    std::vector<ScreenItemInfo> out = list;
+    for (const ScreenItemInfo& i : MKSCR_playcallsubprimnames()) out.push_back(i);
+    return out;
+  }();
+  return all;
 }
 
 void MKSCR_frontframe(ScreenList& list, int x, int y, int w, int h, std::string_view caption) {
@@ -686,5 +690,6 @@ std::vector<std::uint8_t> MKSCR_subprimpackage() {
     l.nothing(13);
     items[SP_ROWMARK] = MKSCR_item(l.bytes(), {ScreenMarker{1, 0, 0, kOptionsRowW, kOptionsRowH}});
   }
+  for (auto& item : MKSCR_playcallsubprims()) items.push_back(std::move(item));
   return MKSCR_package(items);
 }

@@ -78,6 +78,9 @@ const std::vector<ScreenItemInfo>& MKSCR_subprimitems();
 // edge 9 and 13; no other item uses this id), and the text-entry panel.
 inline constexpr std::uint16_t MKSCR_OPTIONPANEL = 1200;
 inline constexpr std::uint16_t MKSCR_ENTRYPANEL = 1624;
+// The first sub-prim of the play-call hot spots (formats/pcallscreens.h)
+// in the second package, after the shared ones.
+inline constexpr std::uint8_t MKSCR_PLAYCALLSUBPRIMS = 15;
 
 // The front end's panel frame (caption, edges, title bar, body, shadow)
 // added to a list, and an options menu (labels and values in local texts,

@@ -324,7 +324,13 @@ void FLOW_whistlestep() {
       // The measurement under way is abandoned as the officials end one.
       FLOW_endmeasurement();
       playflags &= ~PF_PLAYCLOCK;
+      // The first pass applied the play's own result and emptied the log,
+      // so this ruling stands the ball where it lies: it is what declining
+      // leaves. The penalty is announced from it now; without this the
+      // flag never came up and every end of the dead-ball pause called the
+      // ball dead again, while the game clock ran on.
       FLOW_ruleplay();
+      PEN_announce();
     }
     FLOW_sendofficial();
   }

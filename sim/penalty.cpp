@@ -104,6 +104,16 @@ void finish() {
     }
   }
   FLOW_setplayclock(25, 2);
+  // The official sets the ball down at the marker, which the ruling the
+  // penalty replaced had put at the play's end. The applied ruling's line of
+  // scrimmage becomes the marker; a ball already down elsewhere is fetched
+  // and carried there (left alone, it lay off the line and the snap was
+  // never ready).
+  markerx = scrimmagex;
+  markery = scrimmagey;
+  if (ballstate == BS_PLACED && !ballholder && ballobject &&
+      (ballobject->x != scrimmagex || ballobject->y != scrimmagey))
+    FLOW_sendofficial();
 }
 
 bool goodruling(const PlayRuling& r) {

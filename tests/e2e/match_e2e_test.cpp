@@ -4,7 +4,10 @@
 // computer). The match sets itself up in its fixed order, plays its intro,
 // the coin toss, the kick-off and the first down's play calls; a close
 // request during the match, confirmed, ends it through GAME_end's steps
-// with no front end after it, and the program exits 0.
+// with no front end after it, and the program exits 0. Played on, the same
+// match reaches its final whistle (penalties at the settings' levels
+// included), GAME_end hands over to the front end, and a close request on
+// MAINmenu, confirmed, ends the program.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +22,10 @@ constexpr const char* kDown = "0xE050";
 constexpr const char* kLeft = "0xE04B";
 constexpr const char* kEnter = "0x1C";
 constexpr const char* kSpace = "0x39";
+// A frame after the one-minute match's final whistle and GAME_end (the run
+// is the same every time: the virtual clock and the seeded match), and
+// well before MAINmenu's idle minute starts the demo.
+constexpr int kAfterTheMatch = 35500;
 
 class Match : public e2e::ProgramTest {
  protected:
@@ -26,6 +33,18 @@ class Match : public e2e::ProgramTest {
   void press(int frame, const char* key) {
     script_ += "frame " + std::to_string(frame) + " key " + key + " down\n";
     script_ += "frame " + std::to_string(frame + 1) + " key " + key + " up\n";
+  }
+  // MAINmenu's QUARTER down to one minute, EXHIBITION, PLAY GAME, and
+  // START with nobody at a controller; returns the last frame used.
+  int toexhibition() {
+    int f = 60;
+    for (int i = 0; i < 3; i++) press(f += 10, kDown);  // QUARTER
+    for (int i = 0; i < 4; i++) press(f += 10, kLeft);  // 5 minutes down to 1
+    for (int i = 0; i < 3; i++) press(f += 10, kUp);    // back to START GAME
+    press(f += 10, kEnter);                              // EXHIBITION
+    press(f += 90, kSpace);                              // PLAY GAME
+    press(f += 120, kSpace);                             // START: nobody at a controller
+    return f;
   }
   std::vector<std::string> starting(const std::string& log, const std::string& prefix) {
     std::vector<std::string> out;
@@ -38,13 +57,7 @@ class Match : public e2e::ProgramTest {
 TEST_F(Match, AnExhibitionOfTwoComputerTeamsStartsAndAQuitDuringItEndsTheProgram) {
   const std::string root = dir + "/root";
   ASSERT_EQ(e2e::makedata(root), 0);
-  int f = 60;
-  for (int i = 0; i < 3; i++) press(f += 10, kDown);  // QUARTER
-  for (int i = 0; i < 4; i++) press(f += 10, kLeft);  // 5 minutes down to 1
-  for (int i = 0; i < 3; i++) press(f += 10, kUp);    // back to START GAME
-  press(f += 10, kEnter);                              // EXHIBITION
-  press(f += 90, kSpace);                              // PLAY GAME
-  press(f += 120, kSpace);                             // START: nobody at a controller
+  const int f = toexhibition();
   // The close falls after the kick-off's play call and the first down's.
   script_ += "frame " + std::to_string(f + 3000) + " close\n";
   script_ += "answer \"QUIT THE GAME?\" yes\n";
@@ -76,6 +89,45 @@ TEST_F(Match, AnExhibitionOfTwoComputerTeamsStartsAndAQuitDuringItEndsTheProgram
   // Both sides find a play in the kick-off's menus (the receivers' return
   // and the kickers' kick-off), so neither closes its window without one.
   EXPECT_EQ(read(log).find("meets an empty menu list"), std::string::npos) << read(log);
+}
+
+// The whole match: the close request falls on MAINmenu after the match's
+// end (before the front end's idle demo would start), so the program only
+// ends if the match came to its final whistle by itself.
+TEST_F(Match, AnExhibitionOfTwoComputerTeamsPlaysToItsFinalWhistleAndTheFrontEndFollows) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  toexhibition();
+  script_ += "frame " + std::to_string(kAfterTheMatch) + " close\n";
+  script_ += "answer \"QUIT THE GAME?\" yes\n";
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
+      << output();
+  ASSERT_EQ(starting(log, "GAME_start away").size(), 1u) << "one match, no demo after it\n" << read(log);
+  std::vector<std::string> want = {"stateloop", "GAME_start list teams", "STPIX_open", "SEAS_loadweekgames",
+                                   "prmLoadPackage 60", "PCALL_fieldinit", "SIDE_createbench", "CELEB_init",
+                                   "RPLY_netinit", "GAME_start done",
+                                   // the end, by itself: nobody asked to quit yet
+                                   "GAME_end", "PCALL_fieldexit", "RPLY_netexit", "RPLY_free", "CELEB_stop",
+                                   "GFX_anim2dexit", "GFX_particleexit", "SPR_freepalettes", "MDL_freeuniforms",
+                                   "prmUnloadPackages", "STPIX_close", "SEAS_freeweekgames",
+                                   // MAINmenu again, then the quit from it
+                                   "PAK_confirmquit", "shutdown"};
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(log), want, &missing)) << "missing or out of order: " << missing << "\n" << read(log);
+  // The front end came back between the match's end and the quit.
+  const std::vector<std::string> all = steps(log);
+  const auto at = [&](const std::string& prefix, std::size_t from) {
+    for (std::size_t i = from; i < all.size(); i++)
+      if (all[i].rfind(prefix, 0) == 0) return i;
+    return all.size();
+  };
+  const std::size_t end = at("GAME_end", 0);
+  const std::size_t back = at("ROSTER_loadnewest", end);
+  const std::size_t quit = at("PAK_confirmquit", 0);
+  EXPECT_LT(end, back) << read(log);
+  EXPECT_LT(back, quit) << "MAINmenu came back before the quit\n" << read(log);
+  EXPECT_EQ(starting(log, "ROSTER_loadnewest").size(), 2u) << "the front end at the start and after the match";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // window and a whole spotting of the ball.
 #include "sim/officials.h"
 
+#include "match/fieldtext.h"
+
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "render/objmotion.h"
@@ -266,6 +268,69 @@ TEST_F(Officials, APenaltyFlagIsThrownByTheKindsOfficial) {
   ASSERT_TRUE(create());
   FLOW_penaltyflag(38);
   for (int k = 0; k < 4; k++) EXPECT_EQ(AI_running(X(k)), CMD_OFFICIALS);
+}
+
+// A flag thrown during a play: the first whistle ruled the play and the
+// official set the ball down at its end (the 100). When the dead-ball pause
+// ends the ball is called dead again; that second whistle announces the
+// penalty, and once it is answered the ball is carried to the enforced
+// line of scrimmage and lies ready for the next snap. (Unannounced, the
+// flag stayed pending and every pause ended in another whistle; announced
+// but left on the old marker, the ball never lay on the new line.)
+TEST_F(Officials, APenaltyFlaggedDuringAPlayIsAnnouncedAndTheBallGoesToTheEnforcedSpot) {
+  struct Case {
+    const char* name;
+    int kind;
+    int answer;  // -1 none asked (enforced at once), 0 accept, 1 decline
+    int line;    // the line of scrimmage then, whole units
+  } cases[] = {
+      {"false start, enforced at once", 7, -1, 20},
+      {"holding, accepted", 6, 0, -60},
+      {"holding, declined", 6, 1, 100},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(create());
+    for (int k = 0; k < 4; k++) SimWorld::place(X(k), 350, -300 + 100 * k);
+    offenseteam = 0;
+    defenseteam = 1;
+    PEN_setlevel(c.kind, 8);
+    SimWorld::place(P(0, 5), 0, 90);
+    ASSERT_EQ(PEN_throwflag(c.kind, P(0, 5), U(90), U(90)), 1) << c.name;
+    // The first pass is over: the play's own result applied, the ball down
+    // at its end.
+    down = 2;
+    linetogain = U(200);
+    scrimmagex = 0;
+    scrimmagey = U(100);
+    markerx = 0;
+    markery = U(100);
+    ballobject->x = 0;
+    ballobject->y = U(100);
+    ballobject->z = 0;
+    BALL_setstate(BS_PLACED);
+    playflags = PF_RULED;
+    // The end of the dead-ball pause with the flag not yet shown.
+    playover = 0;
+    FLOW_balldead(40, 210);
+    frameticks = 2;
+    for (int f = 0; f < 100 && whistle != 0; f++) FLOW_whistlestep();
+    ASSERT_EQ(whistle, 0) << c.name;
+    EXPECT_EQ(PEN_flagshown(), 1) << c.name << ": announced at the second whistle";
+    EXPECT_EQ(PEN_pending(), c.answer < 0 ? 0 : 1) << c.name;
+    if (c.answer == 0) PEN_accept();
+    if (c.answer == 1) PEN_decline();
+    EXPECT_EQ(PEN_pending(), 0) << c.name;
+    EXPECT_EQ(scrimmagey, U(c.line)) << c.name;
+    EXPECT_EQ(down, 2) << c.name << ": the down is repeated";
+    EXPECT_EQ(markery, scrimmagey) << c.name << ": the marker is the new line";
+    for (int f = 0; f < 3000 && !FLOW_readyforsnap(); f++) frame();
+    EXPECT_EQ(FLOW_readyforsnap(), 1) << c.name;
+    EXPECT_EQ(ballobject->y, U(c.line)) << c.name;
+    OFF_reset();
+    PEN_resetall();
+    FTXT_resetqueue();
+    playflags = 0;
+  }
 }
 
 TEST_F(Officials, ShowingTheOfficialsMakesThemSolidAndSlow) {

@@ -8,6 +8,8 @@
 #include "core/appstate.h"
 #include "core/debug.h"
 #include "core/gameclock.h"
+#include "core/hardware.h"
+#include "core/seams/matchintro_seam.h"
 #include "core/fixed.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
@@ -17,10 +19,13 @@
 #include "match/camera.h"
 #include "match/cameramodes.h"
 #include "match/fieldmarks.h"
+#include "match/game.h"
 #include "match/gamestart.h"
 #include "match/playselect.h"
 #include "match/replay.h"
 #include "match/replaynet.h"
+#include "render/images/font.h"
+#include "render/images/picobject.h"
 #include "render/objects.h"
 #include "render/views.h"
 #include "sim/ball.h"
@@ -315,6 +320,9 @@ struct LiveField {
 
 struct Overlay {
   bool open = false;
+  DisplayLayer* layer = nullptr;  // where its pictures were made
+  std::array<DisplayObject*, 4> pictures{};
+  DisplayObject* strip = nullptr;
   bool keyboard = false;
   int slot = 0;
   int config = 0;  // the slot's configuration in use
@@ -339,6 +347,8 @@ struct PlayState {
   std::array<int, 4> asked{};
   int holdcounter = 0;
   bool starthold = false;
+  DisplayLayer* marklayer = nullptr;
+  DisplayObject* mark = nullptr;  // the automatic replay's "REPLAY" picture
 };
 
 PlayState& P() {
@@ -534,6 +544,71 @@ void pollpass() {
   CTRL_poll();
 }
 
+
+// A picture of the holding archive in the overlay layer (null without
+// either: a test without the match's data shows none).
+DisplayObject* holdingpicture(std::uint32_t entry, int x, int y) {
+  if (!overlaylayer || !holdingpack) return nullptr;
+  const std::uint16_t before = PIC_getbank();
+  PIC_setbank(holdingpack);
+  PictureSpec desc{};
+  desc.entry = entry;
+  desc.x = static_cast<std::int16_t>(x);
+  desc.y = static_cast<std::int16_t>(y);
+  DisplayObject* o = OBJ_create(overlaylayer, 0, &desc);
+  PIC_setbank(before);
+  return o;
+}
+
+void dropin(DisplayLayer* layer, DisplayObject*& o) {
+  // The layer is gone when the match ended under the replay: its objects
+  // went with it.
+  if (o && layer && layer == overlaylayer) OBJ_destroy(layer, o);
+  o = nullptr;
+}
+
+void makeoverlaypictures(Overlay& o) {
+  if (!overlaylayer || !holdingpack) return;
+  o.layer = overlaylayer;
+  const int left = (SYS_screenwidth() - 640) / 2;
+  const int y = SYS_screenheight() - RPLY_CONTROLHEIGHT - 16;
+  const std::uint32_t first = o.keyboard ? RPLY_KEYPICTURES : RPLY_PADPICTURES;
+  for (std::size_t i = 0; i < o.pictures.size(); i++) {
+    o.pictures[i] = holdingpicture(first + static_cast<std::uint32_t>(i), left + RPLY_CONTROLX[i], y);
+    if (o.pictures[i] && i != 2) PIC_show(o.pictures[i]);
+  }
+  const std::int16_t font = matchfonts[2];
+  if (font >= 0 && FONT_getslot(font)) {
+    PictureSpec desc{};
+    desc.flags = PIC_TEXT;
+    desc.text = RPLY_STRIPTEXT;
+    desc.font = font;
+    desc.x = static_cast<std::int16_t>(left);
+    desc.y = 0;
+    o.strip = OBJ_create(overlaylayer, 0, &desc);
+    if (o.strip) PIC_show(o.strip);
+  }
+}
+
+// The automatic replay's mark at the bottom right of the screen.
+void showmark() {
+  PlayState& p = P();
+  dropin(p.marklayer, p.mark);
+  p.mark = holdingpicture(RPLY_REPLAYPICTURE, 0, 0);
+  if (!p.mark) return;
+  p.marklayer = overlaylayer;
+  const PictureObject* pic = PIC_instance(p.mark);
+  const int w = pic ? pic->width : 0, h = pic ? pic->height : 0;
+  PIC_setposition(p.mark, static_cast<std::int16_t>(SYS_screenwidth() - RPLY_MARKINSET - w),
+                  static_cast<std::int16_t>(SYS_screenheight() - RPLY_MARKINSET - h));
+  PIC_show(p.mark);
+}
+
+void dropoverlaypictures(Overlay& o) {
+  for (DisplayObject*& pic : o.pictures) dropin(o.layer, pic);
+  dropin(o.layer, o.strip);
+}
+
 }  // namespace
 
 const ReplayView& RPLY_view() { return P().view; }
@@ -542,6 +617,11 @@ void RPLY_setmachinetest(bool on) { P().machinetest = on; }
 void RPLY_setkeeplive(bool on) { P().keeplive = on; }
 void RPLY_setslot(int slot) { P().slotwanted = slot; }
 std::array<int, 4> RPLY_runsasked() { return P().asked; }
+std::array<DisplayObject*, 5> RPLY_overlayobjects() {
+  const Overlay& o = P().overlay;
+  return {o.pictures[0], o.pictures[1], o.pictures[2], o.pictures[3], o.strip};
+}
+DisplayObject* RPLY_replaymark() { return P().mark; }
 void RPLY_setframehook(std::function<void(int)> hook) { P().hook = std::move(hook); }
 
 int RPLY_moved() { return P().view.speed; }
@@ -649,11 +729,27 @@ void RPLY_openoverlay() {
     CTRL_setconfig(o.slot, &RPLY_keyconfig(), o.config);
   }
   o.stripshown = true;
+  makeoverlaypictures(o);
+}
+
+void RPLY_showoverlay(std::uint32_t held) {
+  PlayState& p = P();
+  Overlay& o = p.overlay;
+  o.cursorpicture = (held & RPLYB_CURSOR) != 0;
+  o.stripshown = !(held & RPLYB_HIDE) && !p.machinetest;
+  if (!o.stripshown) p.view.cursorshown = false;
+  const auto show = [](DisplayObject* pic, bool on) {
+    if (pic) on ? PIC_show(pic) : PIC_hide(pic);
+  };
+  show(o.pictures[2], o.cursorpicture);
+  show(o.pictures[3], !o.cursorpicture);
+  show(o.strip, o.stripshown);
 }
 
 void RPLY_closeoverlay() {
   Overlay& o = P().overlay;
   if (!o.open) return;
+  dropoverlaypictures(o);
   if (o.keyboard) CTRL_setconfig(o.slot, &o.stored, o.config);
   o = Overlay{};
 }
@@ -726,9 +822,7 @@ void RPLY_play() {
     p.lastheld = held;
     if (!first && (pressed & RPLYB_EXIT)) break;
     RPLY_controls(held, pressed, released);
-    p.overlay.cursorpicture = (held & RPLYB_CURSOR) != 0;
-    p.overlay.stripshown = !(held & RPLYB_HIDE) && !p.machinetest;
-    if (!p.overlay.stripshown) v.cursorshown = false;
+    RPLY_showoverlay(held);
     VIEW_renderframe();
   }
 
@@ -819,6 +913,7 @@ void RPLY_run(int team, int highlight, int slot) {
   v.speed = RPLY_PLAY;
   v.automatic = true;
   RPLY_saveplayers();
+  showmark();
   ballcarrier = nullptr;
   p.track.load(r);
   p.pairs = {};
@@ -861,6 +956,7 @@ void RPLY_run(int team, int highlight, int slot) {
     VIEW_renderframe();
   }
 
+  dropin(p.marklayer, p.mark);
   detachcamera();
   RPLY_restoreplayers();
   UCTL_resetoverlay();
@@ -874,6 +970,7 @@ void RPLY_playreset() {
   PlayState& p = P();
   if (p.overlay.open) RPLY_closeoverlay();
   if (p.camera.view) detachcamera();
+  dropin(p.marklayer, p.mark);
   p = PlayState{};
   passes = 0;
   FMARK_setreplaytime(false, 0);

@@ -48,6 +48,7 @@
 #include "match/fieldframe.h"
 
 class ReplayRecorder;
+struct DisplayObject;
 struct GameCamera;
 
 // Speed index (RPLY_moved).
@@ -82,6 +83,24 @@ inline constexpr int RPLY_CURSORMAXX = 400;
 inline constexpr int RPLY_CURSORMAXY = 960;
 inline constexpr int RPLY_AUTOHOLD = 120;         // ticks of rest at each end of the automatic replay
 inline constexpr int RPLY_TRIPODY = 1184;
+
+// ---- The overlay's pictures -----------------------------------------------------------
+
+// The replay's pictures are entries of the match's holding archive
+// ("holding.dat", `holdingpack`), which stays open for the whole match:
+// four control pictures for pads and the mouse from entry 49, the same
+// four for the keyboard from 53 (the speeds; leaving and hiding; the
+// cursor's moves, shown while the cursor button is held; the camera's turn
+// and zoom), and the automatic replay's "REPLAY" mark at 57. The control
+// pictures stand in a row 16 pixels above the bottom of a 640-pixel frame
+// centred on the screen, the third in the fourth's place.
+inline constexpr std::uint32_t RPLY_PADPICTURES = 49;
+inline constexpr std::uint32_t RPLY_KEYPICTURES = 53;
+inline constexpr std::uint32_t RPLY_REPLAYPICTURE = 57;
+inline constexpr int RPLY_CONTROLWIDTH = 192, RPLY_CONTROLHEIGHT = 20;
+inline constexpr int RPLY_CONTROLX[4] = {16, 224, 432, 432};
+inline constexpr int RPLY_MARKINSET = 32;  // the mark's gap to the right and bottom edges
+inline constexpr const char* RPLY_STRIPTEXT = "INSTANT REPLAY";
 
 // ---- The playback track ---------------------------------------------------------------
 
@@ -200,6 +219,10 @@ void RPLY_controls(std::uint32_t held, std::uint32_t pressed, std::uint32_t rele
 void RPLY_updatecamera(GameCamera* camera);
 void RPLY_autocamera(GameCamera* camera);
 void RPLY_openoverlay();
+// One frame of the overlay by the held buttons: the cursor picture in place
+// of the camera's while the cursor button is held; the strip and the
+// cursor hidden while the hide button is held and in the machine test.
+void RPLY_showoverlay(std::uint32_t held);
 void RPLY_closeoverlay();
 void RPLY_saveplayers();
 // Whether RPLY_play keeps the live field aside (cleared while a loaded
@@ -239,5 +262,9 @@ void RPLY_setframehook(std::function<void(int frames)> hook);
 // Tests: automatic replays asked for since the reset {count, team,
 // highlight, slot of the last}, whether or not a recording was there.
 std::array<int, 4> RPLY_runsasked();
+// Tests: the overlay's four control pictures and its strip, and the
+// automatic replay's mark (null where none is shown).
+std::array<DisplayObject*, 5> RPLY_overlayobjects();
+DisplayObject* RPLY_replaymark();
 // Everything of the playback back to its start (tests).
 void RPLY_playreset();

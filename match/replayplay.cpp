@@ -9,6 +9,7 @@
 #include "core/debug.h"
 #include "core/gameclock.h"
 #include "core/hardware.h"
+#include "core/proc.h"
 #include "core/seams/matchintro_seam.h"
 #include "core/fixed.h"
 #include "core/input/ctrl.h"
@@ -32,6 +33,8 @@
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
 #include "sim/overlay.h"
+#include "audio/speech.h"
+#include "ui/pointer.h"
 
 std::uint8_t replaymenuteam = 0;
 
@@ -796,6 +799,7 @@ void RPLY_play() {
   r.playing = 1;
   v = ReplayView{};
   v.speed = RPLY_PAUSE;
+  PTR_pushmode(0, PTRM_REPLAY);
   const bool keptlive = p.keeplive;
   if (keptlive) RPLY_saveplayers();
   ballcarrier = nullptr;
@@ -835,6 +839,7 @@ void RPLY_play() {
   FMARK_setreplaytime(false, 0);
   r.playing = 0;
   replaywatched = 1;
+  PTR_popmode(PTRM_REPLAY);
 }
 
 void RPLY_chooseshot(int team, int highlight, int slot) {
@@ -911,6 +916,7 @@ void RPLY_run(int team, int highlight, int slot) {
   r.playing = 1;
   v = ReplayView{};
   v.speed = RPLY_PLAY;
+  PTR_pushmode(0, PTRM_REPLAY);
   v.automatic = true;
   RPLY_saveplayers();
   showmark();
@@ -928,6 +934,8 @@ void RPLY_run(int team, int highlight, int slot) {
   for (;;) {
     pollpass();
     if (mustleave()) break;
+    SPEECH_service();
+    GAME_idleframe();
     if (v.shot.kind != 3) RPLY_autocamera(&p.camera);
     bool ended = false;
     if (!bothhuman) {
@@ -954,6 +962,7 @@ void RPLY_run(int team, int highlight, int slot) {
       if (v.spot.held) v.speed = RPLY_PAUSE;
     }
     VIEW_renderframe();
+    PROC_tick();
   }
 
   dropin(p.marklayer, p.mark);
@@ -961,6 +970,7 @@ void RPLY_run(int team, int highlight, int slot) {
   RPLY_restoreplayers();
   UCTL_resetoverlay();
   v.speed = RPLY_STOPPED;
+  PTR_popmode(PTRM_REPLAY);
   v.automatic = false;
   FMARK_setreplaytime(false, 0);
   r.playing = 0;

@@ -24,6 +24,7 @@
 #include "tests/support/tga.h"
 #include "tools/mkdata/formats/imagewriters.h"
 #include "tools/mkdata/replaypix.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -143,6 +144,32 @@ TEST_F(ReplayOverlay, TheAutomaticReplayShowsItsMarkWhileItRuns) {
   EXPECT_EQ(at, (std::array<std::int16_t, 2>{640 - 32 - mkdata::MKRPLY_REPLAYWIDTH, 480 - 32 - mkdata::MKRPLY_REPLAYHEIGHT}));
   EXPECT_EQ(RPLY_replaymark(), nullptr);
   EXPECT_EQ(objectsin(overlaylayer), before);
+}
+
+TEST_F(ReplayOverlay, BothLoopsHoldTheReplaysPointerMode) {
+  for (bool automatic : {false, true}) {
+    PTR_init();
+    ASSERT_EQ(PTR_mode(), PTRM_IDLE);
+    RPLY_alloc();
+    ReplayRecorder& r = RPLY_recorder();
+    r.start(ReplayStart{});
+    for (int n = 0; n < 4; n++) r.record(2, FieldFrame{});
+    r.stop(ReplayBanks{});
+    int inside = -1;
+    RPLY_setframehook([&](int n) {
+      inside = PTR_mode();
+      if (n == 1) appstatus = APP_CLOSEREQUESTED;
+      ASSERT_LT(n, 10);
+    });
+    if (automatic) RPLY_run(1, 8, 2);
+    else RPLY_play();
+    EXPECT_EQ(inside, PTRM_REPLAY) << automatic;
+    EXPECT_EQ(PTR_mode(), PTRM_IDLE) << automatic << ": popped on the way out";
+    PTR_shutdown();
+    appstatus = APP_RUNNING;
+    RPLY_playreset();
+    RPLY_reset();
+  }
 }
 
 }  // namespace

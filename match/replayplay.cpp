@@ -628,6 +628,14 @@ DisplayObject* RPLY_replaymark() { return P().mark; }
 void RPLY_setframehook(std::function<void(int)> hook) { P().hook = std::move(hook); }
 
 int RPLY_moved() { return P().view.speed; }
+
+FieldPlayer* RPLY_focusplayer() {
+  if (!RPLY_playing()) return nullptr;
+  const int t = P().view.target;
+  return t >= 0 && t < FF_PLAYERS ? objectplayer(t) : nullptr;
+}
+
+void RPLY_settarget(int target) { settarget(target); }
 std::int32_t RPLY_movedtime() { return P().view.speed ? static_cast<std::int32_t>(gameclock) : -1; }
 
 void RPLY_locate() {

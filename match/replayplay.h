@@ -225,6 +225,15 @@ void RPLY_openoverlay();
 void RPLY_showoverlay(std::uint32_t held);
 void RPLY_closeoverlay();
 void RPLY_saveplayers();
+// The replay's focus player: while a replay shows (the recorder's playing
+// flag), the player its camera follows (the target, or the player the
+// automatic replay picked); null when it follows the ball or the cursor,
+// and outside a replay. The animation choices ask for it (slot 47).
+struct FieldPlayer;
+FieldPlayer* RPLY_focusplayer();
+// Target = the object (0-21 a player, RPLY_PICKBALL the ball), the cursor
+// put on it and hidden, the cursor delay 20 ticks.
+void RPLY_settarget(int target);
 // Whether RPLY_play keeps the live field aside (cleared while a loaded
 // replay shows: its loader keeps the running match itself).
 void RPLY_setkeeplive(bool on);

@@ -17,6 +17,7 @@
 #include "core/random.h"
 #include "core/safediv.h"
 #include "frontend/lobby.h"
+#include "league/matchteam.h"
 #include "match/camera.h"
 #include "match/cameramodes.h"
 #include "match/fieldmarks.h"
@@ -32,6 +33,7 @@
 #include "sim/ball.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
+#include "sim/officials.h"
 #include "sim/overlay.h"
 #include "audio/speech.h"
 #include "ui/pointer.h"
@@ -314,7 +316,12 @@ struct KeptObject {
 };
 
 struct LiveField {
-  std::array<KeptObject, FF_OBJECTS> objects{};
+  std::array<KeptObject, FF_OBJECTS> objects{};  // players and officials
+  std::array<KeptObject, 4> chainmen{};
+  KeptObject downmarker;
+  std::array<std::int32_t, 8> chainpositions{};
+  std::int32_t markerx = 0, markery = 0;
+  std::array<std::array<std::uint16_t, FIELD_PLAYERS>, 2> seats{};
   KeptObject ball, ballalt, shadow;
   std::uint16_t angles[3] = {};
   FieldPlayer* carrier = nullptr;
@@ -765,6 +772,34 @@ void RPLY_closeoverlay() {
   o = Overlay{};
 }
 
+void RPLY_placechains() {
+  const ReplayRecorder& r = RPLY_recorder();
+  if (!r.allocated()) return;
+  const auto b = r.bytes();
+  const auto s32 = [&](std::size_t at) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+                                     static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24);
+  };
+  // The recorded lines are already on the plain view the frames use.
+  const std::int32_t l = s32(RPLY_LINETOGAINAT), scrimmage = s32(RPLY_SCRIMMAGEAT);
+  const std::int32_t back = reversedrecording() ? units(160) : -units(160);
+  const std::int32_t xs[4] = {-units(428), units(428), -static_cast<std::int32_t>(414.4 * 65536), -units(428)};
+  const std::int32_t ys[4] = {l, l, scrimmage, l + back};
+  for (std::size_t k = 0; k < 4; k++) {
+    chainpositions[2 * k] = xs[k];
+    chainpositions[2 * k + 1] = ys[k];
+  }
+  downmarkerx = -static_cast<std::int32_t>(404.8 * 65536);
+  downmarkery = l;
+  FLOW_placechaincrew();
+  // The recorded men in their places, so that the replayed figures are the
+  // players of the recorded play.
+  for (std::size_t i = 0; i < 2 * FIELD_PLAYERS; i++) {
+    const std::uint16_t seat = static_cast<std::uint16_t>(b[RPLY_SEATSAT + 2 * i] | b[RPLY_SEATSAT + 2 * i + 1] << 8);
+    if (seat < ROSTER_SLOTS) matchteams[i / FIELD_PLAYERS].seat[i % FIELD_PLAYERS] = seat;
+  }
+}
+
 void RPLY_saveplayers() {
   PlayState& p = P();
   if (!p.live) {
@@ -774,6 +809,15 @@ void RPLY_saveplayers() {
       FieldPlayer* q = objectplayer(i);
       keep(l.objects[static_cast<std::size_t>(i)], q ? q->model : nullptr);
     }
+    for (int k = 0; k < 4; k++) {
+      FieldPlayer* q = PLYR_get(2, 4 + k);
+      keep(l.chainmen[static_cast<std::size_t>(k)], q ? q->model : nullptr);
+    }
+    keep(l.downmarker, downmarker);
+    l.chainpositions = chainpositions;
+    l.markerx = downmarkerx;
+    l.markery = downmarkery;
+    for (int t = 0; t < 2; t++) l.seats[static_cast<std::size_t>(t)] = matchteams[t].seat;
     keep(l.ball, ballobject);
     keep(l.ballalt, ballaltobject);
     keep(l.shadow, ballshadow);
@@ -790,6 +834,12 @@ void RPLY_restoreplayers() {
   if (!p.live) return;
   const LiveField& l = *p.live;
   for (const KeptObject& k : l.objects) putback(k);
+  for (const KeptObject& k : l.chainmen) putback(k);
+  putback(l.downmarker);
+  chainpositions = l.chainpositions;
+  downmarkerx = l.markerx;
+  downmarkery = l.markery;
+  for (int t = 0; t < 2; t++) matchteams[t].seat = l.seats[static_cast<std::size_t>(t)];
   putback(l.ball);
   putback(l.ballalt);
   putback(l.shadow);
@@ -821,6 +871,7 @@ void RPLY_play() {
   settarget(RPLY_PICKBALL);
   UCTL_resetoverlay();
   CAM_setmodesnap(&p.camera, 0, 11, reversedrecording() ? 2048 : 0);
+  RPLY_placechains();
   resetcamera();
   storebanks();
 
@@ -934,6 +985,7 @@ void RPLY_run(int team, int highlight, int slot) {
   p.camera = GameCamera{};
   CAM_setmodeupdate(11, RPLY_updatecamera);
   RPLY_chooseshot(team, highlight, slot);
+  RPLY_placechains();
   const int side = v.shot.endside;
   const bool bothhuman = CTRL_inmatchlist(0) && CTRL_inmatchlist(1);
 

@@ -27,10 +27,12 @@
 // - The playback track is rebuilt once when a replay starts (all frames of
 //   the ring, as RPLY_loadframe gives them); the buffer does not change
 //   while a replay shows.
-// - The live field a replay is shown over is kept per field object as its
-//   position, flags and class words (facing, animation keys), with the
-//   ball, its angles and carrier, the ball's shadow and the reversed state
-//   of `fieldview`; it is put back exactly when the replay ends.
+// - The live field a replay is shown over is kept per field object (the
+//   22 players, the four officials, the four chain men and the down
+//   marker) as its position, flags and class words (facing, animation
+//   keys), with the chain crew's places, both teams' seating, the ball,
+//   its angles and carrier, the ball's shadow and the reversed state of
+//   `fieldview`; it is put back exactly when the replay ends.
 // - The cursor is a point on the field (whole units) with a visibility
 //   flag; the replay camera follows the display object of its target.
 // - While a replay shows, each frame shown gives the field marks the
@@ -238,6 +240,10 @@ void RPLY_settarget(int target);
 // replay shows: its loader keeps the running match itself).
 void RPLY_setkeeplive(bool on);
 void RPLY_restoreplayers();
+// The chain crew and the down marker where the recording's line to gain
+// and line of scrimmage put them, and both teams' seating as recorded
+// (all kept in the live field while a replay shows).
+void RPLY_placechains();
 
 // The team of the user who opened the in-game menu (the menus set it): the
 // instant replay starts looking from that team's end.

@@ -18,6 +18,7 @@
 #include "core/input/ctrlconfig.h"
 #include "core/seams/lobby_seam.h"
 #include "frontend/lobby.h"
+#include "league/matchteam.h"
 #include "match/fieldmarks.h"
 #include "match/replay.h"
 #include "match/replayplay.h"
@@ -26,6 +27,7 @@
 #include "render/views.h"
 #include "sim/ball.h"
 #include "sim/fieldplayer.h"
+#include "sim/officials.h"
 #include "tests/support/input_fixture.h"
 
 namespace {
@@ -519,6 +521,69 @@ TEST_F(ReplayLoop, AButtonCutsTheAutomaticReplayShort) {
   RPLY_run(1, 47, 0);
   EXPECT_LT(passes, 20);
   EXPECT_EQ(RPLY_view().shot.kind, 3);
+}
+
+TEST_F(ReplayLoop, TheChainsAndSeatsOfTheRecordingShowAndTheLiveOnesComeBack) {
+  constexpr std::int32_t U = 65536;
+  for (bool reversed : {false, true}) {
+    for (bool automatic : {false, true}) {
+      SCOPED_TRACE(std::string(reversed ? "reversed " : "plain ") + (automatic ? "automatic" : "instant"));
+      startslots("");
+      RPLY_alloc();
+      ReplayRecorder& r = RPLY_recorder();
+      ReplayStart from{};
+      from.reversed = reversed;
+      from.scrimmage = 90 * U;
+      from.linetogain = 100 * U;
+      from.seats.fill(0xFFFF);  // none recorded: the live seat stays
+      from.seats[3] = 12;
+      from.seats[11 + 4] = 30;
+      r.start(from);
+      for (int n = 0; n < 4; n++) r.record(2, FieldFrame{});
+      r.stop(ReplayBanks{});
+      // The live field: the chains somewhere else, seats of its own.
+      const std::array<std::int32_t, 8> live = {1, 2, 3, 4, 5, 6, 7, 8};
+      chainpositions = live;
+      downmarkerx = 9;
+      downmarkery = 10;
+      const MatchTeam kept[2] = {matchteams[0], matchteams[1]};
+      matchteams[0].seat.fill(1);
+      matchteams[1].seat.fill(2);
+      std::array<std::int32_t, 10> inside{};
+      std::array<std::uint16_t, 4> seatsinside{};
+      RPLY_setframehook([&](int n) {
+        if (n == 2) {
+          std::copy(chainpositions.begin(), chainpositions.end(), inside.begin());
+          inside[8] = downmarkerx;
+          inside[9] = downmarkery;
+          seatsinside = {matchteams[0].seat[3], matchteams[0].seat[4], matchteams[1].seat[4], matchteams[1].seat[0]};
+          appstatus.store(APP_CLOSEREQUESTED);
+        }
+        ASSERT_LT(n, 10);
+      });
+      if (automatic) RPLY_run(0, 3, 4);
+      else RPLY_play();
+      // The recording's lines are on the plain view its frames use: a
+      // reversed one stored them negated, and the trailing chain man stands
+      // beyond the line to gain.
+      const std::int32_t l = reversed ? -100 * U : 100 * U, s = reversed ? -90 * U : 90 * U;
+      const std::int32_t trail = reversed ? l + 160 * U : l - 160 * U;
+      const std::int32_t x414 = -static_cast<std::int32_t>(414.4 * U), x404 = -static_cast<std::int32_t>(404.8 * U);
+      EXPECT_EQ(inside, (std::array<std::int32_t, 10>{-428 * U, l, 428 * U, l, x414, s, -428 * U, trail, x404, l}));
+      EXPECT_EQ(seatsinside, (std::array<std::uint16_t, 4>{12, 1, 30, 2}));
+      EXPECT_EQ(chainpositions, live);
+      EXPECT_EQ(downmarkerx, 9);
+      EXPECT_EQ(downmarkery, 10);
+      EXPECT_EQ(matchteams[0].seat[3], 1);
+      EXPECT_EQ(matchteams[1].seat[4], 2);
+      matchteams[0] = kept[0];
+      matchteams[1] = kept[1];
+      chainpositions = {};
+      downmarkerx = downmarkery = 0;
+      TearDown();
+      SetUp();
+    }
+  }
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "core/input/devices.h"
 #include "core/random.h"
 #include "core/safediv.h"
+#include "core/seams/playcall_seam.h"
+#include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
 #include "match/camera.h"
@@ -31,10 +33,12 @@
 #include "render/objects.h"
 #include "render/views.h"
 #include "sim/ball.h"
+#include "sim/closeup.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
 #include "sim/officials.h"
 #include "sim/overlay.h"
+#include "sim/vocab.h"
 #include "audio/speech.h"
 #include "ui/pointer.h"
 
@@ -976,6 +980,8 @@ void RPLY_run(int team, int highlight, int slot) {
   v = ReplayView{};
   v.speed = RPLY_PLAY;
   PTR_pushmode(0, PTRM_REPLAY);
+  SIDE_endcutaway();
+  INJ_endscene();
   v.automatic = true;
   RPLY_saveplayers();
   showmark();
@@ -999,14 +1005,20 @@ void RPLY_run(int team, int highlight, int slot) {
     if (v.shot.kind != 3) RPLY_autocamera(&p.camera);
     bool ended = false;
     if (!bothhuman) {
-      ended = (CTRL_allbuttons() & RPLYB_AUTOEND) != 0;
+      const std::uint32_t all = CTRL_allbuttons();
+      ended = (all & RPLYB_AUTOEND) != 0;
+      // In the demo any button abandons the match as well.
+      if (FE_gamemode == 4 && (all & ~GAME_DEMOBUTTONS)) period = 7;
     } else {
       for (std::size_t i = 0; i < std::size(matchcontrollers) && matchcontrollers[i] != 0xFF; i++) {
         const std::uint8_t c = matchcontrollers[i];
         if (c < 16 && controllerteam[c] == side && (CTRL_buttons(c) & RPLYB_EXIT)) ended = true;
       }
     }
-    if (ended) break;
+    if (ended) {
+      SPEECH_stop();
+      break;
+    }
     if (v.speed == RPLY_PAUSE || p.starthold) {
       p.camera.flags2 |= CAMF2_HOLD;
       p.holdcounter += static_cast<int>(std::min<std::uint32_t>(frameticks, 1000));

@@ -17,6 +17,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
 #include "core/seams/lobby_seam.h"
+#include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
 #include "match/fieldmarks.h"
@@ -28,6 +29,7 @@
 #include "sim/ball.h"
 #include "sim/fieldplayer.h"
 #include "sim/officials.h"
+#include "sim/vocab.h"
 #include "tests/support/input_fixture.h"
 
 namespace {
@@ -511,16 +513,27 @@ TEST_F(ReplayLoop, TheAutomaticReplayRestsAtBothEnds) {
 }
 
 TEST_F(ReplayLoop, AButtonCutsTheAutomaticReplayShort) {
-  start("frame 10 key 0x01 down\n", 10);
-  int passes = 0;
-  RPLY_setframehook([&](int n) {
-    pace();
-    passes = n + 1;
-    ASSERT_LT(n, 1000);
-  });
-  RPLY_run(1, 47, 0);
-  EXPECT_LT(passes, 20);
-  EXPECT_EQ(RPLY_view().shot.kind, 3);
+  // In the demo (game mode 4) the button abandons the match as well.
+  for (std::uint16_t gamemode : {0, 4}) {
+    const std::uint16_t keptmode = FE_gamemode, keptperiod = period;
+    FE_gamemode = gamemode;
+    period = 2;
+    start("frame 10 key 0x01 down\n", 10);
+    int passes = 0;
+    RPLY_setframehook([&](int n) {
+      pace();
+      passes = n + 1;
+      ASSERT_LT(n, 1000);
+    });
+    RPLY_run(1, 47, 0);
+    EXPECT_LT(passes, 20) << gamemode;
+    EXPECT_EQ(RPLY_view().shot.kind, 3) << gamemode;
+    EXPECT_EQ(period, gamemode == 4 ? 7 : 2) << gamemode;
+    FE_gamemode = keptmode;
+    period = keptperiod;
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(ReplayLoop, TheChainsAndSeatsOfTheRecordingShowAndTheLiveOnesComeBack) {

@@ -27,6 +27,7 @@
 #include "render/objects.h"
 #include "render/views.h"
 #include "sim/ball.h"
+#include "sim/control.h"
 #include "sim/fieldplayer.h"
 #include "sim/officials.h"
 #include "sim/vocab.h"
@@ -531,6 +532,42 @@ TEST_F(ReplayLoop, AButtonCutsTheAutomaticReplayShort) {
     EXPECT_EQ(period, gamemode == 4 ? 7 : 2) << gamemode;
     FE_gamemode = keptmode;
     period = keptperiod;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ReplayLoop, WithPeopleOnBothSidesOnlyTheEndingSideMayCutItShort) {
+  // The keyboard (slot 0) presses Escape at frame 10; slot 1 is the other
+  // side's controller. After a highlight 8 of team 0 only team 1 may end
+  // the replay, after any other highlight only team 0.
+  struct Case {
+    int highlight;
+    std::uint8_t keyboardteam;
+    bool cut;
+  } cases[] = {{8, 1, true}, {8, 0, false}, {3, 0, true}, {3, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "highlight " << c.highlight << " keyboard on team " << int(c.keyboardteam));
+    const auto keptlist = std::to_array(matchcontrollers);
+    const auto keptteams = std::to_array(controllerteam);
+    start("frame 10 key 0x01 down\n", 10);
+    CTRL_setslotmode(0, 0);  // the match's keys: Escape is the exit button
+    std::fill(std::begin(matchcontrollers), std::end(matchcontrollers), 0xFF);
+    matchcontrollers[0] = 0;
+    matchcontrollers[1] = 1;
+    controllerteam[0] = c.keyboardteam;
+    controllerteam[1] = c.keyboardteam ^ 1;
+    int passes = 0;
+    RPLY_setframehook([&](int n) {
+      pace();
+      passes = n + 1;
+      ASSERT_LT(n, 1000);
+    });
+    RPLY_run(0, c.highlight, 4);
+    if (c.cut) EXPECT_LT(passes, 20);
+    else EXPECT_GE(passes, 20 + 2 * 120);
+    std::copy(keptlist.begin(), keptlist.end(), std::begin(matchcontrollers));
+    std::copy(keptteams.begin(), keptteams.end(), std::begin(controllerteam));
     TearDown();
     SetUp();
   }

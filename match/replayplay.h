@@ -35,6 +35,10 @@
 //   `fieldview`; it is put back exactly when the replay ends.
 // - The cursor is a point on the field (whole units) with a visibility
 //   flag; the replay camera follows the display object of its target.
+// - The automatic replay ticks the process list once a frame after drawing
+//   (PROC_tick, as the match's own frame does), and does not wait for the
+//   game clock to move on before it returns: the next frame of the match
+//   takes its ticks from the clock as any frame does.
 // - While a replay shows, each frame shown gives the field marks the
 //   replayed moment (the recording's start clock plus the position in
 //   whole ticks), so marks made later are hidden; both loops clear it on

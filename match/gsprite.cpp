@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "core/seams/contact_seam.h"
 #include "core/seams/matchscene_seam.h"
+#include "match/replayplay.h"
 #include "league/matchteam.h"
 #include "match/playbook.h"
 #include "render/3d/anim.h"

@@ -8,26 +8,40 @@
 #include "core/appstate.h"
 #include "core/debug.h"
 #include "core/gameclock.h"
+#include "core/hardware.h"
+#include "core/proc.h"
+#include "core/seams/matchintro_seam.h"
 #include "core/fixed.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/random.h"
 #include "core/safediv.h"
+#include "core/seams/playcall_seam.h"
+#include "frontend/femain.h"
 #include "frontend/lobby.h"
+#include "league/matchteam.h"
 #include "match/camera.h"
 #include "match/cameramodes.h"
 #include "match/fieldmarks.h"
+#include "match/game.h"
 #include "match/gamestart.h"
 #include "match/labelreplay.h"
 #include "match/playselect.h"
 #include "match/replay.h"
 #include "match/replaynet.h"
+#include "render/images/font.h"
+#include "render/images/picobject.h"
 #include "render/objects.h"
 #include "render/views.h"
 #include "sim/ball.h"
+#include "sim/closeup.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
+#include "sim/officials.h"
 #include "sim/overlay.h"
+#include "sim/vocab.h"
+#include "audio/speech.h"
+#include "ui/pointer.h"
 
 std::uint8_t replaymenuteam = 0;
 
@@ -307,7 +321,12 @@ struct KeptObject {
 };
 
 struct LiveField {
-  std::array<KeptObject, FF_OBJECTS> objects{};
+  std::array<KeptObject, FF_OBJECTS> objects{};  // players and officials
+  std::array<KeptObject, 4> chainmen{};
+  KeptObject downmarker;
+  std::array<std::int32_t, 8> chainpositions{};
+  std::int32_t markerx = 0, markery = 0;
+  std::array<std::array<std::uint16_t, FIELD_PLAYERS>, 2> seats{};
   KeptObject ball, ballalt, shadow;
   std::uint16_t angles[3] = {};
   FieldPlayer* carrier = nullptr;
@@ -316,6 +335,9 @@ struct LiveField {
 
 struct Overlay {
   bool open = false;
+  DisplayLayer* layer = nullptr;  // where its pictures were made
+  std::array<DisplayObject*, 4> pictures{};
+  DisplayObject* strip = nullptr;
   bool keyboard = false;
   int slot = 0;
   int config = 0;  // the slot's configuration in use
@@ -340,6 +362,8 @@ struct PlayState {
   std::array<int, 4> asked{};
   int holdcounter = 0;
   bool starthold = false;
+  DisplayLayer* marklayer = nullptr;
+  DisplayObject* mark = nullptr;  // the automatic replay's "REPLAY" picture
 };
 
 PlayState& P() {
@@ -562,6 +586,71 @@ void pollpass() {
   CTRL_poll();
 }
 
+
+// A picture of the holding archive in the overlay layer (null without
+// either: a test without the match's data shows none).
+DisplayObject* holdingpicture(std::uint32_t entry, int x, int y) {
+  if (!overlaylayer || !holdingpack) return nullptr;
+  const std::uint16_t before = PIC_getbank();
+  PIC_setbank(holdingpack);
+  PictureSpec desc{};
+  desc.entry = entry;
+  desc.x = static_cast<std::int16_t>(x);
+  desc.y = static_cast<std::int16_t>(y);
+  DisplayObject* o = OBJ_create(overlaylayer, 0, &desc);
+  PIC_setbank(before);
+  return o;
+}
+
+void dropin(DisplayLayer* layer, DisplayObject*& o) {
+  // The layer is gone when the match ended under the replay: its objects
+  // went with it.
+  if (o && layer && layer == overlaylayer) OBJ_destroy(layer, o);
+  o = nullptr;
+}
+
+void makeoverlaypictures(Overlay& o) {
+  if (!overlaylayer || !holdingpack) return;
+  o.layer = overlaylayer;
+  const int left = (SYS_screenwidth() - 640) / 2;
+  const int y = SYS_screenheight() - RPLY_CONTROLHEIGHT - 16;
+  const std::uint32_t first = o.keyboard ? RPLY_KEYPICTURES : RPLY_PADPICTURES;
+  for (std::size_t i = 0; i < o.pictures.size(); i++) {
+    o.pictures[i] = holdingpicture(first + static_cast<std::uint32_t>(i), left + RPLY_CONTROLX[i], y);
+    if (o.pictures[i] && i != 2) PIC_show(o.pictures[i]);
+  }
+  const std::int16_t font = matchfonts[2];
+  if (font >= 0 && FONT_getslot(font)) {
+    PictureSpec desc{};
+    desc.flags = PIC_TEXT;
+    desc.text = RPLY_STRIPTEXT;
+    desc.font = font;
+    desc.x = static_cast<std::int16_t>(left);
+    desc.y = 0;
+    o.strip = OBJ_create(overlaylayer, 0, &desc);
+    if (o.strip) PIC_show(o.strip);
+  }
+}
+
+// The automatic replay's mark at the bottom right of the screen.
+void showmark() {
+  PlayState& p = P();
+  dropin(p.marklayer, p.mark);
+  p.mark = holdingpicture(RPLY_REPLAYPICTURE, 0, 0);
+  if (!p.mark) return;
+  p.marklayer = overlaylayer;
+  const PictureObject* pic = PIC_instance(p.mark);
+  const int w = pic ? pic->width : 0, h = pic ? pic->height : 0;
+  PIC_setposition(p.mark, static_cast<std::int16_t>(SYS_screenwidth() - RPLY_MARKINSET - w),
+                  static_cast<std::int16_t>(SYS_screenheight() - RPLY_MARKINSET - h));
+  PIC_show(p.mark);
+}
+
+void dropoverlaypictures(Overlay& o) {
+  for (DisplayObject*& pic : o.pictures) dropin(o.layer, pic);
+  dropin(o.layer, o.strip);
+}
+
 }  // namespace
 
 const ReplayView& RPLY_view() { return P().view; }
@@ -570,9 +659,22 @@ void RPLY_setmachinetest(bool on) { P().machinetest = on; }
 void RPLY_setkeeplive(bool on) { P().keeplive = on; }
 void RPLY_setslot(int slot) { P().slotwanted = slot; }
 std::array<int, 4> RPLY_runsasked() { return P().asked; }
+std::array<DisplayObject*, 5> RPLY_overlayobjects() {
+  const Overlay& o = P().overlay;
+  return {o.pictures[0], o.pictures[1], o.pictures[2], o.pictures[3], o.strip};
+}
+DisplayObject* RPLY_replaymark() { return P().mark; }
 void RPLY_setframehook(std::function<void(int)> hook) { P().hook = std::move(hook); }
 
 int RPLY_moved() { return P().view.speed; }
+
+FieldPlayer* RPLY_focusplayer() {
+  if (!RPLY_playing()) return nullptr;
+  const int t = P().view.target;
+  return t >= 0 && t < FF_PLAYERS ? objectplayer(t) : nullptr;
+}
+
+void RPLY_settarget(int target) { settarget(target); }
 std::int32_t RPLY_movedtime() { return P().view.speed ? static_cast<std::int32_t>(gameclock) : -1; }
 
 void RPLY_locate() {
@@ -677,13 +779,57 @@ void RPLY_openoverlay() {
     CTRL_setconfig(o.slot, &RPLY_keyconfig(), o.config);
   }
   o.stripshown = true;
+  makeoverlaypictures(o);
+}
+
+void RPLY_showoverlay(std::uint32_t held) {
+  PlayState& p = P();
+  Overlay& o = p.overlay;
+  o.cursorpicture = (held & RPLYB_CURSOR) != 0;
+  o.stripshown = !(held & RPLYB_HIDE) && !p.machinetest;
+  if (!o.stripshown) p.view.cursorshown = false;
+  const auto show = [](DisplayObject* pic, bool on) {
+    if (pic) on ? PIC_show(pic) : PIC_hide(pic);
+  };
+  show(o.pictures[2], o.cursorpicture);
+  show(o.pictures[3], !o.cursorpicture);
+  show(o.strip, o.stripshown);
 }
 
 void RPLY_closeoverlay() {
   Overlay& o = P().overlay;
   if (!o.open) return;
+  dropoverlaypictures(o);
   if (o.keyboard) CTRL_setconfig(o.slot, &o.stored, o.config);
   o = Overlay{};
+}
+
+void RPLY_placechains() {
+  const ReplayRecorder& r = RPLY_recorder();
+  if (!r.allocated()) return;
+  const auto b = r.bytes();
+  const auto s32 = [&](std::size_t at) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+                                     static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24);
+  };
+  // The recorded lines are already on the plain view the frames use.
+  const std::int32_t l = s32(RPLY_LINETOGAINAT), scrimmage = s32(RPLY_SCRIMMAGEAT);
+  const std::int32_t back = reversedrecording() ? units(160) : -units(160);
+  const std::int32_t xs[4] = {-units(428), units(428), -static_cast<std::int32_t>(414.4 * 65536), -units(428)};
+  const std::int32_t ys[4] = {l, l, scrimmage, l + back};
+  for (std::size_t k = 0; k < 4; k++) {
+    chainpositions[2 * k] = xs[k];
+    chainpositions[2 * k + 1] = ys[k];
+  }
+  downmarkerx = -static_cast<std::int32_t>(404.8 * 65536);
+  downmarkery = l;
+  FLOW_placechaincrew();
+  // The recorded men in their places, so that the replayed figures are the
+  // players of the recorded play.
+  for (std::size_t i = 0; i < 2 * FIELD_PLAYERS; i++) {
+    const std::uint16_t seat = static_cast<std::uint16_t>(b[RPLY_SEATSAT + 2 * i] | b[RPLY_SEATSAT + 2 * i + 1] << 8);
+    if (seat < ROSTER_SLOTS) matchteams[i / FIELD_PLAYERS].seat[i % FIELD_PLAYERS] = seat;
+  }
 }
 
 void RPLY_saveplayers() {
@@ -695,6 +841,15 @@ void RPLY_saveplayers() {
       FieldPlayer* q = objectplayer(i);
       keep(l.objects[static_cast<std::size_t>(i)], q ? q->model : nullptr);
     }
+    for (int k = 0; k < 4; k++) {
+      FieldPlayer* q = PLYR_get(2, 4 + k);
+      keep(l.chainmen[static_cast<std::size_t>(k)], q ? q->model : nullptr);
+    }
+    keep(l.downmarker, downmarker);
+    l.chainpositions = chainpositions;
+    l.markerx = downmarkerx;
+    l.markery = downmarkery;
+    for (int t = 0; t < 2; t++) l.seats[static_cast<std::size_t>(t)] = matchteams[t].seat;
     keep(l.ball, ballobject);
     keep(l.ballalt, ballaltobject);
     keep(l.shadow, ballshadow);
@@ -711,6 +866,12 @@ void RPLY_restoreplayers() {
   if (!p.live) return;
   const LiveField& l = *p.live;
   for (const KeptObject& k : l.objects) putback(k);
+  for (const KeptObject& k : l.chainmen) putback(k);
+  putback(l.downmarker);
+  chainpositions = l.chainpositions;
+  downmarkerx = l.markerx;
+  downmarkery = l.markery;
+  for (int t = 0; t < 2; t++) matchteams[t].seat = l.seats[static_cast<std::size_t>(t)];
   putback(l.ball);
   putback(l.ballalt);
   putback(l.shadow);
@@ -728,6 +889,7 @@ void RPLY_play() {
   r.playing = 1;
   v = ReplayView{};
   v.speed = RPLY_PAUSE;
+  PTR_pushmode(0, PTRM_REPLAY);
   const bool keptlive = p.keeplive;
   if (keptlive) RPLY_saveplayers();
   ballcarrier = nullptr;
@@ -742,6 +904,7 @@ void RPLY_play() {
   UCTL_resetoverlay();
   RPLY_createlabel();
   CAM_setmodesnap(&p.camera, 0, 11, reversedrecording() ? 2048 : 0);
+  RPLY_placechains();
   resetcamera();
   storebanks();
 
@@ -755,9 +918,7 @@ void RPLY_play() {
     p.lastheld = held;
     if (!first && (pressed & RPLYB_EXIT)) break;
     RPLY_controls(held, pressed, released);
-    p.overlay.cursorpicture = (held & RPLYB_CURSOR) != 0;
-    p.overlay.stripshown = !(held & RPLYB_HIDE) && !p.machinetest;
-    if (!p.overlay.stripshown) v.cursorshown = false;
+    RPLY_showoverlay(held);
     labelframe();
     VIEW_renderframe();
   }
@@ -772,6 +933,7 @@ void RPLY_play() {
   FMARK_setreplaytime(false, 0);
   r.playing = 0;
   replaywatched = 1;
+  PTR_popmode(PTRM_REPLAY);
 }
 
 void RPLY_chooseshot(int team, int highlight, int slot) {
@@ -848,14 +1010,19 @@ void RPLY_run(int team, int highlight, int slot) {
   r.playing = 1;
   v = ReplayView{};
   v.speed = RPLY_PLAY;
+  PTR_pushmode(0, PTRM_REPLAY);
+  SIDE_endcutaway();
+  INJ_endscene();
   v.automatic = true;
   RPLY_saveplayers();
+  showmark();
   ballcarrier = nullptr;
   p.track.load(r);
   p.pairs = {};
   p.camera = GameCamera{};
   CAM_setmodeupdate(11, RPLY_updatecamera);
   RPLY_chooseshot(team, highlight, slot);
+  RPLY_placechains();
   const int side = v.shot.endside;
   const bool bothhuman = CTRL_inmatchlist(0) && CTRL_inmatchlist(1);
 
@@ -864,17 +1031,25 @@ void RPLY_run(int team, int highlight, int slot) {
   for (;;) {
     pollpass();
     if (mustleave()) break;
+    SPEECH_service();
+    GAME_idleframe();
     if (v.shot.kind != 3) RPLY_autocamera(&p.camera);
     bool ended = false;
     if (!bothhuman) {
-      ended = (CTRL_allbuttons() & RPLYB_AUTOEND) != 0;
+      const std::uint32_t all = CTRL_allbuttons();
+      ended = (all & RPLYB_AUTOEND) != 0;
+      // In the demo any button abandons the match as well.
+      if (FE_gamemode == 4 && (all & ~GAME_DEMOBUTTONS)) period = 7;
     } else {
       for (std::size_t i = 0; i < std::size(matchcontrollers) && matchcontrollers[i] != 0xFF; i++) {
         const std::uint8_t c = matchcontrollers[i];
         if (c < 16 && controllerteam[c] == side && (CTRL_buttons(c) & RPLYB_EXIT)) ended = true;
       }
     }
-    if (ended) break;
+    if (ended) {
+      SPEECH_stop();
+      break;
+    }
     if (v.speed == RPLY_PAUSE || p.starthold) {
       p.camera.flags2 |= CAMF2_HOLD;
       p.holdcounter += static_cast<int>(std::min<std::uint32_t>(frameticks, 1000));
@@ -890,12 +1065,15 @@ void RPLY_run(int team, int highlight, int slot) {
       if (v.spot.held) v.speed = RPLY_PAUSE;
     }
     VIEW_renderframe();
+    PROC_tick();
   }
 
+  dropin(p.marklayer, p.mark);
   detachcamera();
   RPLY_restoreplayers();
   UCTL_resetoverlay();
   v.speed = RPLY_STOPPED;
+  PTR_popmode(PTRM_REPLAY);
   v.automatic = false;
   FMARK_setreplaytime(false, 0);
   r.playing = 0;
@@ -906,6 +1084,7 @@ void RPLY_playreset() {
   if (p.overlay.open) RPLY_closeoverlay();
   if (p.camera.view) detachcamera();
   RPLY_destroylabel();
+  dropin(p.marklayer, p.mark);
   p = PlayState{};
   passes = 0;
   FMARK_setreplaytime(false, 0);

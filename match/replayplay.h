@@ -27,12 +27,18 @@
 // - The playback track is rebuilt once when a replay starts (all frames of
 //   the ring, as RPLY_loadframe gives them); the buffer does not change
 //   while a replay shows.
-// - The live field a replay is shown over is kept per field object as its
-//   position, flags and class words (facing, animation keys), with the
-//   ball, its angles and carrier, the ball's shadow and the reversed state
-//   of `fieldview`; it is put back exactly when the replay ends.
+// - The live field a replay is shown over is kept per field object (the
+//   22 players, the four officials, the four chain men and the down
+//   marker) as its position, flags and class words (facing, animation
+//   keys), with the chain crew's places, both teams' seating, the ball,
+//   its angles and carrier, the ball's shadow and the reversed state of
+//   `fieldview`; it is put back exactly when the replay ends.
 // - The cursor is a point on the field (whole units) with a visibility
 //   flag; the replay camera follows the display object of its target.
+// - The automatic replay ticks the process list once a frame after drawing
+//   (PROC_tick, as the match's own frame does), and does not wait for the
+//   game clock to move on before it returns: the next frame of the match
+//   takes its ticks from the clock as any frame does.
 // - While a replay shows, each frame shown gives the field marks the
 //   replayed moment (the recording's start clock plus the position in
 //   whole ticks), so marks made later are hidden; both loops clear it on
@@ -54,6 +60,7 @@
 #include "match/fieldframe.h"
 
 class ReplayRecorder;
+struct DisplayObject;
 struct GameCamera;
 
 // Speed index (RPLY_moved).
@@ -88,6 +95,24 @@ inline constexpr int RPLY_CURSORMAXX = 400;
 inline constexpr int RPLY_CURSORMAXY = 960;
 inline constexpr int RPLY_AUTOHOLD = 120;         // ticks of rest at each end of the automatic replay
 inline constexpr int RPLY_TRIPODY = 1184;
+
+// ---- The overlay's pictures -----------------------------------------------------------
+
+// The replay's pictures are entries of the match's holding archive
+// ("holding.dat", `holdingpack`), which stays open for the whole match:
+// four control pictures for pads and the mouse from entry 49, the same
+// four for the keyboard from 53 (the speeds; leaving and hiding; the
+// cursor's moves, shown while the cursor button is held; the camera's turn
+// and zoom), and the automatic replay's "REPLAY" mark at 57. The control
+// pictures stand in a row 16 pixels above the bottom of a 640-pixel frame
+// centred on the screen, the third in the fourth's place.
+inline constexpr std::uint32_t RPLY_PADPICTURES = 49;
+inline constexpr std::uint32_t RPLY_KEYPICTURES = 53;
+inline constexpr std::uint32_t RPLY_REPLAYPICTURE = 57;
+inline constexpr int RPLY_CONTROLWIDTH = 192, RPLY_CONTROLHEIGHT = 20;
+inline constexpr int RPLY_CONTROLX[4] = {16, 224, 432, 432};
+inline constexpr int RPLY_MARKINSET = 32;  // the mark's gap to the right and bottom edges
+inline constexpr const char* RPLY_STRIPTEXT = "INSTANT REPLAY";
 
 // ---- The playback track ---------------------------------------------------------------
 
@@ -206,12 +231,29 @@ void RPLY_controls(std::uint32_t held, std::uint32_t pressed, std::uint32_t rele
 void RPLY_updatecamera(GameCamera* camera);
 void RPLY_autocamera(GameCamera* camera);
 void RPLY_openoverlay();
+// One frame of the overlay by the held buttons: the cursor picture in place
+// of the camera's while the cursor button is held; the strip and the
+// cursor hidden while the hide button is held and in the machine test.
+void RPLY_showoverlay(std::uint32_t held);
 void RPLY_closeoverlay();
 void RPLY_saveplayers();
+// The replay's focus player: while a replay shows (the recorder's playing
+// flag), the player its camera follows (the target, or the player the
+// automatic replay picked); null when it follows the ball or the cursor,
+// and outside a replay. The animation choices ask for it (slot 47).
+struct FieldPlayer;
+FieldPlayer* RPLY_focusplayer();
+// Target = the object (0-21 a player, RPLY_PICKBALL the ball), the cursor
+// put on it and hidden, the cursor delay 20 ticks.
+void RPLY_settarget(int target);
 // Whether RPLY_play keeps the live field aside (cleared while a loaded
 // replay shows: its loader keeps the running match itself).
 void RPLY_setkeeplive(bool on);
 void RPLY_restoreplayers();
+// The chain crew and the down marker where the recording's line to gain
+// and line of scrimmage put them, and both teams' seating as recorded
+// (all kept in the live field while a replay shows).
+void RPLY_placechains();
 
 // The team of the user who opened the in-game menu (the menus set it): the
 // instant replay starts looking from that team's end.
@@ -245,5 +287,9 @@ void RPLY_setframehook(std::function<void(int frames)> hook);
 // Tests: automatic replays asked for since the reset {count, team,
 // highlight, slot of the last}, whether or not a recording was there.
 std::array<int, 4> RPLY_runsasked();
+// Tests: the overlay's four control pictures and its strip, and the
+// automatic replay's mark (null where none is shown).
+std::array<DisplayObject*, 5> RPLY_overlayobjects();
+DisplayObject* RPLY_replaymark();
 // Everything of the playback back to its start (tests).
 void RPLY_playreset();

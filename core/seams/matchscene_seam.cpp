@@ -2,7 +2,6 @@
 
 namespace {
 const SpriteBank* resident[3] = {};
-FieldPlayer* replayfocus = nullptr;
 }  // namespace
 
 std::int32_t CUE_stub(std::int32_t value) { return value; }
@@ -17,6 +16,3 @@ void GFXSEAM_setresident(int bank, const SpriteBank* data) {
 }
 
 void JNUM_hook(DisplayObject*, const std::uint8_t*, std::uint8_t*) {}
-
-FieldPlayer* RPLY_focusplayer() { return replayfocus; }
-void RPLYSEAM_setfocusplayer(FieldPlayer* player) { replayfocus = player; }

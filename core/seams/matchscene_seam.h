@@ -1,7 +1,7 @@
 // Stand-in: the match presentation's scene services that the 3D objects,
 // the animation banks and the sprites call (the match flow is not built
-// yet): the cue hook, the resident sprite banks, the sprite frame
-// hook and the replay's focus player.
+// yet): the cue hook, the resident sprite banks and the sprite frame
+// hook.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +22,3 @@ void GFXSEAM_setresident(int bank, const SpriteBank* data);
 // The hook after a sprite frame is decoded and before its texture is
 // filled; does nothing.
 void JNUM_hook(DisplayObject* object, const std::uint8_t* record, std::uint8_t* pixels);
-
-// The replay's focus player while a replay shows one, else null (no
-// replay is built yet: null unless a test sets one).
-struct FieldPlayer;
-FieldPlayer* RPLY_focusplayer();
-void RPLYSEAM_setfocusplayer(FieldPlayer* player);

@@ -17,6 +17,7 @@
 #include "match/label.h"
 #include "match/pcallbar.h"
 #include "match/playart.h"
+#include "match/replayplay.h"
 #include "match/stadium.h"
 #include "render/2d/package.h"
 #include "render/2d/prm.h"
@@ -183,6 +184,21 @@ TEST_F(SampleData, PicturesFontsAndFlicsReadAsTheirKinds) {
   EXPECT_EQ(r.depth, 8);
   EXPECT_FALSE(r.packed);
   EXPECT_EQ(r.palette[0] | r.palette[1] << 8, 0x7FFF);
+  // The replay's pictures at the sizes the overlay lays out, each pad
+  // picture different from its keyboard twin.
+  for (std::uint32_t n = RPLY_PADPICTURES; n <= RPLY_REPLAYPICTURE; n++) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(PIC_readrecord(entry(holding, n), 0, scratch, &r), 1);
+    EXPECT_EQ(r.depth, 4);
+    EXPECT_EQ(r.width, n == RPLY_REPLAYPICTURE ? 96 : RPLY_CONTROLWIDTH);
+    EXPECT_EQ(r.height, n == RPLY_REPLAYPICTURE ? 24 : RPLY_CONTROLHEIGHT);
+  }
+  for (std::uint32_t i = 0; i < 4; i++) {
+    const auto pad = entry(holding, RPLY_PADPICTURES + i);
+    const Bytes padbytes(pad.begin(), pad.end());
+    const auto key = entry(holding, RPLY_KEYPICTURES + i);
+    EXPECT_NE(padbytes, Bytes(key.begin(), key.end())) << i;
+  }
   PACK_close(holding);
 
   const std::uint16_t ig = PACK_open("ig.dat", 1704);

@@ -14,6 +14,8 @@
 #include "core/seams/contact_seam.h"
 #include "core/seams/matchscene_seam.h"
 #include "league/matchteam.h"
+#include "match/replay.h"
+#include "match/replayplay.h"
 #include "render/3d/animbank.h"
 #include "sim/ball.h"
 #include "sim/fieldplayer.h"
@@ -45,7 +47,8 @@ class Gsprite : public Scene3DTest {
     SYS_seedrandom(1234);
     ballcarrier = nullptr;
     ballobject = nullptr;
-    RPLYSEAM_setfocusplayer(nullptr);
+    RPLY_playreset();
+    RPLY_reset();
     CONTACTSEAM_reset();
     down = 1;
     playflags = 0;
@@ -190,28 +193,41 @@ TEST_F(Gsprite, SlotZeroPrefersTheAlternativeForTheSideOfTheBallHeIsOn) {
 
 TEST_F(Gsprite, SlotFortySevenKnowsTheFocusPlayer) {
   FieldPlayer other;
+  // The player is team 0's slot 3 (replay object 3), the other team 1's
+  // slot 0 (object 11).
+  FieldPlayer* const kept[2] = {fieldplayers[0][3], fieldplayers[1][0]};
+  fieldplayers[0][3] = &player;
+  fieldplayers[1][0] = &other;
   const std::vector<Crit> alternatives = {{0, 0, 0, 0}, {1, 0, 0, 0}};
+  constexpr int none = RPLY_PICKNONE, ball = RPLY_PICKBALL;
   struct Case {
     const char* what;
-    FieldPlayer* replay;
+    bool replaying;
+    int target;  // the replay's target object
     FieldPlayer* carrier;
     FieldPlayer* thrower;
     int chosen;
   } cases[] = {
-      {"the replay's focus", &player, &other, nullptr, 1},
-      {"a replay that follows another", &other, &player, nullptr, 0},
-      {"the carrier", nullptr, &player, &other, 1},
-      {"another carrier", nullptr, &other, &player, 0},
-      {"the thrower with nobody carrying", nullptr, nullptr, &player, 1},
-      {"nobody", nullptr, nullptr, nullptr, 0},
+      {"the replay's focus", true, 3, &other, nullptr, 1},
+      {"a replay that follows another", true, 11, &player, nullptr, 0},
+      {"a replay that follows the ball: its carrier", true, ball, &player, &other, 1},
+      {"a target with no replay showing", false, 3, &other, nullptr, 0},
+      {"the carrier", false, none, &player, &other, 1},
+      {"another carrier", false, none, &other, &player, 0},
+      {"the thrower with nobody carrying", false, none, nullptr, &player, 1},
+      {"nobody", false, none, nullptr, nullptr, 0},
   };
   for (const Case& c : cases) {
-    RPLYSEAM_setfocusplayer(c.replay);
+    RPLY_recorder().playing = c.replaying ? 1 : 0;
+    RPLY_settarget(c.target);
     ballcarrier = c.carrier;
     ballthrower = c.thrower;
     EXPECT_EQ(choose(47, alternatives, {-1}), c.chosen) << c.what;
     closecache();
   }
+  RPLY_recorder().playing = 0;
+  fieldplayers[0][3] = kept[0];
+  fieldplayers[1][0] = kept[1];
 }
 
 TEST_F(Gsprite, SlotFiftyFourWeighsFatigueLiveBallAndTheOverride) {

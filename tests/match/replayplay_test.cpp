@@ -17,6 +17,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
 #include "core/seams/lobby_seam.h"
+#include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
 #include "match/fieldmarks.h"
@@ -29,8 +30,11 @@
 #include "render/objects.h"
 #include "render/views.h"
 #include "sim/ball.h"
+#include "sim/control.h"
 #include "sim/fieldplayer.h"
+#include "sim/officials.h"
 #include "sim/overlay.h"
+#include "sim/vocab.h"
 #include "tests/support/input_fixture.h"
 
 namespace {
@@ -616,16 +620,126 @@ TEST_F(ReplayLoop, TheAutomaticReplayRestsAtBothEnds) {
 }
 
 TEST_F(ReplayLoop, AButtonCutsTheAutomaticReplayShort) {
-  start("frame 10 key 0x01 down\n", 10);
-  int passes = 0;
-  RPLY_setframehook([&](int n) {
-    pace();
-    passes = n + 1;
-    ASSERT_LT(n, 1000);
-  });
-  RPLY_run(1, 47, 0);
-  EXPECT_LT(passes, 20);
-  EXPECT_EQ(RPLY_view().shot.kind, 3);
+  // In the demo (game mode 4) the button abandons the match as well.
+  for (std::uint16_t gamemode : {0, 4}) {
+    const std::uint16_t keptmode = FE_gamemode, keptperiod = period;
+    FE_gamemode = gamemode;
+    period = 2;
+    start("frame 10 key 0x01 down\n", 10);
+    int passes = 0;
+    RPLY_setframehook([&](int n) {
+      pace();
+      passes = n + 1;
+      ASSERT_LT(n, 1000);
+    });
+    RPLY_run(1, 47, 0);
+    EXPECT_LT(passes, 20) << gamemode;
+    EXPECT_EQ(RPLY_view().shot.kind, 3) << gamemode;
+    EXPECT_EQ(period, gamemode == 4 ? 7 : 2) << gamemode;
+    FE_gamemode = keptmode;
+    period = keptperiod;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ReplayLoop, WithPeopleOnBothSidesOnlyTheEndingSideMayCutItShort) {
+  // The keyboard (slot 0) presses Escape at frame 10; slot 1 is the other
+  // side's controller. After a highlight 8 of team 0 only team 1 may end
+  // the replay, after any other highlight only team 0.
+  struct Case {
+    int highlight;
+    std::uint8_t keyboardteam;
+    bool cut;
+  } cases[] = {{8, 1, true}, {8, 0, false}, {3, 0, true}, {3, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "highlight " << c.highlight << " keyboard on team " << int(c.keyboardteam));
+    const auto keptlist = std::to_array(matchcontrollers);
+    const auto keptteams = std::to_array(controllerteam);
+    start("frame 10 key 0x01 down\n", 10);
+    CTRL_setslotmode(0, 0);  // the match's keys: Escape is the exit button
+    std::fill(std::begin(matchcontrollers), std::end(matchcontrollers), 0xFF);
+    matchcontrollers[0] = 0;
+    matchcontrollers[1] = 1;
+    controllerteam[0] = c.keyboardteam;
+    controllerteam[1] = c.keyboardteam ^ 1;
+    int passes = 0;
+    RPLY_setframehook([&](int n) {
+      pace();
+      passes = n + 1;
+      ASSERT_LT(n, 1000);
+    });
+    RPLY_run(0, c.highlight, 4);
+    if (c.cut) EXPECT_LT(passes, 20);
+    else EXPECT_GE(passes, 20 + 2 * 120);
+    std::copy(keptlist.begin(), keptlist.end(), std::begin(matchcontrollers));
+    std::copy(keptteams.begin(), keptteams.end(), std::begin(controllerteam));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ReplayLoop, TheChainsAndSeatsOfTheRecordingShowAndTheLiveOnesComeBack) {
+  constexpr std::int32_t U = 65536;
+  for (bool reversed : {false, true}) {
+    for (bool automatic : {false, true}) {
+      SCOPED_TRACE(std::string(reversed ? "reversed " : "plain ") + (automatic ? "automatic" : "instant"));
+      startslots("");
+      RPLY_alloc();
+      ReplayRecorder& r = RPLY_recorder();
+      ReplayStart from{};
+      from.reversed = reversed;
+      from.scrimmage = 90 * U;
+      from.linetogain = 100 * U;
+      from.seats.fill(0xFFFF);  // none recorded: the live seat stays
+      from.seats[3] = 12;
+      from.seats[11 + 4] = 30;
+      r.start(from);
+      for (int n = 0; n < 4; n++) r.record(2, FieldFrame{});
+      r.stop(ReplayBanks{});
+      // The live field: the chains somewhere else, seats of its own.
+      const std::array<std::int32_t, 8> live = {1, 2, 3, 4, 5, 6, 7, 8};
+      chainpositions = live;
+      downmarkerx = 9;
+      downmarkery = 10;
+      const MatchTeam kept[2] = {matchteams[0], matchteams[1]};
+      matchteams[0].seat.fill(1);
+      matchteams[1].seat.fill(2);
+      std::array<std::int32_t, 10> inside{};
+      std::array<std::uint16_t, 4> seatsinside{};
+      RPLY_setframehook([&](int n) {
+        if (n == 2) {
+          std::copy(chainpositions.begin(), chainpositions.end(), inside.begin());
+          inside[8] = downmarkerx;
+          inside[9] = downmarkery;
+          seatsinside = {matchteams[0].seat[3], matchteams[0].seat[4], matchteams[1].seat[4], matchteams[1].seat[0]};
+          appstatus.store(APP_CLOSEREQUESTED);
+        }
+        ASSERT_LT(n, 10);
+      });
+      if (automatic) RPLY_run(0, 3, 4);
+      else RPLY_play();
+      // The recording's lines are on the plain view its frames use: a
+      // reversed one stored them negated, and the trailing chain man stands
+      // beyond the line to gain.
+      const std::int32_t l = reversed ? -100 * U : 100 * U, s = reversed ? -90 * U : 90 * U;
+      const std::int32_t trail = reversed ? l + 160 * U : l - 160 * U;
+      const std::int32_t x414 = -static_cast<std::int32_t>(414.4 * U), x404 = -static_cast<std::int32_t>(404.8 * U);
+      EXPECT_EQ(inside, (std::array<std::int32_t, 10>{-428 * U, l, 428 * U, l, x414, s, -428 * U, trail, x404, l}));
+      EXPECT_EQ(seatsinside, (std::array<std::uint16_t, 4>{12, 1, 30, 2}));
+      EXPECT_EQ(chainpositions, live);
+      EXPECT_EQ(downmarkerx, 9);
+      EXPECT_EQ(downmarkery, 10);
+      EXPECT_EQ(matchteams[0].seat[3], 1);
+      EXPECT_EQ(matchteams[1].seat[4], 2);
+      matchteams[0] = kept[0];
+      matchteams[1] = kept[1];
+      chainpositions = {};
+      downmarkerx = downmarkery = 0;
+      TearDown();
+      SetUp();
+    }
+  }
 }
 
 }  // namespace

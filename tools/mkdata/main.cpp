@@ -26,6 +26,7 @@
 #include "tools/mkdata/officials.h"
 #include "tools/mkdata/pictures.h"
 #include "tools/mkdata/playart.h"
+#include "tools/mkdata/replaypix.h"
 #include "tools/mkdata/savedgame.h"
 #include "tools/mkdata/sounds.h"
 #include "tools/mkdata/spritesdat.h"
@@ -113,6 +114,8 @@ std::vector<Section> sectionsof(const PackSpec& p) {
   for (auto& [entry, section] : mkdata::controlpictureentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::fieldtextentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::replaypictureentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   if (std::string(p.name) == "ig.dat") {
     // The playbooks and the computer coach's scripts.

@@ -11,14 +11,10 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/scankeys.h"
 
 namespace {
 
-constexpr const char* kUp = "0xE048";
-constexpr const char* kDown = "0xE050";
-constexpr const char* kLeft = "0xE04B";
-constexpr const char* kEnter = "0x1C";
-constexpr const char* kSpace = "0x39";
 
 class Match : public e2e::ProgramTest {
  protected:

@@ -111,21 +111,21 @@ void GFX_anim2dexit() {
 void POINTER_installclass(DisplayConfig* config) {
   if (!config) return;
   ObjectClass& row = config->rows[POINTER_CLASS];
-  row.size = sizeof(PointerState);
+  row.size = sizeof(EdgePointerState);
   row.init = POINTER_create;
   row.free = POINTER_free;
   row.update = POINTER_update;
   row.render = POINTER_render;
 }
 
-PointerState* GFX_pointerstate(DisplayObject* object) {
-  return object && object->instance && object->classid == POINTER_CLASS ? static_cast<PointerState*>(object->instance)
+EdgePointerState* GFX_pointerstate(DisplayObject* object) {
+  return object && object->instance && object->classid == POINTER_CLASS ? static_cast<EdgePointerState*>(object->instance)
                                                                         : nullptr;
 }
 
 void POINTER_create(DisplayObject* object, void*) {
   if (!object || !object->instance) return;
-  new (object->instance) PointerState{};
+  new (object->instance) EdgePointerState{};
   object->x = object->y = object->z = 0;
 }
 void POINTER_free(DisplayObject*) {}
@@ -133,19 +133,19 @@ std::int32_t POINTER_update(DisplayObject*) { return 0; }
 void POINTER_render(DisplayObject* object, OrderingTable* table) { PRIM_addcallback(table, POINTER_draw, object, 4); }
 
 void GFX_strippicture(DisplayObject* object, DisplayObject* followed) {
-  if (PointerState* s = GFX_pointerstate(object)) s->followed = followed;
+  if (EdgePointerState* s = GFX_pointerstate(object)) s->followed = followed;
 }
 void GFX_stripsource(DisplayObject* object, const std::uint8_t* source) {
-  if (PointerState* s = GFX_pointerstate(object)) s->source = source;
+  if (EdgePointerState* s = GFX_pointerstate(object)) s->source = source;
 }
 void GFX_strippos(DisplayObject* object, std::int16_t x, std::int16_t y) {
-  if (PointerState* s = GFX_pointerstate(object)) {
+  if (EdgePointerState* s = GFX_pointerstate(object)) {
     s->offx = static_cast<std::int16_t>(2 * x);
     s->offy = static_cast<std::int16_t>(2 * y);
   }
 }
 void GFX_stripcolour(DisplayObject* object, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  if (PointerState* s = GFX_pointerstate(object)) {
+  if (EdgePointerState* s = GFX_pointerstate(object)) {
     s->red = red;
     s->green = green;
     s->blue = blue;
@@ -154,7 +154,7 @@ void GFX_stripcolour(DisplayObject* object, std::uint8_t red, std::uint8_t green
 
 void POINTER_draw(void* data) {
   auto* object = static_cast<DisplayObject*>(data);
-  PointerState* s = GFX_pointerstate(object);
+  EdgePointerState* s = GFX_pointerstate(object);
   if (!s || !s->followed || !s->source || *s->source == 0 || !currentview) return;
   const std::int32_t scale = buildkind == BuildKind::Software ? 4 << 16 : kFourPointEight;
   std::int32_t wx = MAT_mul(s->followed->x, scale), wy = MAT_mul(s->followed->y, scale);

@@ -36,7 +36,9 @@ inline constexpr std::int32_t POINTER_ORDER = 40;
 inline constexpr std::uint8_t POINTER_ALPHA = 170;
 inline constexpr std::int32_t POINTER_BEHIND = 100 << 16;
 
-struct PointerState {
+// Named apart from the toolkit's mouse pointer state (ui/pointer.h): the two
+// are different types in one program.
+struct EdgePointerState {
   DisplayObject* followed = nullptr;
   const std::uint8_t* source = nullptr;  // the marker's model byte
   std::int16_t offx = 0, offy = 0;        // twice the offsets given
@@ -86,7 +88,7 @@ std::int32_t POINTER_update(DisplayObject* object);
 void POINTER_render(DisplayObject* object, OrderingTable* table);
 void POINTER_draw(void* data);
 
-PointerState* GFX_pointerstate(DisplayObject* object);
+EdgePointerState* GFX_pointerstate(DisplayObject* object);
 void GFX_strippicture(DisplayObject* object, DisplayObject* followed);
 void GFX_stripsource(DisplayObject* object, const std::uint8_t* source);
 void GFX_strippos(DisplayObject* object, std::int16_t x, std::int16_t y);

@@ -77,6 +77,9 @@ void signals_uninstall() {
   close(g_pipe[1]);
   g_pipe[0] = g_pipe[1] = -1;
   g_request = nullptr;
+  // Nothing has arrived since an install that is gone: a program run after
+  // this in the same process must not take an old signal for a quit.
+  g_count = 0;
 }
 
 int signals_received() { return g_count.load(); }

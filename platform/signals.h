@@ -23,7 +23,8 @@ using EndRequest = void (*)(int signal);
 bool signals_install(EndRequest request);
 // Puts the default actions back and ends the watcher (tests).
 void signals_uninstall();
-// How many of these signals have arrived since the install.
+// How many of these signals have arrived since the install (0 once
+// uninstalled).
 int signals_received();
 
 }  // namespace plat

@@ -74,7 +74,7 @@ Bytes track(const TrackSpec& t) {
 
 // Entries 0-11 of one held layer each, with a wheel range of 2 semitones;
 // entry n plays at volume 100 + n.
-Bytes bank() {
+Bytes trackbank() {
   std::vector<banktest::Entry> entries(12);
   for (int n = 0; n < 12; n++) {
     banktest::Layer l;
@@ -89,7 +89,7 @@ class Track : public SoundEngineTest {
  protected:
   void SetUp() override {
     SoundEngineTest::SetUp();
-    row = registerbank(bank());
+    row = registerbank(trackbank());
   }
   int load(const TrackSpec& t) {
     data = track(t);

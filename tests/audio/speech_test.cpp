@@ -67,7 +67,7 @@ const std::map<int, Phrase>& phrases() {
 
 // COMNTARY.DAT: 2,228 index entries {offset, size, stored 0}, then the
 // entries at 4-byte boundaries.
-Bytes bank() {
+Bytes speechbank() {
   std::vector<Bytes> entries;
   for (int n = 0; n < SPEECH_PHRASES; n++) {
     const auto it = phrases().find(n);
@@ -132,7 +132,7 @@ class Speech : public FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    put("COMNTARY.DAT", bank());
+    put("COMNTARY.DAT", speechbank());
     startio();
     PACK_init(32);
     soundtest::usefakelib();

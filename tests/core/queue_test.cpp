@@ -9,16 +9,16 @@
 
 namespace {
 
-struct Item {
+struct QueueItem {
   QueueNode link;
   std::uint32_t key;
 };
 
-std::uint32_t itemkey(QueueNode* n, std::uintptr_t) { return reinterpret_cast<Item*>(n)->key; }
+std::uint32_t itemkey(QueueNode* n, std::uintptr_t) { return reinterpret_cast<QueueItem*>(n)->key; }
 
 std::vector<std::uint32_t> keys(QueueHead& q) {
   std::vector<std::uint32_t> k;
-  for (QueueNode* n = q.head; n; n = n->next) k.push_back(reinterpret_cast<Item*>(n)->key);
+  for (QueueNode* n = q.head; n; n = n->next) k.push_back(reinterpret_cast<QueueItem*>(n)->key);
   return k;
 }
 
@@ -30,8 +30,8 @@ class Queue : public ::testing::Test {
 };
 
 TEST_F(Queue, InsertSortedPutsEqualKeysInFront) {
-  Item a{{}, 1}, b{{}, 3}, c{{}, 3}, d{{}, 5}, n{{}, 3};
-  for (Item* i : {&a, &b, &c, &d}) QUEUE_pushback(&q, &i->link);
+  QueueItem a{{}, 1}, b{{}, 3}, c{{}, 3}, d{{}, 5}, n{{}, 3};
+  for (QueueItem* i : {&a, &b, &c, &d}) QUEUE_pushback(&q, &i->link);
   QUEUE_insertsorted(&q, &n.link);
   EXPECT_EQ(QUEUE_nth(&q, 1), &n.link);
   EXPECT_EQ(keys(q), (std::vector<std::uint32_t>{1, 3, 3, 3, 5}));
@@ -40,8 +40,8 @@ TEST_F(Queue, InsertSortedPutsEqualKeysInFront) {
 }
 
 TEST_F(Queue, PositionGivesUpAtGreaterKeys) {
-  Item a{{}, 1}, b{{}, 3}, c{{}, 5}, absent{{}, 2};
-  for (Item* i : {&a, &b, &c}) QUEUE_insertsorted(&q, &i->link);
+  QueueItem a{{}, 1}, b{{}, 3}, c{{}, 5}, absent{{}, 2};
+  for (QueueItem* i : {&a, &b, &c}) QUEUE_insertsorted(&q, &i->link);
   EXPECT_EQ(QUEUE_position(&q, &c.link), 2);
   EXPECT_EQ(QUEUE_position(&q, &absent.link), -1);
   EXPECT_EQ(QUEUE_findkey(&q, 3), &b.link);
@@ -53,7 +53,7 @@ TEST_F(Queue, PopsAndRemovalsKeepEndsAndCount) {
   EXPECT_EQ(QUEUE_popfront(&q), nullptr);
   EXPECT_TRUE(q.flags & QUEUE_CHANGED) << "set even on an empty queue";
   EXPECT_EQ(QUEUE_headkey(&q), -1);
-  Item a{{}, 1}, b{{}, 2}, c{{}, 3};
+  QueueItem a{{}, 1}, b{{}, 2}, c{{}, 3};
   QUEUE_pushback(&q, &b.link);
   QUEUE_pushfront(&q, &a.link);
   QUEUE_pushback(&q, &c.link);
@@ -72,9 +72,9 @@ TEST_F(Queue, PopsAndRemovalsKeepEndsAndCount) {
 }
 
 TEST_F(Queue, FindByTestAndIndex) {
-  Item items[4] = {{{}, 4}, {{}, 8}, {{}, 15}, {{}, 16}};
-  for (Item& i : items) QUEUE_pushback(&q, &i.link);
-  auto odd = [](QueueNode* n, std::uintptr_t) { return static_cast<int>(reinterpret_cast<Item*>(n)->key & 1); };
+  QueueItem items[4] = {{{}, 4}, {{}, 8}, {{}, 15}, {{}, 16}};
+  for (QueueItem& i : items) QUEUE_pushback(&q, &i.link);
+  auto odd = [](QueueNode* n, std::uintptr_t) { return static_cast<int>(reinterpret_cast<QueueItem*>(n)->key & 1); };
   EXPECT_EQ(QUEUE_find(&q, odd, 0), &items[2].link);
   EXPECT_EQ(QUEUE_find(&q, nullptr, 0), &items[0].link);
   EXPECT_EQ(QUEUE_nth(&q, 9), nullptr);
@@ -84,11 +84,11 @@ TEST_F(Queue, FindByTestAndIndex) {
 }
 
 TEST_F(Queue, ForeachReportsAWholeWalkOrWhereItStopped) {
-  Item items[3] = {{{}, 1}, {{}, 2}, {{}, 3}};
-  for (Item& i : items) QUEUE_pushback(&q, &i.link);
+  QueueItem items[3] = {{{}, 1}, {{}, 2}, {{}, 3}};
+  for (QueueItem& i : items) QUEUE_pushback(&q, &i.link);
   EXPECT_EQ(QUEUE_foreach(&q, [](QueueNode*, std::uintptr_t) { return 1; }, 0), -1);
   EXPECT_EQ(QUEUE_foreach(&q, [](QueueNode* n, std::uintptr_t) {
-              return reinterpret_cast<Item*>(n)->key == 2 ? 0 : 1;
+              return reinterpret_cast<QueueItem*>(n)->key == 2 ? 0 : 1;
             }, 0), 2);
   // A routine that unlinks a node stops the walk.
   EXPECT_EQ(QUEUE_foreach(&q, [](QueueNode* n, std::uintptr_t arg) {
@@ -104,7 +104,7 @@ TEST_F(Queue, SharedLockQueuesUseTheOthersLock) {
   EXPECT_EQ(shared.lock, q.lock);
   QUEUE_free(&shared);  // does not own it
   EXPECT_EQ(shared.lock, nullptr);
-  Item a{{}, 0};
+  QueueItem a{{}, 0};
   QUEUE_pushback(&q, &a.link);  // the lock still works
   EXPECT_EQ(QUEUE_count(&q), 1u);
 }
@@ -146,7 +146,7 @@ TEST(QueueThreads, TwoThreadsPushAndPopEveryNodeOnce) {
   QueueHead q;
   QUEUE_init(&q, nullptr, 0);
   constexpr int kCount = 20000;
-  std::vector<Item> items(kCount);
+  std::vector<QueueItem> items(kCount);
   std::atomic<int> popped{0};
   std::vector<char> seen(kCount, 0);
   plat::Thread producer, consumer;
@@ -160,7 +160,7 @@ TEST(QueueThreads, TwoThreadsPushAndPopEveryNodeOnce) {
     while (popped.load() < kCount) {
       QueueNode* n = QUEUE_popfront(&q);
       if (!n) continue;
-      seen[reinterpret_cast<Item*>(n)->key]++;
+      seen[reinterpret_cast<QueueItem*>(n)->key]++;
       popped++;
     }
   });

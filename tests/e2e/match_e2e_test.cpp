@@ -14,14 +14,10 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/scankeys.h"
 
 namespace {
 
-constexpr const char* kUp = "0xE048";
-constexpr const char* kDown = "0xE050";
-constexpr const char* kLeft = "0xE04B";
-constexpr const char* kEnter = "0x1C";
-constexpr const char* kSpace = "0x39";
 // A frame after the one-minute match's final whistle and GAME_end (the run
 // is the same every time: the virtual clock and the seeded match), and
 // well before MAINmenu's idle minute starts the demo.

@@ -14,15 +14,10 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/tga.h"
+#include "tests/support/scankeys.h"
 
 namespace {
 
-constexpr const char* kDown = "0xE050";
-constexpr const char* kLeft = "0xE04B";
-constexpr const char* kRight = "0xE04D";
-constexpr const char* kEnter = "0x1C";
-constexpr const char* kEscape = "0x01";
-constexpr const char* kSpace = "0x39";
 
 class MultiSetup : public e2e::ProgramTest {
  protected:

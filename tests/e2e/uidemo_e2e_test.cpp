@@ -11,21 +11,10 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/tga.h"
+#include "tests/support/scankeys.h"
 
 namespace {
 
-// Keys by scan code.
-constexpr const char* kUp = "0xE048";
-constexpr const char* kDown = "0xE050";
-constexpr const char* kLeft = "0xE04B";
-constexpr const char* kRight = "0xE04D";
-constexpr const char* kPageDown = "0xE051";
-constexpr const char* kEnter = "0x1C";
-constexpr const char* kTab = "0x0F";
-constexpr const char* kEscape = "0x01";
-constexpr const char* kBackspace = "0x0E";
-constexpr const char* kSpace = "0x39";
-constexpr const char* kF1 = "0x3B";
 
 // A key pressed for one frame at the frame given.
 struct Press {

@@ -88,7 +88,7 @@ TEST_F(OverlayObjects, OpeningMakesHiddenLabelsAndPointersAndLocksTheEntries) {
     ASSERT_NE(o, nullptr) << i;
     EXPECT_EQ(o->classid, POINTER_CLASS);
     EXPECT_EQ(o->flags & OBJF_VISIBLE, 0u) << "pointer " << i << " starts hidden";
-    const PointerState* s = GFX_pointerstate(o);
+    const EdgePointerState* s = GFX_pointerstate(o);
     EXPECT_EQ(s->offx, 2 * (136 - 3 * i)) << i;
     EXPECT_EQ(s->offy, 2 * (96 - 2 * i)) << i;
     ASSERT_NE(s->source, nullptr);
@@ -215,7 +215,7 @@ TEST_F(OverlayObjects, PointersFollowTheMarkedPlayerInTheMarkersColourWhileTheCo
     markers[3].colour = {240, 10, 10};
     UCTL_syncoverlay();
     DisplayObject* o = UCTL_pointerobject(3);
-    const PointerState* s = GFX_pointerstate(o);
+    const EdgePointerState* s = GFX_pointerstate(o);
     EXPECT_EQ(*s->source, c.wanted ? 1 : 0) << c.what;
     EXPECT_EQ((o->flags & OBJF_VISIBLE) != 0, c.wanted) << c.what;
     EXPECT_EQ(s->followed, c.marked == 15 ? &model : nullptr) << c.what;

@@ -7,12 +7,13 @@
 #include "match/playdiagram.h"
 #include "render/3d/matrix.h"
 #include "tests/render/3d/scene_fixture.h"
+#include "tests/support/fixedpoint.h"
 
 namespace {
 
 using namespace scene3d;
 
-constexpr std::int32_t kOne = 0x10000, kFourPointEight = 0x4CCCC;
+constexpr std::int32_t kFourPointEight = 0x4CCCC;
 
 // Slot 0 runs a yard-and-a-half route step up the field (40 units) from
 // the ball at (16, -32).

@@ -35,9 +35,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const std::uint8_t kSignature[8] = {'T', 'F', '9', '8', 0, 32, 0, 0};
+const std::uint8_t kGameSignature[8] = {'T', 'F', '9', '8', 0, 32, 0, 0};
 
-void put16(Bytes& b, std::size_t at, std::uint16_t v) {
+void putgame16(Bytes& b, std::size_t at, std::uint16_t v) {
   b[at] = static_cast<std::uint8_t>(v);
   b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
@@ -63,7 +63,7 @@ class SavedGame : public InputTest {
     InputTest::SetUp();
     resetmatch();
     saveslots_ = std::to_array(storeslots);
-    BRAM_init(kSignature);
+    BRAM_init(kGameSignature);
     storeslots[STORE_SAVEDGAME] = static_cast<std::uint16_t>(BRAM_create(&storelayout_savedgame));
     slot = storeslots[STORE_SAVEDGAME];
     ASSERT_GE(slot, 0);
@@ -143,11 +143,11 @@ TEST_F(SavedGame, TheRecordFollowsItsTableByteForByte) {
   std::copy(t1.begin(), t1.end(), want.begin() + 11491);
   want[22981] = 0;
   want[22982] = 1;
-  put16(want, 22983, 1);
-  put16(want, 22985, 0);
+  putgame16(want, 22983, 1);
+  putgame16(want, 22985, 0);
   // The weather block.
-  put16(want, 22987 + 0, 0x0E00);
-  put16(want, 22987 + 2, 300);
+  putgame16(want, 22987 + 0, 0x0E00);
+  putgame16(want, 22987 + 2, 300);
   want[22987 + 4] = 0xA0;
   put32(want, 22987 + 5, 2);
   want[22987 + 9] = 1;
@@ -155,18 +155,18 @@ TEST_F(SavedGame, TheRecordFollowsItsTableByteForByte) {
   want[22987 + 14] = 0xA1;
   want[22987 + 15] = 0xFB;  // -5
   for (std::size_t i = 16; i < 36; i++) want[22987 + i] = static_cast<std::uint8_t>(0xA0 + i - 14);
-  put16(want, 23023, 2);
-  put16(want, 23027, 250);
-  put16(want, 23029, 33);
-  put16(want, 23031, 300);
-  put16(want, 23035, 3);
+  putgame16(want, 23023, 2);
+  putgame16(want, 23027, 250);
+  putgame16(want, 23029, 33);
+  putgame16(want, 23031, 300);
+  putgame16(want, 23035, 3);
   put32(want, 23037, static_cast<std::uint32_t>(-5 * 65536));
-  put16(want, 23041, 1);
-  put16(want, 23043, 1);
-  put16(want, 23045, 45);
-  put16(want, 23047, 3);
-  put16(want, 23049, 1);
-  put16(want, 23051, 0x4321);
+  putgame16(want, 23041, 1);
+  putgame16(want, 23043, 1);
+  putgame16(want, 23045, 45);
+  putgame16(want, 23047, 3);
+  putgame16(want, 23049, 1);
+  putgame16(want, 23051, 0x4321);
   put32(want, 23053, 12 * 65536);
   put32(want, 23057, static_cast<std::uint32_t>(-200 * 65536));
   put32(want, 23061, 0x11112222);

@@ -103,6 +103,8 @@ TEST(Signals, TheFirstCallsTheRoutineOnAThreadOfItsOwn) {
   EXPECT_EQ(g_requested.load(), SIGTERM);
   EXPECT_EQ(plat::signals_received(), 1);
   plat::signals_uninstall();
+  // A later run in this process starts with no signal pending.
+  EXPECT_EQ(plat::signals_received(), 0);
 }
 
 TEST(Signals, ASecondSignalEndsTheProcessAtOnce) {

@@ -43,7 +43,7 @@ void setreceivers(std::initializer_list<int> slots, std::initializer_list<int> e
   for (int slot : eligible) eligiblereceivers.slots[eligiblereceivers.count++] = static_cast<std::uint8_t>(slot);
 }
 
-class Control : public SimTest {
+class ControlAssignment : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
@@ -64,14 +64,14 @@ class Control : public SimTest {
   }
 };
 
-TEST_F(Control, FindFormationSlotLooksUpThePositionByte) {
+TEST_F(ControlAssignment, FindFormationSlotLooksUpThePositionByte) {
   const auto f = formation(0);
   for (int position = 0; position < 11; position++) EXPECT_EQ(UCTL_findformationslot(position, f), slotat(position));
   EXPECT_EQ(UCTL_findformationslot(11, f), 11) << "no slot has that position";
   EXPECT_EQ(UCTL_findformationslot(0, std::span(f).first(120)), 11) << "a short record finds nothing";
 }
 
-TEST_F(Control, HumansOfOneTeamTakeConsecutivePositionsWrappingFromTenToZero) {
+TEST_F(ControlAssignment, HumansOfOneTeamTakeConsecutivePositionsWrappingFromTenToZero) {
   const struct {
     const char* what;
     int humanposition;
@@ -91,7 +91,7 @@ TEST_F(Control, HumansOfOneTeamTakeConsecutivePositionsWrappingFromTenToZero) {
   }
 }
 
-TEST_F(Control, KeptSlotsComeBackExceptOnKickoffs) {
+TEST_F(ControlAssignment, KeptSlotsComeBackExceptOnKickoffs) {
   setlist({{2, 0}});
   const auto f = formation(0);
   const struct {
@@ -118,7 +118,7 @@ TEST_F(Control, KeptSlotsComeBackExceptOnKickoffs) {
   }
 }
 
-TEST_F(Control, PlayerLocksRememberOnlyWithTheSettingOnAndNotOnKickoffs) {
+TEST_F(ControlAssignment, PlayerLocksRememberOnlyWithTheSettingOnAndNotOnKickoffs) {
   setlist({{1, 0}, {4, 1}});
   PLYR_givecontrol(P(0, 7), 1);
   PLYR_givecontrol(P(1, 2), 4);
@@ -135,7 +135,7 @@ TEST_F(Control, PlayerLocksRememberOnlyWithTheSettingOnAndNotOnKickoffs) {
   }
 }
 
-TEST_F(Control, ControllerChangeAppliesBeforeTheNextPlayAndForgetsSlots) {
+TEST_F(ControlAssignment, ControllerChangeAppliesBeforeTheNextPlayAndForgetsSlots) {
   setlist({{0, 0}});
   UCTL_setplayerlock(1);
   rememberedslots[0][0] = 4;
@@ -158,7 +158,7 @@ TEST_F(Control, ControllerChangeAppliesBeforeTheNextPlayAndForgetsSlots) {
   EXPECT_EQ(markers[1].colour, controllercolours[1]) << "markers coloured for the new list";
 }
 
-TEST_F(Control, OneButtonPasserSeesOnlyTheCursorOverHisChoice) {
+TEST_F(ControlAssignment, OneButtonPasserSeesOnlyTheCursorOverHisChoice) {
   setreceivers({2, 3, 5}, {2, 3, 5});
   SimWorld::place(P(0, 3), 40, 120);
   setlist({{0, 0}});
@@ -182,7 +182,7 @@ TEST_F(Control, OneButtonPasserSeesOnlyTheCursorOverHisChoice) {
   }
 }
 
-TEST_F(Control, IconsShowOnlyEligibleReceivers) {
+TEST_F(ControlAssignment, IconsShowOnlyEligibleReceivers) {
   setreceivers({2, 3}, {3});
   setlist({{0, 0}});
   UCTL_sethumansides();
@@ -192,7 +192,7 @@ TEST_F(Control, IconsShowOnlyEligibleReceivers) {
   EXPECT_EQ(receivericons[1].value, 3);
 }
 
-TEST_F(Control, PassCursorShrinksAsTheBallComesDown) {
+TEST_F(ControlAssignment, PassCursorShrinksAsTheBallComesDown) {
   const struct {
     int flightleft, row;
   } cases[] = {{60, 268}, {30, 268}, {29, 269}, {20, 269}, {19, 270}, {10, 270}, {9, 271}, {0, 271}};
@@ -211,7 +211,7 @@ TEST_F(Control, PassCursorShrinksAsTheBallComesDown) {
   ballstate = BS_DEAD;
 }
 
-TEST_F(Control, CarrierMarkerTakesTheColoursOfWhoeverCarries) {
+TEST_F(ControlAssignment, CarrierMarkerTakesTheColoursOfWhoeverCarries) {
   setlist({{0, 0}, {1, 1}});
   UCTL_colourmarkers();
   UCTL_showplayermarkers();
@@ -245,7 +245,7 @@ TEST_F(Control, CarrierMarkerTakesTheColoursOfWhoeverCarries) {
   for (const ControlSprite& m : markers) EXPECT_FALSE(m.shown);
 }
 
-TEST_F(Control, ControllersBeyondEightAreRefusedByTheTables) {
+TEST_F(ControlAssignment, ControllersBeyondEightAreRefusedByTheTables) {
   int i = 0;
   for (int c = 0; c < 10; c++) {
     matchcontrollers[i++] = static_cast<std::uint8_t>(c);
@@ -270,7 +270,7 @@ TEST_F(Control, ControllersBeyondEightAreRefusedByTheTables) {
 std::vector<std::vector<std::uint8_t>> sent;
 void capture(const std::uint8_t* m, int length, std::uint32_t) { sent.emplace_back(m, m + length); }
 
-TEST_F(Control, MessageFortyFiveRoundTripsFromHostToClient) {
+TEST_F(ControlAssignment, MessageFortyFiveRoundTripsFromHostToClient) {
   setreceivers({2, 3}, {2, 3});
   setlist({{0, 0}});
   UCTL_sethumansides();
@@ -307,7 +307,7 @@ TEST_F(Control, MessageFortyFiveRoundTripsFromHostToClient) {
   EXPECT_TRUE(playflags & PF_ICONS);
 }
 
-TEST_F(Control, HostileMessagesFortyFiveChangeNothing) {
+TEST_F(ControlAssignment, HostileMessagesFortyFiveChangeNothing) {
   NETFUZZ_localgame(NETP_CLIENT);
   const std::vector<std::vector<std::uint8_t>> hostile = {
       {},

@@ -22,14 +22,11 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/options.h"
+#include "tests/support/lebytes.h"
 #include "tests/support/virtual_clock.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Little-endian writers for fixtures made byte by byte.
-inline void le32(Bytes& b, std::uint32_t v) {
-  for (int i = 0; i < 4; i++) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 // A pack of the given entries, unpadded: an index of {offset, size, stored}
 // records, then the entries one after the other.

@@ -17,7 +17,7 @@
 namespace {
 
 // Scan codes.
-constexpr int kA = 0x1E, kB = 0x30, kC = 0x2E, kD = 0x20, kOne = 0x02, kMinus = 0x0C, kBackspace = 0x0E,
+constexpr int kA = 0x1E, kB = 0x30, kC = 0x2E, kD = 0x20, kKeyOne = 0x02, kMinus = 0x0C, kBackspace = 0x0E,
               kSpace = 0x39, kAlt = 0x38, kF4 = 0x3E;
 
 std::string hex(int code) {
@@ -121,7 +121,7 @@ TEST_F(EditTest, APadCyclesTheCharacterThroughTheSetAndMovesWithinTheField) {
 }
 
 TEST_F(EditTest, TypedKeysWriteDeleteAndStopAtTheLimit) {
-  start({{kA}, {kB}, {kC}, {kD}, {kBackspace}, {kBackspace}, {kOne}, {kMinus}, {kSpace}});
+  start({{kA}, {kB}, {kC}, {kD}, {kBackspace}, {kBackspace}, {kKeyOne}, {kMinus}, {kSpace}});
   field("", 3);
   type();
   type();

@@ -301,7 +301,7 @@ namespace {
 
 std::vector<std::string>* g_heard = nullptr;
 
-void quietenter(void*) {}
+void gridenter(void*) {}
 
 // A drop routine: the row of the cell dragged and the element dropped on.
 std::int32_t droppedon(std::int32_t, std::int32_t element, void* object) {
@@ -345,7 +345,7 @@ class GridPointerTest : public PrmTest {
     for (int i = 1; i <= 16; i++) texts_[i] = 0;
     widgets_ = OBJ_createlayer(0, 0, nullptr);
     uitest::setupslots();
-    screen_ = ScreenDesc{quietenter, nullptr, nullptr, nullptr, "GRID", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
+    screen_ = ScreenDesc{gridenter, nullptr, nullptr, nullptr, "GRID", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
     ASSERT_NE(SCR_begin(nullptr, widgets_, &screen_, 0, 256, 20), nullptr);
     PTR_init();
     PTR_setflags(PTRS_VISIBLE, PTRS_DORMANT);

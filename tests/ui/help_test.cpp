@@ -163,7 +163,7 @@ TEST_F(HelpTextTest, IconTokensBecomeHelpFontCharacters) {
 namespace {
 
 std::vector<EventCode>* g_heard = nullptr;
-void quietenter(void*) {}
+void helpenter(void*) {}
 EventCode listen(void*, Control*, EventCode code) {
   if (g_heard && code != EV_NONE) g_heard->push_back(code);
   return EV_NONE;
@@ -197,7 +197,7 @@ class HelpPopUpTest : public RenderFrontTest {
     PTR_shutdown();
     DEBUG_setsink([this](std::string_view t) { diagnostics_.emplace_back(t); });
     g_heard = &heard_;
-    screen_ = ScreenDesc{quietenter, listen, nullptr, kScreenHelp, "HELPME", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
+    screen_ = ScreenDesc{helpenter, listen, nullptr, kScreenHelp, "HELPME", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
   }
   void TearDown() override {
     if (SCR_manager()) SCR_end();

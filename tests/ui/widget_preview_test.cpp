@@ -27,7 +27,7 @@
 
 namespace {
 
-void quietenter(void*) {}
+void previewenter(void*) {}
 
 // An image of w x h at the given depth with a palette of distinct opaque
 // colours (colour 0 transparent) at 4 and 8 bits.
@@ -83,7 +83,7 @@ class PreviewPictures : public FilesTest {
     ASSERT_NE(pack_, PACK_NONE);
     // No picture bank is open: the pictures can only come from the entries.
     ASSERT_EQ(PIC_getbank(), PACK_NONE);
-    screen_ = ScreenDesc{quietenter, nullptr, nullptr, nullptr, "PREVIEW", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
+    screen_ = ScreenDesc{previewenter, nullptr, nullptr, nullptr, "PREVIEW", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
     ASSERT_NE(SCR_begin(nullptr, nullptr, &screen_, 18, 0, 20), nullptr);
   }
   void TearDown() override {

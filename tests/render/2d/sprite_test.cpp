@@ -12,10 +12,10 @@
 #include "render/3d/proj.h"
 #include "tests/render/2d/sprite_fixture.h"
 #include "tests/render/3d/scene_fixture.h"
+#include "tests/support/fixedpoint.h"
 
 namespace {
 
-constexpr std::int32_t kOne = 0x10000;
 
 class Sprites : public scene3d::Scene3DTest {
  protected:

@@ -9,12 +9,12 @@
 #include "render/3d/chain.h"
 #include "render/3d/matrix.h"
 #include "tests/render/3d/scene_fixture.h"
+#include "tests/support/fixedpoint.h"
 
 namespace {
 
 using namespace scene3d;
 
-constexpr std::int32_t kOne = 0x10000;
 
 class Quads : public Scene3DTest {
  protected:

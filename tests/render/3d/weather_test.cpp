@@ -15,11 +15,11 @@
 #include "core/seams/matchscene_seam.h"
 #include "core/seams/swbuild_seam.h"
 #include "tests/render/3d/scene_fixture.h"
+#include "tests/support/fixedpoint.h"
 
 namespace scene3d {
 namespace {
 
-constexpr std::int32_t kOne = 0x10000;
 
 // An effect image written from its table: u32 pixel bytes, u16 width,
 // u16 height, u16 depth at 8, pixels from 10, then 256 palette words at

@@ -11,6 +11,7 @@
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "render/images/palobject.h"
+#include "tests/support/lebytes.h"
 
 class GameHeapTest : public ::testing::Test {
  protected:
@@ -38,12 +39,3 @@ class GameHeapTest : public ::testing::Test {
   std::vector<std::string> diagnostics_;
 };
 
-// Little-endian byte writers for fixtures written field by field.
-inline void le16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void le32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  le16(out, v & 0xFFFF);
-  le16(out, v >> 16);
-}

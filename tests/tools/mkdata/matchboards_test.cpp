@@ -11,6 +11,7 @@
 #include "match/intro.h"
 #include "match/scoresummary.h"
 #include "render/2d/package.h"
+#include "tests/support/lebytes.h"
 #include "tools/mkdata/formats/matchboards.h"
 #include "tools/mkdata/formats/screenwriters.h"
 
@@ -18,13 +19,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void le32(Bytes& b, std::uint32_t v) {
-  for (int i = 0; i < 4; i++) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void le16(Bytes& b, std::uint16_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
 
 TEST(MatchBoards, FlyByPathsAreCameraScriptsOfTheirLength) {
   // Entry 74's head and first and last steps, written from the script's

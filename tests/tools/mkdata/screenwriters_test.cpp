@@ -8,18 +8,14 @@
 #include <vector>
 
 #include "render/2d/package.h"
+#include "tests/render/2d/prm_fixture.h"
 #include "tests/render/images/image_fixture.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes w16(int v) { return Bytes{static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>((v >> 8) & 0xFF)}; }
+using prmtest::cat;
+using prmtest::w16;
 
 // Every kind-12 command of a package's lists names an item of the second
 // package; returns the largest index named (-1 when none).

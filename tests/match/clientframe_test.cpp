@@ -84,7 +84,7 @@ TEST_F(ClientFrame, MarkersAndPointersFollowThePlayersTheHostsControllersDrive) 
   EXPECT_EQ(markers[0].y, mine->model->y);
   EXPECT_TRUE(markers[1].shown);
   EXPECT_EQ(markerplayer[1], 11 + 7);
-  const PointerState* pointer = GFX_pointerstate(UCTL_pointerobject(0));
+  const EdgePointerState* pointer = GFX_pointerstate(UCTL_pointerobject(0));
   ASSERT_NE(pointer, nullptr);
   EXPECT_EQ(pointer->followed, mine->model);
   EXPECT_EQ(*pointer->source, 1);

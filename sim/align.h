@@ -19,7 +19,9 @@
 // where he stood a frame before. Coming from the defense's side that
 // leaves him deeper, which is harmless; coming up from the offense's side
 // (the new defense after a turnover) it left him a few units past the
-// line, and the computer offense waited for the snap for ever.
+// line, and the computer offense waited for the snap for ever. For the
+// same reason a creep, which keeps the depth he had when it was prepared
+// in whole yards, keeps at least one.
 #pragma once
 
 #include <cstdint>

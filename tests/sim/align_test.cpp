@@ -143,6 +143,20 @@ TEST_F(Alignment, ACreepingDefenderNeverArrives) {
   EXPECT_EQ(AI_notinfront(d), 1);
 }
 
+// The creep keeps the depth he had in whole yards, one at the least: a
+// lineman set back a few units past the line must not creep onto it.
+TEST_F(Alignment, ACreepKeepsAtLeastAYardOffTheLine) {
+  struct Case {
+    int depth, yards;
+  } cases[] = {{80, 5}, {31, 1}, {16, 1}, {7, 1}, {-6, 1}};
+  for (const Case& c : cases) {
+    FieldPlayer* d = creeper(1, 13);
+    SimWorld::place(d, 0, kLine + c.depth);
+    EXPECT_EQ(AI_alignstep(d), 1) << c.depth;
+    EXPECT_EQ(d->queue[0].arg3, c.yards) << "from " << c.depth << " units past the line";
+  }
+}
+
 TEST_F(Alignment, ABacksCreepDelay) {
   FieldPlayer* d = creeper(5, 17);
   AI_alignstep(d);

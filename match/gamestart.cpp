@@ -17,6 +17,7 @@
 
 #include "core/appstate.h"
 #include "core/crc.h"
+#include "core/debug.h"
 #include "core/files/pack.h"
 #include "core/gmem.h"
 #include "core/gameclock.h"
@@ -313,10 +314,30 @@ void playbooks() {
   COACH_setskilllevel(skilllevel);
 }
 
-// The pre-game spots: team 0 around the centre of one sideline box, team 1
-// around the other, each coordinate moved by up to 128 units either way
-// (x first); in practice the teams stand in two columns.
+// The pre-game spots: team 0 around the centre of part box 2 of the
+// stadium model, team 1 around part box 3, each coordinate moved by up to
+// 128 units either way (x first); in practice the teams stand in two
+// columns. The boxes come back times the model's scale (-1 for the
+// stadium), so the stadium data stores them turned with the model; only
+// their centre counts here. A stadium without those boxes (or none) puts
+// the teams at the middle of the sidelines, with a diagnostic.
+void pregamecentre(int team, int out[2]) {
+  std::int32_t lo[3], hi[3];
+  const auto part = static_cast<std::uint8_t>(team == 0 ? 2 : 3);
+  if (MODEL_getpartbox(SCENE_objects().stadium, lo, hi, part)) {
+    out[0] = ((lo[0] >> 1) + (hi[0] >> 1)) >> 16;
+    out[1] = ((lo[1] >> 1) + (hi[1] >> 1)) >> 16;
+    return;
+  }
+  errorf("GAME_start - THE STADIUM MODEL HAS NO PART BOX %d, TEAM %d STARTS ON ITS SIDELINE\n", part, team);
+  out[0] = team == 0 ? -432 : 432;
+  out[1] = 0;
+}
+
 void pregame() {
+  int centre[2][2] = {};
+  if (!practice())
+    for (int team = 0; team < 2; team++) pregamecentre(team, centre[team]);
   for (int team = 0; team < 2; team++)
     for (int slot = 0; slot < FIELD_PLAYERS; slot++) {
       FieldPlayer* p = PLYR_get(team, slot);
@@ -326,8 +347,7 @@ void pregame() {
         p->model->y = (team == 0 ? 48 : -48) * slot * 65536;
         continue;
       }
-      const int cx = team == 0 ? -432 : 432, cy = 0;
-      int pos[2] = {cx, cy};
+      int pos[2] = {centre[team][0], centre[team][1]};
       for (int& v : pos) {
         const int d = static_cast<int>(SYS_randrange(128));
         v += SYS_randrange(2) ? d : -d;

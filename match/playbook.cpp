@@ -293,11 +293,10 @@ void buildtable(Side& s) {
 }
 
 // The computer coach runs on the shared script block and the coach tables
-// of the books read here. This is the one place that knows a book has
-// arrived, so the coach is handed both when the first book of a load
-// completes (the match's start-up will own this call once it exists); the
-// play history the coach keeps survives the books read at every change of
-// possession.
+// of the books read here. The tables go to him whenever a book arrives; the
+// scripts go with PBOOK_load (or with the first installed book when no load
+// read them), once a load, so that the play history the coach keeps
+// survives the books read at every change of possession.
 void givecoach() {
   COACH_settables(&PBOOK_coachtable);
   m.tablesgiven = true;
@@ -462,6 +461,13 @@ void PBOOK_load(std::uint32_t size0, std::uint32_t size1, std::uint16_t pack, st
   m.artentry = artentry;
   m.coach = sharedblock(coachentry, "COACH SCRIPT");
   m.art = sharedblock(artentry, "PLAY ART");
+  // The coach starts from his scripts with the load, not with the first
+  // book's read: a continued match calls its first play at once, before
+  // that read completes, and the coach had no script to answer from.
+  if (!m.coach.empty()) {
+    COACH_init(m.coach);
+    m.coachgiven = true;
+  }
   // The play art draws its glyphs from the shared block while it is loaded.
   if (!m.art.empty()) m.artgiven = PART_setglyphs(m.art);
   m.loaded = true;

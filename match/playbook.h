@@ -70,8 +70,10 @@
 //   block when PBOOK_load reads it (PART_setglyphs); the computer coach gets
 //   the lookup of the books' coach tables (PBOOK_coachtable) whenever a
 //   book's read completes and is accepted, and the script block
-//   (COACH_init) with the first such book after a load, so that its play
-//   history survives the books read at each change of possession.
+//   (COACH_init) once a load: when PBOOK_load reads it (a continued match
+//   calls its first play before the first book arrives), or with the first
+//   accepted book when no load read it, so that its play history survives
+//   the books read at each change of possession.
 //   PBOOK_free takes all three back before it frees the blocks.
 #pragma once
 

@@ -153,8 +153,11 @@ int preparecreep(FieldPlayer* p) {
   delay -= static_cast<std::int32_t>(SYS_randrange(120));
   if ((p->position & 63) <= 16) delay = std::min(delay, 120);
   p->scratch[0] = delay;
+  // The creep ends a yard off the line at the nearest: a lineman set back
+  // short of his spot (see the header) would otherwise creep onto the line
+  // and never be marked beyond it.
   const std::int32_t depth = static_cast<std::int32_t>((wide(p->model->y) - scrimmagey) >> 16);
-  c.arg3 = static_cast<std::uint8_t>(depth / 16);
+  c.arg3 = static_cast<std::uint8_t>(std::max(depth / 16, 1));
   return 1;
 }
 
@@ -254,6 +257,9 @@ int AI_alignstep(FieldPlayer* p) {
         const std::int32_t yo = spoty(LINEUP_spotword(defenseteam, spot));
         return movetarget(p, FIX_wrapadd(m->x, dx), FIX_wrapadd(scrimmagey, UNITS(yo)), true, true);
       }
+      if (down != -1 && !(playflags & PF_KICKPLAY) && !(p->flags & PL_BEYOND) && wide(m->y) > scrimmagey &&
+          wide(m->y) - scrimmagey <= UNITS(10))
+        return movetarget(p, m->x, FIX_wrapadd(scrimmagey, UNITS(16)), true, false);
       {
         const int sector = PLYR_getsector(p);
         if (sector < 3 || sector > 5) {

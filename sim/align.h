@@ -8,6 +8,20 @@
 // When the offense runs its play flipped, a defender takes the spot of a
 // partner slot by the front kind of the defense formation, with x
 // mirrored (the flip lists below).
+//
+// On a scrimmage down that is no kick, a defender who holds where he is (mode 255, no
+// receiver) but has never stood clear of the line (not yet marked beyond
+// it and no more than 10 units past it) steps out to a yard off the line
+// first.
+// The snap waits for every defender to be marked, and a walk to the line
+// can end short of the spot: the walk puts him on his spot at the end, and
+// when that spot touches a team-mate the collision pass sets him back to
+// where he stood a frame before. Coming from the defense's side that
+// leaves him deeper, which is harmless; coming up from the offense's side
+// (the new defense after a turnover) it left him a few units past the
+// line, and the computer offense waited for the snap for ever. For the
+// same reason a creep, which keeps the depth he had when it was prepared
+// in whole yards, keeps at least one.
 #pragma once
 
 #include <cstdint>

@@ -355,8 +355,8 @@ TEST(PlaybookValidation, AnEmptyPlayTableFindsNothing) {
   PBOOK_free();
 }
 
-// The sample books mkdata writes: the coach, handed the script block and
-// the books' coach tables when the reads complete, calls plays of the
+// The sample books mkdata writes: the coach, handed the script block with
+// the load and the books' coach tables when the reads complete, calls plays of the
 // books loaded; the play art draws from the glyph block while the module
 // holds it; PBOOK_free takes both back.
 TEST_F(Playbooks, TheCoachAndThePlayArtWorkOnTheLoadedBooks) {
@@ -372,7 +372,10 @@ TEST_F(Playbooks, TheCoachAndThePlayArtWorkOnTheLoadedBooks) {
   const std::int16_t saveddown = down;
   PBOOK_load(PBOOK_SIDE0BYTES, PBOOK_SIDE1BYTES, books, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
   EXPECT_FALSE(PART_glyph(1, 0).empty()) << "the glyphs are handed over with the load";
-  EXPECT_EQ(COACH_askoffense(0), -1) << "no book read yet: no scripts";
+  // The scripts come with the load (a continued match asks for its first
+  // play before any book arrives); with no book read yet they find no play.
+  EXPECT_EQ(COACH_askoffense(0), -1) << "no book read yet: no play";
+  EXPECT_FALSE(said("is missing")) << "the coach has his scripts before the first book arrives";
   PBOOK_loadside0(71, 0, 0);
   PBOOK_loadside1(103, 0, 1);
   ASSERT_GT(PBOOK_formationcount(0), 0);

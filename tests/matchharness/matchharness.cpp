@@ -25,6 +25,9 @@
 //   ... --preset N    the user's camera preset (0-9; default 0)
 //   ... --quarter S   quarters of S seconds (default 60)
 //
+// Every diagnostic of the run goes to stderr as it comes, so that a test
+// can fail on one (the preset runs fail on a camera diagnostic).
+//
 // A printed run ends with the camera's track: a hash of the match camera's
 // mode, focus code, eye and angles after every frame, and the modes it was
 // in (one bit a mode), so that runs on different presets can be told
@@ -62,6 +65,7 @@
 #include "audio/soundtap.h"
 #include "core/appstate.h"
 #include "core/buildkind.h"
+#include "core/debug.h"
 #include "core/gamemain.h"
 #include "core/gameclock.h"
 #include "core/hardware.h"
@@ -480,6 +484,10 @@ int main(int argc, char** argv) {
   for (std::string& a : args) cargs.push_back(a.data());
   cargs.push_back(nullptr);
   buildkind = BuildKind::Direct3D;
+  DEBUG_setsink([](std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  });
   gamefrontend = casename == "continue" && !saving ? harnesscontinue : harnessmain;
   const int rc = SHELL_main(static_cast<int>(cargs.size()) - 1, cargs.data());
   // The harness ends the process itself when the match is over

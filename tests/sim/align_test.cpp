@@ -9,6 +9,8 @@
 #include "render/objmotion.h"
 #include "sim/playai.h"
 #include "sim/playeranim.h"
+#include "sim/playscript.h"
+#include "sim/vocab.h"
 #include "tests/sim/sim_fixture.h"
 #include "league/matchteam.h"
 #include "league/statstore.h"
@@ -141,6 +143,20 @@ TEST_F(Alignment, ACreepingDefenderNeverArrives) {
   EXPECT_EQ(AI_notinfront(d), 1);
 }
 
+// The creep keeps the depth he had in whole yards, one at the least: a
+// lineman set back a few units past the line must not creep onto it.
+TEST_F(Alignment, ACreepKeepsAtLeastAYardOffTheLine) {
+  struct Case {
+    int depth, yards;
+  } cases[] = {{80, 5}, {31, 1}, {16, 1}, {7, 1}, {-6, 1}};
+  for (const Case& c : cases) {
+    FieldPlayer* d = creeper(1, 13);
+    SimWorld::place(d, 0, kLine + c.depth);
+    EXPECT_EQ(AI_alignstep(d), 1) << c.depth;
+    EXPECT_EQ(d->queue[0].arg3, c.yards) << "from " << c.depth << " units past the line";
+  }
+}
+
 TEST_F(Alignment, ABacksCreepDelay) {
   FieldPlayer* d = creeper(5, 17);
   AI_alignstep(d);
@@ -211,6 +227,58 @@ TEST_F(Alignment, HoldingWhereHeIs) {
   EXPECT_EQ(s->queue[0].arg1, 255);
   EXPECT_EQ(s->queue[0].arg2, 255);
   EXPECT_EQ(s->queue[1].arg1, 255);
+}
+
+// A walk to the line that the collision pass cut short leaves a holding
+// defender a few units past the line, where he is never marked beyond it
+// and the snap would wait for him for ever: on a scrimmage down he steps
+// out to a yard off the line. Anyone else holds.
+TEST_F(Alignment, AHoldingDefenderShortOfTheLineStepsOut) {
+  struct Case {
+    const char* what;
+    int depth;           // past the line
+    std::int16_t down;
+    std::uint32_t flags;
+    bool marked;         // already marked beyond the line
+    bool steps;
+  } cases[] = {
+      {"5 units past the line", 5, 1, 0, false, true},
+      {"10 units past the line", 10, 3, 0, false, true},
+      {"11 units past: marked next", 11, 1, 0, false, false},
+      {"marked before, pushed back", 5, 1, 0, true, false},
+      {"on the line", 0, 1, 0, false, false},
+      {"a kick play's set", 5, 4, PF_KICKPLAY, false, false},
+      {"a kick-off", 5, -1, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    down = c.down;
+    playflags = c.flags;
+    FieldPlayer* d = P(1, 2);
+    AI_clearcommands(d);
+    SimWorld::place(d, -52, kLine + c.depth);
+    OBJ_motion(d->model).vx = OBJ_motion(d->model).vy = 0;
+    d->flags = static_cast<std::uint8_t>(c.marked ? PL_BEYOND : 0);
+    d->heading = 77;
+    align(2, {CMD_ALIGN, 255, 255, 0});
+    EXPECT_EQ(AI_alignstep(d), c.steps ? 0 : 1) << c.what;
+    if (c.steps) {
+      EXPECT_EQ(d->heading, 0) << c.what << ": straight out, away from the offense";
+      EXPECT_EQ(d->model->x, UNITS(-52)) << c.what;
+      EXPECT_EQ(AI_running(d), CMD_ALIGN) << c.what;
+    } else {
+      EXPECT_EQ(d->heading, 77) << c.what << ": he did not step";
+    }
+  }
+  // Once a yard off the line he holds, and the line marks him.
+  down = 1;
+  playflags = 0;
+  FieldPlayer* d = P(1, 2);
+  SimWorld::place(d, -52, kLine + 16);
+  d->flags = 0;
+  align(2, {CMD_ALIGN, 255, 255, 0});
+  EXPECT_EQ(AI_alignstep(d), 1);
+  AI_markbeyondline(d);
+  EXPECT_TRUE(d->flags & PL_BEYOND);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "league/alltime.h"
+#include "league/depth.h"
 #include "league/matchteam.h"
 #include "league/statstore.h"
 #include "match/banners.h"
@@ -418,7 +419,11 @@ void timeoutline(FieldTextMessage& m) {
   if (NETG_ishost(1)) FTXT_sendmessage(1, m.a, m.b, 0, {});
   const auto& name = matchteams[m.a].info.shortname;
   std::string team(name.data(), strnlen(name.data(), name.size()));
-  const std::string text = FTXT_timeoutsentence(team, m.b, injurytimeout != 0);
+  // The injury's mark belongs to the one timeout it cost: a later timeout
+  // of the match is the coach's own.
+  const bool injury = injurytimeout != 0;
+  injurytimeout = 0;
+  const std::string text = FTXT_timeoutsentence(team, m.b, injury);
   showbox(text, {}, m.a, nullptr);
   if (NETG_ishost(0) && !(period == 3 && SYS_randrange(10) == 0)) CUE_dispatch(1, 22, m.a);
 }
@@ -521,6 +526,37 @@ void endofperiod(FieldTextMessage& m) {
 }
 
 }  // namespace
+
+namespace {
+
+// The roster slot of the player in a team's injury slot; -1 when the slot
+// is out of range, free, or its player is no longer on the roster.
+int injuredrosterslot(int team, int slot) {
+  if (team < 0 || team > 1 || slot < 0 || slot >= INJ_SLOTS) return -1;
+  const MatchTeam& t = matchteams[team];
+  const PlayerId who = t.injuries[static_cast<std::size_t>(slot)].player;
+  if (who == PID_EMPTY) return -1;
+  for (int i = 0; i < ROSTER_SLOTS; i++)
+    if (t.ids[static_cast<std::size_t>(i)] == who) return i;
+  return -1;
+}
+
+}  // namespace
+
+void FTXT_injuryline(int team, int slot, int ticks) {
+  const int rosterslot = injuredrosterslot(team, slot);
+  FLOW_queuetext(FieldRoutine::InjuryLine, ticks, team, rosterslot, rosterslot);
+}
+
+void FTXT_subline(int team, int timeout, int slot, int ticks) {
+  (void)timeout;
+  const int out = injuredrosterslot(team, slot);
+  if (out < 0) {
+    errorf("FTXT_subline - NO INJURED PLAYER IN SLOT %d OF TEAM %d\n", slot, team);
+    return;
+  }
+  FLOW_queuetext(FieldRoutine::SubstitutionLine, ticks, team, ROSTER_lastsub(team), out);
+}
 
 void FTXT_callroutine(FieldTextMessage& m) {
   switch (m.routine) {

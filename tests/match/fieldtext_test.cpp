@@ -146,6 +146,19 @@ TEST_F(FieldText, QueueRunsInOrderAndWaitsForTheCurrentMessage) {
   EXPECT_FALSE(FTXT_queuepending());
 }
 
+// The injury timeout's line names the injury once; the next timeout of the
+// match is the coach's own.
+TEST_F(FieldText, AnInjuryTimeoutIsToldOnlyByItsOwnLine) {
+  injurytimeout = 1;
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::TimeoutLine, 0, 2)));
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::TimeoutLine, 0, 1)));
+  FTXT_runnextmessage();
+  EXPECT_EQ(shown(ftxtslots.message), (Lines{"INJURY TIMEOUT:", "RAMBLERS ASSESSED A TIMEOUT. 2 REMAINING."}));
+  FTXT_closemessage();
+  FTXT_runnextmessage();
+  EXPECT_EQ(shown(ftxtslots.message), (Lines{"RAMBLERS CALL A TIMEOUT. 1 REMAINING."}));
+}
+
 // The flow between plays runs one message at a time and holds it for the
 // ticks its done value carries (the message timer): the play's sentence,
 // the step that closes it, the halftime request and the coin toss.

@@ -571,7 +571,9 @@ void FTXT_callroutine(FieldTextMessage& m) {
         break;
       }
       if (NETG_ishost(1)) FTXT_sendmessage(5, 0, 0, 0, {});
-      FTXT_scoringsummary();
+      // The board of the last scoring drive (nothing when the drive holds
+      // no score); the message holds the queue for its ticks either way.
+      GAME_scoringsummary();
       FTXT_setcurrent(1);
       break;
     case FieldRoutine::GameLeaders:

@@ -223,6 +223,22 @@ TEST_F(FieldText, FullQueueAndFullLayerAreRefused) {
   EXPECT_EQ(FTXT_addtext(0, "Y", 0), 4) << "a freed slot is found again";
 }
 
+// The intro's boards live in slots of their own, found again by their item.
+TEST_F(FieldText, BoardsAreShownReplacedAndDropped) {
+  const int slot = FTXT_showboard(600, {"RAMBLERS", "FALCON"}, 16, 8);
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(FTXT_boardslot(600), slot);
+  EXPECT_EQ(FTXT_showboard(600, {"A", "B"}, 0, 0), slot) << "shown again: the same slot";
+  EXPECT_EQ(shown(slot), (Lines{"A", "B"}));
+  EXPECT_EQ(FTXT_boardslot(288), -1);
+  FTXT_hideboard(600);
+  EXPECT_EQ(FTXT_boardslot(600), -1);
+  FTXT_dropboard(288);  // not up: nothing happens
+  EXPECT_EQ(FTXT_freeslots(), FTXT_SLOTCOUNT);
+  for (int i = 0; i < FTXT_SLOTCOUNT; i++) ASSERT_EQ(FTXT_addtext(0, "X", 0), i);
+  EXPECT_EQ(FTXT_showboard(288, {" "}, 0, 0), -1) << "a full layer shows no board";
+}
+
 TEST_F(FieldText, GameLeadersQueueGameOverWhichEndsTheMatch) {
   ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::GameLeaders)));
   EXPECT_EQ(FTXT_runnextmessage(), 1);

@@ -468,10 +468,11 @@ void injuryline(FieldTextMessage& m) {
   for (int s = 0; s < FIELD_PLAYERS; s++)
     if (t.seat[static_cast<std::size_t>(s)] == m.c) onfield = s;
   const int player = onfield >= 0 ? m.a * 256 + onfield : -1;
-  // The reaction is drawn one time in two but nothing is played yet: the
-  // announcer's events 3 and 4 of players are fouls, and the crowd's rows 3
-  // and 4 hold the next snap; the sound work gives it its own hook.
-  (void)SYS_randrange(2);
+  // One time in two the crowd reacts (GAUD_injuryreaction: 4 for the
+  // three lighter ranges, 3 for the heavier). The draw is made on every
+  // machine; the sound only where the match is simulated, as the host's
+  // sounds reach its peer through the sound manager.
+  if (SYS_randrange(2) == 0 && NETG_ishost(0)) GAUD_injuryreaction(severity <= 45 ? 4 : 3);
   if (severity < 30) {
     if (player >= 0 && CAM_injurysceneplayer() != player) CAM_injuryscene(player, 3);
   } else {

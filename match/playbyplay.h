@@ -12,10 +12,10 @@
 //   Achilles tendon kinds read "ACHILLES TENDON STRAIN". A kind outside
 //   the table (0-79), a severity outside 0-80 or a record index above 15
 //   shows nothing (with a diagnostic) and the message counts as done.
-// - The injury line's reaction is drawn one time in two (the generator
-//   stream keeps its draw) but plays nothing yet: the announcer's events 3
-//   and 4 of players are fouls (calling them announced a foul nobody
-//   committed), and the crowd's reaction rows 3 and 4 hold the next snap.
+// - The injury line's reaction is drawn one time in two and is the
+//   crowd's (GAUD_injuryreaction), not the announcer's: the announcer's
+//   events 3 and 4 of players are fouls (calling them announced a foul
+//   nobody committed).
 // - The injury line marks the injury as told (FLOW_markinjury), also when
 //   it could show nothing, so that a waiting cart never waits for ever.
 // - The substitution line's names are roster slots of the team; a slot

@@ -29,6 +29,7 @@
 #include "sim/injurycart.h"
 #include "sim/vocab.h"
 #include "tests/support/cue_heard.h"
+#include "tests/support/recording_sound.h"
 
 namespace {
 
@@ -302,6 +303,32 @@ TEST_F(FieldText, InjuryLineBySeverityWithItsCamera) {
     EXPECT_EQ(camera, c.camera) << c.kind;
     EXPECT_EQ(injurymarked, 1) << c.kind << ": a waiting cart drives on";
     FTXT_closemessage();
+  }
+  injurymarked = 0;
+}
+
+// One report in two draws the crowd's reaction: row 4 up to severity 45,
+// row 3 above.
+TEST_F(FieldText, TheInjuryReportDrawsTheCrowdsReaction) {
+  player(1, 4, "OWLMAN");
+  matchteams[1].ids[24] = 2024;
+  const struct {
+    int kind;
+    std::uint32_t draw;  // 0: the crowd reacts
+    const char* heard;   // "" none
+  } cases[] = {{45, 0, "AUD_playeffect 45 96 16"}, {46, 0, "AUD_playeffect 45 127 16"}, {20, 1, ""}};
+  for (const auto& c : cases) {
+    soundrec::RecordingSound sound;
+    matchteams[1].injuries[0] = InjurySlot{2024, static_cast<std::uint8_t>(c.kind), 0xE0};
+    sound.script({c.draw, 0});
+    ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::InjuryLine, 1, 24, 24)));
+    FTXT_runnextmessage();
+    std::string heard;
+    for (const std::string& t : sound.texts())
+      if (t.rfind("AUD_playeffect", 0) == 0) heard = t;
+    EXPECT_EQ(heard, c.heard) << c.kind;
+    FTXT_closemessage();
+    CAM_endinjuryscene();
   }
   injurymarked = 0;
 }

@@ -471,7 +471,7 @@ void GAME_flow() {
         else if (GAME_readytosnap())
           GAME_snap();
         else
-          cpusnaptime = static_cast<std::int16_t>(playclock - 1);
+          cpusnaptime = static_cast<std::int16_t>(std::max(playclock - 1, 0));
       } else {
         if (playflags & PF_HUMANDEFENSE)
           cpusnaptime = -1;

@@ -28,6 +28,11 @@
 // - The man in motion is the route legs' `motionslot` (sim/routes.h).
 // - The snap (GAME_snap) and the offense's busy count (GAME_busycount)
 //   are match/snap.h.
+// - A computer offense still walking to the line when its snap time comes
+//   moves its snap time to one second later, but never below 0: once the
+//   play clock has run out (and no delay-of-game flag stopped the play) it
+//   snaps as soon as it is set. A snap time of -1 at play clock 0 was one
+//   the clock never reaches, and the match stood still at the line.
 #pragma once
 
 #include <cstdint>

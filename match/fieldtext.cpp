@@ -190,6 +190,31 @@ int FTXT_addboard(int kind, int team, const std::vector<std::string>& lines, int
   return slot;
 }
 
+int FTXT_boardslot(int item) {
+  for (int i = 0; i < FTXT_SLOTCOUNT; i++)
+    if (slots[static_cast<std::size_t>(i)].kind == item) return i;
+  return -1;
+}
+
+int FTXT_showboard(int item, const std::vector<std::string>& lines, int x, int y) {
+  int slot = FTXT_boardslot(item);
+  if (slot < 0) slot = FTXT_addtext(item, {}, 0);
+  if (slot < 0) return -1;
+  TextSlot& s = slots[static_cast<std::size_t>(slot)];
+  s.flags = 1;
+  s.lines = lines;
+  s.x = x;
+  s.y = y;
+  return slot;
+}
+
+void FTXT_hideboard(int item) {
+  const int slot = FTXT_boardslot(item);
+  if (slot >= 0) FTXT_cleartext(slot);
+}
+
+void FTXT_dropboard(int item) { FTXT_hideboard(item); }
+
 void FTXT_hidelayer() { moduleflags |= FLAG_HIDDEN; }
 void FTXT_showlayer() { moduleflags &= ~FLAG_HIDDEN; }
 bool FTXT_layerhidden() { return (moduleflags & FLAG_HIDDEN) != 0; }

@@ -25,6 +25,11 @@
 //   summary and game leaders; ahead of a score's sentence, the scoring
 //   replay (match/scoresummary.h). The done value of the message that ran is
 //   the flow between plays' message timer (GAME_startfieldmessage).
+// - The intro's boards are slots like the texts (kind = the board's item),
+//   not objects of their own: they are freed with the layer, count
+//   against the nine slots, and hiding one frees its slot as dropping does
+//   (only the intro tells the two apart, by never showing a dropped one
+//   again).
 // - A portrait entry larger than the 28,672-byte buffer is not read (a
 //   diagnostic, no picture). Giving the buffer back (and the module's end)
 //   first waits for a read still in flight to let go of the buffer.
@@ -138,6 +143,18 @@ int FTXT_textbox(int layout, int team, const std::vector<std::string>& lines, in
 // in the team's colours (-1 none), placed like a text box; -1 when no slot
 // is free.
 int FTXT_addboard(int kind, int team, const std::vector<std::string>& lines, int style);
+// The boards of the match package that the intro shows (the title board,
+// item 288, and the teams board, item 600): a board is up in a slot of its
+// own whose kind is its item, at x, y, with its lines. Showing it again
+// replaces its lines and place; -1 when no slot is free (nothing shown).
+int FTXT_showboard(int item, const std::vector<std::string>& lines, int x, int y);
+// Takes the board off the field; it may be shown again.
+void FTXT_hideboard(int item);
+// The board given up for good, after the frame that still shows it (its
+// slot is freed; a board that is not up is left alone).
+void FTXT_dropboard(int item);
+// The slot that shows the board, -1 when it is not up.
+int FTXT_boardslot(int item);
 // The layer unlinked while play calling and the pause menus are up.
 void FTXT_hidelayer();
 void FTXT_showlayer();

@@ -437,6 +437,15 @@ void GAUD_reaction(int row) {
   AUD_playeffect(e.effect, e.volume, 16);
 }
 
+void GAUD_injuryreaction(int cue) {
+  static constexpr ReactionRow kSerious{2, {{45, 127}, {46, 127}}};
+  static constexpr ReactionRow kLighter{1, {{45, 96}}};
+  if (practice() || (cue != 3 && cue != 4)) return;
+  const ReactionRow& r = cue == 3 ? kSerious : kLighter;
+  const ReactionEntry& e = r.entries[SYS_randrange(r.count)];
+  AUD_playeffect(e.effect, e.volume, 16);
+}
+
 void GAUD_afterplay() {
   gaudcallphase = 2;
   g.hits = 0;

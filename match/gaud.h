@@ -64,6 +64,13 @@ void GAUD_frame();
 // device's).
 void GAUD_functionkeys(const InputState* state);
 void GAUD_reaction(int row);
+// The crowd's reaction to an injury report (the field text's reaction
+// hook): `cue` 3 after a serious injury, 4 after a lighter one; any other
+// cue plays nothing. The reaction table's rows 3 and 4 are empty, so the
+// injury has rows of its own: the crowd voices of row 0, both at full
+// volume after a serious injury, the first softer (96) after a lighter
+// one.
+void GAUD_injuryreaction(int cue);
 void GAUD_afterplay();
 void GAUD_startsweep();
 void GAUD_crowdbed(int side);

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "audio/speech.h"
 #include "core/debug.h"
@@ -324,7 +326,7 @@ void GAME_introphase2(Process* process) {
   const bool done = phasedone(INTRO_PHASEUNITS);
   if (!teamsshown && !teamsdropped) {
     fillteamsboard();
-    FTXT_showboard(INTRO_TEAMSBOARD, centredx(), centredy());
+    FTXT_showboard(INTRO_TEAMSBOARD, {teamsboardlines[0], teamsboardlines[1]}, centredx(), centredy());
     teamsshown = true;
   }
   if (done && !teamsdropped) {
@@ -351,7 +353,8 @@ void GAME_introphase3(Process* process) {
 void GAME_introphase4(Process* process) {
   const bool done = phasedone(INTRO_PHASEUNITS);
   if (!titleshown && !titledropped) {
-    FTXT_showboard(INTRO_TITLEBOARD, centredx(), centredy());
+    FTXT_showboard(INTRO_TITLEBOARD, std::vector<std::string>(std::begin(titleboardlines), std::end(titleboardlines)),
+                   centredx(), centredy());
     titleshown = true;
   }
   if (done && !titledropped) {

@@ -9,6 +9,7 @@
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "league/alltime.h"
+#include "league/depth.h"
 #include "league/matchteam.h"
 #include "league/statstore.h"
 #include "match/banners.h"
@@ -418,7 +419,11 @@ void timeoutline(FieldTextMessage& m) {
   if (NETG_ishost(1)) FTXT_sendmessage(1, m.a, m.b, 0, {});
   const auto& name = matchteams[m.a].info.shortname;
   std::string team(name.data(), strnlen(name.data(), name.size()));
-  const std::string text = FTXT_timeoutsentence(team, m.b, injurytimeout != 0);
+  // The injury's mark belongs to the one timeout it cost: a later timeout
+  // of the match is the coach's own.
+  const bool injury = injurytimeout != 0;
+  injurytimeout = 0;
+  const std::string text = FTXT_timeoutsentence(team, m.b, injury);
   showbox(text, {}, m.a, nullptr);
   if (NETG_ishost(0) && !(period == 3 && SYS_randrange(10) == 0)) CUE_dispatch(1, 22, m.a);
 }
@@ -463,10 +468,11 @@ void injuryline(FieldTextMessage& m) {
   for (int s = 0; s < FIELD_PLAYERS; s++)
     if (t.seat[static_cast<std::size_t>(s)] == m.c) onfield = s;
   const int player = onfield >= 0 ? m.a * 256 + onfield : -1;
-  // The reaction is drawn one time in two but nothing is played yet: the
-  // announcer's events 3 and 4 of players are fouls, and the crowd's rows 3
-  // and 4 hold the next snap; the sound work gives it its own hook.
-  (void)SYS_randrange(2);
+  // One time in two the crowd reacts (GAUD_injuryreaction: 4 for the
+  // three lighter ranges, 3 for the heavier). The draw is made on every
+  // machine; the sound only where the match is simulated, as the host's
+  // sounds reach its peer through the sound manager.
+  if (SYS_randrange(2) == 0 && NETG_ishost(0)) GAUD_injuryreaction(severity <= 45 ? 4 : 3);
   if (severity < 30) {
     if (player >= 0 && CAM_injurysceneplayer() != player) CAM_injuryscene(player, 3);
   } else {
@@ -522,6 +528,37 @@ void endofperiod(FieldTextMessage& m) {
 
 }  // namespace
 
+namespace {
+
+// The roster slot of the player in a team's injury slot; -1 when the slot
+// is out of range, free, or its player is no longer on the roster.
+int injuredrosterslot(int team, int slot) {
+  if (team < 0 || team > 1 || slot < 0 || slot >= INJ_SLOTS) return -1;
+  const MatchTeam& t = matchteams[team];
+  const PlayerId who = t.injuries[static_cast<std::size_t>(slot)].player;
+  if (who == PID_EMPTY) return -1;
+  for (int i = 0; i < ROSTER_SLOTS; i++)
+    if (t.ids[static_cast<std::size_t>(i)] == who) return i;
+  return -1;
+}
+
+}  // namespace
+
+void FTXT_injuryline(int team, int slot, int ticks) {
+  const int rosterslot = injuredrosterslot(team, slot);
+  FLOW_queuetext(FieldRoutine::InjuryLine, ticks, team, rosterslot, rosterslot);
+}
+
+void FTXT_subline(int team, int timeout, int slot, int ticks) {
+  (void)timeout;
+  const int out = injuredrosterslot(team, slot);
+  if (out < 0) {
+    errorf("FTXT_subline - NO INJURED PLAYER IN SLOT %d OF TEAM %d\n", slot, team);
+    return;
+  }
+  FLOW_queuetext(FieldRoutine::SubstitutionLine, ticks, team, ROSTER_lastsub(team), out);
+}
+
 void FTXT_callroutine(FieldTextMessage& m) {
   switch (m.routine) {
     case FieldRoutine::PenaltyLine: penaltyline(m); break;
@@ -535,7 +572,9 @@ void FTXT_callroutine(FieldTextMessage& m) {
         break;
       }
       if (NETG_ishost(1)) FTXT_sendmessage(5, 0, 0, 0, {});
-      FTXT_scoringsummary();
+      // The board of the last scoring drive (nothing when the drive holds
+      // no score); the message holds the queue for its ticks either way.
+      GAME_scoringsummary();
       FTXT_setcurrent(1);
       break;
     case FieldRoutine::GameLeaders:

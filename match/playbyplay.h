@@ -12,14 +12,17 @@
 //   Achilles tendon kinds read "ACHILLES TENDON STRAIN". A kind outside
 //   the table (0-79), a severity outside 0-80 or a record index above 15
 //   shows nothing (with a diagnostic) and the message counts as done.
-// - The injury line's reaction is drawn one time in two (the generator
-//   stream keeps its draw) but plays nothing yet: the announcer's events 3
-//   and 4 of players are fouls (calling them announced a foul nobody
-//   committed), and the crowd's reaction rows 3 and 4 hold the next snap.
+// - The injury line's reaction is drawn one time in two and is the
+//   crowd's (GAUD_injuryreaction), not the announcer's: the announcer's
+//   events 3 and 4 of players are fouls (calling them announced a foul
+//   nobody committed).
 // - The injury line marks the injury as told (FLOW_markinjury), also when
 //   it could show nothing, so that a waiting cart never waits for ever.
 // - The substitution line's names are roster slots of the team; a slot
 //   outside the roster reads as a blank name.
+// - The injury timeout's mark (`injurytimeout`) is taken by the timeout line
+//   that shows it: a timeout called later in the match reads as the
+//   coach's own, not as another injury timeout.
 // - Announcer cues go out as CUE_dispatch(2, cue, ...) with typed arguments,
 //   players as team x 256 + slot (-1 none).
 #pragma once
@@ -105,6 +108,17 @@ std::string FTXT_bodypart(int kind);
 std::string FTXT_recordlabel(int index);
 // The penalty sentence's template and arguments by result code.
 std::string FTXT_penaltytemplate(int result);
+
+// The end of a play with an injury queues its report and the substitution
+// sentence (sim/injury.cpp): `slot` is the team's injury slot (0-3) whose
+// player is reported, `ticks` the message's wait (0 while the cart comes
+// for him). Both look the player's roster slot up when they are queued, so
+// that the messages carry roster slots only (also to the peer).
+void FTXT_injuryline(int team, int slot, int ticks);
+// `timeout` tells whether the injury cost a timeout (the timeout line says
+// so itself); the sentence names the roster slot that came in
+// (ROSTER_lastsub) for the injured one.
+void FTXT_subline(int team, int timeout, int slot, int ticks);
 
 // Name and jersey of the player behind a field player ("" / 0 for none).
 std::string FTXT_playername(const FieldPlayer* player);

@@ -11,6 +11,7 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
+#include "match/playbyplay.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/femain.h"
 #include "frontend/pak.h"

@@ -13,8 +13,6 @@ void note(const char* name, std::initializer_list<int> args, std::string_view te
 }
 }  // namespace
 
-void FTXT_scoringsummary() { note("FTXT_scoringsummary", {}); }
-
 std::vector<TickerGame> SEAS_weekgames() { return answers.games; }
 bool SEAS_seasongame() { return answers.seasongame; }
 int SEAS_week() { return answers.week; }

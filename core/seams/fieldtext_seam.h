@@ -1,6 +1,6 @@
 // Stand-in: what the field text, the banners and the play-by-play need of
-// parts not built yet: the scoring summary, the week's
-// other games of the scores ticker and the injury scene.
+// parts not built yet: the week's other games of the scores ticker and
+// the injury scene.
 // Each call is
 // recorded as text ("NAME arg arg") for tests; the answers are values a
 // test may set.
@@ -10,9 +10,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// ---- The scoring summary -----------------------------------------------------------
-void FTXT_scoringsummary();
 
 // ---- The week's other games (scores ticker) ---------------------------------------
 struct TickerGame {

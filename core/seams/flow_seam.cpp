@@ -31,14 +31,6 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 
 }  // namespace
 
-// Shown at once: a cart waiting for the injury line may drive on.
-void FTXT_injuryline(int team, int slot, int ticks) {
-  note("FTXT_injuryline", {team, slot, ticks});
-  if (!FLOW_injurycartidle()) FLOW_markinjury();
-}
-void FTXT_subline(int team, int timeout, int slot, int ticks) {
-  note("FTXT_subline", {team, timeout, slot, ticks});
-}
 void UI_closepointer() { note("UI_closepointer"); }
 void ANIM_loadsignal(int signal) { note("ANIM_loadsignal", {signal}); }
 

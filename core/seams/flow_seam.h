@@ -23,10 +23,8 @@ struct FieldPlayer;
 // celebrations sim/afterwhistle.h.
 
 // ---- Presentation -----------------------------------------------------------------------
-// The injury report of (team, slot index) and the substitution sentence
-// (team, whether the injury cost a timeout, slot index), each for `ticks`.
-void FTXT_injuryline(int team, int slot, int ticks);
-void FTXT_subline(int team, int timeout, int slot, int ticks);
+// The injury report and the substitution sentence are the field text's
+// (match/playbyplay.h).
 // The change of ends is the camera module's (match/camera.h); replay
 // recording is match/replay.h.
 // The pointer's free mode left and an open pop-up list closed.

@@ -23,11 +23,6 @@ void note(const std::string& name, std::initializer_list<int> args = {}) {
 
 }  // namespace
 
-
-void FTXT_showboard(int item, int x, int y) { note("FTXT_showboard", {item, x, y}); }
-void FTXT_hideboard(int item) { note("FTXT_hideboard", {item}); }
-void FTXT_dropboard(int item) { note("FTXT_dropboard", {item}); }
-
 void ROSTER_defaultspots(int team) { note("ROSTER_defaultspots", {team}); }
 
 std::vector<std::string> INTROSEAM_takecalls() {

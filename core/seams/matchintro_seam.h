@@ -1,7 +1,7 @@
 // Stand-in: what the match intro, the scoring summary and the weather need
 // of parts not built yet, or being built beside them: the match state
 // routine's words and processes (the holding pack, the hand-over to the
-// coin toss), the field text's boards and banners, the replay run,
+// coin toss), the replay run,
 // the sideline cut-away, the ball's collision switch
 // and the view's user word. Each stand-in notes its call (as "NAME arg
 // arg") so that tests see what was asked for; none draws from the random
@@ -24,13 +24,9 @@ extern std::uint16_t holdingpack;
 extern int viewuserword;
 
 // ---- Field text ----------------------------------------------------------------
-// The scoring summary's board, the clock banner and the stat card's
-// timer are the field text's own (match/fieldtext.h, match/banners.h).
-// A board object of the match package (item) shown at x, y, hidden, or
-// moved to the frame layer (freed after the frame).
-void FTXT_showboard(int item, int x, int y);
-void FTXT_hideboard(int item);
-void FTXT_dropboard(int item);
+// The scoring summary's board, the intro's boards, the clock banner and
+// the stat card's timer are the field text's own (match/fieldtext.h,
+// match/banners.h).
 
 // ---- Replays, sound, scene -------------------------------------------------------
 // The default formation spots of a team for a scrimmage down.

@@ -169,6 +169,48 @@ TEST_F(BetweenPlays, TheBallIsSnappedOnlyWhenEverythingIsReady) {
   FLOWSEAM_answers() = FlowSeamAnswers{};
 }
 
+// A computer offense that walked a long way after a change of possession
+// can still be short of the line when the play clock runs out; without a
+// delay-of-game flag it snaps as soon as it is set, at play clock 0 too.
+TEST_F(BetweenPlays, AComputerOffenseLateAtTheLineSnapsOnceSet) {
+  struct Row {
+    const char* what;
+    std::int16_t clock;  // the play clock when the offense is first seen not set
+  };
+  const Row rows[] = {{"the clock ran out", 0}, {"one second left", 1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    GAME_resetbetweenplays();
+    down = 1;
+    ballstate = BS_PLACED;
+    whistle = 0;
+    playover = 0;
+    matchcamera.focuscode = 0;
+    playflags = PF_ATLINE;  // a computer offense: no human-offense bit
+    teamlinestate[0] = teamlinestate[1] = 1;
+    readycall = -1;         // the ready call was made
+    for (int slot = 0; slot < FIELD_PLAYERS; slot++) {
+      if (FieldPlayer* p = PLYR_get(offenseteam, slot)) p->queue[0].id = 0;
+      if (FieldPlayer* p = PLYR_get(defenseteam, slot)) p->flags |= PL_BEYOND;
+    }
+    FieldPlayer* walker = PLYR_get(offenseteam, 6);
+    ASSERT_NE(walker, nullptr);
+    walker->queue[0].id = CMD_GOTOTARGET;
+    playclock = r.clock;
+    cpusnaptime = r.clock;
+    GAME_flow();
+    ASSERT_FALSE(playflags & PF_LIVE) << "no snap while a player walks to his spot";
+    // The clock runs out while he walks on, then he is set.
+    playclock = 0;
+    GAME_flow();
+    ASSERT_FALSE(playflags & PF_LIVE);
+    walker->queue[0].id = 0;
+    GAME_flow();
+    EXPECT_TRUE(playflags & PF_LIVE) << "snap time " << cpusnaptime << " at play clock 0";
+    playflags = 0;
+  }
+}
+
 TEST_F(BetweenPlays, AKickOffAtPlayClockZeroRestartsTheClockAtTen) {
   down = -1;
   playclock = 0;

@@ -29,6 +29,7 @@
 #include "sim/injurycart.h"
 #include "sim/vocab.h"
 #include "tests/support/cue_heard.h"
+#include "tests/support/recording_sound.h"
 
 namespace {
 
@@ -146,6 +147,19 @@ TEST_F(FieldText, QueueRunsInOrderAndWaitsForTheCurrentMessage) {
   EXPECT_FALSE(FTXT_queuepending());
 }
 
+// The injury timeout's line names the injury once; the next timeout of the
+// match is the coach's own.
+TEST_F(FieldText, AnInjuryTimeoutIsToldOnlyByItsOwnLine) {
+  injurytimeout = 1;
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::TimeoutLine, 0, 2)));
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::TimeoutLine, 0, 1)));
+  FTXT_runnextmessage();
+  EXPECT_EQ(shown(ftxtslots.message), (Lines{"INJURY TIMEOUT:", "RAMBLERS ASSESSED A TIMEOUT. 2 REMAINING."}));
+  FTXT_closemessage();
+  FTXT_runnextmessage();
+  EXPECT_EQ(shown(ftxtslots.message), (Lines{"RAMBLERS CALL A TIMEOUT. 1 REMAINING."}));
+}
+
 // The flow between plays runs one message at a time and holds it for the
 // ticks its done value carries (the message timer): the play's sentence,
 // the step that closes it, the halftime request and the coin toss.
@@ -208,6 +222,22 @@ TEST_F(FieldText, FullQueueAndFullLayerAreRefused) {
   EXPECT_EQ(FTXT_getcurrent(), 0) << "a sentence with no slot shows nothing";
   FTXT_cleartext(4);
   EXPECT_EQ(FTXT_addtext(0, "Y", 0), 4) << "a freed slot is found again";
+}
+
+// The intro's boards live in slots of their own, found again by their item.
+TEST_F(FieldText, BoardsAreShownReplacedAndDropped) {
+  const int slot = FTXT_showboard(600, {"RAMBLERS", "FALCON"}, 16, 8);
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(FTXT_boardslot(600), slot);
+  EXPECT_EQ(FTXT_showboard(600, {"A", "B"}, 0, 0), slot) << "shown again: the same slot";
+  EXPECT_EQ(shown(slot), (Lines{"A", "B"}));
+  EXPECT_EQ(FTXT_boardslot(288), -1);
+  FTXT_hideboard(600);
+  EXPECT_EQ(FTXT_boardslot(600), -1);
+  FTXT_dropboard(288);  // not up: nothing happens
+  EXPECT_EQ(FTXT_freeslots(), FTXT_SLOTCOUNT);
+  for (int i = 0; i < FTXT_SLOTCOUNT; i++) ASSERT_EQ(FTXT_addtext(0, "X", 0), i);
+  EXPECT_EQ(FTXT_showboard(288, {" "}, 0, 0), -1) << "a full layer shows no board";
 }
 
 TEST_F(FieldText, GameLeadersQueueGameOverWhichEndsTheMatch) {
@@ -273,6 +303,32 @@ TEST_F(FieldText, InjuryLineBySeverityWithItsCamera) {
     EXPECT_EQ(camera, c.camera) << c.kind;
     EXPECT_EQ(injurymarked, 1) << c.kind << ": a waiting cart drives on";
     FTXT_closemessage();
+  }
+  injurymarked = 0;
+}
+
+// One report in two draws the crowd's reaction: row 4 up to severity 45,
+// row 3 above.
+TEST_F(FieldText, TheInjuryReportDrawsTheCrowdsReaction) {
+  player(1, 4, "OWLMAN");
+  matchteams[1].ids[24] = 2024;
+  const struct {
+    int kind;
+    std::uint32_t draw;  // 0: the crowd reacts
+    const char* heard;   // "" none
+  } cases[] = {{45, 0, "AUD_playeffect 45 96 16"}, {46, 0, "AUD_playeffect 45 127 16"}, {20, 1, ""}};
+  for (const auto& c : cases) {
+    soundrec::RecordingSound sound;
+    matchteams[1].injuries[0] = InjurySlot{2024, static_cast<std::uint8_t>(c.kind), 0xE0};
+    sound.script({c.draw, 0});
+    ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::InjuryLine, 1, 24, 24)));
+    FTXT_runnextmessage();
+    std::string heard;
+    for (const std::string& t : sound.texts())
+      if (t.rfind("AUD_playeffect", 0) == 0) heard = t;
+    EXPECT_EQ(heard, c.heard) << c.kind;
+    FTXT_closemessage();
+    CAM_endinjuryscene();
   }
   injurymarked = 0;
 }

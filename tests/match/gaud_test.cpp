@@ -470,6 +470,27 @@ TEST_F(Gaud, ReactionsPlayAnEntryOfTheirRow) {
   }
 }
 
+TEST_F(Gaud, AnInjuryReportDrawsTheCrowdsReaction) {
+  const struct {
+    int cue;
+    std::vector<std::string> entries;
+  } rows[] = {{3, {"45 127", "46 127"}}, {4, {"45 96"}}, {0, {}}, {5, {}}};
+  for (const auto& r : rows)
+    for (int i = 0; i < 4; i++) {
+      sound.clear();
+      GAUD_injuryreaction(r.cue);
+      const Texts t = sound.texts();
+      if (r.entries.empty()) {
+        EXPECT_TRUE(t.empty()) << r.cue;
+        continue;
+      }
+      ASSERT_EQ(t.size(), 1u) << r.cue;
+      EXPECT_TRUE(std::any_of(r.entries.begin(), r.entries.end(),
+                              [&](const std::string& e) { return t[0] == "AUD_playeffect " + e + " 16"; }))
+          << t[0];
+    }
+}
+
 TEST_F(Gaud, NothingSoundsInPractice) {
   FE_gamemode = FEMODE_PRACTICE;
   playflags = PF_LIVE;
@@ -482,6 +503,7 @@ TEST_F(Gaud, NothingSoundsInPractice) {
   gaudkeysblocked = 0;
   for (int f = 0; f < 600; f++) frame();
   GAUD_reaction(0);
+  GAUD_injuryreaction(3);
   GAUD_hitsound(&hit, 60, 0, 1);
   GAUD_startsweep();
   GAUD_crowdbed(1);

@@ -17,6 +17,7 @@
 #include "league/matchteam.h"
 #include "match/replay.h"
 #include "match/intro.h"
+#include "match/fieldtext.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"
 #include "match/weather.h"
@@ -85,6 +86,7 @@ class Intro : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(world.start());
     PROC_init(16);
+    FTXT_init(nullptr);
     INTROSEAM_reset();
     GAME_introreset();
     GAME_weatherreset();
@@ -101,6 +103,7 @@ class Intro : public ::testing::Test {
     GAME_introreset();
     GAME_weatherreset();
     INTROSEAM_reset();
+    FTXT_exit();
     FE_gamemode = savedmode_;
     slotcount = savedslots_;
     controllerslots[0].buttons = savedbuttons_;
@@ -188,10 +191,14 @@ TEST_F(Intro, PhasesWaitForTheirTimeAndTheFlyBy) {
   // the path's end.
   frame();
   gameclock += 300;
+  ASSERT_GE(FTXT_boardslot(INTRO_TEAMSBOARD), 0) << "the teams board is up";
+  EXPECT_EQ(FTXT_gettextobj(FTXT_boardslot(INTRO_TEAMSBOARD))->lines,
+            (std::vector<std::string>{teamsboardlines[0], teamsboardlines[1]}));
   frame();
+  EXPECT_EQ(FTXT_boardslot(INTRO_TEAMSBOARD), -1) << "dropped after 300 units";
   frame();
   EXPECT_EQ(phase(), 2);
-  EXPECT_EQ(INTROSEAM_takecalls(), (Calls{"FTXT_showboard 600 0 0", "FTXT_dropboard 600"}));
+  EXPECT_EQ(FTXT_boardslot(INTRO_TEAMSBOARD), -1) << "a dropped board is not shown again";
   holdpath(false);
   frame();
   EXPECT_EQ(phase(), 3);
@@ -210,7 +217,13 @@ TEST_F(Intro, PhasesWaitForTheirTimeAndTheFlyBy) {
   EXPECT_EQ(phase(), 4);
   // Phase 4: the title board, then the path's end.
   frame();
-  EXPECT_EQ(INTROSEAM_takecalls(), (Calls{"FTXT_showboard 288 0 0"}));
+  const int title = FTXT_boardslot(INTRO_TITLEBOARD);
+  ASSERT_GE(title, 0) << "the title board is up";
+  EXPECT_EQ(FTXT_gettextobj(title)->lines, (std::vector<std::string>{" ", "EXHIBITION GAME",
+                                                                      weatherlines[WEATHERLINE_TEMPERATURE],
+                                                                      weatherlines[WEATHERLINE_WIND],
+                                                                      weatherlines[WEATHERLINE_WORD]}));
+  EXPECT_EQ(FTXT_boardslot(INTRO_TEAMSBOARD), -1);
   EXPECT_EQ(phase(), 4);
   holdpath(false);
   frame();

@@ -201,6 +201,31 @@ TEST_F(ScoringSummary, ShownTimedAndClosed) {
   EXPECT_EQ(PROC_find(GAME_summarytimer), nullptr);
 }
 
+// The final whistle's message (match/fieldtext.h's ScoringSummary, 54/5)
+// shows the real board of the last scoring drive, and holds the queue.
+TEST_F(ScoringSummary, TheFieldMessageShowsTheBoard) {
+  drive(100, {{PSK_RUSH, 3}}, DRK_RUSHTD, 3, 0, STAT_NOBODY, 50);
+  FieldTextMessage m;
+  m.routine = FieldRoutine::ScoringSummary;
+  m.done = 15;
+  ASSERT_TRUE(FTXT_queuemessage(m));
+  EXPECT_EQ(FTXT_runnextmessage(), 15) << "the message holds the queue for its ticks";
+  EXPECT_EQ(FTXT_getcurrent(), 1);
+  ASSERT_NE(summaryid, -1);
+  const TextSlot* board = FTXT_gettextobj(summaryid);
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->lines[SUMLINE_SENTENCE], "RUN BY SMITH FOR 3 YARDS.");
+  GAME_closesummary();
+  EXPECT_EQ(FTXT_getcurrent(), 0);
+  // Practice marks the message done and shows nothing.
+  FE_gamemode = FEMODE_PRACTICE;
+  practicemode = 1;
+  ASSERT_TRUE(FTXT_queuemessage(m));
+  EXPECT_EQ(FTXT_runnextmessage(), 1);
+  EXPECT_EQ(summaryid, -1);
+  practicemode = 0;
+}
+
 TEST_F(ScoringSummary, AScoreQueuesItsReplayAroundTheScorer) {
   // Team 0's field slots seat roster slots 0-10, team 1's 20-30; a drive
   // code is the roster slot with the team in bit 7.

@@ -37,6 +37,7 @@
 #include "core/seams/snap_seam.h"
 #include "frontend/pak.h"
 #include "league/depth.h"
+#include "match/fieldtext.h"
 #include "match/snap.h"
 #include "render/objects.h"
 #include "sim/lineup.h"
@@ -202,8 +203,19 @@ bool run(std::uint32_t seed, const std::vector<int>& ticks, Result* out) {
     } else {
       line += " nobody hurt";
     }
-    for (const std::string& c : FLOWSEAM_takecalls())
-      if (c.rfind("FTXT_injuryline", 0) == 0 || c.rfind("FTXT_subline", 0) == 0) line += "; " + c;
+    // The report and the substitution wait in the field text's queue
+    // (nothing runs it here): "injury team roster roster wait", "sub team
+    // in out wait". The queue is emptied for the next play.
+    for (int i = 0; i < FTXT_queuecount(); i++) {
+      const FieldTextMessage* m = FTXT_queuedmessage(i);
+      const char* what = m->routine == FieldRoutine::InjuryLine         ? "injury"
+                         : m->routine == FieldRoutine::SubstitutionLine ? "sub"
+                                                                        : nullptr;
+      if (what)
+        line += "; " + std::string(what) + " " + std::to_string(m->a) + " " + std::to_string(m->b) + " " +
+                std::to_string(m->c) + " " + std::to_string(m->done);
+    }
+    FTXT_resetqueue();
     if (matchteams[0].timeouts + matchteams[1].timeouts < timeoutsbefore) {
       out->timeouts++;
       line += "; injury timeout";
@@ -213,7 +225,8 @@ bool run(std::uint32_t seed, const std::vector<int>& ticks, Result* out) {
     playflags = 0;
     whistle = 0;
     if (cartstate != 8) {
-      // The field text shows the injury line; the cart drives on.
+      // The harness stands for the field text showing the injury line:
+      // the cart drives on.
       out->carts++;
       FLOW_markinjury();
       std::string states = "the cart:";

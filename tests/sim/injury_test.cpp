@@ -13,6 +13,8 @@
 #include "frontend/pak.h"
 #include "net/netgame.h"
 #include "sim/injurycart.h"
+#include "league/depth.h"
+#include "match/fieldtext.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/netfake.h"
@@ -180,18 +182,42 @@ class InjuryEndPlay : public Injury {
     injurypending = 1;
     FLOWSEAM_takecalls();
   }
+  void SetUp() override {
+    Injury::SetUp();
+    FTXT_resetqueue();
+  }
+  void TearDown() override {
+    FTXT_resetqueue();
+    FLOW_resetcart();
+    Injury::TearDown();
+  }
+  // The report, the timeout and the substitution queued for the field
+  // text, as "injury team roster roster wait", "timeout team left 0 wait"
+  // and "sub team in out wait"; the queue is emptied.
   static Calls textcalls() {
     Calls out;
-    for (const std::string& c : FLOWSEAM_takecalls())
-      if (c.rfind("FTXT_injuryline", 0) == 0 || c.rfind("FTXT_subline", 0) == 0) out.push_back(c);
+    for (int i = 0; i < FTXT_queuecount(); i++) {
+      const FieldTextMessage* m = FTXT_queuedmessage(i);
+      const char* what = m->routine == FieldRoutine::InjuryLine         ? "injury"
+                         : m->routine == FieldRoutine::SubstitutionLine ? "sub"
+                         : m->routine == FieldRoutine::TimeoutLine      ? "timeout"
+                                                                        : nullptr;
+      if (what)
+        out.push_back(std::string(what) + " " + std::to_string(m->a) + " " + std::to_string(m->b) + " " +
+                      std::to_string(m->c) + " " + std::to_string(m->done));
+    }
+    FTXT_resetqueue();
     return out;
   }
+  // The sentence of the substitution: the roster slot that came in for
+  // roster slot 3.
+  static std::string sub(int wait) { return "sub 0 " + std::to_string(ROSTER_lastsub(0)) + " 3 " + std::to_string(wait); }
 };
 
 TEST_F(InjuryEndPlay, LightAndSeriousReportsAndTheWalkOff) {
   hurt(12);
   INJ_endplay();
-  EXPECT_EQ(textcalls(), (Calls{"FTXT_injuryline 0 0 175", "FTXT_subline 0 0 0 175"}));
+  EXPECT_EQ(textcalls(), (Calls{"injury 0 3 3 175", sub(175)}));
   EXPECT_EQ(injuryserious, 0);
   EXPECT_EQ(injurypending, 0);
   EXPECT_EQ(playclockpending, 25);
@@ -201,21 +227,43 @@ TEST_F(InjuryEndPlay, LightAndSeriousReportsAndTheWalkOff) {
   INJ_reset();
   hurt(40);
   INJ_endplay();
-  EXPECT_EQ(textcalls(), (Calls{"FTXT_injuryline 0 0 0", "FTXT_subline 0 0 0 175"}));
+  EXPECT_EQ(textcalls(), (Calls{"injury 0 3 3 0", sub(175)}));
   EXPECT_EQ(injuryserious, 1);
   EXPECT_EQ(cartstate, 0);
   EXPECT_EQ(FLOW_injuredplayer(), p);
-  EXPECT_EQ(injurymarked, 1) << "the report, shown at once, lets the waiting cart drive on";
+  EXPECT_EQ(injurymarked, 0) << "the cart waits until the report has been shown";
   FLOW_resetcart();
   // In a network match there is no cart: the report shows for 175 ticks.
   INJ_reset();
   netfake::pretendgame(NETP_HOST, true);
   hurt(40);
   INJ_endplay();
-  EXPECT_EQ(textcalls(), (Calls{"FTXT_injuryline 0 0 175", "FTXT_subline 0 0 0 175"}));
+  EXPECT_EQ(textcalls(), (Calls{"injury 0 3 3 175", sub(175)}));
   EXPECT_EQ(cartstate, 8);
   EXPECT_EQ(FLOW_startinjurycart(1, p), 0);
   netfake::endgame();
+}
+
+// The report is a message of the field text's queue: the cart that comes
+// for a serious injury stays at the sideline until the report has run, and
+// the queue then shows the substitution.
+TEST_F(InjuryEndPlay, TheCartWaitsForTheReportToRunFromTheQueue) {
+  FLOW_resetcart();
+  hurt(40);
+  INJ_endplay();
+  ASSERT_EQ(cartstate, 0);
+  ASSERT_EQ(FTXT_queuecount(), 2);
+  for (int i = 0; i < 3; i++) FLOW_carttick(nullptr);
+  EXPECT_EQ(cartstate, 1) << "no report shown yet";
+  EXPECT_EQ(FTXT_queuedmessage(0)->routine, FieldRoutine::InjuryLine);
+  EXPECT_EQ(FTXT_runnextmessage(), 0) << "the report waits for the cart, not for a timer";
+  EXPECT_EQ(injurymarked, 1);
+  FLOW_carttick(nullptr);
+  EXPECT_EQ(cartstate, 2) << "the report is up: the cart drives on";
+  FTXT_setcurrent(0);
+  EXPECT_EQ(FTXT_queuedmessage(0)->routine, FieldRoutine::SubstitutionLine);
+  EXPECT_EQ(FTXT_runnextmessage(), 175);
+  EXPECT_FALSE(FTXT_queuepending());
 }
 
 TEST_F(InjuryEndPlay, TheInjuryTimeoutInTheLastTwoMinutesOfAHalf) {
@@ -243,9 +291,11 @@ TEST_F(InjuryEndPlay, TheInjuryTimeoutInTheLastTwoMinutesOfAHalf) {
       const bool nott = c.timeouts == 0 && (c.period == 2 || c.period == 4) && c.seconds <= 120;
       EXPECT_EQ(stoplevel, nott ? 2 : 3);
     }
-    const Calls t = textcalls();
-    ASSERT_EQ(t.size(), 2u);
-    EXPECT_EQ(t[1], "FTXT_subline 0 " + std::to_string(c.injurytimeout) + " 0 175");
+    // The substitution follows the injury timeout's line.
+    Calls want{"injury 0 3 3 175"};
+    if (c.injurytimeout) want.push_back("timeout 0 " + std::to_string(c.timeoutsafter) + " 0 175");
+    want.push_back(sub(175));
+    EXPECT_EQ(textcalls(), want) << c.period << " " << c.seconds;
   }
 }
 

@@ -171,17 +171,17 @@ void makesliders() {
     const int panel = n < 2 ? (side == PCALL_DEFENSE ? PANEL_DEFFORMATION : PANEL_OFFFORMATION)
                             : (side == PCALL_DEFENSE ? PANEL_DEFPLAY : PANEL_OFFPLAY);
     D.slidervalues[static_cast<std::size_t>(n)] = slidervalue(n);
-    SliderSpec spec{};
-    spec.sheet = D.panels[static_cast<std::size_t>(panel)];
-    spec.firstend = n < 2 ? LISTTRACK : PAGETRACK;
-    spec.knob = n < 2 ? LISTKNOB : PAGEKNOB;
-    spec.value = &D.slidervalues[static_cast<std::size_t>(n)];
-    spec.minimum = 0;
-    spec.maximum = slidermax(n);
-    spec.flags = static_cast<std::uint16_t>(sliderflags(n) | SLIDERF_JUMP);
-    spec.change = slidermoved;
-    spec.data = reinterpret_cast<void*>(static_cast<std::intptr_t>(n));
-    D.sliders[static_cast<std::size_t>(n)] = spec.sheet ? SLIDER_create(&spec) : nullptr;
+    SliderSpec desc{};
+    desc.sheet = D.panels[static_cast<std::size_t>(panel)];
+    desc.firstend = n < 2 ? LISTTRACK : PAGETRACK;
+    desc.knob = n < 2 ? LISTKNOB : PAGEKNOB;
+    desc.value = &D.slidervalues[static_cast<std::size_t>(n)];
+    desc.minimum = 0;
+    desc.maximum = slidermax(n);
+    desc.flags = static_cast<std::uint16_t>(sliderflags(n) | SLIDERF_JUMP);
+    desc.change = slidermoved;
+    desc.data = reinterpret_cast<void*>(static_cast<std::intptr_t>(n));
+    D.sliders[static_cast<std::size_t>(n)] = desc.sheet ? SLIDER_create(&desc) : nullptr;
   }
 }
 

@@ -18,10 +18,15 @@
 
 namespace {
 
-// A frame after the one-minute match's final whistle and GAME_end (the run
-// is the same every time: the virtual clock and the seeded match), and
-// well before MAINmenu's idle minute starts the demo.
-constexpr int kAfterTheMatch = 35500;
+// The one-minute match ends at about frame 36,200 (the run is the same
+// every time: the virtual clock and the seeded match). The close request
+// comes at kAfterTheMatch, with a margin either way for changes to the
+// match; from kKeepAwake on, a key press and its undo every 600 frames keep
+// MAINmenu's idle minute from starting the demo before the close. The
+// keyboard is nobody's controller in this match, so the presses change
+// nothing while it plays.
+constexpr int kKeepAwake = 30000;
+constexpr int kAfterTheMatch = 40000;
 
 class Match : public e2e::ProgramTest {
  protected:
@@ -88,12 +93,16 @@ TEST_F(Match, AnExhibitionOfTwoComputerTeamsStartsAndAQuitDuringItEndsTheProgram
 }
 
 // The whole match: the close request falls on MAINmenu after the match's
-// end (before the front end's idle demo would start), so the program only
+// end (the key presses keep the idle demo from starting), so the program only
 // ends if the match came to its final whistle by itself.
 TEST_F(Match, AnExhibitionOfTwoComputerTeamsPlaysToItsFinalWhistleAndTheFrontEndFollows) {
   const std::string root = dir + "/root";
   ASSERT_EQ(e2e::makedata(root), 0);
   toexhibition();
+  for (int f = kKeepAwake; f < kAfterTheMatch; f += 600) {
+    press(f, kDown);
+    press(f + 10, kUp);
+  }
   script_ += "frame " + std::to_string(kAfterTheMatch) + " close\n";
   script_ += "answer \"QUIT THE GAME?\" yes\n";
   const std::string log = dir + "/log";

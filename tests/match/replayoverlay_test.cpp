@@ -5,9 +5,12 @@
 // with a golden image. Every picture is gone again when the replay ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <vector>
 
+#include "core/input/ctrl.h"
 #include "core/appstate.h"
 #include "core/files/pack.h"
 #include "core/seams/matchintro_seam.h"
@@ -68,10 +71,18 @@ class ReplayOverlay : public FilesTest {
     matchfonts[2] = static_cast<std::int16_t>(FONT_loaddata(font, 1));
     RPLY_reset();
     RPLY_playreset();
+    // No keyboard in any slot, whatever an earlier test left there: the
+    // overlay picks its pictures by the replay slot's device.
+    std::copy(std::begin(controllerslots), std::end(controllerslots), savedslots);
+    savedcount = slotcount;
+    for (ControllerSlot& c : controllerslots) c.kind = 0;
+    slotcount = 0;
   }
   void TearDown() override {
     RPLY_playreset();
     RPLY_reset();
+    std::copy(std::begin(savedslots), std::end(savedslots), controllerslots);
+    slotcount = savedcount;
     appstatus = APP_RUNNING;
     matchfonts = {-1, -1, -1, -1};
     FONT_freeall();
@@ -86,6 +97,8 @@ class ReplayOverlay : public FilesTest {
   }
   screentest::Screen screen;
   DisplayLayer* savedlayer = nullptr;
+  ControllerSlot savedslots[CTRL_SLOTS] = {};
+  std::uint16_t savedcount = 0;
   std::uint16_t first = PACK_NONE;
   Bytes font;
 };

@@ -20,6 +20,7 @@
 #include "league/statstore.h"
 #include "match/betweenplays.h"
 #include "match/fieldtext.h"
+#include "match/scoresummary.h"
 #include "match/game.h"
 #include "net/netgame.h"
 #include "sim/flow.h"
@@ -752,8 +753,9 @@ TEST_F(Flow, TheFlowsTextsGoIntoTheFieldQueue) {
   got.resize(std::min<std::size_t>(got.size(), 3));
   EXPECT_EQ(got, (std::vector<Text>{{R::PlayResult, 45, 0, 0}, {R::Pause, 1, 0, 0}, {R::WaitForFlow, 175, 0, 0}}));
   // A touchdown run: the scoring replay around the runner (team 0, the
-  // rushing touchdown's highlight 11) comes before the play's sentence; the
-  // try after it is not replayed.
+  // rushing touchdown's highlight 11) comes before the play's sentence, and
+  // the scoring drive's board after it, holding the dead ball as long as
+  // the board shows; the try after it is neither replayed nor summed up.
   for (int d : {1, 0}) {
     FLOW_reset();
     STAT_attach(0);
@@ -771,11 +773,17 @@ TEST_F(Flow, TheFlowsTextsGoIntoTheFieldQueue) {
              {EVK_TOUCHDOWN, 0x002, 0, 800}});
     FLOW_ruleplay();
     got = queued();
-    got.resize(std::min<std::size_t>(got.size(), 2));
-    if (d == 1)
-      EXPECT_EQ(got, (std::vector<Text>{{R::ScoreReplay, 1, 0, 11}, {R::PlayResult, 45, 0, 0}}));
-    else
+    if (d == 1) {
+      EXPECT_EQ(got, (std::vector<Text>{{R::ScoreReplay, 1, 0, 11},
+                                        {R::PlayResult, 45, 0, 0},
+                                        {R::Pause, 1, 0, 0},
+                                        {R::WaitForFlow, 175, 0, 0},
+                                        {R::ScoringSummary, SUMMARY_TIMERLIMIT / 2, 0, 0}}));
+    } else {
+      ASSERT_FALSE(got.empty());
       EXPECT_EQ(got.front(), (Text{R::PlayResult, 45, 0, 0})) << "a try";
+      for (const Text& t : got) EXPECT_NE(t.routine, R::ScoringSummary) << "a try";
+    }
   }
   // A timeout of team 0 with 1:40 left.
   FLOW_reset();
@@ -1064,6 +1072,8 @@ TEST_F(Flow, ASafetyLogsADriveRecord) {
   EXPECT_EQ(replay.routine, FieldRoutine::ScoreReplay);
   EXPECT_EQ((std::array{replay.a, replay.b, replay.c}), (std::array{1, 19, 5}));
   EXPECT_EQ(FTXT_queuedmessage(1)->routine, FieldRoutine::PlayResult);
+  // The new drive has no score to tell: no board follows.
+  for (int i = 0; i < FTXT_queuecount(); i++) EXPECT_NE(FTXT_queuedmessage(i)->routine, FieldRoutine::ScoringSummary);
 }
 
 // The ruling tallies the play, counts the downs and books the drive: what a

@@ -1047,6 +1047,45 @@ TEST_F(Flow, ATouchdownStartsTheScorersCelebration) {
   ballcarrier = nullptr;
 }
 
+// A score that ends the game is told once, by the final whistle's board;
+// one that does not end it gets a board of its own.
+TEST_F(Flow, AGameEndingScoreQueuesOnlyTheFinalBoard) {
+  const std::uint16_t savedperiod = period;
+  const struct {
+    int period;
+    int boards;
+    int periodafter;
+  } cases[] = {{1, 1, 1}, {5, 1, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.period);
+    FLOW_reset();
+    FTXT_resetqueue();
+    STAT_attach(0);
+    STAT_resetdrives();
+    matchteams[0].score = matchteams[1].score = 0;
+    period = static_cast<std::uint16_t>(c.period);
+    offenseteam = 0;
+    defenseteam = 1;
+    down = 1;
+    scrimmagex = 0;
+    scrimmagey = UNITS(768);
+    linetogain = UNITS(800);
+    playflags = PF_RUNPLAY;
+    endzoneflag = -1;
+    measurement = 0;
+    postlog({{EVK_SNAP, 4, 0, 768}, {EVK_SNAPTAKEN, 0x000, 0, 763}, {EVK_HANDOFF, 0x002, 0, 760},
+             {EVK_TOUCHDOWN, 0x002, 0, 800}});
+    FLOW_ruleplay();
+    int boards = 0;
+    for (int i = 0; i < FTXT_queuecount(); i++)
+      if (FTXT_queuedmessage(i)->routine == FieldRoutine::ScoringSummary) boards++;
+    EXPECT_EQ(boards, c.boards);
+    EXPECT_EQ(period, c.periodafter);
+    FTXT_resetqueue();
+  }
+  period = savedperiod;
+}
+
 TEST_F(Flow, ASafetyLogsADriveRecord) {
   down = 1;
   period = 3;

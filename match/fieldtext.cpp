@@ -6,10 +6,13 @@
 #include "core/hardware.h"
 #include "core/seams/fieldtext_seam.h"
 #include "match/banners.h"
+#include "match/ftxtboxes.h"
 #include "match/ftxtdraw.h"
+#include "match/intro.h"
 #include "match/ftxtmsg.h"
 #include "match/penmenu.h"
 #include "match/playbyplay.h"
+#include "match/scoresummary.h"
 #include "match/stadium.h"
 #include "net/netgame.h"
 #include "platform/clock.h"
@@ -20,6 +23,11 @@
 #include <thread>
 
 FieldTextSlots ftxtslots;
+
+// The boards keep the items their callers name them by.
+static_assert(FTXT_boardlayout(INTRO_TITLEBOARD) != 0 && FTXT_boardlayout(INTRO_TEAMSBOARD) != 0 &&
+              FTXT_boardlayout(SUMMARY_BOARD) != 0);
+static_assert(SUMMARY_LINES <= 16, "every summary line has a cell of its board");
 
 namespace {
 
@@ -183,6 +191,7 @@ int FTXT_addboard(int kind, int team, const std::vector<std::string>& lines, int
   const int slot = FTXT_addtext(kind, {}, style);
   if (slot < 0) return -1;
   TextSlot& s = slots[static_cast<std::size_t>(slot)];
+  s.layout = FTXT_boardlayout(kind);
   s.team = team;
   s.lines = lines;
   s.x = (SYS_screenwidth() - 640) / 2;
@@ -202,6 +211,7 @@ int FTXT_showboard(int item, const std::vector<std::string>& lines, int x, int y
   if (slot < 0) return -1;
   TextSlot& s = slots[static_cast<std::size_t>(slot)];
   s.flags = 1;
+  s.layout = FTXT_boardlayout(item);
   s.lines = lines;
   s.x = x;
   s.y = y;

@@ -23,10 +23,13 @@
 //   menu request and the overtime coin toss; the best player's recap card
 //   (350 ticks) and the drop of its picture; the final whistle's scoring
 //   summary and game leaders; ahead of a score's sentence, the scoring
-//   replay (match/scoresummary.h). The done value of the message that ran is
-//   the flow between plays' message timer (GAME_startfieldmessage).
-// - The intro's boards are slots like the texts (kind = the board's item),
-//   not objects of their own: they are freed with the layer, count
+//   replay, and behind the sentence of a touchdown or field goal that does
+//   not end the game, the scoring summary (240 ticks; match/
+//   scoresummary.h). The done value of the message that ran is the flow
+//   between plays' message timer (GAME_startfieldmessage).
+// - The intro's boards are slots like the texts (kind = the board's item,
+//   drawn in the box design FTXT_boardlayout gives it), not objects of
+//   their own: they are freed with the layer, count
 //   against the nine slots, and hiding one frees its slot as dropping does
 //   (only the intro tells the two apart, by never showing a dropped one
 //   again).

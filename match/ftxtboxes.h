@@ -16,6 +16,11 @@
 //   it is the box's own picture; PORTRAIT_BUFFER shows whatever portrait
 //   the buffer holds (the result sentence asks for its player's portrait
 //   after the box is up).
+// - The boards of the match package are boxes too: the intro's title board
+//   (item 288) in layout 240, its teams board (600) in 248 and the scoring
+//   summary (624) in 256 (FTXT_boardlayout). Their headings ("VS",
+//   "SCORING DRIVE", ...) are labels of the design, not lines of the slot,
+//   so the lines stay exactly what the intro and the summary write.
 #pragma once
 
 #include <array>
@@ -45,12 +50,21 @@ enum BoxAlign : std::uint8_t { ALIGN_LEFT = 0, ALIGN_CENTRE = 1, ALIGN_RIGHT = 2
 enum BoxEmblems : std::uint8_t { EMBLEMS_NONE = 0, EMBLEMS_TEAM = 1, EMBLEMS_BOTH = 2 };
 enum BoxPortrait : std::uint8_t { PORTRAIT_NONE = 0, PORTRAIT_OWN = 1, PORTRAIT_BUFFER = 2 };
 // Fonts of a cell: indexes into the match's fonts (0 large, 2 white, 3 yellow).
-inline constexpr std::uint8_t FONT_LARGE = 0, FONT_WHITE = 2, FONT_YELLOW = 3;
+// A cell in FONT_UNDRAWN holds a line that the box does not show (the
+// scoring summary's unused lines keep their places in the line table).
+inline constexpr std::uint8_t FONT_LARGE = 0, FONT_WHITE = 2, FONT_YELLOW = 3, FONT_UNDRAWN = 0xFF;
 
 struct BoxCell {
   std::int16_t x = 0, y = 0;  // the text's top edge; x by the alignment
   BoxAlign align = ALIGN_LEFT;
   std::uint8_t font = FONT_WHITE;
+};
+
+// A fixed caption painted over a box body with its lines (a board's
+// headings), in the cell's font and alignment.
+struct BoxLabel {
+  const char* text = nullptr;
+  BoxCell at{};
 };
 
 struct BoxDesign {
@@ -63,6 +77,8 @@ struct BoxDesign {
   std::int16_t portraitx = 0, portraity = 0;
   std::uint8_t cellcount = 0;
   std::array<BoxCell, 16> cells{};
+  std::uint8_t labelcount = 0;
+  std::array<BoxLabel, 6> labels{};
 };
 
 namespace ftxtboxdetail {
@@ -76,6 +92,10 @@ inline constexpr std::uint16_t GREEN = 0x8000 | (2 << 10) | (14 << 5) | 5;
 
 constexpr BoxCell C(int x, int y, BoxAlign a = ALIGN_LEFT, std::uint8_t f = FONT_WHITE) {
   return BoxCell{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), a, f};
+}
+
+constexpr BoxLabel L(const char* text, int x, int y, BoxAlign a = ALIGN_LEFT, std::uint8_t f = FONT_YELLOW) {
+  return BoxLabel{text, C(x, y, a, f)};
 }
 
 constexpr BoxDesign box(int layout, int x, int y, int w, int h, std::uint16_t fill, std::uint16_t edge,
@@ -95,6 +115,11 @@ constexpr BoxDesign box(int layout, int x, int y, int w, int h, std::uint16_t fi
 constexpr void cells(BoxDesign& d, std::initializer_list<BoxCell> list) {
   d.cellcount = 0;
   for (const BoxCell& c : list) d.cells[d.cellcount++] = c;
+}
+
+constexpr void labels(BoxDesign& d, std::initializer_list<BoxLabel> list) {
+  d.labelcount = 0;
+  for (const BoxLabel& l : list) d.labels[d.labelcount++] = l;
 }
 
 // A plain box of up to three centred lines.
@@ -196,6 +221,33 @@ constexpr BoxDesign design(int layout) {
       }
       break;
     }
+    case 240:  // the intro's title board: a blank line, the title, the three weather lines
+      d = box(layout, 150, 172, 340, 100, NAVY, GOLD, GOLD);
+      cells(d, {C(150, 172, ALIGN_LEFT, FONT_UNDRAWN), C(320, 184, ALIGN_CENTRE, FONT_LARGE),
+                C(320, 214, ALIGN_CENTRE), C(320, 230, ALIGN_CENTRE), C(320, 246, ALIGN_CENTRE, FONT_YELLOW)});
+      break;
+    case 248:  // the intro's teams board: the home team over the visitors, both emblems
+      d = box(layout, 120, 176, 400, 92, NAVY, GOLD, SLATE);
+      d.emblems = EMBLEMS_BOTH;
+      cells(d, {C(320, 194, ALIGN_CENTRE, FONT_LARGE), C(320, 238, ALIGN_CENTRE, FONT_LARGE)});
+      labels(d, {L("VS", 320, 220, ALIGN_CENTRE)});
+      break;
+    case 256:  // the scoring summary: its fifteen lines, the drive's numbers under headings
+    {
+      d = box(layout, 110, 262, 420, 186, NAVY, GOLD, GOLD);
+      d.emblems = EMBLEMS_TEAM;
+      const BoxCell none = C(110, 262, ALIGN_LEFT, FONT_UNDRAWN);
+      cells(d, {none, none, none, none,
+                C(500, 330, ALIGN_RIGHT),                                              // 4 plays
+                C(500, 344, ALIGN_RIGHT),                                              // 5 yards
+                C(320, 376, ALIGN_CENTRE), C(320, 390, ALIGN_CENTRE), C(320, 404, ALIGN_CENTRE),  // 6-8 tallies
+                C(500, 358, ALIGN_RIGHT),                                              // 9 drive time
+                C(320, 286, ALIGN_CENTRE), C(320, 300, ALIGN_CENTRE), C(320, 314, ALIGN_CENTRE),  // 10-12 sentence
+                none, none});
+      labels(d, {L("SCORING DRIVE", 320, 270, ALIGN_CENTRE), L("PLAYS", 140, 330), L("YARDS", 140, 344),
+                 L("TIME OF DRIVE", 140, 358)});
+      break;
+    }
     case 272:  // the period and clock banner
       d = box(layout, 536, 8, 96, 22, NAVY, GOLD, NAVY);
       cells(d, {C(584, 15, ALIGN_CENTRE)});
@@ -222,12 +274,27 @@ constexpr const BoxDesign* FTXT_boxdesign(int layout) {
   return &FTXT_BOXES[static_cast<std::size_t>((layout - FTXT_FIRSTLAYOUT) / 8)];
 }
 
+// The box design of a board of the match package (the intro's title and
+// teams boards, the scoring summary); 0 for any other kind.
+constexpr int FTXT_boardlayout(int item) {
+  switch (item) {
+    case 288: return 240;
+    case 600: return 248;
+    case 624: return 256;
+    default: return 0;
+  }
+}
+
 // Every box fits the frame and its cells lie inside it.
 constexpr bool FTXT_boxesfit() {
   for (const BoxDesign& d : FTXT_BOXES) {
     if (d.x < 0 || d.y < 0 || d.w <= 0 || d.h <= 0 || d.x + d.w > 640 || d.y + d.h > 480 || d.w % 2) return false;
     for (int i = 0; i < d.cellcount; i++) {
       const BoxCell& c = d.cells[static_cast<std::size_t>(i)];
+      if (c.x < d.x || c.x > d.x + d.w || c.y < d.y || c.y > d.y + d.h) return false;
+    }
+    for (int i = 0; i < d.labelcount; i++) {
+      const BoxCell& c = d.labels[static_cast<std::size_t>(i)].at;
       if (c.x < d.x || c.x > d.x + d.w || c.y < d.y || c.y > d.y + d.h) return false;
     }
   }

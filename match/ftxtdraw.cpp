@@ -172,6 +172,10 @@ void buildbox(Shown& s, const BoxDesign& d) {
     const BoxCell& c = d.cells[i];
     add(s, textof(l.lines[i], c.font, ox + c.x, oy + c.y, c.align));
   }
+  for (std::size_t i = 0; i < d.labelcount; i++) {
+    const BoxLabel& b = d.labels[i];
+    add(s, textof(b.text ? b.text : "", b.at.font, ox + b.at.x, oy + b.at.y, b.at.align));
+  }
 }
 
 void buildplain(Shown& s) {

@@ -23,6 +23,7 @@
 #include "match/statcard.h"
 #include "net/netgame.h"
 #include "sim/fieldgeom.h"
+#include "sim/closeup.h"
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
 #include "sim/injury.h"
@@ -474,9 +475,10 @@ void injuryline(FieldTextMessage& m) {
   // sounds reach its peer through the sound manager.
   if (SYS_randrange(2) == 0 && NETG_ishost(0)) GAUD_injuryreaction(severity <= 45 ? 4 : 3);
   if (severity < 30) {
-    if (player >= 0 && CAM_injurysceneplayer() != player) CAM_injuryscene(player, 3);
+    FieldPlayer* hurt = PLYR_fromref(player);
+    if (hurt && !(closeupcamera && closeupcamera->player == hurt)) INJ_startscene(hurt, 3);
   } else {
-    CAM_endinjuryscene();
+    INJ_endscene();
     if (player >= 0) CAM_focusplayer(player, 14);
   }
   // The line is up: a cart waiting for it drives on.
@@ -521,7 +523,7 @@ void endofperiod(FieldTextMessage& m) {
   FTXT_setcurrent(1);
   FLOW_endperiod();
   if (m.a <= 4) {
-    CAM_endinjuryscene();
+    INJ_endscene();
     SIDE_startcutaway();
   }
 }
@@ -627,9 +629,8 @@ void FTXT_callroutine(FieldTextMessage& m) {
       m.done = static_cast<std::uint16_t>(m.a > 1 ? m.a : 1);
       break;
     case FieldRoutine::KeyPlayerCamera: {
-      CAM_endinjuryscene();
-      FieldPlayer* p = PLYR_fromref(m.a);
-      if (p) CAM_injuryscene(m.a, m.b);
+      INJ_endscene();
+      if (FieldPlayer* p = PLYR_fromref(m.a)) INJ_startscene(p, m.b);
       m.done = 1;
       break;
     }

@@ -641,6 +641,12 @@ void FLOW_applyruling() {
     FLOW_queuefinal(0);
     FLOW_queuetext(FieldRoutine::Pause, 15);
     period = 6;
+  } else if (ruling.points > 0 && downatsnap != 0 && !practicemode) {
+    // Any other touchdown or field goal: the board of the scoring drive
+    // follows the play's sentence and holds the dead ball while it shows.
+    // A try adds to a drive already told; a safety has started a new drive
+    // whose board would be empty.
+    FLOW_queuetext(FieldRoutine::ScoringSummary, SUMMARY_TIMERLIMIT / 2);
   }
   // 7. A kick-off next.
   if (ruling.flags & RF_KICKOFF) {

@@ -3,7 +3,6 @@
 namespace {
 std::vector<std::string> calls;
 FieldTextSeamAnswers answers;
-int injuryplayer = -1;
 
 void note(const char* name, std::initializer_list<int> args, std::string_view text = {}) {
   std::string s = name;
@@ -18,16 +17,6 @@ bool SEAS_seasongame() { return answers.seasongame; }
 int SEAS_week() { return answers.week; }
 bool SEAS_allstar() { return answers.allstar; }
 
-void CAM_injuryscene(int player, int kind) {
-  note("CAM_injuryscene", {player, kind});
-  injuryplayer = player;
-}
-void CAM_endinjuryscene() {
-  note("CAM_endinjuryscene", {});
-  injuryplayer = -1;
-}
-int CAM_injurysceneplayer() { return injuryplayer; }
-
 void SIDE_startcutaway() { note("SIDE_startcutaway", {}); }
 
 std::vector<std::string> FTXTSEAM_takecalls() {
@@ -39,5 +28,4 @@ FieldTextSeamAnswers& FTXTSEAM_answers() { return answers; }
 void FTXTSEAM_reset() {
   calls.clear();
   answers = {};
-  injuryplayer = -1;
 }

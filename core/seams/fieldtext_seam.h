@@ -1,6 +1,6 @@
 // Stand-in: what the field text, the banners and the play-by-play need of
 // parts not built yet: the week's other games of the scores ticker and
-// the injury scene.
+// the between-periods cut-away shot.
 // Each call is
 // recorded as text ("NAME arg arg") for tests; the answers are values a
 // test may set.
@@ -25,10 +25,7 @@ bool SEAS_seasongame();
 int SEAS_week();
 bool SEAS_allstar();
 
-// ---- The cameras and the injury scene --------------------------
-void CAM_injuryscene(int player, int kind);
-void CAM_endinjuryscene();
-int CAM_injurysceneplayer();  // -1 none
+// ---- The field-side shots ---------------------------------------------------------
 // The between-periods cut-away shot of the sideline.
 void SIDE_startcutaway();
 

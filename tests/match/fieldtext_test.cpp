@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -27,6 +28,8 @@
 #include "sim/flow.h"
 #include "sim/injury.h"
 #include "sim/injurycart.h"
+#include "core/gmem.h"
+#include "sim/closeup.h"
 #include "sim/vocab.h"
 #include "tests/support/cue_heard.h"
 #include "tests/support/recording_sound.h"
@@ -57,9 +60,13 @@ class FieldText : public ::testing::Test {
     injurytimeout = 0;
     ruling = PlayRuling{};
     frameticks = 1;
+    INJ_resetscene();
     FTXT_init(nullptr);
   }
   void TearDown() override {
+    INJ_resetscene();
+    if (heapup_) GMEM_shutdown();
+    heapup_ = false;
     FTXT_exit();
     FTXTSEAM_reset();
     SIMSEAM_takecalls();
@@ -81,6 +88,13 @@ class FieldText : public ::testing::Test {
     r.jersey = static_cast<std::uint8_t>(jersey);
     return &p;
   }
+  // Game memory for a test that starts a real close-up (its record lives
+  // there); given back in TearDown.
+  void startheap() {
+    heap_ = gmemheap0;
+    GMEM_init(&heap_);
+    heapup_ = true;
+  }
   static Lines shown(int slot) {
     const TextSlot* s = FTXT_gettextobj(slot);
     return s ? s->lines : Lines{};
@@ -96,7 +110,16 @@ class FieldText : public ::testing::Test {
     std::uint16_t it = injurytimeout;
     PlayRuling r = ruling;
     std::int32_t ltg = linetogain, sy = scrimmagey, mx = markerx, my = markery;
+    std::array<std::array<FieldPlayer*, 22>, 2> fp = savefieldplayers();
+    static std::array<std::array<FieldPlayer*, 22>, 2> savefieldplayers() {
+      std::array<std::array<FieldPlayer*, 22>, 2> out{};
+      for (int t = 0; t < 2; t++)
+        for (int i = 0; i < 22; i++) out[t][i] = fieldplayers[t][i];
+      return out;
+    }
     void restore() {
+      for (int t = 0; t < 2; t++)
+        for (int i = 0; i < 22; i++) fieldplayers[t][i] = fp[t][i];
       period = p;
       clockseconds = cs;
       down = d;
@@ -118,6 +141,8 @@ class FieldText : public ::testing::Test {
   };
   std::unique_ptr<Saved> saved_;
   FieldPlayer players_[22];
+  HeapDesc heap_{};
+  bool heapup_ = false;
 };
 
 FieldTextMessage msg(FieldRoutine r, int a = 0, int b = 0, int c = 0) {
@@ -270,25 +295,30 @@ TEST_F(FieldText, RecordLineOwnsItsTextAndChecksTheIndex) {
 
 TEST_F(FieldText, InjuryLineBySeverityWithItsCamera) {
   // Team 1's field slot 4 (roster slot 24) is hurt; his injury slot holds
-  // the kind, which is also the severity.
-  player(1, 4, "OWLMAN");
+  // the kind, which is also the severity. A close-up of someone else runs
+  // before each report.
+  startheap();
+  FieldPlayer* hurt = player(1, 4, "OWLMAN");
+  FieldPlayer* other = player(0, 2, "BYSTANDER");
+  fieldplayers[1][4] = hurt;
+  fieldplayers[0][2] = other;
   matchteams[1].ids[24] = 2024;
-  // His reference is 1 x 256 + 4 = 260.
+  enum Camera { KEPT, ONHIM, ENDED };
   const struct {
     int kind;
     const char* text;  // "" shows nothing
-    const char* camera;
+    Camera camera;
   } cases[] = {
-      {15, "INJURY REPORT: OWLMAN SEEMS TO BE FAVORING HIS ANKLE.", "CAM_injuryscene 260 3"},
-      {29, "INJURY REPORT: OWLMAN APPEARED TO CLUTCH HIS ANKLE AS HE WENT DOWN.", "CAM_injuryscene 260 3"},
-      {30, "INJURY REPORT: OWLMAN WENT DOWN HARD AND MAY HAVE INJURED HIS ARM.", "CAM_endinjuryscene"},
-      {80, "", ""},
+      {15, "INJURY REPORT: OWLMAN SEEMS TO BE FAVORING HIS ANKLE.", ONHIM},
+      {29, "INJURY REPORT: OWLMAN APPEARED TO CLUTCH HIS ANKLE AS HE WENT DOWN.", ONHIM},
+      {30, "INJURY REPORT: OWLMAN WENT DOWN HARD AND MAY HAVE INJURED HIS ARM.", ENDED},
+      {80, "", KEPT},
   };
   for (const auto& c : cases) {
     matchteams[1].injuries[0] = InjurySlot{2024, static_cast<std::uint8_t>(c.kind), 0xE0};
     injurymarked = 0;
-    CAM_endinjuryscene();
-    FTXTSEAM_takecalls();
+    INJ_startscene(other, 1);
+    FTXT_resetqueue();
     FieldTextMessage m = msg(FieldRoutine::InjuryLine, 1, 24, 24);
     m.done = 175;
     ASSERT_TRUE(FTXT_queuemessage(m));
@@ -297,13 +327,31 @@ TEST_F(FieldText, InjuryLineBySeverityWithItsCamera) {
     for (const std::string& l : shown(ftxtslots.message)) text += (text.empty() ? "" : " ") + l;
     EXPECT_EQ(text, c.text) << c.kind;
     EXPECT_EQ(done, *c.text ? 175 : 1) << c.kind;
-    std::string camera;
-    for (const std::string& call : FTXTSEAM_takecalls())
-      if (call.rfind("CAM_", 0) == 0) camera = call;
-    EXPECT_EQ(camera, c.camera) << c.kind;
+    switch (c.camera) {
+      case ONHIM:
+        ASSERT_NE(closeupcamera, nullptr) << c.kind;
+        EXPECT_EQ(closeupcamera->player, hurt) << c.kind;
+        EXPECT_EQ(INJ_scenephase(), 3) << c.kind;
+        break;
+      case ENDED: EXPECT_EQ(closeupcamera, nullptr) << c.kind; break;
+      case KEPT:
+        ASSERT_NE(closeupcamera, nullptr) << c.kind;
+        EXPECT_EQ(closeupcamera->player, other) << c.kind;
+        break;
+    }
     EXPECT_EQ(injurymarked, 1) << c.kind << ": a waiting cart drives on";
     FTXT_closemessage();
   }
+  // A scene that already shows him is not started again: its record stays.
+  matchteams[1].injuries[0] = InjurySlot{2024, 15, 0xE0};
+  INJ_startscene(hurt, 3);
+  const CloseupCamera* before = closeupcamera;
+  FTXT_resetqueue();
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::InjuryLine, 1, 24, 24)));
+  FTXT_runnextmessage();
+  EXPECT_EQ(closeupcamera, before);
+  EXPECT_EQ(FTXT_queuecount(), 0) << "no second close-up wait";
+  FTXT_closemessage();
   injurymarked = 0;
 }
 
@@ -328,7 +376,7 @@ TEST_F(FieldText, TheInjuryReportDrawsTheCrowdsReaction) {
       if (t.rfind("AUD_playeffect", 0) == 0) heard = t;
     EXPECT_EQ(heard, c.heard) << c.kind;
     FTXT_closemessage();
-    CAM_endinjuryscene();
+    INJ_endscene();
   }
   injurymarked = 0;
 }

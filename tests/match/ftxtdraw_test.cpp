@@ -22,6 +22,7 @@
 #include "match/ftxtboxes.h"
 #include "match/gamestart.h"
 #include "match/penmenu.h"
+#include "match/scoresummary.h"
 #include "match/stadium.h"
 #include "match/statcard.h"
 #include "platform/device3d/device3d.h"
@@ -196,6 +197,41 @@ TEST_F(FieldTextOnScreen, BoxesMatchTheirGoldenImages) {
   FTXT_sidemarker(0);
   FTXT_sidemarker(1);
   EXPECT_EQ(tgatest::check_golden("fieldtext_scoreboard", draw()), "");
+}
+
+// The boards of the match package: the intro's teams and title boards,
+// centred as the intro places them, and the scoring summary in the scoring
+// team's emblems with the lines the summary writes (its unused lines are
+// in the line table but never drawn).
+TEST_F(FieldTextOnScreen, TheBoardsMatchTheirGoldenImages) {
+  const int cx = (SYS_screenwidth() - 640) / 2, cy = (SYS_screenheight() - 480) / 2;
+  const int teams = FTXT_showboard(600, {"RIVERTON RAMBLERS", "HALLAM FALCONS"}, cx, cy);
+  ASSERT_GE(teams, 0);
+  EXPECT_EQ(tgatest::check_golden("fieldtext_teamsboard", draw()), "");
+  EXPECT_EQ(FTXT_drawnobjects(teams), 1 + 4 + 2 + 1) << "body, both teams' emblems, two names and the heading";
+  FTXT_dropboard(600);
+  draw();
+  EXPECT_EQ(FTXT_drawnobjects(teams), 0) << "a dropped board leaves the field";
+
+  const int title = FTXT_showboard(288, {" ", "EXHIBITION GAME", "54 DEGREES", "WIND: NW 9 MPH", "COOL"}, cx, cy);
+  ASSERT_GE(title, 0);
+  EXPECT_EQ(tgatest::check_golden("fieldtext_titleboard", draw()), "");
+  EXPECT_EQ(FTXT_drawnobjects(title), 1 + 4) << "body and four lines; the blank first line is not drawn";
+  FTXT_dropboard(288);
+
+  std::vector<std::string> lines(SUMMARY_LINES, " ");
+  lines[SUMLINE_PLAYS] = "7";
+  lines[SUMLINE_YARDS] = "68 YARDS";
+  lines[SUMLINE_TALLIES] = "4 RUNS FOR 31 YARDS";
+  lines[SUMLINE_TALLIES + 1] = "2 PASSES FOR 42 YARDS";
+  lines[SUMLINE_TALLIES + 2] = "1 PENALTY FOR -5 YARDS";
+  lines[SUMLINE_TIME] = "3:41";
+  lines[SUMLINE_SENTENCE] = "PASS BY CORRIGAN TO BRANDT FOR";
+  lines[SUMLINE_SENTENCE + 1] = "12 YARDS.";
+  const int summary = FTXT_addboard(SUMMARY_BOARD, 0, lines, 7);
+  ASSERT_GE(summary, 0);
+  EXPECT_EQ(tgatest::check_golden("fieldtext_summaryboard", draw()), "");
+  EXPECT_EQ(FTXT_drawnobjects(summary), 1 + 2 + 9 + 4) << "body, emblems, lines 4-12 and four headings";
 }
 
 TEST_F(FieldTextOnScreen, ABoxIsRebuiltOnlyWhenItChanges) {

@@ -20,6 +20,7 @@
 #include "league/statstore.h"
 #include "match/betweenplays.h"
 #include "match/fieldtext.h"
+#include "match/scoresummary.h"
 #include "match/game.h"
 #include "net/netgame.h"
 #include "sim/flow.h"
@@ -752,8 +753,9 @@ TEST_F(Flow, TheFlowsTextsGoIntoTheFieldQueue) {
   got.resize(std::min<std::size_t>(got.size(), 3));
   EXPECT_EQ(got, (std::vector<Text>{{R::PlayResult, 45, 0, 0}, {R::Pause, 1, 0, 0}, {R::WaitForFlow, 175, 0, 0}}));
   // A touchdown run: the scoring replay around the runner (team 0, the
-  // rushing touchdown's highlight 11) comes before the play's sentence; the
-  // try after it is not replayed.
+  // rushing touchdown's highlight 11) comes before the play's sentence, and
+  // the scoring drive's board after it, holding the dead ball as long as
+  // the board shows; the try after it is neither replayed nor summed up.
   for (int d : {1, 0}) {
     FLOW_reset();
     STAT_attach(0);
@@ -771,11 +773,17 @@ TEST_F(Flow, TheFlowsTextsGoIntoTheFieldQueue) {
              {EVK_TOUCHDOWN, 0x002, 0, 800}});
     FLOW_ruleplay();
     got = queued();
-    got.resize(std::min<std::size_t>(got.size(), 2));
-    if (d == 1)
-      EXPECT_EQ(got, (std::vector<Text>{{R::ScoreReplay, 1, 0, 11}, {R::PlayResult, 45, 0, 0}}));
-    else
+    if (d == 1) {
+      EXPECT_EQ(got, (std::vector<Text>{{R::ScoreReplay, 1, 0, 11},
+                                        {R::PlayResult, 45, 0, 0},
+                                        {R::Pause, 1, 0, 0},
+                                        {R::WaitForFlow, 175, 0, 0},
+                                        {R::ScoringSummary, SUMMARY_TIMERLIMIT / 2, 0, 0}}));
+    } else {
+      ASSERT_FALSE(got.empty());
       EXPECT_EQ(got.front(), (Text{R::PlayResult, 45, 0, 0})) << "a try";
+      for (const Text& t : got) EXPECT_NE(t.routine, R::ScoringSummary) << "a try";
+    }
   }
   // A timeout of team 0 with 1:40 left.
   FLOW_reset();
@@ -1039,6 +1047,45 @@ TEST_F(Flow, ATouchdownStartsTheScorersCelebration) {
   ballcarrier = nullptr;
 }
 
+// A score that ends the game is told once, by the final whistle's board;
+// one that does not end it gets a board of its own.
+TEST_F(Flow, AGameEndingScoreQueuesOnlyTheFinalBoard) {
+  const std::uint16_t savedperiod = period;
+  const struct {
+    int period;
+    int boards;
+    int periodafter;
+  } cases[] = {{1, 1, 1}, {5, 1, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.period);
+    FLOW_reset();
+    FTXT_resetqueue();
+    STAT_attach(0);
+    STAT_resetdrives();
+    matchteams[0].score = matchteams[1].score = 0;
+    period = static_cast<std::uint16_t>(c.period);
+    offenseteam = 0;
+    defenseteam = 1;
+    down = 1;
+    scrimmagex = 0;
+    scrimmagey = UNITS(768);
+    linetogain = UNITS(800);
+    playflags = PF_RUNPLAY;
+    endzoneflag = -1;
+    measurement = 0;
+    postlog({{EVK_SNAP, 4, 0, 768}, {EVK_SNAPTAKEN, 0x000, 0, 763}, {EVK_HANDOFF, 0x002, 0, 760},
+             {EVK_TOUCHDOWN, 0x002, 0, 800}});
+    FLOW_ruleplay();
+    int boards = 0;
+    for (int i = 0; i < FTXT_queuecount(); i++)
+      if (FTXT_queuedmessage(i)->routine == FieldRoutine::ScoringSummary) boards++;
+    EXPECT_EQ(boards, c.boards);
+    EXPECT_EQ(period, c.periodafter);
+    FTXT_resetqueue();
+  }
+  period = savedperiod;
+}
+
 TEST_F(Flow, ASafetyLogsADriveRecord) {
   down = 1;
   period = 3;
@@ -1064,6 +1111,8 @@ TEST_F(Flow, ASafetyLogsADriveRecord) {
   EXPECT_EQ(replay.routine, FieldRoutine::ScoreReplay);
   EXPECT_EQ((std::array{replay.a, replay.b, replay.c}), (std::array{1, 19, 5}));
   EXPECT_EQ(FTXT_queuedmessage(1)->routine, FieldRoutine::PlayResult);
+  // The new drive has no score to tell: no board follows.
+  for (int i = 0; i < FTXT_queuecount(); i++) EXPECT_NE(FTXT_queuedmessage(i)->routine, FieldRoutine::ScoringSummary);
 }
 
 // The ruling tallies the play, counts the downs and books the drive: what a

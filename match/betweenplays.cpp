@@ -436,6 +436,22 @@ void GAME_minutewarnings() {
   }
 }
 
+// Every defender stands on his own side of the line of scrimmage (the
+// defense's side is +y). The beyond-the-line mark stays once set, also
+// when a defender steps back toward the line; but a marked defender who is
+// still walking can be on the offense's side (a walk back to the line that
+// curves round his spot and crosses it), and the mark alone would let the
+// ball be snapped with him there, offside. In practice with the defense taken off
+// the field nobody counts.
+bool GAME_defenseonitsside() {
+  if (practice() && defensehidden) return true;
+  for (int slot = 0; slot < FIELD_PLAYERS; slot++) {
+    const FieldPlayer* p = PLYR_get(defenseteam, slot);
+    if (p && p->model && p->model->y <= scrimmagey) return false;
+  }
+  return true;
+}
+
 int GAME_readytosnap() {
   if (ballstate != BS_PLACED) return 0;
   if (whistle != 0 || practicehold != 0 || playover != 0) return 0;
@@ -448,7 +464,7 @@ int GAME_readytosnap() {
         if (c != 0 && c != CMD_ALIGN && !PLYR_animisrest(p)) return 0;
       }
     if (GAME_refereebusy()) return 0;
-  } else if (!AI_allbeyondline()) {
+  } else if (!AI_allbeyondline() || !GAME_defenseonitsside()) {
     return 0;
   }
   if (CAM_getfocuscode() == 9) return 0;

@@ -33,6 +33,12 @@
 //   play clock has run out (and no delay-of-game flag stopped the play) it
 //   snaps as soon as it is set. A snap time of -1 at play clock 0 was one
 //   the clock never reaches, and the match stood still at the line.
+// - On a scrimmage down the ball is also not ready while a defender stands
+//   on or past the line on the offense's side (GAME_defenseonitsside),
+//   marked beyond the line or not. The mark stays once set (a defender
+//   stepping back into the neutral zone still counts), so a marked
+//   defender whose walk curved round onto the offense's side used to let
+//   the computer snap with him there: the offside flag followed.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +83,9 @@ void GAME_lineup();
 void GAME_toline();
 void GAME_teamatline(int team);
 int GAME_readytosnap();
+// Every defender on the defense's side of the line (true in practice with
+// the defense off the field).
+bool GAME_defenseonitsside();
 void GAME_nextplay();
 // The kick-off's sides: once after each GAME_nextplay, the kicking team on
 // offense (see the header comment).

@@ -460,6 +460,8 @@ const CueSpeech* CUE_setspeech(const CueSpeech* s) {
   return old;
 }
 
+const CueSpeech& CUE_speech() { return *speech; }
+
 void CUE_reset() {
   cueskipnext = 0;
   cueonce = 0;

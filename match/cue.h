@@ -84,6 +84,9 @@ struct CueSpeech {
   void (*cleardeferred)();
 };
 const CueSpeech* CUE_setspeech(const CueSpeech* speech);
+// The list routines in force (the commentary player's, or a test's); the
+// opening commentary of the match speaks through them too.
+const CueSpeech& CUE_speech();
 
 // Tests and the match start: the module's bytes back to their start (the
 // store is left as it is).

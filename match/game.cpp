@@ -60,6 +60,7 @@
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
 #include "render/objects.h"
+#include "ui/pointer.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
@@ -473,6 +474,14 @@ void GAME_teardown() {
   MDL_freeuniforms();
   // The stadium pictures go with the rest of the match's objects.
   stadiumpictures.fill(nullptr);
+  // The pointer's view and layer go before the views and objects do; the
+  // front end starts its own again.
+  if (PTR_mode() == PTRM_MATCH) {
+    SHELL_step("PTR_popmode 6");
+    PTR_popmode(PTRM_MATCH);
+  }
+  SHELL_step("PTR_shutdown");
+  PTR_shutdown();
   if (fieldlayer) {
     PLYR_freeall();
     ATT_shutdown();

@@ -78,6 +78,7 @@
 #include "render/2d/sprite.h"
 #include "render/objects.h"
 #include "render/images/picobject.h"
+#include "ui/pointer.h"
 #include "sim/ball.h"
 #include "sim/blocking.h"
 #include "sim/coach.h"
@@ -177,6 +178,10 @@ void display() {
   // The marks where players fell are drawn flat on the field's own pass.
   OBJ_setlayerhooks(fieldlayer, FMARK_fieldhook, nullptr);
   overlaylayer = OBJ_createlayer(0, 0, nullptr);
+  // The pointer is the match's own from here: the front end gave its up
+  // before the match (PTR_init starts afresh over whatever is left).
+  SHELL_step("PTR_init");
+  PTR_init();
 }
 
 void views() {

@@ -1,5 +1,6 @@
 #include "match/intro.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -32,6 +33,7 @@
 #include "match/camera.h"
 #include "match/cameramodes.h"
 #include "match/camerapresets.h"
+#include "match/cue.h"
 #include "match/fieldtext.h"
 #include "match/playbyplay.h"
 #include "match/weather.h"
@@ -408,9 +410,109 @@ void GAME_introend() {
   MOTION_setbounds(-528, 528, -1024, 1024);
 }
 
-// The commentary tables of the stadium and home-team phrases are data of
-// the commentary bank not built yet: nothing is queued, nothing drawn.
-void GAME_startcommentary() {}
+// ---- The opening commentary ------------------------------------------------------------------
+
+namespace {
+
+// A run of interchangeable phrases of the commentary bank: the first and
+// how many (first -1 or count 0: none).
+struct PhraseRun {
+  std::int16_t first;
+  std::uint8_t count;
+};
+
+// The stadium phrases, by stadium 0-39: "welcome to ..." in three takes
+// each; the practice field (36) and the indoor hall (37) have none.
+constexpr std::array<PhraseRun, INTRO_STADIUMS> kStadiumPhrases = [] {
+  std::array<PhraseRun, INTRO_STADIUMS> t{};
+  for (int s = 0; s < INTRO_STADIUMS; s++) t[static_cast<std::size_t>(s)] = {static_cast<std::int16_t>(2100 + 3 * s), 3};
+  t[36] = {-1, 0};
+  t[37] = {-1, 0};
+  return t;
+}();
+
+// The home-team phrases, by team 0-29, in two tables: the crowd's welcome
+// (two takes each) and the team's form (two takes, only for every second
+// team; the others fall back to the first table).
+constexpr std::array<std::array<PhraseRun, 2>, INTRO_HOMETEAMS> kHomePhrases = [] {
+  std::array<std::array<PhraseRun, 2>, INTRO_HOMETEAMS> t{};
+  for (int team = 0; team < INTRO_HOMETEAMS; team++) {
+    t[static_cast<std::size_t>(team)][0] = {static_cast<std::int16_t>(1900 + 4 * team), 2};
+    t[static_cast<std::size_t>(team)][1] = {static_cast<std::int16_t>(1902 + 4 * team),
+                                            static_cast<std::uint8_t>(team % 2 == 0 ? 2 : 0)};
+  }
+  return t;
+}();
+
+// One phrase of a run, drawn; -1 for an empty run (no draw).
+std::int32_t pickphrase(PhraseRun run) {
+  if (run.first < 0 || run.count == 0) return -1;
+  return run.first + static_cast<std::int32_t>(SYS_randrange(run.count));
+}
+
+}  // namespace
+
+PhraseCount INTRO_stadiumphrases(int stadium) {
+  if (stadium < 0 || stadium >= INTRO_STADIUMS) return {-1, 0};
+  const PhraseRun r = kStadiumPhrases[static_cast<std::size_t>(stadium)];
+  return {r.first, r.count};
+}
+
+PhraseCount INTRO_homephrases(int team, int table) {
+  if (team < 0 || team >= INTRO_HOMETEAMS || table < 0 || table > 1) return {-1, 0};
+  const PhraseRun r = kHomePhrases[static_cast<std::size_t>(team)][static_cast<std::size_t>(table)];
+  return {r.first, r.count};
+}
+
+void GAME_startcommentary() {
+  const bool season = FE_gamemode == FEMODE_SEASON;
+  const bool exhibition = FE_gamemode == FEMODE_EXHIBITION || FE_gamemode == FEMODE_DEMO || FE_gamemode == FEMODE_NETWORK;
+  if (!season && !exhibition) return;
+  int s = STAD_current();
+  if (s >= 80) s -= 80;
+  if (s >= 40) s -= 40;
+  if (s < 0 || s >= INTRO_STADIUMS) return;  // no stadium: nothing to welcome to
+  const int home = matchteams[0].info.number;
+  const bool athome = home < INTRO_HOMETEAMS && STAD_hometeam(s) == home;
+  const CueSpeech& say = CUE_speech();
+  say.listclear();
+  // A run without phrases adds nothing (its -1 would end the list), and a
+  // list with nothing in it is not played.
+  int phrases = 0;
+  const auto add = [&](std::int32_t phrase) {
+    if (phrase < 0) return;
+    say.listadd(phrase);
+    phrases++;
+  };
+  const auto play = [&] {
+    if (phrases == 0) return;
+    say.listend();
+    say.listplay();
+  };
+  add(pickphrase(kStadiumPhrases[static_cast<std::size_t>(s)]));
+  if (season) {
+    if (athome && s < 29) add(pickphrase(kHomePhrases[static_cast<std::size_t>(home)][0]));
+    play();
+    return;
+  }
+  const bool special = s >= 31 && s <= 39 && s != 33 && s != 36 && s != 37;
+  if (special && SYS_randrange(100) < 50) {
+    play();
+    say.listclear();
+    say.listadd(775);
+    say.listadd(2089 + static_cast<std::int32_t>(SYS_randrange(2)));
+    say.listend();
+    say.listdefer(5);
+    return;
+  }
+  if (athome) {
+    const PhraseRun* tables = kHomePhrases[static_cast<std::size_t>(home)].data();
+    const bool second = tables[1].count > 0 ? SYS_randrange(100) < 50 : false;
+    const PhraseRun run = second || tables[0].count == 0 ? tables[1] : tables[0];
+    add(pickphrase(run));
+  }
+  play();
+}
 
 void GAME_introreset() {
   for (int i = 0; i < INTRO_PATHS; i++) freepath(i);

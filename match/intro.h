@@ -11,8 +11,8 @@
 //   GAME_introphase1..5     the five intro processes
 //   GAME_introend           ends the intro: the coin toss next (the kick-off
 //                           set-up in practice)
-//   GAME_startcommentary    the opening commentary (stand-in for the
-//                           commentary tables: nothing is queued yet)
+//   GAME_startcommentary    the opening commentary: a stadium phrase and,
+//                           at a team's home, a home-team phrase
 //
 // Settled choices:
 // - A packed spot is 32 bits: x in field units in the low 12 bits (signed),
@@ -29,6 +29,14 @@
 //   (the ball spot, the wide bounds, the coin-toss spots), in that order.
 // - Where a random x offset is drawn for both teams, team 1's is drawn
 //   first for each slot.
+// - The opening commentary's phrase tables are the game's own (stadiums
+//   0-39, home teams 0-29 in two tables; INTRO_stadiumphrases and
+//   INTRO_homephrases tell them). It speaks through the announcer cues'
+//   list routines (CUE_speech), so it is heard where the cues are. The
+//   home team is match team 0's. A season game's home-team phrase comes
+//   from the first table. A stadium with no phrases adds none (its -1
+//   would end the list early), in every game mode, and a list left empty
+//   is not played; a run of one phrase still draws, one of none does not.
 #pragma once
 
 #include <cstddef>
@@ -71,6 +79,17 @@ void GAME_introphase4(Process* process);
 void GAME_introphase5(Process* process);
 void GAME_introend();
 void GAME_startcommentary();
+
+inline constexpr int INTRO_STADIUMS = 40;
+inline constexpr int INTRO_HOMETEAMS = 30;
+struct PhraseCount {
+  std::int32_t first;  // -1 none
+  int count;
+};
+// The opening commentary's tables: a stadium's phrases (0-39) and a home
+// team's (0-29, table 0 or 1); {-1, 0} outside them.
+PhraseCount INTRO_stadiumphrases(int stadium);
+PhraseCount INTRO_homephrases(int team, int table);
 
 // The title of a game of a game mode and (season or fantasy) week, into out
 // (INTRO_TITLECHARS bytes).

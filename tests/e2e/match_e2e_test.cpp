@@ -73,7 +73,7 @@ TEST_F(Match, AnExhibitionOfTwoComputerTeamsStartsAndAQuitDuringItEndsTheProgram
   EXPECT_TRUE(inorder(steps(log),
                       {"stateloop", "GAME_start list teams",
                        // the set-up, in its order (the steps of parts still to come note their call)
-                       "STPIX_open", "SEAS_loadweekgames", "prmSetDrawColour", "prmLoadPackage 60",
+                       "PTR_init", "STPIX_open", "SEAS_loadweekgames", "prmSetDrawColour", "prmLoadPackage 60",
                        "GFX_anim2dinit", "GFX_particleinit", "SIDE_createfieldprops", "SPR_initpalettes",
                        "PCALL_fieldinit",
                        "SIDE_createbench", "PACK_lockentry 57", "CELEB_init", "RPLY_netinit",
@@ -81,7 +81,7 @@ TEST_F(Match, AnExhibitionOfTwoComputerTeamsStartsAndAQuitDuringItEndsTheProgram
                        // the quit, and the match's end in its order
                        "PAK_confirmquit", "GAME_end", "PCALL_fieldexit", "RPLY_netexit", "RPLY_free",
                        "CELEB_stop", "GFX_anim2dexit", "GFX_particleexit", "SPR_freepalettes",
-                       "MDL_freeuniforms",
+                       "MDL_freeuniforms", "PTR_shutdown",
                        "prmUnloadPackages", "STPIX_close", "SEAS_freeweekgames", "shutdown"},
                       &missing))
       << "missing or out of order: " << missing << "\n"
@@ -109,13 +109,13 @@ TEST_F(Match, AnExhibitionOfTwoComputerTeamsPlaysToItsFinalWhistleAndTheFrontEnd
   ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
       << output();
   ASSERT_EQ(starting(log, "GAME_start away").size(), 1u) << "one match, no demo after it\n" << read(log);
-  std::vector<std::string> want = {"stateloop", "GAME_start list teams", "STPIX_open", "SEAS_loadweekgames",
+  std::vector<std::string> want = {"stateloop", "GAME_start list teams", "PTR_init", "STPIX_open", "SEAS_loadweekgames",
                                    "prmLoadPackage 60", "PCALL_fieldinit", "SIDE_createbench", "CELEB_init",
                                    "RPLY_netinit", "GAME_start done",
                                    // the end, by itself: nobody asked to quit yet
                                    "GAME_end", "PCALL_fieldexit", "RPLY_netexit", "RPLY_free", "CELEB_stop",
                                    "GFX_anim2dexit", "GFX_particleexit", "SPR_freepalettes", "MDL_freeuniforms",
-                                   "prmUnloadPackages", "STPIX_close", "SEAS_freeweekgames",
+                                   "PTR_popmode 6", "PTR_shutdown", "prmUnloadPackages", "STPIX_close", "SEAS_freeweekgames",
                                    // MAINmenu again, then the quit from it
                                    "PAK_confirmquit", "shutdown"};
   std::string missing;

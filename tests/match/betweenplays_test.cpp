@@ -143,7 +143,10 @@ TEST_F(BetweenPlays, TheBallIsSnappedOnlyWhenEverythingIsReady) {
     for (int slot = 0; slot < FIELD_PLAYERS; slot++)
       if (FieldPlayer* p = PLYR_get(offenseteam, slot)) p->queue[0].id = 0;
     for (int slot = 0; slot < FIELD_PLAYERS; slot++)
-      if (FieldPlayer* p = PLYR_get(defenseteam, slot)) p->flags |= PL_BEYOND;
+      if (FieldPlayer* p = PLYR_get(defenseteam, slot)) {
+        p->flags |= PL_BEYOND;
+        if (p->model) p->model->y = scrimmagey + 32 * 65536;  // two yards off the line
+      }
   };
   ready();
   ASSERT_EQ(GAME_readytosnap(), 1);
@@ -159,12 +162,19 @@ TEST_F(BetweenPlays, TheBallIsSnappedOnlyWhenEverythingIsReady) {
       {"a defender not set", [] { PLYR_get(defenseteam, 3)->flags &= ~PL_BEYOND; }},
       {"a manual camera shot", [] { matchcamera.focuscode = 9; }},
       {"an offensive player still walking to his spot", [] { PLYR_get(offenseteam, 6)->queue[0].id = CMD_GOTOTARGET; }},
+      // Marked earlier, his walk took him across: he would be offside.
+      {"a marked defender on the offense's side", [] { PLYR_get(defenseteam, 0)->model->y = scrimmagey - 48 * 65536; }},
+      {"a marked defender on the line", [] { PLYR_get(defenseteam, 9)->model->y = scrimmagey; }},
   };
   for (const Row& r : rows) {
     ready();
     r.spoil();
     EXPECT_EQ(GAME_readytosnap(), 0) << r.what;
   }
+  // A marked defender who stepped back into the neutral zone still counts.
+  ready();
+  PLYR_get(defenseteam, 4)->model->y = scrimmagey + 5 * 65536;
+  EXPECT_EQ(GAME_readytosnap(), 1);
   ready();
   FLOWSEAM_answers() = FlowSeamAnswers{};
 }

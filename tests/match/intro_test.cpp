@@ -21,6 +21,8 @@
 #include "match/camera.h"
 #include "match/camerapresets.h"
 #include "match/weather.h"
+#include "core/random.h"
+#include "tests/support/cue_heard.h"
 #include "tests/support/sim_world.h"
 
 namespace {
@@ -279,6 +281,55 @@ TEST_F(Intro, OvertimeGoesStraightToTheEndWithTeamZeroOnOffense) {
   // The coin-toss spots are the formation spots.
   EXPECT_EQ(matchteams[1].formationdata[0] | matchteams[1].formationdata[1] << 8,
             static_cast<int>(introspots[INTROSPOTS_COINTOSS][1][0] & 0xFFFF));
+}
+
+// The opening commentary: the stadium's phrase, the home team's phrase at
+// its own stadium, the special stadiums' deferred second list, and the
+// game modes that say nothing. Every draw is scripted and each case must
+// use exactly its draws.
+TEST(IntroCommentary, OpeningPhrasesByModeStadiumAndHomeTeam) {
+  struct C {
+    const char* what;
+    int mode, stadium, night, home;
+    std::vector<std::uint32_t> draws;
+    std::vector<std::string> heard;
+  };
+  const C cases[] = {
+      {"exhibition at home, the second table", FEMODE_EXHIBITION, 5, 0, 0, {1, 10, 1}, {"play 2116 1903"}},
+      {"exhibition at home, the first table", FEMODE_EXHIBITION, 5, 0, 0, {0, 70, 0}, {"play 2115 1900"}},
+      {"a home team without a second table draws no choice", FEMODE_EXHIBITION, 6, 0, 1, {2, 1}, {"play 2120 1905"}},
+      {"away from home: the stadium alone", FEMODE_EXHIBITION, 5, 0, 3, {0}, {"play 2115"}},
+      {"a special stadium defers a second list", FEMODE_DEMO, 31, 0, 3, {1, 20, 1}, {"play 2194", "later 5 775 2090"}},
+      {"a special stadium's other half", FEMODE_NETWORK, 31, 0, 3, {0, 60}, {"play 2193"}},
+      {"stadium 33 is not special", FEMODE_EXHIBITION, 33, 0, 3, {2}, {"play 2201"}},
+      {"a stadium without phrases says nothing", FEMODE_EXHIBITION, 36, 0, 3, {}, {}},
+      {"season at home, at night", FEMODE_SEASON, 5, 1, 0, {0, 1}, {"play 2115 1901"}},
+      {"season away from home", FEMODE_SEASON, 5, 0, 7, {2}, {"play 2117"}},
+      {"season at stadium 29: no home phrase", FEMODE_SEASON, 29, 0, 25, {0}, {"play 2187"}},
+      {"exhibition at stadium 29 has one", FEMODE_EXHIBITION, 29, 0, 25, {0, 1}, {"play 2187 2001"}},
+      {"a tournament says nothing", FEMODE_TOURNAMENT, 5, 0, 0, {}, {}},
+      {"practice says nothing", FEMODE_PRACTICE, 5, 0, 0, {}, {}},
+  };
+  const std::uint16_t mode = FE_gamemode, stadium = matchstadium, night = matchnight, weather = matchweather;
+  const std::uint8_t home = matchteams[0].info.number;
+  for (const C& c : cases) {
+    cueheard::CueHeard ears;
+    FE_gamemode = static_cast<std::uint16_t>(c.mode);
+    matchstadium = static_cast<std::uint16_t>(c.stadium);
+    matchnight = static_cast<std::uint16_t>(c.night);
+    matchweather = 0;
+    matchteams[0].info.number = static_cast<std::uint8_t>(c.home);
+    SYS_scriptrandrange(c.draws);
+    GAME_startcommentary();
+    EXPECT_EQ(SYS_scriptedleft(), 0u) << c.what;
+    SYS_scriptrandrange({});
+    EXPECT_EQ(ears.take(), c.heard) << c.what;
+  }
+  FE_gamemode = mode;
+  matchstadium = stadium;
+  matchnight = night;
+  matchweather = weather;
+  matchteams[0].info.number = home;
 }
 
 }  // namespace

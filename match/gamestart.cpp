@@ -153,6 +153,7 @@ void notematch() {
 // ---- The steps, in their order ------------------------------------------------------------
 
 void begin() {
+  matchrunning = 1;  // until GAME_end: fatigue counts, line-ups keep the game state
   CTRL_setmode(0);
   GAME_closedisplay();  // whatever an earlier match left open
   GAME_openviews();

@@ -129,7 +129,13 @@ void MATCHTEAM_read(std::span<const std::uint8_t, MATCHTEAM_BYTES> in, MatchTeam
 
 // The two blocks, and the league model's match state.
 extern MatchTeam matchteams[2];
-extern std::uint16_t matchrunning;  // set while a match runs
+// Set while a match runs: GAME_start sets it first thing and GAME_end
+// clears it after the teardown. While it is set fatigue lowers the
+// ratings and keeps tired men out of the depth chart, ROSTER_fieldlineup
+// keeps the game state, and the fourth team picture is t+387 (t+268 in
+// the front end). The front end and the season's simulated games run
+// with it clear.
+extern std::uint16_t matchrunning;
 extern std::uint16_t skilllevel;    // 0 Easy, 1 Pro, 2 the top level
 extern std::uint16_t gamestyle;     // 0 Traditional, 1 Arcade, 2 One Button
 inline constexpr int SKILL_TOP = 2;

@@ -439,6 +439,7 @@ void GAME_end() {
   CELEB_stop();
   UCTL_stopwind();
   GAME_teardown();
+  matchrunning = 0;
   SEAS_freeweekgames();
   GAME_successor();
   if (NETG_connectedplayer()) NETG_setflags(NETG_localplayer(), 0xFFECDFFFu, 2);

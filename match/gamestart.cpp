@@ -154,6 +154,7 @@ void notematch() {
 // ---- The steps, in their order ------------------------------------------------------------
 
 void begin() {
+  matchrunning = 1;  // until GAME_end: fatigue counts, line-ups keep the game state
   CTRL_setmode(0);
   GAME_closedisplay();  // whatever an earlier match left open
   GAME_openviews();
@@ -326,41 +327,7 @@ void playbooks() {
 // stadium), so the stadium data stores them turned with the model; only
 // their centre counts here. A stadium without those boxes (or none) puts
 // the teams at the middle of the sidelines, with a diagnostic.
-void pregamecentre(int team, int out[2]) {
-  std::int32_t lo[3], hi[3];
-  const auto part = static_cast<std::uint8_t>(team == 0 ? 2 : 3);
-  if (MODEL_getpartbox(SCENE_objects().stadium, lo, hi, part)) {
-    out[0] = ((lo[0] >> 1) + (hi[0] >> 1)) >> 16;
-    out[1] = ((lo[1] >> 1) + (hi[1] >> 1)) >> 16;
-    return;
-  }
-  errorf("GAME_start - THE STADIUM MODEL HAS NO PART BOX %d, TEAM %d STARTS ON ITS SIDELINE\n", part, team);
-  out[0] = team == 0 ? -432 : 432;
-  out[1] = 0;
-}
-
-void pregame() {
-  int centre[2][2] = {};
-  if (!practice())
-    for (int team = 0; team < 2; team++) pregamecentre(team, centre[team]);
-  for (int team = 0; team < 2; team++)
-    for (int slot = 0; slot < FIELD_PLAYERS; slot++) {
-      FieldPlayer* p = PLYR_get(team, slot);
-      if (!p || !p->model) continue;
-      if (practice()) {
-        p->model->x = (team == 0 ? -400 : 400) * 65536;
-        p->model->y = (team == 0 ? 48 : -48) * slot * 65536;
-        continue;
-      }
-      int pos[2] = {centre[team][0], centre[team][1]};
-      for (int& v : pos) {
-        const int d = static_cast<int>(SYS_randrange(128));
-        v += SYS_randrange(2) ? d : -d;
-      }
-      p->model->x = pos[0] * 65536;
-      p->model->y = pos[1] * 65536;
-    }
-}
+void pregame() { GAME_pregameplacement(SCENE_objects().stadium); }
 
 void depth() {
   ROSTER_resetgamestate(0);
@@ -507,6 +474,44 @@ constexpr StartStep kStartSteps[] = {
 };
 
 }  // namespace
+
+// ---- The pre-game placement ----------------------------------------------------------------
+
+void GAME_pregamecentre(DisplayObject* stadium, int team, int out[2]) {
+  std::int32_t lo[3], hi[3];
+  const auto part = static_cast<std::uint8_t>(team == 0 ? 2 : 3);
+  if (MODEL_getpartbox(stadium, lo, hi, part)) {
+    out[0] = ((lo[0] >> 1) + (hi[0] >> 1)) >> 16;
+    out[1] = ((lo[1] >> 1) + (hi[1] >> 1)) >> 16;
+    return;
+  }
+  errorf("GAME_start - THE STADIUM MODEL HAS NO PART BOX %d, TEAM %d STARTS ON ITS SIDELINE\n", part, team);
+  out[0] = team == 0 ? -432 : 432;
+  out[1] = 0;
+}
+
+void GAME_pregameplacement(DisplayObject* stadium) {
+  int centre[2][2] = {};
+  if (!practice())
+    for (int team = 0; team < 2; team++) GAME_pregamecentre(stadium, team, centre[team]);
+  for (int team = 0; team < 2; team++)
+    for (int slot = 0; slot < FIELD_PLAYERS; slot++) {
+      FieldPlayer* p = PLYR_get(team, slot);
+      if (!p || !p->model) continue;
+      if (practice()) {
+        p->model->x = (team == 0 ? -400 : 400) * 65536;
+        p->model->y = (team == 0 ? 48 : -48) * slot * 65536;
+        continue;
+      }
+      int pos[2] = {centre[team][0], centre[team][1]};
+      for (int& v : pos) {
+        const int d = static_cast<int>(SYS_randrange(128));
+        v += SYS_randrange(2) ? d : -d;
+      }
+      p->model->x = pos[0] * 65536;
+      p->model->y = pos[1] * 65536;
+    }
+}
 
 void GAME_practicecontrollers() {
   practicehold = 0;

@@ -71,3 +71,14 @@ extern std::uint8_t practicecontroller;
 // outside practice both sides are shown again. The practice hold is
 // cleared in both.
 void GAME_practicecontrollers();
+
+// The pre-game placement (the start's step after the playbooks). Outside
+// practice each team stands around the centre of a part box of the
+// stadium model, team 0 on box 2 and team 1 on box 3, every player moved
+// by up to 127 units with a random sign, x first; in practice team 0
+// lines up at x -400 and team 1 at x +400, 48 units apart by slot.
+// A stadium model without the team's box (or no model) puts that team
+// around the centre of its own sideline (x -432 or +432), with a
+// diagnostic, so that a stadium model of other data still starts a match.
+void GAME_pregamecentre(DisplayObject* stadium, int team, int out[2]);
+void GAME_pregameplacement(DisplayObject* stadium);

@@ -217,6 +217,30 @@ TEST_F(SampleData, PicturesFontsAndFlicsReadAsTheirKinds) {
 // The play art: the shared glyph block holds its seven tables (ten digits,
 // the symbols, 136 and 251 route glyphs) and the thumbnail picture is the
 // play-calling screens' 128 x 80 4-bit drawing.
+// The team pictures of igt.dat: the four team objects (t + 129, t + 258, t
+// and t + 268 in the front end or t + 387 in a match) and the team-bank
+// picture's second variant (t + 139), for every team number of the sample
+// league and the custom teams' 126.
+TEST_F(SampleData, EveryTeamPictureOfTheTeamBankReads) {
+  ASSERT_EQ(mkdata(root), 0);
+  startio();
+  PACK_init(32);
+  const std::uint16_t igt = PACK_open("igt.dat", 50100);
+  ASSERT_NE(igt, PACK_NONE);
+  std::vector<std::uint8_t> scratch;
+  PictureRecord r{};
+  for (std::uint32_t row : {0u, 129u, 139u, 258u, 268u, 387u})
+    for (std::uint32_t t = 0; t <= 126; t++) {
+      SCOPED_TRACE(row + t);
+      ASSERT_EQ(PIC_readrecord(entry(igt, row + t), 0, scratch, &r), 1);
+      EXPECT_EQ(r.width, 48);
+      EXPECT_EQ(r.height, 32);
+      EXPECT_EQ(r.depth, 4);
+    }
+  PACK_close(igt);
+  PACK_init(0);
+}
+
 TEST_F(SampleData, ThePlayArtBlockAndTheThumbnailPictureFitTheDrawing) {
   ASSERT_EQ(mkdata(root), 0);
   startio();

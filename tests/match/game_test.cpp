@@ -74,6 +74,7 @@ class Game : public ::testing::Test {
     FLOWSEAM_reset();
     FTXT_resetqueue();
     for (MatchTeam& t : matchteams) t.score = t.timeouts = 0;
+    matchrunning = 0;
     std::memset(matchcontrollers, 0xFF, sizeof matchcontrollers);
     std::memset(controllerteam, 0, sizeof controllerteam);
     for (int c = 0; c < 16; c++) CTRL_setbuttons(c, 0);
@@ -203,6 +204,20 @@ TEST_F(Game, TheFrameEndRoutesByPeriodAndStatus) {
   GAME_endcheck();
   EXPECT_EQ(FE_gamemode, 7);
   EXPECT_EQ(appmode.current, nullptr);
+}
+
+// The match's end takes the league model out of its match state, so that
+// line-ups in the front end clear fatigue again and it no longer counts.
+TEST_F(Game, TheEndClearsTheRunningMatch) {
+  for (const std::uint16_t endperiod : {7, 8}) {
+    reset();
+    matchrunning = 1;
+    period = endperiod;
+    appmode.current = GAME_frame;
+    GAME_endcheck();
+    EXPECT_EQ(appmode.current, FE_main) << endperiod;
+    EXPECT_EQ(matchrunning, 0) << endperiod;
+  }
 }
 
 TEST_F(Game, ThePostGameSequenceEndsWithoutInput) {

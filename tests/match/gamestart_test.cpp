@@ -3,7 +3,9 @@
 // view pointing at the match's layers.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "render/prim.h"
 #include "render/views.h"
 #include "tests/support/render_fixture.h"
+#include "tests/support/sim_world.h"
+#include "tools/mkdata/formats/modelwriters.h"
 
 namespace {
 
@@ -159,6 +163,140 @@ TEST(GameStartPractice, ThePractisingPlayerTakesTheSideOfHisPlays) {
   pcallpracticecontroller = 0;
   std::memset(matchcontrollers, 0xFF, sizeof matchcontrollers);
   std::memset(controllerteam, 0, sizeof controllerteam);
+}
+
+// ---- The pre-game placement ----
+
+// A stadium model for the placement: a block with `boxes` part boxes (model
+// units, 4.8 to a field unit). Box 2 lies left of the field and below the
+// middle line, box 3 right and above it; boxes 0 and 1 sit at the middle
+// so that a placement taking the wrong box shows.
+std::vector<std::uint8_t> pregamestadium(std::size_t boxes) {
+  MkModel m;
+  m.materials.push_back(MkMaterial{});
+  m.box(-10, -10, 0, 10, 10, 10, 0);
+  const std::array<float, 6> all[4] = {{-48, -48, 0, 48, 48, 48},
+                                       {-48, -48, 0, 48, 48, 48},
+                                       {-1150, -965, 0, -965, -485, 48},
+                                       {965, 485, 0, 1150, 965, 48}};
+  for (std::size_t i = 0; i < boxes; i++) m.boxes.push_back(all[i]);
+  return MKMODEL_model(m);
+}
+
+class GameStartPlacement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    keptmode_ = FE_gamemode;
+    ASSERT_TRUE(world_.start());
+    keptsink_ = DEBUG_setsink([this](std::string_view t) { diagnostics_.emplace_back(t); });
+    // Two stadium models in a pack of the world's program folder: entry 0
+    // with all four boxes, entry 1 without box 3.
+    const std::vector<std::uint8_t> entries[2] = {pregamestadium(4), pregamestadium(3)};
+    std::vector<std::uint8_t> pack;
+    const auto le = [&pack](std::uint32_t v) {
+      for (int i = 0; i < 4; i++) pack.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    std::uint32_t at = 24;
+    for (const auto& e : entries) {
+      le(at);
+      le(static_cast<std::uint32_t>(e.size()));
+      le(0);
+      at += (static_cast<std::uint32_t>(e.size()) + 3) & ~3u;
+    }
+    for (const auto& e : entries) {
+      pack.insert(pack.end(), e.begin(), e.end());
+      while (pack.size() % 4) pack.push_back(0);
+    }
+    std::ofstream(world_.folder / "stadtest.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
+    pack_ = PACK_open("stadtest.dat", 24);
+    ASSERT_NE(pack_, PACK_NONE);
+  }
+  void TearDown() override {
+    SYS_scriptrandrange({});
+    DEBUG_setsink(keptsink_);
+    if (pack_ != PACK_NONE) PACK_close(pack_);
+    world_.stop();
+    FE_gamemode = keptmode_;
+  }
+  DisplayObject* stadium(std::uint32_t entry) {
+    ModelCreate c{0, nullptr, entry, pack_};
+    DisplayObject* o = OBJ_create(world_.fieldlayer, 8, &c);
+    const std::int32_t one[3] = {0x10000, 0x10000, 0x10000};
+    if (o) MODEL_setscalexyz(o, one);
+    return o;
+  }
+
+  SimWorld world_;
+  std::uint16_t pack_ = PACK_NONE;
+  std::uint16_t keptmode_ = 0;
+  DebugSink keptsink_;
+  std::vector<std::string> diagnostics_;
+};
+
+TEST_F(GameStartPlacement, TeamsStandAroundPartBoxesTwoAndThreeOrTheirSidelines) {
+  struct Case {
+    const char* what;
+    int entry;  // -1: no stadium model
+    std::uint16_t mode;
+    int centre[2][2];
+    std::vector<std::string> said;
+  };
+  // The centres are the boxes' middles in whole units, rounded down.
+  const Case cases[] = {
+      {"all four boxes", 0, FEMODE_EXHIBITION, {{-221, -152}, {220, 151}}, {}},
+      {"no box 3", 1, FEMODE_EXHIBITION, {{-221, -152}, {432, 0}}, {"NO PART BOX 3, TEAM 1"}},
+      {"no model", -1, FEMODE_EXHIBITION, {{-432, 0}, {432, 0}}, {"NO PART BOX 2, TEAM 0", "NO PART BOX 3, TEAM 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    diagnostics_.clear();
+    FE_gamemode = c.mode;
+    DisplayObject* model = c.entry < 0 ? nullptr : stadium(static_cast<std::uint32_t>(c.entry));
+    if (c.entry >= 0) {
+      ASSERT_NE(model, nullptr);
+    }
+    // Four draws a player (x's distance and sign, then y's): distances
+    // from 127 down and from 0 up, every sign pattern.
+    std::vector<std::uint32_t> draws;
+    for (int i = 0; i < 2 * FIELD_PLAYERS; i++)
+      for (std::uint32_t v : {static_cast<std::uint32_t>(127 - 5 * i), static_cast<std::uint32_t>(i % 2),
+                              static_cast<std::uint32_t>(5 * i), static_cast<std::uint32_t>(i / 2 % 2)})
+        draws.push_back(v);
+    SYS_scriptrandrange(draws);
+    GAME_pregameplacement(model);
+    EXPECT_EQ(SYS_scriptedleft(), 0u);
+    for (int team = 0; team < 2; team++)
+      for (int slot = 0; slot < FIELD_PLAYERS; slot++) {
+        const int i = team * FIELD_PLAYERS + slot;
+        const FieldPlayer* p = PLYR_get(team, slot);
+        ASSERT_NE(p, nullptr);
+        const int dx = 127 - 5 * i, dy = 5 * i;
+        EXPECT_EQ(p->model->x, (c.centre[team][0] + (i % 2 ? dx : -dx)) * 65536) << team << "/" << slot;
+        EXPECT_EQ(p->model->y, (c.centre[team][1] + (i / 2 % 2 ? dy : -dy)) * 65536) << team << "/" << slot;
+      }
+    EXPECT_EQ(diagnostics_.size(), c.said.size());
+    for (const std::string& text : c.said) {
+      bool found = false;
+      for (const std::string& d : diagnostics_) found = found || d.find(text) != std::string::npos;
+      EXPECT_TRUE(found) << text;
+    }
+    if (model) OBJ_destroy(world_.fieldlayer, model);
+  }
+}
+
+TEST_F(GameStartPlacement, PracticeLinesTheTeamsUpByTheirSlotsWithoutTheModel) {
+  FE_gamemode = FEMODE_PRACTICE;
+  SYS_scriptrandrange({5, 1, 5, 1});
+  GAME_pregameplacement(nullptr);
+  EXPECT_EQ(SYS_scriptedleft(), 4u) << "practice draws nothing";
+  EXPECT_TRUE(diagnostics_.empty()) << "practice asks the model for no box";
+  for (int slot = 0; slot < FIELD_PLAYERS; slot++) {
+    EXPECT_EQ(PLYR_get(0, slot)->model->x, -400 * 65536);
+    EXPECT_EQ(PLYR_get(0, slot)->model->y, 48 * slot * 65536);
+    EXPECT_EQ(PLYR_get(1, slot)->model->x, 400 * 65536);
+    EXPECT_EQ(PLYR_get(1, slot)->model->y, -48 * slot * 65536);
+  }
 }
 
 }  // namespace

@@ -418,6 +418,26 @@ Bytes cursor(int n) {
 
 Section section(Bytes data, bool compress = false) { return Section{std::move(data), compress}; }
 
+// igt.dat: the team pictures. Team t (0-125, 126 standing for every
+// custom team) has its base graphic at t and further pictures at t + 129,
+// t + 139 (the base graphic's second variant), t + 258, t + 268 (the
+// front end's) and t + 387 (the match's); the rows overlap, and an entry
+// reached from two rows holds one picture. The last row ends at 513, just
+// below the uniforms' pieces.
+constexpr int kTeamPictureTeams = 127;
+constexpr std::uint32_t kTeamPictureRows[] = {0, 129, 139, 258, 268, 387};
+
+// 48 x 32, 4 bits: the entry's number on a band in the team's colour, so
+// that a picture on screen tells which entry it is.
+Bytes teampicture(std::uint32_t entry, int team) {
+  Indexed c = smallpalette(48, 32);
+  const int hues[] = {4, 5, 6, 9, 10, 11, 12, 13};
+  box(c, 0, 0, 48, 32, 2, hues[team % 8]);
+  const std::string number = std::to_string(entry);
+  drawtext(c.pen(1), number, (48 - textwidth(number, 1)) / 2, 12, 1);
+  return plain(c.whole(4));
+}
+
 }  // namespace
 
 EntryMap pictureentries(const std::string& pack) {
@@ -477,6 +497,12 @@ EntryMap pictureentries(const std::string& pack) {
     for (int n = 0; n < 4; n++) m[static_cast<std::uint32_t>(n)] = section(cursor(n));
   } else if (pack == "holding.dat") {
     m[kHoldingBackground] = section(holdingbackground());
+  } else if (pack == "igt.dat") {
+    for (std::uint32_t row : kTeamPictureRows)
+      for (int t = 0; t < kTeamPictureTeams; t++) {
+        const std::uint32_t e = row + static_cast<std::uint32_t>(t);
+        if (!m.count(e)) m[e] = section(teampicture(e, t), true);
+      }
   }
   return m;
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "core/appstate.h"
 #include "core/debug.h"
@@ -16,6 +18,7 @@
 #include "core/input/devices.h"
 #include "core/random.h"
 #include "core/safediv.h"
+#include "core/seams/fieldplayer_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
@@ -37,6 +40,7 @@
 #include "sim/closeup.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
+#include "sim/lookat.h"
 #include "sim/officials.h"
 #include "sim/overlay.h"
 #include "sim/vocab.h"
@@ -331,6 +335,12 @@ struct LiveField {
   std::uint16_t angles[3] = {};
   FieldPlayer* carrier = nullptr;
   bool reversed = false;
+  struct Look {
+    bool running = false;
+    DisplayObject* target = nullptr;
+    std::int16_t ticks = 0;
+  };
+  std::array<Look, FF_PLAYERS> looks{};
 };
 
 struct Overlay {
@@ -830,6 +840,66 @@ void RPLY_placechains() {
     const std::uint16_t seat = static_cast<std::uint16_t>(b[RPLY_SEATSAT + 2 * i] | b[RPLY_SEATSAT + 2 * i + 1] << 8);
     if (seat < ROSTER_SLOTS) matchteams[i / FIELD_PLAYERS].seat[i % FIELD_PLAYERS] = seat;
   }
+  RPLY_dressteams();
+}
+
+namespace {
+
+// The name a uniform shows: the surname of "A. Surname", else the name.
+std::string uniformname(const PlayerRecord& r) {
+  const std::string_view n = REC_text(r.name);
+  if (n.size() > 3 && n[1] == '.' && n[2] == ' ') return std::string(n.substr(3));
+  return std::string(n);
+}
+
+}  // namespace
+
+void RPLY_dressteams() {
+  for (int team = 0; team < 2; team++) {
+    const MatchTeam& t = matchteams[team];
+    for (int slot = 0; slot < FIELD_PLAYERS; slot++) {
+      FieldPlayer* f = PLYR_get(team, slot);
+      const std::uint16_t seat = t.seat[static_cast<std::size_t>(slot)];
+      if (!f || seat >= ROSTER_SLOTS) continue;
+      const PlayerRecord& r = t.records[seat];
+      UniformDress dress;
+      dress.surname = uniformname(r);
+      dress.variant = r.ratings[COL_LOOK];
+      dress.kind = team;
+      dress.height = r.ratings[COL_HGT];
+      dress.weight = r.ratings[COL_WGT];
+      dress.jersey = r.jersey;
+      dress.tint = t.state[seat].tint;
+      MDL_applyuniform(f, dress);
+    }
+  }
+}
+
+void RPLY_savefx() {
+  PlayState& p = P();
+  if (!p.live) return;
+  for (int i = 0; i < FF_PLAYERS; i++) {
+    FieldPlayer* q = objectplayer(i);
+    LiveField::Look& k = p.live->looks[static_cast<std::size_t>(i)];
+    k = LiveField::Look{};
+    if (!q || !q->looknode) continue;
+    k = {true, q->looktarget, q->lookticks};
+    OBJFX_release(q);
+  }
+}
+
+void RPLY_restorefx() {
+  PlayState& p = P();
+  if (!p.live) return;
+  for (int i = 0; i < FF_PLAYERS; i++) {
+    FieldPlayer* q = objectplayer(i);
+    const LiveField::Look& k = p.live->looks[static_cast<std::size_t>(i)];
+    if (!q) continue;
+    OBJFX_release(q);
+    if (!k.running) continue;
+    OBJFX_create(q, k.target);
+    q->lookticks = k.ticks;
+  }
 }
 
 void RPLY_saveplayers() {
@@ -856,6 +926,7 @@ void RPLY_saveplayers() {
     std::memcpy(l.angles, ballangles, sizeof l.angles);
     l.carrier = ballcarrier;
     l.reversed = fieldview && VIEW_isreversed(fieldview);
+    RPLY_savefx();
   }
   // Frames are normalised to a plain view.
   if (fieldview && VIEW_isreversed(fieldview)) VIEW_clearreversed(fieldview);
@@ -878,6 +949,8 @@ void RPLY_restoreplayers() {
   std::memcpy(ballangles, l.angles, sizeof l.angles);
   ballcarrier = l.carrier;
   if (fieldview && l.reversed) VIEW_setreversed(fieldview);
+  RPLY_restorefx();
+  RPLY_dressteams();
   p.live.reset();
 }
 

@@ -49,6 +49,15 @@
 //   destroyed on every way out.
 // - Holding the cursor still puts it back onto its target without
 //   restarting the pick delay; only a pick starts the delay.
+// - The players' timed effects are their look-at attachments
+//   (sim/lookat.h). The live field keeps each player's look (target,
+//   frames left, kind) and releases it while the replay shows, as the
+//   recorded frames hold no looks; the looks are attached again, with the
+//   frames they had left, when the live field comes back.
+// - The recorded men wear their own uniforms while a replay shows: both
+//   teams are dressed from the recorded seats, and from the live seats
+//   again when the live field comes back. Nothing else of the players
+//   (ratings, the random draws of a line-up) changes for a replay.
 #pragma once
 
 #include <array>
@@ -250,6 +259,13 @@ void RPLY_settarget(int target);
 // replay shows: its loader keeps the running match itself).
 void RPLY_setkeeplive(bool on);
 void RPLY_restoreplayers();
+// The live players' looks kept in the live field and released; attached
+// again (called by RPLY_saveplayers and RPLY_restoreplayers).
+void RPLY_savefx();
+void RPLY_restorefx();
+// Both teams' eleven on the field dressed from the roster records of
+// their seats.
+void RPLY_dressteams();
 // The chain crew and the down marker where the recording's line to gain
 // and line of scrimmage put them, and both teams' seating as recorded
 // (all kept in the live field while a replay shows).

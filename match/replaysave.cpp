@@ -13,7 +13,7 @@
 #include "core/random.h"
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/fieldplayer_seam.h"
+#include "core/seams/match_seam.h"
 #include "core/seams/scenemesh_seam.h"
 #include "core/shelllog.h"
 #include "frontend/femain.h"
@@ -28,7 +28,9 @@
 #include "render/objects.h"
 #include "render/views.h"
 #include "sim/fieldplayer.h"
+#include "sim/flow.h"
 #include "sim/motion.h"
+#include "sim/vocab.h"
 
 namespace {
 
@@ -65,34 +67,6 @@ std::uint16_t findoropen(const char* name, std::uint32_t indexbytes, bool& opene
   return h;
 }
 
-// The name a uniform shows: the surname of "A. Surname", else the name.
-std::string uniformname(const PlayerRecord& r) {
-  const std::string_view n = REC_text(r.name);
-  if (n.size() > 3 && n[1] == '.' && n[2] == ' ') return std::string(n.substr(3));
-  return std::string(n);
-}
-
-// The uniforms of a team's eleven on the field, from the roster records of
-// their seats.
-void dressteam(int team) {
-  const MatchTeam& t = matchteams[team];
-  for (int slot = 0; slot < FIELD_PLAYERS; slot++) {
-    FieldPlayer* f = PLYR_get(team, slot);
-    const std::uint16_t seat = t.seat[static_cast<std::size_t>(slot)];
-    if (!f || seat >= ROSTER_SLOTS) continue;
-    const PlayerRecord& r = t.records[seat];
-    UniformDress dress;
-    dress.surname = uniformname(r);
-    dress.variant = r.ratings[COL_LOOK];
-    dress.kind = team;
-    dress.height = r.ratings[COL_HGT];
-    dress.weight = r.ratings[COL_WGT];
-    dress.jersey = r.jersey;
-    dress.tint = t.state[seat].tint;
-    MDL_applyuniform(f, dress);
-  }
-}
-
 void (*startroutine)() = nullptr;
 void (*endroutine)() = nullptr;
 
@@ -121,10 +95,15 @@ void attachcustomteams() {
 void loadinfrontend(const MatchSnapshot& loaded, std::span<const std::uint8_t> buffer) {
   SVGM_restore(loaded);
   attachcustomteams();
-  const std::uint32_t wasrestoring = matchrestoring;
+  // Started as a restored match (as a continued saved game is): the team
+  // blocks keep their restored state and the clock its saved values.
   matchrestoring = 1;
+  restoringgame = 1;
+  restoringsave = 1;
   startmatch();
-  matchrestoring = wasrestoring;
+  restoringsave = 0;
+  restoringgame = 0;
+  matchrestoring = 0;
   // The replay is shown from here: the match does not resume play.
   PROC_removefn(GAME_resumeframe);
   RPLY_alloc();
@@ -137,6 +116,9 @@ void loadinfrontend(const MatchSnapshot& loaded, std::span<const std::uint8_t> b
   if (buffer.size() == RPLY_BUFFERBYTES) std::copy(buffer.begin(), buffer.end(), r.bytes().begin());
   RPLY_play();
   RPLY_free();
+  // Ended as an abandoned match: the replay's match is not won or lost
+  // here, so no winner's movie follows it.
+  period = 7;
   endmatch();
 }
 
@@ -190,7 +172,7 @@ void RPLY_reloadscene() {
   PIC_setbank(bank);
   if (teamsopened && teampictures != PACK_NONE && PACK_find("igt.dat") == teampictures) PACK_close(teampictures);
   LOAD_step();
-  for (int team = 0; team < 2; team++) dressteam(team);
+  RPLY_dressteams();
   LOAD_stop();
   randseed = seed;
   windstrength = wind;

@@ -23,8 +23,10 @@
 //   snapshot restored, a custom team looked up again by its names (one
 //   that is gone plays as team 106), the match started as a restored one
 //   with its resuming process taken off, the buffer played, and the match
-//   ended through GAME_end, which names the front end as the successor. A
-//   refused or missing replay goes straight back to the front end.
+//   ended through GAME_end as an abandoned one (period 7, so that no
+//   winner's movie follows a replay), which names the front end as the
+//   successor. A refused or missing replay goes straight back to the
+//   front end.
 // - Over a running match the scene is rebuilt for the replay's match and
 //   again for the running one (RPLY_reloadscene). The rebuild leaves the
 //   match's random generator and wind as they were: the weather step of

@@ -91,10 +91,12 @@ Bytes fixture() {
 struct ReplayLoadMatch {
   int starts = 0, ends = 0;
   std::uint32_t restoring = 0;
+  int keptteams = 0, keptclock = 0;
   int numbers[2] = {-1, -1};
   int period = 0;
   bool resumingatend = true;
   bool bufferatend = true;
+  int periodatend = 0;
 };
 ReplayLoadMatch replayloadmatch;
 
@@ -102,6 +104,8 @@ void replayloadstart() {
   ReplayLoadMatch& m = replayloadmatch;
   m.starts++;
   m.restoring = matchrestoring;
+  m.keptteams = restoringgame;
+  m.keptclock = restoringsave;
   m.numbers[0] = matchteams[0].info.number;
   m.numbers[1] = matchteams[1].info.number;
   m.period = period;
@@ -114,6 +118,7 @@ void replayloadend() {
   m.ends++;
   m.resumingatend = PROC_find(GAME_resumeframe) != nullptr;
   m.bufferatend = RPLY_recorder().allocated();
+  m.periodatend = period;
   appmode.current = FE_main;  // the successor GAME_end names
 }
 
@@ -314,16 +319,20 @@ TEST_F(SavedReplay, LoadedFromTheFrontEndPlaysInsideAMatchOfItsOwn) {
   const ReplayLoadMatch& m = replayloadmatch;
   EXPECT_EQ(m.starts, 1);
   EXPECT_EQ(m.restoring, 1u) << "the match starts as a restored one";
+  EXPECT_EQ(m.keptteams, 1) << "keeping the team blocks' restored state";
+  EXPECT_EQ(m.keptclock, 1) << "and the saved clock";
   EXPECT_EQ(m.numbers[0], 1) << "the custom team is found by its names";
   EXPECT_EQ(m.numbers[1], 106) << "a custom team that is gone plays as team 106";
   EXPECT_FALSE(diagnostics.empty());
   EXPECT_EQ(m.period, 2) << "the replay's match record is in place when the match starts";
   EXPECT_EQ(matchrestoring, 0u);
+  EXPECT_EQ(restoringgame, 0);
   ASSERT_EQ(shown.size(), RPLY_BUFFERBYTES);
   EXPECT_TRUE(std::equal(shown.begin(), shown.end(), b.begin() + 23098)) << "the saved frames are shown";
   EXPECT_EQ(m.ends, 1) << "the match ends after the replay";
   EXPECT_FALSE(m.resumingatend) << "the match never resumed play";
   EXPECT_FALSE(m.bufferatend) << "the replay's buffers go before the match ends";
+  EXPECT_EQ(m.periodatend, 7) << "ended as an abandoned match: no winner's movie";
   EXPECT_FALSE(RPLY_recorder().allocated());
   EXPECT_EQ(appmode.current, FE_main);
 }

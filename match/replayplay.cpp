@@ -43,6 +43,7 @@
 #include "sim/lookat.h"
 #include "sim/officials.h"
 #include "sim/overlay.h"
+#include "sim/playeranim.h"
 #include "sim/vocab.h"
 #include "audio/speech.h"
 #include "ui/pointer.h"
@@ -322,6 +323,10 @@ struct KeptObject {
   std::int32_t x = 0, y = 0, z = 0;
   std::uint32_t flags = 0;
   std::uint8_t classwords[32] = {};
+  // A figure's facing lives in its class's instance, not in the class
+  // words; kept in field terms (taken before the view is made plain).
+  bool faced = false;
+  int facing = 0;
 };
 
 struct LiveField {
@@ -907,14 +912,14 @@ void RPLY_saveplayers() {
   if (!p.live) {
     p.live = std::make_unique<LiveField>();
     LiveField& l = *p.live;
-    for (int i = 0; i < FF_OBJECTS; i++) {
-      FieldPlayer* q = objectplayer(i);
-      keep(l.objects[static_cast<std::size_t>(i)], q ? q->model : nullptr);
-    }
-    for (int k = 0; k < 4; k++) {
-      FieldPlayer* q = PLYR_get(2, 4 + k);
-      keep(l.chainmen[static_cast<std::size_t>(k)], q ? q->model : nullptr);
-    }
+    const auto keepfigure = [](KeptObject& k, FieldPlayer* q) {
+      keep(k, q ? q->model : nullptr);
+      if (!q || !q->model) return;
+      k.faced = true;
+      k.facing = PLYR_getnodefacing(q->model);
+    };
+    for (int i = 0; i < FF_OBJECTS; i++) keepfigure(l.objects[static_cast<std::size_t>(i)], objectplayer(i));
+    for (int k = 0; k < 4; k++) keepfigure(l.chainmen[static_cast<std::size_t>(k)], PLYR_get(2, 4 + k));
     keep(l.downmarker, downmarker);
     l.chainpositions = chainpositions;
     l.markerx = downmarkerx;
@@ -949,6 +954,12 @@ void RPLY_restoreplayers() {
   std::memcpy(ballangles, l.angles, sizeof l.angles);
   ballcarrier = l.carrier;
   if (fieldview && l.reversed) VIEW_setreversed(fieldview);
+  // The facings once the view is as it was (a model's turn depends on it).
+  const auto face = [](const KeptObject& k) {
+    if (k.faced && k.object) PLYR_setnodefacing(k.object, k.facing);
+  };
+  for (const KeptObject& k : l.objects) face(k);
+  for (const KeptObject& k : l.chainmen) face(k);
   RPLY_restorefx();
   RPLY_dressteams();
   p.live.reset();

@@ -17,7 +17,6 @@
 #include "core/seams/scenemesh_seam.h"
 #include "core/shelllog.h"
 #include "frontend/femain.h"
-#include "frontend/loadscreen.h"
 #include "frontend/pak.h"
 #include "league/roster.h"
 #include "match/game.h"
@@ -151,29 +150,21 @@ void RPLY_reloadscene() {
   dropscene(fieldlayer);
   VIEW_flushframelayer();
   GMEM_flushdeferred();
-  LOAD_start();
-  LOAD_step();
   bool modelsopened = false;
   const std::uint16_t models = findoropen("model01.dat", 3528, modelsopened);
-  LOAD_step();
   SCENE_backdrop(fieldlayer);
   if (modelsopened && models != PACK_NONE) PACK_close(models);
-  LOAD_step();
   SCENE_weatherscene(fieldlayer);
   SCENE_weatherfx();
-  LOAD_step();
   bool teamsopened = false;
   const std::uint16_t teampictures = findoropen("igt.dat", 50100, teamsopened);
   const std::uint16_t bank = PIC_getbank();
   PIC_setbank(teampictures);
-  LOAD_step();
   // The scene closes the bank it built from.
   SCENE_build();
   PIC_setbank(bank);
   if (teamsopened && teampictures != PACK_NONE && PACK_find("igt.dat") == teampictures) PACK_close(teampictures);
-  LOAD_step();
   RPLY_dressteams();
-  LOAD_stop();
   randseed = seed;
   windstrength = wind;
 }

@@ -40,6 +40,11 @@
 //   display keeps them until the match ends). Players' models keep no
 //   texture pages here, so there are none to free; their uniforms are put
 //   on again from the seated roster records of both team blocks.
+// - The scene reload shows no loading screen: it only runs over a running
+//   match, and the loading screen switches the display to the front end's
+//   640 x 480 and starts the pointer afresh when it stops, which would
+//   take the screen size and the pointer modes from under the menu that
+//   opened the replay.
 #pragma once
 
 #include <cstddef>

@@ -29,8 +29,9 @@
 //   while a replay shows.
 // - The live field a replay is shown over is kept per field object (the
 //   22 players, the four officials, the four chain men and the down
-//   marker) as its position, flags and class words (facing, animation
-//   keys), with the chain crew's places, both teams' seating, the ball,
+//   marker) as its position, flags and class words (animation keys) and,
+//   for the figures, the facing their class instance holds (set again
+//   once the view's reversed state is back), with the chain crew's places, both teams' seating, the ball,
 //   its angles and carrier, the ball's shadow and the reversed state of
 //   `fieldview`; it is put back exactly when the replay ends.
 // - The cursor is a point on the field (whole units) with a visibility

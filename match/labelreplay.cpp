@@ -21,14 +21,7 @@ ReplayLabel replaylabel;
 // Whether the label is still an object of a layer on the stack (a match
 // torn down under a test leaves nothing to destroy).
 bool labelalive() {
-  const ReplayLabel& r = replaylabel;
-  if (!r.layer || !r.object) return false;
-  bool listed = false;
-  for (const DisplayLayer* l = layerstack; l && !listed; l = l->below) listed = l == r.layer;
-  if (!listed) return false;
-  for (const DisplayObject* o = r.layer->newest; o; o = o->prev)
-    if (o == r.object) return o->classid == LABEL_CLASS;
-  return false;
+  return OBJ_alive(replaylabel.layer, replaylabel.object, LABEL_CLASS);
 }
 
 void hide() {

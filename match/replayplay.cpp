@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "core/appstate.h"
 #include "core/debug.h"
@@ -16,6 +18,7 @@
 #include "core/input/devices.h"
 #include "core/random.h"
 #include "core/safediv.h"
+#include "core/seams/fieldplayer_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
@@ -37,8 +40,10 @@
 #include "sim/closeup.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
+#include "sim/lookat.h"
 #include "sim/officials.h"
 #include "sim/overlay.h"
+#include "sim/playeranim.h"
 #include "sim/vocab.h"
 #include "audio/speech.h"
 #include "ui/pointer.h"
@@ -318,6 +323,10 @@ struct KeptObject {
   std::int32_t x = 0, y = 0, z = 0;
   std::uint32_t flags = 0;
   std::uint8_t classwords[32] = {};
+  // A figure's facing lives in its class's instance, not in the class
+  // words; kept in field terms (taken before the view is made plain).
+  bool faced = false;
+  int facing = 0;
 };
 
 struct LiveField {
@@ -331,6 +340,12 @@ struct LiveField {
   std::uint16_t angles[3] = {};
   FieldPlayer* carrier = nullptr;
   bool reversed = false;
+  struct Look {
+    bool running = false;
+    DisplayObject* target = nullptr;
+    std::int16_t ticks = 0;
+  };
+  std::array<Look, FF_PLAYERS> looks{};
 };
 
 struct Overlay {
@@ -830,6 +845,66 @@ void RPLY_placechains() {
     const std::uint16_t seat = static_cast<std::uint16_t>(b[RPLY_SEATSAT + 2 * i] | b[RPLY_SEATSAT + 2 * i + 1] << 8);
     if (seat < ROSTER_SLOTS) matchteams[i / FIELD_PLAYERS].seat[i % FIELD_PLAYERS] = seat;
   }
+  RPLY_dressteams();
+}
+
+namespace {
+
+// The name a uniform shows: the surname of "A. Surname", else the name.
+std::string uniformname(const PlayerRecord& r) {
+  const std::string_view n = REC_text(r.name);
+  if (n.size() > 3 && n[1] == '.' && n[2] == ' ') return std::string(n.substr(3));
+  return std::string(n);
+}
+
+}  // namespace
+
+void RPLY_dressteams() {
+  for (int team = 0; team < 2; team++) {
+    const MatchTeam& t = matchteams[team];
+    for (int slot = 0; slot < FIELD_PLAYERS; slot++) {
+      FieldPlayer* f = PLYR_get(team, slot);
+      const std::uint16_t seat = t.seat[static_cast<std::size_t>(slot)];
+      if (!f || seat >= ROSTER_SLOTS) continue;
+      const PlayerRecord& r = t.records[seat];
+      UniformDress dress;
+      dress.surname = uniformname(r);
+      dress.variant = r.ratings[COL_LOOK];
+      dress.kind = team;
+      dress.height = r.ratings[COL_HGT];
+      dress.weight = r.ratings[COL_WGT];
+      dress.jersey = r.jersey;
+      dress.tint = t.state[seat].tint;
+      MDL_applyuniform(f, dress);
+    }
+  }
+}
+
+void RPLY_savefx() {
+  PlayState& p = P();
+  if (!p.live) return;
+  for (int i = 0; i < FF_PLAYERS; i++) {
+    FieldPlayer* q = objectplayer(i);
+    LiveField::Look& k = p.live->looks[static_cast<std::size_t>(i)];
+    k = LiveField::Look{};
+    if (!q || !q->looknode) continue;
+    k = {true, q->looktarget, q->lookticks};
+    OBJFX_release(q);
+  }
+}
+
+void RPLY_restorefx() {
+  PlayState& p = P();
+  if (!p.live) return;
+  for (int i = 0; i < FF_PLAYERS; i++) {
+    FieldPlayer* q = objectplayer(i);
+    const LiveField::Look& k = p.live->looks[static_cast<std::size_t>(i)];
+    if (!q) continue;
+    OBJFX_release(q);
+    if (!k.running) continue;
+    OBJFX_create(q, k.target);
+    q->lookticks = k.ticks;
+  }
 }
 
 void RPLY_saveplayers() {
@@ -837,14 +912,14 @@ void RPLY_saveplayers() {
   if (!p.live) {
     p.live = std::make_unique<LiveField>();
     LiveField& l = *p.live;
-    for (int i = 0; i < FF_OBJECTS; i++) {
-      FieldPlayer* q = objectplayer(i);
-      keep(l.objects[static_cast<std::size_t>(i)], q ? q->model : nullptr);
-    }
-    for (int k = 0; k < 4; k++) {
-      FieldPlayer* q = PLYR_get(2, 4 + k);
-      keep(l.chainmen[static_cast<std::size_t>(k)], q ? q->model : nullptr);
-    }
+    const auto keepfigure = [](KeptObject& k, FieldPlayer* q) {
+      keep(k, q ? q->model : nullptr);
+      if (!q || !q->model) return;
+      k.faced = true;
+      k.facing = PLYR_getnodefacing(q->model);
+    };
+    for (int i = 0; i < FF_OBJECTS; i++) keepfigure(l.objects[static_cast<std::size_t>(i)], objectplayer(i));
+    for (int k = 0; k < 4; k++) keepfigure(l.chainmen[static_cast<std::size_t>(k)], PLYR_get(2, 4 + k));
     keep(l.downmarker, downmarker);
     l.chainpositions = chainpositions;
     l.markerx = downmarkerx;
@@ -856,6 +931,7 @@ void RPLY_saveplayers() {
     std::memcpy(l.angles, ballangles, sizeof l.angles);
     l.carrier = ballcarrier;
     l.reversed = fieldview && VIEW_isreversed(fieldview);
+    RPLY_savefx();
   }
   // Frames are normalised to a plain view.
   if (fieldview && VIEW_isreversed(fieldview)) VIEW_clearreversed(fieldview);
@@ -878,6 +954,14 @@ void RPLY_restoreplayers() {
   std::memcpy(ballangles, l.angles, sizeof l.angles);
   ballcarrier = l.carrier;
   if (fieldview && l.reversed) VIEW_setreversed(fieldview);
+  // The facings once the view is as it was (a model's turn depends on it).
+  const auto face = [](const KeptObject& k) {
+    if (k.faced && k.object) PLYR_setnodefacing(k.object, k.facing);
+  };
+  for (const KeptObject& k : l.objects) face(k);
+  for (const KeptObject& k : l.chainmen) face(k);
+  RPLY_restorefx();
+  RPLY_dressteams();
   p.live.reset();
 }
 

@@ -29,8 +29,9 @@
 //   while a replay shows.
 // - The live field a replay is shown over is kept per field object (the
 //   22 players, the four officials, the four chain men and the down
-//   marker) as its position, flags and class words (facing, animation
-//   keys), with the chain crew's places, both teams' seating, the ball,
+//   marker) as its position, flags and class words (animation keys) and,
+//   for the figures, the facing their class instance holds (set again
+//   once the view's reversed state is back), with the chain crew's places, both teams' seating, the ball,
 //   its angles and carrier, the ball's shadow and the reversed state of
 //   `fieldview`; it is put back exactly when the replay ends.
 // - The cursor is a point on the field (whole units) with a visibility
@@ -49,6 +50,15 @@
 //   destroyed on every way out.
 // - Holding the cursor still puts it back onto its target without
 //   restarting the pick delay; only a pick starts the delay.
+// - The players' timed effects are their look-at attachments
+//   (sim/lookat.h). The live field keeps each player's look (target,
+//   frames left, kind) and releases it while the replay shows, as the
+//   recorded frames hold no looks; the looks are attached again, with the
+//   frames they had left, when the live field comes back.
+// - The recorded men wear their own uniforms while a replay shows: both
+//   teams are dressed from the recorded seats, and from the live seats
+//   again when the live field comes back. Nothing else of the players
+//   (ratings, the random draws of a line-up) changes for a replay.
 #pragma once
 
 #include <array>
@@ -250,6 +260,13 @@ void RPLY_settarget(int target);
 // replay shows: its loader keeps the running match itself).
 void RPLY_setkeeplive(bool on);
 void RPLY_restoreplayers();
+// The live players' looks kept in the live field and released; attached
+// again (called by RPLY_saveplayers and RPLY_restoreplayers).
+void RPLY_savefx();
+void RPLY_restorefx();
+// Both teams' eleven on the field dressed from the roster records of
+// their seats.
+void RPLY_dressteams();
 // The chain crew and the down marker where the recording's line to gain
 // and line of scrimmage put them, and both teams' seating as recorded
 // (all kept in the live field while a replay shows).

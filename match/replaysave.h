@@ -19,9 +19,32 @@
 //   none, and the 22 recorded player entries lie inside the team blocks'
 //   55 roster slots. Anything else is refused with a diagnostic and
 //   nothing is changed.
-// - From the front end the loaded snapshot is restored and the buffer
-//   played in a recorder of its own, freed afterwards; the state routine
-//   then hands back to the front end.
+// - From the front end a match is built around the loaded replay: the
+//   snapshot restored, a custom team looked up again by its names (one
+//   that is gone plays as team 106), the match started as a restored one
+//   with its resuming process taken off, the buffer played, and the match
+//   ended through GAME_end as an abandoned one (period 7, so that no
+//   winner's movie follows a replay), which names the front end as the
+//   successor. A refused or missing replay goes straight back to the
+//   front end.
+// - Over a running match the scene is rebuilt for the replay's match and
+//   again for the running one (RPLY_reloadscene). The rebuild leaves the
+//   match's random generator and wind as they were: the weather step of
+//   the scene draws a new wind for a windy game, which must not change the
+//   match that goes on.
+// - A replay shown over a running match leaves the match's game mode as
+//   it was: a season, network or practice match goes on as one.
+// - The scene reload destroys the stadium's models and weather objects
+//   that are still objects of the field layer and makes them again; the
+//   mesh records of the model display are hidden, not freed (the model
+//   display keeps them until the match ends). Players' models keep no
+//   texture pages here, so there are none to free; their uniforms are put
+//   on again from the seated roster records of both team blocks.
+// - The scene reload shows no loading screen: it only runs over a running
+//   match, and the loading screen switches the display to the front end's
+//   640 x 480 and starts the pointer afresh when it stops, which would
+//   take the screen size and the pointer modes from under the menu that
+//   opened the replay.
 #pragma once
 
 #include <cstddef>
@@ -56,3 +79,12 @@ int RPLY_save();
 // Loads and shows the saved replay of the saved-replay store (the front
 // end's state routine for a replay, and the in-game menus').
 void RPLY_load();
+// Rebuilds the stadium scene and the players' uniforms for the match now
+// in memory (a saved replay's match, or the running one given back).
+void RPLY_reloadscene();
+// Tests: what the front end's load calls to start and to end the match
+// around a replay (GAME_start and GAME_end when null).
+void RPLY_setmatchroutines(void (*start)(), void (*end)());
+// The custom team whose names match a team block's (full name, city and
+// abbreviation), or -1 when none does.
+int RPLY_findcustom(const TeamInfo& info);

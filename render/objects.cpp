@@ -227,6 +227,16 @@ void OBJ_destroy(DisplayLayer* layer, DisplayObject* object) {
   GMEM_poolfree(objectpool, object);
 }
 
+bool OBJ_alive(const DisplayLayer* layer, const DisplayObject* object, std::uint16_t classid) {
+  if (!layer || !object) return false;
+  bool listed = false;
+  for (const DisplayLayer* l = layerstack; l && !listed; l = l->below) listed = l == layer;
+  if (!listed) return false;
+  for (const DisplayObject* o = layer->newest; o; o = o->prev)
+    if (o == object) return o->classid == classid;
+  return false;
+}
+
 void OBJ_destroyfree(DisplayObject* object) {
   if (object && classrows) releaseobject(object);
 }

@@ -87,6 +87,11 @@ DisplayLayer* OBJ_link(DisplayLayer* layer, DisplayObject* object);
 void OBJ_unlink(DisplayLayer* layer, DisplayObject* object);
 void OBJ_destroy(DisplayLayer* layer, DisplayObject* object);
 void OBJ_destroyfree(DisplayObject* object);
+// Whether `object` is still an object of `layer`, that layer is still on the
+// stack and the object still has class `classid`. Owners that keep handles
+// across a teardown they do not control (a test's own reset, a match ended
+// under them) ask this before destroying what they hold.
+bool OBJ_alive(const DisplayLayer* layer, const DisplayObject* object, std::uint16_t classid);
 void OBJ_drawlayer(DisplayLayer* layer, OrderingTable* table);
 void OBJ_draw(DisplayObject* object, OrderingTable* table);
 DisplayObject* OBJ_show(DisplayObject* object);

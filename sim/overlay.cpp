@@ -102,15 +102,7 @@ std::span<const std::uint8_t> lockoverlayentry(std::size_t k) {
 // Whether the group is still an object of its layer: a match whose
 // display objects were shut down without UCTL_closeoverlay (a test's own
 // reset) leaves nothing to destroy.
-bool groupalive() {
-  if (!display.group || !display.layer) return false;
-  bool listed = false;
-  for (const DisplayLayer* l = layerstack; l && !listed; l = l->below) listed = l == display.layer;
-  if (!listed) return false;
-  for (const DisplayObject* o = display.layer->newest; o; o = o->prev)
-    if (o == display.group) return o->classid == OBJ_GROUPCLASS;
-  return false;
-}
+bool groupalive() { return OBJ_alive(display.layer, display.group, OBJ_GROUPCLASS); }
 
 // The group's routine, once a frame: the markers are placed as their own
 // routines would, and the display objects follow the records.

@@ -12,7 +12,9 @@
 
 #include "core/appstate.h"
 #include "core/debug.h"
+#include "core/proc.h"
 #include "core/save/bram.h"
+#include "core/seams/cteam_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/depth.h"
@@ -84,6 +86,48 @@ Bytes fixture() {
   return b;
 }
 
+// What the front end's load found when it started and ended the match
+// around a replay (test routines in place of GAME_start and GAME_end).
+struct ReplayLoadMatch {
+  int starts = 0, ends = 0;
+  std::uint32_t restoring = 0;
+  int keptteams = 0, keptclock = 0;
+  int numbers[2] = {-1, -1};
+  int period = 0;
+  bool resumingatend = true;
+  bool bufferatend = true;
+  int periodatend = 0;
+};
+ReplayLoadMatch replayloadmatch;
+
+void replayloadstart() {
+  ReplayLoadMatch& m = replayloadmatch;
+  m.starts++;
+  m.restoring = matchrestoring;
+  m.keptteams = restoringgame;
+  m.keptclock = restoringsave;
+  m.numbers[0] = matchteams[0].info.number;
+  m.numbers[1] = matchteams[1].info.number;
+  m.period = period;
+  // As GAME_start installs a restored match: its resuming process.
+  PROC_add(GAME_resumeframe, 10, 1);
+}
+
+void replayloadend() {
+  ReplayLoadMatch& m = replayloadmatch;
+  m.ends++;
+  m.resumingatend = PROC_find(GAME_resumeframe) != nullptr;
+  m.bufferatend = RPLY_recorder().allocated();
+  m.periodatend = period;
+  appmode.current = FE_main;  // the successor GAME_end names
+}
+
+template <std::size_t N>
+void replaynames(std::array<char, N>& field, const char* text) {
+  field.fill(0);
+  std::strncpy(field.data(), text, N - 1);
+}
+
 class SavedReplay : public InputTest {
  protected:
   void SetUp() override {
@@ -96,6 +140,8 @@ class SavedReplay : public InputTest {
     storeslots[STORE_REPLAY] = static_cast<std::uint16_t>(BRAM_create(&storelayout_replay));
     ASSERT_NE(storeslots[STORE_REPLAY], STORE_NONE);
     resetmatch();
+    replayloadmatch = ReplayLoadMatch{};
+    RPLY_setmatchroutines(replayloadstart, replayloadend);
     // A match in its second quarter.
     offenseteam = 1;
     defenseteam = 0;
@@ -112,6 +158,9 @@ class SavedReplay : public InputTest {
     });
   }
   void TearDown() override {
+    RPLY_setmatchroutines(nullptr, nullptr);
+    PROC_removefn(GAME_resumeframe);
+    CTEAM_poolclear();
     RPLY_playreset();
     RPLY_reset();
     for (int s = 0; s < BRAM_SLOTS; s++) BRAM_close(s);
@@ -224,8 +273,12 @@ TEST_F(SavedReplay, SavedOverARunningMatchAndLoadedBack) {
   ball.x = 42 * 65536;
   ball.flags = OBJF_VISIBLE;
   clockseconds = 200;
+  const std::uint16_t mode = FE_gamemode;
+  FE_gamemode = FEMODE_SEASON;
 
   RPLY_load();
+  EXPECT_EQ(FE_gamemode, FEMODE_SEASON) << "a season match goes on as one";
+  FE_gamemode = mode;
   EXPECT_EQ(shown, saved) << "the saved play is shown";
   settle();
   const Bytes after(RPLY_recorder().bytes().begin(), RPLY_recorder().bytes().end());
@@ -237,24 +290,61 @@ TEST_F(SavedReplay, SavedOverARunningMatchAndLoadedBack) {
   EXPECT_EQ(appmode.current, nullptr) << "a running match stays";
 }
 
-TEST_F(SavedReplay, LoadedFromTheFrontEndLeavesNothingBehind) {
-  const Bytes b = fixture();
+TEST_F(SavedReplay, LoadedFromTheFrontEndPlaysInsideAMatchOfItsOwn) {
+  Bytes b = fixture();
+  // Team block 0 is a custom team saved as number 4 and kept since as
+  // number 1 (looked up by its names); block 1's custom team is gone.
+  {
+    auto s = snapshot();
+    replaynames(s->teams[0].info.fullname, "Harbor Gulls");
+    replaynames(s->teams[0].info.city, "Harbor");
+    replaynames(s->teams[0].info.abbreviation, "HBG");
+    replaynames(s->teams[1].info.fullname, "Gone Away");
+    SVGM_write(*s, std::span<std::uint8_t, SVGM_BYTES>(b.data(), SVGM_BYTES));
+  }
+  ASSERT_EQ(ROSTER_teamcount(), 0) << "every team number counts as a custom team here";
+  CustomTeam* other = CTEAM_new();
+  CustomTeam* kept = CTEAM_new();
+  ASSERT_TRUE(other && kept);
+  replaynames(other->team.info.fullname, "Harbor Gulls");  // same name, another city
+  replaynames(other->team.info.city, "Inland");
+  replaynames(kept->team.info.fullname, "Harbor Gulls");
+  replaynames(kept->team.info.city, "Harbor");
+  replaynames(kept->team.info.abbreviation, "HBG");
   ASSERT_EQ(BRAM_writechunk(RPLY_CHUNK, b.data(), storeslots[STORE_REPLAY]), BRAM_FOUND);
+  diagnostics.clear();
+
   RPLY_load();
   settle();
+  const ReplayLoadMatch& m = replayloadmatch;
+  EXPECT_EQ(m.starts, 1);
+  EXPECT_EQ(m.restoring, 1u) << "the match starts as a restored one";
+  EXPECT_EQ(m.keptteams, 1) << "keeping the team blocks' restored state";
+  EXPECT_EQ(m.keptclock, 1) << "and the saved clock";
+  EXPECT_EQ(m.numbers[0], 1) << "the custom team is found by its names";
+  EXPECT_EQ(m.numbers[1], 106) << "a custom team that is gone plays as team 106";
+  EXPECT_FALSE(diagnostics.empty());
+  EXPECT_EQ(m.period, 2) << "the replay's match record is in place when the match starts";
+  EXPECT_EQ(matchrestoring, 0u);
+  EXPECT_EQ(restoringgame, 0);
   ASSERT_EQ(shown.size(), RPLY_BUFFERBYTES);
-  EXPECT_TRUE(std::equal(shown.begin(), shown.end(), b.begin() + 23098));
+  EXPECT_TRUE(std::equal(shown.begin(), shown.end(), b.begin() + 23098)) << "the saved frames are shown";
+  EXPECT_EQ(m.ends, 1) << "the match ends after the replay";
+  EXPECT_FALSE(m.resumingatend) << "the match never resumed play";
+  EXPECT_FALSE(m.bufferatend) << "the replay's buffers go before the match ends";
+  EXPECT_EQ(m.periodatend, 7) << "ended as an abandoned match: no winner's movie";
   EXPECT_FALSE(RPLY_recorder().allocated());
   EXPECT_EQ(appmode.current, FE_main);
+}
 
-  // A store without the chunk's data: back to the front end, nothing shown.
-  shown.clear();
-  Bytes broken = b;
-  put16(broken, 23098 + 8, 5);
+TEST_F(SavedReplay, AReplayRefusedInTheFrontEndStartsNoMatch) {
+  Bytes broken = fixture();
+  put16(broken, 23098 + 8, 5);  // the oldest frame off a group of 8
   ASSERT_EQ(BRAM_writechunk(RPLY_CHUNK, broken.data(), storeslots[STORE_REPLAY]), BRAM_FOUND);
-  appmode.current = nullptr;
   RPLY_load();
   EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(replayloadmatch.starts, 0);
+  EXPECT_EQ(replayloadmatch.ends, 0);
   EXPECT_FALSE(RPLY_recorder().allocated());
   EXPECT_EQ(appmode.current, FE_main);
 }

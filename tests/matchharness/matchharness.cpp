@@ -48,6 +48,17 @@
 // weather, with `playflags` started again at 0. The record keeps no
 // player positions, generator or coach history, so the continued run has
 // hashes of its own.
+//
+// Case "replay" (every frame 2 ticks; no golden file): at the play call
+// after the second ruled play the recorded play is saved to the replay
+// store and loaded back over the running match, as the pause menu does;
+// each replay is left after 40 passes of its loop by a close request.
+// The running match must come back exactly (the state hash with every
+// figure and the ball, its recording, its reversed view, the stadium's
+// objects rebuilt and no more objects on the field than before). The
+// match is then abandoned, and at the front end the saved replay is
+// loaded as a replay file chosen there is: a match is started around it,
+// the replay shown and the match ended again, back to the front end.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -82,8 +93,14 @@
 #include "match/betweenplays.h"
 #include "match/camera.h"
 #include "match/game.h"
+#include "match/gamestart.h"
 #include "match/playcall.h"
+#include "match/replay.h"
+#include "match/replayplay.h"
+#include "match/replaysave.h"
 #include "match/savedgame.h"
+#include "match/stadium.h"
+#include "render/views.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
 #include "sim/motion.h"
@@ -131,6 +148,10 @@ bool savedtaken = false;  // the first run took its snapshot
 MatchSnapshot continued;  // the record the continued run started from
 bool continuechecked = false;
 bool continuekept = true;
+// The replay case: how far it came, and whether everything held.
+bool replayover = false;      // shown over the running match
+bool replayfront = false;     // shown from the front end
+bool replayfine = true;
 
 int whole(std::int32_t v) { return v >> 16; }
 
@@ -231,6 +252,71 @@ void continuecheck() {
        clockseconds, down, whole(scrimmagey), static_cast<long>(playflags));
 }
 
+void replayfault(const std::string& what) {
+  replayfine = false;
+  run.story.push_back("replay: " + what);
+}
+
+// Loads the saved replay (RPLY_load) and leaves it after 40 passes of its
+// loop; the passes in which a replay was playing.
+int showreplay() {
+  static int passes = 0, playing = 0;
+  passes = playing = 0;
+  const std::uint32_t status = appstatus.load();
+  RPLY_setframehook([](int) {
+    if (RPLY_recorder().playing) playing++;
+    if (++passes >= 40) appstatus.store(APP_CLOSEREQUESTED);
+  });
+  RPLY_load();
+  RPLY_setframehook(nullptr);
+  appstatus.store(status);
+  return playing;
+}
+
+int fieldobjects() {
+  int n = 0;
+  for (const DisplayObject* o = fieldlayer ? fieldlayer->newest : nullptr; o; o = o->prev) n++;
+  return n;
+}
+
+// The replay case over the running match, at the play call after the
+// second ruled play; the match is abandoned afterwards.
+void replayoverthematch() {
+  if (casename != "replay" || replayover || run.plays < 2 || pcallstate == 0) return;
+  replayover = true;
+  const ReplayRecorder& r = RPLY_recorder();
+  if (!r.allocated() || !r.available) return replayfault("no play recorded by the second play call");
+  if (RPLY_save() != 1) return replayfault("the replay was not saved");
+  const std::uint64_t before = hashmatch();
+  const std::vector<std::uint8_t> recording(r.bytes().begin(), r.bytes().end());
+  const bool reversed = fieldview && VIEW_isreversed(fieldview);
+  const int objects = fieldobjects();
+  const auto seats = std::to_array({matchteams[0].seat, matchteams[1].seat});
+  const int shown = showreplay();
+  if (shown < 30) replayfault("the saved replay did not play over the running match");
+  if (hashmatch() != before) replayfault("the running match's field did not come back");
+  if (!std::equal(recording.begin(), recording.end(), r.bytes().begin())) replayfault("the running match's recording did not come back");
+  if ((fieldview && VIEW_isreversed(fieldview)) != reversed) replayfault("the reversed view did not come back");
+  if (seats[0] != matchteams[0].seat || seats[1] != matchteams[1].seat) replayfault("the seating did not come back");
+  if (!OBJ_alive(fieldlayer, SCENE_objects().stadium, 8)) replayfault("the stadium was not rebuilt");
+  if (fieldobjects() != objects) replayfault("the field holds another number of objects after the replay");
+  note("replay over the match at frame %ld: %ld passes playing, field objects %ld, reversed %ld", run.frame, shown,
+       objects, reversed ? 1 : 0, 0, 0);
+  period = 7;
+}
+
+// The replay case at the front end: a match around the saved replay.
+void replayfromthefrontend() {
+  replayfront = true;
+  FE_gamemode = FEMODE_REPLAY;
+  const int shown = showreplay();
+  if (shown < 30) replayfault("the saved replay did not play from the front end");
+  if (appmode.current != FE_main) replayfault("the front end's load did not end in the front end");
+  if (matchbuilt) replayfault("the match around the replay was not torn down");
+  if (RPLY_recorder().allocated()) replayfault("the replay's buffers were kept");
+  note("replay from the front end: %ld passes playing, match torn down %ld", shown, matchbuilt ? 0 : 1, 0, 0, 0, 0);
+}
+
 // Called after each frame of the match: a play whose ruling came in this
 // frame is hashed and told.
 void observe() {
@@ -251,6 +337,7 @@ void observe() {
     camtrack = (camtrack ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
   savepoint();
   continuecheck();
+  replayoverthematch();
 }
 
 std::string format(const std::string& name);
@@ -270,6 +357,12 @@ int conclude() {
   if (!run.ended) std::fprintf(stderr, "matchharness - the match did not reach GAME_end within %d frames\n", framecap);
   if (!continuekept) {
     std::fprintf(stderr, "matchharness - the continued match lost part of its saved state\n");
+    return 1;
+  }
+  if (casename == "replay" && (!replayfine || !replayover || !replayfront)) {
+    for (const std::string& l : run.story)
+      if (l.rfind("replay", 0) == 0) std::fprintf(stderr, "matchharness - %s\n", l.c_str());
+    std::fprintf(stderr, "matchharness - the saved replay's run failed\n");
     return 1;
   }
   if (!writefile.empty()) {
@@ -351,6 +444,7 @@ void harnessframe() {
     run.story.push_back("frame " + std::to_string(run.frame) + ": " + what + " next, period " +
                         std::to_string(period) + ", team " + std::to_string(offenseteam) + " on offense");
   }
+  if (next == FE_main && casename == "replay" && !replayfront) replayfromthefrontend();
   if (next == FE_main || next == nullptr || next == moviestate) {
     finish(next == FE_main);
     return;
@@ -466,9 +560,9 @@ int main(int argc, char** argv) {
     else if (o == "--saving") saving = true, savefile = argv[i + 1];
   }
   std::vector<int> recorded;
-  if ((casename != "constant" && casename != "recorded" && casename != "continue") || ticksfile.empty() || root.empty() ||
+  if ((casename != "constant" && casename != "recorded" && casename != "continue" && casename != "replay") || ticksfile.empty() || root.empty() ||
       preset < 0 || preset > 9 || quarter < 1 || quarter > 900 || !HARNESS_readticks("matchharness", ticksfile, &recorded)) {
-    std::fprintf(stderr, "usage: matchharness --case constant|recorded|continue --ticks LIST --root DIR [--check FILE | --write FILE] [--preset 0-9] [--quarter S]\n");
+    std::fprintf(stderr, "usage: matchharness --case constant|recorded|continue|replay --ticks LIST --root DIR [--check FILE | --write FILE] [--preset 0-9] [--quarter S]\n");
     return 2;
   }
   run.ticks = casename == "recorded" ? recorded : std::vector<int>{2};

@@ -109,6 +109,23 @@ TEST_F(Objects, AHiddenGroupHidesItsVisibleMembers) {
   EXPECT_EQ(OBJ_freeobjects(), before + 3);  // the group's member went back too
 }
 
+TEST_F(Objects, AnObjectIsAliveOnlyInItsListedLayerWithItsClass) {
+  DisplayLayer* l = OBJ_createlayer(0, 0, nullptr);
+  DisplayObject* a = OBJ_create(l, 0, arg(1));
+  DisplayObject* b = OBJ_create(l, OBJ_GROUPCLASS, nullptr);
+  EXPECT_TRUE(OBJ_alive(l, a, 0));
+  EXPECT_TRUE(OBJ_alive(l, b, OBJ_GROUPCLASS));
+  EXPECT_FALSE(OBJ_alive(l, a, OBJ_GROUPCLASS)) << "another class";
+  EXPECT_FALSE(OBJ_alive(framelayer, a, 0)) << "another layer";
+  EXPECT_FALSE(OBJ_alive(nullptr, a, 0));
+  EXPECT_FALSE(OBJ_alive(l, nullptr, 0));
+  OBJ_destroy(l, a);
+  EXPECT_FALSE(OBJ_alive(l, a, 0)) << "destroyed";
+  EXPECT_TRUE(OBJ_alive(l, b, OBJ_GROUPCLASS));
+  OBJ_destroylayer(l);
+  EXPECT_FALSE(OBJ_alive(l, b, OBJ_GROUPCLASS)) << "its layer is off the stack";
+}
+
 TEST_F(Objects, PoolsAndBadClassesAreRefused) {
   EXPECT_EQ(OBJ_create(framelayer, OBJ_NOCLASS, nullptr), nullptr);
   EXPECT_EQ(OBJ_create(framelayer, 19, nullptr), nullptr);

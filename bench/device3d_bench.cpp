@@ -134,23 +134,6 @@ struct SdlScene {
   }
 };
 
-// Mpixel/s of SDL2's software renderer on a scene's triangles; the best of
-// several runs.
-double sdlrate(int which) {
-  static double rate[3] = {};
-  if (rate[which] != 0) return rate[which];
-  SdlScene sdl(which);
-  if (!sdl.renderer) return rate[which] = -1;
-  double best = 0;
-  for (int r = 0; r < 15; r++) {
-    const double t0 = threadseconds();
-    sdl.draw();
-    const double t = threadseconds() - t0;
-    if (best == 0 || t < best) best = t;
-  }
-  return rate[which] = pixels(sdl.tris) / best / 1e6;
-}
-
 // The device at 640 x 480 with a 64 x 64 texture (keyed when asked).
 dev::TextureId opendevice(bool key) {
   dev::test_reset();
@@ -174,17 +157,38 @@ dev::TextureId opendevice(bool key) {
 }
 
 // Draws the triangles again and again; best-run Mpixel/s in the counters.
+// With sdl, the same triangles are then drawn by the device and by SDL2 in
+// turn, kPairedRuns times each, and x_sdl2 is the ratio of their best runs:
+// on a shared machine both sides then meet the same load, and each has as
+// many tries at its best run.
+constexpr int kPairedRuns = 40;
+
 void drawloop(benchmark::State& state, const std::vector<Tri>& tris, const std::vector<dev::TLVertex>& v,
-              bool depthfill) {
+              bool depthfill, SdlScene* sdl = nullptr) {
   dev::begin_scene();
+  auto draw = [&] {
+    if (depthfill) dev::depth_fill(0xFFFF);
+    dev::draw_triangles(v.data(), static_cast<int>(v.size()));
+  };
   double best = 0;
   for (auto _ : state) {
     const double t0 = threadseconds();
-    if (depthfill) dev::depth_fill(0xFFFF);
-    dev::draw_triangles(v.data(), static_cast<int>(v.size()));
+    draw();
     const double t = threadseconds() - t0;
     if (best == 0 || t < best) best = t;
   }
+  double devbest = 0, sdlbest = 0;
+  if (sdl && sdl->renderer)
+    for (int r = 0; r < kPairedRuns; r++) {
+      double t0 = threadseconds();
+      draw();
+      const double td = threadseconds() - t0;
+      t0 = threadseconds();
+      sdl->draw();
+      const double ts = threadseconds() - t0;
+      if (devbest == 0 || td < devbest) devbest = td;
+      if (sdlbest == 0 || ts < sdlbest) sdlbest = ts;
+    }
   dev::end_scene();
   const double px = pixels(tris);
   state.counters["Mpixel/s"] =
@@ -193,6 +197,9 @@ void drawloop(benchmark::State& state, const std::vector<Tri>& tris, const std::
                                                     static_cast<double>(state.iterations()) / 1e6,
                                                 benchmark::Counter::kIsRate);
   state.counters["best_Mpixel/s"] = px / best / 1e6;
+  // The same pixels on both sides: the ratio of the rates is that of the
+  // times.
+  if (devbest > 0 && sdlbest > 0) state.counters["x_sdl2"] = sdlbest / devbest;
 }
 
 // Textured, depth-tested and written, blended: the match's state.
@@ -208,9 +215,8 @@ void Device(benchmark::State& state) {
   std::vector<dev::TLVertex> v;
   for (const Tri& t : tris)
     for (int k = 0; k < 3; k++) v.push_back({t.x[k], t.y[k], 0.5f, 1.0f, 0xC0FFFFFFu, 0, t.u[k], t.v[k]});
-  drawloop(state, tris, v, true);
-  const double sdl = sdlrate(which);
-  if (sdl > 0) state.counters["x_sdl2"] = state.counters["best_Mpixel/s"].value / sdl;
+  SdlScene sdl(which);
+  drawloop(state, tris, v, true, &sdl);
   dev::test_reset();
 }
 BENCHMARK(Device)->ArgsProduct({{kTiny, kSmall, kLarge}, {0, 1}})->ArgNames({"scene", "perspective"});

@@ -195,6 +195,7 @@ std::vector<int> AUDS_groups() {
 }
 
 void AUDS_enter(void*) {
+  AUDS_drawclose();  // the markers' pictures follow the side
   AudibleScreen& s = S();
   const std::uint8_t side = s.side;
   s = AudibleScreen{};
@@ -252,6 +253,10 @@ EventCode AUDS_process(void*, Control*, EventCode code) {
         else setmode(AUDS_PAGE);
       }
       break;
+    case EV_PAIRNEXT:
+      // The flip button (0x08000000 of the menus' words).
+      AUDS_flip();
+      break;
     default: break;
   }
   AUDS_drawsync();
@@ -294,6 +299,24 @@ void AUDS_clickslot(int slot) {
   S().boxx = static_cast<std::int16_t>(182 + 138 * slot);
   GFX_movesound();
   AUDS_drawsync();
+}
+
+bool AUDS_markerspot(int k, int* x, int* y) {
+  *x = *y = -1;
+  const AudibleScreen& s = S();
+  if (k < 0 || k > 10 || arcade()) return false;
+  const auto set = list(s.setlist);
+  if (set.empty()) return false;
+  const int formation = set[std::min<std::size_t>(s.setcursor, set.size() - 1)].id;
+  const auto art = PBOOK_formationart(s.bookside, formation);
+  if (art.size() < PART_FORMATIONARTBYTES || art[24] == PART_NOART) return false;
+  int across = art[static_cast<std::size_t>(2 * k)] & 0x7F;
+  const int depth = 2 * (art[static_cast<std::size_t>(2 * k + 1)] & 0x3F);
+  if (s.side == 1 && s.flip) across = 127 - across;
+  *x = AUDS_MARKERX + across * AUDS_MARKERWIDTH / 128;
+  const int down = depth * AUDS_MARKERDEPTH / 128;
+  *y = s.side == 1 ? AUDS_MARKERY + down : AUDS_MARKERY + AUDS_MARKERDEPTH - down;
+  return true;
 }
 
 std::string AUDS_slotkey(int k) {

@@ -35,6 +35,13 @@
 // - The slots' key labels name the key bound to the audible button in the
 //   match configuration of the play-calling controller (audcontroller)
 //   when that button is bound to a key, else "BTN 1" to "BTN 3".
+// - The eleven formation markers are placed from the set's formation art
+//   (across = x of 0-127, depth = 2 * (y & 63)) scaled into the band over
+//   the audible slots (AUDS_MARKER*), mirrored across with the flip switch
+//   on; the defense's depth grows upwards, away from the line.
+// - The flip button reaches the screen as EV_PAIRNEXT (the menus' event of
+//   button 0x08000000); the screen's input slot is the one of the menus
+//   that opened it.
 // - The screen is drawn by match/audiblesdraw.h after every change.
 #pragma once
 
@@ -109,6 +116,11 @@ std::vector<int> AUDS_groups();
 std::string AUDS_formationcaption();
 std::string AUDS_slotname(int k);
 std::string AUDS_pagename(int p);
+// Where formation marker k (0-10) of the set's formation stands in the
+// 640 x 480 frame (the figure's middle); false without a formation or its
+// art (Arcade style shows none).
+inline constexpr int AUDS_MARKERX = 182, AUDS_MARKERY = 56, AUDS_MARKERWIDTH = 404, AUDS_MARKERDEPTH = 96;
+bool AUDS_markerspot(int k, int* x, int* y);
 // The key label of audible slot k (0-2).
 std::string AUDS_slotkey(int k);
 

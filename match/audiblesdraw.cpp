@@ -38,6 +38,7 @@ struct Drawing {
   PrmText table[TEXTS + 1] = {};
   std::array<DisplayObject*, 3> boxes{};  // selection, slot, page
   std::array<DisplayObject*, AUDS_THUMBS> thumbs{};
+  std::array<DisplayObject*, 11> markers{};
   std::array<std::uint32_t, AUDS_THUMBS> draws{};
   std::array<Slider*, AUDS_SLIDERS> sliders{};
   std::array<std::int16_t, AUDS_SLIDERS> values{};
@@ -195,6 +196,13 @@ void make() {
     PIC_setposition(o, static_cast<std::int16_t>(centrex() + x), static_cast<std::int16_t>(centrey() + y));
     PIC_show(o);
   }
+  // The markers' figure lies at (12-20, 4-12) of their 32 x 32 frame.
+  for (DisplayObject*& m : D.markers) {
+    PictureSpec desc{};
+    desc.entry = static_cast<std::uint32_t>(audscreen.side == 1 ? PCALL_PICOFFMARKER : PCALL_PICDEFMARKER);
+    desc.depth = PICTUREDEPTH;
+    m = OBJ_create(D.layer, 0, &desc);
+  }
   if (D.panel) {
     attachspots();
     makesliders();
@@ -233,6 +241,20 @@ void syncthumbs() {
   }
 }
 
+void syncmarkers() {
+  for (int k = 0; k < 11; k++) {
+    DisplayObject* m = D.markers[static_cast<std::size_t>(k)];
+    if (!m) continue;
+    int x = 0, y = 0;
+    if (!AUDS_markerspot(k, &x, &y)) {
+      PIC_hide(m);
+      continue;
+    }
+    PIC_setposition(m, static_cast<std::int16_t>(centrex() + x - 16), static_cast<std::int16_t>(centrey() + y - 8));
+    PIC_show(m);
+  }
+}
+
 void syncboxes() {
   const AudibleScreen& s = audscreen;
   const bool choosing = s.mode == AUDS_GROUP || s.mode == AUDS_SET;
@@ -258,6 +280,7 @@ void AUDS_drawsync() {
   if (!D.panel) return;
   synctexts();
   syncthumbs();
+  syncmarkers();
   syncboxes();
   syncsliders();
 }
@@ -272,6 +295,8 @@ void AUDS_drawclose() {
   if (D.layer) {
     for (DisplayObject* o : D.thumbs)
       if (o) OBJ_destroy(D.layer, o);
+    for (DisplayObject* o : D.markers)
+      if (o) OBJ_destroy(D.layer, o);
     for (DisplayObject* o : D.boxes)
       if (o) OBJ_destroy(D.layer, o);
     if (D.panel) OBJ_destroy(D.layer, D.panel);
@@ -284,5 +309,6 @@ DisplayObject* AUDS_drawobject(int which) {
   if (which == 0) return D.panel;
   if (which >= 1 && which <= 3) return D.boxes[static_cast<std::size_t>(which - 1)];
   if (which >= 4 && which < 4 + AUDS_THUMBS) return D.thumbs[static_cast<std::size_t>(which - 4)];
+  if (which >= 10 && which < 21) return D.markers[static_cast<std::size_t>(which - 10)];
   return nullptr;
 }

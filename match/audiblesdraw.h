@@ -1,8 +1,8 @@
 // The audibles screen (SETaudibles) on the display: the panel (layout item
 // 520 of the match's screen package) with its texts, the selection box
 // (528) and the two slot boxes (536), the six thumbnails as pictures of the
-// picture bank's thumbnail (entry 8), the two sliders, and the pointer's
-// hot spots. The screen's record (audscreen, audthumbs, the team's table)
+// picture bank's thumbnail (entry 8), the eleven formation markers, the two
+// sliders, and the pointer's hot spots. The screen's record (audscreen, audthumbs, the team's table)
 // is the whole truth: this module reads it after every change and makes
 // the display follow.
 //
@@ -41,6 +41,7 @@ void AUDS_drawsync();
 void AUDS_drawclose();
 
 // The objects (for tests): 0 the panel, 1 the selection box, 2 the slot
-// box, 3 the page box, 4-9 the thumbnails (audthumbs' order); null when not
+// box, 3 the page box, 4-9 the thumbnails (audthumbs' order), 10-20 the
+// formation markers (bank pictures 70 offense, 69 defense); null when not
 // made.
 DisplayObject* AUDS_drawobject(int which);

@@ -181,7 +181,7 @@ TEST_F(Audibles, AssigningStoresThePlayTheFormationAndTheFlip) {
   press({EV_SELECT, EV_DOWN, EV_SELECT});  // the second set: formation 0, list 5
   ASSERT_EQ(audscreen.mode, AUDS_PAGE);
   press({EV_RIGHT});                       // page play 1 (SLANT)
-  AUDS_flip();
+  press({EV_PAIRNEXT});                    // the flip button
   EXPECT_EQ(audscreen.flip, 1);
   press({EV_SELECT, EV_RIGHT, EV_RIGHT, EV_SELECT});  // onto the third audible
   EXPECT_EQ(word(0, 5 * 4 + 2), 0x2001);      // pair 5, offense half

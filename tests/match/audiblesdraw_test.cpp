@@ -30,6 +30,7 @@
 #include "tests/support/playart_block.h"
 #include "tests/support/playcall_book.h"
 #include "tests/support/tga.h"
+#include "tools/mkdata/formats/pcallscreens.h"
 #include "tools/mkdata/formats/screenwriters.h"
 #include "tools/mkdata/playart.h"
 
@@ -280,6 +281,43 @@ TEST_F(AudiblesDrawn, SlidersMoveTheListAndThePageWithinTheirRanges) {
   EXPECT_EQ(audscreen.groupcursor, group);
 }
 
+TEST_F(AudiblesDrawn, MarkersStandOnTheFormationAndMirrorWithTheFlip) {
+  resetaudiblematch();
+  installaudiblebook(true);  // player k at across 8 + 4 k, depth 2 * (10 + 3 k)
+  AUDS_drawon(layer_);
+  struct Case {
+    const char* what;
+    int side;
+    std::vector<EventCode> codes;
+    bool flip;
+    int x0, y0;  // marker 0
+  };
+  const int down0 = 20 * AUDS_MARKERDEPTH / 128;
+  const Case cases[] = {
+      {"offense", 1, {EV_SELECT, EV_DOWN}, false, AUDS_MARKERX + 8 * AUDS_MARKERWIDTH / 128, AUDS_MARKERY + down0},
+      {"offense flipped", 1, {EV_SELECT, EV_DOWN, EV_SELECT, EV_PAIRNEXT}, true,
+       AUDS_MARKERX + 119 * AUDS_MARKERWIDTH / 128, AUDS_MARKERY + down0},
+      {"defense, depth upwards", 0, {}, false, AUDS_MARKERX + 8 * AUDS_MARKERWIDTH / 128,
+       AUDS_MARKERY + AUDS_MARKERDEPTH - down0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    openside(c.side);
+    events(c.codes);
+    ASSERT_EQ(audscreen.flip != 0, c.flip);
+    int x = 0, y = 0;
+    ASSERT_TRUE(AUDS_markerspot(0, &x, &y));
+    EXPECT_EQ(x, c.x0);
+    EXPECT_EQ(y, c.y0);
+    for (int k = 0; k < 11; k++) EXPECT_NE(AUDS_drawobject(10 + k), nullptr) << k;
+  }
+  int x = 0, y = 0;
+  EXPECT_FALSE(AUDS_markerspot(11, &x, &y));
+  gamestyle = 1;
+  openside(1);
+  EXPECT_FALSE(AUDS_markerspot(0, &x, &y)) << "Arcade style shows no formation";
+}
+
 // ---- The golden image ----------------------------------------------------------
 
 namespace dev = plat::dev3d;
@@ -290,10 +328,11 @@ class AudiblesOnScreen : public FilesTest {
     FilesTest::SetUp();
     startio();
     PACK_init(32);
-    std::vector<Bytes> entries(9);
+    std::vector<Bytes> entries(71);
     const auto art = mkdata::playartentries("ig.dat");
     for (const auto& [n, s] : art)
       if (n < entries.size()) entries[n] = s.data;
+    for (auto& [n, picture] : MKSCR_playcallpictures()) entries[n] = picture;
     put("ig.dat", packimage(entries));
     savedbank = PIC_getbank();
     bank = PACK_open("ig.dat", static_cast<std::uint32_t>(12 * entries.size()));

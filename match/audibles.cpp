@@ -319,6 +319,14 @@ bool AUDS_markerspot(int k, int* x, int* y) {
   return true;
 }
 
+int AUDS_slotkind(int k) {
+  if (k < 0 || k > 2 || audteam > 1) return 0;
+  const std::uint16_t play = tableword(audteam, 3 + k, S().side, false) & static_cast<std::uint16_t>(~AUDS_FLIP);
+  const auto script = PBOOK_play(S().bookside, play);
+  if (script.size() < 4) return 0;
+  return ((script[2] | script[3] << 8) & 0x6000) == 0x2000 ? 2 : 0;
+}
+
 std::string AUDS_slotkey(int k) {
   static constexpr std::uint32_t kButtons[3] = {0x80000000u, 0x40000000u, 0x20000000u};
   if (k < 0 || k > 2) return "";

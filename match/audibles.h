@@ -121,6 +121,10 @@ std::string AUDS_pagename(int p);
 // art (Arcade style shows none).
 inline constexpr int AUDS_MARKERX = 182, AUDS_MARKERY = 56, AUDS_MARKERWIDTH = 404, AUDS_MARKERDEPTH = 96;
 bool AUDS_markerspot(int k, int* x, int* y);
+// The kind mark of audible slot k (0-2): 2 for a pass play (bits 13-14 of
+// its script's second word hold 1), else 0. The screen shows it as the
+// colour row of the slot's name.
+int AUDS_slotkind(int k);
 // The key label of audible slot k (0-2).
 std::string AUDS_slotkey(int k);
 

@@ -39,6 +39,7 @@ struct Drawing {
   std::array<DisplayObject*, 3> boxes{};  // selection, slot, page
   std::array<DisplayObject*, AUDS_THUMBS> thumbs{};
   std::array<DisplayObject*, 11> markers{};
+  std::array<int, 3> kinds{-1, -1, -1};  // the slot names' colour rows, as set last
   std::array<std::uint32_t, AUDS_THUMBS> draws{};
   std::array<Slider*, AUDS_SLIDERS> sliders{};
   std::array<std::int16_t, AUDS_SLIDERS> values{};
@@ -225,6 +226,11 @@ void synctexts() {
   for (int k = 0; k < 3; k++) {
     settext(TEXTKEYS + k, AUDS_slotkey(k));
     settext(TEXTSLOTS + k, AUDS_slotname(k));
+    const int kind = AUDS_slotkind(k);
+    if (kind != D.kinds[static_cast<std::size_t>(k)] && !D.texts[static_cast<std::size_t>(TEXTSLOTS + k)].empty()) {
+      D.kinds[static_cast<std::size_t>(k)] = kind;
+      prmItemSetMode(D.panel, static_cast<std::uint32_t>(TEXTSLOTS + k + 1), static_cast<std::uint8_t>(kind));
+    }
     settext(TEXTPAGE + k, AUDS_pagename(k));
   }
   settext(TEXTTITLE, s.side == 1 ? "OFFENSIVE AUDIBLES" : "DEFENSIVE AUDIBLES");

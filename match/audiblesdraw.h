@@ -9,7 +9,8 @@
 // Choices of this module:
 // - The panel's local texts: 0 the formation caption, 1-3 the slots' key
 //   labels, 4-6 the names of the audible slots, 7-9 the page plays' names,
-//   10 the title, 11 the flip switch.
+//   10 the title, 11 the flip switch. A slot's name takes the colour row
+//   of its kind mark (AUDS_slotkind).
 // - Its sub-prims: 4-6 the audible slots (drop targets; a press moves the
 //   slot cursor), 7-9 the page plays (a press picks the play up, a release
 //   over a slot assigns it as select does in the slot mode), 10 the flip,

@@ -234,6 +234,17 @@ TEST_F(AudiblesDrawn, APagePlayDraggedOntoASlotIsAssigned) {
   pointerat({600, 20}, PTRB_1);
   pointerat({600, 20}, PTRB_1CHANGED);
   EXPECT_EQ(matchteams[0].matcharea, before);
+  // SLANT is a pass play of the small book: its slot's name takes row 2;
+  // made a run, row 0.
+  EXPECT_EQ(AUDS_slotkind(2), 2);
+  EXPECT_EQ(AUDS_slotkind(0), 0) << "DIVE";
+  auto k = pcallfix::twobook();
+  ASSERT_GE(k.plays[1].script.size(), 4u);
+  k.plays[1].script[3] = static_cast<std::uint8_t>(k.plays[1].script[3] & ~0x60);
+  PBOOK_loadside0(0, 0, 0);
+  PBOOK_install(k.bytes(), 0, 1, 1);
+  ASSERT_EQ(PBOOK_state(0), PbookState::Ready) << PBOOK_fault(0);
+  EXPECT_EQ(AUDS_slotkind(2), 0);
   // A click on a slot moves the slot cursor only.
   clickon(5);
   EXPECT_EQ(audscreen.slotcursor, 1);

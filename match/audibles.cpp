@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/debug.h"
+#include "core/input/ctrlconfig.h"
 #include "core/seams/playcall_seam.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
@@ -12,11 +13,13 @@
 #include "net/netgame.h"
 #include "sim/control.h"
 #include "sim/vocab.h"
+#include "match/audiblesdraw.h"
 #include "ui/screen.h"
 
 AudibleScreen audscreen;
 std::array<AudibleThumb, AUDS_THUMBS> audthumbs;
 std::uint8_t audteam = 0;
+std::uint8_t audcontroller = 0xFF;
 ScreenDesc SETaudibles = {AUDS_enter, AUDS_process, AUDS_exit, nullptr, "SETaudibles", 0, 0, SCRF_OWNBACK, 0};
 
 namespace {
@@ -192,6 +195,7 @@ std::vector<int> AUDS_groups() {
 }
 
 void AUDS_enter(void*) {
+  AUDS_drawclose();  // the markers' pictures follow the side
   AudibleScreen& s = S();
   const std::uint8_t side = s.side;
   s = AudibleScreen{};
@@ -201,6 +205,7 @@ void AUDS_enter(void*) {
   s.mode = arcade() ? AUDS_PAGE : AUDS_GROUP;
   followgroup();
   fillpage();
+  AUDS_drawsync();
 }
 
 EventCode AUDS_process(void*, Control*, EventCode code) {
@@ -248,14 +253,20 @@ EventCode AUDS_process(void*, Control*, EventCode code) {
         else setmode(AUDS_PAGE);
       }
       break;
+    case EV_PAIRNEXT:
+      // The flip button (0x08000000 of the menus' words).
+      AUDS_flip();
+      break;
     default: break;
   }
+  AUDS_drawsync();
   return EV_NONE;
 }
 
 void AUDS_exit(void*) {
   if (!S().open) return;
   S().open = 0;
+  AUDS_drawclose();
   PBOOK_sendaudibles();
   ROSTER_loadoffense(offenseteam);
   ROSTER_loaddefense(defenseteam);
@@ -273,11 +284,13 @@ void AUDS_flip() {
   s.flip ^= 1;
   AUDS_drawthumbnails();
   GFX_movesound();
+  AUDS_drawsync();
 }
 
 void AUDS_drop(int pageplay, int slot) {
   if (pageplay < 0 || pageplay > 2 || slot < 0 || slot > 2) return;
   assign(pageplay, slot);
+  AUDS_drawsync();
 }
 
 void AUDS_clickslot(int slot) {
@@ -285,6 +298,84 @@ void AUDS_clickslot(int slot) {
   S().slotcursor = static_cast<std::uint8_t>(slot);
   S().boxx = static_cast<std::int16_t>(182 + 138 * slot);
   GFX_movesound();
+  AUDS_drawsync();
+}
+
+bool AUDS_markerspot(int k, int* x, int* y) {
+  *x = *y = -1;
+  const AudibleScreen& s = S();
+  if (k < 0 || k > 10 || arcade()) return false;
+  const auto set = list(s.setlist);
+  if (set.empty()) return false;
+  const int formation = set[std::min<std::size_t>(s.setcursor, set.size() - 1)].id;
+  const auto art = PBOOK_formationart(s.bookside, formation);
+  if (art.size() < PART_FORMATIONARTBYTES || art[24] == PART_NOART) return false;
+  int across = art[static_cast<std::size_t>(2 * k)] & 0x7F;
+  const int depth = 2 * (art[static_cast<std::size_t>(2 * k + 1)] & 0x3F);
+  if (s.side == 1 && s.flip) across = 127 - across;
+  *x = AUDS_MARKERX + across * AUDS_MARKERWIDTH / 128;
+  const int down = depth * AUDS_MARKERDEPTH / 128;
+  *y = s.side == 1 ? AUDS_MARKERY + down : AUDS_MARKERY + AUDS_MARKERDEPTH - down;
+  return true;
+}
+
+int AUDS_slotkind(int k) {
+  if (k < 0 || k > 2 || audteam > 1) return 0;
+  const std::uint16_t play = tableword(audteam, 3 + k, S().side, false) & static_cast<std::uint16_t>(~AUDS_FLIP);
+  const auto script = PBOOK_play(S().bookside, play);
+  if (script.size() < 4) return 0;
+  return ((script[2] | script[3] << 8) & 0x6000) == 0x2000 ? 2 : 0;
+}
+
+std::string AUDS_slotkey(int k) {
+  static constexpr std::uint32_t kButtons[3] = {0x80000000u, 0x40000000u, 0x20000000u};
+  if (k < 0 || k > 2) return "";
+  if (const ControlConfig* c = audcontroller < 16 ? CTRL_config(audcontroller, 0) : nullptr)
+    for (const ControlBinding& b : c->bindings)
+      if (b.source == BIND_KEY && (b.flag & kButtons[k]) && b.bit < 256) {
+        char name[32] = {};
+        CTRL_keyname(static_cast<int>(b.bit), name);
+        name[sizeof name - 1] = 0;
+        if (name[0]) return name;
+      }
+  return "BTN " + std::to_string(k + 1);
+}
+
+int AUDS_slidermax(int n) {
+  const AudibleScreen& s = S();
+  if (n == 0) {
+    if (arcade()) return 0;
+    const int count = s.mode == AUDS_SET ? static_cast<int>(list(s.setlist).size())
+                                         : static_cast<int>(AUDS_groups().size());
+    return std::max(count - 1, 0);
+  }
+  return n == 1 ? lastpage() / 3 : 0;
+}
+
+int AUDS_slidervalue(int n) {
+  const AudibleScreen& s = S();
+  if (n == 0) return arcade() ? 0 : s.mode == AUDS_SET ? s.setcursor : s.groupcursor;
+  return n == 1 ? s.pagestart / 3 : 0;
+}
+
+bool AUDS_sliderenabled(int n) { return S().open && (n == 0 || n == 1) && AUDS_slidermax(n) > 0; }
+
+void AUDS_slidermoved(int n, int value) {
+  AudibleScreen& s = S();
+  if (!AUDS_sliderenabled(n)) return;
+  const int v = std::clamp(value, 0, AUDS_slidermax(n));
+  if (v == AUDS_slidervalue(n)) return;
+  if (n == 0 && s.mode == AUDS_SET) {
+    s.setcursor = static_cast<std::uint16_t>(v);
+  } else if (n == 0) {
+    s.groupcursor = static_cast<std::uint16_t>(v);
+    s.setcursor = 0;
+  }
+  s.pagestart = n == 1 ? static_cast<std::uint16_t>(v * 3) : 0;
+  if (n == 0) followgroup();
+  fillpage();
+  GFX_movesound();
+  AUDS_drawsync();
 }
 
 std::string AUDS_formationcaption() {
@@ -388,6 +479,9 @@ void AUDS_drawthumbnails() {
 }
 
 void AUDS_reset() {
+  AUDS_drawclose();
+  AUDS_drawon(nullptr);
+  audcontroller = 0xFF;
   audthumbs = {};
   audscreen = AudibleScreen{};
   audteam = 0;

@@ -28,6 +28,21 @@
 //   screen's pictures copy them. An offense play stored with the flip bit
 //   (a slot) or shown with the flip switch on (a page play) is drawn
 //   mirrored.
+// - The two sliders: 0 the list slider, over the set list while the set
+//   level is up (mode 1) and over the offered groups otherwise (none in
+//   Arcade style, which has no group level); 1 the page slider, one step a
+//   page. A value from the pointer is clamped to the slider's range.
+// - The slots' key labels name the key bound to the audible button in the
+//   match configuration of the play-calling controller (audcontroller)
+//   when that button is bound to a key, else "BTN 1" to "BTN 3".
+// - The eleven formation markers are placed from the set's formation art
+//   (across = x of 0-127, depth = 2 * (y & 63)) scaled into the band over
+//   the audible slots (AUDS_MARKER*), mirrored across with the flip switch
+//   on; the defense's depth grows upwards, away from the line.
+// - The flip button reaches the screen as EV_PAIRNEXT (the menus' event of
+//   button 0x08000000); the screen's input slot is the one of the menus
+//   that opened it.
+// - The screen is drawn by match/audiblesdraw.h after every change.
 #pragma once
 
 #include <array>
@@ -73,8 +88,10 @@ struct AudibleScreen {
 extern AudibleScreen audscreen;
 extern ScreenDesc SETaudibles;
 
-// The team the screen sets up (the in-game menus choose it).
+// The team the screen sets up (the in-game menus choose it), and the
+// controller that calls its plays (0xFF: none).
 extern std::uint8_t audteam;
+extern std::uint8_t audcontroller;
 
 // Opens the screen for the offense (side0) or the defense (side1) of the
 // team being set up; returns 28.
@@ -99,6 +116,26 @@ std::vector<int> AUDS_groups();
 std::string AUDS_formationcaption();
 std::string AUDS_slotname(int k);
 std::string AUDS_pagename(int p);
+// Where formation marker k (0-10) of the set's formation stands in the
+// 640 x 480 frame (the figure's middle); false without a formation or its
+// art (Arcade style shows none).
+inline constexpr int AUDS_MARKERX = 182, AUDS_MARKERY = 56, AUDS_MARKERWIDTH = 404, AUDS_MARKERDEPTH = 96;
+bool AUDS_markerspot(int k, int* x, int* y);
+// The kind mark of audible slot k (0-2): 2 for a pass play (bits 13-14 of
+// its script's second word hold 1), else 0. The screen shows it as the
+// colour row of the slot's name.
+int AUDS_slotkind(int k);
+// The key label of audible slot k (0-2).
+std::string AUDS_slotkey(int k);
+
+// The sliders (0 list, 1 page): range 0 .. max, the value shown, and a
+// value set by the pointer. A list slider with max 0 and Arcade's list
+// slider take no pointer (AUDS_sliderenabled).
+inline constexpr int AUDS_SLIDERS = 2;
+int AUDS_slidermax(int n);
+int AUDS_slidervalue(int n);
+bool AUDS_sliderenabled(int n);
+void AUDS_slidermoved(int n, int value);
 
 // The thumbnails: 4-bit 128 x 80 bitmaps (blank past the end of a list).
 inline constexpr int AUDS_THUMBS = 6;

@@ -1,6 +1,11 @@
 #include "match/practiceframe.h"
 
+#include <algorithm>
+
+#include "core/debug.h"
 #include "core/input/ctrl.h"
+#include "core/input/padwords.h"
+#include "core/seams/officials_seam.h"
 #include "core/seams/atline_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
@@ -10,8 +15,19 @@
 #include "match/gamestart.h"
 #include "match/playcall.h"
 #include "match/playdiagram.h"
+#include "league/matchteam.h"
+#include "match/banners.h"
+#include "match/fieldtext.h"
+#include "match/playpack.h"
 #include "match/snap.h"
+#include "render/objects.h"
+#include "sim/ai.h"
+#include "sim/ball.h"
+#include "sim/fieldplayer.h"
+#include "sim/flow.h"
+#include "sim/officials.h"
 #include "sim/vocab.h"
+#include "sim/wind.h"
 
 namespace {
 
@@ -26,8 +42,67 @@ void readbuttons() {
   held = now;
 }
 
+constexpr std::int32_t UNIT = 1 << 16;
+constexpr std::uint8_t CMD_OFFICIALHOME = CMD_OFFICIALS, CMD_OFFICIALSPOT = CMD_OFFICIALS + 1,
+                       CMD_OFFICIALPRACTICE = CMD_OFFICIALS + 7;
+
+bool live() { return (playflags & PF_LIVE) != 0; }
+bool kickoffpractice() { return practicekind == 2 || practicekind == 3; }
+
+FieldPlayer* officialrunning(std::uint8_t command) {
+  for (int k = 0; k < 4; k++)
+    if (FieldPlayer* o = extraplayers[k]; o && AI_running(o) == command) return o;
+  return nullptr;
+}
+
+// The spot clamped to the hash marks and inside the goal lines; the ball
+// (and, while a reset holds it, the practice spot) goes there.
+void clampspot() {
+  scrimmagex = std::clamp(scrimmagex, -44 * UNIT, 44 * UNIT);
+  scrimmagey = std::clamp(scrimmagey, -799 * UNIT, 799 * UNIT);
+}
+void putball() {
+  if (!ballobject) return;
+  ballobject->x = scrimmagex;
+  ballobject->y = scrimmagey;
+  ballobject->z = 0;
+  for (std::int16_t& s : ballspin) s = 0;
+  flightleft = flighttime = 0;
+}
+
+// The created play packed as the current play of the side the practice
+// kind names.
+void packcreated() {
+  const int side = practicekind == 1 ? 0 : 1;
+  const int team = (side == 0 ? offenseteam : defenseteam) & 1;
+  const auto packed = PCALL_packcurrent(std::span<const std::uint8_t>(practiceplayrecord, PCALL_PLAYBYTES), side);
+  if (packed.empty())
+    errorf("GAME_practiceframe - THE CREATED PLAY WAS NOT PACKED: THE CURRENT PLAYS STAY\n");
+  else
+    matchteams[team].playrecord = packed.data();
+  GAME_lineup();
+}
+
+// The reset and restart buttons outside the play editor.
+void buttons() {
+  readbuttons();
+  if (practicecontroller >= CTRL_SLOTS) return;
+  if ((pressed & UCTL_button(practicecontroller, PRACTICE_RESETBUTTON)) && pcallstate == 0 && !live() &&
+      !kickoffpractice()) {
+    GAME_practicereset();
+  } else if ((pressed & UCTL_button(practicecontroller, PRACTICE_RESTARTBUTTON)) && pcallstate == 0 &&
+             !(playflags & (PF_ICONS | PF_LIVE | PF_NOINTERRUPT))) {
+    FLOW_endplay(5, 15);
+    GAME_practicerestart();
+  }
+}
+
 // The play editor: the panel of the created side at the line.
 void editor() {
+  if (practiceflags & PRF_PACK) {
+    practiceflags = static_cast<std::uint8_t>(practiceflags & ~PRF_PACK);
+    packcreated();
+  }
   readbuttons();
   const int offense = offenseteam & 1, defense = defenseteam & 1;
   const bool createdoffense = practicecreateside == 1;
@@ -74,11 +149,71 @@ void diagram() {
 
 void GAME_practiceframe() {
   if (FE_gamemode != 11) return;
+  if (!live() && (practiceflags & PRF_RESET)) {
+    practiceflags = static_cast<std::uint8_t>(practiceflags & ~PRF_RESET);
+    GAME_practicereset();
+  }
+  if (!live() && (practiceflags & PRF_RESTART)) {
+    practiceflags = static_cast<std::uint8_t>(practiceflags & ~PRF_RESTART);
+    FLOW_endplay(5, 15);
+    GAME_practicerestart();
+  }
   if (practicemode == 1) {
     editor();
     return;
   }
+  buttons();
   diagram();
+}
+
+void GAME_practicereset() {
+  if (kickoffpractice()) return;
+  practicehold = 1;
+  if (officialrunning(CMD_OFFICIALPRACTICE)) return;
+  clampspot();
+  putball();
+  practicex = scrimmagex;
+  practicey = scrimmagey;
+  UCTL_stopwind();
+  FTXT_droppicture();
+  down = 1;
+  playflags &= ~(PF_KICKPLAY | PF_ATLINE);
+  FLOW_endplay(40, 210);
+  FTXT_closeeventbanner();
+  FLOW_sendofficial();
+  if (FieldPlayer* o = officialrunning(CMD_OFFICIALSPOT)) {
+    const AiCommand c{CMD_OFFICIALPRACTICE, 0, 0, 0};
+    AI_setcommand(o, &c);
+  }
+}
+
+void GAME_practicerestart() {
+  UCTL_stopwind();
+  down = 1;
+  practiceflags = static_cast<std::uint8_t>(practiceflags & ~PRF_RESTARTPENDING);
+  playflags &= ~(PF_KICKPLAY | PF_LIVE);
+  clampspot();
+  putball();
+  FTXT_droppicture();
+  if (practicehold == 1) {
+    practicex = scrimmagex;
+    practicey = scrimmagey;
+  }
+  // The ball leaves the official's hand first, then lies placed for the
+  // snap: placed before the hand-over it would end up dead and the snap
+  // would never come.
+  BALL_setstate(BS_DEAD);
+  ballstate = BS_PLACED;
+  if (FieldPlayer* o = officialrunning(CMD_OFFICIALPRACTICE)) {
+    o->controller = 0;
+    const AiCommand c{CMD_OFFICIALHOME, 0, 0, 0};
+    AI_setcommand(o, &c);
+  }
+  practicehold = 0;
+  if (pcallclosing) {
+    FLOW_endplay(5, 15);
+    pcallclosing = 0;
+  }
 }
 
 std::uint32_t GAME_practicepressed() { return pressed; }

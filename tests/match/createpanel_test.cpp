@@ -21,6 +21,10 @@
 #include "match/createpaneldraw.h"
 #include "match/gamestart.h"
 #include "match/practiceframe.h"
+#include "core/input/padwords.h"
+#include "core/seams/officials_seam.h"
+#include "match/playcall.h"
+#include "sim/ball.h"
 #include "sim/vocab.h"
 #include "tests/render/2d/prm_fixture.h"
 #include "tests/support/catalogue_fixture.h"
@@ -490,6 +494,152 @@ TEST_F(PracticeEditorTest, OrdinaryPracticeShowsThePlayCaptionAtTheLine) {
     PCALL_playcaption(0, 0);
   }
   practicediagram = 0;
+  practicekind = 0;
+}
+
+// Outside the editor the practice controller's reset and restart buttons
+// (logical buttons 7 and 8 of its layout) and the practice flags' requests:
+// a reset holds the snap with the ball on the clamped spot, a restart lets
+// it go with the ball placed; neither while the ball is live or the
+// screen is up.
+class PracticeButtonsTest : public PracticeEditorTest {
+ protected:
+  void SetUp() override {
+    PracticeEditorTest::SetUp();
+    SIM_resetplaystate();
+    practicemode = 0;
+    practicekind = 1;
+    padlayout[kController] = 0;
+  }
+  void TearDown() override {
+    practiceflags = 0;
+    practicekind = 0;
+    practicex = practicey = 0;
+    pcallclosing = 0;
+    SIM_resetplaystate();
+    PracticeEditorTest::TearDown();
+  }
+  // One frame with the button newly pressed, then one with it let go.
+  static void pressbutton(int logical) {
+    CTRL_setbuttons(kController, UCTL_button(kController, logical));
+    GAME_practiceframe();
+    CTRL_setbuttons(kController, 0);
+    GAME_practiceframe();
+  }
+};
+
+TEST_F(PracticeButtonsTest, TheResetHoldsTheSnapOnTheClampedSpot) {
+  struct Case {
+    const char* what;
+    std::uint8_t kind;
+    std::uint32_t flags;
+    std::uint8_t stage;
+    bool resets;
+  };
+  const Case cases[] = {
+      {"between plays", 1, 0, 0, true},
+      {"the ball is live", 1, PF_LIVE, 0, false},
+      {"the play call is up", 1, 0, 3, false},
+      {"kick-off practice has no reset", 2, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    practicehold = 0;
+    practicekind = c.kind;
+    playflags = c.flags;
+    pcallstate = c.stage;
+    down = 3;
+    scrimmagex = 60 << 16;
+    scrimmagey = -805 << 16;
+    pressbutton(PRACTICE_RESETBUTTON);
+    EXPECT_EQ(practicehold, c.resets ? 1 : 0);
+    if (c.resets) {
+      EXPECT_EQ(scrimmagex, 44 << 16) << "onto the hash mark";
+      EXPECT_EQ(scrimmagey, -799 << 16) << "inside the goal line";
+      EXPECT_EQ(practicex, scrimmagex);
+      EXPECT_EQ(practicey, scrimmagey);
+      EXPECT_EQ(down, 1);
+    } else {
+      EXPECT_EQ(down, 3);
+    }
+    pcallstate = 0;
+    SIM_resetplaystate();
+  }
+}
+
+TEST_F(PracticeButtonsTest, TheRestartPlacesTheBallAndLetsTheSnapGo) {
+  struct Case {
+    const char* what;
+    std::uint32_t flags;
+    bool restarts;
+  };
+  const Case cases[] = {
+      {"between plays", 0, true},
+      {"the receiver icons are up", PF_ICONS, false},
+      {"the ball is live", PF_LIVE, false},
+      {"no interruption allowed", PF_NOINTERRUPT, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    practicehold = 1;
+    practiceflags = PRF_RESTARTPENDING;
+    pcallclosing = 1;
+    playflags = c.flags;
+    ballstate = BS_DEAD;
+    scrimmagex = -50 << 16;
+    scrimmagey = 100 << 16;
+    pressbutton(PRACTICE_RESTARTBUTTON);
+    EXPECT_EQ(practicehold, c.restarts ? 0 : 1);
+    EXPECT_EQ(ballstate, c.restarts ? BS_PLACED : BS_DEAD);
+    EXPECT_EQ(practiceflags & PRF_RESTARTPENDING, c.restarts ? 0 : PRF_RESTARTPENDING);
+    EXPECT_EQ(pcallclosing, c.restarts ? 0 : 1);
+    if (c.restarts) {
+      EXPECT_EQ(scrimmagex, -44 << 16);
+      EXPECT_EQ(practicex, -44 << 16) << "a held reset keeps the new spot";
+    }
+    SIM_resetplaystate();
+  }
+}
+
+TEST_F(PracticeButtonsTest, TheFlagsAskForAResetOrARestartOnlyWhileTheBallIsDead) {
+  practiceflags = PRF_RESET;
+  playflags = PF_LIVE;
+  GAME_practiceframe();
+  EXPECT_EQ(practiceflags, PRF_RESET) << "kept while the ball is live";
+  EXPECT_EQ(practicehold, 0);
+  playflags = 0;
+  GAME_practiceframe();
+  EXPECT_EQ(practiceflags, 0);
+  EXPECT_EQ(practicehold, 1);
+  practiceflags = PRF_RESTART;
+  ballstate = BS_DEAD;
+  GAME_practiceframe();
+  EXPECT_EQ(practiceflags, 0);
+  EXPECT_EQ(practicehold, 0);
+  EXPECT_EQ(ballstate, BS_PLACED);
+}
+
+// In the editor bit 5 packs the created play as the offense's current play
+// (practice kind 1) and lines the teams up; a play the packer refuses
+// leaves the current plays alone.
+TEST_F(PracticeEditorTest, ThePackRequestMakesTheCreatedPlayCurrentAndLinesUp) {
+  practicekind = 1;
+  practiceplayrecord[37] = 0;  // formation code 0 of the fixture catalogue
+  practiceflags = PRF_PACK;
+  teamlinestate[1] = 0;
+  GAME_practiceframe();
+  EXPECT_EQ(practiceflags & PRF_PACK, 0);
+  const auto packed = PCALL_packcurrent(std::span<const std::uint8_t>(practiceplayrecord, PCALL_PLAYBYTES), 0);
+  ASSERT_FALSE(packed.empty());
+  EXPECT_EQ(matchteams[1].playrecord, packed.data()) << "the offense (team 1) runs the created play";
+  EXPECT_EQ(teamlinestate[1], 2) << "lined up";
+  // A refused record: the current plays stay.
+  matchteams[1].playrecord = holder.data();
+  practiceplayrecord[37] = 0xFF;  // no such formation in the catalogue
+  practiceflags = PRF_PACK;
+  GAME_practiceframe();
+  EXPECT_EQ(practiceflags & PRF_PACK, 0);
+  EXPECT_EQ(matchteams[1].playrecord, holder.data());
   practicekind = 0;
 }
 

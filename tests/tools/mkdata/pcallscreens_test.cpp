@@ -100,8 +100,9 @@ TEST_F(PlaycallScreens, ItemsNameTheirTextEntriesAndObjectSlots) {
       {{472, 488}, {}, {}},
       {{496, 504}, defplays, join({range(60, 62), deflineup})},
       {{480, 512}, offplays, join({range(84, 86), {46}, offlineup})},
+      {{520}, {}, {}},  // the audibles screen: its own texts, pictures placed by the screen
   };
-  std::set<int> covered{576, 584};  // the create-play items (below)
+  std::set<int> covered{528, 536, 576, 584};  // boxes placed by their screens; the create-play items (below)
   for (const Case& c : cases)
     for (std::uint16_t id : c.ids) {
       SCOPED_TRACE(id);
@@ -138,6 +139,8 @@ TEST_F(PlaycallScreens, PanelsHoldTheHotSpotsOfTheirItems) {
       {{496, 504}, join({formation, defplays})},
       {{480, 512}, join({formation, offplays})},
       {{584}, range(1, 8)},
+      {{520}, join({range(4, 10), range(40, 43)})},
+      {{528, 536}, {}},
   };
   for (const Case& c : cases)
     for (std::uint16_t id : c.ids) {

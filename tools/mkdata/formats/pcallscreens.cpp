@@ -34,6 +34,9 @@ constexpr std::uint8_t kDefThumbs = 60, kOffThumbs = 84, kOffMarkers = 63, kDefM
 constexpr std::uint8_t kSubUp = MKSCR_PLAYCALLSUBPRIMS + 18, kSubDown = kSubUp + 1, kSubLeft = kSubUp + 2,
                        kSubRight = kSubUp + 3, kSubPlate = kSubUp + 4, kSubTrackV = kSubUp + 5,
                        kSubTrackH = kSubUp + 6, kSubKnob = kSubUp + 7;
+// Undrawn spots of other screens (marker key 0): a thumbnail's 128 x 78
+// and a button's 48 x 20.
+constexpr std::uint8_t kSubThumbSpot = kSubUp + 8, kSubButtonSpot = kSubUp + 9;
 // The sliders: the list slider's track and knob on the formation panels,
 // the page slider's on the play panels (the knob placed at the last end).
 constexpr std::uint8_t kRefListTrack = 40, kRefListKnob = 41, kRefPageTrack = 42, kRefPageKnob = 43;
@@ -257,6 +260,55 @@ Bytes createcaption() {
   return MKSCR_item(l.bytes());
 }
 
+// The audibles screen (SETaudibles), a full panel: the title (local text
+// 10), the audible slots' key labels (1-3) over their thumbnails at
+// (182 + 138 k, 177) and their names (4-6) under them, the formation
+// caption (0), the page plays' thumbnails at (182 + 138 k, 329) and names
+// (7-9), the flip button (sub-prim 10) with its state (11), and the hot
+// spots: 4-6 the audible slots, 7-9 the page plays, the list slider's
+// track 40 and knob 41 down the right, the page slider's 42 and 43 under
+// the page.
+Bytes audiblespanel() {
+  ScreenList l;
+  constexpr int x = 20, y = 20, w = 600, h = 440;
+  l.tabletext(1, 1, -1, 320, y + 14, false, 10);
+  for (int k = 0; k < 3; k++) {
+    const int cx = 182 + 138 * k;
+    l.tabletext(1, 0, 3, cx + 64, 172, false, static_cast<std::uint8_t>(1 + k));
+    l.tabletext(1, 0, -1, cx + 64, 272, false, static_cast<std::uint8_t>(4 + k));
+    l.tabletext(1, 0, -1, cx + 64, 424, false, static_cast<std::uint8_t>(7 + k));
+    l.subprim(kSubThumbSpot, static_cast<std::uint8_t>(4 + k), cx, 177);
+    l.subprim(kSubThumbSpot, static_cast<std::uint8_t>(7 + k), cx, 329);
+    l.rect(0, cx, 177, cx + 128, 255, ScreenRgb{8, 16, 40});
+    l.rect(0, cx, 329, cx + 128, 407, ScreenRgb{8, 16, 40});
+  }
+  l.tabletext(1, 0, -1, 384, 304, false, 0);
+  l.text(0, 0, 2, 40, 172, "AUDIBLES");
+  l.text(0, 0, 2, 40, 354, "PLAYS");
+  l.subprim(kSubButtonSpot, 10, 40, 380);
+  l.text(1, 0, 2, 64, 394, "FLIP");
+  l.rect(0, 40, 380, 88, 400, ScreenRgb{60, 90, 150});
+  l.tabletext(0, 0, 3, 40, 416, false, 11);
+  l.subprim(kSubKnob, kRefListKnob, 596, 177 + kTrackLength - kKnob);
+  l.subprim(kSubTrackV, kRefListTrack, 596, 177);
+  l.subprim(kSubKnob, kRefPageKnob, 320 + kPageTrackLength - kKnob, 440);
+  l.subprim(kSubTrackH, kRefPageTrack, 320, 440);
+  body(l, x, y, w, h, "");
+  return item(l, x, y, w, h);
+}
+
+// The frames of the audibles screen's boxes, placed by the screen: the
+// selection box (404 x 143) and a slot box (128 x 78), two pixels wide.
+Bytes outlinebox(int w, int h) {
+  ScreenList l;
+  constexpr ScreenRgb kGlow{255, 224, 64};
+  l.rect(0, 0, 0, w, 2, kGlow);
+  l.rect(0, 0, h - 2, w, h, kGlow);
+  l.rect(0, 0, 0, 2, h, kGlow);
+  l.rect(0, w - 2, 0, w, h, kGlow);
+  return MKSCR_item(l.bytes());
+}
+
 // ---- Pictures ----
 
 std::uint16_t rgb(unsigned r, unsigned g, unsigned b) {
@@ -336,6 +388,9 @@ std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_playcalli
   items.push_back({432, waiting(true)});
   items.push_back({440, waiting(false)});
   items.push_back({472, header("CREATE A PLAY", false)});
+  items.push_back({520, audiblespanel()});
+  items.push_back({528, outlinebox(404, 143)});
+  items.push_back({536, outlinebox(128, 78)});
   items.push_back({576, createcaption()});
   items.push_back({584, createpanel()});
   for (std::uint16_t id : {480, 512}) items.push_back({id, practicepanel(true)});
@@ -365,6 +420,9 @@ const std::vector<ScreenItemInfo>& MKSCR_playcallitemnames() {
       {496, "practice defense panel, set A"},
       {504, "practice defense panel, set A (software program)"},
       {512, "practice offense panel, set B (software program)"},
+      {520, "audibles screen (texts 0-11; slots 4-6, page plays 7-9, flip 10, sliders 40-43)"},
+      {528, "audibles selection box (404 x 143)"},
+      {536, "audibles slot box (128 x 78)"},
       {576, "create-play caption (placed at y 360 or 383; texts 0-3, 5, 6)"},
       {584, "create-play panel (items 1-8 as sub-prims)"},
   };
@@ -415,6 +473,12 @@ std::vector<std::vector<std::uint8_t>> MKSCR_playcallsubprims() {
     l.rect(0, 1, 1, kKnob - 1, kKnob - 1, kArrow);
     out.push_back(MKSCR_item(l.bytes(), {ScreenMarker{1, 0, 0, kKnob, kKnob}}));
   }
+  for (const BoxSize b : {BoxSize{128, 78}, BoxSize{48, 20}}) {
+    ScreenList l;
+    l.nothing(13);
+    out.push_back(MKSCR_item(l.bytes(), {ScreenMarker{0, 0, 0, static_cast<std::int16_t>(b.w),
+                                                      static_cast<std::int16_t>(b.h)}}));
+  }
   return out;
 }
 
@@ -431,6 +495,8 @@ const std::vector<ScreenItemInfo>& MKSCR_playcallsubprimnames() {
     out.push_back({static_cast<std::uint16_t>(0x8000 | kSubTrackV << 3), "play-call list slider track"});
     out.push_back({static_cast<std::uint16_t>(0x8000 | kSubTrackH << 3), "play-call page slider track"});
     out.push_back({static_cast<std::uint16_t>(0x8000 | kSubKnob << 3), "play-call slider knob"});
+    out.push_back({static_cast<std::uint16_t>(0x8000 | kSubThumbSpot << 3), "thumbnail spot (128 x 78, nothing drawn)"});
+    out.push_back({static_cast<std::uint16_t>(0x8000 | kSubButtonSpot << 3), "button spot (48 x 20, nothing drawn)"});
     return out;
   }();
   return names;

@@ -16,6 +16,7 @@
 //   472 / 488 practice headers of sets A and B
 //   496 / 504 practice set A's defense panel (formation and plays)
 //   480 / 512 practice set B's offense panel (formation and plays)
+//   520 the audibles screen, 528 its selection box, 536 its slot box
 //   576 / 584 the create-play caption and panel
 // The second number of a pair is the software program's item. Markers
 // and labels are placed at the layout's origin: the screen draws each at
@@ -41,7 +42,9 @@ const std::vector<ScreenItemInfo>& MKSCR_playcallitemnames();
 // MKSCR_PLAYCALLSUBPRIMS: the boxes of items 1-18 (nothing drawn; marker
 // key = the item number), the arrows up, down, left and right (marker 0)
 // the create-play panel's plate, the two slider tracks (list: upright;
-// page: across) and the slider knob. The panels place them with the
+// page: across), the slider knob, and two undrawn spots with marker key 0
+// (128 x 78 and 48 x 20) for the audibles screen's slots, page plays and
+// flip button. The panels place them with the
 // item's number (arrows: their kind) as the sub-prim reference:
 //   formation panels: 12 the name, 0 and 1 the arrows, 18 back, the list
 //     slider's track 40 and knob 41 (at the track's last end)
@@ -50,6 +53,8 @@ const std::vector<ScreenItemInfo>& MKSCR_playcallitemnames();
 //     page slider's track 42 and knob 43
 //   situation bar: 10 and 13 the time-out marks; header: 11 flip
 //   create-play panel 584: items 1-8 (arrows, mode tabs, player steps)
+//   audibles screen 520: 4-6 the audible slots, 7-9 the page plays, 10
+//     flip, list slider 40 and 41, page slider 42 and 43
 std::vector<std::vector<std::uint8_t>> MKSCR_playcallsubprims();
 const std::vector<ScreenItemInfo>& MKSCR_playcallsubprimnames();
 // {ig.dat entry, picture record}.

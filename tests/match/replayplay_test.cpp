@@ -45,7 +45,7 @@ struct Anim {
   std::uint16_t sequence;
   std::uint8_t flag;
 };
-void record(ReplayRecorder& r, const std::vector<int>& ticks, const std::vector<Anim>& anims = {}) {
+void recordticks(ReplayRecorder& r, const std::vector<int>& ticks, const std::vector<Anim>& anims = {}) {
   r.alloc();
   r.start(ReplayStart{});
   for (std::size_t n = 0; n < ticks.size(); n++) {
@@ -79,7 +79,7 @@ class ReplayPlay : public ::testing::Test {
 
 TEST_F(ReplayPlay, LocateFindsTheFramesAroundAPosition) {
   ReplayRecorder r;
-  record(r, {2, 4, 3});  // frames 0-2: 512, 1024 and 768 in 1/256 ticks
+  recordticks(r, {2, 4, 3});  // frames 0-2: 512, 1024 and 768 in 1/256 ticks
   ReplayTrack t;
   t.load(r);
   struct Case {
@@ -109,7 +109,7 @@ TEST_F(ReplayPlay, LocateFindsTheFramesAroundAPosition) {
 
 TEST_F(ReplayPlay, LocateWalksRoundTheRing) {
   ReplayRecorder r;
-  record(r, std::vector<int>(600, 2));  // next 8, oldest 16: frames 16-591 then 0-7
+  recordticks(r, std::vector<int>(600, 2));  // next 8, oldest 16: frames 16-591 then 0-7
   ASSERT_EQ(r.oldest(), 16);
   ASSERT_EQ(r.next(), 8);
   ReplayTrack t;
@@ -123,7 +123,7 @@ TEST_F(ReplayPlay, LocateWalksRoundTheRing) {
 
 TEST_F(ReplayPlay, FramesOfNoTicksDivideNothingByZero) {
   ReplayRecorder r;
-  record(r, {2, 2, 2, 2}, {{5, 1}, {5, 1}, {6, 1}, {6, 1}});
+  recordticks(r, {2, 2, 2, 2}, {{5, 1}, {5, 1}, {6, 1}, {6, 1}});
   for (int i = 0; i < 4; i++) setticks(r, i, 0);
   ReplayTrack t;
   t.load(r);
@@ -139,7 +139,7 @@ TEST_F(ReplayPlay, FramesOfNoTicksDivideNothingByZero) {
 TEST_F(ReplayPlay, AnimationWeightsFollowTheRecordedPace) {
   ReplayRecorder r;
   // Object 0: sequence 5 for frames 0-3, 6 for 4-5, then not playing.
-  record(r, {2, 2, 2, 2, 2, 2, 2, 2}, {{5, 1}, {5, 1}, {5, 1}, {5, 1}, {6, 1}, {6, 1}, {7, 0}, {7, 0}});
+  recordticks(r, {2, 2, 2, 2, 2, 2, 2, 2}, {{5, 1}, {5, 1}, {5, 1}, {5, 1}, {6, 1}, {6, 1}, {7, 0}, {7, 0}});
   ReplayTrack t;
   t.load(r);
   struct Case {

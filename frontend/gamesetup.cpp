@@ -22,6 +22,7 @@
 #include "frontend/femain.h"
 #include "frontend/femsg.h"
 #include "frontend/fetables.h"
+#include "frontend/lobby.h"
 #include "frontend/mainmenu.h"
 #include "frontend/settings.h"
 #include "gamemenus/ctrlselect.h"
@@ -676,6 +677,9 @@ bool FE_netreceiveteam(const std::uint8_t* m, std::uint32_t length) {
     case 4:
       if (S.state == 2) {
         FE_netsendteam(4, NETG_ishost(1) ? 0x8000 : 0);
+        // The network match starts here: fresh pacing records, without
+        // which the host never finds a peer due and sends no snapshots.
+        LOBBY_newpeerpacing();
         SCR_push(PRE_selectmode() == CSEL_SELECTMODE_PRACTICE ? &CONTROLLERpractice : &CONTROLLERselect);
         S.state = 0;
         freepanel();

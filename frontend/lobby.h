@@ -76,7 +76,13 @@ inline constexpr std::uint32_t LOBBY_MENUBYTES = 9;
 inline constexpr std::uint32_t LOBBYP_STARTED = 0x10000;   // the client's match has started (31)
 inline constexpr std::uint32_t LOBBYP_DUE = 0x20000;       // the peer is due a snapshot
 inline constexpr std::uint32_t LOBBYP_VIEWSYNC = 0x180000; // the host sends view actions (23)
-inline constexpr std::uint32_t LOBBYP_PACING = 0x200000;   // the host paces its peers
+// The host's mark that it paces its peers (LOBBY_newpeerpacing). It has a
+// bit of its own: 0x200000 is this machine's alternate-view option, which
+// the ball, the players, switching, human control and replay capture read;
+// sharing it would put a network host onto the alternate figures just for
+// making its pacing records. 0x1000000 is used by no other flag of the
+// player word.
+inline constexpr std::uint32_t LOBBYP_PACING = 0x1000000;
 
 // The shared match-state tables.
 inline constexpr int LOBBY_SHAREDBYTES = 5;

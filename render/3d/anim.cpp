@@ -434,10 +434,12 @@ void ANIM_checkpending(DisplayObject* o) {
 
 void ANIM_updatelayer(DisplayLayer* layer, std::uint32_t ticks) {
   if (layer) {
-    const bool network = NETG_localplayer() != nullptr;
+    // Only a network client leaves its free figures to the snapshots.
+    const NetPlayer* me = NETG_localplayer();
+    const bool client = me && !(NETG_playerflags(me) & NETP_HOST);
     for (DisplayObject* o = layer->newest; o;) {
       DisplayObject* prev = o->prev;
-      if (o->classid == kAnimClass && (!network || (o->flags & OBJF_HELD))) {
+      if (o->classid == kAnimClass && (!client || (o->flags & OBJF_HELD))) {
         ANIM_checkpending(o);
         ANIM_advance(o, static_cast<std::int32_t>(ticks * 16));
       }

@@ -19,6 +19,11 @@
 //   no time (restarts, jumps over zero durations); more stop the sequence.
 // - Divisions by a zero length or duration are skipped (continuation
 //   starts at 0, ANIM_scaleduration keeps the times).
+// - The per-frame layer update advances every animated model, except on a
+//   network client: there the host's snapshots pose the figures, so only
+//   the models another object draws (OBJF_HELD) advance. A network host
+//   advances all of its figures as a game on one machine does; it decides
+//   the field (its figures do not wait for an alternate-view copy).
 // - A work-list entry is the address of an 8-byte direction record inside
 //   a loaded bank; it is valid only during the choice call.
 #pragma once

@@ -648,6 +648,8 @@ TEST_F(Lobby, PacingRecordsAreMadeForEveryPlayerAndDueInTurn) {
   EXPECT_EQ(r->period, 5u);
   for (std::uint8_t b : r->tail) EXPECT_EQ(b, 1);
   EXPECT_TRUE(me->flags & LOBBYP_PACING);
+  EXPECT_FALSE(me->flags & 0x200000u) << "the pacing mark leaves the alternate-view option alone";
+  EXPECT_FALSE(q->flags & LOBBYP_PACING) << "only the host is marked";
   LOBBY_setpeerperiod(8);
   EXPECT_EQ(r->period, 8u) << "a remote player";
   EXPECT_EQ(LOBBY_peerpacing(me)->period, 5u) << "the local player keeps its period";

@@ -19,10 +19,12 @@
 #include "frontend/femain.h"
 #include "frontend/fetables.h"
 #include "frontend/gamesetup.h"
+#include "frontend/lobby.h"
 #include "frontend/mainmenu.h"
 #include "league/matchteam.h"
 #include "league/ratings.h"
 #include "league/roster.h"
+#include "net/netgame.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/netfake.h"
 #include "tests/ui/ui_fixture.h"
@@ -282,11 +284,17 @@ TEST_F(Screens, EachMachineStepsOnlyItsOwnSideAndLearnsThePeers) {
   m = sent65();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0][1], 3);
+  EXPECT_EQ(LOBBY_peerpacing(NETG_localplayer()), nullptr);
   EXPECT_TRUE(FE_netreceiveteam(peer65(4, 0, 2, "").data(), 36));
   m = sent65();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0][1], 4) << "the start is answered";
   EXPECT_EQ(FE_setupstate(), 0);
+  // The match starts: every player gets its pacing record, so the host's
+  // snapshot sender finds its client due.
+  ASSERT_NE(LOBBY_peerpacing(NETG_localplayer()), nullptr);
+  ASSERT_NE(LOBBY_peerpacing(netfake::peer()), nullptr);
+  EXPECT_TRUE(NETG_playerflags(NETG_localplayer()) & LOBBYP_PACING);
   GAMEsetup.exit(nullptr);
 }
 

@@ -236,10 +236,13 @@ int host(int topeer, int frompeer) {
 int client(int topeer, int frompeer) {
   std::string step;
   for (std::size_t i = 0; i <= script().size(); i++) {
+    // Counted from before the wait on the pipe: the link is pumped while
+    // waiting, so the host's hostile messages (sent before its pipe line)
+    // may already be read and dropped by then.
+    const int seen = diagnostics;
     if (!get(frompeer, &step)) return 3;
     const std::size_t cut = step.find('\n');
     const std::string what = step.substr(0, cut), want = step.substr(cut + 1);
-    const int seen = diagnostics;
     const bool same = until(what.c_str(), [&want] { return picture() == want; });
     if (i == script().size() && diagnostics - seen < static_cast<int>(hostile().size())) {
       std::fprintf(stderr, "client: %d diagnostics for %zu hostile messages\n", diagnostics - seen, hostile().size());

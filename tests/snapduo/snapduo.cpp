@@ -17,8 +17,9 @@
 // its frames the host writes the frame's clock and ticks and whether it
 // sent its client a snapshot; the client runs the same frame on the same
 // clock, after waiting (at most 5 seconds) for that snapshot. The game
-// clock is virtual; the sockets are real. The host advances its figures'
-// animations itself (see advancefigures).
+// clock is virtual; the sockets are real. The host makes its pacing
+// records as the front end does when a network match starts, and its
+// figures play through the animation layer's own update.
 //
 // Each side writes a per-frame trace (snapduo.host.trace and
 // snapduo.client.trace in the working folder): the clock, the recording
@@ -182,22 +183,6 @@ bool makefield(SimWorld& world) {
   return true;
 }
 
-// In a network game the animation layer's per-frame update advances only
-// the models another object draws; the host's players would stand in
-// their poses and the play would never get past its hand-off. The host
-// advances them here as a game on one machine does, in the same walk.
-void advancefigures(DisplayLayer* layer, std::uint32_t ticks) {
-  constexpr std::uint16_t animclass = 7;
-  for (DisplayObject* o = layer ? layer->newest : nullptr; o;) {
-    DisplayObject* prev = o->prev;
-    if (o->classid == animclass && !(o->flags & OBJF_HELD)) {
-      ANIM_checkpending(o);
-      ANIM_advance(o, static_cast<std::int32_t>(ticks * 16));
-    }
-    o = prev;
-  }
-}
-
 // The client's pacing record still holds a delta (it was not sent).
 bool heldback() {
   for (int i = 0; NetPlayer* p = NETG_getplayer(i); i++)
@@ -241,7 +226,6 @@ int host(SimWorld& world, int topeer, int frompeer) {
       lastsnap = loop.f;
     }
     loop.step();
-    advancefigures(world.playerlayer, frameticks);
     gameclock += frameticks;
     RPLY_record();
     const int countdown = sender.countdown;
@@ -587,14 +571,9 @@ int run(int port, int reportfd, int topeer, int frompeer) {
     status = 2;
   }
   if (status == 0) {
-    if (hosting) {
-      // The peer's pacing record. The mark it leaves on the host
-      // (LOBBYP_PACING) is the bit the field code reads as this machine's
-      // alternate view, which would move the host's play onto the
-      // alternate figures: taken off again here.
-      LOBBY_newpeerpacing();
-      NETG_setflags(NETG_localplayer(), ~LOBBYP_PACING, 2);
-    }
+    // Both machines make their pacing records when the match starts, as
+    // the front end's game set-up does.
+    LOBBY_newpeerpacing();
     RPLY_netinit();
     status = hosting ? host(world, topeer, frompeer) : client(topeer, frompeer);
   }

@@ -382,6 +382,39 @@ TEST_F(Anims, OnlyAHostAnnouncesBankLoads) {
   PACK_waitloads(0);
 }
 
+// The layer update leaves free figures to the snapshots only on a network
+// client; a network host plays its own figures (they froze there before).
+TEST_F(Anims, TheLayerUpdateSkipsFreeFiguresOnlyOnANetworkClient) {
+  BankSpec s;
+  s.sequences = {{hdr(0, 32), 0, 1, op(0xBF)}};
+  open({bankbytes(s)});
+  ASSERT_EQ(ANIM_loadbank(0), first());
+  struct Case {
+    const char* machine;
+    bool network;
+    std::uint32_t flags;  // the local player's
+    bool freeadvances;
+  } cases[] = {
+      {"one machine", false, 0, true},
+      {"network host", true, 0x9, true},
+      {"network client", true, 0x8, false},
+  };
+  for (const Case& c : cases) {
+    netfake::endgame();
+    if (c.network) {
+      ASSERT_NE(netfake::pretendgame(c.flags), nullptr) << c.machine;
+    }
+    DisplayObject* loose = figure(first());
+    DisplayObject* held = figure(first());
+    held->flags |= OBJF_HELD;
+    ANIM_updatelayer(layer, 1);
+    EXPECT_EQ(ANIM_getblend(loose), c.freeadvances ? 2048 : 0) << c.machine;
+    EXPECT_EQ(ANIM_getblend(held), 2048) << c.machine << ": a held figure always advances";
+    OBJ_destroy(layer, loose);
+    OBJ_destroy(layer, held);
+  }
+}
+
 TEST_F(Anims, ANewFigureStartsTheFirstKeyOfTheFirstDynamicSlot) {
   BankSpec s;
   s.keys = {{5, {0}}, {7, {0}}};

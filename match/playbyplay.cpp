@@ -561,6 +561,99 @@ void FTXT_subline(int team, int timeout, int slot, int ticks) {
   FLOW_queuetext(FieldRoutine::SubstitutionLine, ticks, team, ROSTER_lastsub(team), out);
 }
 
+FieldPlayer* FTXT_keyplayer(const PlayEvent& e, const PlayContext& c) {
+  switch (e.kind) {
+    case 5:
+    case 7:
+    case 11:
+      return nullptr;
+    case 1:
+      return e.value <= 0 && e.second ? e.second : e.first;
+    case 2:
+      return c.secondpass && e.second ? e.second : e.first;
+    case 9:
+    case 18:
+      return e.second;
+    case 13:
+    case 14:
+      return e.returnvalue != RETURN_UNKNOWN && e.returnvalue != RETURN_DOWNED ? e.second : e.first;
+    default:
+      return e.first;
+  }
+}
+
+FieldPlayer* FTXT_celebratingplayer() {
+  for (int t = 0; t < 2; t++)
+    for (int s = 0; s < FIELD_PLAYERS; s++) {
+      FieldPlayer* p = PLYR_get(t, s);
+      if (p && p->queue[0].id == CMD_CELEBRATE) return p;
+    }
+  return nullptr;
+}
+
+void FTXT_namecue(const FieldPlayer* player) {
+  if (!player || player->team > 1 || player->slot >= FIELD_PLAYERS) return;
+  const int roster = matchteams[player->team].seat[player->slot];
+  const PlayerRecord* r = ROSTER_playerrec(player->team, roster);
+  if (!r || r->namesamples == 0) return;
+  GameState& g = matchteams[player->team].state[static_cast<std::size_t>(roster)];
+  if (g.namecalled) return;
+  if (SYS_randrange(100) >= 40) return;
+  // The announcer's own list skips a sample already used this season.
+  CUE_dispatch(2, 44, r->namesample + static_cast<std::int32_t>(SYS_randrange(r->namesamples)));
+  g.namecalled = 1;
+}
+
+void FTXT_celebrationmessage(FieldPlayer* player) {
+  FieldTextMessage camera;
+  camera.routine = FieldRoutine::KeyPlayerCamera;
+  camera.a = -1;
+  FTXT_queuemessage(camera);
+  FieldTextMessage state;
+  state.routine = FieldRoutine::PlayerState;
+  state.a = PLYR_ref(player);
+  FTXT_queuemessage(state);
+}
+
+namespace {
+
+// The camera on the play's key player: nothing while a close-up is in its
+// phase; else the named player with the given kind, a celebrating player
+// (kind 1) or the play event's key player (kind 5), then perhaps his name.
+void keyplayercamera(FieldTextMessage& m) {
+  m.done = 1;
+  if (INJ_scenephase() != 0) return;
+  INJ_endscene();
+  FieldPlayer* p = PLYR_fromref(m.a);
+  int kind = m.b;
+  if (!p) {
+    p = FTXT_celebratingplayer();
+    kind = 1;
+  }
+  if (!p) {
+    p = FTXT_keyplayer(playevent, FTXT_playcontext());
+    kind = 5;
+  }
+  if (!p) return;
+  INJ_startscene(p, kind);
+  FTXT_namecue(p);
+}
+
+// A celebrating player (his running command's byte is '3', behaviour 51)
+// marks his celebration's message shown: it holds the queue until his
+// celebration ends and clears it.
+void playerstate(FieldTextMessage& m) {
+  FieldPlayer* p = PLYR_fromref(m.a);
+  if (p && p->queue[0].id == static_cast<std::uint8_t>('3')) {
+    p->scratch[5] = 2;
+    FTXT_setcurrent(1);
+    return;
+  }
+  m.done = 1;
+}
+
+}  // namespace
+
 void FTXT_callroutine(FieldTextMessage& m) {
   switch (m.routine) {
     case FieldRoutine::PenaltyLine: penaltyline(m); break;
@@ -628,14 +721,11 @@ void FTXT_callroutine(FieldTextMessage& m) {
     case FieldRoutine::InjurySceneWait:
       m.done = static_cast<std::uint16_t>(m.a > 1 ? m.a : 1);
       break;
-    case FieldRoutine::KeyPlayerCamera: {
-      INJ_endscene();
-      if (FieldPlayer* p = PLYR_fromref(m.a)) INJ_startscene(p, m.b);
-      m.done = 1;
+    case FieldRoutine::KeyPlayerCamera:
+      keyplayercamera(m);
       break;
-    }
     case FieldRoutine::PlayerState:
-      m.done = 1;
+      playerstate(m);
       break;
     case FieldRoutine::Halftime:
       playflags |= PF_HALFTIMEMENU;

@@ -25,6 +25,14 @@
 //   coach's own, not as another injury timeout.
 // - Announcer cues go out as CUE_dispatch(2, cue, ...) with typed arguments,
 //   players as team x 256 + slot (-1 none).
+// - A celebrating player (behaviour 51, whose command byte reads '3')
+//   queues two messages: the key-player camera with nobody named, so that
+//   it shows whoever still celebrates when it runs, and his state mark.
+//   The mark sets his celebration's message word to 2 (shown) and holds the
+//   queue (current message 1) until his celebration ends and clears it;
+//   when he no longer celebrates it is done at once.
+// - The name cue draws its four-in-ten chance only for a player with name
+//   samples who was not yet named, then the sample.
 #pragma once
 
 #include <array>
@@ -123,3 +131,18 @@ void FTXT_subline(int team, int timeout, int slot, int ticks);
 // Name and jersey of the player behind a field player ("" / 0 for none).
 std::string FTXT_playername(const FieldPlayer* player);
 int FTXT_playerjersey(const FieldPlayer* player);
+
+// The camera's choice of the play's key player: the first player, but the
+// tackler of a run for no gain, the receiver of every second pass, the
+// second player of an incomplete pass, a fumble and a returned kick, and
+// nobody for the kicks after a touchdown (5, 7 and 11).
+FieldPlayer* FTXT_keyplayer(const PlayEvent& event, const PlayContext& context);
+// The first field player whose running command is the celebration (51).
+FieldPlayer* FTXT_celebratingplayer();
+// Four times in ten the announcer names a player who was not yet named in
+// this match and whose record carries name samples; he is marked named.
+void FTXT_namecue(const FieldPlayer* player);
+// A celebrating player's messages: the key-player camera (on whoever
+// celebrates) and his state mark, which holds the queue until his
+// celebration ends.
+void FTXT_celebrationmessage(FieldPlayer* player);

@@ -1,5 +1,6 @@
 #include "sim/afterwhistle.h"
 #include "match/fieldtext.h"
+#include "match/playbyplay.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -40,7 +40,6 @@ int PRACTICE_kind() { return answers.practicekind; }
 void PLYR_releaseeffect(FieldPlayer*) {}
 void PLYR_staydown(FieldPlayer* player, int ticks) { note("PLYR_staydown", {ref(player), ticks}); }
 
-void FTXT_celebrationmessage(FieldPlayer* player) { note("FTXT_celebrationmessage", {ref(player)}); }
 void INJ_lookatinjured() { note("INJ_lookatinjured", {}); }
 int INJ_injured(FieldPlayer*) { return answers.injured; }
 int ANIM_request(int animation, int mask) {

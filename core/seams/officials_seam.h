@@ -53,7 +53,6 @@ void PLYR_releaseeffect(FieldPlayer* player);   // his timed effect node
 void PLYR_staydown(FieldPlayer* player, int ticks);  // a lying player's countdown
 
 // ---- Presentation ----------------------------------------------------------------
-void FTXT_celebrationmessage(FieldPlayer* player);
 void INJ_lookatinjured();
 int INJ_injured(FieldPlayer* player);
 // The celebration animation's loading (mask 16); 0 when it cannot load.

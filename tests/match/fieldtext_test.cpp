@@ -904,4 +904,170 @@ TEST_F(FieldText, NoCardAfterTheBallChangedHands) {
   EXPECT_EQ(FTXT_bannerstate(), BANNER_NONE);
 }
 
+// ---- The celebration's messages: the key player's camera and his state ------------
+
+TEST_F(FieldText, PlayerStateMarksOnlyACelebrationShown) {
+  FieldPlayer* p = player(0, 3, "CELLA");
+  fieldplayers[0][3] = p;
+  const struct {
+    std::uint8_t command;  // his running command
+    bool marked;
+  } cases[] = {
+      {CMD_CELEBRATE, true},  // '3': behaviour 51
+      {3, false},             // the number 3 is another behaviour
+      {59, false},
+      {0, false},
+  };
+  for (const auto& c : cases) {
+    p->queue[0].id = c.command;
+    p->scratch[5] = 1;
+    FTXT_setcurrent(0);
+    FTXT_resetqueue();
+    ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::PlayerState, PLYR_ref(p))));
+    const int done = FTXT_runnextmessage();
+    EXPECT_EQ(p->scratch[5], c.marked ? 2 : 1) << int(c.command);
+    EXPECT_EQ(FTXT_getcurrent(), c.marked ? 1 : 0) << int(c.command) << ": held until the celebration ends";
+    EXPECT_EQ(done, c.marked ? 0 : 1) << int(c.command);
+  }
+  // Nobody named: nothing changes and the message is done.
+  FTXT_setcurrent(0);
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::PlayerState, -1)));
+  EXPECT_EQ(FTXT_runnextmessage(), 1);
+  EXPECT_EQ(FTXT_getcurrent(), 0);
+}
+
+TEST_F(FieldText, KeyPlayerOfThePlayEvent) {
+  FieldPlayer* a = player(0, 1, "ADAMS");
+  FieldPlayer* d = player(1, 2, "DOYLE");
+  enum Who { FIRST, SECOND, NOBODY };
+  const struct {
+    PlayEvent event;
+    bool secondpass;
+    Who who;
+  } cases[] = {
+      {{1, 40, a, d}, false, FIRST},                    // a gain: the runner
+      {{1, 0, a, d}, false, SECOND},                    // no gain: the tackler
+      {{1, -20, a, d}, false, SECOND},
+      {{1, 0, a, nullptr}, false, FIRST},               // no tackler to show
+      {{2, 80, a, d}, false, FIRST},                    // the passer ...
+      {{2, 80, a, d}, true, SECOND},                    // ... and every second pass the receiver
+      {{3, -30, a, d}, false, FIRST},
+      {{5, 0, a, nullptr}, false, NOBODY},
+      {{7, 40, a, nullptr}, false, NOBODY},
+      {{11, 1, a, nullptr}, false, NOBODY},
+      {{9, 0, a, d}, false, SECOND},
+      {{18, 0, a, d}, false, SECOND},
+      {{13, 40, a, d, 96}, false, SECOND},              // a returned punt: the returner
+      {{13, 40, a, d, RETURN_DOWNED}, false, FIRST},
+      {{13, 40, a, nullptr, RETURN_UNKNOWN}, false, FIRST},
+      {{14, 60, a, d, 0}, false, SECOND},
+      {{14, 60, a, d, RETURN_UNKNOWN}, false, FIRST},
+      {{17, 0, a, nullptr}, false, FIRST},
+  };
+  for (const auto& c : cases) {
+    PlayContext ctx;
+    ctx.secondpass = c.secondpass;
+    const FieldPlayer* want = c.who == FIRST ? a : c.who == SECOND ? d : nullptr;
+    EXPECT_EQ(FTXT_keyplayer(c.event, ctx), want) << c.event.kind << " " << c.event.value;
+  }
+}
+
+TEST_F(FieldText, KeyPlayerCameraPicksWhomToShow) {
+  startheap();
+  FieldPlayer* named = player(0, 1, "NAMED");
+  FieldPlayer* celebrating = player(1, 5, "PARTY");
+  FieldPlayer* key = player(0, 4, "KEYMAN");
+  FieldPlayer* other = player(1, 7, "OTHER");
+  fieldplayers[0][1] = named;
+  fieldplayers[1][5] = celebrating;
+  fieldplayers[0][4] = key;
+  fieldplayers[1][7] = other;
+  const struct {
+    int ref, kind;        // the message's player and kind
+    bool celebrates;      // PARTY runs behaviour 51
+    int running;          // a close-up of OTHER with this kind runs first (0 none)
+    FieldPlayer* shown;   // whom the close-up shows after the message
+    int phase;
+  } cases[] = {
+      {PLYR_ref(named), 4, true, 0, named, 4},       // a named player comes first
+      {-1, 0, true, 0, celebrating, 1},              // then a celebrating one
+      {-1, 0, false, 0, key, 5},                     // else the play's key player
+      {-1, 0, true, 2, other, 2},                    // a scene in its phase is left alone
+      {PLYR_ref(named), 4, false, 3, other, 3},
+  };
+  for (const auto& c : cases) {
+    INJ_resetscene();
+    if (c.running) INJ_startscene(other, c.running);
+    celebrating->queue[0].id = c.celebrates ? CMD_CELEBRATE : 59;
+    playevent = PlayEvent{1, 40, key, nullptr};
+    FTXT_setcurrent(0);
+    FTXT_resetqueue();
+    ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::KeyPlayerCamera, c.ref, c.kind)));
+    EXPECT_EQ(FTXT_runnextmessage(), 1) << c.ref << " " << c.celebrates;
+    ASSERT_NE(closeupcamera, nullptr);
+    EXPECT_EQ(closeupcamera->player, c.shown) << c.ref << " " << c.celebrates << " " << c.running;
+    EXPECT_EQ(INJ_scenephase(), c.phase) << c.ref << " " << c.celebrates << " " << c.running;
+  }
+  // Nobody to show (the kick after a touchdown): no close-up.
+  INJ_resetscene();
+  celebrating->queue[0].id = 59;
+  playevent = PlayEvent{5, 0, key, nullptr};
+  FTXT_resetqueue();
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::KeyPlayerCamera, -1)));
+  EXPECT_EQ(FTXT_runnextmessage(), 1);
+  EXPECT_EQ(closeupcamera, nullptr);
+  FTXT_resetplayevent();
+}
+
+TEST_F(FieldText, KeyPlayerIsNamedOnceFourTimesInTen) {
+  startheap();
+  FieldPlayer* p = player(0, 1, "NAMED");
+  fieldplayers[0][1] = p;
+  PlayerRecord& r = matchteams[0].records[21];
+  GameState& g = matchteams[0].state[21];
+  const struct {
+    int samples;        // name samples on his record
+    int named;          // already named this match
+    std::uint32_t draw; // the chance's draw (of 100)
+    std::vector<std::string> heard;
+  } cases[] = {
+      {3, 0, 39, {"play 1437"}},  // sample 100 + the second pick (1) + 1335
+      {3, 0, 40, {}},
+      {3, 1, 0, {}},
+      {0, 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    cueheard::CueHeard announcer;
+    r.namesample = 101;
+    r.namesamples = static_cast<std::uint8_t>(c.samples);
+    g.namecalled = static_cast<std::uint8_t>(c.named);
+    SYS_scriptrandrange({c.draw, 1});
+    FTXT_namecue(p);
+    SYS_scriptrandrange({});
+    EXPECT_EQ(announcer.take(), c.heard) << c.samples << " " << c.named << " " << c.draw;
+    EXPECT_EQ(g.namecalled, c.heard.empty() ? c.named : 1) << c.samples << " " << c.named << " " << c.draw;
+  }
+  // The camera names the player it shows (every draw 1, the scene's too).
+  cueheard::CueHeard announcer;
+  r.namesamples = 3;
+  g.namecalled = 0;
+  SYS_scriptrandrange(std::vector<std::uint32_t>(16, 1));
+  ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::KeyPlayerCamera, PLYR_ref(p), 4)));
+  FTXT_runnextmessage();
+  SYS_scriptrandrange({});
+  EXPECT_EQ(announcer.take(), (std::vector<std::string>{"play 1437"}));
+  EXPECT_EQ(g.namecalled, 1);
+}
+
+TEST_F(FieldText, CelebrationQueuesTheCameraThenHisState) {
+  FieldPlayer* p = player(1, 5, "PARTY");
+  fieldplayers[1][5] = p;
+  FTXT_celebrationmessage(p);
+  ASSERT_EQ(FTXT_queuecount(), 2);
+  EXPECT_EQ(FTXT_queuedmessage(0)->routine, FieldRoutine::KeyPlayerCamera);
+  EXPECT_EQ(FTXT_queuedmessage(0)->a, -1) << "whoever celebrates when it runs";
+  EXPECT_EQ(FTXT_queuedmessage(1)->routine, FieldRoutine::PlayerState);
+  EXPECT_EQ(FTXT_queuedmessage(1)->a, PLYR_ref(p));
+}
+
 }  // namespace

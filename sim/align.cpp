@@ -257,7 +257,7 @@ int AI_alignstep(FieldPlayer* p) {
         const std::int32_t yo = spoty(LINEUP_spotword(defenseteam, spot));
         return movetarget(p, FIX_wrapadd(m->x, dx), FIX_wrapadd(scrimmagey, UNITS(yo)), true, true);
       }
-      if (down != -1 && !(playflags & PF_KICKPLAY) && !(p->flags & PL_BEYOND) && wide(m->y) > scrimmagey &&
+      if (down != -1 && (!(playflags & PF_KICKPLAY) || down == 0) && !(p->flags & PL_BEYOND) && wide(m->y) > scrimmagey &&
           wide(m->y) - scrimmagey <= UNITS(10))
         return movetarget(p, m->x, FIX_wrapadd(scrimmagey, UNITS(16)), true, false);
       {

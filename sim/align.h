@@ -9,10 +9,16 @@
 // partner slot by the front kind of the defense formation, with x
 // mirrored (the flip lists below).
 //
-// On a scrimmage down that is no kick, a defender who holds where he is (mode 255, no
+// On a scrimmage down, a defender who holds where he is (mode 255, no
 // receiver) but has never stood clear of the line (not yet marked beyond
 // it and no more than 10 units past it) steps out to a yard off the line
-// first.
+// first. That holds for a try's kick too: its snap waits for every
+// defender to be marked just as a run or a pass does, and the try follows
+// a change of possession when a return scored, where the offense's first
+// walk still reads the other side's formation spots and can leave one of
+// its men on a defender's spot. A fourth down's kick set (a field goal or a
+// punt, whose kickers can be the side on defense) and a kick-off keep
+// their players where they stand.
 // The snap waits for every defender to be marked, and a walk to the line
 // can end short of the spot: the walk puts him on his spot at the end, and
 // when that spot touches a team-mate the collision pass sets him back to

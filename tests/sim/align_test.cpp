@@ -232,7 +232,9 @@ TEST_F(Alignment, HoldingWhereHeIs) {
 // A walk to the line that the collision pass cut short leaves a holding
 // defender a few units past the line, where he is never marked beyond it
 // and the snap would wait for him for ever: on a scrimmage down he steps
-// out to a yard off the line. Anyone else holds.
+// out to a yard off the line, a try's kick included (a try stalled that
+// way after a punt return for a touchdown, the holder standing on the spot
+// of the block unit's end). Anyone else holds.
 TEST_F(Alignment, AHoldingDefenderShortOfTheLineStepsOut) {
   struct Case {
     const char* what;
@@ -247,7 +249,9 @@ TEST_F(Alignment, AHoldingDefenderShortOfTheLineStepsOut) {
       {"11 units past: marked next", 11, 1, 0, false, false},
       {"marked before, pushed back", 5, 1, 0, true, false},
       {"on the line", 0, 1, 0, false, false},
-      {"a kick play's set", 5, 4, PF_KICKPLAY, false, false},
+      {"a field goal's or punt's set", 5, 4, PF_KICKPLAY, false, false},
+      {"a try's kick", 9, 0, PF_KICKPLAY, false, true},
+      {"a try's kick, marked before", 9, 0, PF_KICKPLAY, true, false},
       {"a kick-off", 5, -1, 0, false, false},
   };
   for (const Case& c : cases) {

@@ -311,36 +311,4 @@ int run(int port, int reportfd, int topeer, int frompeer) {
 
 }  // namespace
 
-int main() {
-  // Host to client and client to host: the port and the report, and the
-  // pacing of the steps.
-  int toclient[2], tohost[2], steps[2], answers[2];
-  if (pipe(toclient) != 0 || pipe(tohost) != 0 || pipe(steps) != 0 || pipe(answers) != 0) return 2;
-  const pid_t child = fork();
-  if (child < 0) return 2;
-  if (child == 0) {
-    // Each side closes the pipe ends it does not use, so a side that fails
-    // early ends the other's reads instead of leaving both waiting.
-    close(toclient[1]);
-    close(tohost[0]);
-    close(answers[0]);
-    close(steps[1]);
-    std::uint32_t port = 0;
-    if (read(toclient[0], &port, sizeof port) != sizeof port || port == 0) _exit(2);
-    _exit(run(static_cast<int>(port), tohost[1], answers[1], steps[0]));
-  }
-  hosting = true;
-  close(toclient[0]);
-  close(tohost[1]);
-  close(answers[1]);
-  close(steps[0]);
-  int status = run(0, toclient[1], steps[1], answers[0]);
-  close(toclient[1]);
-  close(steps[1]);
-  int clientstatus = -1;
-  if (read(tohost[0], &clientstatus, sizeof clientstatus) != sizeof clientstatus) clientstatus = -1;
-  int childstatus = 0;
-  waitpid(child, &childstatus, 0);
-  if (!WIFEXITED(childstatus) || WEXITSTATUS(childstatus) != 0 || clientstatus != 0) return status ? status : 4;
-  return status;
-}
+int main() { return NETDUO_runpaced(run, hosting); }

@@ -594,38 +594,8 @@ int run(int port, int reportfd, int topeer, int frompeer) {
 }  // namespace
 
 int main() {
-  // Host to client and client to host: the port and the report, and the
-  // frames and their acknowledgements.
-  int toclient[2], tohost[2], frames[2], acks[2];
-  if (pipe(toclient) != 0 || pipe(tohost) != 0 || pipe(frames) != 0 || pipe(acks) != 0) return 2;
   std::remove(kHostTrace);
   std::remove(kClientTrace);
-  const pid_t child = fork();
-  if (child < 0) return 2;
-  if (child == 0) {
-    // Each side closes the pipe ends it does not use, so a side that fails
-    // early ends the other's reads instead of leaving both waiting.
-    close(toclient[1]);
-    close(tohost[0]);
-    close(acks[0]);
-    close(frames[1]);
-    std::uint32_t port = 0;
-    if (read(toclient[0], &port, sizeof port) != sizeof port || port == 0) _exit(2);
-    _exit(run(static_cast<int>(port), tohost[1], acks[1], frames[0]));
-  }
-  hosting = true;
-  close(toclient[0]);
-  close(tohost[1]);
-  close(acks[1]);
-  close(frames[0]);
-  int status = run(0, toclient[1], frames[1], acks[0]);
-  close(toclient[1]);
-  close(frames[1]);
-  int clientstatus = -1;
-  if (read(tohost[0], &clientstatus, sizeof clientstatus) != sizeof clientstatus) clientstatus = -1;
-  int childstatus = 0;
-  waitpid(child, &childstatus, 0);
-  if (!WIFEXITED(childstatus) || WEXITSTATUS(childstatus) != 0 || clientstatus != 0) return status ? status : 4;
-  if (status != 0) return status;
-  return check();
+  const int status = NETDUO_runpaced(run, hosting);
+  return status != 0 ? status : check();
 }

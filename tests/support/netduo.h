@@ -7,6 +7,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -79,4 +80,34 @@ inline bool NETDUO_fork(DuoSide* side) {
   side->readfd = tohost[0];
   side->writefd = toclient[1];
   return true;
+}
+
+// The two processes of a run kept in step by a second pair of pipes: each
+// runs run(port, reportfd, topeer, frompeer), the host with port 0 and the
+// client with the host's port. The host's run reports its port on reportfd
+// (as NETDUO_join does) and the client's run its status as an int. `hosting`
+// is set on the host before its run. On the host: its run's status, or 4
+// when the client failed or reported a failure; the client never returns.
+inline int NETDUO_runpaced(int (*run)(int port, int reportfd, int topeer, int frompeer), bool& hosting) {
+  int steps[2], answers[2];  // host to client, client to host
+  if (pipe(steps) != 0 || pipe(answers) != 0) return 2;
+  DuoSide side;
+  if (!NETDUO_fork(&side)) return 2;
+  if (!side.hosting) {
+    close(steps[1]);
+    close(answers[0]);
+    _exit(run(side.port, side.writefd, answers[1], steps[0]));
+  }
+  hosting = true;
+  close(steps[0]);
+  close(answers[1]);
+  const int status = run(0, side.writefd, steps[1], answers[0]);
+  close(side.writefd);
+  close(steps[1]);
+  int clientstatus = -1;
+  if (read(side.readfd, &clientstatus, sizeof clientstatus) != sizeof clientstatus) clientstatus = -1;
+  int childstatus = 0;
+  waitpid(side.child, &childstatus, 0);
+  if (!WIFEXITED(childstatus) || WEXITSTATUS(childstatus) != 0 || clientstatus != 0) return status ? status : 4;
+  return status;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -493,6 +494,7 @@ struct Combo {
   std::uint32_t zfunc, zbias;
   bool alphatest;
   std::uint32_t alphafunc, alpharef;
+  int levels = 1;  // mip levels of the texture (more than one: nearest level, point-sampled)
 };
 
 std::vector<dev::TLVertex> busyscene();
@@ -522,20 +524,24 @@ std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> drawcombo(cons
     rq.width = w;
     rq.height = h;
     rq.format = dev::TexFormat::A4R4G4B4;
+    rq.levels = c.levels;
     EXPECT_EQ(dev::texture_create(rq, &t), dev::kOk);
     std::vector<std::uint16_t> texels(static_cast<std::size_t>(w * h));
-    for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++)
-        texels[static_cast<std::size_t>(y * w + x)] =
-            static_cast<std::uint16_t>(((x * 3 + y * 5) & 15) << 12 | (((x + y) & 3 ? 0x0F83 : 0x08F4) ^ (x << 4)));
-    EXPECT_EQ(dev::texture_load_memory(t, 0, texels.data(), w * 2), dev::kOk);
+    for (int level = c.levels - 1; level >= 0; level--) {
+      const int lw = std::max(1, w >> level), lh = std::max(1, h >> level);
+      for (int y = 0; y < lh; y++)
+        for (int x = 0; x < lw; x++)
+          texels[static_cast<std::size_t>(y * lw + x)] = static_cast<std::uint16_t>(
+              ((x * 3 + y * 5 + level * 7) & 15) << 12 | (((x + y) & 3 ? 0x0F83 : 0x08F4) ^ (x << 4) ^ (level << 9)));
+      EXPECT_EQ(dev::texture_load_memory(t, level, texels.data(), lw * 2), dev::kOk);
+    }
     EXPECT_EQ(dev::texture_set_colourkey(t, true, texels[5]), dev::kOk);
   }
   auto set = [](dev::State st, std::uint32_t v) { EXPECT_EQ(dev::set_state(st, v), dev::kOk); };
   set(dev::kTexture, t);
   set(dev::kTexBlend, dev::kModulateAlpha);
   set(dev::kMagFilter, c.bilinear ? dev::kLinear : dev::kNearest);
-  set(dev::kMinFilter, c.bilinear ? dev::kLinear : dev::kNearest);
+  set(dev::kMinFilter, c.bilinear ? dev::kLinear : (c.levels > 1 ? dev::kMipNearest : dev::kNearest));
   set(dev::kAddressU, c.addressu);
   set(dev::kAddressV, c.addressv);
   set(dev::kColourKey, c.key ? 1 : 0);
@@ -603,7 +609,7 @@ std::string describe(const Combo& c) {
   o << "texture " << c.texture << " persp " << c.perspective << " bilinear " << c.bilinear << " key " << c.key
     << " blend " << c.blend << " flat " << c.flat << " address " << c.addressu << "," << c.addressv << " depth "
     << c.depth << " zwrite " << c.zwrite << " zfunc " << c.zfunc << " zbias " << c.zbias << " alphatest "
-    << c.alphatest << " func " << c.alphafunc << " ref " << c.alpharef;
+    << c.alphatest << " func " << c.alphafunc << " ref " << c.alpharef << " levels " << c.levels;
   return o.str();
 }
 
@@ -777,4 +783,138 @@ TEST_F(Device, SmallTrianglesWriteThePixelsOfTheGeneralSpans) {
       }
     }
   EXPECT_EQ(tried, 8 * 2 * 9);
+}
+
+namespace {
+
+// A list of triangles a few pixels wide, whose rows are a few pixels long
+// and whose order in the list decides what each meets.
+struct NarrowScene {
+  const char* name;
+  std::vector<dev::TLVertex> (*make)();
+};
+
+dev::TLVertex narrowcorner(float x, float y, int n, int k, float uvscale = 1.0f, float rhw = 1.0f) {
+  const auto c = static_cast<std::uint32_t>(0x50000000u * static_cast<std::uint32_t>(k + 1) +
+                                            static_cast<std::uint32_t>(n * 0x2B3C4D + k * 0x5A1F07) % 0xFFFFFFu);
+  return vx(x, y, 0.2f + 0.25f * static_cast<float>(k) + 0.01f * static_cast<float>(n % 13), c,
+            uvscale * 0.41f * static_cast<float>(k + n % 5), uvscale * 0.23f * static_cast<float>((2 * k + n) % 7),
+            rhw * (0.7f + 0.3f * static_cast<float>(k)));
+}
+
+// Thirty triangles over nearly the same pixels: each must meet the colour
+// and depth that the ones before it left.
+std::vector<dev::TLVertex> narrowstacked() {
+  std::vector<dev::TLVertex> v;
+  for (int n = 0; n < 30; n++) {
+    const float x = 20.0f + 0.37f * static_cast<float>(n % 5), y = 20.0f + 0.29f * static_cast<float>(n % 7);
+    v.push_back(narrowcorner(x, y, n, 0));
+    v.push_back(narrowcorner(x + 6.5f, y + 1.2f, n, 1));
+    v.push_back(narrowcorner(x + 1.1f, y + 7.3f, n, 2));
+  }
+  return v;
+}
+
+// Narrow triangles, each followed by a wide one across it and the next.
+std::vector<dev::TLVertex> narrowandwide() {
+  std::vector<dev::TLVertex> v;
+  for (int n = 0; n < 12; n++) {
+    const float x = 3.0f + 4.7f * static_cast<float>(n), y = 5.0f + 3.9f * static_cast<float>(n % 9);
+    v.push_back(narrowcorner(x, y, n, 0));
+    v.push_back(narrowcorner(x + 5.0f, y + 0.5f, n, 1));
+    v.push_back(narrowcorner(x, y + 4.4f, n, 2));
+    v.push_back(narrowcorner(x - 20.0f, y + 2.0f, n + 50, 0));
+    v.push_back(narrowcorner(x + 30.0f, y - 1.0f, n + 50, 1));
+    v.push_back(narrowcorner(x + 3.0f, y + 9.0f, n + 50, 2));
+  }
+  return v;
+}
+
+// Four hundred small triangles side by side, with texture scales that
+// change their mip level from one to the next.
+std::vector<dev::TLVertex> narrowmany() {
+  std::vector<dev::TLVertex> v;
+  for (int j = 0; j < 20; j++)
+    for (int i = 0; i < 20; i++) {
+      const int n = j * 20 + i;
+      const float x = 0.6f + 3.1f * static_cast<float>(i), y = 0.4f + 3.15f * static_cast<float>(j);
+      const float scale = 1.0f + 3.0f * static_cast<float>(n % 4);
+      v.push_back(narrowcorner(x, y, n, 0, scale));
+      v.push_back(narrowcorner(x + 2.9f, y + 0.4f, n, 1, scale));
+      v.push_back(narrowcorner(x + 0.3f, y + 2.8f, n, 2, scale));
+    }
+  return v;
+}
+
+// Tall triangles one or two pixels wide, rows of one or two pixels all the
+// way down, side by side and across each other.
+std::vector<dev::TLVertex> narrowtall() {
+  std::vector<dev::TLVertex> v;
+  for (int n = 0; n < 10; n++) {
+    const float x = 4.0f + 5.3f * static_cast<float>(n), y = -3.0f + 0.7f * static_cast<float>(n);
+    v.push_back(narrowcorner(x, y, n, 0));
+    v.push_back(narrowcorner(x + 2.2f, y + 1.0f, n, 1));
+    v.push_back(narrowcorner(x + 0.8f, y + 70.0f, n, 2));
+    v.push_back(narrowcorner(x + 1.5f, y + 3.0f, n + 20, 0, 2.0f));
+    v.push_back(narrowcorner(x - 0.5f, y + 60.0f, n + 20, 1, 2.0f));
+    v.push_back(narrowcorner(x + 3.1f, y + 55.0f, n + 20, 2, 2.0f));
+  }
+  return v;
+}
+
+// Small triangles with a corner behind the eye (drawn without perspective)
+// between ones in front, over each other along a row.
+std::vector<dev::TLVertex> narrowbehind() {
+  std::vector<dev::TLVertex> v;
+  for (int n = 0; n < 40; n++) {
+    const float x = 2.0f + 1.45f * static_cast<float>(n), y = 10.0f + 1.3f * static_cast<float>(n % 11);
+    const float rhw = n % 3 == 0 ? -1.0f : 1.0f;
+    v.push_back(narrowcorner(x, y, n, 0));
+    v.push_back(narrowcorner(x + 4.0f, y + 2.0f, n, 1, 1.0f, rhw));
+    v.push_back(narrowcorner(x + 1.0f, y + 9.0f, n, 2));
+  }
+  return v;
+}
+
+}  // namespace
+
+// Lists of narrow triangles over each other, between wide ones, side by
+// side, tall and thin, or with a corner behind the eye, in the front end's
+// and the match's states and with mip levels chosen triangle by triangle:
+// each triangle meets the colour and depth the ones before it left, and
+// every pixel is the one the general spans write.
+TEST_F(Device, NarrowTrianglesWriteThePixelsOfTheGeneralSpansInListOrder) {
+  const NarrowScene scenes[] = {
+      {"stacked", narrowstacked}, {"narrow and wide", narrowandwide}, {"many", narrowmany},
+      {"tall", narrowtall},       {"behind the eye", narrowbehind},
+  };
+  const Combo combos[] = {
+      // The front end's untextured state, and its keyed pictures.
+      {0, false, false, false, true, false, dev::kWrap, dev::kWrap, true, false, dev::kAlways, 0, false, dev::kAlways, 0},
+      {1, true, false, true, true, false, dev::kWrap, dev::kWrap, true, false, dev::kAlways, 0, false, dev::kAlways, 0},
+      // The match: depth-tested and written, keyed and alpha-tested.
+      {1, true, false, true, true, false, dev::kWrap, dev::kWrap, true, true, dev::kLessEqual, 0, true, dev::kGreater, 60},
+      {1, false, false, false, true, false, dev::kWrap, dev::kWrap, true, true, dev::kLessEqual, 0, false, dev::kAlways, 0},
+      // Another size of texture, clamped and mirrored; one colour, depth
+      // "equal" with a bias; untextured without blending.
+      {2, false, false, true, true, false, dev::kClamp, dev::kMirror, true, true, dev::kLess, 2, false, dev::kAlways, 0},
+      {2, true, false, false, false, true, dev::kMirror, dev::kClamp, true, true, dev::kGreaterEqual, 0, true, dev::kLess, 200},
+      {0, false, false, false, false, false, dev::kWrap, dev::kWrap, true, true, dev::kEqual, 1, false, dev::kAlways, 0},
+      // Mip levels, perspective and affine.
+      {1, true, false, false, true, false, dev::kWrap, dev::kWrap, true, true, dev::kLessEqual, 0, false, dev::kAlways, 0, 3},
+      {1, false, false, true, true, true, dev::kWrap, dev::kWrap, false, false, dev::kAlways, 0, true, dev::kGreater, 30, 4},
+  };
+  for (const NarrowScene& scene : scenes) {
+    const auto v = scene.make();
+    for (const Combo& c : combos) {
+      const auto fast = drawcombo(c, false, v);
+      const auto general = drawcombo(c, true, v);
+      for (int p = 0; p < kSize * kSize; p++) {
+        ASSERT_EQ(fast.first[static_cast<std::size_t>(p)], general.first[static_cast<std::size_t>(p)])
+            << "colour at (" << p % kSize << ", " << p / kSize << "), " << scene.name << ", with " << describe(c);
+        ASSERT_EQ(fast.second[static_cast<std::size_t>(p)], general.second[static_cast<std::size_t>(p)])
+            << "depth at (" << p % kSize << ", " << p / kSize << "), " << scene.name << ", with " << describe(c);
+      }
+    }
+  }
 }

@@ -144,6 +144,18 @@ inline std::uint32_t pick(bool c, std::uint32_t a, std::uint32_t b) {
 #endif
 }
 
+// x when a > b (unsigned), else y: the comparison's own flags drive the
+// move, one step shorter than a kept truth value tested again. The splay's
+// next node waits on these choices.
+inline std::uint32_t pickabove(std::uint32_t a, std::uint32_t b, std::uint32_t x, std::uint32_t y) {
+#if defined(__x86_64__)
+  asm("cmp %2, %1\n\tcmova %3, %0" : "+r"(y) : "r"(a), "r"(b), "r"(x) : "cc");
+  return y;
+#else
+  return a > b ? x : y;
+#endif
+}
+
 // Top-down splay of the tree at `t` for `key`; returns the new root. The
 // two sides are one code with the direction as an index. Nodes passed on
 // the way down are hung into a left tree (smaller sizes, at its largest
@@ -173,17 +185,21 @@ std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t e
   std::uint32_t lh = HDR, rh = HDR;
   for (;;) {
     const std::uint32_t tl = n[t].child[L], tr = n[t].child[R];
+    const std::uint32_t y = pickabove(key, ts, tr, tl);
     const bool right = key > ts;
-    const std::uint32_t y = pick(right, tr, tl);
+    // Going left, the key and y's size are flipped bitwise (which reverses
+    // their order), so that "the key lies beyond y" is one comparison.
+    const std::uint32_t m = right ? 0u : 0xFFFFFFFFu;
     const std::uint32_t ys = n[y].size, yl = n[y].child[L], yr = n[y].child[R];
     const std::uint32_t ynear = pick(right, yl, yr);  // y's child towards t
     const std::uint32_t yfar = pick(right, yr, yl);   // y's child away from t
-    // Rotate when the key lies beyond y as well: y comes up over t.
-    const bool rot = pick(right, key > ys, key < ys);
+    // Rotate when the key lies beyond y as well: y comes up over t and the
+    // walk goes on at y's far child; else it goes on at y.
+    const std::uint32_t c = pickabove(key ^ m, ys ^ m, yfar, y);
+    const bool rot = (key ^ m) > (ys ^ m);
     n[t].child[right] = static_cast<Link>(pick(rot, ynear, y));
     n[y].child[!right] = static_cast<Link>(pick(rot, t, ynear));
     const std::uint32_t top = pick(rot, y, t);
-    const std::uint32_t c = pick(rot, yfar, y);
     if (c == NIL && extra == NONE) {
       t = top;
       break;

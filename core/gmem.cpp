@@ -254,12 +254,34 @@ std::uint32_t splayspine(Heap& h, std::uint32_t t, std::uint32_t target) {
   return t;
 }
 
-// The splay of a subtree at its own largest size: the last node of its
-// right spine, splayed as any node of that spine.
+// The splay of a subtree at its own largest size: splayspine() to the last
+// node of its right spine, in one pass. The last node is the one with no
+// right child, so a step knows without a walk ahead whether the node below
+// is the target.
 std::uint32_t splaymax(Heap& h, std::uint32_t t) {
-  std::uint32_t last = t;
-  while (h.tree[last].child[R] != h.NIL) last = h.tree[last].child[R];
-  return splayspine(h, t, last);
+  const std::uint32_t NIL = h.NIL;
+  TreeNode* const n = h.tree;
+  if (n[t].child[R] == NIL) return t;
+  std::uint32_t ltop = NIL, l = NIL;
+  for (;;) {
+    const std::uint32_t y = n[t].child[R];
+    if (n[y].child[R] != NIL) {  // y is not the last: rotate left
+      n[t].child[R] = n[y].child[L];
+      n[y].child[L] = static_cast<Link>(t);
+      t = y;
+    }
+    const std::uint32_t c = n[t].child[R];
+    if (l == NIL)
+      ltop = t;
+    else
+      n[l].child[R] = static_cast<Link>(t);
+    l = t;
+    t = c;
+    if (n[t].child[R] == NIL) break;
+  }
+  n[l].child[R] = n[t].child[L];
+  n[t].child[L] = static_cast<Link>(ltop);
+  return t;
 }
 
 [[gnu::always_inline]] inline void clearlinks(Heap& h, std::uint32_t b) {

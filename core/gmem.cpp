@@ -22,9 +22,15 @@ HeapDesc gmemheap0 = {nullptr, GMEM_SMALLHEAP, 8192, GMEM_ALIGN};
 // descriptor from the block's header instead of the address index ran about
 // 45% slower (the headers of long-lived blocks are out of the cache);
 // fetching both grandchildren of a splay step ahead changed nothing
-// measurable. The lock is about a tenth of a free and an allocation, but
-// under the virtual clock the platform's lock is what makes a thread that
-// waits for it wait its turn; a lock of the heap's own would bypass that.
+// measurable while a step's choices waited on kept truth values, and
+// reading the far one ahead paid only once the choices ran on the
+// comparisons' flags; handing the free blocks' descriptors out from the
+// low end (so that the tree's nodes share fewer cache lines) halved the
+// lines the tree touches and gained nothing, the moves it needs costing
+// what the cache saved. The lock is about a tenth of a free and an
+// allocation, but under the virtual clock the platform's lock is what makes
+// a thread that waits for it wait its turn; a lock of the heap's own would
+// bypass that.
 
 namespace {
 
@@ -166,7 +172,10 @@ inline std::uint32_t pickabove(std::uint32_t a, std::uint32_t b, std::uint32_t x
 // The comparisons of sizes go either way at random, so every choice in a
 // step is a conditional move (no branch to mispredict), and both children
 // of a node are read before the choice between them, so that a step waits
-// for two loads.
+// for two loads. The node the next step starts from is y (read already) or
+// y's far child, whose node is read beside the comparison that chooses
+// between them: the next step starts on values in hand, not on a load of
+// the chosen node.
 //
 // With `extra` given (a free block not yet in the tree, of size `key`, and
 // no node of that size in the tree), the splay runs as if `extra` had
@@ -183,8 +192,8 @@ std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t e
   n[NIL].size = key;  // comparisons with the null node never succeed
   n[HDR].child[L] = n[HDR].child[R] = static_cast<Link>(NIL);
   std::uint32_t lh = HDR, rh = HDR;
+  std::uint32_t tl = n[t].child[L], tr = n[t].child[R];
   for (;;) {
-    const std::uint32_t tl = n[t].child[L], tr = n[t].child[R];
     const std::uint32_t y = pickabove(key, ts, tr, tl);
     const bool right = key > ts;
     // Going left, the key and y's size are flipped bitwise (which reverses
@@ -193,6 +202,7 @@ std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t e
     const std::uint32_t ys = n[y].size, yl = n[y].child[L], yr = n[y].child[R];
     const std::uint32_t ynear = pick(right, yl, yr);  // y's child towards t
     const std::uint32_t yfar = pick(right, yr, yl);   // y's child away from t
+    const std::uint32_t fs = n[yfar].size, fl = n[yfar].child[L], fr = n[yfar].child[R];
     // Rotate when the key lies beyond y as well: y comes up over t and the
     // walk goes on at y's far child; else it goes on at y.
     const std::uint32_t c = pickabove(key ^ m, ys ^ m, yfar, y);
@@ -213,7 +223,9 @@ std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t e
       break;
     }
     t = c;
-    ts = n[t].size;
+    ts = pick(rot, fs, ys);
+    tl = pick(rot, fl, yl);
+    tr = pick(rot, fr, yr);
     if (key == ts) break;
   }
   n[lh].child[R] = n[t].child[L];

@@ -22,9 +22,15 @@ HeapDesc gmemheap0 = {nullptr, GMEM_SMALLHEAP, 8192, GMEM_ALIGN};
 // descriptor from the block's header instead of the address index ran about
 // 45% slower (the headers of long-lived blocks are out of the cache);
 // fetching both grandchildren of a splay step ahead changed nothing
-// measurable. The lock is about a tenth of a free and an allocation, but
-// under the virtual clock the platform's lock is what makes a thread that
-// waits for it wait its turn; a lock of the heap's own would bypass that.
+// measurable while a step's choices waited on kept truth values, and
+// reading the far one ahead paid only once the choices ran on the
+// comparisons' flags; handing the free blocks' descriptors out from the
+// low end (so that the tree's nodes share fewer cache lines) halved the
+// lines the tree touches and gained nothing, the moves it needs costing
+// what the cache saved. The lock is about a tenth of a free and an
+// allocation, but under the virtual clock the platform's lock is what makes
+// a thread that waits for it wait its turn; a lock of the heap's own would
+// bypass that.
 
 namespace {
 
@@ -144,6 +150,18 @@ inline std::uint32_t pick(bool c, std::uint32_t a, std::uint32_t b) {
 #endif
 }
 
+// x when a > b (unsigned), else y: the comparison's own flags drive the
+// move, one step shorter than a kept truth value tested again. The splay's
+// next node waits on these choices.
+inline std::uint32_t pickabove(std::uint32_t a, std::uint32_t b, std::uint32_t x, std::uint32_t y) {
+#if defined(__x86_64__)
+  asm("cmp %2, %1\n\tcmova %3, %0" : "+r"(y) : "r"(a), "r"(b), "r"(x) : "cc");
+  return y;
+#else
+  return a > b ? x : y;
+#endif
+}
+
 // Top-down splay of the tree at `t` for `key`; returns the new root. The
 // two sides are one code with the direction as an index. Nodes passed on
 // the way down are hung into a left tree (smaller sizes, at its largest
@@ -154,7 +172,10 @@ inline std::uint32_t pick(bool c, std::uint32_t a, std::uint32_t b) {
 // The comparisons of sizes go either way at random, so every choice in a
 // step is a conditional move (no branch to mispredict), and both children
 // of a node are read before the choice between them, so that a step waits
-// for two loads.
+// for two loads. The node the next step starts from is y (read already) or
+// y's far child, whose node is read beside the comparison that chooses
+// between them: the next step starts on values in hand, not on a load of
+// the chosen node.
 //
 // With `extra` given (a free block not yet in the tree, of size `key`, and
 // no node of that size in the tree), the splay runs as if `extra` had
@@ -171,19 +192,24 @@ std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t e
   n[NIL].size = key;  // comparisons with the null node never succeed
   n[HDR].child[L] = n[HDR].child[R] = static_cast<Link>(NIL);
   std::uint32_t lh = HDR, rh = HDR;
+  std::uint32_t tl = n[t].child[L], tr = n[t].child[R];
   for (;;) {
-    const std::uint32_t tl = n[t].child[L], tr = n[t].child[R];
+    const std::uint32_t y = pickabove(key, ts, tr, tl);
     const bool right = key > ts;
-    const std::uint32_t y = pick(right, tr, tl);
+    // Going left, the key and y's size are flipped bitwise (which reverses
+    // their order), so that "the key lies beyond y" is one comparison.
+    const std::uint32_t m = right ? 0u : 0xFFFFFFFFu;
     const std::uint32_t ys = n[y].size, yl = n[y].child[L], yr = n[y].child[R];
     const std::uint32_t ynear = pick(right, yl, yr);  // y's child towards t
     const std::uint32_t yfar = pick(right, yr, yl);   // y's child away from t
-    // Rotate when the key lies beyond y as well: y comes up over t.
-    const bool rot = pick(right, key > ys, key < ys);
+    const std::uint32_t fs = n[yfar].size, fl = n[yfar].child[L], fr = n[yfar].child[R];
+    // Rotate when the key lies beyond y as well: y comes up over t and the
+    // walk goes on at y's far child; else it goes on at y.
+    const std::uint32_t c = pickabove(key ^ m, ys ^ m, yfar, y);
+    const bool rot = (key ^ m) > (ys ^ m);
     n[t].child[right] = static_cast<Link>(pick(rot, ynear, y));
     n[y].child[!right] = static_cast<Link>(pick(rot, t, ynear));
     const std::uint32_t top = pick(rot, y, t);
-    const std::uint32_t c = pick(rot, yfar, y);
     if (c == NIL && extra == NONE) {
       t = top;
       break;
@@ -197,7 +223,9 @@ std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t e
       break;
     }
     t = c;
-    ts = n[t].size;
+    ts = pick(rot, fs, ys);
+    tl = pick(rot, fl, yl);
+    tr = pick(rot, fr, yr);
     if (key == ts) break;
   }
   n[lh].child[R] = n[t].child[L];
@@ -238,12 +266,34 @@ std::uint32_t splayspine(Heap& h, std::uint32_t t, std::uint32_t target) {
   return t;
 }
 
-// The splay of a subtree at its own largest size: the last node of its
-// right spine, splayed as any node of that spine.
+// The splay of a subtree at its own largest size: splayspine() to the last
+// node of its right spine, in one pass. The last node is the one with no
+// right child, so a step knows without a walk ahead whether the node below
+// is the target.
 std::uint32_t splaymax(Heap& h, std::uint32_t t) {
-  std::uint32_t last = t;
-  while (h.tree[last].child[R] != h.NIL) last = h.tree[last].child[R];
-  return splayspine(h, t, last);
+  const std::uint32_t NIL = h.NIL;
+  TreeNode* const n = h.tree;
+  if (n[t].child[R] == NIL) return t;
+  std::uint32_t ltop = NIL, l = NIL;
+  for (;;) {
+    const std::uint32_t y = n[t].child[R];
+    if (n[y].child[R] != NIL) {  // y is not the last: rotate left
+      n[t].child[R] = n[y].child[L];
+      n[y].child[L] = static_cast<Link>(t);
+      t = y;
+    }
+    const std::uint32_t c = n[t].child[R];
+    if (l == NIL)
+      ltop = t;
+    else
+      n[l].child[R] = static_cast<Link>(t);
+    l = t;
+    t = c;
+    if (n[t].child[R] == NIL) break;
+  }
+  n[l].child[R] = n[t].child[L];
+  n[t].child[L] = static_cast<Link>(ltop);
+  return t;
 }
 
 [[gnu::always_inline]] inline void clearlinks(Heap& h, std::uint32_t b) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/crash.h"
@@ -378,6 +379,34 @@ void modelrun(PlacementLog& log) {
   }
 }
 
+// Shrinks beside frees and allocations over a heap of few descriptors: a
+// split now and then finds no descriptor (the whole block is served, a
+// shrunk block keeps its tail), and the tails that shrinks free merge with
+// the free blocks after them.
+void gmemshrinkrun(PlacementLog& log) {
+  std::mt19937 rng(4242);
+  std::vector<std::pair<void*, std::size_t>> live;
+  for (int step = 0; step < 20000; step++) {
+    const unsigned op = rng() % 100;
+    if (live.empty() || op < 40) {
+      const std::size_t size = rng() % 8 == 0 ? 1000 + rng() % 3000 : 1 + rng() % 300;
+      void* p = GMEM_alloc(0, size);
+      log.block(p);
+      if (p != GMEM_FAILED) live.push_back({p, size});
+    } else if (op < 60) {
+      auto& [p, size] = live[rng() % live.size()];
+      size = size * (rng() % 4) / 4;
+      GMEM_shrink(0, p, size);
+    } else {
+      const std::size_t i = rng() % live.size();
+      GMEM_free(0, live[i].first);
+      live[i] = live.back();
+      live.pop_back();
+    }
+    log.add(static_cast<std::uint64_t>(GMEM_largestfree(0)));
+  }
+}
+
 struct PlacementCase {
   const char* name;
   std::size_t data;  // bytes after the descriptors
@@ -390,7 +419,9 @@ struct PlacementCase {
 class Placements : public ::testing::TestWithParam<PlacementCase> {};
 
 // The values were taken from the heap before its inner loops were last
-// reworked; they must never change.
+// reworked (the shrink case's from the heap before its splay steps ran on
+// the comparisons' flags, which placed every block as the others hold);
+// they must never change.
 TEST_P(Placements, AreTheOnesTheHeapAlwaysChose) {
   const PlacementCase& c = GetParam();
   const std::size_t front = 32u * (c.descriptors + 2u);
@@ -410,7 +441,8 @@ TEST_P(Placements, AreTheOnesTheHeapAlwaysChose) {
 INSTANTIATE_TEST_SUITE_P(
     GameHeap, Placements,
     ::testing::Values(PlacementCase{"BenchChurn", GMEM_LARGEHEAP - 32u * 8194u, 8192, 16, benchchurn, 0x9b3760786295943ull, 13189344},
-                      PlacementCase{"ModelRun", 4096, 256, 4, modelrun, 0x98927dc46eb824e7ull, 572}),
+                      PlacementCase{"ModelRun", 4096, 256, 4, modelrun, 0x98927dc46eb824e7ull, 572},
+                      PlacementCase{"ShrinkFewDescriptors", 65536, 64, 16, gmemshrinkrun, 0xfbf9ffb5afe2165ull, 2032}),
     [](const ::testing::TestParamInfo<PlacementCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -90,28 +90,12 @@ std::string picture() {
   return p;
 }
 
-// The pacing pipe: length-prefixed texts. A read polls the link meanwhile.
-bool put(int fd, const std::string& text) {
-  const std::uint32_t n = static_cast<std::uint32_t>(text.size());
-  return write(fd, &n, sizeof n) == sizeof n && write(fd, text.data(), n) == static_cast<ssize_t>(n);
-}
-bool readall(int fd, void* to, std::size_t n) {
-  auto* p = static_cast<char*>(to);
-  while (n > 0) {
-    const ssize_t got = read(fd, p, n);
-    if (got <= 0) return false;
-    p += got;
-    n -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
+// The pacing pipe: length-prefixed texts (NETDUO_puttext). A read polls
+// the link meanwhile.
 bool get(int fd, std::string* text) {
   pollfd pf{fd, POLLIN, 0};
   if (!until("the pipe", [&pf] { return poll(&pf, 1, 0) > 0; })) return false;
-  std::uint32_t n = 0;
-  if (!readall(fd, &n, sizeof n) || n > 65536) return false;
-  text->assign(n, '\0');
-  return readall(fd, text->data(), n);
+  return NETDUO_gettext(fd, text);
 }
 
 // The same teams on both machines: names, abbreviations, a lineup of roster
@@ -214,7 +198,7 @@ int host(int topeer, int frompeer) {
   std::string answer;
   for (const Step& s : script()) {
     s.run();
-    if (!put(topeer, std::string(s.what) + "\n" + picture()) || !get(frompeer, &answer)) return 3;
+    if (!NETDUO_puttext(topeer, std::string(s.what) + "\n" + picture()) || !get(frompeer, &answer)) return 3;
     if (answer != "same") {
       std::fprintf(stderr, "host: after %s the client shows\n%s\n-- the host shows\n%s", s.what, answer.c_str(),
                    picture().c_str());
@@ -225,7 +209,7 @@ int host(int topeer, int frompeer) {
   // A last good message behind them: once the client shows it, it has
   // read every hostile one before it.
   FTXT_sidemarker(1);
-  if (!put(topeer, "hostile\n" + picture()) || !get(frompeer, &answer) || answer != "same") return 3;
+  if (!NETDUO_puttext(topeer, "hostile\n" + picture()) || !get(frompeer, &answer) || answer != "same") return 3;
   // The client's own banner and an answer nobody asked for.
   const std::string before = picture();
   const int seen = diagnostics;
@@ -248,7 +232,7 @@ int client(int topeer, int frompeer) {
       std::fprintf(stderr, "client: %d diagnostics for %zu hostile messages\n", diagnostics - seen, hostile().size());
       return 3;
     }
-    if (!put(topeer, same ? "same" : picture())) return 3;
+    if (!NETDUO_puttext(topeer, same ? "same" : picture())) return 3;
     if (!same) return 3;
   }
   const Bytes banner = {52, 1, 3, 0, 180, 0};

@@ -38,6 +38,7 @@
 #include "tests/support/playart_block.h"
 #include "tests/support/playcall_book.h"
 #include "tests/support/playcall_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/tga.h"
 #include "tools/mkdata/formats/pcallscreens.h"
 #include "tools/mkdata/formats/screenwriters.h"
@@ -622,25 +623,8 @@ class AudiblesOnScreen : public FilesTest {
     ASSERT_NE(bank, PACK_NONE);
     PIC_setbank(bank);
 
-    PIXF_initpalettes();
-    dev::test_reset();
-    appstatus = APP_RUNNING;
-    frameflag = 1;
     frameticks = 1;
-    ASSERT_EQ(REND_init(1), 1);
-    ASSERT_EQ(REND_setmode(DisplayMode{1, 640, 480, 16}), 1);
-    ASSERT_EQ(VIEW_init(&VIEW_defaultconfig), 1);
-    VIEW_setbackground(viewlist, 0, 0, 48);
-    view = VIEW_create(4, 5);
-    VIEW_setorigin(view, 0, 0);
-    VIEW_setsize(view, 640, 480);
-    PRIM_setpass(view->table, 13, PASS_DEPTHWRITE | PASS_CLEARCOLOUR | PASS_CLEARDEPTH, 4);
-    config = frontendconfig;
-    prmInstallClasses(&config);
-    ASSERT_EQ(OBJ_init(&config), 1);
-    prmResetAll();
-    layer = OBJ_createlayer(0, 0, nullptr);
-    VIEW_setlayer(view, layer);
+    ASSERT_NO_FATAL_FAILURE(screentest::screenup(&config, &view, &layer));
     FONT_resetslots();
     font = MKIMG_font(FontStyle{});
     for (int i = 16; i < 32; i++) {  // colour row 1 in yellow
@@ -663,15 +647,7 @@ class AudiblesOnScreen : public FilesTest {
   void TearDown() override {
     resetaudiblematch();
     PART_reset();
-    OBJ_shutdown();
-    prmUnloadPackages();
-    prmResetAll();
-    FONT_freeall();
-    VIEW_shutdown();
-    REND_shutdown();
-    D3D_shutdown();
-    dev::test_reset();
-    PIXF_freepalettes();
+    screentest::screendown();
     PIC_setbank(savedbank);
     if (bank != PACK_NONE) PACK_close(bank);
     PACK_init(0);

@@ -33,6 +33,12 @@
 // in (one bit a mode), so that runs on different presets can be told
 // apart. The golden files do not hold it.
 //
+// The intro's fly-by is told path by path as each one ends: its
+// holding.dat entry, the frame, and whether the script camera reached the
+// path's end step, ran past its last step without one, or was cut short
+// (and by what: the skip button, another camera mode, the intro letting
+// go of it). A path that never flew is told too.
+//
 // Cases: "constant" (every frame 2 ticks) and "recorded" (the list given).
 // --write replaces that case's lines in the file and keeps the other's.
 //
@@ -83,6 +89,7 @@
 #include "core/proc.h"
 #include "core/random.h"
 #include "core/seams/match_seam.h"
+#include "core/seams/matchintro_seam.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/shellmain.h"
 #include "frontend/femain.h"
@@ -92,8 +99,10 @@
 #include "league/roster.h"
 #include "match/betweenplays.h"
 #include "match/camera.h"
+#include "match/cameramodes.h"
 #include "match/game.h"
 #include "match/gamestart.h"
+#include "match/intro.h"
 #include "match/playcall.h"
 #include "match/replay.h"
 #include "match/replayplay.h"
@@ -161,6 +170,79 @@ void hearsound(const char* name, std::span<const std::int32_t> args) {
   std::string line = "sound frame " + std::to_string(run.frame) + ": " + name;
   for (std::int32_t a : args) line += " " + std::to_string(a);
   run.sounds.push_back(std::move(line));
+}
+
+// The intro's fly-by as the harness watches it: the path the match camera
+// is flying (an index of the set, -1 while none is watched) and its bytes,
+// so that a path let go or replaced is told apart from one still flying.
+struct FlyByWatch {
+  bool seen = false;  // the intro's fly-by began
+  int path = -1;
+  int told = 0;       // paths told, in order
+  std::span<const std::uint8_t> script;
+};
+FlyByWatch flyby;
+
+void tellpath(int frame, const std::string& how) {
+  const long entry = introfirstpath + flyby.told;
+  char line[200];
+  std::snprintf(line, sizeof line, "fly-by path %d, entry %ld, frame %d: ", flyby.told + 1, entry, frame);
+  run.story.push_back(line + how);
+  flyby.told++;
+  flyby.path = -1;
+  flyby.script = {};
+}
+
+// How a path the camera still holds ended by itself: at its end step, or
+// past its last step with none. Empty while it is still flying.
+std::string ownend(const GameCamera& c) {
+  if (!(c.flags2 & CAMF2_SCRIPTEND)) return "";
+  const std::span<const std::uint8_t> s = c.script;
+  const std::size_t steps = s.size() < CAM_SCRIPTHEAD ? 0 : (s.size() - CAM_SCRIPTHEAD) / CAM_SCRIPTSTEP;
+  const std::size_t last = static_cast<std::size_t>(c.distance);  // the steps applied
+  char text[160];
+  if (last >= 1 && last <= steps && s[CAM_SCRIPTHEAD + (last - 1) * CAM_SCRIPTSTEP + 1] == 7)
+    std::snprintf(text, sizeof text, "end step reached (step %zu of %zu, script tick %d)", last, steps,
+                  GAME_flightlength(s));
+  else
+    std::snprintf(text, sizeof text, "cut short: no end step, ran past its last step (%zu steps)", steps);
+  return text;
+}
+
+// Called after the frame's state routine (the camera's frame) and after
+// its processes (the intro's phases, which let a path go and start the
+// next): a path that ended in the one is told before the other replaces it.
+void watchflyby(int frame) {
+  const GameCamera& c = matchcamera;
+  if (flyby.told >= INTRO_PATHS) return;
+  if (viewuserword == 2) flyby.seen = true;
+  if (!flyby.seen) return;
+  if (flyby.path < 0 && viewuserword == 2 && intropathcount == flyby.told) {
+    if (c.mode == 10 && c.script.empty() && (c.flags2 & CAMF2_SCRIPTEND)) {
+      tellpath(frame, "not held, or shorter than a script's head: counted as flown");
+      return;
+    }
+    if (c.mode == 10 && !c.script.empty()) {
+      flyby.path = flyby.told;
+      flyby.script = c.script;
+    }
+  }
+  if (flyby.path >= 0) {
+    const bool held = c.script.data() == flyby.script.data() && c.script.size() == flyby.script.size();
+    if (held && c.mode == 10) {
+      const std::string how = ownend(c);
+      if (!how.empty()) tellpath(frame, how);
+      return;
+    }
+    if (introskip) tellpath(frame, "cut short by the skip button");
+    else if (c.mode != 10) tellpath(frame, "cut short: the camera left the script mode for mode " + std::to_string(c.mode));
+    else tellpath(frame, "cut short: the intro let go of it before its end");
+    return;
+  }
+  // The intro ended with paths never flown.
+  if (viewuserword != 2)
+    while (flyby.told < INTRO_PATHS)
+      tellpath(frame, introskip ? "not flown: the intro was skipped" : "not flown: the intro ended first");
 }
 
 std::uint64_t hashmatch() {
@@ -330,6 +412,7 @@ void observe() {
          matchteams[0].score, matchteams[1].score, matchteams[0].timeouts, matchteams[1].timeouts);
   }
   run.ruled = ruled;
+  watchflyby(run.frame);
   const GameCamera& c = matchcamera;
   if (c.mode >= 0 && c.mode < 32) cammodes |= 1u << c.mode;
   for (std::int64_t v : {std::int64_t{c.mode}, std::int64_t{c.focuscode}, std::int64_t{c.pos[0]}, std::int64_t{c.pos[1]},
@@ -420,6 +503,7 @@ void harnessframe() {
   fixedstepunits = static_cast<std::uint32_t>(run.ticks[static_cast<std::size_t>(run.frame) % run.ticks.size()]);
   appmode.current = run.routine;
   run.routine();
+  watchflyby(run.frame + 1);
   // The processes run here rather than after the frame, so that a process
   // that installs the next state routine (the hand-over to the coin toss)
   // is seen by the harness.

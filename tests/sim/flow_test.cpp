@@ -60,6 +60,23 @@ void postlog(const std::vector<Ev>& events) {
   }
 }
 
+// A run by team 0 from 32 units short of the goal line (line to gain on
+// the goal line) that ends in a touchdown, ready for FLOW_ruleplay: the
+// down given (0 is a try), the spot, the line to gain and the play log.
+void flowtouchdownrun(std::int16_t d) {
+  offenseteam = 0;
+  defenseteam = 1;
+  down = d;
+  scrimmagex = 0;
+  scrimmagey = UNITS(768);
+  linetogain = UNITS(800);
+  playflags = PF_RUNPLAY;
+  endzoneflag = -1;
+  measurement = 0;
+  postlog({{EVK_SNAP, 4, 0, 768}, {EVK_SNAPTAKEN, 0x000, 0, 763}, {EVK_HANDOFF, 0x002, 0, 760},
+           {EVK_TOUCHDOWN, 0x002, 0, 800}});
+}
+
 Calls flowcalls(const std::string& prefix) {
   Calls out;
   for (const std::string& s : FLOWSEAM_takecalls())
@@ -760,17 +777,7 @@ TEST_F(Flow, TheFlowsTextsGoIntoTheFieldQueue) {
     FLOW_reset();
     STAT_attach(0);
     STAT_resetdrives();
-    offenseteam = 0;
-    defenseteam = 1;
-    down = static_cast<std::int16_t>(d);
-    scrimmagex = 0;
-    scrimmagey = UNITS(768);
-    linetogain = UNITS(800);
-    playflags = PF_RUNPLAY;
-    endzoneflag = -1;
-    measurement = 0;
-    postlog({{EVK_SNAP, 4, 0, 768}, {EVK_SNAPTAKEN, 0x000, 0, 763}, {EVK_HANDOFF, 0x002, 0, 760},
-             {EVK_TOUCHDOWN, 0x002, 0, 800}});
+    flowtouchdownrun(static_cast<std::int16_t>(d));
     FLOW_ruleplay();
     got = queued();
     if (d == 1) {
@@ -1064,17 +1071,7 @@ TEST_F(Flow, AGameEndingScoreQueuesOnlyTheFinalBoard) {
     STAT_resetdrives();
     matchteams[0].score = matchteams[1].score = 0;
     period = static_cast<std::uint16_t>(c.period);
-    offenseteam = 0;
-    defenseteam = 1;
-    down = 1;
-    scrimmagex = 0;
-    scrimmagey = UNITS(768);
-    linetogain = UNITS(800);
-    playflags = PF_RUNPLAY;
-    endzoneflag = -1;
-    measurement = 0;
-    postlog({{EVK_SNAP, 4, 0, 768}, {EVK_SNAPTAKEN, 0x000, 0, 763}, {EVK_HANDOFF, 0x002, 0, 760},
-             {EVK_TOUCHDOWN, 0x002, 0, 800}});
+    flowtouchdownrun(1);
     FLOW_ruleplay();
     int boards = 0;
     for (int i = 0; i < FTXT_queuecount(); i++)

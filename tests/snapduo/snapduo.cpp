@@ -116,17 +116,6 @@ bool duountil(const char* what, const std::function<bool()>& done, std::uint32_t
   return true;
 }
 
-bool duoreadall(int fd, void* to, std::size_t n) {
-  auto* p = static_cast<char*>(to);
-  while (n > 0) {
-    const ssize_t got = read(fd, p, n);
-    if (got <= 0) return false;
-    p += got;
-    n -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
 // One frame as the host tells it to the client. frame -1 ends the run.
 struct FrameNote {
   std::int32_t frame = 0;
@@ -142,7 +131,7 @@ bool putnote(int fd, const FrameNote& n) { return write(fd, &n, sizeof n) == sta
 bool duoread(int fd, void* to, std::size_t n) {
   pollfd pf{fd, POLLIN, 0};
   if (!duountil("the pipe", [&pf] { return poll(&pf, 1, 0) > 0; }, 30000)) return false;
-  return duoreadall(fd, to, n);
+  return NETDUO_readall(fd, to, n);
 }
 
 FieldPlayer* duoobject(int i) {
@@ -277,7 +266,7 @@ int client(int topeer, int frompeer) {
     // A plain read: what the host sends meanwhile waits in the socket, so
     // that it is taken on this frame's clock, as a running client takes it.
     where = "the host's frame";
-    if (!duoreadall(frompeer, &n, sizeof n)) return 3;
+    if (!NETDUO_readall(frompeer, &n, sizeof n)) return 3;
     if (n.frame < 0) break;
     gameclock = n.clock;
     frameticks = n.ticks;

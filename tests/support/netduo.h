@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,33 @@ inline int NETDUO_join(const NetId& app, bool hosting, int port, int reportfd) {
   const std::string address = "127.0.0.1:" + std::to_string(port);
   const NetAddress* a = NETG_hostaddress(NETG_TCP, address.c_str());
   return a && NETG_joingame(NETG_TCP, 0, "CLIENT", a, "") ? 0 : 2;
+}
+
+// Reads exactly `n` bytes from a pipe, however the pipe splits them; false
+// when the pipe ends or fails first.
+inline bool NETDUO_readall(int fd, void* to, std::size_t n) {
+  auto* p = static_cast<char*>(to);
+  while (n > 0) {
+    const ssize_t got = read(fd, p, n);
+    if (got <= 0) return false;
+    p += got;
+    n -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// A text on a pipe between the two processes: its length (32 bits), then
+// its bytes. The reader refuses a length above `limit` rather than make
+// room for whatever a broken pipe claims.
+inline bool NETDUO_puttext(int fd, const std::string& text) {
+  const std::uint32_t n = static_cast<std::uint32_t>(text.size());
+  return write(fd, &n, sizeof n) == sizeof n && write(fd, text.data(), n) == static_cast<ssize_t>(n);
+}
+inline bool NETDUO_gettext(int fd, std::string* text, std::uint32_t limit = 65536) {
+  std::uint32_t n = 0;
+  if (!NETDUO_readall(fd, &n, sizeof n) || n > limit) return false;
+  text->assign(n, '\0');
+  return NETDUO_readall(fd, text->data(), n);
 }
 
 // One side of the two processes and its pipe ends: `tohost` and `toclient`

@@ -1,14 +1,22 @@
 // The render front on the software 3D device through the Direct3D driver,
-// for tests that read drawn pixels back.
+// for tests that read drawn pixels back: the Screen fixture, and the
+// set-up and tear-down of a test that draws the front end's screen items
+// (screenup, screendown).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "core/appstate.h"
 #include "core/hardware.h"
 #include "platform/device3d/device3d.h"
+#include "render/2d/package.h"
+#include "render/2d/prm.h"
 #include "render/batch.h"
 #include "render/d3d/d3ddriver.h"
+#include "render/images/font.h"
+#include "render/images/palobject.h"
 #include "render/images/picobject.h"
 #include "render/objects.h"
 #include "render/prim.h"
@@ -74,5 +82,47 @@ class Screen {
   View* view = nullptr;
   DisplayLayer* layer = nullptr;
 };
+
+// A test that draws screen items: the palettes, the render front on a
+// 640 x 480 display, one full-screen view whose ordering table clears the
+// frame (pass 13) over the screens' dark blue background, the front end's
+// display objects with the screen items' classes and those `extra`
+// installs, and one layer on the view. `config` must outlive the objects.
+// Call it under ASSERT_NO_FATAL_FAILURE: a failed step ends the set-up.
+inline void screenup(DisplayConfig* config, View** view, DisplayLayer** layer,
+                     std::initializer_list<void (*)(DisplayConfig*)> extra = {}) {
+  PIXF_initpalettes();
+  dev::test_reset();
+  appstatus = APP_RUNNING;
+  frameflag = 1;
+  ASSERT_EQ(REND_init(1), 1);
+  ASSERT_EQ(REND_setmode(DisplayMode{1, 640, 480, 16}), 1);
+  ASSERT_EQ(VIEW_init(&VIEW_defaultconfig), 1);
+  VIEW_setbackground(viewlist, 0, 0, 48);
+  *view = VIEW_create(4, 5);
+  VIEW_setorigin(*view, 0, 0);
+  VIEW_setsize(*view, 640, 480);
+  PRIM_setpass((*view)->table, 13, PASS_DEPTHWRITE | PASS_CLEARCOLOUR | PASS_CLEARDEPTH, 4);
+  *config = frontendconfig;
+  prmInstallClasses(config);
+  for (void (*install)(DisplayConfig*) : extra) install(config);
+  ASSERT_EQ(OBJ_init(config), 1);
+  prmResetAll();
+  *layer = OBJ_createlayer(0, 0, nullptr);
+  VIEW_setlayer(*view, *layer);
+}
+
+// Undoes screenup, with the packages and fonts the test loaded.
+inline void screendown() {
+  OBJ_shutdown();
+  prmUnloadPackages();
+  prmResetAll();
+  FONT_freeall();
+  VIEW_shutdown();
+  REND_shutdown();
+  D3D_shutdown();
+  dev::test_reset();
+  PIXF_freepalettes();
+}
 
 }  // namespace screentest

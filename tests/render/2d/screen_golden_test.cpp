@@ -21,6 +21,7 @@
 #include "render/prim.h"
 #include "render/rend.h"
 #include "render/views.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/tga.h"
 #include "tests/support/virtual_clock.h"
 #include "tools/mkdata/formats/imagewriters.h"
@@ -34,26 +35,7 @@ class ScreenGolden : public VirtualClockTest {
     VirtualClockTest::SetUp();
     heap_ = gmemheap0;
     GMEM_init(&heap_);
-    PIXF_initpalettes();
-    dev::test_reset();
-    appstatus = APP_RUNNING;
-    frameflag = 1;
-    ASSERT_EQ(REND_init(1), 1);
-    ASSERT_EQ(REND_setmode(DisplayMode{1, 640, 480, 16}), 1);
-    ASSERT_EQ(VIEW_init(&VIEW_defaultconfig), 1);
-    VIEW_setbackground(viewlist, 0, 0, 48);
-    view_ = VIEW_create(4, 5);
-    VIEW_setorigin(view_, 0, 0);
-    VIEW_setsize(view_, 640, 480);
-    PRIM_setpass(view_->table, 13, PASS_DEPTHWRITE | PASS_CLEARCOLOUR | PASS_CLEARDEPTH, 4);
-    config_ = frontendconfig;
-    prmInstallClasses(&config_);
-    BOX_installclass(&config_);
-    HOLD_installclass(&config_);
-    ASSERT_EQ(OBJ_init(&config_), 1);
-    prmResetAll();
-    layer_ = OBJ_createlayer(0, 0, nullptr);
-    VIEW_setlayer(view_, layer_);
+    ASSERT_NO_FATAL_FAILURE(screentest::screenup(&config_, &view_, &layer_, {BOX_installclass, HOLD_installclass}));
     // A white font whose colour rows 1 and 2 are yellow and orange.
     FONT_resetslots();
     font_ = MKIMG_font(FontStyle{});
@@ -70,15 +52,7 @@ class ScreenGolden : public VirtualClockTest {
     ASSERT_EQ(prmUsePackage(false, front_), 1);
   }
   void TearDown() override {
-    OBJ_shutdown();
-    prmUnloadPackages();
-    prmResetAll();
-    FONT_freeall();
-    VIEW_shutdown();
-    REND_shutdown();
-    D3D_shutdown();
-    dev::test_reset();
-    PIXF_freepalettes();
+    screentest::screendown();
     GMEM_shutdown();
     appstatus = APP_STARTING;
     VirtualClockTest::TearDown();

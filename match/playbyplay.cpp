@@ -683,8 +683,10 @@ void FTXT_callroutine(FieldTextMessage& m) {
       if (NETG_ishost(1)) FTXT_sendmessage(5, 0, 0, 0, {});
       // The board of the last scoring drive (nothing when the drive holds
       // no score); the message holds the queue for its ticks either way.
+      // A shown board has set the current message with its own mark
+      // (match/scoresummary.h); setting it again would take that mark.
       GAME_scoringsummary();
-      FTXT_setcurrent(1);
+      if (!FTXT_getcurrent()) FTXT_setcurrent(1);
       break;
     case FieldRoutine::GameLeaders:
       if (NETG_ishost(1)) FTXT_sendmessage(6, 0, 0, 0, {});

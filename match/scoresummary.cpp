@@ -47,6 +47,9 @@ std::int32_t summarytimer = 0;
 
 namespace {
 
+// The current-message mark the board's hold was set with (FTXT_currentmark).
+std::uint32_t summarymark = 0;
+
 bool practice() { return FE_gamemode == FEMODE_PRACTICE; }
 
 void setline(int line, const std::string& text) {
@@ -207,6 +210,7 @@ void GAME_scoringsummary() {
     STAT_redzoneresult();
   }
   nextplay();
+  summarymark = FTXT_currentmark();
 }
 
 void GAME_summarytimer(Process*) {
@@ -220,7 +224,9 @@ void GAME_closesummary() {
   FTXT_cleartext(summaryid);
   summaryid = -1;
   PROC_removefn(GAME_summarytimer);
-  FTXT_setcurrent(0);
+  // The board ends its own hold only: once the flow has ended it and a
+  // later message holds the queue, that message keeps it.
+  if (FTXT_currentmark() == summarymark) FTXT_setcurrent(0);
 }
 
 void GAME_scorereplay(const std::uint8_t* message) {
@@ -299,4 +305,5 @@ void GAME_summaryreset() {
   for (const char*& t : summarytable) t = nullptr;
   summaryid = -1;
   summarytimer = 0;
+  summarymark = 0;
 }

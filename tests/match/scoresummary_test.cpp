@@ -23,6 +23,7 @@
 #include "match/banners.h"
 #include "match/fieldtext.h"
 #include "match/gaud.h"
+#include "match/betweenplays.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
 #include "tests/support/cue_heard.h"
@@ -199,6 +200,70 @@ TEST_F(ScoringSummary, ShownTimedAndClosed) {
   EXPECT_EQ(summaryid, -1);
   EXPECT_EQ(std::string(summarylines[SUMLINE_SENTENCE]), "RUN BY SMITH FOR 3 YARDS.");
   EXPECT_EQ(PROC_find(GAME_summarytimer), nullptr);
+}
+
+// The board's timer ends its own hold of the queue only. The flow between
+// plays ends the hold after the message's wait (240 ticks for the board)
+// and runs the next message; the board's timer (a process of period 1,
+// which runs every second tick, its counter growing by 2) runs out some
+// 240 ticks later, while that message may still hold the queue. Frames of
+// two ticks, as in a whole match.
+TEST_F(ScoringSummary, TheBoardsEndKeepsALaterMessagesHold) {
+  const std::uint32_t savedticks = frameticks;
+  frameticks = 2;
+  const struct {
+    const char* what;
+    bool flowended;  // the flow ended the hold before the board's timer
+    bool next;       // and a later message was waiting
+    bool pausemenu;  // the board is closed by the pause menu, not its timer
+    int current;     // the current-message word after the board closed
+  } cases[] = {
+      {"the board's own hold ends with it", false, false, false, 0},
+      {"a later message keeps its hold", true, true, false, 1},
+      {"the flow ended the hold, nothing followed", true, false, false, 0},
+      {"the pause menu's close keeps a later hold too", true, true, true, 1},
+      {"the pause menu's close ends the board's own hold", false, false, true, 0},
+  };
+  for (const auto& c : cases) {
+    STAT_resetdrives();
+    FTXT_resetqueue();
+    drive(100, {{PSK_RUSH, 3}}, DRK_RUSHTD, 3, 0, STAT_NOBODY, 50);
+    FieldTextMessage board;
+    board.routine = FieldRoutine::ScoringSummary;
+    board.done = SUMMARY_TIMERLIMIT / 2;
+    ASSERT_TRUE(FTXT_queuemessage(board));
+    if (c.next) {
+      FieldTextMessage later;
+      later.routine = FieldRoutine::Pause;
+      ASSERT_TRUE(FTXT_queuemessage(later));
+    }
+    GAME_startfieldmessage();
+    ASSERT_NE(summaryid, -1) << c.what;
+    ASSERT_EQ(FTXT_getcurrent(), 1) << c.what;
+    // 119 frames of two ticks: the flow's wait is over, the board still up.
+    for (int f = 0; f < 119; f++) {
+      PROC_tick();
+      PROC_run();
+    }
+    ASSERT_NE(summaryid, -1) << c.what;
+    if (c.flowended) {
+      FTXT_setcurrent(0);
+      GAME_startfieldmessage();
+      EXPECT_EQ(FTXT_getcurrent(), c.next ? 1 : 0) << c.what;
+    }
+    if (c.pausemenu) {
+      GAME_closesummary();
+    } else {
+      for (int f = 0; f < 200 && summaryid != -1; f++) {
+        PROC_tick();
+        PROC_run();
+      }
+    }
+    EXPECT_EQ(summaryid, -1) << c.what;
+    EXPECT_EQ(FTXT_getcurrent(), c.current) << c.what;
+    FTXT_setcurrent(0);
+  }
+  frameticks = savedticks;
 }
 
 // The final whistle's message (match/fieldtext.h's ScoringSummary, 54/5)

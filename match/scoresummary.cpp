@@ -63,9 +63,11 @@ void resetlines() {
   }
 }
 
-std::string playername(int team, int code) {
+// A drive's player code is the roster slot with the player's team in bit 7
+// (a defender who scores is of the other team than the drive's).
+std::string playername(int code) {
   if (code == STAT_NOBODY) return " ";
-  const PlayerRecord* p = ROSTER_playerrec(team, code);
+  const PlayerRecord* p = ROSTER_playerrec((code >> 7) & 1, code & 0x7F);
   return p ? std::string(REC_text(p->name)) : std::string(" ");
 }
 
@@ -88,8 +90,8 @@ void sentence(const DriveRecord& d) {
       work[n - 1] = '\0';
     }
   }
-  const std::string a = playername(d.team & 1, d.player1);
-  const std::string b = playername(d.team & 1, d.player2);
+  const std::string a = playername(d.player1);
+  const std::string b = playername(d.player2);
   const std::string c = std::to_string(yards);
   const char* args[4] = {nullptr, a.c_str(), b.c_str(), c.c_str()};
   PrmText lines[4] = {3, 0, 0, 0};

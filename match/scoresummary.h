@@ -19,7 +19,10 @@
 //   the interception's sentence is longer than the 38 characters an edit
 //   at a fixed place would reach, and the field goal's ends in its
 //   scorer, which such an edit would cut.
-// - A player code past the team's roster gives a blank name.
+// - The sentence's names come from the drive's player codes, roster slots
+//   with the player's team in bit 7 (as the replay reads them): a scorer of
+//   team 1, or a defender who scores, is named from his own team's roster.
+//   A player code past the team's roster gives a blank name.
 // - The scoring replay is queued by the ruling of a touchdown or a field
 //   goal (not of a try, and not while a penalty holds the ruling), ahead of
 //   the play's sentence, on the machine that simulates. Its arguments come

@@ -48,7 +48,8 @@ class ScoringSummary : public ::testing::Test {
     savedquarter_ = quarterlength;
     savedchange_ = possessionchange;
     savedmode_ = FE_gamemode;
-    for (int s = 0; s < 2; s++) savedrecords_[s] = matchteams[0].records[static_cast<std::size_t>(s)];
+    for (int t = 0; t < 2; t++)
+      for (int s = 0; s < 2; s++) savedrecords_[t][s] = matchteams[t].records[static_cast<std::size_t>(s)];
     for (int t = 0; t < 2; t++) savedseats_[t] = matchteams[t].seat;
     SIM_resetplaystate();
     STAT_resetdrives();
@@ -59,6 +60,8 @@ class ScoringSummary : public ::testing::Test {
     quarterlength = 300;
     std::snprintf(matchteams[0].records[0].name.data(), 13, "SMITH");
     std::snprintf(matchteams[0].records[1].name.data(), 13, "JONES");
+    std::snprintf(matchteams[1].records[0].name.data(), 13, "BROWN");
+    std::snprintf(matchteams[1].records[1].name.data(), 13, "GREEN");
     FTXT_init(nullptr);
   }
   void TearDown() override {
@@ -73,7 +76,8 @@ class ScoringSummary : public ::testing::Test {
     quarterlength = savedquarter_;
     possessionchange = savedchange_;
     FE_gamemode = savedmode_;
-    for (int s = 0; s < 2; s++) matchteams[0].records[static_cast<std::size_t>(s)] = savedrecords_[s];
+    for (int t = 0; t < 2; t++)
+      for (int s = 0; s < 2; s++) matchteams[t].records[static_cast<std::size_t>(s)] = savedrecords_[t][s];
     for (int t = 0; t < 2; t++) matchteams[t].seat = savedseats_[t];
     FTXT_resetqueue();
     PROC_shutdown();
@@ -100,7 +104,7 @@ class ScoringSummary : public ::testing::Test {
   std::vector<std::string> lines() const { return std::vector<std::string>(summarylines, summarylines + SUMMARY_LINES); }
 
   std::uint16_t savedquarter_ = 0, savedmode_ = 0, savedchange_ = 0;
-  PlayerRecord savedrecords_[2];
+  PlayerRecord savedrecords_[2][2];
   std::array<std::uint16_t, FIELD_PLAYERS> savedseats_[2];
 };
 
@@ -133,6 +137,12 @@ TEST_F(ScoringSummary, SentenceAndDriveLines) {
        {"1", "2 YARDS", "1 RUN FOR 2 YARDS", _, _, ":20", _, _, _}},
       {"a blocked punt recovered names the scorer only", {}, DRK_BLOCKEDPUNTTD, 5, 1, STAT_NOBODY, 100, 95,
        {"0", "5 YARDS", _, _, _, ":05", "PUNT BLOCK RECOVERED BY JONES.", _, _}},
+      // Codes carry the player's team in bit 7: a defender of team 1 who
+      // scores on team 0's drive is named from team 1's roster.
+      {"a fumble returned by the other team's player", {}, DRK_FUMBLETD, 70, 0x80, STAT_NOBODY, 100, 89,
+       {"0", "70 YARDS", _, _, _, ":11", "FUMBLE RECOVERED BY BROWN FOR 70 YARDS.", _, _}},
+      {"both players of team 1", {{PSK_PASS, 12}}, DRK_PASSTD, 12, 0x81, 0x80, 100, 90,
+       {"1", "12 YARDS", "1 PASS FOR 12 YARDS", _, _, ":10", "PASS BY BROWN TO GREEN FOR 12 YARDS.", _, _}},
   };
   for (const C& c : cases) {
     STAT_resetdrives();

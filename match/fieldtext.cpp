@@ -42,6 +42,8 @@ std::array<TextSlot, FTXT_SLOTCOUNT> slots;
 std::array<FieldTextMessage, FTXT_QUEUECAPACITY> queue;
 std::uint16_t queuecount = 0;
 std::uint16_t current = 0;
+// Changes each time the current-message word is set (FTXT_currentmark).
+std::uint32_t currentmark = 0;
 
 int timerstate = TIMER_OFF;
 std::uint32_t timerticks = 0;
@@ -280,7 +282,11 @@ void FTXT_closeupmessage(int ticks) {
   FTXT_queuemessage(m);
 }
 
-void FTXT_setcurrent(int message) { current = static_cast<std::uint16_t>(message); }
+void FTXT_setcurrent(int message) {
+  current = static_cast<std::uint16_t>(message);
+  currentmark++;
+}
+std::uint32_t FTXT_currentmark() { return currentmark; }
 int FTXT_getcurrent() { return current; }
 
 // ---- Timer ------------------------------------------------------------------------

@@ -180,6 +180,12 @@ int FTXT_runnextmessage();
 void FTXT_closeupmessage(int ticks);
 void FTXT_setcurrent(int message);
 int FTXT_getcurrent();
+// A mark that changes every time the current-message word is set. Whoever
+// sets the word for a text that closes on its own clock later (the
+// scoring summary's board) takes the mark, and clears the word then only
+// while the mark is still its own: in between the flow may have ended the
+// hold and the next message taken the word, whose hold it must not end.
+std::uint32_t FTXT_currentmark();
 
 // ---- Timer ------------------------------------------------------------------------
 enum TimerState { TIMER_OFF = 0, TIMER_COUNTING = 1, TIMER_STOPPED = 2 };

@@ -6,6 +6,7 @@
 #include "core/seams/fieldtext_seam.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
+#include "core/seams/season_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "league/alltime.h"
@@ -599,8 +600,21 @@ void FTXT_namecue(const FieldPlayer* player) {
   GameState& g = matchteams[player->team].state[static_cast<std::size_t>(roster)];
   if (g.namecalled) return;
   if (SYS_randrange(100) >= 40) return;
-  // The announcer's own list skips a sample already used this season.
-  CUE_dispatch(2, 44, r->namesample + static_cast<std::int32_t>(SYS_randrange(r->namesamples)));
+  const std::int32_t first = r->namesample;
+  std::int32_t sample = 0;
+  if (SEAS_seasongame()) {
+    // A season does not repeat a player's name sample: the pick is among
+    // those not said yet this season.
+    std::vector<std::int32_t> unsaid;
+    for (std::int32_t i = 0; i < r->namesamples; i++)
+      if (!SEAS_namesaid(first + i)) unsaid.push_back(first + i);
+    if (unsaid.empty()) return;
+    sample = unsaid[SYS_randrange(static_cast<std::uint32_t>(unsaid.size()))];
+    SEAS_marknamesaid(sample);
+  } else {
+    sample = first + static_cast<std::int32_t>(SYS_randrange(r->namesamples));
+  }
+  CUE_dispatch(2, 44, sample);
   g.namecalled = 1;
 }
 
@@ -669,8 +683,10 @@ void FTXT_callroutine(FieldTextMessage& m) {
       if (NETG_ishost(1)) FTXT_sendmessage(5, 0, 0, 0, {});
       // The board of the last scoring drive (nothing when the drive holds
       // no score); the message holds the queue for its ticks either way.
+      // A shown board has set the current message with its own mark
+      // (match/scoresummary.h); setting it again would take that mark.
       GAME_scoringsummary();
-      FTXT_setcurrent(1);
+      if (!FTXT_getcurrent()) FTXT_setcurrent(1);
       break;
     case FieldRoutine::GameLeaders:
       if (NETG_ishost(1)) FTXT_sendmessage(6, 0, 0, 0, {});

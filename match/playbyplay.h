@@ -33,6 +33,11 @@
 //   when he no longer celebrates it is done at once.
 // - The name cue draws its four-in-ten chance only for a player with name
 //   samples who was not yet named, then the sample.
+// - In a season game the name cue picks among the player's samples not yet
+//   said this season (the season's record, SEAS_namesaid) and records the
+//   one it says; a player whose samples were all said is not named (he
+//   stays unnamed for the match, and the pick draws nothing). Outside a
+//   season game every sample may be picked, and nothing is recorded.
 #pragma once
 
 #include <array>
@@ -140,7 +145,8 @@ FieldPlayer* FTXT_keyplayer(const PlayEvent& event, const PlayContext& context);
 // The first field player whose running command is the celebration (51).
 FieldPlayer* FTXT_celebratingplayer();
 // Four times in ten the announcer names a player who was not yet named in
-// this match and whose record carries name samples; he is marked named.
+// this match and whose record carries name samples; he is marked named. In
+// a season game the samples already said this season are skipped.
 void FTXT_namecue(const FieldPlayer* player);
 // A celebrating player's messages: the key-player camera (on whoever
 // celebrates) and his state mark, which holds the queue until his

@@ -47,6 +47,9 @@ std::int32_t summarytimer = 0;
 
 namespace {
 
+// The current-message mark the board's hold was set with (FTXT_currentmark).
+std::uint32_t summarymark = 0;
+
 bool practice() { return FE_gamemode == FEMODE_PRACTICE; }
 
 void setline(int line, const std::string& text) {
@@ -60,9 +63,11 @@ void resetlines() {
   }
 }
 
-std::string playername(int team, int code) {
+// A drive's player code is the roster slot with the player's team in bit 7
+// (a defender who scores is of the other team than the drive's).
+std::string playername(int code) {
   if (code == STAT_NOBODY) return " ";
-  const PlayerRecord* p = ROSTER_playerrec(team, code);
+  const PlayerRecord* p = ROSTER_playerrec((code >> 7) & 1, code & 0x7F);
   return p ? std::string(REC_text(p->name)) : std::string(" ");
 }
 
@@ -85,8 +90,8 @@ void sentence(const DriveRecord& d) {
       work[n - 1] = '\0';
     }
   }
-  const std::string a = playername(d.team & 1, d.player1);
-  const std::string b = playername(d.team & 1, d.player2);
+  const std::string a = playername(d.player1);
+  const std::string b = playername(d.player2);
   const std::string c = std::to_string(yards);
   const char* args[4] = {nullptr, a.c_str(), b.c_str(), c.c_str()};
   PrmText lines[4] = {3, 0, 0, 0};
@@ -207,6 +212,7 @@ void GAME_scoringsummary() {
     STAT_redzoneresult();
   }
   nextplay();
+  summarymark = FTXT_currentmark();
 }
 
 void GAME_summarytimer(Process*) {
@@ -220,7 +226,9 @@ void GAME_closesummary() {
   FTXT_cleartext(summaryid);
   summaryid = -1;
   PROC_removefn(GAME_summarytimer);
-  FTXT_setcurrent(0);
+  // The board ends its own hold only: once the flow has ended it and a
+  // later message holds the queue, that message keeps it.
+  if (FTXT_currentmark() == summarymark) FTXT_setcurrent(0);
 }
 
 void GAME_scorereplay(const std::uint8_t* message) {
@@ -299,4 +307,5 @@ void GAME_summaryreset() {
   for (const char*& t : summarytable) t = nullptr;
   summaryid = -1;
   summarytimer = 0;
+  summarymark = 0;
 }

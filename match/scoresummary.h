@@ -19,7 +19,10 @@
 //   the interception's sentence is longer than the 38 characters an edit
 //   at a fixed place would reach, and the field goal's ends in its
 //   scorer, which such an edit would cut.
-// - A player code past the team's roster gives a blank name.
+// - The sentence's names come from the drive's player codes, roster slots
+//   with the player's team in bit 7 (as the replay reads them): a scorer of
+//   team 1, or a defender who scores, is named from his own team's roster.
+//   A player code past the team's roster gives a blank name.
 // - The scoring replay is queued by the ruling of a touchdown or a field
 //   goal (not of a try, and not while a penalty holds the ruling), ahead of
 //   the play's sentence, on the machine that simulates. Its arguments come
@@ -33,6 +36,15 @@
 //   the field any more gives slot 255, and the replay follows the ball.
 //   A safety is a score too: its replay follows the tackler (the tackle's
 //   highlight 19), or the ball when the play ended without a tackle.
+// - The board holds the queue (current message 1) from its showing. Its
+//   close (its timer, the pause menu, the match's end, a client's play
+//   call) ends that hold only while the current-message word still holds
+//   the mark the board set it with (FTXT_currentmark): the flow between
+//   plays ends the hold after the message's wait, and the message it runs
+//   next must keep the queue held until its own end. (Clearing the word
+//   unconditionally cut that message short: the board's timer runs out
+//   some 240 ticks after the flow's wait of 240 ticks, while the messages
+//   queued behind the board run.)
 #pragma once
 
 #include <cstdint>
@@ -55,6 +67,7 @@ extern std::int32_t summarytimer;   // the timer process's counter
 const char* GAME_summarytemplate(int kind);
 
 void GAME_scoringsummary();
+// Closes a shown board and its timer; see above for the current message.
 void GAME_closesummary();
 // The replay handler; the message holds its three arguments (a byte, a u16
 // LE and a byte) from byte 0.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/seams/savedgame_seam.h"
+#include "core/seams/season_seam.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "core/shelllog.h"
@@ -43,7 +44,10 @@ void SEAS_advanceweek() { note("SEAS_advanceweek"); }
 void SEAS_simweek() { note("SEAS_simweek"); }
 void SEAS_open(int) { note("SEAS_open"); }
 void SEAS_close() { note("SEAS_close"); }
-void SEAS_newseason() { note("SEAS_newseason"); }
+void SEAS_newseason() {
+  note("SEAS_newseason");
+  SEAS_clearnamessaid();
+}
 void FANT_useteams() { note("FANT_useteams"); }
 void FANT_resume() { note("FANT_resume"); }
 void FANT_allteams() { note("FANT_allteams"); }

@@ -1,5 +1,7 @@
 #include "core/seams/season_seam.h"
 
+#include <set>
+
 #include "core/save/bram.h"
 #include "core/seams/stats_seam.h"
 
@@ -13,7 +15,12 @@ std::uint8_t TOURN_resumeflags[2] = {0, 0};
 namespace {
 int saves = 0;
 int loads = 0;
+std::set<int> namessaid;
 }  // namespace
+
+bool SEAS_namesaid(int sample) { return namessaid.count(sample) != 0; }
+void SEAS_marknamesaid(int sample) { namessaid.insert(sample); }
+void SEAS_clearnamessaid() { namessaid.clear(); }
 
 int SEAS_inseason() { return seasonmagic == SEAS_SEASONMAGIC ? 1 : 0; }
 int SEAS_intourney() { return tourneymagic == SEAS_TOURNEYMAGIC ? 1 : 0; }
@@ -80,6 +87,7 @@ void SEASSEAM_reset() {
   tournround = 0;
   TOURN_resumeflags[0] = TOURN_resumeflags[1] = 0;
   saves = loads = 0;
+  namessaid.clear();
 }
 int SEASSEAM_saves() { return saves; }
 int SEASSEAM_loads() { return loads; }

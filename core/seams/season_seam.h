@@ -35,6 +35,17 @@ void SEAS_clearmarkers();
 void SEAS_save(int slot);
 void SEAS_load(int slot);
 
+// The name samples of players the announcer has said in this season's
+// games (sample values as the cue takes them: the record's first sample
+// plus the pick). A season game's player-name cue skips them, so a player
+// is not named with the same sample twice in one season. The record
+// belongs to the season; a new season (SEAS_newseason) starts it empty.
+// The stand-in keeps it in memory only: it is not yet written with the
+// season's store.
+bool SEAS_namesaid(int sample);
+void SEAS_marknamesaid(int sample);
+void SEAS_clearnamessaid();
+
 // The current tournament round, from 0.
 int TOURN_round();
 extern std::uint8_t tournround;
@@ -42,7 +53,8 @@ extern std::uint8_t tournround;
 // continued; both become 1 after a tournament file is loaded.
 extern std::uint8_t TOURN_resumeflags[2];
 
-// Tests: everything back to no league mode; calls counted.
+// Tests: everything back to no league mode (and no name said); calls
+// counted.
 void SEASSEAM_reset();
 int SEASSEAM_saves();
 int SEASSEAM_loads();

@@ -17,6 +17,8 @@
 #include "core/gameclock.h"
 #include "core/random.h"
 #include "core/seams/fieldtext_seam.h"
+#include "core/seams/frontshell_seam.h"
+#include "core/seams/season_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
@@ -70,6 +72,7 @@ class FieldText : public ::testing::Test {
     FTXT_exit();
     FTXTSEAM_reset();
     SIMSEAM_takecalls();
+    SEASSEAM_reset();
     saved_->restore();
   }
 
@@ -1057,6 +1060,73 @@ TEST_F(FieldText, KeyPlayerIsNamedOnceFourTimesInTen) {
   SYS_scriptrandrange({});
   EXPECT_EQ(announcer.take(), (std::vector<std::string>{"play 1437"}));
   EXPECT_EQ(g.namecalled, 1);
+}
+
+// A season does not repeat a player's name sample: in a season game the
+// pick is among the samples not said yet this season, and the one said is
+// recorded; the record lasts from match to match and a new season empties
+// it. Outside a season game the record is neither read nor written.
+TEST_F(FieldText, SeasonGamesSkipNameSamplesSaidThisSeason) {
+  FieldPlayer* p = player(0, 1, "NAMED");
+  PlayerRecord& r = matchteams[0].records[21];
+  GameState& g = matchteams[0].state[21];
+  r.namesample = 101;  // values 101-103 (samples 1436-1438)
+  r.namesamples = 3;
+  const struct {
+    bool season;
+    std::vector<int> said;               // already said this season
+    std::vector<std::uint32_t> draws;    // the chance (of 100), then the pick
+    std::vector<std::string> heard;
+    std::vector<int> saidafter;
+  } cases[] = {
+      {false, {102}, {0, 1}, {"play 1437"}, {102}},           // outside a season: any sample, none recorded
+      {true, {}, {0, 1}, {"play 1437"}, {102}},               // second of three
+      {true, {102}, {0, 1}, {"play 1438"}, {102, 103}},       // second of the two left
+      {true, {101, 102}, {0, 0}, {"play 1438"}, {101, 102, 103}},
+      {true, {103}, {0, 0}, {"play 1436"}, {101, 103}},
+      {true, {101, 102, 103}, {0, 0}, {}, {101, 102, 103}},  // all said: not named
+      {true, {}, {40, 0}, {}, {}},                            // the chance fails: nothing said
+  };
+  for (const auto& c : cases) {
+    SEASSEAM_reset();
+    FTXTSEAM_answers().seasongame = c.season;
+    for (int v : c.said) SEAS_marknamesaid(v);
+    g.namecalled = 0;
+    cueheard::CueHeard announcer;
+    SYS_scriptrandrange(c.draws);
+    FTXT_namecue(p);
+    SYS_scriptrandrange({});
+    EXPECT_EQ(announcer.take(), c.heard) << c.season << " " << c.said.size();
+    EXPECT_EQ(g.namecalled, c.heard.empty() ? 0 : 1) << c.season << " " << c.said.size();
+    std::vector<int> after;
+    for (int v = 100; v <= 104; v++)
+      if (SEAS_namesaid(v)) after.push_back(v);
+    EXPECT_EQ(after, c.saidafter) << c.season << " " << c.said.size();
+  }
+  // The record outlives the match; a new season empties it.
+  SEASSEAM_reset();
+  FTXTSEAM_answers().seasongame = true;
+  SEAS_marknamesaid(101);
+  SEAS_marknamesaid(102);
+  FTXT_exit();
+  FTXT_init(nullptr);
+  g.namecalled = 0;
+  {
+    cueheard::CueHeard announcer;
+    SYS_scriptrandrange({0, 0});
+    FTXT_namecue(p);
+    SYS_scriptrandrange({});
+    EXPECT_EQ(announcer.take(), (std::vector<std::string>{"play 1438"})) << "the next match of the season";
+  }
+  SEAS_newseason();
+  FSSEAM_reset();
+  for (int v = 101; v <= 103; v++) EXPECT_FALSE(SEAS_namesaid(v)) << v;
+  g.namecalled = 0;
+  cueheard::CueHeard announcer;
+  SYS_scriptrandrange({0, 0});
+  FTXT_namecue(p);
+  SYS_scriptrandrange({});
+  EXPECT_EQ(announcer.take(), (std::vector<std::string>{"play 1436"})) << "a new season";
 }
 
 TEST_F(FieldText, CelebrationQueuesTheCameraThenHisState) {

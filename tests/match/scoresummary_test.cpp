@@ -23,6 +23,7 @@
 #include "match/banners.h"
 #include "match/fieldtext.h"
 #include "match/gaud.h"
+#include "match/betweenplays.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
 #include "tests/support/cue_heard.h"
@@ -47,7 +48,8 @@ class ScoringSummary : public ::testing::Test {
     savedquarter_ = quarterlength;
     savedchange_ = possessionchange;
     savedmode_ = FE_gamemode;
-    for (int s = 0; s < 2; s++) savedrecords_[s] = matchteams[0].records[static_cast<std::size_t>(s)];
+    for (int t = 0; t < 2; t++)
+      for (int s = 0; s < 2; s++) savedrecords_[t][s] = matchteams[t].records[static_cast<std::size_t>(s)];
     for (int t = 0; t < 2; t++) savedseats_[t] = matchteams[t].seat;
     SIM_resetplaystate();
     STAT_resetdrives();
@@ -58,6 +60,8 @@ class ScoringSummary : public ::testing::Test {
     quarterlength = 300;
     std::snprintf(matchteams[0].records[0].name.data(), 13, "SMITH");
     std::snprintf(matchteams[0].records[1].name.data(), 13, "JONES");
+    std::snprintf(matchteams[1].records[0].name.data(), 13, "BROWN");
+    std::snprintf(matchteams[1].records[1].name.data(), 13, "GREEN");
     FTXT_init(nullptr);
   }
   void TearDown() override {
@@ -72,7 +76,8 @@ class ScoringSummary : public ::testing::Test {
     quarterlength = savedquarter_;
     possessionchange = savedchange_;
     FE_gamemode = savedmode_;
-    for (int s = 0; s < 2; s++) matchteams[0].records[static_cast<std::size_t>(s)] = savedrecords_[s];
+    for (int t = 0; t < 2; t++)
+      for (int s = 0; s < 2; s++) matchteams[t].records[static_cast<std::size_t>(s)] = savedrecords_[t][s];
     for (int t = 0; t < 2; t++) matchteams[t].seat = savedseats_[t];
     FTXT_resetqueue();
     PROC_shutdown();
@@ -99,7 +104,7 @@ class ScoringSummary : public ::testing::Test {
   std::vector<std::string> lines() const { return std::vector<std::string>(summarylines, summarylines + SUMMARY_LINES); }
 
   std::uint16_t savedquarter_ = 0, savedmode_ = 0, savedchange_ = 0;
-  PlayerRecord savedrecords_[2];
+  PlayerRecord savedrecords_[2][2];
   std::array<std::uint16_t, FIELD_PLAYERS> savedseats_[2];
 };
 
@@ -132,6 +137,12 @@ TEST_F(ScoringSummary, SentenceAndDriveLines) {
        {"1", "2 YARDS", "1 RUN FOR 2 YARDS", _, _, ":20", _, _, _}},
       {"a blocked punt recovered names the scorer only", {}, DRK_BLOCKEDPUNTTD, 5, 1, STAT_NOBODY, 100, 95,
        {"0", "5 YARDS", _, _, _, ":05", "PUNT BLOCK RECOVERED BY JONES.", _, _}},
+      // Codes carry the player's team in bit 7: a defender of team 1 who
+      // scores on team 0's drive is named from team 1's roster.
+      {"a fumble returned by the other team's player", {}, DRK_FUMBLETD, 70, 0x80, STAT_NOBODY, 100, 89,
+       {"0", "70 YARDS", _, _, _, ":11", "FUMBLE RECOVERED BY BROWN FOR 70 YARDS.", _, _}},
+      {"both players of team 1", {{PSK_PASS, 12}}, DRK_PASSTD, 12, 0x81, 0x80, 100, 90,
+       {"1", "12 YARDS", "1 PASS FOR 12 YARDS", _, _, ":10", "PASS BY BROWN TO GREEN FOR 12 YARDS.", _, _}},
   };
   for (const C& c : cases) {
     STAT_resetdrives();
@@ -199,6 +210,70 @@ TEST_F(ScoringSummary, ShownTimedAndClosed) {
   EXPECT_EQ(summaryid, -1);
   EXPECT_EQ(std::string(summarylines[SUMLINE_SENTENCE]), "RUN BY SMITH FOR 3 YARDS.");
   EXPECT_EQ(PROC_find(GAME_summarytimer), nullptr);
+}
+
+// The board's timer ends its own hold of the queue only. The flow between
+// plays ends the hold after the message's wait (240 ticks for the board)
+// and runs the next message; the board's timer (a process of period 1,
+// which runs every second tick, its counter growing by 2) runs out some
+// 240 ticks later, while that message may still hold the queue. Frames of
+// two ticks, as in a whole match.
+TEST_F(ScoringSummary, TheBoardsEndKeepsALaterMessagesHold) {
+  const std::uint32_t savedticks = frameticks;
+  frameticks = 2;
+  const struct {
+    const char* what;
+    bool flowended;  // the flow ended the hold before the board's timer
+    bool next;       // and a later message was waiting
+    bool pausemenu;  // the board is closed by the pause menu, not its timer
+    int current;     // the current-message word after the board closed
+  } cases[] = {
+      {"the board's own hold ends with it", false, false, false, 0},
+      {"a later message keeps its hold", true, true, false, 1},
+      {"the flow ended the hold, nothing followed", true, false, false, 0},
+      {"the pause menu's close keeps a later hold too", true, true, true, 1},
+      {"the pause menu's close ends the board's own hold", false, false, true, 0},
+  };
+  for (const auto& c : cases) {
+    STAT_resetdrives();
+    FTXT_resetqueue();
+    drive(100, {{PSK_RUSH, 3}}, DRK_RUSHTD, 3, 0, STAT_NOBODY, 50);
+    FieldTextMessage board;
+    board.routine = FieldRoutine::ScoringSummary;
+    board.done = SUMMARY_TIMERLIMIT / 2;
+    ASSERT_TRUE(FTXT_queuemessage(board));
+    if (c.next) {
+      FieldTextMessage later;
+      later.routine = FieldRoutine::Pause;
+      ASSERT_TRUE(FTXT_queuemessage(later));
+    }
+    GAME_startfieldmessage();
+    ASSERT_NE(summaryid, -1) << c.what;
+    ASSERT_EQ(FTXT_getcurrent(), 1) << c.what;
+    // 119 frames of two ticks: the flow's wait is over, the board still up.
+    for (int f = 0; f < 119; f++) {
+      PROC_tick();
+      PROC_run();
+    }
+    ASSERT_NE(summaryid, -1) << c.what;
+    if (c.flowended) {
+      FTXT_setcurrent(0);
+      GAME_startfieldmessage();
+      EXPECT_EQ(FTXT_getcurrent(), c.next ? 1 : 0) << c.what;
+    }
+    if (c.pausemenu) {
+      GAME_closesummary();
+    } else {
+      for (int f = 0; f < 200 && summaryid != -1; f++) {
+        PROC_tick();
+        PROC_run();
+      }
+    }
+    EXPECT_EQ(summaryid, -1) << c.what;
+    EXPECT_EQ(FTXT_getcurrent(), c.current) << c.what;
+    FTXT_setcurrent(0);
+  }
+  frameticks = savedticks;
 }
 
 // The final whistle's message (match/fieldtext.h's ScoringSummary, 54/5)

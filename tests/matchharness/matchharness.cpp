@@ -14,7 +14,9 @@
 // player with its frame (the real sound core on its null device): the
 // golden file holds the log's length and hash and every call but the
 // per-frame moves of a travelling effect. The lines are compared with a
-// golden file, or written to it. A run that has not
+// golden file, or written to it. The story tells each ruled play, each
+// change of state routine and each scoring summary board (when it comes up,
+// with the score and its sentence, and when it goes). A run that has not
 // reached GAME_end within the frame cap fails, saying where it stood.
 //
 //   matchharness --case NAME --ticks LIST --root DIR --check GOLDEN
@@ -108,6 +110,7 @@
 #include "match/replayplay.h"
 #include "match/replaysave.h"
 #include "match/savedgame.h"
+#include "match/scoresummary.h"
 #include "match/stadium.h"
 #include "render/views.h"
 #include "sim/control.h"
@@ -138,6 +141,7 @@ struct Run {
   bool ruled = false;  // the last frame's play was ruled already
   bool ended = false;  // GAME_end named the front end
   bool capped = false;
+  bool boardup = false;  // the scoring summary's board is shown
   std::map<int, std::uint64_t> hashes;
   std::vector<std::string> story;
   std::vector<std::string> sounds;  // every sound and commentary call, with its frame
@@ -413,6 +417,20 @@ void observe() {
   }
   run.ruled = ruled;
   watchflyby(run.frame);
+  // The scoring summary's board after a score (and at the final whistle).
+  if (summaryid != -1 && !run.boardup) {
+    note("summary board up at frame %ld: period %ld, %ld s left, score %ld-%ld", run.frame, period, clockseconds,
+         matchteams[0].score, matchteams[1].score, 0);
+    std::string sentence;
+    for (int i = SUMLINE_SENTENCE; i < SUMLINE_SENTENCE + 3; i++)
+      if (std::string(summarylines[i]) != " ") sentence += (sentence.empty() ? "" : " ") + std::string(summarylines[i]);
+    run.story.push_back("  board: " + std::string(summarylines[SUMLINE_PLAYS]) + " plays, " +
+                        summarylines[SUMLINE_YARDS] + ", drive " + summarylines[SUMLINE_TIME] + "; " +
+                        (sentence.empty() ? "no sentence" : sentence));
+  } else if (summaryid == -1 && run.boardup) {
+    note("summary board down at frame %ld", run.frame, 0, 0, 0, 0, 0);
+  }
+  run.boardup = summaryid != -1;
   const GameCamera& c = matchcamera;
   if (c.mode >= 0 && c.mode < 32) cammodes |= 1u << c.mode;
   for (std::int64_t v : {std::int64_t{c.mode}, std::int64_t{c.focuscode}, std::int64_t{c.pos[0]}, std::int64_t{c.pos[1]},

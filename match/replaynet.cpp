@@ -476,7 +476,9 @@ void RPLY_placecarrier(const NetSnapshot& a, const NetSnapshot& b, int f) {
 }
 
 void RPLY_setmarkers(const NetSnapshot& b) {
-  if (NETG_ishost(1)) return;
+  // The host's own markers are its own, except while a replay shows
+  // recorded frames over them.
+  if (NETG_ishost(1) && !RPLY_playing()) return;
   UCTL_setcursorcolour(b.header.cursor);
   auto& c = N().controlled;
   for (std::size_t i = 0; i < FF_CONTROLLERS; i++)

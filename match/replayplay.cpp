@@ -28,6 +28,7 @@
 #include "match/fieldmarks.h"
 #include "match/game.h"
 #include "match/gamestart.h"
+#include "match/label.h"
 #include "match/labelreplay.h"
 #include "match/playselect.h"
 #include "match/replay.h"
@@ -346,6 +347,11 @@ struct LiveField {
     std::int16_t ticks = 0;
   };
   std::array<Look, FF_PLAYERS> looks{};
+  // The controllers' players and their markers, which the replayed frames
+  // set from the recorded controller words.
+  std::array<FieldPlayer*, CTL_SLOTS> controlled{};
+  std::array<ControlSprite, UCTL_MARKERS> markers{};
+  std::array<std::uint8_t, 3> cursorcolour{};
 };
 
 struct Overlay {
@@ -379,6 +385,8 @@ struct PlayState {
   bool starthold = false;
   DisplayLayer* marklayer = nullptr;
   DisplayObject* mark = nullptr;  // the automatic replay's "REPLAY" picture
+  DisplayLayer* cursorlayer = nullptr;
+  DisplayObject* cursor = nullptr;  // the instant replay's cursor on the field
 };
 
 PlayState& P() {
@@ -394,6 +402,7 @@ FieldPlayer* objectplayer(int i) {
 
 DisplayObject* targetobject(int target) {
   if (target == RPLY_PICKBALL) return ballobject;
+  if (target == RPLY_TARGETCURSOR) return P().cursor;
   if (target >= 0 && target < FF_PLAYERS) {
     FieldPlayer* p = objectplayer(target);
     return p ? p->model : nullptr;
@@ -666,6 +675,50 @@ void dropoverlaypictures(Overlay& o) {
   dropin(o.layer, o.strip);
 }
 
+// The cursor: a marker of the field layer standing at its own point, so
+// that the replay camera can follow it like any target.
+void makecursor() {
+  PlayState& p = P();
+  if (p.cursor || !fieldlayer) return;
+  DisplayObject* o = OBJ_create(fieldlayer, LABEL_CLASS, nullptr);
+  if (!o) return;
+  p.cursorlayer = fieldlayer;
+  p.cursor = o;
+  OBJ_hide(o);
+  LABEL_setobject(o, o);
+  if (const DisplayObject* first = UCTL_labelobject(0)) LABEL_copy(o, first);
+  LABEL_settext(o, RPLY_CURSORMARK, 0);
+}
+
+void dropcursor() {
+  PlayState& p = P();
+  // Gone with its layer when the match ended under the replay.
+  if (OBJ_alive(p.cursorlayer, p.cursor, LABEL_CLASS)) OBJ_destroy(p.cursorlayer, p.cursor);
+  p.cursor = nullptr;
+  p.cursorlayer = nullptr;
+}
+
+// The cursor object where the view has the cursor, shown or hidden.
+void placecursor() {
+  PlayState& p = P();
+  DisplayObject* o = p.cursor;
+  if (!o) return;
+  o->x = p.view.cursorx;
+  o->y = p.view.cursory;
+  o->z = 0;
+  if (p.view.cursorshown)
+    OBJ_show(o);
+  else
+    OBJ_hide(o);
+}
+
+// The controllers' markers and name plates over the players of the frame
+// on screen.
+void placemarkers() {
+  UCTL_placemarkers();
+  UCTL_drawicons();
+}
+
 }  // namespace
 
 const ReplayView& RPLY_view() { return P().view; }
@@ -679,6 +732,7 @@ std::array<DisplayObject*, 5> RPLY_overlayobjects() {
   return {o.pictures[0], o.pictures[1], o.pictures[2], o.pictures[3], o.strip};
 }
 DisplayObject* RPLY_replaymark() { return P().mark; }
+DisplayObject* RPLY_cursorobject() { return P().cursor; }
 void RPLY_setframehook(std::function<void(int)> hook) { P().hook = std::move(hook); }
 
 int RPLY_moved() { return P().view.speed; }
@@ -719,12 +773,14 @@ void RPLY_showframe() {
   RPLY_placeball(a, b, s.fraction);
   RPLY_placeobjects(a, b, s.fraction, &p.pairs);
   RPLY_placecarrier(a, b, s.fraction);
+  RPLY_setmarkers(b);
   ReplayView& v = p.view;
   if (!v.automatic && v.target != RPLY_TARGETCURSOR && v.target != RPLY_PICKNONE) {
     if (DisplayObject* d = targetobject(v.target); d && std::abs(d->x >> 16) > RPLY_CURSORMAXX) {
       v.cursorx = units(d->x < 0 ? -RPLY_CURSORMAXX : RPLY_CURSORMAXX);
       v.cursorshown = true;
       v.target = RPLY_TARGETCURSOR;
+      placecursor();
     }
   }
 }
@@ -757,6 +813,7 @@ void RPLY_controls(std::uint32_t held, std::uint32_t pressed, std::uint32_t rele
   RPLY_showframe();
   if (v.speed == RPLY_PLAY && v.spot.held) v.speed = RPLY_PAUSE;
   if (v.speed == RPLY_TESTSHOT) c.flags |= CAMF_FROZEN;
+  placecursor();
   focuscamera();
 }
 
@@ -809,6 +866,7 @@ void RPLY_showoverlay(std::uint32_t held) {
   show(o.pictures[2], o.cursorpicture);
   show(o.pictures[3], !o.cursorpicture);
   show(o.strip, o.stripshown);
+  placecursor();
 }
 
 void RPLY_closeoverlay() {
@@ -931,6 +989,9 @@ void RPLY_saveplayers() {
     std::memcpy(l.angles, ballangles, sizeof l.angles);
     l.carrier = ballcarrier;
     l.reversed = fieldview && VIEW_isreversed(fieldview);
+    std::copy(std::begin(controlledplayers), std::end(controlledplayers), l.controlled.begin());
+    l.markers = markers;
+    l.cursorcolour = cursorcolour;
     RPLY_savefx();
   }
   // Frames are normalised to a plain view.
@@ -962,6 +1023,9 @@ void RPLY_restoreplayers() {
   for (const KeptObject& k : l.chainmen) face(k);
   RPLY_restorefx();
   RPLY_dressteams();
+  std::copy(l.controlled.begin(), l.controlled.end(), std::begin(controlledplayers));
+  markers = l.markers;
+  cursorcolour = l.cursorcolour;
   p.live.reset();
 }
 
@@ -984,7 +1048,9 @@ void RPLY_play() {
   p.camera = GameCamera{};
   attachcamera();
   RPLY_showframe();
+  makecursor();
   settarget(RPLY_PICKBALL);
+  placecursor();
   UCTL_resetoverlay();
   RPLY_createlabel();
   CAM_setmodesnap(&p.camera, 0, 11, reversedrecording() ? 2048 : 0);
@@ -1003,14 +1069,17 @@ void RPLY_play() {
     if (!first && (pressed & RPLYB_EXIT)) break;
     RPLY_controls(held, pressed, released);
     RPLY_showoverlay(held);
+    placemarkers();
     labelframe();
     VIEW_renderframe();
   }
 
   RPLY_closeoverlay();
   RPLY_destroylabel();
+  dropcursor();
   restorebanks();
   if (keptlive) RPLY_restoreplayers();
+  placemarkers();
   UCTL_resetoverlay();
   detachcamera();
   v.speed = RPLY_STOPPED;
@@ -1148,6 +1217,7 @@ void RPLY_run(int team, int highlight, int slot) {
       RPLY_showframe();
       if (v.spot.held) v.speed = RPLY_PAUSE;
     }
+    placemarkers();
     VIEW_renderframe();
     PROC_tick();
   }
@@ -1155,6 +1225,7 @@ void RPLY_run(int team, int highlight, int slot) {
   dropin(p.marklayer, p.mark);
   detachcamera();
   RPLY_restoreplayers();
+  placemarkers();
   UCTL_resetoverlay();
   v.speed = RPLY_STOPPED;
   PTR_popmode(PTRM_REPLAY);
@@ -1169,6 +1240,7 @@ void RPLY_playreset() {
   if (p.camera.view) detachcamera();
   RPLY_destroylabel();
   dropin(p.marklayer, p.mark);
+  dropcursor();
   p = PlayState{};
   passes = 0;
   FMARK_setreplaytime(false, 0);

@@ -34,8 +34,20 @@
 //   once the view's reversed state is back), with the chain crew's places, both teams' seating, the ball,
 //   its angles and carrier, the ball's shadow and the reversed state of
 //   `fieldview`; it is put back exactly when the replay ends.
-// - The cursor is a point on the field (whole units) with a visibility
-//   flag; the replay camera follows the display object of its target.
+// - The cursor is a point on the field (16.16) with a visibility flag,
+//   shown by a marker object of the field layer: a label (class 5) that
+//   stands at its own point and shows one filled bar cell of font A, in
+//   the overlay labels' colours. The instant replay makes it when it
+//   starts and destroys it on every way out; without a field layer there
+//   is none and a cursor target has nothing for the camera to follow. The
+//   replay camera follows the display object of its target, the cursor's
+//   marker when the cursor is the target.
+// - Each frame shown sets the controllers' players, their markers and the
+//   cursor colour from the recorded controller words (RPLY_setmarkers, on
+//   a network host too while a replay shows), and the loops place the
+//   markers and name plates on them. The live field keeps the
+//   controllers' players, the markers and the cursor colour and puts them
+//   back.
 // - The automatic replay ticks the process list once a frame after drawing
 //   (PROC_tick, as the match's own frame does), and does not wait for the
 //   game clock to move on before it returns: the next frame of the match
@@ -123,6 +135,8 @@ inline constexpr int RPLY_CONTROLWIDTH = 192, RPLY_CONTROLHEIGHT = 20;
 inline constexpr int RPLY_CONTROLX[4] = {16, 224, 432, 432};
 inline constexpr int RPLY_MARKINSET = 32;  // the mark's gap to the right and bottom edges
 inline constexpr const char* RPLY_STRIPTEXT = "INSTANT REPLAY";
+// The cursor's marker: font A's first glyph, a filled bar cell.
+inline constexpr const char* RPLY_CURSORMARK = "A";
 
 // ---- The playback track ---------------------------------------------------------------
 
@@ -308,5 +322,7 @@ std::array<int, 4> RPLY_runsasked();
 // automatic replay's mark (null where none is shown).
 std::array<DisplayObject*, 5> RPLY_overlayobjects();
 DisplayObject* RPLY_replaymark();
+// The instant replay's cursor marker (null when none is made).
+DisplayObject* RPLY_cursorobject();
 // Everything of the playback back to its start (tests).
 void RPLY_playreset();

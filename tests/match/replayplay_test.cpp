@@ -20,6 +20,7 @@
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
+#include "match/camera.h"
 #include "match/fieldmarks.h"
 #include "match/game.h"
 #include "match/label.h"
@@ -740,6 +741,128 @@ TEST_F(ReplayLoop, TheChainsAndSeatsOfTheRecordingShowAndTheLiveOnesComeBack) {
       SetUp();
     }
   }
+}
+
+TEST_F(ReplayLoop, TheRecordedControllersMarkTheirPlayersAndTheLiveOnesComeBack) {
+  // Controller slot 3 drives team 0's slot 0 in the live match; the
+  // recording says the first controller of the list drove slot 2 and the
+  // field cursor showed controller 5's colour.
+  std::array<DisplayObject, 3> models{};
+  std::array<FieldPlayer, 3> players{};
+  for (int i = 0; i < 3; i++) {
+    FieldPlayer& q = players[static_cast<std::size_t>(i)];
+    q.team = 0;
+    q.slot = static_cast<std::uint8_t>(i);
+    q.model = &models[static_cast<std::size_t>(i)];
+    fieldplayers[0][i] = &q;
+  }
+  const auto keptlist = std::to_array(matchcontrollers);
+  const auto keptcolour = cursorcolour;
+  struct Restore {
+    std::array<std::uint8_t, 17> list;
+    std::array<std::uint8_t, 3> colour;
+    ~Restore() {
+      std::copy(list.begin(), list.end(), std::begin(matchcontrollers));
+      for (FieldPlayer*& q : controlledplayers) q = nullptr;
+      for (int i = 0; i < 3; i++) fieldplayers[0][i] = nullptr;
+      cursorcolour = colour;
+      markers = {};
+    }
+  } restore{keptlist, keptcolour};
+  FieldFrame frame;
+  frame.header.controlled.fill(FF_NOBODY);
+  frame.header.controlled[0] = 2;
+  frame.header.cursor = 5;
+  struct Case {
+    bool automatic;
+    const char* keys;
+  } cases[] = {{false, "frame 12 key 0x01 down\n"}, {true, "frame 12 key 0x01 down\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.automatic ? "automatic" : "instant");
+    start(c.keys, std::vector<FieldFrame>(4, frame));
+    std::fill(std::begin(matchcontrollers), std::end(matchcontrollers), 0xFF);
+    matchcontrollers[0] = 3;
+    controlledplayers[3] = &players[0];
+    cursorcolour = controllercolours[8];
+    markers[0].colour = {1, 2, 3};
+    const FieldPlayer* inside = nullptr;
+    std::array<std::uint8_t, 3> colourinside{}, markerinside{};
+    RPLY_setframehook([&](int n) {
+      pace();
+      if (n == 3) {
+        inside = controlledplayers[3];
+        colourinside = cursorcolour;
+        markerinside = markers[0].colour;
+      }
+      ASSERT_LT(n, 1000);
+    });
+    if (c.automatic) RPLY_run(0, 3, 4);
+    else RPLY_play();
+    EXPECT_EQ(inside, &players[2]) << "the recorded controller's player";
+    EXPECT_EQ(colourinside, controllercolours[5]);
+    EXPECT_EQ(markerinside, controllercolours[0]) << "the first marker in the first controller's colour";
+    EXPECT_EQ(controlledplayers[3], &players[0]) << "the live controller's player is back";
+    EXPECT_EQ(cursorcolour, controllercolours[8]);
+    EXPECT_EQ(markers[0].colour, (std::array<std::uint8_t, 3>{1, 2, 3}));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ReplayLoop, TheCameraFollowsTheCursorMarkerAwayFromEveryPlayer) {
+  // A field layer that can hold labels and a field with only the ball (at
+  // the middle): the cursor button held from frame 4 and Up from frame 8
+  // to 40 take the cursor away from the ball; Escape at frame 50.
+  DisplayConfig config = ingameconfig;
+  LABEL_installclass(&config);
+  DisplayLayer* const keptlayer = fieldlayer;
+  struct Restore {
+    DisplayLayer* layer;
+    ~Restore() {
+      OBJ_shutdown();
+      fieldlayer = layer;
+    }
+  } restore{keptlayer};
+  start("frame 4 key 0x4C down\nframe 8 key 0xE048 down\nframe 40 key 0xE048 up\nframe 50 key 0x01 down\n", 4);
+  CTRL_setedgemask(0x90000);  // the match's: the cursor button counts while held
+  ASSERT_EQ(OBJ_init(&config), 1);
+  fieldlayer = OBJ_createlayer(0, 0, nullptr);
+  ASSERT_NE(fieldlayer, nullptr);
+  struct Seen {
+    int target;
+    const DisplayObject* cursor;
+    const DisplayObject* focus;
+    bool shown, placed;
+  };
+  std::vector<Seen> seen;
+  RPLY_setframehook([&](int n) {
+    pace();
+    const DisplayObject* o = RPLY_cursorobject();
+    const ReplayView& v = RPLY_view();
+    seen.push_back({v.target, o, RPLY_camera().focus, o && (o->flags & OBJF_VISIBLE) != 0,
+                    o && o->x == v.cursorx && o->y == v.cursory});
+    ASSERT_LT(n, 100);
+  });
+  RPLY_play();
+  ASSERT_GT(seen.size(), 45u);
+  int oncursor = 0;
+  for (std::size_t k = 1; k < seen.size(); k++) {
+    const Seen& s = seen[k];
+    ASSERT_NE(s.cursor, nullptr) << "pass " << k;
+    EXPECT_TRUE(s.placed) << "pass " << k << ": the marker stands where the cursor is";
+    if (s.target == RPLY_PICKBALL) {
+      EXPECT_FALSE(s.shown) << "pass " << k << ": the cursor rests hidden on the ball";
+      continue;
+    }
+    ASSERT_EQ(s.target, RPLY_TARGETCURSOR) << "pass " << k;
+    EXPECT_TRUE(s.shown) << "pass " << k;
+    EXPECT_EQ(s.focus, s.cursor) << "pass " << k << ": the camera follows the cursor";
+    oncursor++;
+  }
+  EXPECT_GT(oncursor, 5) << "the cursor left the ball";
+  EXPECT_GT(RPLY_view().cursory, 8 * 65536) << "moved up the field";
+  EXPECT_EQ(RPLY_cursorobject(), nullptr);
+  EXPECT_EQ(fieldlayer->newest, nullptr) << "the layer is empty again";
 }
 
 }  // namespace

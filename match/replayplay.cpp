@@ -33,6 +33,8 @@
 #include "match/playselect.h"
 #include "match/replay.h"
 #include "match/replaynet.h"
+#include "render/2d/sprite.h"
+#include "render/2d/spritebank.h"
 #include "render/images/font.h"
 #include "render/images/picobject.h"
 #include "render/objects.h"
@@ -938,6 +940,20 @@ void RPLY_dressteams() {
   }
 }
 
+void RPLY_restartsprites() {
+  for (DisplayLayer* layer : {playerlayer, fieldlayer}) {
+    if (!layer) continue;
+    for (DisplayObject* o = layer->newest; o; o = o->prev) {
+      if (o->classid != 6 && o->classid != 11) continue;
+      SpriteInstance* s = SPR_instance(o);
+      // A linked sprite (a shadow) shows the frame of the one it follows.
+      if (!s || !s->player.bank || (s->flags & SPRF_LINKED)) continue;
+      if (s->player.list >= 0) SPRB_playbank(o, s->player.bank, s->player.row, 0);
+      SPR_refreshframe(o);
+    }
+  }
+}
+
 void RPLY_savefx() {
   PlayState& p = P();
   if (!p.live) return;
@@ -1175,6 +1191,7 @@ void RPLY_run(int team, int highlight, int slot) {
   p.camera = GameCamera{};
   CAM_setmodeupdate(11, RPLY_updatecamera);
   RPLY_chooseshot(team, highlight, slot);
+  RPLY_restartsprites();
   RPLY_placechains();
   const int side = v.shot.endside;
   const bool bothhuman = CTRL_inmatchlist(0) && CTRL_inmatchlist(1);

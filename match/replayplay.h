@@ -285,6 +285,13 @@ void RPLY_dressteams();
 // and line of scrimmage put them, and both teams' seating as recorded
 // (all kept in the live field while a replay shows).
 void RPLY_placechains();
+// The sprite animations of the match's player and field layers restarted
+// and refreshed: a sprite whose row runs takes it again from its first
+// word; every sprite shows the frame of its pose again. A stopped row (a
+// one-shot that ran out, a still pose) is not played again. The automatic
+// replay and the front end's way to a saved replay call it before the
+// first frame.
+void RPLY_restartsprites();
 
 // The team of the user who opened the in-game menu (the menus set it): the
 // instant replay starts looking from that team's end.

@@ -112,6 +112,7 @@ void loadinfrontend(const MatchSnapshot& loaded, std::span<const std::uint8_t> b
   replaywatched = 0;
   SPEECH_stop();
   GAUD_matchstop();
+  RPLY_restartsprites();
   if (buffer.size() == RPLY_BUFFERBYTES) std::copy(buffer.begin(), buffer.end(), r.bytes().begin());
   RPLY_play();
   RPLY_free();

@@ -37,6 +37,7 @@
 #include "sim/overlay.h"
 #include "sim/vocab.h"
 #include "tests/support/input_fixture.h"
+#include "tests/support/sprite_fixture.h"
 
 namespace {
 
@@ -338,6 +339,46 @@ TEST_F(ReplayPlay, TheAutomaticShotByHighlight) {
   EXPECT_EQ(none.team, 0);
 }
 
+TEST_F(ReplayPlay, SpriteAnimationsRestartAndShowTheirPosesAgain) {
+  // Three sprites of the player layer and one of the field layer: rows
+  // running part-way, one that ran out, and a shadow linked to another.
+  struct Case {
+    const char* what;
+    std::int32_t ticks;  // run before the restart
+    bool linked;
+    std::int32_t pose;   // after the restart
+  } cases[] = {
+      {"part-way through its second pose", 7, false, 1},
+      {"part-way through its third pose", 12, false, 1},
+      {"a row that ran out keeps its last pose", 40, false, 3},
+      {"a linked shadow plays nothing of its own", 7, true, 2},
+  };
+  std::array<spritetest::StubSprite, 4> sprites;
+  DisplayLayer players{}, field{};
+  for (std::size_t k = 0; k < sprites.size(); k++) {
+    spritetest::StubSprite& sp = sprites[k];
+    ASSERT_TRUE(sp.valid);
+    sp.run(cases[k].ticks);
+    if (cases[k].linked) sp.instance.flags |= SPRF_LINKED;
+    sp.instance.frame = 0x777;
+    DisplayLayer& layer = k < 3 ? players : field;
+    sp.object.prev = layer.newest;
+    layer.newest = &sp.object;
+  }
+  DisplayLayer* const kept[2] = {playerlayer, fieldlayer};
+  playerlayer = &players;
+  fieldlayer = &field;
+  RPLY_restartsprites();
+  playerlayer = kept[0];
+  fieldlayer = kept[1];
+  for (std::size_t k = 0; k < sprites.size(); k++) {
+    const Case& c = cases[k];
+    const spritetest::StubSprite& sp = sprites[k];
+    EXPECT_EQ(sp.object.value, c.pose) << c.what;
+    EXPECT_EQ(sp.instance.frame, c.linked ? 0x777 : 0x10 + c.pose) << c.what << ": the frame of the pose";
+  }
+}
+
 // ---- The modal loops ---------------------------------------------------------------
 
 class ReplayLoop : public InputTest {
@@ -618,6 +659,28 @@ TEST_F(ReplayLoop, TheAutomaticReplayRestsAtBothEnds) {
   EXPECT_EQ(ballobject->x, 77 * 65536);
   EXPECT_EQ(RPLY_runsasked(), (std::array<int, 4>{1, 0, 3, 4}));
   EXPECT_EQ(replaywatched, 0) << "the automatic replay does not count as watched";
+}
+
+TEST_F(ReplayLoop, TheAutomaticReplayRestartsTheSpriteAnimations) {
+  spritetest::StubSprite sprite;
+  ASSERT_TRUE(sprite.valid);
+  sprite.run(12);
+  ASSERT_EQ(sprite.object.value, 3);
+  DisplayLayer layer{};
+  layer.newest = &sprite.object;
+  DisplayLayer* const kept = fieldlayer;
+  fieldlayer = &layer;
+  start("", 4);
+  std::int32_t first = -1;
+  RPLY_setframehook([&](int n) {
+    pace();
+    if (n == 0) first = sprite.object.value;
+    if (n == 2) appstatus.store(APP_CLOSEREQUESTED);
+    ASSERT_LT(n, 10);
+  });
+  RPLY_run(0, 3, 4);
+  fieldlayer = kept;
+  EXPECT_EQ(first, 1) << "the row from its first pose";
 }
 
 TEST_F(ReplayLoop, AButtonCutsTheAutomaticReplayShort) {

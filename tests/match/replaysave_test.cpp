@@ -36,6 +36,7 @@
 #include "sim/vocab.h"
 #include "tests/support/input_fixture.h"
 #include "tests/support/match_reset.h"
+#include "tests/support/sprite_fixture.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ struct ReplayLoadMatch {
   bool resumingatend = true;
   bool bufferatend = true;
   int periodatend = 0;
+  DisplayLayer* players = nullptr;  // the player layer the started match has
 };
 ReplayLoadMatch replayloadmatch;
 
@@ -111,6 +113,7 @@ void replayloadstart() {
   m.period = period;
   // As GAME_start installs a restored match: its resuming process.
   PROC_add(GAME_resumeframe, 10, 1);
+  if (m.players) playerlayer = m.players;
 }
 
 void replayloadend() {
@@ -335,6 +338,29 @@ TEST_F(SavedReplay, LoadedFromTheFrontEndPlaysInsideAMatchOfItsOwn) {
   EXPECT_EQ(m.periodatend, 7) << "ended as an abandoned match: no winner's movie";
   EXPECT_FALSE(RPLY_recorder().allocated());
   EXPECT_EQ(appmode.current, FE_main);
+}
+
+TEST_F(SavedReplay, TheFrontEndsWayRestartsTheMatchsSpriteAnimations) {
+  Bytes b = fixture();
+  ASSERT_EQ(BRAM_writechunk(RPLY_CHUNK, b.data(), storeslots[STORE_REPLAY]), BRAM_FOUND);
+  // The started match has a sprite part-way through its row's second pose.
+  spritetest::StubSprite sprite;
+  ASSERT_TRUE(sprite.valid);
+  sprite.run(7);
+  ASSERT_EQ(sprite.object.value, 2);
+  DisplayLayer layer{};
+  layer.newest = &sprite.object;
+  replayloadmatch.players = &layer;
+  std::int32_t shown = -1;
+  RPLY_setframehook([&](int) {
+    shown = sprite.object.value;
+    appstatus.store(APP_CLOSEREQUESTED);
+  });
+  RPLY_load();
+  settle();
+  playerlayer = nullptr;
+  EXPECT_EQ(replayloadmatch.starts, 1);
+  EXPECT_EQ(shown, 1) << "the replay starts with the row from its first pose";
 }
 
 TEST_F(SavedReplay, AReplayRefusedInTheFrontEndStartsNoMatch) {

@@ -7,6 +7,7 @@
 #include "core/files/lz.h"
 #include "core/gameclock.h"
 #include "core/safediv.h"
+#include "core/seams/matchstart_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/shelllog.h"
 #include "frontend/lobby.h"
@@ -516,6 +517,8 @@ void RPLY_applysnapshot() {
 void RPLY_clientview() {
   if (!NETG_localplayer()) return;
   RPLY_applysnapshot();
+  SIDE_propfade();
+  SIDE_propfade();
   UCTL_placemarkers();
 }
 

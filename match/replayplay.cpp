@@ -13,6 +13,7 @@
 #include "core/hardware.h"
 #include "core/proc.h"
 #include "core/seams/matchintro_seam.h"
+#include "core/seams/matchstart_seam.h"
 #include "core/fixed.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
@@ -1083,6 +1084,8 @@ void RPLY_play() {
     const std::uint32_t released = p.lastheld & ~held;
     p.lastheld = held;
     if (!first && (pressed & RPLYB_EXIT)) break;
+    SIDE_propfade();
+    SIDE_propfade();
     RPLY_controls(held, pressed, released);
     RPLY_showoverlay(held);
     placemarkers();
@@ -1203,6 +1206,8 @@ void RPLY_run(int team, int highlight, int slot) {
     if (mustleave()) break;
     SPEECH_service();
     GAME_idleframe();
+    SIDE_propfade();
+    SIDE_propfade();
     if (v.shot.kind != 3) RPLY_autocamera(&p.camera);
     bool ended = false;
     if (!bothhuman) {

@@ -17,6 +17,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
 #include "core/seams/lobby_seam.h"
+#include "core/seams/matchstart_seam.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
@@ -681,6 +682,23 @@ TEST_F(ReplayLoop, TheAutomaticReplayRestartsTheSpriteAnimations) {
   RPLY_run(0, 3, 4);
   fieldlayer = kept;
   EXPECT_EQ(first, 1) << "the row from its first pose";
+}
+
+TEST_F(ReplayLoop, BothLoopsFadeTheFieldSidePropsTwiceAFrame) {
+  for (bool automatic : {false, true}) {
+    start("", 4);
+    const unsigned before = SIDE_propfades();
+    RPLY_setframehook([&](int n) {
+      pace();
+      if (n == 5) appstatus.store(APP_CLOSEREQUESTED);
+      ASSERT_LT(n, 10);
+    });
+    if (automatic) RPLY_run(0, 3, 4);
+    else RPLY_play();
+    EXPECT_EQ(SIDE_propfades() - before, 2u * 5) << automatic << ": five frames drawn";
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(ReplayLoop, AButtonCutsTheAutomaticReplayShort) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/appstate.h"
@@ -16,6 +17,8 @@
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/match_seam.h"
+#include "core/seams/matchstart_seam.h"
+#include "core/shelllog.h"
 #include "core/seams/simplay_seam.h"
 #include "league/depth.h"
 #include "league/roster.h"
@@ -279,7 +282,13 @@ TEST_F(SavedReplay, SavedOverARunningMatchAndLoadedBack) {
   const std::uint16_t mode = FE_gamemode;
   FE_gamemode = FEMODE_SEASON;
 
+  SHELL_recordsteps(true);
   RPLY_load();
+  std::vector<std::string> steps = SHELL_steps();
+  SHELL_recordsteps(false);
+  std::erase_if(steps, [](const std::string& s) { return s.rfind("SIDE_", 0) != 0 && s != "RPLY_reloadscene"; });
+  EXPECT_EQ(steps, (std::vector<std::string>{"RPLY_reloadscene", "SIDE_hide", "RPLY_reloadscene", "SIDE_show"}))
+      << "the field-side props are hidden while the loaded replay shows";
   EXPECT_EQ(FE_gamemode, FEMODE_SEASON) << "a season match goes on as one";
   FE_gamemode = mode;
   EXPECT_EQ(shown, saved) << "the saved play is shown";

@@ -1196,6 +1196,7 @@ void RPLY_run(int team, int highlight, int slot) {
   RPLY_chooseshot(team, highlight, slot);
   RPLY_restartsprites();
   RPLY_placechains();
+  RPLY_createlabel();
   const int side = v.shot.endside;
   const bool bothhuman = CTRL_inmatchlist(0) && CTRL_inmatchlist(1);
 
@@ -1240,11 +1241,13 @@ void RPLY_run(int team, int highlight, int slot) {
       if (v.spot.held) v.speed = RPLY_PAUSE;
     }
     placemarkers();
+    labelframe();
     VIEW_renderframe();
     PROC_tick();
   }
 
   dropin(p.marklayer, p.mark);
+  RPLY_destroylabel();
   detachcamera();
   RPLY_restoreplayers();
   placemarkers();

@@ -56,10 +56,12 @@
 //   replayed moment (the recording's start clock plus the position in
 //   whole ticks), so marks made later are hidden; both loops clear it on
 //   every way out.
-// - The instant replay's player label is match/labelreplay.h: made when
-//   the replay starts, asked for once a frame with the carrier of the
-//   frame on screen (the live carrier is set aside while a replay shows),
-//   destroyed on every way out.
+// - The replays' player label is match/labelreplay.h: made when a replay
+//   starts, asked for once a frame with the carrier of the frame on screen
+//   (the live carrier is set aside while a replay shows), destroyed on
+//   every way out. The automatic replay's label goes at once when the
+//   replay ends, not with the frame layer at the end of the frame: the
+//   match's next frame draws the field without it either way.
 // - Holding the cursor still puts it back onto its target without
 //   restarting the pick delay; only a pick starts the delay.
 // - The players' timed effects are their look-at attachments

@@ -641,6 +641,68 @@ TEST_F(ReplayLoop, ThePickedPlayerWearsALabelUnlessHeCarriesTheBall) {
   }
 }
 
+TEST_F(ReplayLoop, TheAutomaticReplaysPickedPlayerWearsALabel) {
+  // Team 0's slot 4 (the player the highlight names) wears jersey 84 and
+  // carries the ball in the last two of four frames.
+  DisplayConfig config = ingameconfig;
+  LABEL_installclass(&config);
+  DisplayLayer* const keptlayer = fieldlayer;
+  DisplayObject model{};
+  FieldPlayer scorer{};
+  scorer.team = 0;
+  scorer.slot = 4;
+  scorer.model = &model;
+  struct Restore {
+    DisplayLayer* layer;
+    ~Restore() {
+      OBJ_shutdown();
+      fieldlayer = layer;
+      fieldplayers[0][4] = nullptr;
+      matchteams[0] = MatchTeam{};
+      overlaytype = 0;
+    }
+  } restore{keptlayer};
+  fieldplayers[0][4] = &scorer;
+  matchteams[0].seat[4] = 4;
+  matchteams[0].records[4].jersey = 84;
+  overlaytype = 1;  // numbers
+  std::vector<FieldFrame> frames(4);
+  for (std::size_t k : {2u, 3u}) frames[k].carrier = CarrierByte{0, 4};
+  start("", frames);
+  ASSERT_EQ(OBJ_init(&config), 1);
+  fieldlayer = OBJ_createlayer(0, 0, nullptr);
+  ASSERT_NE(fieldlayer, nullptr);
+  struct Seen {
+    std::int32_t position;
+    bool shown;
+    const DisplayObject* owner;
+  };
+  std::vector<Seen> seen;
+  RPLY_setframehook([&](int n) {
+    pace();
+    DisplayObject* o = RPLY_labelobject();
+    const LabelState* s = LABEL_state(o);
+    seen.push_back({RPLY_view().position, o && (o->flags & OBJF_VISIBLE) != 0, s ? s->owner : nullptr});
+    ASSERT_LT(n, 1000);
+  });
+  RPLY_run(0, 3, 4);
+  ASSERT_GT(seen.size(), 240u);
+  bool labelled = false, hidden = false;
+  for (std::size_t k = 1; k < seen.size(); k++) {
+    // Frames 2 and 3 start 4 ticks in: from there he carries the ball.
+    const bool carrying = seen[k].position >= 4 * 256;
+    if (seen[k].shown) {
+      EXPECT_FALSE(carrying) << "pass " << k << ": the carrier wears none";
+      EXPECT_EQ(seen[k].owner, &model) << "pass " << k;
+      labelled = true;
+    }
+    hidden = hidden || (carrying && !seen[k].shown);
+  }
+  EXPECT_TRUE(labelled && hidden);
+  EXPECT_EQ(RPLY_labelobject(), nullptr) << "gone with the replay";
+  EXPECT_EQ(fieldlayer->newest, nullptr) << "the layer is empty again";
+}
+
 TEST_F(ReplayLoop, TheAutomaticReplayRestsAtBothEnds) {
   start("", 10);  // 20 ticks of play
   int passes = 0;

@@ -7,6 +7,7 @@
 #include "core/files/lz.h"
 #include "core/gameclock.h"
 #include "core/safediv.h"
+#include "core/seams/matchstart_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/shelllog.h"
 #include "frontend/lobby.h"
@@ -476,7 +477,9 @@ void RPLY_placecarrier(const NetSnapshot& a, const NetSnapshot& b, int f) {
 }
 
 void RPLY_setmarkers(const NetSnapshot& b) {
-  if (NETG_ishost(1)) return;
+  // The host's own markers are its own, except while a replay shows
+  // recorded frames over them.
+  if (NETG_ishost(1) && !RPLY_playing()) return;
   UCTL_setcursorcolour(b.header.cursor);
   auto& c = N().controlled;
   for (std::size_t i = 0; i < FF_CONTROLLERS; i++)
@@ -514,6 +517,8 @@ void RPLY_applysnapshot() {
 void RPLY_clientview() {
   if (!NETG_localplayer()) return;
   RPLY_applysnapshot();
+  SIDE_propfade();
+  SIDE_propfade();
   UCTL_placemarkers();
 }
 

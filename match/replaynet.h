@@ -144,6 +144,8 @@ void RPLY_placeobjects(const NetSnapshot& a, const NetSnapshot& b, int fraction,
                        const std::array<std::array<std::uint16_t, 2>, FF_OBJECTS>* pairs);
 void RPLY_placeball(const NetSnapshot& a, const NetSnapshot& b, int fraction);
 void RPLY_placecarrier(const NetSnapshot& a, const NetSnapshot& b, int fraction);
+// The cursor colour, the controllers' players and their markers from b's
+// header; nothing on a network host unless a replay shows.
 void RPLY_setmarkers(const NetSnapshot& b);
 
 // Everything of this module back to its start (tests).

@@ -13,6 +13,7 @@
 #include "core/hardware.h"
 #include "core/proc.h"
 #include "core/seams/matchintro_seam.h"
+#include "core/seams/matchstart_seam.h"
 #include "core/fixed.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
@@ -28,10 +29,13 @@
 #include "match/fieldmarks.h"
 #include "match/game.h"
 #include "match/gamestart.h"
+#include "match/label.h"
 #include "match/labelreplay.h"
 #include "match/playselect.h"
 #include "match/replay.h"
 #include "match/replaynet.h"
+#include "render/2d/sprite.h"
+#include "render/2d/spritebank.h"
 #include "render/images/font.h"
 #include "render/images/picobject.h"
 #include "render/objects.h"
@@ -346,6 +350,11 @@ struct LiveField {
     std::int16_t ticks = 0;
   };
   std::array<Look, FF_PLAYERS> looks{};
+  // The controllers' players and their markers, which the replayed frames
+  // set from the recorded controller words.
+  std::array<FieldPlayer*, CTL_SLOTS> controlled{};
+  std::array<ControlSprite, UCTL_MARKERS> markers{};
+  std::array<std::uint8_t, 3> cursorcolour{};
 };
 
 struct Overlay {
@@ -379,6 +388,8 @@ struct PlayState {
   bool starthold = false;
   DisplayLayer* marklayer = nullptr;
   DisplayObject* mark = nullptr;  // the automatic replay's "REPLAY" picture
+  DisplayLayer* cursorlayer = nullptr;
+  DisplayObject* cursor = nullptr;  // the instant replay's cursor on the field
 };
 
 PlayState& P() {
@@ -394,6 +405,7 @@ FieldPlayer* objectplayer(int i) {
 
 DisplayObject* targetobject(int target) {
   if (target == RPLY_PICKBALL) return ballobject;
+  if (target == RPLY_TARGETCURSOR) return P().cursor;
   if (target >= 0 && target < FF_PLAYERS) {
     FieldPlayer* p = objectplayer(target);
     return p ? p->model : nullptr;
@@ -666,6 +678,50 @@ void dropoverlaypictures(Overlay& o) {
   dropin(o.layer, o.strip);
 }
 
+// The cursor: a marker of the field layer standing at its own point, so
+// that the replay camera can follow it like any target.
+void makecursor() {
+  PlayState& p = P();
+  if (p.cursor || !fieldlayer) return;
+  DisplayObject* o = OBJ_create(fieldlayer, LABEL_CLASS, nullptr);
+  if (!o) return;
+  p.cursorlayer = fieldlayer;
+  p.cursor = o;
+  OBJ_hide(o);
+  LABEL_setobject(o, o);
+  if (const DisplayObject* first = UCTL_labelobject(0)) LABEL_copy(o, first);
+  LABEL_settext(o, RPLY_CURSORMARK, 0);
+}
+
+void dropcursor() {
+  PlayState& p = P();
+  // Gone with its layer when the match ended under the replay.
+  if (OBJ_alive(p.cursorlayer, p.cursor, LABEL_CLASS)) OBJ_destroy(p.cursorlayer, p.cursor);
+  p.cursor = nullptr;
+  p.cursorlayer = nullptr;
+}
+
+// The cursor object where the view has the cursor, shown or hidden.
+void placecursor() {
+  PlayState& p = P();
+  DisplayObject* o = p.cursor;
+  if (!o) return;
+  o->x = p.view.cursorx;
+  o->y = p.view.cursory;
+  o->z = 0;
+  if (p.view.cursorshown)
+    OBJ_show(o);
+  else
+    OBJ_hide(o);
+}
+
+// The controllers' markers and name plates over the players of the frame
+// on screen.
+void placemarkers() {
+  UCTL_placemarkers();
+  UCTL_drawicons();
+}
+
 }  // namespace
 
 const ReplayView& RPLY_view() { return P().view; }
@@ -679,6 +735,7 @@ std::array<DisplayObject*, 5> RPLY_overlayobjects() {
   return {o.pictures[0], o.pictures[1], o.pictures[2], o.pictures[3], o.strip};
 }
 DisplayObject* RPLY_replaymark() { return P().mark; }
+DisplayObject* RPLY_cursorobject() { return P().cursor; }
 void RPLY_setframehook(std::function<void(int)> hook) { P().hook = std::move(hook); }
 
 int RPLY_moved() { return P().view.speed; }
@@ -719,12 +776,14 @@ void RPLY_showframe() {
   RPLY_placeball(a, b, s.fraction);
   RPLY_placeobjects(a, b, s.fraction, &p.pairs);
   RPLY_placecarrier(a, b, s.fraction);
+  RPLY_setmarkers(b);
   ReplayView& v = p.view;
   if (!v.automatic && v.target != RPLY_TARGETCURSOR && v.target != RPLY_PICKNONE) {
     if (DisplayObject* d = targetobject(v.target); d && std::abs(d->x >> 16) > RPLY_CURSORMAXX) {
       v.cursorx = units(d->x < 0 ? -RPLY_CURSORMAXX : RPLY_CURSORMAXX);
       v.cursorshown = true;
       v.target = RPLY_TARGETCURSOR;
+      placecursor();
     }
   }
 }
@@ -757,6 +816,7 @@ void RPLY_controls(std::uint32_t held, std::uint32_t pressed, std::uint32_t rele
   RPLY_showframe();
   if (v.speed == RPLY_PLAY && v.spot.held) v.speed = RPLY_PAUSE;
   if (v.speed == RPLY_TESTSHOT) c.flags |= CAMF_FROZEN;
+  placecursor();
   focuscamera();
 }
 
@@ -809,6 +869,7 @@ void RPLY_showoverlay(std::uint32_t held) {
   show(o.pictures[2], o.cursorpicture);
   show(o.pictures[3], !o.cursorpicture);
   show(o.strip, o.stripshown);
+  placecursor();
 }
 
 void RPLY_closeoverlay() {
@@ -880,6 +941,20 @@ void RPLY_dressteams() {
   }
 }
 
+void RPLY_restartsprites() {
+  for (DisplayLayer* layer : {playerlayer, fieldlayer}) {
+    if (!layer) continue;
+    for (DisplayObject* o = layer->newest; o; o = o->prev) {
+      if (o->classid != 6 && o->classid != 11) continue;
+      SpriteInstance* s = SPR_instance(o);
+      // A linked sprite (a shadow) shows the frame of the one it follows.
+      if (!s || !s->player.bank || (s->flags & SPRF_LINKED)) continue;
+      if (s->player.list >= 0) SPRB_playbank(o, s->player.bank, s->player.row, 0);
+      SPR_refreshframe(o);
+    }
+  }
+}
+
 void RPLY_savefx() {
   PlayState& p = P();
   if (!p.live) return;
@@ -931,6 +1006,9 @@ void RPLY_saveplayers() {
     std::memcpy(l.angles, ballangles, sizeof l.angles);
     l.carrier = ballcarrier;
     l.reversed = fieldview && VIEW_isreversed(fieldview);
+    std::copy(std::begin(controlledplayers), std::end(controlledplayers), l.controlled.begin());
+    l.markers = markers;
+    l.cursorcolour = cursorcolour;
     RPLY_savefx();
   }
   // Frames are normalised to a plain view.
@@ -962,6 +1040,9 @@ void RPLY_restoreplayers() {
   for (const KeptObject& k : l.chainmen) face(k);
   RPLY_restorefx();
   RPLY_dressteams();
+  std::copy(l.controlled.begin(), l.controlled.end(), std::begin(controlledplayers));
+  markers = l.markers;
+  cursorcolour = l.cursorcolour;
   p.live.reset();
 }
 
@@ -984,7 +1065,9 @@ void RPLY_play() {
   p.camera = GameCamera{};
   attachcamera();
   RPLY_showframe();
+  makecursor();
   settarget(RPLY_PICKBALL);
+  placecursor();
   UCTL_resetoverlay();
   RPLY_createlabel();
   CAM_setmodesnap(&p.camera, 0, 11, reversedrecording() ? 2048 : 0);
@@ -1001,16 +1084,21 @@ void RPLY_play() {
     const std::uint32_t released = p.lastheld & ~held;
     p.lastheld = held;
     if (!first && (pressed & RPLYB_EXIT)) break;
+    SIDE_propfade();
+    SIDE_propfade();
     RPLY_controls(held, pressed, released);
     RPLY_showoverlay(held);
+    placemarkers();
     labelframe();
     VIEW_renderframe();
   }
 
   RPLY_closeoverlay();
   RPLY_destroylabel();
+  dropcursor();
   restorebanks();
   if (keptlive) RPLY_restoreplayers();
+  placemarkers();
   UCTL_resetoverlay();
   detachcamera();
   v.speed = RPLY_STOPPED;
@@ -1106,7 +1194,9 @@ void RPLY_run(int team, int highlight, int slot) {
   p.camera = GameCamera{};
   CAM_setmodeupdate(11, RPLY_updatecamera);
   RPLY_chooseshot(team, highlight, slot);
+  RPLY_restartsprites();
   RPLY_placechains();
+  RPLY_createlabel();
   const int side = v.shot.endside;
   const bool bothhuman = CTRL_inmatchlist(0) && CTRL_inmatchlist(1);
 
@@ -1117,6 +1207,8 @@ void RPLY_run(int team, int highlight, int slot) {
     if (mustleave()) break;
     SPEECH_service();
     GAME_idleframe();
+    SIDE_propfade();
+    SIDE_propfade();
     if (v.shot.kind != 3) RPLY_autocamera(&p.camera);
     bool ended = false;
     if (!bothhuman) {
@@ -1148,13 +1240,17 @@ void RPLY_run(int team, int highlight, int slot) {
       RPLY_showframe();
       if (v.spot.held) v.speed = RPLY_PAUSE;
     }
+    placemarkers();
+    labelframe();
     VIEW_renderframe();
     PROC_tick();
   }
 
   dropin(p.marklayer, p.mark);
+  RPLY_destroylabel();
   detachcamera();
   RPLY_restoreplayers();
+  placemarkers();
   UCTL_resetoverlay();
   v.speed = RPLY_STOPPED;
   PTR_popmode(PTRM_REPLAY);
@@ -1169,6 +1265,7 @@ void RPLY_playreset() {
   if (p.camera.view) detachcamera();
   RPLY_destroylabel();
   dropin(p.marklayer, p.mark);
+  dropcursor();
   p = PlayState{};
   passes = 0;
   FMARK_setreplaytime(false, 0);

@@ -34,8 +34,20 @@
 //   once the view's reversed state is back), with the chain crew's places, both teams' seating, the ball,
 //   its angles and carrier, the ball's shadow and the reversed state of
 //   `fieldview`; it is put back exactly when the replay ends.
-// - The cursor is a point on the field (whole units) with a visibility
-//   flag; the replay camera follows the display object of its target.
+// - The cursor is a point on the field (16.16) with a visibility flag,
+//   shown by a marker object of the field layer: a label (class 5) that
+//   stands at its own point and shows one filled bar cell of font A, in
+//   the overlay labels' colours. The instant replay makes it when it
+//   starts and destroys it on every way out; without a field layer there
+//   is none and a cursor target has nothing for the camera to follow. The
+//   replay camera follows the display object of its target, the cursor's
+//   marker when the cursor is the target.
+// - Each frame shown sets the controllers' players, their markers and the
+//   cursor colour from the recorded controller words (RPLY_setmarkers, on
+//   a network host too while a replay shows), and the loops place the
+//   markers and name plates on them. The live field keeps the
+//   controllers' players, the markers and the cursor colour and puts them
+//   back.
 // - The automatic replay ticks the process list once a frame after drawing
 //   (PROC_tick, as the match's own frame does), and does not wait for the
 //   game clock to move on before it returns: the next frame of the match
@@ -44,10 +56,12 @@
 //   replayed moment (the recording's start clock plus the position in
 //   whole ticks), so marks made later are hidden; both loops clear it on
 //   every way out.
-// - The instant replay's player label is match/labelreplay.h: made when
-//   the replay starts, asked for once a frame with the carrier of the
-//   frame on screen (the live carrier is set aside while a replay shows),
-//   destroyed on every way out.
+// - The replays' player label is match/labelreplay.h: made when a replay
+//   starts, asked for once a frame with the carrier of the frame on screen
+//   (the live carrier is set aside while a replay shows), destroyed on
+//   every way out. The automatic replay's label goes at once when the
+//   replay ends, not with the frame layer at the end of the frame: the
+//   match's next frame draws the field without it either way.
 // - Holding the cursor still puts it back onto its target without
 //   restarting the pick delay; only a pick starts the delay.
 // - The players' timed effects are their look-at attachments
@@ -123,6 +137,8 @@ inline constexpr int RPLY_CONTROLWIDTH = 192, RPLY_CONTROLHEIGHT = 20;
 inline constexpr int RPLY_CONTROLX[4] = {16, 224, 432, 432};
 inline constexpr int RPLY_MARKINSET = 32;  // the mark's gap to the right and bottom edges
 inline constexpr const char* RPLY_STRIPTEXT = "INSTANT REPLAY";
+// The cursor's marker: font A's first glyph, a filled bar cell.
+inline constexpr const char* RPLY_CURSORMARK = "A";
 
 // ---- The playback track ---------------------------------------------------------------
 
@@ -271,6 +287,13 @@ void RPLY_dressteams();
 // and line of scrimmage put them, and both teams' seating as recorded
 // (all kept in the live field while a replay shows).
 void RPLY_placechains();
+// The sprite animations of the match's player and field layers restarted
+// and refreshed: a sprite whose row runs takes it again from its first
+// word; every sprite shows the frame of its pose again. A stopped row (a
+// one-shot that ran out, a still pose) is not played again. The automatic
+// replay and the front end's way to a saved replay call it before the
+// first frame.
+void RPLY_restartsprites();
 
 // The team of the user who opened the in-game menu (the menus set it): the
 // instant replay starts looking from that team's end.
@@ -308,5 +331,7 @@ std::array<int, 4> RPLY_runsasked();
 // automatic replay's mark (null where none is shown).
 std::array<DisplayObject*, 5> RPLY_overlayobjects();
 DisplayObject* RPLY_replaymark();
+// The instant replay's cursor marker (null when none is made).
+DisplayObject* RPLY_cursorobject();
 // Everything of the playback back to its start (tests).
 void RPLY_playreset();

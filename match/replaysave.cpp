@@ -14,6 +14,7 @@
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/match_seam.h"
+#include "core/seams/matchstart_seam.h"
 #include "core/seams/scenemesh_seam.h"
 #include "core/shelllog.h"
 #include "frontend/femain.h"
@@ -112,6 +113,7 @@ void loadinfrontend(const MatchSnapshot& loaded, std::span<const std::uint8_t> b
   replaywatched = 0;
   SPEECH_stop();
   GAUD_matchstop();
+  RPLY_restartsprites();
   if (buffer.size() == RPLY_BUFFERBYTES) std::copy(buffer.begin(), buffer.end(), r.bytes().begin());
   RPLY_play();
   RPLY_free();
@@ -272,10 +274,12 @@ void RPLY_load() {
     RPLY_saveplayers();
     RPLY_putimage(*loaded, buffer);
     RPLY_reloadscene();
+    SIDE_hide();
     RPLY_play();
     RPLY_putimage(*keptsnapshot, std::span<const std::uint8_t>(kept).subspan(RPLY_IMAGEBUFFERAT));
     RPLY_reloadscene();
     RPLY_restoreplayers();
+    SIDE_show();
     VIEW_flushframelayer();
     GMEM_flushdeferred();
     FE_gamemode = mode;

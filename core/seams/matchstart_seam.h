@@ -1,5 +1,6 @@
 // Stand-in: what the match's start (GAME_start) and end (GAME_end) call of
-// parts not built yet: the stadium's field props and bench, the week's other games, the draw colours of the match
+// parts not built yet: the stadium's field props and bench (also hidden,
+// shown and faded by the replays), the week's other games, the draw colours of the match
 // package and the model uniforms.
 // Each stand-in notes its call with SHELL_step so that the start-up and
 // shutdown order shows in tests and in --log; none draws random numbers.
@@ -17,6 +18,12 @@ struct DisplayObject;
 void SIDE_createfieldprops(std::uint16_t pack);
 void SIDE_createbench(DisplayLayer* layer);
 void SIDE_hide();
+void SIDE_show();
+// The field-side props' fade, once a frame (twice in the replays' loops
+// and the network client's view); counted, not noted, as it runs every
+// frame. Tests read the count.
+void SIDE_propfade();
+unsigned SIDE_propfades();
 
 // The week's other games (the scores ticker).
 void SEAS_loadweekgames();

@@ -17,9 +17,11 @@
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
 #include "core/seams/lobby_seam.h"
+#include "core/seams/matchstart_seam.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
+#include "match/camera.h"
 #include "match/fieldmarks.h"
 #include "match/game.h"
 #include "match/label.h"
@@ -36,6 +38,7 @@
 #include "sim/overlay.h"
 #include "sim/vocab.h"
 #include "tests/support/input_fixture.h"
+#include "tests/support/sprite_fixture.h"
 
 namespace {
 
@@ -337,6 +340,46 @@ TEST_F(ReplayPlay, TheAutomaticShotByHighlight) {
   EXPECT_EQ(none.team, 0);
 }
 
+TEST_F(ReplayPlay, SpriteAnimationsRestartAndShowTheirPosesAgain) {
+  // Three sprites of the player layer and one of the field layer: rows
+  // running part-way, one that ran out, and a shadow linked to another.
+  struct Case {
+    const char* what;
+    std::int32_t ticks;  // run before the restart
+    bool linked;
+    std::int32_t pose;   // after the restart
+  } cases[] = {
+      {"part-way through its second pose", 7, false, 1},
+      {"part-way through its third pose", 12, false, 1},
+      {"a row that ran out keeps its last pose", 40, false, 3},
+      {"a linked shadow plays nothing of its own", 7, true, 2},
+  };
+  std::array<spritetest::StubSprite, 4> sprites;
+  DisplayLayer players{}, field{};
+  for (std::size_t k = 0; k < sprites.size(); k++) {
+    spritetest::StubSprite& sp = sprites[k];
+    ASSERT_TRUE(sp.valid);
+    sp.run(cases[k].ticks);
+    if (cases[k].linked) sp.instance.flags |= SPRF_LINKED;
+    sp.instance.frame = 0x777;
+    DisplayLayer& layer = k < 3 ? players : field;
+    sp.object.prev = layer.newest;
+    layer.newest = &sp.object;
+  }
+  DisplayLayer* const kept[2] = {playerlayer, fieldlayer};
+  playerlayer = &players;
+  fieldlayer = &field;
+  RPLY_restartsprites();
+  playerlayer = kept[0];
+  fieldlayer = kept[1];
+  for (std::size_t k = 0; k < sprites.size(); k++) {
+    const Case& c = cases[k];
+    const spritetest::StubSprite& sp = sprites[k];
+    EXPECT_EQ(sp.object.value, c.pose) << c.what;
+    EXPECT_EQ(sp.instance.frame, c.linked ? 0x777 : 0x10 + c.pose) << c.what << ": the frame of the pose";
+  }
+}
+
 // ---- The modal loops ---------------------------------------------------------------
 
 class ReplayLoop : public InputTest {
@@ -598,6 +641,68 @@ TEST_F(ReplayLoop, ThePickedPlayerWearsALabelUnlessHeCarriesTheBall) {
   }
 }
 
+TEST_F(ReplayLoop, TheAutomaticReplaysPickedPlayerWearsALabel) {
+  // Team 0's slot 4 (the player the highlight names) wears jersey 84 and
+  // carries the ball in the last two of four frames.
+  DisplayConfig config = ingameconfig;
+  LABEL_installclass(&config);
+  DisplayLayer* const keptlayer = fieldlayer;
+  DisplayObject model{};
+  FieldPlayer scorer{};
+  scorer.team = 0;
+  scorer.slot = 4;
+  scorer.model = &model;
+  struct Restore {
+    DisplayLayer* layer;
+    ~Restore() {
+      OBJ_shutdown();
+      fieldlayer = layer;
+      fieldplayers[0][4] = nullptr;
+      matchteams[0] = MatchTeam{};
+      overlaytype = 0;
+    }
+  } restore{keptlayer};
+  fieldplayers[0][4] = &scorer;
+  matchteams[0].seat[4] = 4;
+  matchteams[0].records[4].jersey = 84;
+  overlaytype = 1;  // numbers
+  std::vector<FieldFrame> frames(4);
+  for (std::size_t k : {2u, 3u}) frames[k].carrier = CarrierByte{0, 4};
+  start("", frames);
+  ASSERT_EQ(OBJ_init(&config), 1);
+  fieldlayer = OBJ_createlayer(0, 0, nullptr);
+  ASSERT_NE(fieldlayer, nullptr);
+  struct Seen {
+    std::int32_t position;
+    bool shown;
+    const DisplayObject* owner;
+  };
+  std::vector<Seen> seen;
+  RPLY_setframehook([&](int n) {
+    pace();
+    DisplayObject* o = RPLY_labelobject();
+    const LabelState* s = LABEL_state(o);
+    seen.push_back({RPLY_view().position, o && (o->flags & OBJF_VISIBLE) != 0, s ? s->owner : nullptr});
+    ASSERT_LT(n, 1000);
+  });
+  RPLY_run(0, 3, 4);
+  ASSERT_GT(seen.size(), 240u);
+  bool labelled = false, hidden = false;
+  for (std::size_t k = 1; k < seen.size(); k++) {
+    // Frames 2 and 3 start 4 ticks in: from there he carries the ball.
+    const bool carrying = seen[k].position >= 4 * 256;
+    if (seen[k].shown) {
+      EXPECT_FALSE(carrying) << "pass " << k << ": the carrier wears none";
+      EXPECT_EQ(seen[k].owner, &model) << "pass " << k;
+      labelled = true;
+    }
+    hidden = hidden || (carrying && !seen[k].shown);
+  }
+  EXPECT_TRUE(labelled && hidden);
+  EXPECT_EQ(RPLY_labelobject(), nullptr) << "gone with the replay";
+  EXPECT_EQ(fieldlayer->newest, nullptr) << "the layer is empty again";
+}
+
 TEST_F(ReplayLoop, TheAutomaticReplayRestsAtBothEnds) {
   start("", 10);  // 20 ticks of play
   int passes = 0;
@@ -617,6 +722,45 @@ TEST_F(ReplayLoop, TheAutomaticReplayRestsAtBothEnds) {
   EXPECT_EQ(ballobject->x, 77 * 65536);
   EXPECT_EQ(RPLY_runsasked(), (std::array<int, 4>{1, 0, 3, 4}));
   EXPECT_EQ(replaywatched, 0) << "the automatic replay does not count as watched";
+}
+
+TEST_F(ReplayLoop, TheAutomaticReplayRestartsTheSpriteAnimations) {
+  spritetest::StubSprite sprite;
+  ASSERT_TRUE(sprite.valid);
+  sprite.run(12);
+  ASSERT_EQ(sprite.object.value, 3);
+  DisplayLayer layer{};
+  layer.newest = &sprite.object;
+  DisplayLayer* const kept = fieldlayer;
+  fieldlayer = &layer;
+  start("", 4);
+  std::int32_t first = -1;
+  RPLY_setframehook([&](int n) {
+    pace();
+    if (n == 0) first = sprite.object.value;
+    if (n == 2) appstatus.store(APP_CLOSEREQUESTED);
+    ASSERT_LT(n, 10);
+  });
+  RPLY_run(0, 3, 4);
+  fieldlayer = kept;
+  EXPECT_EQ(first, 1) << "the row from its first pose";
+}
+
+TEST_F(ReplayLoop, BothLoopsFadeTheFieldSidePropsTwiceAFrame) {
+  for (bool automatic : {false, true}) {
+    start("", 4);
+    const unsigned before = SIDE_propfades();
+    RPLY_setframehook([&](int n) {
+      pace();
+      if (n == 5) appstatus.store(APP_CLOSEREQUESTED);
+      ASSERT_LT(n, 10);
+    });
+    if (automatic) RPLY_run(0, 3, 4);
+    else RPLY_play();
+    EXPECT_EQ(SIDE_propfades() - before, 2u * 5) << automatic << ": five frames drawn";
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(ReplayLoop, AButtonCutsTheAutomaticReplayShort) {
@@ -740,6 +884,128 @@ TEST_F(ReplayLoop, TheChainsAndSeatsOfTheRecordingShowAndTheLiveOnesComeBack) {
       SetUp();
     }
   }
+}
+
+TEST_F(ReplayLoop, TheRecordedControllersMarkTheirPlayersAndTheLiveOnesComeBack) {
+  // Controller slot 3 drives team 0's slot 0 in the live match; the
+  // recording says the first controller of the list drove slot 2 and the
+  // field cursor showed controller 5's colour.
+  std::array<DisplayObject, 3> models{};
+  std::array<FieldPlayer, 3> players{};
+  for (int i = 0; i < 3; i++) {
+    FieldPlayer& q = players[static_cast<std::size_t>(i)];
+    q.team = 0;
+    q.slot = static_cast<std::uint8_t>(i);
+    q.model = &models[static_cast<std::size_t>(i)];
+    fieldplayers[0][i] = &q;
+  }
+  const auto keptlist = std::to_array(matchcontrollers);
+  const auto keptcolour = cursorcolour;
+  struct Restore {
+    std::array<std::uint8_t, 17> list;
+    std::array<std::uint8_t, 3> colour;
+    ~Restore() {
+      std::copy(list.begin(), list.end(), std::begin(matchcontrollers));
+      for (FieldPlayer*& q : controlledplayers) q = nullptr;
+      for (int i = 0; i < 3; i++) fieldplayers[0][i] = nullptr;
+      cursorcolour = colour;
+      markers = {};
+    }
+  } restore{keptlist, keptcolour};
+  FieldFrame frame;
+  frame.header.controlled.fill(FF_NOBODY);
+  frame.header.controlled[0] = 2;
+  frame.header.cursor = 5;
+  struct Case {
+    bool automatic;
+    const char* keys;
+  } cases[] = {{false, "frame 12 key 0x01 down\n"}, {true, "frame 12 key 0x01 down\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.automatic ? "automatic" : "instant");
+    start(c.keys, std::vector<FieldFrame>(4, frame));
+    std::fill(std::begin(matchcontrollers), std::end(matchcontrollers), 0xFF);
+    matchcontrollers[0] = 3;
+    controlledplayers[3] = &players[0];
+    cursorcolour = controllercolours[8];
+    markers[0].colour = {1, 2, 3};
+    const FieldPlayer* inside = nullptr;
+    std::array<std::uint8_t, 3> colourinside{}, markerinside{};
+    RPLY_setframehook([&](int n) {
+      pace();
+      if (n == 3) {
+        inside = controlledplayers[3];
+        colourinside = cursorcolour;
+        markerinside = markers[0].colour;
+      }
+      ASSERT_LT(n, 1000);
+    });
+    if (c.automatic) RPLY_run(0, 3, 4);
+    else RPLY_play();
+    EXPECT_EQ(inside, &players[2]) << "the recorded controller's player";
+    EXPECT_EQ(colourinside, controllercolours[5]);
+    EXPECT_EQ(markerinside, controllercolours[0]) << "the first marker in the first controller's colour";
+    EXPECT_EQ(controlledplayers[3], &players[0]) << "the live controller's player is back";
+    EXPECT_EQ(cursorcolour, controllercolours[8]);
+    EXPECT_EQ(markers[0].colour, (std::array<std::uint8_t, 3>{1, 2, 3}));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ReplayLoop, TheCameraFollowsTheCursorMarkerAwayFromEveryPlayer) {
+  // A field layer that can hold labels and a field with only the ball (at
+  // the middle): the cursor button held from frame 4 and Up from frame 8
+  // to 40 take the cursor away from the ball; Escape at frame 50.
+  DisplayConfig config = ingameconfig;
+  LABEL_installclass(&config);
+  DisplayLayer* const keptlayer = fieldlayer;
+  struct Restore {
+    DisplayLayer* layer;
+    ~Restore() {
+      OBJ_shutdown();
+      fieldlayer = layer;
+    }
+  } restore{keptlayer};
+  start("frame 4 key 0x4C down\nframe 8 key 0xE048 down\nframe 40 key 0xE048 up\nframe 50 key 0x01 down\n", 4);
+  CTRL_setedgemask(0x90000);  // the match's: the cursor button counts while held
+  ASSERT_EQ(OBJ_init(&config), 1);
+  fieldlayer = OBJ_createlayer(0, 0, nullptr);
+  ASSERT_NE(fieldlayer, nullptr);
+  struct Seen {
+    int target;
+    const DisplayObject* cursor;
+    const DisplayObject* focus;
+    bool shown, placed;
+  };
+  std::vector<Seen> seen;
+  RPLY_setframehook([&](int n) {
+    pace();
+    const DisplayObject* o = RPLY_cursorobject();
+    const ReplayView& v = RPLY_view();
+    seen.push_back({v.target, o, RPLY_camera().focus, o && (o->flags & OBJF_VISIBLE) != 0,
+                    o && o->x == v.cursorx && o->y == v.cursory});
+    ASSERT_LT(n, 100);
+  });
+  RPLY_play();
+  ASSERT_GT(seen.size(), 45u);
+  int oncursor = 0;
+  for (std::size_t k = 1; k < seen.size(); k++) {
+    const Seen& s = seen[k];
+    ASSERT_NE(s.cursor, nullptr) << "pass " << k;
+    EXPECT_TRUE(s.placed) << "pass " << k << ": the marker stands where the cursor is";
+    if (s.target == RPLY_PICKBALL) {
+      EXPECT_FALSE(s.shown) << "pass " << k << ": the cursor rests hidden on the ball";
+      continue;
+    }
+    ASSERT_EQ(s.target, RPLY_TARGETCURSOR) << "pass " << k;
+    EXPECT_TRUE(s.shown) << "pass " << k;
+    EXPECT_EQ(s.focus, s.cursor) << "pass " << k << ": the camera follows the cursor";
+    oncursor++;
+  }
+  EXPECT_GT(oncursor, 5) << "the cursor left the ball";
+  EXPECT_GT(RPLY_view().cursory, 8 * 65536) << "moved up the field";
+  EXPECT_EQ(RPLY_cursorobject(), nullptr);
+  EXPECT_EQ(fieldlayer->newest, nullptr) << "the layer is empty again";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/appstate.h"
@@ -16,6 +17,8 @@
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/match_seam.h"
+#include "core/seams/matchstart_seam.h"
+#include "core/shelllog.h"
 #include "core/seams/simplay_seam.h"
 #include "league/depth.h"
 #include "league/roster.h"
@@ -36,6 +39,7 @@
 #include "sim/vocab.h"
 #include "tests/support/input_fixture.h"
 #include "tests/support/match_reset.h"
+#include "tests/support/sprite_fixture.h"
 
 namespace {
 
@@ -97,6 +101,7 @@ struct ReplayLoadMatch {
   bool resumingatend = true;
   bool bufferatend = true;
   int periodatend = 0;
+  DisplayLayer* players = nullptr;  // the player layer the started match has
 };
 ReplayLoadMatch replayloadmatch;
 
@@ -111,6 +116,7 @@ void replayloadstart() {
   m.period = period;
   // As GAME_start installs a restored match: its resuming process.
   PROC_add(GAME_resumeframe, 10, 1);
+  if (m.players) playerlayer = m.players;
 }
 
 void replayloadend() {
@@ -276,7 +282,13 @@ TEST_F(SavedReplay, SavedOverARunningMatchAndLoadedBack) {
   const std::uint16_t mode = FE_gamemode;
   FE_gamemode = FEMODE_SEASON;
 
+  SHELL_recordsteps(true);
   RPLY_load();
+  std::vector<std::string> steps = SHELL_steps();
+  SHELL_recordsteps(false);
+  std::erase_if(steps, [](const std::string& s) { return s.rfind("SIDE_", 0) != 0 && s != "RPLY_reloadscene"; });
+  EXPECT_EQ(steps, (std::vector<std::string>{"RPLY_reloadscene", "SIDE_hide", "RPLY_reloadscene", "SIDE_show"}))
+      << "the field-side props are hidden while the loaded replay shows";
   EXPECT_EQ(FE_gamemode, FEMODE_SEASON) << "a season match goes on as one";
   FE_gamemode = mode;
   EXPECT_EQ(shown, saved) << "the saved play is shown";
@@ -335,6 +347,29 @@ TEST_F(SavedReplay, LoadedFromTheFrontEndPlaysInsideAMatchOfItsOwn) {
   EXPECT_EQ(m.periodatend, 7) << "ended as an abandoned match: no winner's movie";
   EXPECT_FALSE(RPLY_recorder().allocated());
   EXPECT_EQ(appmode.current, FE_main);
+}
+
+TEST_F(SavedReplay, TheFrontEndsWayRestartsTheMatchsSpriteAnimations) {
+  Bytes b = fixture();
+  ASSERT_EQ(BRAM_writechunk(RPLY_CHUNK, b.data(), storeslots[STORE_REPLAY]), BRAM_FOUND);
+  // The started match has a sprite part-way through its row's second pose.
+  spritetest::StubSprite sprite;
+  ASSERT_TRUE(sprite.valid);
+  sprite.run(7);
+  ASSERT_EQ(sprite.object.value, 2);
+  DisplayLayer layer{};
+  layer.newest = &sprite.object;
+  replayloadmatch.players = &layer;
+  std::int32_t shown = -1;
+  RPLY_setframehook([&](int) {
+    shown = sprite.object.value;
+    appstatus.store(APP_CLOSEREQUESTED);
+  });
+  RPLY_load();
+  settle();
+  playerlayer = nullptr;
+  EXPECT_EQ(replayloadmatch.starts, 1);
+  EXPECT_EQ(shown, 1) << "the replay starts with the row from its first pose";
 }
 
 TEST_F(SavedReplay, AReplayRefusedInTheFrontEndStartsNoMatch) {

@@ -10,7 +10,7 @@
 #include "core/gameclock.h"
 #include "render/3d/matrix.h"
 #include "render/3d/proj.h"
-#include "tests/render/2d/sprite_fixture.h"
+#include "tests/support/sprite_fixture.h"
 #include "tests/render/3d/scene_fixture.h"
 #include "tests/support/fixedpoint.h"
 

@@ -13,7 +13,7 @@
 #include "render/2d/sprite.h"
 #include "render/objects.h"
 #include "render/views.h"
-#include "tests/render/2d/sprite_fixture.h"
+#include "tests/support/sprite_fixture.h"
 
 namespace {
 

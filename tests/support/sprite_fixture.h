@@ -3,7 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "render/2d/sprite.h"
+#include "render/2d/spritebank.h"
+#include "render/objects.h"
 
 #include "tests/support/putbytes.h"
 
@@ -82,5 +87,38 @@ inline Bytes spritebank(const BankSpec& s) {
   }
   return b;
 }
+
+// An animated sprite outside any display pool, on a bank of one row (row
+// number 0) that shows poses 1, 2 and 3 for 5 ticks each and stops. Pose
+// p's frame word is 0x10 + p in every direction: a frame the bank does not
+// hold, so that choosing it never makes a texture.
+struct StubSprite {
+  StubSprite() {
+    BankSpec s;
+    s.rows = {{0, 5, 0, {1, 2, 3, 0xBF00}}};
+    for (std::uint16_t pose = 0; pose < 4; pose++)
+      for (int d = 0; d < 8; d++) s.directions.push_back(static_cast<std::uint16_t>(0x10 + pose));
+    s.frames = {{0, 0, 1, 1, 0, Bytes(2, 1)}};
+    bytes = spritebank(s);
+    std::string why;
+    valid = SPRB_check(bytes, &bank, &why);
+    object.instance = &instance;
+    object.classid = 6;
+    instance.player.list = -1;
+    instance.player.bank = &bank;
+  }
+  StubSprite(const StubSprite&) = delete;
+  StubSprite& operator=(const StubSprite&) = delete;
+  // Plays the row and runs it on for `ticks` ticks.
+  void run(std::int32_t ticks) {
+    SPRB_playbank(&object, &bank, 0, 0);
+    SPRB_advance(&object, ticks);
+  }
+  Bytes bytes;
+  SpriteBank bank;
+  bool valid = false;
+  SpriteInstance instance{};
+  DisplayObject object{};
+};
 
 }  // namespace spritetest

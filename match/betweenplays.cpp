@@ -568,6 +568,11 @@ void GAME_kickoffsides() {
   markery = scrimmagey;
 }
 
+void GAME_possessionspots() {
+  ROSTER_setplaydata(offenseteam, PBOOK_fixedplay(0, 1), 0);
+  ROSTER_setplaydata(defenseteam, PBOOK_fixedplay(1, 1), 0);
+}
+
 void GAME_nextplay() {
   kickoffsides = 1;
   if (STAT_drive().plays > 0) {

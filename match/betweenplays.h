@@ -87,6 +87,12 @@ int GAME_readytosnap();
 // the defense off the field).
 bool GAME_defenseonitsside();
 void GAME_nextplay();
+// After a change of possession: each team's line-up spots (its formation
+// data) become those of the default formation of the side it is now on
+// (PBOOK_fixedplay(side, 1)). They were those of its last play on the
+// other side, so the first walk between plays sent the new defense to
+// the offense's spots behind the ball and the new offense beyond it.
+void GAME_possessionspots();
 // The kick-off's sides: once after each GAME_nextplay, the kicking team on
 // offense (see the header comment).
 void GAME_kickoffsides();

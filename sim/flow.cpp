@@ -145,6 +145,7 @@ void switchsides() {
           p->flags &= static_cast<std::uint8_t>(~PL_OFFENSE);
       }
   ROSTER_reloadplays();
+  GAME_possessionspots();
 }
 
 // The play flow's own words back to no play, no whistle, no signal.

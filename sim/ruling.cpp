@@ -5,6 +5,7 @@
 
 #include "core/debug.h"
 #include "match/banners.h"
+#include "match/betweenplays.h"
 #include "match/gaud.h"
 #include "match/snap.h"
 #include "sim/injury.h"
@@ -732,6 +733,7 @@ void FLOW_changepossession() {
   const FlowTraceScope trace("FLOW_changepossession");
   std::swap(offenseteam, defenseteam);
   ROSTER_reloadplays();
+  GAME_possessionspots();
   FLOW_bookpossession();
   if (playflags & PF_POSSCHANGED) playflags |= PF_POSSCHANGED2;
   playflags &= ~PF_ENDZONECATCH;

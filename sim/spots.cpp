@@ -46,7 +46,8 @@ int arrive(FieldPlayer* p) {
   return 1;
 }
 
-// Common start of behaviours 2 and 3: target, start spot, heading.
+// Common start of behaviours 2 and 3: target, start spot, heading, and
+// where his next step begins.
 int startgoing(FieldPlayer* p, std::int32_t x, std::int32_t y) {
   DisplayObject* m = p->model;
   if (!m) return 1;
@@ -55,8 +56,26 @@ int startgoing(FieldPlayer* p, std::int32_t x, std::int32_t y) {
   p->scratch[2] = m->x;
   p->scratch[3] = m->y;
   p->scratch[4] = FIX_headingto(m->x, m->y, p->scratch[0], p->scratch[1]);
+  p->scratch[5] = m->x;
+  p->scratch[6] = m->y;
   m->flags &= ~DF_COLLIDES;  // walks through others on his way
   return 0;
+}
+
+// The restart of behaviours 2 and 3. A walk to the same target by a
+// player who has not been moved under it (his last step began within two
+// yards of where he stands) goes on with its start and its heading: the
+// heading is what the tick compares with to find that he has gone past
+// the spot or is circling it (a quarter turn off), so taking it afresh at
+// every restart let a player who circled his spot while restarts kept
+// coming circle it for good. A new target, or a player put elsewhere (the
+// field turned under him), starts the walk again.
+int restartgoing(FieldPlayer* p, std::int32_t x, std::int32_t y) {
+  const DisplayObject* m = p->model;
+  if (!m) return 1;
+  const bool sametarget = x == p->scratch[0] && clampy(y) == p->scratch[1];
+  if (sametarget && FIX_octlength(m->x - p->scratch[5], m->y - p->scratch[6]) <= UNITS(32)) return 0;
+  return startgoing(p, x, y);
 }
 
 // The ball's spot across: the carrier's, the ball's, or the ball spot.
@@ -124,16 +143,21 @@ int SPOT_waittick(FieldPlayer* p) {
 
 // ---- 2: go to a spot of the command ---------------------------------------------------
 
-int SPOT_gotostart(FieldPlayer* p) {
-  const AiCommand& c = p->queue[0];
-  const std::int32_t x = UNITS(static_cast<std::int8_t>(c.arg3) * 4);
-  const std::int32_t y = UNITS(static_cast<std::int16_t>(c.arg1 << 8 | c.arg2));
-  return startgoing(p, x, y);
-}
+namespace {
+// The spot of a behaviour 2 command: arg3 x / 4, arg1:arg2 y.
+std::int32_t commandx(const AiCommand& c) { return UNITS(static_cast<std::int8_t>(c.arg3) * 4); }
+std::int32_t commandy(const AiCommand& c) { return UNITS(static_cast<std::int16_t>(c.arg1 << 8 | c.arg2)); }
+}  // namespace
+
+int SPOT_gotostart(FieldPlayer* p) { return startgoing(p, commandx(p->queue[0]), commandy(p->queue[0])); }
+
+int SPOT_gotorestart(FieldPlayer* p) { return restartgoing(p, commandx(p->queue[0]), commandy(p->queue[0])); }
 
 int SPOT_gototick(FieldPlayer* p) {
   DisplayObject* m = p->model;
   if (!m) return 1;
+  p->scratch[5] = m->x;
+  p->scratch[6] = m->y;
   const std::int32_t d = FIX_octlength(p->scratch[0] - m->x, p->scratch[1] - m->y);
   const int h = FIX_headingto(m->x, m->y, p->scratch[0], p->scratch[1]);
   if (d >= UNITS(12) && std::abs(FIX_turn(p->scratch[4], h)) <= 1024) {
@@ -150,9 +174,16 @@ int SPOT_targetstart(FieldPlayer* p) {
   return startgoing(p, s ? s->x : 0, s ? s->y : 0);
 }
 
+int SPOT_targetrestart(FieldPlayer* p) {
+  const Spot* s = targetof(p);
+  return restartgoing(p, s ? s->x : 0, s ? s->y : 0);
+}
+
 int SPOT_targettick(FieldPlayer* p) {
   DisplayObject* m = p->model;
   if (!m) return 1;
+  p->scratch[5] = m->x;
+  p->scratch[6] = m->y;
   // Between plays, once his team has its play, an offense player (or a
   // defender already beyond the line) stops where he is.
   if (playover != 0 && p->team < 2 && teamlinestate[p->team] == 1 &&
@@ -296,8 +327,8 @@ int SPOT_legtick(FieldPlayer* p) {
 
 void SPOT_install() {
   AI_setbehaviour(CMD_WAIT, {SPOT_waitstart, SPOT_waittick, AI_nothing, AI_done, AI_nothing});
-  AI_setbehaviour(CMD_GOTOSPOT, {SPOT_gotostart, SPOT_gototick, AI_nothing, AI_allowcollide, SPOT_gotostart});
-  AI_setbehaviour(CMD_GOTOTARGET, {SPOT_targetstart, SPOT_targettick, AI_nothing, AI_allowcollide, SPOT_targetstart});
+  AI_setbehaviour(CMD_GOTOSPOT, {SPOT_gotostart, SPOT_gototick, AI_nothing, AI_allowcollide, SPOT_gotorestart});
+  AI_setbehaviour(CMD_GOTOTARGET, {SPOT_targetstart, SPOT_targettick, AI_nothing, AI_allowcollide, SPOT_targetrestart});
   AI_setbehaviour(CMD_SETANIM, {SPOT_animstart, SPOT_animtick, AI_nothing, AI_nothing, AI_nothing});
   AI_setbehaviour(CMD_LEG, {SPOT_legstart, SPOT_legtick, AI_nothing, AI_done, SPOT_legrestart});
 }

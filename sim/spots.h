@@ -3,7 +3,9 @@
 // its end (4), and running one straight leg that may break off into
 // pursuit (22). They fill most pre-snap queues and glue the others
 // together. Their state words: 1 word 0 ticks left; 2 and 3 words 0-1
-// target, 2-3 start, 4 heading from start to target; 4 word 0 started,
+// target, 2-3 start, 4 heading from start to target, 5-6 where his last
+// step began (their restart keeps the walk of a player not moved under
+// it, see restartgoing in spots.cpp); 4 word 0 started,
 // word 4 the animation; 22 words 0-1 target, 2-3 start, 4 the field-mirror
 // bit the target was computed under.
 #pragma once
@@ -27,8 +29,10 @@ int SPOT_waitstart(FieldPlayer* p);
 int SPOT_waittick(FieldPlayer* p);
 int SPOT_gotostart(FieldPlayer* p);
 int SPOT_gototick(FieldPlayer* p);
+int SPOT_gotorestart(FieldPlayer* p);
 int SPOT_targetstart(FieldPlayer* p);
 int SPOT_targettick(FieldPlayer* p);
+int SPOT_targetrestart(FieldPlayer* p);
 int SPOT_animstart(FieldPlayer* p);
 int SPOT_animtick(FieldPlayer* p);
 int SPOT_legstart(FieldPlayer* p);

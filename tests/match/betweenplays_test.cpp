@@ -32,6 +32,7 @@
 #include "sim/fieldplayer.h"
 #include "sim/playlog.h"
 #include "sim/playscript.h"
+#include "sim/spots.h"
 #include "sim/flow.h"
 #include "sim/penalty.h"
 #include "sim/vocab.h"
@@ -369,6 +370,52 @@ TEST_F(BetweenPlays, GoingToTheLineGivesEachTeamItsPlayFromItsOwnBookSide) {
     t.playrecord = nullptr;
     t.formationdata = nullptr;
   }
+  PBOOK_free();
+}
+
+// After a change of possession the first walk between plays takes each
+// team to spots of the side it is now on: the offense behind the ball,
+// the defense beyond it. Each team's formation data used to stay that of
+// its last play on the other side.
+TEST_F(BetweenPlays, AfterAChangeOfPossessionEachTeamWalksToItsOwnSide) {
+  // One formation a side: every slot 2 yards behind the ball in the
+  // offense's book, 2 yards beyond it in the defense's.
+  auto sided = [](int dy) {
+    auto f = pbookfix::formation(0, 1, 0, 21);
+    for (int slot = 0; slot < 11; slot++) {
+      const std::uint32_t w = static_cast<std::uint32_t>(slot * 8 - 40) & 0xFFF;
+      const std::uint32_t word = w | (static_cast<std::uint32_t>(dy) & 0xFFF) << 12;
+      for (int b = 0; b < 4; b++) f[28 + 4 * slot + b] = static_cast<std::uint8_t>(word >> (8 * b));
+    }
+    return f;
+  };
+  pbookfix::install(0, {sided(-32)});
+  pbookfix::install(1, {sided(32)});
+  for (int first = 0; first < 2; first++) {
+    SCOPED_TRACE("team " + std::to_string(first) + " had the ball");
+    offenseteam = static_cast<std::uint16_t>(first);
+    defenseteam = static_cast<std::uint16_t>(first ^ 1);
+    down = 1;
+    scrimmagex = 0;
+    scrimmagey = UNITS(-100);
+    // The last play's formations, each from its side's book.
+    ROSTER_setplaydata(0, 0, 0);
+    ROSTER_setplaydata(1, 0, 0);
+    FLOW_changepossession();  // a turnover
+    pcallstate = 1;  // the play calling is open: no computer choice here
+    GAME_lineup();
+    for (int team = 0; team < 2; team++)
+      for (int slot = 0; slot < 11; slot++) {
+        std::int32_t x = 0, y = 0;
+        AI_targetspot(PLYR_get(team, slot), &x, &y);
+        if (team == offenseteam)
+          EXPECT_LT(y, scrimmagey) << "team " << team << " slot " << slot << " on offense";
+        else
+          EXPECT_GT(y, scrimmagey) << "team " << team << " slot " << slot << " on defense";
+      }
+  }
+  pcallstate = 0;
+  for (MatchTeam& t : matchteams) t.formationdata = nullptr;
   PBOOK_free();
 }
 

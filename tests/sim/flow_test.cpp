@@ -22,6 +22,11 @@
 #include "match/fieldtext.h"
 #include "match/scoresummary.h"
 #include "match/game.h"
+#include "match/playbook.h"
+#include "gamemenus/cointoss.h"
+#include "match/replay.h"
+#include "ui/pointer.h"
+#include "core/appstate.h"
 #include "net/netgame.h"
 #include "sim/flow.h"
 #include "tests/support/recording_sound.h"
@@ -1110,6 +1115,175 @@ TEST_F(Flow, ASafetyLogsADriveRecord) {
   EXPECT_EQ(FTXT_queuedmessage(1)->routine, FieldRoutine::PlayResult);
   // The new drive has no score to tell: no board follows.
   for (int i = 0; i < FTXT_queuecount(); i++) EXPECT_NE(FTXT_queuedmessage(i)->routine, FieldRoutine::ScoringSummary);
+}
+
+// From each outcome that ends in a kick-off, through the real ruling,
+// period change or coin toss, to the kick-off's line-up: who kicks, from
+// where, in which sets. A kick-off is set up with the receivers on
+// offense; the line-up turns it round so that the kickers are on offense
+// at the snap, the ball on their own 30. The free kick after a safety is
+// the exception: the kickers stay on defense and kick from their own 20.
+struct KickoffRow {
+  const char* name;
+  void (*outcome)();
+  int kickers;      // the team that kicks
+  int ownyardline;  // the kick's spot, the kickers' own 30 or 20
+  bool safetykick;
+};
+
+void kickoffstate(int offense, int downnow, int y, int period, int clock) {
+  offenseteam = static_cast<std::uint16_t>(offense);
+  defenseteam = static_cast<std::uint16_t>(offense ^ 1);
+  for (int team = 0; team < 2; team++)
+    for (int slot = 0; slot < 11; slot++) {
+      FieldPlayer* p = PLYR_get(team, slot);
+      p->flags = static_cast<std::uint8_t>(team == offense ? p->flags | PL_OFFENSE : p->flags & ~PL_OFFENSE);
+    }
+  down = static_cast<std::int16_t>(downnow);
+  scrimmagex = 0;
+  scrimmagey = UNITS(y);
+  linetogain = UNITS(std::min(y + 160, 800));
+  endzoneflag = -1;
+  ::period = static_cast<std::uint16_t>(period);
+  clockseconds = static_cast<std::uint16_t>(clock);
+}
+
+// A play logged by team 0's side (references 0x0nn are team 0's players).
+void kickofflog(int offense, const std::vector<Ev>& events) {
+  std::vector<Ev> own = events;
+  for (Ev& e : own)
+    if (e.player >= 0 && e.kind != EVK_SNAP) e.player ^= offense << 8;
+  postlog(own);
+  FLOW_ruleplay();
+}
+
+void kickofftoss(int kicking) {
+  tosskicking = static_cast<std::int16_t>(kicking);
+  tossendzone = 0;
+  GAME_tossfinished(0);
+  // What the kick-off set-up opened for the match.
+  RPLY_free();
+  FTXT_freepicture();
+  PTR_popall();
+}
+
+TEST_F(Flow, EachOutcomeLeadsToItsKickOff) {
+  static const KickoffRow rows[] = {
+      {"team 0 kicks its try after a touchdown",
+       [] {
+         kickoffstate(0, 0, 768, 1, 200);
+         kickofflog(0, {{EVK_SNAP, 4, 0, 768}, {EVK_PLACEKICK, 0x00A, 0, 750}, {EVK_KICKGOOD, -1, 0, 960}});
+       },
+       0, 30, false},
+      {"team 1 runs its try in after a touchdown",
+       [] {
+         kickoffstate(1, 0, 768, 2, 200);
+         kickofflog(1, {{EVK_SNAP, 4, 0, 768}, {EVK_HANDOFF, 0x002, 0, 760}, {EVK_TACKLE, 0x105, 0, 805}});
+       },
+       1, 30, false},
+      {"team 1 kicks a field goal",
+       [] {
+         kickoffstate(1, 4, 600, 3, 200);
+         kickofflog(1, {{EVK_SNAP, 4, 0, 600}, {EVK_PLACEKICK, 0x00A, 0, 580}, {EVK_KICKGOOD, -1, 0, 960}});
+       },
+       1, 30, false},
+      {"team 0 gives up a safety and free-kicks from its 20",
+       [] {
+         kickoffstate(0, 1, -780, 1, 200);
+         kickofflog(0, {{EVK_SNAP, 4, 0, -780}, {EVK_HANDOFF, 0x002, 0, -790}, {EVK_TACKLE, 0x105, 0, -810}});
+       },
+       0, 20, true},
+      {"team 1 gives up a safety and free-kicks from its 20",
+       [] {
+         kickoffstate(1, 2, -700, 4, 200);
+         kickofflog(1, {{EVK_SNAP, 4, 0, -700}, {EVK_HANDOFF, 0x002, 0, -790}, {EVK_TACKLE, 0x105, 0, -820}});
+       },
+       1, 20, true},
+      {"the second half, team 0 chose to receive, team 0 had the ball",
+       [] {
+         FLOWSEAM_answers().secondhalfchoice = 0;
+         kickoffstate(0, 2, 100, 2, 0);
+         FLOW_endperiod();
+       },
+       1, 30, false},
+      {"the second half, team 0 chose to receive, team 1 had the ball",
+       [] {
+         FLOWSEAM_answers().secondhalfchoice = 0;
+         kickoffstate(1, 3, -200, 2, 0);
+         FLOW_endperiod();
+       },
+       1, 30, false},
+      {"the second half, team 1 chose to receive",
+       [] {
+         FLOWSEAM_answers().secondhalfchoice = 1;
+         kickoffstate(1, 1, 0, 2, 0);
+         FLOW_endperiod();
+       },
+       0, 30, false},
+      {"the opening kick-off, team 1 won the toss and kicks", [] { kickofftoss(1); }, 1, 30, false},
+      {"the opening kick-off, team 0 kicks", [] { kickofftoss(0); }, 0, 30, false},
+      {"overtime after a tie with team 1 on offense, team 0 kicks",
+       [] {
+         kickoffstate(1, 2, 300, 4, 0);
+         matchteams[0].score = matchteams[1].score = 10;
+         FLOW_endperiod();
+         ASSERT_EQ(::period, 5);
+         EXPECT_EQ(down, -1);
+         EXPECT_EQ(offenseteam, 0) << "the overtime toss starts with team 0 on offense";
+         kickofftoss(0);
+       },
+       0, 30, false},
+      {"overtime, team 1 kicks",
+       [] {
+         kickoffstate(0, 2, 300, 4, 0);
+         matchteams[0].score = matchteams[1].score = 3;
+         FLOW_endperiod();
+         ASSERT_EQ(::period, 5);
+         kickofftoss(1);
+       },
+       1, 30, false},
+  };
+  const AppMode keptmode = appmode;
+  for (const KickoffRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    FLOW_reset();
+    FLOWSEAM_reset();
+    GAME_resetbetweenplays();
+    playflags = 0;
+    matchteams[0].score = matchteams[1].score = 0;
+    r.outcome();
+    ASSERT_EQ(down, -1) << "a kick-off is next";
+    // Set up with the receivers on offense, the ball on the kickers' side.
+    const int receivers = r.kickers ^ 1;
+    EXPECT_EQ(offenseteam, receivers);
+    const std::int32_t kickspot = UNITS(16 * r.ownyardline - 800);  // y from the kickers' side
+    EXPECT_EQ(scrimmagey, -kickspot) << "the kickers' own " << r.ownyardline << ", seen from the receivers";
+    // The kick-off's line-up.
+    GAME_lineup();
+    EXPECT_EQ(down, -1);
+    EXPECT_EQ(kickoffsides, 0) << "the sides are settled once";
+    EXPECT_EQ((playflags & PF_SAFETYKICK) != 0, r.safetykick);
+    const int atsnap = r.safetykick ? defenseteam : offenseteam;
+    EXPECT_EQ(atsnap, r.kickers) << "the kickers are on offense, but on defense for the free kick";
+    for (int slot = 0; slot < 11; slot++) {
+      EXPECT_TRUE(PLYR_get(offenseteam, slot)->flags & PL_OFFENSE) << "slot " << slot;
+      EXPECT_FALSE(PLYR_get(defenseteam, slot)->flags & PL_OFFENSE) << "slot " << slot;
+    }
+    const std::int32_t seenbykickers = r.safetykick ? -scrimmagey : scrimmagey;
+    EXPECT_EQ(scrimmagex, 0);
+    EXPECT_EQ(seenbykickers, kickspot) << "from the kickers' own " << r.ownyardline;
+    EXPECT_EQ(markery, scrimmagey) << "the official sets the ball down at the kick's spot";
+    // The kickers line up in their kick set of book side 1, the receivers
+    // in their return of book side 0.
+    const int set = r.safetykick ? 0 : 2;
+    EXPECT_EQ(matchteams[r.kickers].formationrow, PBOOK_fixedplay(1, set));
+    EXPECT_EQ(matchteams[receivers].formationrow, PBOOK_fixedplay(0, set));
+  }
+  appmode = keptmode;
+  GAME_resetbetweenplays();
+  FLOWSEAM_reset();
+  playflags = 0;
+  tosskicking = 0;
 }
 
 // The ruling tallies the play, counts the downs and books the drive: what a

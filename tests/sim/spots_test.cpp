@@ -2,6 +2,7 @@
 // line-up, a set animation, and one leg of a run that may break off.
 #include "sim/spots.h"
 
+#include "sim/fieldgeom.h"
 #include "sim/playeranim.h"
 #include "sim/playerupdate.h"
 #include "tests/sim/sim_fixture.h"
@@ -143,6 +144,59 @@ TEST_F(Spots, BetweenPlaysAReadyTeamStopsWalking) {
   p->flags |= PL_BEYOND;
   PLYR_update(p->model);
   EXPECT_EQ(AI_running(p), CMD_IDLE);
+}
+
+// A walk restarted on its way (the restart a steered player's release or a
+// turned field runs) keeps the heading its overshoot test compares with.
+// Restarted at every step, a walker who swung past his spot used to take
+// that heading afresh each time, so the test never saw him go round and he
+// circled the spot for good.
+TEST_F(Spots, ARestartedWalkStillEndsOnItsSpot) {
+  struct Row {
+    const char* what;
+    AiCommand c;
+    std::int32_t vx, vy;  // his motion as the walk starts
+  };
+  const Row rows[] = {
+      {"a spot of the command, swinging across", {CMD_GOTOSPOT, 0, 210, 5}, 60000, 0},
+      {"a spot of the command, running past", {CMD_GOTOSPOT, 0, 210, 5}, 0, 60000},
+      {"the line-up's spot, swinging across", {CMD_GOTOTARGET, 0, 0, 0}, 60000, 0},
+      {"the line-up's spot, running past", {CMD_GOTOTARGET, 0, 0, 0}, -30000, 60000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    SimWorld::place(p, 0, 200);
+    AI_clearcommands(p);
+    AI_assignmode() = 0;
+    AiCommand c = r.c;
+    if (c.id == CMD_GOTOTARGET) AI_settargetspot(p, &c, UNITS(20), UNITS(210));
+    give(c);
+    OBJ_motion(p->model).vx = r.vx;
+    OBJ_motion(p->model).vy = r.vy;
+    int f = 0;
+    for (; f < 600 && AI_running(p) == r.c.id; f++) {
+      PLYR_update(p->model);
+      if (AI_running(p) == r.c.id) p->slots.restart(p);
+    }
+    EXPECT_LT(f, 600) << "he circles his spot";
+    EXPECT_EQ(p->model->x, UNITS(20));
+    EXPECT_EQ(p->model->y, UNITS(210));
+  }
+  // Put elsewhere under the walk (the field turned), he starts it afresh
+  // from where he stands, and walks on.
+  SimWorld::place(p, 0, 100);
+  AiCommand c;
+  AI_settargetspot(p, &c, UNITS(0), UNITS(200));
+  give(c);
+  PLYR_update(p->model);
+  SimWorld::place(p, 0, -100);
+  PLYR_setfacing(p, 2048);
+  p->slots.restart(p);
+  EXPECT_EQ(p->scratch[3], UNITS(-100)) << "the walk starts where he stands";
+  EXPECT_EQ(p->scratch[4], FIX_headingto(0, UNITS(-100), 0, UNITS(200)));
+  PLYR_update(p->model);
+  EXPECT_EQ(AI_running(p), CMD_GOTOTARGET) << "still walking, not put on his spot";
+  EXPECT_LT(p->model->y, UNITS(0));
 }
 
 TEST_F(Spots, ASetAnimation) {

@@ -156,7 +156,8 @@ dev::TextureId opendevice(bool key) {
   return tex;
 }
 
-// Draws the triangles again and again; best-run Mpixel/s in the counters.
+// Draws the triangles again and again; best-run Mpixel/s and nanoseconds
+// a triangle in the counters.
 // With sdl, the same triangles are then drawn by the device and by SDL2 in
 // turn, kPairedRuns times each, and x_sdl2 is the ratio of their best runs:
 // on a shared machine both sides then meet the same load, and each has as
@@ -197,6 +198,10 @@ void drawloop(benchmark::State& state, const std::vector<Tri>& tris, const std::
                                                     static_cast<double>(state.iterations()) / 1e6,
                                                 benchmark::Counter::kIsRate);
   state.counters["best_Mpixel/s"] = px / best / 1e6;
+  // The whole cost of one triangle in the best run (set-up and its pixels;
+  // with depth filled, the clear is shared out too): on the 11-pixel scene
+  // this is mostly set-up.
+  if (!tris.empty()) state.counters["best_ns/tri"] = best * 1e9 / static_cast<double>(tris.size());
   // The same pixels on both sides: the ratio of the rates is that of the
   // times.
   if (devbest > 0 && sdlbest > 0) state.counters["x_sdl2"] = sdlbest / devbest;

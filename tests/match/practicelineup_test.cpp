@@ -34,7 +34,10 @@ class PracticeLineUp : public SimTest {
     tidy();
     SimTest::TearDown();
   }
+  // The team blocks too: a book an earlier test freed may still be named
+  // by their play pointers, which the line-up reads.
   static void tidy() {
+    MATCHTEAM_reset();
     GAME_resetmatch();
     GAME_weatherreset();
     GAME_summaryreset();

@@ -474,8 +474,8 @@ void ROSTER_createteamnodes() {
     const int first = pictureteam(team, false);
     const int base = pictureteam(team, true);
     t.nodes[0] = teampicture(first + 129);
-    t.nodes[1] = teampicture(first + 258);
-    t.nodes[2] = teampicture(base);
+    t.nodes[1] = teampicture(ROSTER_teamlogoentry(team, 0));
+    t.nodes[2] = teampicture(ROSTER_teamlogoentry(team, 1));
     t.nodes[3] = teampicture(base + (matchrunning ? 387 : 268));
   }
 }
@@ -486,6 +486,11 @@ void ROSTER_freeteamnodes() {
       OBJ_destroyfree(o);
       o = nullptr;
     }
+}
+
+int ROSTER_teamlogoentry(int team, int which) {
+  if (team < 0 || team > 1) return 0;
+  return which == 0 ? pictureteam(team, false) + 258 : pictureteam(team, true);
 }
 
 int ROSTER_teambankindex(int team, int variant) {

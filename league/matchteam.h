@@ -188,6 +188,10 @@ void ROSTER_switchsides();
 void ROSTER_createteamnodes();
 void ROSTER_freeteamnodes();
 int ROSTER_teambankindex(int team, int variant);
+// The team-picture entry of match team `team`'s logo word 0 or 1 (its
+// objects 1 and 2): the screens that show the team's two logos make their
+// own pictures of these entries.
+int ROSTER_teamlogoentry(int team, int which);
 
 // Tests: both blocks and the match state back to their start.
 void MATCHTEAM_reset();

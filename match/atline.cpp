@@ -43,6 +43,7 @@
 #include "sim/vocab.h"
 #include "sim/wind.h"
 #include "match/gaud.h"
+#include "match/practiceframe.h"
 
 std::int16_t audiblepending[2] = {0, 0};
 std::uint8_t hotaudible = 0;

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/files/pack.h"
 #include "core/hardware.h"
+#include "league/matchteam.h"
 #include "match/audibles.h"
 #include "match/pcallbar.h"
 #include "render/2d/prm.h"
@@ -29,6 +31,7 @@ constexpr std::uint16_t PANELDEPTH = 10, BOXDEPTH = 6;
 constexpr std::int16_t PICTUREDEPTH = 4;
 constexpr int SLOTSY = 177, PAGEY = 329, COLUMNX = 182, COLUMNSTEP = 138;
 constexpr int SELECTIONX = 182, SELECTIONY = 200;
+constexpr int LOGOX = 48, LOGOSTEP = 64, LOGOY = 72;
 
 struct Drawing {
   DisplayLayer* given = nullptr;  // AUDS_drawon's layer
@@ -39,6 +42,7 @@ struct Drawing {
   std::array<DisplayObject*, 3> boxes{};  // selection, slot, page
   std::array<DisplayObject*, AUDS_THUMBS> thumbs{};
   std::array<DisplayObject*, 11> markers{};
+  std::array<DisplayObject*, 2> logos{};
   std::array<int, 3> kinds{-1, -1, -1};  // the slot names' colour rows, as set last
   std::array<std::uint32_t, AUDS_THUMBS> draws{};
   std::array<Slider*, AUDS_SLIDERS> sliders{};
@@ -177,6 +181,40 @@ void settext(int k, const std::string& now) {
   prmItemRelease(D.panel, static_cast<std::uint32_t>(k + 1));
 }
 
+// The set-up team's two logos: pictures of the entries of its two logo
+// words, made from the team pictures for as long as the screen is up. The
+// match has closed that pack after building its scene, so it is opened
+// for the moment the pictures are read (and left open when someone else
+// holds it).
+void makelogos() {
+  if (audteam > 1) return;
+  std::uint16_t pack = PACK_find("igt.dat");
+  const bool opened = pack == PACK_NONE;
+  if (opened) {
+    // A missing file would stop the program at the disc prompt: without
+    // the team pictures the screen simply shows no logos.
+    char path[261] = {};
+    if (!PACK_findfile("igt.dat", path)) return;
+    pack = PACK_open("igt.dat", 50100);
+  }
+  if (pack == PACK_NONE) return;
+  const std::uint16_t previous = PIC_getbank();
+  PIC_setbank(pack);
+  for (int k = 0; k < 2; k++) {
+    PictureSpec desc{};
+    desc.entry = static_cast<std::uint32_t>(ROSTER_teamlogoentry(audteam, k));
+    desc.depth = PICTUREDEPTH;
+    DisplayObject* o = OBJ_create(D.layer, 0, &desc);
+    D.logos[static_cast<std::size_t>(k)] = o;
+    if (!o) continue;
+    PIC_setposition(o, static_cast<std::int16_t>(centrex() + LOGOX + LOGOSTEP * k),
+                    static_cast<std::int16_t>(centrey() + LOGOY));
+    PIC_show(o);
+  }
+  PIC_setbank(previous);
+  if (opened) PACK_close(pack);
+}
+
 void make() {
   D.layer = wantedlayer();
   if (!D.layer) return;
@@ -185,6 +223,7 @@ void make() {
   D.boxes[0] = makeitem(AUDS_SELECTIONITEM, nullptr, BOXDEPTH);
   D.boxes[1] = makeitem(AUDS_SLOTBOXITEM, nullptr, BOXDEPTH);
   D.boxes[2] = makeitem(AUDS_SLOTBOXITEM, nullptr, BOXDEPTH);
+  makelogos();
   for (int t = 0; t < AUDS_THUMBS; t++) {
     PictureSpec desc{};
     desc.entry = static_cast<std::uint32_t>(PCALL_PICTHUMB);
@@ -303,6 +342,8 @@ void AUDS_drawclose() {
       if (o) OBJ_destroy(D.layer, o);
     for (DisplayObject* o : D.markers)
       if (o) OBJ_destroy(D.layer, o);
+    for (DisplayObject* o : D.logos)
+      if (o) OBJ_destroy(D.layer, o);
     for (DisplayObject* o : D.boxes)
       if (o) OBJ_destroy(D.layer, o);
     if (D.panel) OBJ_destroy(D.layer, D.panel);
@@ -316,5 +357,6 @@ DisplayObject* AUDS_drawobject(int which) {
   if (which >= 1 && which <= 3) return D.boxes[static_cast<std::size_t>(which - 1)];
   if (which >= 4 && which < 4 + AUDS_THUMBS) return D.thumbs[static_cast<std::size_t>(which - 4)];
   if (which >= 10 && which < 21) return D.markers[static_cast<std::size_t>(which - 10)];
+  if (which == 21 || which == 22) return D.logos[static_cast<std::size_t>(which - 21)];
   return nullptr;
 }

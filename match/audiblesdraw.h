@@ -22,6 +22,11 @@
 //   page box frames the page cursor's play in the page and slot modes;
 //   the selection box (404 x 143 at (182, 200)) is up while a group or a
 //   set is being chosen.
+// - The set-up team's two logos (the pictures of its two logo words,
+//   league/matchteam.h's ROSTER_teamlogoentry) stand side by side at
+//   (48, 72) and (112, 72), over the left column; they are this screen's
+//   own pictures, made on entering and freed on leaving. Without the team
+//   pictures ("igt.dat") the screen shows none.
 // - Without a layer (no screen manager and none given) nothing is drawn.
 #pragma once
 
@@ -43,6 +48,6 @@ void AUDS_drawclose();
 
 // The objects (for tests): 0 the panel, 1 the selection box, 2 the slot
 // box, 3 the page box, 4-9 the thumbnails (audthumbs' order), 10-20 the
-// formation markers (bank pictures 70 offense, 69 defense); null when not
-// made.
+// formation markers (bank pictures 70 offense, 69 defense), 21 and 22 the
+// team's two logos; null when not made.
 DisplayObject* AUDS_drawobject(int which);

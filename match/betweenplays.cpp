@@ -53,6 +53,7 @@
 #include "sim/vocab.h"
 #include "sim/wind.h"
 #include "match/gaud.h"
+#include "match/practiceframe.h"
 
 std::int16_t linetimer[2] = {0, 0};
 std::int16_t cpusnaptime = 0;
@@ -226,13 +227,17 @@ void GAME_lineup() {
   if (GAME_pcallidle() && goeson) {
     COACH_findhumans();
     GAME_cpuplaycall();
-    if (!nohuddle) {
+    // A practice restart brings its own choices: no play call.
+    const bool restart = practice() && (practiceflags & PRF_RESTARTPENDING);
+    if (!nohuddle && !restart) {
       pcallstate = 1;
       if (!practice() && down >= 1 && down <= 4 && downdistanceoption && linetogain != 800 * (1 << 16)) {
         const auto los = static_cast<std::int16_t>(scrimmagey >> 16);
         const auto gain = static_cast<std::int16_t>(linetogain >> 16);
         CUE_dispatch(0, down - 1, VEC_yardsbetween(los, gain), VEC_yardstogoal(los));
       }
+    } else if (restart) {
+      GAME_practicechoose();
     }
   }
 
@@ -454,7 +459,7 @@ bool GAME_defenseonitsside() {
 
 int GAME_readytosnap() {
   if (ballstate != BS_PLACED) return 0;
-  if (whistle != 0 || practicehold != 0 || playover != 0) return 0;
+  if (pendingobject || whistle != 0 || practicehold != 0 || playover != 0) return 0;
   if (kick()) {
     if (!(practice() && defensehidden))
       for (int slot = 0; slot < FIELD_PLAYERS; slot++) {

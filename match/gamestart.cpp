@@ -96,6 +96,7 @@
 #include "sim/tracking.h"
 #include "sim/vocab.h"
 #include "sim/wind.h"
+#include "match/practiceframe.h"
 
 DisplayLayer* fieldlayer = nullptr;
 DisplayLayer* overlaylayer = nullptr;
@@ -306,6 +307,7 @@ void players() {
 
 void practicechoices() {
   if (!practice()) return;
+  GAME_practicestart();
   practiceoption = 0;
 }
 

@@ -6,7 +6,6 @@
 #include "core/input/ctrl.h"
 #include "core/input/padwords.h"
 #include "core/seams/officials_seam.h"
-#include "core/seams/atline_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/femain.h"
@@ -14,6 +13,7 @@
 #include "match/createpanel.h"
 #include "match/gamestart.h"
 #include "match/playcall.h"
+#include "match/playselect.h"
 #include "match/playdiagram.h"
 #include "league/matchteam.h"
 #include "match/banners.h"
@@ -28,6 +28,12 @@
 #include "sim/officials.h"
 #include "sim/vocab.h"
 #include "sim/wind.h"
+#include "sim/tracking.h"
+
+std::uint8_t practiceflags = 0;
+std::uint8_t practicediagram = 0;
+std::uint8_t practicekind = 0;
+std::int16_t practicechoices[4] = {-1, -1, -1, -1};
 
 namespace {
 
@@ -68,6 +74,13 @@ void putball() {
   ballobject->z = 0;
   for (std::int16_t& s : ballspin) s = 0;
   flightleft = flighttime = 0;
+}
+void putmarker(bool show) {
+  if (!practicemarker) return;
+  practicemarker->x = scrimmagex;
+  practicemarker->y = scrimmagey;
+  practicemarker->z = 0;
+  if (show) practicemarker->flags |= DF_SHOWN;
 }
 
 // The created play packed as the current play of the side the practice
@@ -172,6 +185,7 @@ void GAME_practicereset() {
   if (officialrunning(CMD_OFFICIALPRACTICE)) return;
   clampspot();
   putball();
+  putmarker(true);
   practicex = scrimmagex;
   practicey = scrimmagey;
   UCTL_stopwind();
@@ -198,6 +212,7 @@ void GAME_practicerestart() {
   if (practicehold == 1) {
     practicex = scrimmagex;
     practicey = scrimmagey;
+    putmarker(false);
   }
   // The ball leaves the official's hand first, then lies placed for the
   // snap: placed before the hand-over it would end up dead and the snap
@@ -209,7 +224,9 @@ void GAME_practicerestart() {
     const AiCommand c{CMD_OFFICIALHOME, 0, 0, 0};
     AI_setcommand(o, &c);
   }
+  pendingobject = nullptr;
   practicehold = 0;
+  for (std::int16_t& c : practicechoices) c = -1;
   if (pcallclosing) {
     FLOW_endplay(5, 15);
     pcallclosing = 0;
@@ -219,3 +236,23 @@ void GAME_practicerestart() {
 std::uint32_t GAME_practicepressed() { return pressed; }
 
 void GAME_resetpracticeframe() { held = pressed = 0; }
+
+void GAME_practicechoose() {
+  if (offensehidden) practicechoices[PRC_OFFPLAY] = practicechoices[PRC_OFFFORMATION] = 0;
+  if (defensehidden) practicechoices[PRC_DEFPLAY] = practicechoices[PRC_DEFFORMATION] = 0;
+  pcallplay[1] = static_cast<std::uint16_t>(practicechoices[PRC_OFFPLAY]);
+  pcallformation[1] = static_cast<std::uint16_t>(practicechoices[PRC_OFFFORMATION]);
+  pcallplay[0] = static_cast<std::uint16_t>(practicechoices[PRC_DEFPLAY]);
+  pcallformation[0] = static_cast<std::uint16_t>(practicechoices[PRC_DEFFORMATION]);
+}
+
+void GAME_practicestart() {
+  for (std::int16_t& c : practicechoices) c = -1;
+  practicex = practicey = PRACTICE_SPOTFREE;
+}
+
+void GAME_resetpractice() {
+  GAME_resetpracticeframe();
+  practiceflags = practicediagram = practicekind = 0;
+  for (std::int16_t& c : practicechoices) c = -1;
+}

@@ -28,9 +28,36 @@
 //   (-44..44 units) and inside the goal lines along (-799..799 units).
 //   The restart takes the ball from the official's hand before it marks it
 //   placed, so that the snap can follow.
+// - The reset shows the practice marker (sim/officials.h) on the stored
+//   spot; a restart while the hold is on moves it to the spot it stores.
+//   The restart releases the practice spotter by clearing his control byte
+//   and the pending-object word; his model keeps its shown bit (in a free
+//   practice the officials are on view, and clearing it would leave him
+//   invisible for the rest of the session).
+// - The practice choices, offense first: PRC_OFFPLAY, PRC_OFFFORMATION,
+//   PRC_DEFPLAY, PRC_DEFFORMATION, each -1 for none. At a line-up with a
+//   restart pending (practiceflags bit 0) a hidden side's two become 0 and
+//   all four become the play selection's chosen plays and formations
+//   (match/playselect.h: side 1 the offense, side 0 the defense; -1 reads
+//   there as 0xFFFF, no choice). A match start in practice and every
+//   restart set them to -1; the start frees the practice spot too.
 #pragma once
 
 #include <cstdint>
+
+// ---- The practice words (game mode 11) --------------------------------------------------
+extern std::uint8_t practiceflags;    // PRF_ bits below; bit 2 the at-the-line step's
+extern std::uint8_t practicediagram;  // the play diagram is shown at the line
+extern std::uint8_t practicekind;     // 0-1 scrimmage plays, 2-3 kick-offs
+inline constexpr int PRC_OFFPLAY = 0, PRC_OFFFORMATION = 1, PRC_DEFPLAY = 2, PRC_DEFFORMATION = 3;
+extern std::int16_t practicechoices[4];
+
+// The line-up's step with a practice restart pending: the choices into the
+// play selection.
+void GAME_practicechoose();
+// The match start's practice step: the choices and the practice spot
+// cleared to -1.
+void GAME_practicestart();
 
 inline constexpr std::uint8_t PRF_RESTARTPENDING = 0x01, PRF_RESET = 0x10, PRF_PACK = 0x20, PRF_RESTART = 0x40;
 inline constexpr int PRACTICE_RESETBUTTON = 7, PRACTICE_RESTARTBUTTON = 8;
@@ -41,3 +68,5 @@ void GAME_practicerestart();
 // The newly pressed buttons of this frame (for tests).
 std::uint32_t GAME_practicepressed();
 void GAME_resetpracticeframe();
+// Tests: every practice word above back to its start, with the frame's.
+void GAME_resetpractice();

@@ -35,6 +35,7 @@
 #include "sim/tracking.h"
 #include "sim/vocab.h"
 #include "sim/wind.h"
+#include "match/practiceframe.h"
 
 std::int16_t postplaycamera = 0;
 

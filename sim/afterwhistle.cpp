@@ -17,6 +17,7 @@
 #include "sim/closeup.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/officials.h"
 #include "sim/playeranim.h"
 #include "sim/playerupdate.h"
 #include "sim/routes.h"

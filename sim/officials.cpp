@@ -46,6 +46,9 @@ DisplayObject* chainobject = nullptr;
 std::array<std::int16_t, 8> crowdmap{};
 std::uint8_t officialnumbers[4] = {};
 std::uint8_t practicespotter = 0;
+std::int32_t practicex = 0, practicey = 0;
+DisplayObject* practicemarker = nullptr;
+DisplayObject* pendingobject = nullptr;
 std::uint8_t mainviewreversed = 0;
 std::uint16_t officialspalette[32] = {};
 std::uint16_t chainpalette[256] = {};
@@ -495,6 +498,7 @@ int chaintick(FieldPlayer* p) {
 // ---- 68, 69: practice ------------------------------------------------------------------------
 int practicespotstart(FieldPlayer* p) {
   p->scratch[0] = 3;
+  pendingobject = p->model;
   return 0;
 }
 
@@ -513,14 +517,19 @@ int practicespottick(FieldPlayer* p) {
   }
   if (!ended(p)) return 0;
   BALL_setstate(BS_PLACED);
-  ballobject->x = practicex;
-  ballobject->y = practicey;
+  ballobject->x = practicemarker ? practicemarker->x : practicex;
+  ballobject->y = practicemarker ? practicemarker->y : practicey;
   ballobject->z = 0;
   return 1;
 }
 
 int practicesetupstart(FieldPlayer* p) {
   p->scratch[0] = 1;
+  if (practicemarker) {
+    practicex = practicemarker->x;
+    practicey = practicemarker->y;
+    practicemarker->flags &= ~DF_SHOWN;
+  }
   markerx = practicex;
   markery = practicey;
   scrimmagey = practicey;
@@ -635,7 +644,8 @@ int FLOW_initofficials(DisplayLayer* layer, const OfficialsDesc& desc) {
   marker.bank = desc.markerbank;
   downmarker = OBJ_create(layer, 6, &marker);
   flagobject = OBJ_create(layer, 6, &marker);
-  for (DisplayObject* o : {downmarker, flagobject}) {
+  practicemarker = OBJ_create(layer, 6, &marker);
+  for (DisplayObject* o : {downmarker, flagobject, practicemarker}) {
     if (!o) continue;
     o->flags = DF_GRAVITY | DF_FRICTION;
     o->x = o->y = o->z = 0;
@@ -671,8 +681,12 @@ void OFF_free() {
   }
   detach(downmarker);
   detach(flagobject);
-  downmarker = flagobject = chainobject = nullptr;
+  detach(practicemarker);
+  downmarker = flagobject = chainobject = practicemarker = nullptr;
+  pendingobject = nullptr;
 }
+
+bool OFF_practicespotfree() { return practicex == PRACTICE_SPOTFREE && practicey == PRACTICE_SPOTFREE; }
 
 void OFF_reset() {
   OFF_free();
@@ -683,6 +697,7 @@ void OFF_reset() {
   crowdmap.fill(0);
   for (std::uint8_t& n : officialnumbers) n = 0;
   practicespotter = 0;
+  practicex = practicey = 0;
   mainviewreversed = 0;
   paletteok = 0;
   stopcounter = 0;

@@ -23,6 +23,19 @@
 //   (-44..44), where the applied ruling puts scrimmagex; the marker itself
 //   stays where the play ended. Only a measurement sets the ball down at the
 //   marker's own x, beside the chain.
+// - The practice options the officials share with the practice steps
+//   (match/practiceframe.h) live here: the practice spot (16.16), whose
+//   two words are PRACTICE_SPOTFREE while no reset has stored one (the
+//   ruling then spots the ball as in a game); the practice marker, a
+//   marker sprite made and freed with the down marker and hidden until a
+//   practice reset puts it on the spot; and the pending-object word, the
+//   practice spotter's model from the moment he is sent for the ball
+//   (command 68) until the practice restart releases him. The ball is not
+//   ready for the snap while that word is set.
+// - The practice set-up (command 69) takes the spot from the marker: the
+//   spot marker, the line of scrimmage, the practice spot and the chains
+//   follow it, and the marker is hidden. Without a marker the practice
+//   spot stands. The practice spotter sets the ball down on the marker.
 #pragma once
 
 #include <array>
@@ -74,6 +87,12 @@ extern DisplayObject* chainobject;
 extern std::array<std::int16_t, 8> crowdmap;
 extern std::uint8_t officialnumbers[4];
 extern std::uint8_t practicespotter;
+inline constexpr std::int32_t PRACTICE_SPOTFREE = -1;
+extern std::int32_t practicex, practicey;  // the practice spot (16.16)
+extern DisplayObject* practicemarker;
+extern DisplayObject* pendingobject;
+// Both practice spot words free: no reset has stored a spot.
+bool OFF_practicespotfree();
 extern std::uint8_t mainviewreversed;
 extern std::uint16_t officialspalette[32];
 extern std::uint16_t chainpalette[256];

@@ -14,6 +14,7 @@
 #include "core/input/ctrlconfig.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
+#include "sim/officials.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "core/seams/snap_seam.h"
@@ -590,7 +591,6 @@ void FLOW_ruleplay() {
 }
 
 void FLOW_applyruling() {
-  const FlowSeamAnswers& a = FLOWSEAM_answers();
   const int downatsnap = down;
   // 1.
   if (!practicemode) {
@@ -605,7 +605,7 @@ void FLOW_applyruling() {
   INJ_endplay();
   FTXT_sendcaption("");
   // 3. The spot and the down.
-  if (practicemode && !a.practicespotfree) {
+  if (practicemode && !OFF_practicespotfree()) {
     scrimmagex = practicex;
     scrimmagey = practicey;
   } else {

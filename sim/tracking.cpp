@@ -1,5 +1,7 @@
 #include "sim/tracking.h"
 
+#include "match/practiceframe.h"
+
 #include <cstdlib>
 
 #include "core/gameclock.h"
@@ -14,6 +16,7 @@
 #include "sim/ball.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/officials.h"
 #include "sim/playeranim.h"
 #include "sim/vocab.h"
 
@@ -163,7 +166,7 @@ FieldPlayer* PLYR_nearestincone(const Vector& at, int team, int firstslot, int e
 }
 
 void PLYR_practicedefense(int remove) {
-  const int kind = PRACTICE_kind();
+  const int kind = practicekind;
   int team = defenseteam;
   if (kind != 2 && kind != 3 && (playflags & PF_POSSCHANGED)) team = offenseteam;
   std::int32_t y = -UNITS(160);

@@ -3,9 +3,6 @@
 #include <initializer_list>
 #include <utility>
 
-std::uint8_t practiceflags = 0;
-std::uint8_t practicediagram = 0;
-std::uint8_t practicekind = 0;
 std::int16_t netforcedsnap = -1;
 std::int16_t snapreceiver = 0;
 std::int16_t controlmapword = 0;
@@ -29,9 +26,6 @@ void CAM_editorview() { note("CAM_editorview", {}); }
 std::vector<std::string> ATSEAM_takecalls() { return std::exchange(calls, {}); }
 
 void ATSEAM_reset() {
-  practiceflags = 0;
-  practicediagram = 0;
-  practicekind = 0;
   netforcedsnap = -1;
   snapreceiver = 0;
   controlmapword = 0;

@@ -1,5 +1,5 @@
 // Stand-in: what the input at the line (match/atline.h) needs of parts
-// that are not built yet: the practice words, the simulation's pre-snap
+// that are not built yet: the simulation's pre-snap
 // words (the network forced snap, the snap receiver, a controller-map
 // word, the crowd's no-huddle word), the audible marker over a side, the
 // stat card's timer and the camera's receiver views. Each call is recorded
@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-// ---- The practice words ------------------------------------------------------------------
-extern std::uint8_t practiceflags;
-extern std::uint8_t practicediagram;  // practice: the play diagram is shown at the line
-extern std::uint8_t practicekind;     // practice: 0-1 scrimmage plays, 2-3 kick-offs
+// The practice words are match/practiceframe.h's.
 
 // ---- The simulation's pre-snap words ------------------------------------------------
 extern std::int16_t netforcedsnap;  // -2: the network peer asked for the snap

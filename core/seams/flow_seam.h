@@ -46,7 +46,6 @@ struct FlowSeamAnswers {
   int demo = 0;
   int viewreversed = 0;
   int secondhalfchoice = 0;  // 0: team 0 receives the second-half kick-off
-  int practicespotfree = 0;  // the practice spot is officials_seam's practicex, practicey
   int kickedtry = 0;         // the offense's try held the kick command
 };
 FlowSeamAnswers& FLOWSEAM_answers();

@@ -11,7 +11,6 @@ std::uint8_t presnapcheck = 0;
 std::int16_t measurecount = 0;
 std::int16_t playcalldelay = 0;
 std::int32_t huddlex = 0, huddley = 0;
-std::int32_t practicex = 0, practicey = 0;
 
 namespace {
 
@@ -36,7 +35,6 @@ FieldPlayer* AI_matcheddefender(FieldPlayer*) { return answers.matcheddefender; 
 int AI_catchcounter(FieldPlayer*) { return answers.catchcounter; }
 int UCTL_onebuttonplay() { return answers.onebuttonplay; }
 int UCTL_onebuttonrule() { return answers.onebuttonrule; }
-int PRACTICE_kind() { return answers.practicekind; }
 void PLYR_releaseeffect(FieldPlayer*) {}
 void PLYR_staydown(FieldPlayer* player, int ticks) { note("PLYR_staydown", {ref(player), ticks}); }
 
@@ -65,7 +63,7 @@ void OFFSEAM_reset() {
   kickreturn = penaltychange = presnapcheck = 0;
   measurecount = 0;
   playcalldelay = 0;
-  huddlex = huddley = practicex = practicey = 0;
+  huddlex = huddley = 0;
   calls.clear();
   answers = OfficialsSeamAnswers{};
 }

@@ -1,7 +1,7 @@
 // Stand-in: what the officials, the penalties, the carrier tracking and the
 // after-the-whistle behaviours need of the match flow that the play flow
 // does not keep yet (the kick-return and penalty-change flags, the huddle
-// and practice spots, pauses, celebrations, the injury cart), of the play
+// spot, pauses, celebrations, the injury cart), of the play
 // reading (pressure, matched defender, catch counter) and of the presentation (field text,
 // cameras, commentary, crowd, the celebration module) while
 // those are not built in this branch. Each call is recorded as text
@@ -26,7 +26,6 @@ extern std::uint8_t presnapcheck;     // the pre-snap encroachment check is on
 extern std::int16_t measurecount;     // the measurement counter (set to 0 by the flow)
 extern std::int16_t playcalldelay;    // a computer offense's play-call delay
 extern std::int32_t huddlex, huddley; // the flow's huddle spot (16.16)
-extern std::int32_t practicex, practicey; // the practice spot (16.16)
 
 // ---- Flow calls ---------------------------------------------------------------
 int FLOW_pausedorreplay();   // 1 while the game is paused or a replay is shown
@@ -40,13 +39,11 @@ FieldPlayer* AI_matcheddefender(FieldPlayer* receiver);
 // A receiver's catch counter (0 when he is not about to catch).
 int AI_catchcounter(FieldPlayer* receiver);
 
-// ---- Human control and practice (not built in this branch) ------------------
+// ---- Human control (not built in this branch) ------------------------------
 // One-button play is on; the one-button controller flag keeps the carrier
 // with the computer.
 int UCTL_onebuttonplay();
 int UCTL_onebuttonrule();
-// The practice kind (2 and 3 keep the defense as the team on defense).
-int PRACTICE_kind();
 
 // ---- Players' effects and lying down (not built in this branch) -------------
 void PLYR_releaseeffect(FieldPlayer* player);   // his timed effect node
@@ -73,7 +70,6 @@ struct OfficialsSeamAnswers {
   int catchcounter = 0;
   int onebuttonplay = 0;
   int onebuttonrule = 0;
-  int practicekind = 0;
 };
 OfficialsSeamAnswers& OFFSEAM_answers();
 std::vector<std::string> OFFSEAM_takecalls();

@@ -270,7 +270,14 @@ TEST_F(TeamLoad, TeamPicturesOfFileAndCustomTeams) {
   EXPECT_EQ(ROSTER_teambankindex(1, 0), 126);  // custom teams share the picture after the file's
   buildkind = BuildKind::Software;
   EXPECT_EQ(ROSTER_teambankindex(1, 1), 17 + 139);  // tolvpcl: the base team's
+  EXPECT_EQ(ROSTER_teamlogoentry(1, 1), 17);
   buildkind = BuildKind::Direct3D;
+  // The entries of the two logo words (objects 1 and 2 below).
+  EXPECT_EQ(ROSTER_teamlogoentry(0, 0), 12 + 258);
+  EXPECT_EQ(ROSTER_teamlogoentry(0, 1), 12);
+  EXPECT_EQ(ROSTER_teamlogoentry(1, 0), 126 + 258);
+  EXPECT_EQ(ROSTER_teamlogoentry(1, 1), 126);
+  EXPECT_EQ(ROSTER_teamlogoentry(2, 0), 0) << "only match teams 0 and 1";
   // Without the display objects' pools no object is made, and nothing
   // breaks.
   ROSTER_createteamnodes();

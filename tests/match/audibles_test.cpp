@@ -40,6 +40,8 @@
 #include "tests/support/playcall_fixture.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/tga.h"
+#include "render/images/picobject.h"
+#include "tools/mkdata/formats/imagewriters.h"
 #include "tools/mkdata/formats/pcallscreens.h"
 #include "tools/mkdata/formats/screenwriters.h"
 #include "tools/mkdata/playart.h"
@@ -606,6 +608,33 @@ TEST_F(AudiblesDrawn, MarkersStandOnTheFormationAndMirrorWithTheFlip) {
 
 namespace dev = plat::dev3d;
 
+// The team pictures' pack with two 48 x 32 logos at the entries of match
+// team 0's two logo words: the first a blue badge, the second a red one,
+// each with a white rim and a band.
+Bytes audlogopack() {
+  std::vector<Bytes> entries(50100 / 12);
+  for (int k = 0; k < 2; k++) {
+    PictureImage im;
+    im.width = 48;
+    im.height = 32;
+    im.depth = 4;
+    im.palette.assign(16, 0);
+    im.palette[1] = k == 0 ? 0x8000 | 4 << 10 | 8 << 5 | 28 : 0x8000 | 28 << 10 | 4 << 5 | 4;
+    im.palette[2] = 0xFFFF;
+    im.pixels.assign(24 * 32, 0);
+    for (int y = 0; y < 32; y++)
+      for (int x = 0; x < 48; x++) {
+        const bool rim = x < 2 || x >= 46 || y < 2 || y >= 30;
+        const bool band = y >= 13 && y < 19 && x >= 8 && x < 40;
+        const std::uint8_t c = rim || band ? 2 : 1;
+        std::uint8_t& b = im.pixels[static_cast<std::size_t>(24 * y + x / 2)];
+        b = static_cast<std::uint8_t>(x % 2 ? (b | c) : (c << 4));
+      }
+    entries.at(static_cast<std::size_t>(ROSTER_teamlogoentry(0, k))) = MKIMG_picture(im);
+  }
+  return packimage(entries);
+}
+
 class AudiblesOnScreen : public FilesTest {
  protected:
   void SetUp() override {
@@ -618,6 +647,7 @@ class AudiblesOnScreen : public FilesTest {
       if (n < entries.size()) entries[n] = s.data;
     for (auto& [n, picture] : MKSCR_playcallpictures()) entries[n] = picture;
     put("ig.dat", packimage(entries));
+    put("igt.dat", audlogopack());
     savedbank = PIC_getbank();
     bank = PACK_open("ig.dat", static_cast<std::uint32_t>(12 * entries.size()));
     ASSERT_NE(bank, PACK_NONE);
@@ -667,6 +697,45 @@ class AudiblesOnScreen : public FilesTest {
   DisplayLayer* layer = nullptr;
   std::vector<std::uint8_t> font, second, general;
 };
+
+// Entering makes the set-up team's two logos from the team pictures, as
+// this screen's own pictures; leaving frees them. The pack is closed again
+// unless it was open before.
+TEST_F(AudiblesOnScreen, TheTeamsTwoLogosComeAndGoWithTheScreen) {
+  struct Case {
+    const char* what;
+    int team;
+    bool heldopen;
+  };
+  const Case cases[] = {
+      {"home team", 0, false},
+      {"away team", 1, false},
+      {"the team pictures already open", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    audteam = static_cast<std::uint8_t>(c.team);
+    const std::uint16_t held = c.heldopen ? PACK_open("igt.dat", 50100) : PACK_NONE;
+    audscreen.side = 1;
+    AUDS_enter(&audscreen);
+    for (int k = 0; k < 2; k++) {
+      DisplayObject* o = AUDS_drawobject(21 + k);
+      ASSERT_NE(o, nullptr) << k;
+      const PictureObject* pic = PIC_instance(o);
+      ASSERT_NE(pic, nullptr);
+      EXPECT_EQ(static_cast<int>(pic->entry), ROSTER_teamlogoentry(c.team, k));
+      EXPECT_EQ(pic->width, 48) << "the picture was read from the team pictures";
+      EXPECT_TRUE(o->flags & OBJF_VISIBLE);
+    }
+    EXPECT_EQ(PIC_getbank(), bank) << "the match's bank is current again";
+    EXPECT_EQ(PACK_find("igt.dat"), held);
+    AUDS_exit(&audscreen);
+    EXPECT_EQ(AUDS_drawobject(21), nullptr);
+    EXPECT_EQ(AUDS_drawobject(22), nullptr);
+    if (held != PACK_NONE) PACK_close(held);
+  }
+  audteam = 0;
+}
 
 // The offense screen choosing a slot: a flipped play already on the first
 // audible (drawn mirrored), the page of formation 0's plays with the flip

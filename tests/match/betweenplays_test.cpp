@@ -38,6 +38,7 @@
 #include "sim/vocab.h"
 #include "net/netgame.h"
 #include "sim/motion.h"
+#include "sim/officials.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/playbook_fixture.h"
 #include "tests/support/cue_heard.h"
@@ -136,6 +137,7 @@ TEST_F(BetweenPlays, TheAssignmentModeAtTheLine) {
 TEST_F(BetweenPlays, TheBallIsSnappedOnlyWhenEverythingIsReady) {
   auto ready = [] {
     ballstate = BS_PLACED;
+    pendingobject = nullptr;
     whistle = 0;
     practicehold = 0;
     playover = 0;
@@ -159,6 +161,7 @@ TEST_F(BetweenPlays, TheBallIsSnappedOnlyWhenEverythingIsReady) {
       {"the ball not placed", [] { ballstate = BS_DEAD; }},
       {"a whistle counting", [] { whistle = 3; }},
       {"a practice hold", [] { practicehold = 1; }},
+      {"the practice spotter not yet released", [] { pendingobject = PLYR_get(offenseteam, 0)->model; }},
       {"the dead-ball pause", [] { playover = 5; }},
       {"a defender not set", [] { PLYR_get(defenseteam, 3)->flags &= ~PL_BEYOND; }},
       {"a manual camera shot", [] { matchcamera.focuscode = 9; }},

@@ -15,14 +15,13 @@
 #include "match/playpack.h"
 #include "match/playselect.h"
 #include "match/presenthelp.h"
-#include "core/seams/atline_seam.h"
 #include "frontend/femain.h"
 #include "match/betweenplays.h"
 #include "match/createpaneldraw.h"
 #include "match/gamestart.h"
 #include "match/practiceframe.h"
 #include "core/input/padwords.h"
-#include "core/seams/officials_seam.h"
+#include "sim/officials.h"
 #include "match/playcall.h"
 #include "sim/ball.h"
 #include "sim/vocab.h"
@@ -512,9 +511,9 @@ class PracticeButtonsTest : public PracticeEditorTest {
     padlayout[kController] = 0;
   }
   void TearDown() override {
-    practiceflags = 0;
-    practicekind = 0;
+    GAME_resetpractice();
     practicex = practicey = 0;
+    practicemarker = pendingobject = nullptr;
     pcallclosing = 0;
     SIM_resetplaystate();
     PracticeEditorTest::TearDown();
@@ -597,6 +596,46 @@ TEST_F(PracticeButtonsTest, TheRestartPlacesTheBallAndLetsTheSnapGo) {
       EXPECT_EQ(scrimmagex, -44 << 16);
       EXPECT_EQ(practicex, -44 << 16) << "a held reset keeps the new spot";
     }
+    SIM_resetplaystate();
+  }
+}
+
+// The reset shows the practice marker on the spot it stores; a restart
+// moves it only while a reset holds the ball, and always releases the
+// spotter (the pending object) and clears the four practice choices.
+TEST_F(PracticeButtonsTest, TheMarkerFollowsTheStoredSpotAndTheRestartClearsTheChoices) {
+  DisplayObject marker{};
+  practicemarker = &marker;
+  scrimmagex = 60 << 16;
+  scrimmagey = 100 << 16;
+  GAME_practicereset();
+  EXPECT_EQ(marker.x, 44 << 16) << "on the clamped spot";
+  EXPECT_EQ(marker.y, 100 << 16);
+  EXPECT_TRUE(marker.flags & DF_SHOWN);
+  struct Case {
+    const char* what;
+    std::uint8_t hold;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"held by a reset", 1, true},
+      {"no reset before", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    marker.x = 44 << 16;
+    marker.y = 100 << 16;
+    practicehold = c.hold;
+    pendingobject = &marker;
+    for (int k = 0; k < 4; k++) practicechoices[k] = static_cast<std::int16_t>(3 + k);
+    scrimmagex = -10 << 16;
+    scrimmagey = 200 << 16;
+    GAME_practicerestart();
+    EXPECT_EQ(marker.x, c.moves ? -10 << 16 : 44 << 16);
+    EXPECT_EQ(marker.y, c.moves ? 200 << 16 : 100 << 16);
+    EXPECT_EQ(pendingobject, nullptr);
+    EXPECT_EQ(practicehold, 0);
+    for (int k = 0; k < 4; k++) EXPECT_EQ(practicechoices[k], -1) << k;
     SIM_resetplaystate();
   }
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/debug.h"
-#include "core/seams/atline_seam.h"
+#include "match/practiceframe.h"
 #include "frontend/femain.h"
 #include "match/betweenplays.h"
 #include "match/pcallscreen.h"

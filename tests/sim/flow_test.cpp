@@ -614,6 +614,41 @@ TEST_F(Flow, TheGameClockCountsGameSeconds) {
   EXPECT_EQ(possessiontime[0], 10);
 }
 
+// In practice the applied ruling takes the practice spot once a reset has
+// stored one; a free spot (a practice just started) takes the ruling's spot,
+// as in a game. (The practice's next set-up moves the ball on afterwards;
+// the line to gain of a first down shows the spot the ruling took.)
+TEST_F(Flow, InPracticeTheRulingTakesTheStoredPracticeSpot) {
+  struct Case {
+    const char* what;
+    std::int32_t storedx, storedy;
+    std::int32_t gain;
+  };
+  const Case cases[] = {
+      {"a stored spot", UNITS(12), -UNITS(300), -UNITS(140)},
+      {"a free spot", PRACTICE_SPOTFREE, PRACTICE_SPOTFREE, UNITS(310)},
+  };
+  practicemode = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    down = 1;
+    scrimmagex = scrimmagey = 0;
+    linetogain = 0;
+    ruling = PlayRuling{};
+    ruling.nextdown = 1;
+    ruling.flags = RF_FIRSTDOWN;
+    ruling.spotx = UNITS(20);
+    ruling.spoty = UNITS(150);
+    practicex = c.storedx;
+    practicey = c.storedy;
+    FLOW_applyruling();
+    EXPECT_EQ(linetogain, c.gain);
+  }
+  practicemode = 0;
+  practicex = practicey = 0;
+  ruling = PlayRuling{};
+}
+
 TEST_F(Flow, PracticeClocksNeverMove) {
   PEN_setlevel(10, PEN_MAXLEVEL);  // delay of game called whenever checked
   down = 2;

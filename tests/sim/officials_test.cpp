@@ -197,6 +197,76 @@ TEST_F(Officials, AMeasurementIsCutShortOnlyFromFrame76ToFrame500) {
   }
 }
 
+// The practice marker is made hidden with the down marker. The practice
+// set-up (command 69) takes the spot, the line of scrimmage, the practice
+// spot and the chains from it and hides it; without a marker the practice
+// spot stands.
+TEST_F(Officials, ThePracticeSetUpTakesItsSpotFromTheMarker) {
+  ASSERT_TRUE(create());
+  ASSERT_NE(practicemarker, nullptr);
+  EXPECT_EQ(practicemarker->flags & DF_SHOWN, 0u) << "hidden until a practice reset";
+  DisplayObject* const marker = practicemarker;
+  struct Case {
+    const char* what;
+    bool withmarker;
+    std::int32_t x, y;
+  };
+  const Case cases[] = {
+      {"the marker's spot", true, U(-20), U(-300)},
+      {"no marker: the practice spot", false, U(12), U(240)},
+  };
+  practicemode = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    practicex = U(12);
+    practicey = U(240);
+    marker->x = U(-20);
+    marker->y = U(-300);
+    marker->flags |= DF_SHOWN;
+    practicemarker = c.withmarker ? marker : nullptr;
+    const AiCommand setup{CMD_OFFICIALS + 8, 0, 0, 0};
+    AI_setcommand(X(0), &setup);
+    EXPECT_EQ(markerx, c.x);
+    EXPECT_EQ(markery, c.y);
+    EXPECT_EQ(scrimmagey, c.y);
+    EXPECT_EQ(practicex, c.x);
+    EXPECT_EQ(practicey, c.y);
+    EXPECT_EQ(downmarkery, c.y + U(160)) << "the chains follow";
+    EXPECT_EQ((marker->flags & DF_SHOWN) == 0, c.withmarker);
+    practicemarker = marker;
+  }
+  practicemode = 0;
+}
+
+// The practice spotter (command 68) is the pending object from the moment he
+// is sent until the restart releases him; he sets the ball down on the
+// practice marker.
+TEST_F(Officials, ThePracticeSpotterIsThePendingObjectAndSetsTheBallOnTheMarker) {
+  ASSERT_TRUE(create());
+  ASSERT_NE(practicemarker, nullptr);
+  SimWorld::place(X(1), 40, 60);
+  ballobject->x = 0;
+  ballobject->y = U(100);
+  ballobject->z = 0;
+  BALL_setstate(BS_DEAD);
+  practicemarker->x = U(-30);
+  practicemarker->y = U(-200);
+  practicex = U(5);
+  practicey = U(5);
+  EXPECT_EQ(pendingobject, nullptr);
+  const AiCommand spot{CMD_OFFICIALS + 7, 0, 0, 0};
+  AI_setcommand(X(1), &spot);
+  EXPECT_EQ(pendingobject, X(1)->model);
+  for (int f = 0; f < 3000 && ballstate != BS_PLACED; f++) frame();
+  ASSERT_EQ(ballstate, BS_PLACED);
+  EXPECT_EQ(ballobject->x, U(-30));
+  EXPECT_EQ(ballobject->y, U(-200));
+  EXPECT_EQ(pendingobject, X(1)->model) << "held until the practice restart";
+  OFF_free();
+  EXPECT_EQ(pendingobject, nullptr);
+  EXPECT_EQ(practicemarker, nullptr);
+}
+
 TEST_F(Officials, SpottingEndsWithTheBallOnTheMarkerAndThePlayClockRunning) {
   ASSERT_TRUE(create());
   for (int k = 0; k < 4; k++) SimWorld::place(X(k), 350, -300 + 100 * k);

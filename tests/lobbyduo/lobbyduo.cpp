@@ -4,9 +4,10 @@
 // CONTROLLERselect and coin-toss handlers through the game message
 // dispatch: the client's keyboard goes to the away team and the host's to
 // the home team, the start is a barrier, the profiles are exchanged (none
-// chosen: two messages 68), then the coin is tossed with the away team's
-// captain a person on the client who confirms with button 2. The game
-// clock is virtual (one tick a frame); the sockets are real.
+// chosen: two messages 68), then the coin is tossed with the captains
+// people: the away team's on the client, the home team's on the host, each
+// answering with button 2. The game clock is virtual (one tick a frame);
+// the sockets are real.
 //
 // Output: one line per machine, "host|client list L teams T profiles P
 // kicking K endzone E"; exit 0 when both machines finished and agree.
@@ -64,6 +65,22 @@ bool until(const char* what, const std::function<bool()>& done, const std::funct
     NETG_idle(0);
   }
   return true;
+}
+
+// Whether it is this machine's captain's turn to answer in the toss: the
+// away captain calls while the coin is in the air, then the winner picks
+// and the loser answers, each until the host's word to go on arrives. The
+// scene itself tells both machines when.
+bool captainsturn() {
+  const int mine = controllerteam[0];
+  const int state = PRE_tossfollowerstate();
+  if (state == 6) return mine == 1;
+  const int won = PRE_tosscallerwon();
+  if (won < 0) return false;
+  const int winner = won ? 1 : 0;
+  if (state == 12 || state == 13) return mine == winner;
+  if (state == 15) return mine != winner;
+  return false;
 }
 
 int listlength() {
@@ -129,8 +146,14 @@ int run(int port, int reportfd) {
       PRE_tossbegin();
       int n = 0;
       ok = until("the toss", [] { return tossended; }, [&n] {
-        // The people press button 2 for one frame in every 40.
-        controllerslots[0].buttons = (++n % 40) == 0 ? BTN_2 : 0;
+        // In their turn the people press button 2 for 5 frames in every
+        // 10. The toss takes only the press's first frame, and only while
+        // it waits for that captain, so a press before the wait opened is
+        // spent and the next one answers. The host reads a peer's buttons
+        // as the last word the peer sent, once a frame, and a loaded host
+        // can run several of the client's frames in one: a press of one
+        // frame could pass unseen there, one of 5 is seen.
+        controllerslots[0].buttons = captainsturn() && (++n / 5) % 2 == 0 ? BTN_2 : 0;
         if (!hosting) NETG_sendinput(controllerslots[0].buttons, 0, NETG_localplayer());
         CTRL_poll();
         gameclock += frameticks;

@@ -555,9 +555,12 @@ void controller() {
   }
 }
 
+// Past state 16 the outcome is decided and only the go-on that the peer
+// would have sent is missing: the toss still ends here, or a host whose
+// client left right after the toss would wait for it for good. The scene
+// is closed unless state 17 has closed it already.
 void peerlost() {
-  if (T.follower > 16) return;
-  closescene();
+  if (T.follower <= 17) closescene();
   T.input = Input{};
   T.controller = 0;
   CTRL_setedgemask(0);

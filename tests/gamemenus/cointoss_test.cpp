@@ -429,6 +429,36 @@ TEST_F(NetToss, ALostPeerClosesTheScene) {
   EXPECT_EQ(PRE_tossfollowerstate(), 0);
 }
 
+// A peer lost once the outcome is known (the host's end command moved the
+// follower to its closing states) still ends the toss, with the scene
+// closed: nobody is left to send the last go-on.
+TEST_F(NetToss, APeerLostAfterTheOutcomeStillEndsTheToss) {
+  for (int frames : {1, 3}) {  // dropped as state 18 begins to wait, and later
+    SCOPED_TRACE(frames);
+    PRE_tossreset();
+    PRE_tosssetfinish(onfinish);
+    finishes = 0;
+    finishclient = -1;
+    ASSERT_NE(netfake::pretendgame(NETP_CLIENT, true), nullptr);
+    NetPlayer* host = netfake::peer();
+    PRE_tossbegin();
+    frame();
+    const Bytes end{30, 1, 0};
+    ASSERT_TRUE(PRE_netreceivetossreply(host->conn, end.data(), 3));
+    for (int i = 0; i < frames; i++) frame();
+    ASSERT_EQ(PRE_tossfollowerstate(), 18) << "the scene closed, waiting for the last go-on";
+    NETG_dropplayer(host->conn);
+    for (int i = 0; i < 5 && PRE_tossrunning(); i++) frame();
+    EXPECT_EQ(PRE_tossrunning(), 0);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(finishclient, 1);
+    EXPECT_EQ(PRE_tossfollowerstate(), 0);
+    EXPECT_EQ(tosskicking, 0);
+    EXPECT_EQ(tossendzone, 1);
+    netfake::endgame();
+  }
+}
+
 // The view over a display layer (no picture file here: the pictures are
 // refused and the texts drawn alone): it opens with the scene, and however
 // the scene closes, every object it made goes and the picture bank it

@@ -351,5 +351,8 @@ TriFn pick_fast_affine(int depthmode, bool blend);
 TriFn pick_fast_perspective(int depthmode, bool blend);
 TriFn pick_bilinear_affine(bool depth, bool zwrite, bool blend);
 TriFn pick_bilinear_perspective(bool depth, bool zwrite, bool blend);
+// Their depth-tested halves, built in files of their own.
+TriFn pick_bilinear_affine_depth(bool zwrite, bool blend);
+TriFn pick_bilinear_perspective_depth(bool zwrite, bool blend);
 
 }  // namespace plat::dev3d::detail::rast

@@ -1,5 +1,6 @@
 // The filtered spans (private to the device; raster_bilinear_affine.cpp
-// and raster_bilinear_perspective.cpp build one each): bilinear filtering over power-of-two wrapped
+// and raster_bilinear_perspective.cpp build one each, with their
+// depth-tested kernels in the matching *_depth.cpp): bilinear filtering over power-of-two wrapped
 // textures, modulated with alpha, with any depth compare, alpha test and
 // colour key, and blending off or by source alpha, on the eight-lane loop.
 // Every value is the one the general pixel loop computes: texture
@@ -200,12 +201,17 @@ struct Kernel {
   void finish() { rows.finish(*this); }
 };
 
+// The picker comes in two halves, each instantiated by its own file: the
+// depth-tested kernels are the heavy ones, and keeping them apart from the
+// others keeps every file's compile time down.
 template <bool kPersp>
-TriFn pick(bool depth, bool zwrite, bool blend) {
-  if (depth) {
-    if (zwrite) return blend ? walk<Kernel<kPersp, true, true, true>> : walk<Kernel<kPersp, true, false, true>>;
-    return blend ? walk<Kernel<kPersp, true, true, false>> : walk<Kernel<kPersp, true, false, false>>;
-  }
+TriFn pickdepth(bool zwrite, bool blend) {
+  if (zwrite) return blend ? walk<Kernel<kPersp, true, true, true>> : walk<Kernel<kPersp, true, false, true>>;
+  return blend ? walk<Kernel<kPersp, true, true, false>> : walk<Kernel<kPersp, true, false, false>>;
+}
+
+template <bool kPersp>
+TriFn pickflat(bool blend) {
   return blend ? walk<Kernel<kPersp, false, true, false>> : walk<Kernel<kPersp, false, false, false>>;
 }
 

@@ -1,5 +1,6 @@
 // The fast spans (private to the device; each raster_fast_*.cpp builds one
-// way of sampling): untextured, or point-sampled textures modulated with
+// way of sampling, the textured ones with their depth-tested kernels in the
+// matching *_depth.cpp): untextured, or point-sampled textures modulated with
 // alpha, with any depth compare and bias, with and without depth writes,
 // any alpha test, a colour key, any addressing, and blending off or by
 // source alpha, into an r5g6b5 target. Two rows at a time, four pixels of
@@ -260,13 +261,26 @@ struct Kernel {
   void finish() { rows.finish(*this); }
 };
 
+// The picker comes in two halves, each instantiated by its own file: the
+// depth-tested kernels are the heavy ones, and keeping them apart from the
+// others keeps every file's compile time down.
+template <int kTex>
+TriFn pickdepth(int depthmode, bool blend) {
+  if (depthmode == kDepthWrite)
+    return blend ? walk4<Kernel<kTex, kDepthWrite, true>> : walk4<Kernel<kTex, kDepthWrite, false>>;
+  return blend ? walk4<Kernel<kTex, kDepthTest, true>> : walk4<Kernel<kTex, kDepthTest, false>>;
+}
+
+template <int kTex>
+TriFn pickflat(bool blend) {
+  return blend ? walk4<Kernel<kTex, kDepthOff, true>> : walk4<Kernel<kTex, kDepthOff, false>>;
+}
+
+// Both halves in one file, for the untextured kernels (light enough).
 template <int kTex>
 TriFn pick(int depthmode, bool blend) {
-  switch (depthmode) {
-    case kDepthTest: return blend ? walk4<Kernel<kTex, kDepthTest, true>> : walk4<Kernel<kTex, kDepthTest, false>>;
-    case kDepthWrite: return blend ? walk4<Kernel<kTex, kDepthWrite, true>> : walk4<Kernel<kTex, kDepthWrite, false>>;
-    default: return blend ? walk4<Kernel<kTex, kDepthOff, true>> : walk4<Kernel<kTex, kDepthOff, false>>;
-  }
+  if (depthmode == kDepthTest || depthmode == kDepthWrite) return pickdepth<kTex>(depthmode, blend);
+  return pickflat<kTex>(blend);
 }
 
 }  // namespace plat::dev3d::detail::rast::fast

@@ -1,11 +1,13 @@
-// The fast spans, perspective.
+// The fast spans, perspective, without a depth test; the depth-tested ones are
+// in raster_fast_perspective_depth.cpp.
 #include "platform/device3d/raster_fast.h"
 
 namespace plat::dev3d::detail::rast {
 
-TriFn pick_fast_perspective([[maybe_unused]] int depthmode, [[maybe_unused]] bool blend) {
+TriFn pick_fast_perspective(int depthmode, [[maybe_unused]] bool blend) {
+  if (depthmode == kDepthTest || depthmode == kDepthWrite) return pick_fast_perspective_depth(depthmode, blend);
 #if defined(__SSE2__)
-  return fast::pick<kFastPersp>(depthmode, blend);
+  return fast::pickflat<kFastPersp>(blend);
 #else
   return nullptr;
 #endif

@@ -351,5 +351,11 @@ TriFn pick_fast_affine(int depthmode, bool blend);
 TriFn pick_fast_perspective(int depthmode, bool blend);
 TriFn pick_bilinear_affine(bool depth, bool zwrite, bool blend);
 TriFn pick_bilinear_perspective(bool depth, bool zwrite, bool blend);
+// The depth-tested halves of the textured fast and filtered pickers, built
+// in files of their own (depthmode kDepthTest or kDepthWrite).
+TriFn pick_fast_affine_depth(int depthmode, bool blend);
+TriFn pick_fast_perspective_depth(int depthmode, bool blend);
+TriFn pick_bilinear_affine_depth(bool zwrite, bool blend);
+TriFn pick_bilinear_perspective_depth(bool zwrite, bool blend);
 
 }  // namespace plat::dev3d::detail::rast

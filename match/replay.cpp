@@ -318,7 +318,6 @@ namespace {
 
 inline constexpr std::uint16_t MODELCLASS = 7;
 inline constexpr std::uint16_t SPRITECLASS = 6;
-inline constexpr std::uint32_t ALTVIEWFLAG = 0x200000;
 
 FieldPlayer* objectplayer(int i) {
   if (i < 11) return PLYR_get(0, i);
@@ -349,7 +348,7 @@ std::uint8_t cursorindex() {
 
 void RPLY_capturefield(FieldFrame& f, bool forreplay) {
   const int sign = viewreversed() ? -1 : 1;
-  const bool alt = forreplay && (NETG_playerflags(NETG_localplayer()) & ALTVIEWFLAG) != 0;
+  const bool alt = forreplay && (NETG_playerflags(NETG_localplayer()) & RPLY_ALTVIEWFLAG) != 0;
   f = FieldFrame{};
   FrameHeader& h = f.header;
   bool ended = false;

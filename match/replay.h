@@ -173,6 +173,9 @@ int RPLY_loadframe(int index, std::span<std::uint8_t, SNAP_FULLBYTES> image);
 
 // ---- The live field -------------------------------------------------------------------
 
+// The local player's network flag of the alternate view (its own ball and
+// player models are the ones drawn).
+inline constexpr std::uint32_t RPLY_ALTVIEWFLAG = 0x200000;
 // The field as it stands, normalised to a plain view; `forreplay` takes the
 // alternate view's objects where they are in use.
 void RPLY_capturefield(FieldFrame& frame, bool forreplay);

@@ -25,6 +25,9 @@
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
 #include "match/camera.h"
+#include "match/camerapresets.h"
+#include "match/presenthelp.h"
+#include "net/netgame.h"
 #include "match/cameramodes.h"
 #include "match/fieldmarks.h"
 #include "match/game.h"
@@ -34,6 +37,7 @@
 #include "match/playselect.h"
 #include "match/replay.h"
 #include "match/replaynet.h"
+#include "core/seams/camera_seam.h"
 #include "render/2d/sprite.h"
 #include "render/2d/spritebank.h"
 #include "render/images/font.h"
@@ -1046,6 +1050,12 @@ void RPLY_restoreplayers() {
   p.live.reset();
 }
 
+void RPLY_focusball() {
+  const bool alt = (NETG_playerflags(NETG_localplayer()) & RPLY_ALTVIEWFLAG) != 0;
+  CAM_setbasefocus(&matchcamera, alt && ballaltobject ? ballaltobject : ballobject);
+  CAM_setpreset(&matchcamera, camerapreset);
+}
+
 void RPLY_play() {
   PlayState& p = P();
   ReplayRecorder& r = RPLY_recorder();
@@ -1070,6 +1080,11 @@ void RPLY_play() {
   placecursor();
   UCTL_resetoverlay();
   RPLY_createlabel();
+  // The helmet view hid the player it sits in and thinned the models'
+  // detail; the orbiting replay camera shows him and every model whole.
+  if (helmetsubject) helmetsubject->flags |= OBJF_VISIBLE;
+  const bool helmet = camerapreset == 5;  // the helmet preset
+  if (helmet) MDL_fulldetail();
   CAM_setmodesnap(&p.camera, 0, 11, reversedrecording() ? 2048 : 0);
   RPLY_placechains();
   resetcamera();
@@ -1083,7 +1098,10 @@ void RPLY_play() {
     const std::uint32_t pressed = held & ~p.lastheld;
     const std::uint32_t released = p.lastheld & ~held;
     p.lastheld = held;
-    if (!first && (pressed & RPLYB_EXIT)) break;
+    if (!first && (pressed & RPLYB_EXIT)) {
+      GFX_selectsound();
+      break;
+    }
     SIDE_propfade();
     SIDE_propfade();
     RPLY_controls(held, pressed, released);
@@ -1094,6 +1112,7 @@ void RPLY_play() {
   }
 
   RPLY_closeoverlay();
+  if (helmet) MDL_resetlodswitches();
   RPLY_destroylabel();
   dropcursor();
   restorebanks();

@@ -263,6 +263,9 @@ void RPLY_openoverlay();
 void RPLY_showoverlay(std::uint32_t held);
 void RPLY_closeoverlay();
 void RPLY_saveplayers();
+// The match camera back on the ball (the alternate view's ball where that
+// view is in use) as its focus and base focus, its preset applied again.
+void RPLY_focusball();
 // The replay's focus player: while a replay shows (the recorder's playing
 // flag), the player its camera follows (the target, or the player the
 // automatic replay picked); null when it follows the ball or the cursor,

@@ -16,6 +16,7 @@
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
+#include "core/seams/camera_seam.h"
 #include "core/seams/lobby_seam.h"
 #include "core/seams/matchstart_seam.h"
 #include "frontend/femain.h"
@@ -28,6 +29,8 @@
 #include "match/labelreplay.h"
 #include "match/replay.h"
 #include "match/replayplay.h"
+#include "match/camerapresets.h"
+#include "match/presenthelp.h"
 #include "platform/input.h"
 #include "render/objects.h"
 #include "render/views.h"
@@ -445,6 +448,7 @@ TEST_F(ReplayLoop, EveryWayOutPutsTheKeysAndTheFieldBack) {
     // The exit key (Escape) goes down at frame 6.
     start(out == EXIT ? "frame 6 key 0x01 down\n" : "", 4);
     ASSERT_EQ(CTRL_devicekind(0), INPUT_KEYBOARD);
+    const int soundsbefore = GFX_selectsounds();
     const ControlConfig before = *CTRL_config(0, CTRL_slotmode(0));
     std::vector<bool> replaykeys;
     int speedinside = -1;
@@ -476,6 +480,7 @@ TEST_F(ReplayLoop, EveryWayOutPutsTheKeysAndTheFieldBack) {
     EXPECT_EQ(replaywatched, 1) << out;
     EXPECT_EQ(ballobject->x, 77 * 65536) << out << ": the live ball is back";
     EXPECT_EQ(ballobject->flags, OBJF_VISIBLE) << out;
+    EXPECT_EQ(GFX_selectsounds() - soundsbefore, out == EXIT ? 1 : 0) << out << ": only the exit key clicks";
     TearDown();
     SetUp();
   }
@@ -1006,6 +1011,80 @@ TEST_F(ReplayLoop, TheCameraFollowsTheCursorMarkerAwayFromEveryPlayer) {
   EXPECT_GT(RPLY_view().cursory, 8 * 65536) << "moved up the field";
   EXPECT_EQ(RPLY_cursorobject(), nullptr);
   EXPECT_EQ(fieldlayer->newest, nullptr) << "the layer is empty again";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReplayLoop, TheHelmetViewsDetailSwitchesAndHiddenPlayerAroundTheInstantReplay) {
+  struct Case {
+    std::uint8_t preset;
+    bool subject;
+    std::vector<std::string> calls;
+  };
+  const std::uint8_t keptpreset = camerapreset;
+  DisplayObject* const keptsubject = helmetsubject;
+  for (const Case& c : {Case{5, true, {"MDL_fulldetail", "MDL_resetlodswitches"}}, Case{5, false, {"MDL_fulldetail", "MDL_resetlodswitches"}},
+                        Case{0, false, {}}, Case{3, true, {}}}) {
+    SCOPED_TRACE(c.preset);
+    DisplayObject hidden{};
+    camerapreset = c.preset;
+    helmetsubject = c.subject ? &hidden : nullptr;
+    start("frame 5 key 0x01 down\n", 4);
+    CAMSEAM_reset();
+    bool shownduring = false;
+    std::vector<std::string> during;
+    RPLY_setframehook([&](int n) {
+      pace();
+      if (n == 2) {
+        shownduring = (hidden.flags & OBJF_VISIBLE) != 0;
+        during = CAMSEAM_takecalls();
+      }
+      ASSERT_LT(n, 20);
+    });
+    RPLY_play();
+    std::vector<std::string> calls;
+    for (const std::vector<std::string>& part : {during, CAMSEAM_takecalls()})
+      for (const std::string& s : part)
+        if (s.rfind("MDL_", 0) == 0) calls.push_back(s);
+    EXPECT_EQ(calls, c.calls);
+    if (c.preset == 5) {
+      EXPECT_EQ(during, std::vector<std::string>{"MDL_fulldetail"}) << "full detail while it shows";
+    }
+    EXPECT_EQ(shownduring, c.subject) << "the player the helmet view sat in shows";
+    camerapreset = keptpreset;
+    helmetsubject = keptsubject;
+    CAMSEAM_reset();
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ReplayLoop, FocusBallPutsTheMatchCameraBackOnTheBallInItsPreset) {
+  // Whatever the match camera followed before, it follows the ball again in
+  // the mode of the preset chosen (10 the preset of its own, mode 2).
+  struct Case {
+    std::uint8_t preset;
+    std::int16_t mode;
+  };
+  const GameCamera keptcamera = matchcamera;
+  const std::uint8_t keptpreset = camerapreset;
+  for (const Case& c : {Case{0, static_cast<std::int16_t>(CAM_presetrow(0)->mode)},
+                        Case{2, static_cast<std::int16_t>(CAM_presetrow(2)->mode)}, Case{10, 2}}) {
+    SCOPED_TRACE(c.preset);
+    matchcamera = GameCamera{};
+    matchcamera.focus = matchcamera.basefocus = &objects[1];
+    matchcamera.mode = 7;
+    camerapreset = c.preset;
+    RPLY_focusball();
+    EXPECT_EQ(matchcamera.focus, ballobject);
+    EXPECT_EQ(matchcamera.basefocus, ballobject);
+    EXPECT_EQ(matchcamera.mode, c.mode);
+    EXPECT_EQ(camerapreset, c.preset);
+  }
+  matchcamera = keptcamera;
+  camerapreset = keptpreset;
 }
 
 }  // namespace

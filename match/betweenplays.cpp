@@ -206,6 +206,10 @@ void GAME_deadball() {
 
 // ---- The line-up --------------------------------------------------------------------------------
 
+namespace {
+void huddle();
+}  // namespace
+
 void GAME_lineup() {
   UCTL_applycontrollerchange();
   if (UCTL_countcontrollers() > 1 && cameraoption == 5) {
@@ -228,20 +232,21 @@ void GAME_lineup() {
     COACH_findhumans();
     GAME_cpuplaycall();
     // A practice restart brings its own choices: no play call.
-    const bool restart = practice() && (practiceflags & PRF_RESTARTPENDING);
-    if (!nohuddle && !restart) {
-      pcallstate = 1;
+    if (!nohuddle && !GAME_practicerestartpending()) {
+      if (practice()) GAME_practicecaller();
+      if (!GAME_practicerestartpending()) pcallstate = 1;
       if (!practice() && down >= 1 && down <= 4 && downdistanceoption && linetogain != 800 * (1 << 16)) {
         const auto los = static_cast<std::int16_t>(scrimmagey >> 16);
         const auto gain = static_cast<std::int16_t>(linetogain >> 16);
         CUE_dispatch(0, down - 1, VEC_yardsbetween(los, gain), VEC_yardstogoal(los));
       }
-    } else if (restart) {
+    } else if (GAME_practicerestartpending()) {
       GAME_practicechoose();
     }
   }
 
   if (nohuddle) {
+    GAME_practiceformations(false);
     LINEUP_placeteam(0);
     LINEUP_placeteam(1);
     UCTL_stopwind();
@@ -251,8 +256,21 @@ void GAME_lineup() {
     GAME_teamatline(defense());
     AI_setassignmode(2);
     CAM_setfocuscode(0);
-    return;
+  } else {
+    huddle();
   }
+  // A practice restart goes on from the line, so the camera takes its
+  // at-the-line shot rather than the huddle's; in the play editor the
+  // players hurry to their spots (the quickest pace).
+  if (GAME_practicerestartpending()) CAM_setfocuscode(0);
+  if (practice() && practicemode == 1) AI_setassignmode(2);
+}
+
+namespace {
+
+// The huddle: each team gathers in its line-up set for the next play and
+// the players wait there for the play call.
+void huddle() {
   if (!kick()) {
     matchteams[offense()].formationrow = static_cast<std::uint16_t>(PBOOK_fixedplay(0, 1));
     ROSTER_fieldlineup(offense());
@@ -271,6 +289,7 @@ void GAME_lineup() {
     ROSTER_setplaydata(defense(), matchteams[defense()].formationrow, 0);
     kickformations();
   }
+  GAME_practiceformations(true);
   teamlinestate[0] = teamlinestate[1] = 2;
   LINEUP_placeteam(offense());
   if (!defensehidden) LINEUP_placeteam(defense());
@@ -285,6 +304,8 @@ void GAME_lineup() {
   }
   CAM_setfocuscode(1);
 }
+
+}  // namespace
 
 // ---- To the line ---------------------------------------------------------------------------------
 

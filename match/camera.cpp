@@ -418,7 +418,9 @@ void CAM_mirrorfield() {
   for (std::int32_t& c : chainpositions) c = -c;
   downmarkerx = -downmarkerx;
   downmarkery = -downmarkery;
-  for (DisplayObject* m : {downmarker, flagobject})
+  // The practice marker stands on the field as well; the practice spot
+  // words stay as they are (match/practiceframe.h says why).
+  for (DisplayObject* m : {downmarker, flagobject, practicemarker})
     if (m) {
       m->x = -m->x;
       m->y = -m->y;

@@ -13,7 +13,9 @@
 #include "match/createpanel.h"
 #include "match/gamestart.h"
 #include "match/playcall.h"
+#include "match/pcallscreen.h"
 #include "match/playselect.h"
+#include "sim/coach.h"
 #include "match/playdiagram.h"
 #include "league/matchteam.h"
 #include "match/banners.h"
@@ -244,6 +246,31 @@ void GAME_practicechoose() {
   pcallformation[1] = static_cast<std::uint16_t>(practicechoices[PRC_OFFFORMATION]);
   pcallplay[0] = static_cast<std::uint16_t>(practicechoices[PRC_DEFPLAY]);
   pcallformation[0] = static_cast<std::uint16_t>(practicechoices[PRC_DEFFORMATION]);
+}
+
+bool GAME_practicerestartpending() { return FE_gamemode == 11 && (practiceflags & PRF_RESTARTPENDING) != 0; }
+
+void GAME_practicecaller() {
+  if (FE_gamemode != 11) return;
+  const bool defense = practicekind == 0 || practicekind == 3;
+  coachcaptains[defense ? 1 : 0] = pcallpracticecontroller;
+  if (practicemode == 1) PCALL_fieldpanel(0, 0);
+}
+
+void GAME_practiceformations(bool withflip) {
+  if (!GAME_practicerestartpending()) return;
+  const std::int16_t offform = practicechoices[PRC_OFFFORMATION], defform = practicechoices[PRC_DEFFORMATION];
+  if (offform < 0 || defform < 0) return;
+  const std::uint16_t play = pcallplay[PCALL_OFFENSE];
+  const int flip = withflip && play != PCALL_NONE && (play & 0x2000) ? 1 : 0;
+  ROSTER_setplaydata(offenseteam & 1, offform, flip);
+  ROSTER_setplaydata(defenseteam & 1, defform, 0);
+}
+
+void GAME_practicenextplay() {
+  if (!kickoffpractice()) return;
+  GAME_setupnextplay();
+  scrimmagey = -scrimmagey;
 }
 
 void GAME_practicestart() {

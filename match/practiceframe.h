@@ -41,6 +41,30 @@
 //   (match/playselect.h: side 1 the offense, side 0 the defense; -1 reads
 //   there as 0xFFFF, no choice). A match start in practice and every
 //   restart set them to -1; the start frees the practice spot too.
+// - A line-up that opens the play call in practice gives it to the
+//   practising person: the practice controller word of the play-call
+//   screen becomes the human control word (coachcaptains) of the side he
+//   practises, the offense in kinds 1 and 2, the defense in kinds 0 and 3.
+//   Outside practice the human control words stay as COACH_findhumans left
+//   them. The play editor closes its assignment panel there.
+// - With a restart pending and both practice formations chosen (not
+//   negative) the teams line up in those formations: the offense mirrored
+//   when its chosen play in the play selection has the flip bit (0x2000;
+//   "no choice", 0xFFFF, is never read as flipped) in a huddle line-up,
+//   unmirrored in a no-huddle one.
+// - After a practice play the ruling's next play is a kick-off again only
+//   in kick-off practice (kinds 2 and 3): the kicking team's 30, seen from
+//   the receivers, as at the practice's first kick-off. Scrimmage practice
+//   (kinds 0 and 1) keeps the spot and the down the ruling gave it; the
+//   kick-off set-up there would throw away the practice spot the ruling
+//   had just taken and turn every practice play into a kick-off.
+// - A change of ends moves the practice marker with the field (it stands
+//   on the field like the down marker) but leaves the practice spot words
+//   alone: they stay in the frame of team 0 on offense. The ruling takes
+//   the spot as it stands and, when the ball changed hands during the
+//   play, gives it back to team 0 by changing ends once more and negating
+//   the spot, which only lands on the stored spot if that spot was not
+//   turned with the field.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +82,16 @@ void GAME_practicechoose();
 // The match start's practice step: the choices and the practice spot
 // cleared to -1.
 void GAME_practicestart();
+// True in practice while a restart is pending (practiceflags bit 0).
+bool GAME_practicerestartpending();
+// The line-up's practice step before it opens the play call: the
+// practising person's controller calls his side's play; the play editor's
+// panel closes.
+void GAME_practicecaller();
+// The line-up's practice formations (see above); `withflip` in a huddle.
+void GAME_practiceformations(bool withflip);
+// The applied ruling's next-play set-up in practice.
+void GAME_practicenextplay();
 
 inline constexpr std::uint8_t PRF_RESTARTPENDING = 0x01, PRF_RESET = 0x10, PRF_PACK = 0x20, PRF_RESTART = 0x40;
 inline constexpr int PRACTICE_RESETBUTTON = 7, PRACTICE_RESTARTBUTTON = 8;

@@ -45,6 +45,7 @@
 #include "match/game.h"
 #include "match/fieldtext.h"
 #include "match/playbyplay.h"
+#include "match/practiceframe.h"
 #include "match/scoresummary.h"
 
 std::int32_t linetogain = 0;
@@ -709,7 +710,8 @@ void FLOW_applyruling() {
   if (!practicemode && NETG_ishost(0)) STAT_applypending();
   EVT_clear();
   if (changed) GAME_clearword(4);
-  if (practicemode) GAME_setupnextplay();
+  // Practice sets its own next play: a kick-off only in kick-off practice.
+  if (practicemode) GAME_practicenextplay();
   // 13.
   if (down == 0) {
     linetogain = kGoal;

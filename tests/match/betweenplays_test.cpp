@@ -43,6 +43,7 @@
 #include "tests/support/playbook_fixture.h"
 #include "tests/support/cue_heard.h"
 #include "tests/support/netfake.h"
+#include "tests/support/matchflow_reset.h"
 
 namespace {
 
@@ -59,13 +60,7 @@ class BetweenPlays : public SimTest {
     SimTest::TearDown();
   }
   void clean() {
-    GAME_resetmatch();
-    GAME_weatherreset();
-    GAME_summaryreset();
-    GAME_introreset();
-    FRATE_resetall();
-    PRESENTSEAM_reset();
-    SNAPSEAM_reset();
+    matchflowtest::resetflow();
     FE_gamemode = 0;
     for (MatchTeam& t : matchteams) t.score = 0;
   }

@@ -616,8 +616,8 @@ TEST_F(Flow, TheGameClockCountsGameSeconds) {
 
 // In practice the applied ruling takes the practice spot once a reset has
 // stored one; a free spot (a practice just started) takes the ruling's spot,
-// as in a game. (The practice's next set-up moves the ball on afterwards;
-// the line to gain of a first down shows the spot the ruling took.)
+// as in a game. (A scrimmage practice goes on from there; the line to gain
+// of a first down shows the spot the ruling took.)
 TEST_F(Flow, InPracticeTheRulingTakesTheStoredPracticeSpot) {
   struct Case {
     const char* what;

@@ -1,5 +1,6 @@
 #include "core/gmem.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -27,25 +28,42 @@ HeapDesc gmemheap0 = {nullptr, GMEM_SMALLHEAP, 8192, GMEM_ALIGN};
 // comparisons' flags; handing the free blocks' descriptors out from the
 // low end (so that the tree's nodes share fewer cache lines) halved the
 // lines the tree touches and gained nothing, the moves it needs costing
-// what the cache saved. The lock is about a tenth of a free and an
-// allocation, but under the virtual clock the platform's lock is what makes
-// a thread that waits for it wait its turn; a lock of the heap's own would
-// bypass that.
+// what the cache saved; the tree's nodes kept apart in a small array of
+// their own (as they are now, no moves needed), with a node read as one
+// word and the far child's link read beside it, gained 3-5% together (the
+// word read alone gained nothing measurable), so a splay waits mostly on
+// its chain of loads and moves, not on the cache. The lock is about a
+// tenth of a free and an allocation, but under the virtual clock the
+// platform's lock is what makes a thread that waits for it wait its turn;
+// a lock of the heap's own would bypass that.
 
 namespace {
 
 constexpr std::uint32_t NONE = 0xFFFFFFFFu;  // no block ("-1")
 
-// A block's descriptor is kept in two parts, in two arrays at the front of
-// the heap that take no more room than the 32 bytes a descriptor always
-// had there, so that the data area starts where it always has. The tree
-// part is all that a search and a splay of the free tree read: 8 bytes, so
-// that the nodes a splay visits stay few cache lines. The address part
-// holds where the block lies, its neighbours in memory and its place in a
-// same-size chain. Offsets are from the start of the heap's region; links
-// are descriptor indices, 16 bits wide as the descriptor count is.
+// A block's descriptor lies in an array at the front of the heap that
+// takes no more room than the 32 bytes a descriptor always had there, so
+// that the data area starts where it always has. It holds where the block
+// lies, its size, its neighbours in memory, its place in a same-size chain
+// and, for a free block that stands for its size in the free tree, its
+// node there. Offsets are from the start of the heap's region; links are
+// descriptor indices, 16 bits wide as the descriptor count is.
+//
+// The free tree's nodes are apart from the descriptors, in an array of
+// their own handed out last-freed first: a node is taken when a size comes
+// into the tree and given back when it leaves. The tree holds a few
+// hundred sizes at most times, so its nodes stay within a few kilobytes
+// that the cache keeps, wherever the blocks' descriptors lie among the
+// thousands; a splay waits on a load from that small array at every level.
+// The tree's links are node indices.
 using Link = std::uint16_t;
 constexpr std::uint32_t NOLINK = 0xFFFF;  // no neighbour, no chained block
+
+// A descriptor's `node` when it has none: the block is allocated (or a
+// spare descriptor), or free but not standing for its size in the tree
+// (chained behind the one that does, or on its way in or out).
+constexpr Link kAllocated = 0xFFFF;
+constexpr Link kNoNode = 0xFFFE;
 
 struct TreeNode {
   std::uint32_t size;  // including the header
@@ -53,18 +71,19 @@ struct TreeNode {
 };
 struct AddrNode {
   std::uint32_t base;  // for a spare descriptor: the next spare (NONE ends)
+  std::uint32_t size;  // including the header
   Link next;           // the block that follows in memory
   Link prev;           // the block that precedes it
   Link same;           // the next free block of exactly this size
-  // The block before this one in its same-size chain (the tree node for
-  // the first), so that a block leaves the middle of a long chain without
-  // a walk.
+  // The block before this one in its same-size chain (the block standing
+  // in the tree for the first), so that a block leaves the middle of a long
+  // chain without a walk.
   Link sameprev;
-  std::uint32_t free;  // 1: the block is free
+  Link node;  // its tree node, kNoNode (free) or kAllocated
 };
-static_assert(sizeof(TreeNode) == 8 && sizeof(AddrNode) == 16);
-constexpr std::uint32_t kTreePart = sizeof(TreeNode), kAddrPart = sizeof(AddrNode);
-static_assert(kTreePart + kAddrPart <= 32);
+static_assert(sizeof(TreeNode) == 8 && sizeof(AddrNode) <= 32);
+// The splay reads a tree node as one 64-bit word (nodeword()).
+static_assert(offsetof(TreeNode, child) == 4 && std::endian::native == std::endian::little);
 
 constexpr int L = 0, R = 1;
 
@@ -75,26 +94,28 @@ constexpr int L = 0, R = 1;
 // the table and the descriptors usually are.
 constexpr std::uint16_t kNoSlot = 0xFFFF;
 
-// The shared null node of the tree and the splay's temporary header are
-// two descriptors of their own after the heap's, so that every link is a
-// plain index into one array. The null node's index is the descriptor
-// count, at most 0xFFFF; the header is never a child of anything, so its
-// index needs no link.
+// Node 0 of the tree is the shared null node and node 1 the splay's
+// temporary header. No two free blocks touch, so at most half the
+// descriptors (rounded up) are free and the tree never needs more nodes
+// than that; the node count stays within the 16-bit links.
 struct Heap {
   void* raw = nullptr;  // what was taken from the runtime heap
   std::uint8_t* region = nullptr;
-  TreeNode* tree = nullptr;
   AddrNode* addr = nullptr;
+  TreeNode* tree = nullptr;  // the tree's nodes
+  Link* owner = nullptr;     // the descriptor each node stands for
+  std::uint32_t nodes = 0;   // tree nodes, the two fixed ones included
+  std::uint32_t freenode = 0;  // the first node not in use (0 ends)
   std::uint16_t* slots = nullptr;  // the address index
   std::uint32_t slotmask = 0;
   std::uint32_t slotshift = 0;  // 32 - log2(slot count)
   std::uint32_t alignshift = 2;  // log2(align)
-  std::uint32_t NIL = 0;  // index of the null node: the descriptor count
-  std::uint32_t HDR = 1;  // index of the header: count + 1
+  static constexpr std::uint32_t NIL = 0;  // the null node
+  static constexpr std::uint32_t HDR = 1;  // the splay's header
   std::uint32_t datastart = 0;
   std::uint32_t datasize = 0;
   std::uint32_t first = NONE;
-  std::uint32_t root = 0;
+  std::uint32_t root = 0;  // a node
   std::uint32_t spare = NONE;
   std::uint16_t count = 0;
   std::uint16_t align = 4;
@@ -162,6 +183,24 @@ inline std::uint32_t pickabove(std::uint32_t a, std::uint32_t b, std::uint32_t x
 #endif
 }
 
+// A node's size and both its links in one load: the size in the low 32
+// bits, the left link above it, the right link on top.
+[[gnu::always_inline]] inline std::uint64_t nodeword(const TreeNode* n, std::uint32_t i) {
+  std::uint64_t w;
+  std::memcpy(&w, n + i, sizeof w);
+  return w;
+}
+
+// 64-bit pick().
+inline std::uint64_t pick64(bool c, std::uint64_t a, std::uint64_t b) {
+#if defined(__x86_64__)
+  asm("test %1, %1\n\tcmovnz %2, %0" : "+r"(b) : "r"(c), "r"(a) : "cc");
+  return b;
+#else
+  return c ? a : b;
+#endif
+}
+
 // Top-down splay of the tree at `t` for `key`; returns the new root. The
 // two sides are one code with the direction as an index. Nodes passed on
 // the way down are hung into a left tree (smaller sizes, at its largest
@@ -170,47 +209,55 @@ inline std::uint32_t pickabove(std::uint32_t a, std::uint32_t b, std::uint32_t x
 // hold their roots.
 //
 // The comparisons of sizes go either way at random, so every choice in a
-// step is a conditional move (no branch to mispredict), and both children
-// of a node are read before the choice between them, so that a step waits
-// for two loads. The node the next step starts from is y (read already) or
-// y's far child, whose node is read beside the comparison that chooses
-// between them: the next step starts on values in hand, not on a load of
-// the chosen node.
+// step is a conditional move (no branch to mispredict). A node is read as
+// one word (its size and both links), and y's child away from t, the far
+// child, is read by itself beside y's word, so that the load of the far
+// child's node waits on one load and no pick. The node the next step
+// starts from is y (read already) or its far child (read beside the
+// comparison that chooses between them), chosen as a whole word with one
+// move: the next step starts on values in hand, not on a load of the
+// chosen node, and the step is short enough that nothing of it is kept on
+// the stack.
 //
-// With `extra` given (a free block not yet in the tree, of size `key`, and
-// no node of that size in the tree), the splay runs as if `extra` had
-// first been hung at the empty place where a search for `key` ends, and
-// makes it the root: one pass instead of an insertion walk and a splay, to
-// the same tree. Where the plain splay stops at that empty place, the node
-// there would still be passed on to its side tree before reaching `extra`;
-// no rotation can involve `extra`, as its size equals the key.
-std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t extra = NONE) {
+// With kInsert and `extra` given (a free block's node not yet in the tree,
+// of size `key`, and no node of that size in the tree), the splay runs as
+// if `extra` had first been hung at the empty place where a search for
+// `key` ends, and makes it the root: one pass instead of an insertion walk
+// and a splay, to the same tree. Where the plain splay stops at that empty
+// place, the node there would still be passed on to its side tree before
+// reaching `extra`; no rotation can involve `extra`, as its size equals
+// the key.
+template <bool kInsert>
+std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t extra) {
   const std::uint32_t NIL = h.NIL, HDR = h.HDR;
   TreeNode* const n = h.tree;
-  std::uint32_t ts = n[t].size;
-  if (key == ts) return t;  // nothing moves
+  std::uint64_t tw = nodeword(n, t);
+  if (key == static_cast<std::uint32_t>(tw)) return t;  // nothing moves
   n[NIL].size = key;  // comparisons with the null node never succeed
   n[HDR].child[L] = n[HDR].child[R] = static_cast<Link>(NIL);
   std::uint32_t lh = HDR, rh = HDR;
-  std::uint32_t tl = n[t].child[L], tr = n[t].child[R];
   for (;;) {
-    const std::uint32_t y = pickabove(key, ts, tr, tl);
+    const std::uint32_t ts = static_cast<std::uint32_t>(tw);
     const bool right = key > ts;
+    const std::uint32_t y =
+        pickabove(key, ts, static_cast<std::uint32_t>(tw >> 48), static_cast<Link>(tw >> 32));
+    const std::uint64_t yw = nodeword(n, y);
+    const std::uint32_t ys = static_cast<std::uint32_t>(yw);
+    const std::uint32_t yl = static_cast<Link>(yw >> 32), yr = static_cast<std::uint32_t>(yw >> 48);
+    const std::uint32_t ynear = pick(right, yl, yr);  // y's child towards t
+    const std::uint32_t yfar = n[y].child[right];  // y's child away from t
+    const std::uint64_t fw = nodeword(n, yfar);
     // Going left, the key and y's size are flipped bitwise (which reverses
     // their order), so that "the key lies beyond y" is one comparison.
-    const std::uint32_t m = right ? 0u : 0xFFFFFFFFu;
-    const std::uint32_t ys = n[y].size, yl = n[y].child[L], yr = n[y].child[R];
-    const std::uint32_t ynear = pick(right, yl, yr);  // y's child towards t
-    const std::uint32_t yfar = pick(right, yr, yl);   // y's child away from t
-    const std::uint32_t fs = n[yfar].size, fl = n[yfar].child[L], fr = n[yfar].child[R];
+    const std::uint32_t m = static_cast<std::uint32_t>(right) - 1u;
     // Rotate when the key lies beyond y as well: y comes up over t and the
     // walk goes on at y's far child; else it goes on at y.
-    const std::uint32_t c = pickabove(key ^ m, ys ^ m, yfar, y);
     const bool rot = (key ^ m) > (ys ^ m);
+    const std::uint32_t c = pick(rot, yfar, y);
     n[t].child[right] = static_cast<Link>(pick(rot, ynear, y));
     n[y].child[!right] = static_cast<Link>(pick(rot, t, ynear));
     const std::uint32_t top = pick(rot, y, t);
-    if (c == NIL && extra == NONE) {
+    if (!kInsert && c == NIL) {
       t = top;
       break;
     }
@@ -218,15 +265,13 @@ std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t e
     n[pick(right, lh, rh)].child[right] = static_cast<Link>(top);
     lh = pick(right, top, lh);
     rh = pick(right, rh, top);
-    if (c == NIL) {
+    if (kInsert && c == NIL) {
       t = extra;
       break;
     }
     t = c;
-    ts = pick(rot, fs, ys);
-    tl = pick(rot, fl, yl);
-    tr = pick(rot, fr, yr);
-    if (key == ts) break;
+    tw = pick64(rot, fw, yw);
+    if (key == static_cast<std::uint32_t>(tw)) break;
   }
   n[lh].child[R] = n[t].child[L];
   n[rh].child[L] = n[t].child[R];
@@ -297,32 +342,54 @@ std::uint32_t splaymax(Heap& h, std::uint32_t t) {
 }
 
 [[gnu::always_inline]] inline void clearlinks(Heap& h, std::uint32_t b) {
-  h.tree[b].child[L] = h.tree[b].child[R] = static_cast<Link>(h.NIL);
   h.addr[b].same = h.addr[b].sameprev = NOLINK;
+}
+
+// A node for block b, out of the free ones (there is always one: see Heap).
+[[gnu::always_inline]] inline std::uint32_t takenode(Heap& h, std::uint32_t b) {
+  const std::uint32_t t = h.freenode;
+  h.freenode = h.tree[t].child[L];
+  h.tree[t] = TreeNode{h.addr[b].size, {static_cast<Link>(h.NIL), static_cast<Link>(h.NIL)}};
+  h.owner[t] = static_cast<Link>(b);
+  return t;
+}
+
+[[gnu::always_inline]] inline void givenode(Heap& h, std::uint32_t t) {
+  h.tree[t].child[L] = static_cast<Link>(h.freenode);
+  h.freenode = t;
 }
 
 [[gnu::always_inline]] inline void insertfree(Heap& h, std::uint32_t b) {
   clearlinks(h, b);
+  AddrNode* const a = h.addr;
+  const std::uint32_t x = takenode(h, b);
   if (h.root == h.NIL) {
-    h.root = b;
+    h.root = x;
+    a[b].node = static_cast<Link>(x);
     return;
   }
-  const std::uint32_t t = splay(h, h.root, h.tree[b].size, b);
-  if (t != b) {  // a node of this size: chained directly behind it
-    AddrNode* const a = h.addr;
-    a[b].same = a[t].same;
-    if (a[t].same != NOLINK) a[a[t].same].sameprev = static_cast<Link>(b);
-    a[t].same = static_cast<Link>(b);
-    a[b].sameprev = static_cast<Link>(t);
+  const std::uint32_t t = splay<true>(h, h.root, a[b].size, x);
+  if (t != x) {  // a node of this size: chained directly behind its block
+    givenode(h, x);
+    const std::uint32_t o = h.owner[t];
+    a[b].same = a[o].same;
+    if (a[o].same != NOLINK) a[a[o].same].sameprev = static_cast<Link>(b);
+    a[o].same = static_cast<Link>(b);
+    a[b].sameprev = static_cast<Link>(o);
+    a[b].node = kNoNode;
+  } else {
+    a[b].node = static_cast<Link>(x);
   }
   h.root = t;
 }
 
-// Takes the root out of the tree, its same-size chain being empty.
+// Takes the root node out of the tree (its block's same-size chain being
+// empty) and gives it back.
 [[gnu::always_inline]] inline void removeroot(Heap& h) {
   const std::uint32_t NIL = h.NIL;
   TreeNode* const n = h.tree;
-  const TreeNode& r = n[h.root];
+  const std::uint32_t old = h.root;
+  const TreeNode& r = n[old];
   if (r.child[L] == NIL) {
     h.root = r.child[R];
   } else if (r.child[R] == NIL) {
@@ -332,31 +399,32 @@ std::uint32_t splaymax(Heap& h, std::uint32_t t) {
     n[l].child[R] = r.child[R];
     h.root = l;
   }
+  givenode(h, old);
 }
 
 void removefree(Heap& h, std::uint32_t b) {
   const std::uint32_t NIL = h.NIL;
   TreeNode* const n = h.tree;
   AddrNode* const a = h.addr;
-  const std::uint32_t size = n[b].size;
-  if (h.root != NIL) h.root = splay(h, h.root, size);
+  const std::uint32_t size = a[b].size;
+  if (h.root != NIL) h.root = splay<false>(h, h.root, size, NONE);
   const std::uint32_t root = h.root;
   if (root == NIL || n[root].size != size) {
     errorf("GMEM_removefree - BLOCK NOT IN TREE\n");
     return;
   }
-  if (a[root].same == NOLINK) {
-    if (root != b) {
+  const std::uint32_t o = h.owner[root];
+  if (a[o].same == NOLINK) {
+    if (o != b) {
       errorf("GMEM_removefree - BLOCK NOT IN TREE\n");
       return;
     }
     removeroot(h);
-  } else if (root == b) {
-    const std::uint32_t c = a[root].same;
-    n[c].child[L] = n[root].child[L];
-    n[c].child[R] = n[root].child[R];
+  } else if (o == b) {  // the next of the chain stands for the size now
+    const std::uint32_t c = a[b].same;
+    h.owner[root] = static_cast<Link>(c);
+    a[c].node = static_cast<Link>(root);
     a[c].sameprev = NOLINK;
-    h.root = c;
   } else {
     const std::uint32_t p = a[b].sameprev;
     if (p == NOLINK || a[p].same != b) {
@@ -367,6 +435,7 @@ void removefree(Heap& h, std::uint32_t b) {
     if (a[b].same != NOLINK) a[a[b].same].sameprev = static_cast<Link>(p);
   }
   clearlinks(h, b);
+  a[b].node = kNoNode;
 }
 
 [[gnu::always_inline]] inline std::uint32_t takespare(Heap& h) {
@@ -377,9 +446,7 @@ void removefree(Heap& h, std::uint32_t b) {
 }
 
 [[gnu::always_inline]] inline void releasespare(Heap& h, std::uint32_t d) {
-  const auto nil = static_cast<Link>(h.NIL);
-  h.tree[d] = TreeNode{0, {nil, nil}};
-  h.addr[d] = AddrNode{h.spare, NOLINK, NOLINK, NOLINK, NOLINK, 0};
+  h.addr[d] = AddrNode{h.spare, 0, NOLINK, NOLINK, NOLINK, NOLINK, kAllocated};
   h.spare = d;
 }
 
@@ -392,31 +459,33 @@ void removefree(Heap& h, std::uint32_t b) {
   while (t != NIL && need > n[t].size) t = n[t].child[R];
   if (t == NIL) return NONE;
   const std::uint32_t root = h.root = splayspine(h, h.root, t);
-  if (a[root].same != NOLINK) {  // the first block chained behind the node
-    const std::uint32_t c = a[root].same;
-    a[root].same = a[c].same;
-    if (a[c].same != NOLINK) a[a[c].same].sameprev = static_cast<Link>(root);
+  const std::uint32_t o = h.owner[root];
+  if (a[o].same != NOLINK) {  // the first block chained behind the node's
+    const std::uint32_t c = a[o].same;
+    a[o].same = a[c].same;
+    if (a[c].same != NOLINK) a[a[c].same].sameprev = static_cast<Link>(o);
     a[c].same = a[c].sameprev = NOLINK;
     return c;
   }
   // The found node is the root already: its removal needs no splay.
   removeroot(h);
-  clearlinks(h, root);
-  return root;
+  clearlinks(h, o);
+  a[o].node = kNoNode;
+  return o;
 }
 
-// Cuts block b at `need` bytes; the tail gets a new descriptor, free or
-// not as asked. NONE (and no change) when no descriptor is spare.
+// Cuts block b at `need` bytes; the tail gets a new descriptor, free (out
+// of the tree) or not as asked. NONE (and no change) when no descriptor is
+// spare.
 [[gnu::always_inline]] inline std::uint32_t split(Heap& h, std::uint32_t b, std::uint32_t need, bool isfree) {
   const std::uint32_t s = takespare(h);
   if (s == NONE) return NONE;
   AddrNode* const a = h.addr;
-  const auto nil = static_cast<Link>(h.NIL);
-  a[s] = AddrNode{a[b].base + need, a[b].next, static_cast<Link>(b), NOLINK, NOLINK, isfree};
-  h.tree[s] = TreeNode{h.tree[b].size - need, {nil, nil}};
+  a[s] = AddrNode{a[b].base + need, a[b].size - need, a[b].next, static_cast<Link>(b),
+                  NOLINK,           NOLINK,            isfree ? kNoNode : kAllocated};
   if (a[b].next != NOLINK) a[a[b].next].prev = static_cast<Link>(s);
   a[b].next = static_cast<Link>(s);
-  h.tree[b].size = need;
+  a[b].size = need;
   return s;
 }
 
@@ -473,21 +542,20 @@ void removefree(Heap& h, std::uint32_t b) {
 
 [[gnu::always_inline]] inline void freeblock(Heap& h, std::uint32_t b) {
   AddrNode* const a = h.addr;
-  TreeNode* const n = h.tree;
-  a[b].free = 1;
+  a[b].node = kNoNode;
   const std::uint32_t prev = a[b].prev;
-  if (prev != NOLINK && a[prev].free) {
+  if (prev != NOLINK && a[prev].node != kAllocated) {
     removefree(h, prev);
-    n[prev].size += n[b].size;
+    a[prev].size += a[b].size;
     a[prev].next = a[b].next;
     if (a[prev].next != NOLINK) a[a[prev].next].prev = static_cast<Link>(prev);
     releasespare(h, b);
     b = prev;
   }
   const std::uint32_t next = a[b].next;
-  if (next != NOLINK && a[next].free) {
+  if (next != NOLINK && a[next].node != kAllocated) {
     removefree(h, next);
-    n[b].size += n[next].size;
+    a[b].size += a[next].size;
     a[b].next = a[next].next;
     if (a[b].next != NOLINK) a[a[b].next].prev = static_cast<Link>(b);
     releasespare(h, next);
@@ -499,10 +567,14 @@ void resetblocks(Heap& h) {
   h.root = h.NIL;
   h.spare = NONE;
   for (int i = h.count - 1; i >= 0; i--) releasespare(h, static_cast<std::uint32_t>(i));
+  const auto nil = static_cast<Link>(h.NIL);
+  for (const std::uint32_t i : {h.NIL, h.HDR}) h.tree[i] = TreeNode{0, {nil, nil}};
+  // The free nodes, lowest first; 0 (the null node) ends them.
+  h.freenode = 0;
+  for (std::uint32_t t = h.nodes; t-- > 2;) givenode(h, t);
   std::memset(h.slots, 0xFF, (h.slotmask + 1u) * sizeof *h.slots);
   const std::uint32_t b = takespare(h);
-  h.tree[b].size = h.datasize;
-  h.addr[b] = AddrNode{h.datastart, NOLINK, NOLINK, NOLINK, NOLINK, 1};
+  h.addr[b] = AddrNode{h.datastart, h.datasize, NOLINK, NOLINK, NOLINK, NOLINK, kNoNode};
   h.first = b;
   insertfree(h, b);
 }
@@ -512,6 +584,8 @@ std::uintptr_t roundup(std::uintptr_t v, std::uintptr_t a) { return (v + a - 1) 
 void releaseheap(Heap& h) {
   if (h.raw) std::free(h.raw);
   std::free(h.slots);
+  std::free(h.tree);
+  std::free(h.owner);
   h = Heap{};
 }
 
@@ -547,7 +621,7 @@ void GMEM_defineheap(int heap, HeapDesc* desc) {
   }
   const std::uintptr_t start = roundup(reinterpret_cast<std::uintptr_t>(base), align);
   end &= ~static_cast<std::uintptr_t>(align - 1);
-  // The descriptors, then the null node and the splay header.
+  // The descriptors, in the room of count + 2 that they always had.
   const std::uintptr_t data = roundup(start + 32u * (h.count + 2u), align);
   if (h.count == 0 || end <= data || end - start > 0xFFFFFFFFu) {
     errorf("GMEM_defineheap - REGION TOO SMALL\n");
@@ -558,8 +632,11 @@ void GMEM_defineheap(int heap, HeapDesc* desc) {
   // that runs stay short.
   std::uint32_t bits = 4;
   while ((1u << bits) < 2u * h.count) bits++;
+  h.nodes = (h.count + 1u) / 2u + 2u;
   h.slots = static_cast<std::uint16_t*>(std::malloc((std::size_t{1} << bits) * sizeof *h.slots));
-  if (!h.slots) {
+  h.tree = static_cast<TreeNode*>(std::malloc(h.nodes * sizeof *h.tree));
+  h.owner = static_cast<Link*>(std::malloc(h.nodes * sizeof *h.owner));
+  if (!h.slots || !h.tree || !h.owner) {
     releaseheap(h);
     winFatal("Couldn't allocate game memory!\n");
     return;
@@ -567,17 +644,10 @@ void GMEM_defineheap(int heap, HeapDesc* desc) {
   h.slotmask = (1u << bits) - 1u;
   h.slotshift = 32u - bits;
   h.region = reinterpret_cast<std::uint8_t*>(start);
-  h.tree = reinterpret_cast<TreeNode*>(h.region);
-  h.addr = reinterpret_cast<AddrNode*>(h.region + kTreePart * (h.count + 2u));
+  h.addr = reinterpret_cast<AddrNode*>(h.region);
   h.datastart = static_cast<std::uint32_t>(data - start);
   h.datasize = static_cast<std::uint32_t>(end - data);
-  h.NIL = h.count;
-  h.HDR = h.count + 1u;
-  const auto nil = static_cast<Link>(h.NIL);
-  for (const std::uint32_t i : {h.NIL, h.HDR}) {
-    h.tree[i] = TreeNode{0, {nil, nil}};
-    h.addr[i] = AddrNode{0, NOLINK, NOLINK, NOLINK, NOLINK, 0};
-  }
+  for (std::uint32_t t = 0; t < h.nodes; t++) h.owner[t] = NOLINK;
   resetblocks(h);
   h.ready = true;
 }
@@ -626,11 +696,11 @@ void* GMEM_alloc(int heap, std::size_t size) {
   const std::uint32_t b = findfit(h, need);
   if (b == NONE) return GMEM_FAILED;
   // With no descriptor left the block is served whole.
-  if (h.tree[b].size > need) {
+  if (h.addr[b].size > need) {
     const std::uint32_t s = split(h, b, need, true);
     if (s != NONE) insertfree(h, s);
   }
-  h.addr[b].free = 0;
+  h.addr[b].node = kAllocated;
   indexadd(h, b);
   return userof(h, b);
 }
@@ -661,12 +731,12 @@ void GMEM_shrink(int heap, void* address, std::size_t newsize) {
     return;
   }
   const std::uint32_t b = h.slots[s];
-  if (newsize > h.tree[b].size) {
+  if (newsize > h.addr[b].size) {
     errorf("GMEM_shrink - NEW SIZE LARGER THAN BLOCK\n");
     return;
   }
   const auto need = static_cast<std::uint32_t>(roundup(newsize + h.header, h.align));
-  if (need >= h.tree[b].size) return;
+  if (need >= h.addr[b].size) return;
   const std::uint32_t t = split(h, b, need, false);
   if (t == NONE) return;  // no descriptor for the tail: the block keeps its size
   freeblock(h, t);
@@ -833,31 +903,34 @@ bool fail(std::string* why, const std::string& text) {
   return false;
 }
 
-// Walks the tree in order; counts the free blocks it holds.
-bool checktree(Heap& h, std::uint32_t t, std::uint64_t lo, std::uint64_t hi, std::uint64_t& count,
-               std::string* why, int depth) {
+// Walks the tree in order; counts its nodes and the free blocks it holds.
+bool checktree(Heap& h, std::uint32_t t, std::uint64_t lo, std::uint64_t hi, std::uint64_t& nodes,
+               std::uint64_t& count, std::string* why, int depth) {
   if (t == h.NIL) return true;
   if (depth > 100000) return fail(why, "tree too deep (cycle?)");
-  if (t >= h.count) return fail(why, "tree link out of range");
+  if (t < 2 || t >= h.nodes) return fail(why, "tree link out of range");
   const TreeNode& m = h.tree[t];
-  if (!h.addr[t].free) return fail(why, "allocated block in the tree");
+  const std::uint32_t o = h.owner[t];
+  if (o >= h.count || h.addr[o].node != t) return fail(why, "tree node and its block disagree");
   if (m.size <= lo || m.size >= hi) return fail(why, "tree out of order or sizes repeated");
-  if (h.addr[t].sameprev != NOLINK) return fail(why, "tree node with a chain back link");
+  if (h.addr[o].size != m.size) return fail(why, "tree node and its block differ in size");
+  if (h.addr[o].sameprev != NOLINK) return fail(why, "tree node with a chain back link");
+  nodes++;
   count++;
-  std::uint32_t c = h.addr[t].same;
-  std::uint32_t p = t;
+  std::uint32_t c = h.addr[o].same;
+  std::uint32_t p = o;
   int n = 0;
   while (c != NOLINK) {
     if (c >= h.count) return fail(why, "chain link out of range");
-    if (h.tree[c].size != m.size || !h.addr[c].free) return fail(why, "bad same-size chain");
+    if (h.addr[c].size != m.size || h.addr[c].node != kNoNode) return fail(why, "bad same-size chain");
     if (h.addr[c].sameprev != p) return fail(why, "bad chain back link");
     p = c;
     count++;
     c = h.addr[c].same;
     if (++n > h.count) return fail(why, "chain cycle");
   }
-  return checktree(h, m.child[L], lo, m.size, count, why, depth + 1) &&
-         checktree(h, m.child[R], m.size, hi, count, why, depth + 1);
+  return checktree(h, m.child[L], lo, m.size, nodes, count, why, depth + 1) &&
+         checktree(h, m.child[R], m.size, hi, nodes, count, why, depth + 1);
 }
 
 }  // namespace
@@ -874,11 +947,11 @@ bool GMEM_verify(int heap, std::string* why) {
   for (std::uint32_t b = h.first; b != NOLINK; b = h.addr[b].next) {
     if (b >= h.count) return fail(why, "block link out of range");
     const AddrNode& m = h.addr[b];
-    const std::uint32_t size = h.tree[b].size;
+    const std::uint32_t size = m.size;
     if (m.base != offset) return fail(why, "gap or overlap between blocks");
     if (m.prev != prev) return fail(why, "bad previous link");
     if (size < h.header || size % h.align) return fail(why, "bad block size");
-    const bool isfree = m.free;
+    const bool isfree = m.node != kAllocated;
     if (isfree && prevfree) return fail(why, "two free blocks touch");
     if (!isfree) {
       const std::uint32_t s = indexfind(h, m.base);
@@ -893,9 +966,14 @@ bool GMEM_verify(int heap, std::string* why) {
   }
   if (offset != static_cast<std::uint64_t>(h.datastart) + h.datasize)
     return fail(why, "blocks do not cover the data area");
-  std::uint64_t intree = 0;
-  if (!checktree(h, h.root, 0, 0x100000000ull, intree, why, 0)) return false;
+  std::uint64_t treenodes = 0, intree = 0;
+  if (!checktree(h, h.root, 0, 0x100000000ull, treenodes, intree, why, 0)) return false;
   if (intree != freeblocks) return fail(why, "free blocks missing from the tree");
+  std::uint64_t freenodes = 0;
+  for (std::uint32_t t = h.freenode; t != 0; t = h.tree[t].child[L]) {
+    if (t < 2 || t >= h.nodes || ++freenodes > h.nodes) return fail(why, "bad list of free tree nodes");
+  }
+  if (treenodes + freenodes + 2 != h.nodes) return fail(why, "tree nodes lost");
   std::uint64_t spares = 0;
   for (std::uint32_t s = h.spare; s != NONE; s = h.addr[s].base) {
     if (s >= h.count || ++spares > h.count) return fail(why, "bad spare list");

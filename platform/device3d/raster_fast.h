@@ -232,9 +232,9 @@ struct Kernel {
     j.room = t.width - xs;
     constexpr std::int64_t kLo = -(std::int64_t{1} << 31), kHi = std::int64_t{1} << 31;
     bool ok = true;
-    if (s.flat1) {
-      j.r = s.flat[0]; j.g = s.flat[1]; j.b = s.flat[2]; j.a = s.flat[3];
-    } else {
+    // pair() draws a triangle of one colour in the set-up's colour, never
+    // the job's.
+    if (!s.flat1) {
       j.r = static_cast<std::int64_t>(cs[0][k]);
       j.g = static_cast<std::int64_t>(cs[1][k]);
       j.b = static_cast<std::int64_t>(cs[2][k]);

@@ -88,6 +88,14 @@ void walk4(const Setup& s, const Rows& e) {
   };
   RowBlock b;
   for (int y = e.ystart; y < e.yend; y += 4) {
+    // A lone last row (a small triangle's often is) costs less on its own
+    // than a block of four lanes with three of them idle.
+    if (y + 1 == e.yend) {
+      int xs, xe;
+      RowStart at;
+      if (rowstart(e, flat, y, &xs, &xe, &at)) k.span(y, xs, xe, at);
+      break;
+    }
     const __m128 yc = _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y), lane)), half);
     const __m128 xlong = _mm_add_ps(tx, _mm_mul_ps(_mm_sub_ps(yc, ty), longslope));
     const __m128 xtop = _mm_add_ps(tx, _mm_mul_ps(_mm_sub_ps(yc, ty), topslope));

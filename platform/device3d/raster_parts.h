@@ -283,14 +283,28 @@ inline void unpackrow(const RowStart& at, float* a0) {
   std::memcpy(a0 + 4, &at.col, sizeof at.col);
 }
 
+// Where row y of a triangle begins and ends (xs..xe, clipped to the
+// target) and its attributes at its first pixel; false when it covers no
+// pixel. The eight-lane walk works out four rows at once with the very same
+// operations in the same order, lane by lane.
+[[gnu::always_inline]] inline bool rowstart(const Rows& e, bool flat, int y, int* xs, int* xe, RowStart* at) {
+  const float yc = static_cast<float>(y) + 0.5f;
+  const float xlong = e.tx + (yc - e.ty) * e.longslope;
+  const float xshort = yc < e.my ? e.tx + (yc - e.ty) * e.topslope : e.mx + (yc - e.my) * e.botslope;
+  const float xl = e.longleft ? xlong : xshort, xr = e.longleft ? xshort : xlong;
+  const int s = std::max(fastceil(xl - 0.5f), 0), t = std::min(fastceil(xr - 0.5f), e.width);
+  const float ox = static_cast<float>(s) + 0.5f - e.x0, oy = yc - e.y0;
+  at->geo = e.geo0 + e.dgeo * ox + e.dygeo * oy;
+  // Steps of zero leave a triangle of one colour its corner's colour.
+  at->col = flat ? e.col0 : e.col0 + e.dcol * ox + e.dycol * oy;
+  *xs = s;
+  *xe = t;
+  return s < t;
+}
+
 template <class Kernel>
 void walk(const Setup& s, const Rows& e) {
   Kernel k(s);
-  const float tx = e.tx, ty = e.ty, mx = e.mx, my = e.my, x0 = e.x0, y0 = e.y0;
-  const float longslope = e.longslope, topslope = e.topslope, botslope = e.botslope;
-  const bool longleft = e.longleft;
-  const int width = e.width;
-  const F4 geo0 = e.geo0, dgeo = e.dgeo, dygeo = e.dygeo, col0 = e.col0, dcol = e.dcol, dycol = e.dycol;
   const bool flat = s.flat1;
   // Rows are found a batch at a time before any is drawn, so that working
   // out one row never waits for the drawing of the one before.
@@ -304,23 +318,9 @@ void walk(const Setup& s, const Rows& e) {
     int count = 0;
     const int stop = std::min(e.yend, y + kBatch);
     for (; y < stop; y++) {
-      const float yc = static_cast<float>(y) + 0.5f;
-      const float xlong = tx + (yc - ty) * longslope;
-      const float xshort = yc < my ? tx + (yc - ty) * topslope : mx + (yc - my) * botslope;
-      const float xl = longleft ? xlong : xshort, xr = longleft ? xshort : xlong;
-      int xs = fastceil(xl - 0.5f);
-      int xe = fastceil(xr - 0.5f);
-      xs = std::max(xs, 0);
-      xe = std::min(xe, width);
-      const float ox = static_cast<float>(xs) + 0.5f - x0, oy = yc - y0;
       Row& r = rows[count];
-      r.at.geo = geo0 + dgeo * ox + dygeo * oy;
-      // Steps of zero leave a triangle of one colour its corner's colour.
-      r.at.col = flat ? col0 : col0 + dcol * ox + dycol * oy;
       r.y = y;
-      r.xs = xs;
-      r.xe = xe;
-      count += xs < xe ? 1 : 0;
+      count += rowstart(e, flat, y, &r.xs, &r.xe, &r.at) ? 1 : 0;
     }
     for (int i = 0; i < count; i++) k.span(rows[i].y, rows[i].xs, rows[i].xe, rows[i].at);
   }

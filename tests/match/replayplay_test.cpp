@@ -16,12 +16,16 @@
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
+#include "core/buildkind.h"
+#include "core/fixed.h"
 #include "core/seams/camera_seam.h"
 #include "core/seams/lobby_seam.h"
+#include "core/seams/scenemesh_seam.h"
 #include "core/seams/matchstart_seam.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
+#include "league/stadium.h"
 #include "match/camera.h"
 #include "match/fieldmarks.h"
 #include "match/game.h"
@@ -29,18 +33,24 @@
 #include "match/labelreplay.h"
 #include "match/replay.h"
 #include "match/replayplay.h"
+#include "match/replaynet.h"
 #include "match/camerapresets.h"
 #include "match/presenthelp.h"
+#include "match/stadium.h"
+#include "net/netgame.h"
 #include "platform/input.h"
 #include "render/objects.h"
 #include "render/views.h"
+#include "render/3d/weather.h"
 #include "sim/ball.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
+#include "sim/motion.h"
 #include "sim/officials.h"
 #include "sim/overlay.h"
 #include "sim/vocab.h"
 #include "tests/support/input_fixture.h"
+#include "tests/support/netfake.h"
 #include "tests/support/sprite_fixture.h"
 
 namespace {
@@ -1016,6 +1026,135 @@ TEST_F(ReplayLoop, TheCameraFollowsTheCursorMarkerAwayFromEveryPlayer) {
 }  // namespace
 
 namespace {
+
+// The scene's first sky model made by a builder that notes the scales set.
+struct SkyScales {
+  std::array<DisplayObject, 4> made{};
+  std::size_t used = 0;
+  std::vector<std::pair<const DisplayObject*, float>> scales;
+};
+SkyScales skyscales;
+
+const SceneBuilder kSkyNoter = {
+    [](DisplayLayer*, const SceneModel&) {
+      return skyscales.used < skyscales.made.size() ? &skyscales.made[skyscales.used++] : nullptr;
+    },
+    [](DisplayObject* o, float s) { skyscales.scales.emplace_back(o, s); },
+    [](DisplayLayer*, const WeatherCreate&) -> DisplayObject* { return nullptr; },
+    [](int) {},
+    [](std::uint8_t, std::uint8_t, std::uint8_t) {},
+    [](DisplayLayer*) -> DisplayObject* { return nullptr; },
+    [](DisplayLayer*, DisplayLayer** nested) -> DisplayObject* {
+      *nested = nullptr;
+      return nullptr;
+    },
+    []() -> TexHandle* { return nullptr; },
+    [](TexHandle*) {},
+    []() {},
+    [](int, int) {},
+    [](const char*, std::uint32_t) -> std::uint16_t { return 0; },
+    []() {},
+};
+
+// A stadium backdrop made through the noting builder by a program that
+// draws the sky model; the scene, the builder and the program kind are put
+// back when it goes.
+struct SkyNotingScene {
+  BuildKind keptkind = buildkind;
+  SkyNotingScene() {
+    buildkind = BuildKind::Direct3D;
+    SCENE_reset();
+    SCENEMESH_reset();
+    for (int id = 0; id < STAD_ROWS; id++) SCENEMESH_answers().rows.push_back({id, StadiumRow{7, 1}});
+    SCENE_setbuilder(&kSkyNoter);
+    SCENE_backdrop(nullptr);
+    skyscales.scales.clear();
+  }
+  ~SkyNotingScene() {
+    SCENE_reset();
+    SCENEMESH_reset();
+    SCENE_setbuilder(nullptr);
+    FMARK_setzones(nullptr, 0);
+    footing = 0x10000;
+    buildkind = keptkind;
+    skyscales = SkyScales{};
+  }
+  SkyNotingScene(const SkyNotingScene&) = delete;
+  SkyNotingScene& operator=(const SkyNotingScene&) = delete;
+};
+
+TEST_F(ReplayLoop, BothLoopsSwellTheSkyWithTheReplayCamerasHeading) {
+  // The replay camera turns 100 steps a pass (the tests draw no view, so
+  // the hook turns it). Every pass that draws sets the sky's scale from the
+  // replay camera's heading of that pass; the match camera looks another
+  // way throughout.
+  for (bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic);
+    const SkyNotingScene scene;
+    const DisplayObject* sky = SCENE_objects().sky;
+    ASSERT_NE(sky, nullptr);
+    const std::uint16_t keptyaw = matchcamera.angles[2];
+    matchcamera.angles[2] = 1024;
+    start(automatic ? "" : "frame 40 key 0x01 down\n", 6);
+    std::vector<std::uint16_t> yaws;
+    RPLY_setframehook([&](int n) {
+      pace();
+      RPLY_camera().angles[2] = static_cast<std::uint16_t>(100 * n & 4095);
+      yaws.push_back(RPLY_camera().angles[2]);
+      if (automatic && n == 40) appstatus.store(APP_CLOSEREQUESTED);
+      ASSERT_LT(n, 100);
+    });
+    if (automatic) RPLY_run(0, 3, 4);
+    else RPLY_play();
+    matchcamera.angles[2] = keptyaw;
+    ASSERT_GT(yaws.size(), 30u);
+    ASSERT_EQ(skyscales.scales.size(), yaws.size() - 1) << "every pass but the one that leaves";
+    for (std::size_t k = 0; k < skyscales.scales.size(); k++) {
+      EXPECT_EQ(skyscales.scales[k].first, sky);
+      const float want = SCENE_pulsescale(std::abs(FIXED_sin(yaws[k] & 4095)));
+      EXPECT_NEAR(skyscales.scales[k].second, want, 0.001f) << "pass " << k << " yaw " << yaws[k];
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ReplayLoop, TheClientViewSwellsTheSkyUnlessTheSoftwareProgramDraws) {
+  // A network client's view sets the sky's scale from the replay camera's
+  // heading each time it is set up (the match camera looks elsewhere); the
+  // software program draws no sky model, and without a network game the
+  // view hook does nothing.
+  struct Case {
+    BuildKind kind;
+    bool networked;
+    bool pulses;
+  };
+  const std::uint16_t keptyaws[2] = {matchcamera.angles[2], RPLY_camera().angles[2]};
+  for (const Case& c : {Case{BuildKind::Direct3D, true, true}, Case{BuildKind::Software, true, false},
+                        Case{BuildKind::Direct3D, false, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind) * 10 + c.networked);
+    const SkyNotingScene scene;
+    buildkind = c.kind;
+    struct EndGame {
+      ~EndGame() { netfake::endgame(); }
+    } endgame;
+    if (c.networked) {
+      ASSERT_NE(netfake::pretendgame(NETP_CLIENT, true), nullptr);
+    }
+    matchcamera.angles[2] = 0;
+    RPLY_camera().angles[2] = 1024;  // a quarter turn: the fullest swell
+    RPLY_clientview();
+    if (c.pulses) {
+      ASSERT_EQ(skyscales.scales.size(), 1u);
+      EXPECT_EQ(skyscales.scales[0].first, SCENE_objects().sky);
+      EXPECT_NEAR(skyscales.scales[0].second, -4.0f, 0.001f);
+    } else {
+      EXPECT_TRUE(skyscales.scales.empty());
+    }
+  }
+  matchcamera.angles[2] = keptyaws[0];
+  RPLY_camera().angles[2] = keptyaws[1];
+}
 
 TEST_F(ReplayLoop, TheHelmetViewsDetailSwitchesAndHiddenPlayerAroundTheInstantReplay) {
   struct Case {

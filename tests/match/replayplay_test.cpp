@@ -557,24 +557,46 @@ TEST_F(ReplayLoop, MarksMadeAfterTheReplayedMomentAreHidden) {
   }
 }
 
+// A field layer that can hold labels: the in-game display configuration
+// with the label class. open() makes the display pools from the game heap
+// that stands (a round's, after the fixture's set-up) and a fresh field
+// layer; close() shuts the pools and puts the match's field layer back, as
+// does the guard's end, whatever happened.
+class LabelFieldLayer {
+ public:
+  LabelFieldLayer() : config_(ingameconfig), kept_(fieldlayer) { LABEL_installclass(&config_); }
+  ~LabelFieldLayer() { close(); }
+  LabelFieldLayer(const LabelFieldLayer&) = delete;
+  LabelFieldLayer& operator=(const LabelFieldLayer&) = delete;
+  bool open() {
+    if (OBJ_init(&config_) != 1) return false;
+    fieldlayer = OBJ_createlayer(0, 0, nullptr);
+    return fieldlayer != nullptr;
+  }
+  void close() {
+    OBJ_shutdown();
+    fieldlayer = kept_;
+  }
+
+ private:
+  DisplayConfig config_;
+  DisplayLayer* kept_;
+};
+
 TEST_F(ReplayLoop, ThePickedPlayerWearsALabelUnlessHeCarriesTheBall) {
   // A field layer that can hold a label, and four players of team 0
   // standing 8 units from the ball (at the middle of the field) on four
   // sides, so that the cursor's first jump lands on one of them.
-  DisplayConfig config = ingameconfig;
-  LABEL_installclass(&config);
-  DisplayLayer* const keptlayer = fieldlayer;
-  // Whatever happens, the field and the display pools are put back.
+  LabelFieldLayer labels;
+  // Whatever happens, the players, the team block and the overlay kind are
+  // put back.
   struct Restore {
-    DisplayLayer* layer;
     ~Restore() {
-      OBJ_shutdown();
-      fieldlayer = layer;
       for (int i = 0; i < 4; i++) fieldplayers[0][i] = nullptr;
       matchteams[0] = MatchTeam{};
       overlaytype = 0;
     }
-  } restore{keptlayer};
+  } restore;
   std::array<DisplayObject, 4> models{};
   std::array<FieldPlayer, 4> players{};
   FieldFrame frame;
@@ -615,9 +637,7 @@ TEST_F(ReplayLoop, ThePickedPlayerWearsALabelUnlessHeCarriesTheBall) {
           frames);
     CTRL_setedgemask(0x90000);  // the match's: the cursor button counts while held
     // The display pools come from the game heap of this round.
-    ASSERT_EQ(OBJ_init(&config), 1);
-    fieldlayer = OBJ_createlayer(0, 0, nullptr);
-    ASSERT_NE(fieldlayer, nullptr);
+    ASSERT_TRUE(labels.open());
     std::vector<Seen> seen;
     RPLY_setframehook([&](int n) {
       pace();
@@ -649,8 +669,7 @@ TEST_F(ReplayLoop, ThePickedPlayerWearsALabelUnlessHeCarriesTheBall) {
     // Every way out destroys it.
     EXPECT_EQ(RPLY_labelobject(), nullptr) << carrying;
     EXPECT_EQ(fieldlayer->newest, nullptr) << carrying << ": the layer is empty again";
-    OBJ_shutdown();
-    fieldlayer = keptlayer;
+    labels.close();
     TearDown();
     SetUp();
   }
@@ -659,24 +678,19 @@ TEST_F(ReplayLoop, ThePickedPlayerWearsALabelUnlessHeCarriesTheBall) {
 TEST_F(ReplayLoop, TheAutomaticReplaysPickedPlayerWearsALabel) {
   // Team 0's slot 4 (the player the highlight names) wears jersey 84 and
   // carries the ball in the last two of four frames.
-  DisplayConfig config = ingameconfig;
-  LABEL_installclass(&config);
-  DisplayLayer* const keptlayer = fieldlayer;
+  LabelFieldLayer labels;
   DisplayObject model{};
   FieldPlayer scorer{};
   scorer.team = 0;
   scorer.slot = 4;
   scorer.model = &model;
   struct Restore {
-    DisplayLayer* layer;
     ~Restore() {
-      OBJ_shutdown();
-      fieldlayer = layer;
       fieldplayers[0][4] = nullptr;
       matchteams[0] = MatchTeam{};
       overlaytype = 0;
     }
-  } restore{keptlayer};
+  } restore;
   fieldplayers[0][4] = &scorer;
   matchteams[0].seat[4] = 4;
   matchteams[0].records[4].jersey = 84;
@@ -684,9 +698,7 @@ TEST_F(ReplayLoop, TheAutomaticReplaysPickedPlayerWearsALabel) {
   std::vector<FieldFrame> frames(4);
   for (std::size_t k : {2u, 3u}) frames[k].carrier = CarrierByte{0, 4};
   start("", frames);
-  ASSERT_EQ(OBJ_init(&config), 1);
-  fieldlayer = OBJ_createlayer(0, 0, nullptr);
-  ASSERT_NE(fieldlayer, nullptr);
+  ASSERT_TRUE(labels.open());
   struct Seen {
     std::int32_t position;
     bool shown;
@@ -971,21 +983,10 @@ TEST_F(ReplayLoop, TheCameraFollowsTheCursorMarkerAwayFromEveryPlayer) {
   // A field layer that can hold labels and a field with only the ball (at
   // the middle): the cursor button held from frame 4 and Up from frame 8
   // to 40 take the cursor away from the ball; Escape at frame 50.
-  DisplayConfig config = ingameconfig;
-  LABEL_installclass(&config);
-  DisplayLayer* const keptlayer = fieldlayer;
-  struct Restore {
-    DisplayLayer* layer;
-    ~Restore() {
-      OBJ_shutdown();
-      fieldlayer = layer;
-    }
-  } restore{keptlayer};
+  LabelFieldLayer labels;
   start("frame 4 key 0x4C down\nframe 8 key 0xE048 down\nframe 40 key 0xE048 up\nframe 50 key 0x01 down\n", 4);
   CTRL_setedgemask(0x90000);  // the match's: the cursor button counts while held
-  ASSERT_EQ(OBJ_init(&config), 1);
-  fieldlayer = OBJ_createlayer(0, 0, nullptr);
-  ASSERT_NE(fieldlayer, nullptr);
+  ASSERT_TRUE(labels.open());
   struct Seen {
     int target;
     const DisplayObject* cursor;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/buildkind.h"
 #include "core/debug.h"
 #include "core/files/lz.h"
 #include "core/gameclock.h"
@@ -13,6 +14,7 @@
 #include "frontend/lobby.h"
 #include "match/gamestart.h"
 #include "match/replay.h"
+#include "match/stadium.h"
 #include "net/netgame.h"
 #include "render/3d/anim.h"
 #include "render/objects.h"
@@ -519,6 +521,7 @@ void RPLY_clientview() {
   RPLY_applysnapshot();
   SIDE_propfade();
   SIDE_propfade();
+  if (buildkind != BuildKind::Software) setmodelpulse(SCENE_objects().sky);
   UCTL_placemarkers();
 }
 

@@ -37,6 +37,8 @@
 #include "match/playselect.h"
 #include "match/replay.h"
 #include "match/replaynet.h"
+#include "match/stadium.h"
+#include "core/buildkind.h"
 #include "core/seams/camera_seam.h"
 #include "render/2d/sprite.h"
 #include "render/2d/spritebank.h"
@@ -617,6 +619,12 @@ void pollpass() {
   CTRL_poll();
 }
 
+// The first sky model swells with the replay camera's heading; the
+// software renderer draws no such model.
+void pulsesky() {
+  if (buildkind != BuildKind::Software) setmodelpulse(SCENE_objects().sky);
+}
+
 
 // A picture of the holding archive in the overlay layer (null without
 // either: a test without the match's data shows none).
@@ -1104,6 +1112,7 @@ void RPLY_play() {
     }
     SIDE_propfade();
     SIDE_propfade();
+    pulsesky();
     RPLY_controls(held, pressed, released);
     RPLY_showoverlay(held);
     placemarkers();
@@ -1228,6 +1237,7 @@ void RPLY_run(int team, int highlight, int slot) {
     GAME_idleframe();
     SIDE_propfade();
     SIDE_propfade();
+    pulsesky();
     if (v.shot.kind != 3) RPLY_autocamera(&p.camera);
     bool ended = false;
     if (!bothhuman) {

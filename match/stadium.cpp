@@ -22,6 +22,7 @@
 #include "league/stadium.h"
 #include "match/camera.h"
 #include "match/fieldmarks.h"
+#include "match/replayplay.h"
 #include "render/2d/sprite.h"
 #include "render/3d/model.h"
 #include "render/3d/weather.h"
@@ -489,9 +490,13 @@ float SCENE_pulsescale(std::int32_t s) {
   return scale;
 }
 
+// The sky swells with the heading of the replay's camera, not the match
+// camera's: the replay loops and the network client's view call it each
+// frame on the first sky model, so during live play it holds the scale the
+// last replay left.
 void setmodelpulse(DisplayObject* object) {
   if (!object) return;
-  const std::int32_t s = std::abs(FIXED_sin(matchcamera.angles[2] & 4095));
+  const std::int32_t s = std::abs(FIXED_sin(RPLY_camera().angles[2] & 4095));
   B().setscale(object, SCENE_pulsescale(s));
 }
 

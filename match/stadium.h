@@ -28,8 +28,10 @@
 // - Instance words 8, 10 and 12 are the models' draw passes; model flag 32
 //   is back-face culling. The model record's flag bit 0 asks for the
 //   second texture stage, bit 1 for mip-mapped textures.
-// - The first sky model's pulse follows the yaw of the match camera (the
-//   record the replay's view shares until the replay has one of its own).
+// - The first sky model's pulse follows the yaw of the replay's own camera,
+//   set each frame by both replay loops and the network client's view (not
+//   by the software program, which draws no such model); between replays
+//   the model keeps the scale the last one left.
 // - The software program's meshes take draw orders 26 to 30 in the order
 //   they are made (the two end meshes, midfield, overlay, second backdrop)
 //   and both of its drawing flags.
@@ -126,7 +128,8 @@ void SCENE_teamdecor(DisplayLayer* row);
 void SCENE_sprites(DisplayLayer* row);
 void SCENE_portraits();
 
-// The first sky model's draw routine: its scale follows the camera's yaw.
+// The first sky model's draw routine: its scale follows the replay
+// camera's yaw.
 void setmodelpulse(DisplayObject* object);
 // The pulse scale for s = |sine of the yaw| (16.16, 0..1): -1 - s, lowered
 // by a further 2 x (s - 0.8) / 0.2 above 0.8.

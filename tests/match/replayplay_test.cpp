@@ -16,12 +16,16 @@
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
+#include "core/buildkind.h"
+#include "core/fixed.h"
 #include "core/seams/camera_seam.h"
 #include "core/seams/lobby_seam.h"
+#include "core/seams/scenemesh_seam.h"
 #include "core/seams/matchstart_seam.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
+#include "league/stadium.h"
 #include "match/camera.h"
 #include "match/fieldmarks.h"
 #include "match/game.h"
@@ -29,18 +33,24 @@
 #include "match/labelreplay.h"
 #include "match/replay.h"
 #include "match/replayplay.h"
+#include "match/replaynet.h"
 #include "match/camerapresets.h"
 #include "match/presenthelp.h"
+#include "match/stadium.h"
+#include "net/netgame.h"
 #include "platform/input.h"
 #include "render/objects.h"
 #include "render/views.h"
+#include "render/3d/weather.h"
 #include "sim/ball.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
+#include "sim/motion.h"
 #include "sim/officials.h"
 #include "sim/overlay.h"
 #include "sim/vocab.h"
 #include "tests/support/input_fixture.h"
+#include "tests/support/netfake.h"
 #include "tests/support/sprite_fixture.h"
 
 namespace {
@@ -547,24 +557,46 @@ TEST_F(ReplayLoop, MarksMadeAfterTheReplayedMomentAreHidden) {
   }
 }
 
+// A field layer that can hold labels: the in-game display configuration
+// with the label class. open() makes the display pools from the game heap
+// that stands (a round's, after the fixture's set-up) and a fresh field
+// layer; close() shuts the pools and puts the match's field layer back, as
+// does the guard's end, whatever happened.
+class LabelFieldLayer {
+ public:
+  LabelFieldLayer() : config_(ingameconfig), kept_(fieldlayer) { LABEL_installclass(&config_); }
+  ~LabelFieldLayer() { close(); }
+  LabelFieldLayer(const LabelFieldLayer&) = delete;
+  LabelFieldLayer& operator=(const LabelFieldLayer&) = delete;
+  bool open() {
+    if (OBJ_init(&config_) != 1) return false;
+    fieldlayer = OBJ_createlayer(0, 0, nullptr);
+    return fieldlayer != nullptr;
+  }
+  void close() {
+    OBJ_shutdown();
+    fieldlayer = kept_;
+  }
+
+ private:
+  DisplayConfig config_;
+  DisplayLayer* kept_;
+};
+
 TEST_F(ReplayLoop, ThePickedPlayerWearsALabelUnlessHeCarriesTheBall) {
   // A field layer that can hold a label, and four players of team 0
   // standing 8 units from the ball (at the middle of the field) on four
   // sides, so that the cursor's first jump lands on one of them.
-  DisplayConfig config = ingameconfig;
-  LABEL_installclass(&config);
-  DisplayLayer* const keptlayer = fieldlayer;
-  // Whatever happens, the field and the display pools are put back.
+  LabelFieldLayer labels;
+  // Whatever happens, the players, the team block and the overlay kind are
+  // put back.
   struct Restore {
-    DisplayLayer* layer;
     ~Restore() {
-      OBJ_shutdown();
-      fieldlayer = layer;
       for (int i = 0; i < 4; i++) fieldplayers[0][i] = nullptr;
       matchteams[0] = MatchTeam{};
       overlaytype = 0;
     }
-  } restore{keptlayer};
+  } restore;
   std::array<DisplayObject, 4> models{};
   std::array<FieldPlayer, 4> players{};
   FieldFrame frame;
@@ -605,9 +637,7 @@ TEST_F(ReplayLoop, ThePickedPlayerWearsALabelUnlessHeCarriesTheBall) {
           frames);
     CTRL_setedgemask(0x90000);  // the match's: the cursor button counts while held
     // The display pools come from the game heap of this round.
-    ASSERT_EQ(OBJ_init(&config), 1);
-    fieldlayer = OBJ_createlayer(0, 0, nullptr);
-    ASSERT_NE(fieldlayer, nullptr);
+    ASSERT_TRUE(labels.open());
     std::vector<Seen> seen;
     RPLY_setframehook([&](int n) {
       pace();
@@ -639,8 +669,7 @@ TEST_F(ReplayLoop, ThePickedPlayerWearsALabelUnlessHeCarriesTheBall) {
     // Every way out destroys it.
     EXPECT_EQ(RPLY_labelobject(), nullptr) << carrying;
     EXPECT_EQ(fieldlayer->newest, nullptr) << carrying << ": the layer is empty again";
-    OBJ_shutdown();
-    fieldlayer = keptlayer;
+    labels.close();
     TearDown();
     SetUp();
   }
@@ -649,24 +678,19 @@ TEST_F(ReplayLoop, ThePickedPlayerWearsALabelUnlessHeCarriesTheBall) {
 TEST_F(ReplayLoop, TheAutomaticReplaysPickedPlayerWearsALabel) {
   // Team 0's slot 4 (the player the highlight names) wears jersey 84 and
   // carries the ball in the last two of four frames.
-  DisplayConfig config = ingameconfig;
-  LABEL_installclass(&config);
-  DisplayLayer* const keptlayer = fieldlayer;
+  LabelFieldLayer labels;
   DisplayObject model{};
   FieldPlayer scorer{};
   scorer.team = 0;
   scorer.slot = 4;
   scorer.model = &model;
   struct Restore {
-    DisplayLayer* layer;
     ~Restore() {
-      OBJ_shutdown();
-      fieldlayer = layer;
       fieldplayers[0][4] = nullptr;
       matchteams[0] = MatchTeam{};
       overlaytype = 0;
     }
-  } restore{keptlayer};
+  } restore;
   fieldplayers[0][4] = &scorer;
   matchteams[0].seat[4] = 4;
   matchteams[0].records[4].jersey = 84;
@@ -674,9 +698,7 @@ TEST_F(ReplayLoop, TheAutomaticReplaysPickedPlayerWearsALabel) {
   std::vector<FieldFrame> frames(4);
   for (std::size_t k : {2u, 3u}) frames[k].carrier = CarrierByte{0, 4};
   start("", frames);
-  ASSERT_EQ(OBJ_init(&config), 1);
-  fieldlayer = OBJ_createlayer(0, 0, nullptr);
-  ASSERT_NE(fieldlayer, nullptr);
+  ASSERT_TRUE(labels.open());
   struct Seen {
     std::int32_t position;
     bool shown;
@@ -961,21 +983,10 @@ TEST_F(ReplayLoop, TheCameraFollowsTheCursorMarkerAwayFromEveryPlayer) {
   // A field layer that can hold labels and a field with only the ball (at
   // the middle): the cursor button held from frame 4 and Up from frame 8
   // to 40 take the cursor away from the ball; Escape at frame 50.
-  DisplayConfig config = ingameconfig;
-  LABEL_installclass(&config);
-  DisplayLayer* const keptlayer = fieldlayer;
-  struct Restore {
-    DisplayLayer* layer;
-    ~Restore() {
-      OBJ_shutdown();
-      fieldlayer = layer;
-    }
-  } restore{keptlayer};
+  LabelFieldLayer labels;
   start("frame 4 key 0x4C down\nframe 8 key 0xE048 down\nframe 40 key 0xE048 up\nframe 50 key 0x01 down\n", 4);
   CTRL_setedgemask(0x90000);  // the match's: the cursor button counts while held
-  ASSERT_EQ(OBJ_init(&config), 1);
-  fieldlayer = OBJ_createlayer(0, 0, nullptr);
-  ASSERT_NE(fieldlayer, nullptr);
+  ASSERT_TRUE(labels.open());
   struct Seen {
     int target;
     const DisplayObject* cursor;
@@ -1016,6 +1027,135 @@ TEST_F(ReplayLoop, TheCameraFollowsTheCursorMarkerAwayFromEveryPlayer) {
 }  // namespace
 
 namespace {
+
+// The scene's first sky model made by a builder that notes the scales set.
+struct SkyScales {
+  std::array<DisplayObject, 4> made{};
+  std::size_t used = 0;
+  std::vector<std::pair<const DisplayObject*, float>> scales;
+};
+SkyScales skyscales;
+
+const SceneBuilder kSkyNoter = {
+    [](DisplayLayer*, const SceneModel&) {
+      return skyscales.used < skyscales.made.size() ? &skyscales.made[skyscales.used++] : nullptr;
+    },
+    [](DisplayObject* o, float s) { skyscales.scales.emplace_back(o, s); },
+    [](DisplayLayer*, const WeatherCreate&) -> DisplayObject* { return nullptr; },
+    [](int) {},
+    [](std::uint8_t, std::uint8_t, std::uint8_t) {},
+    [](DisplayLayer*) -> DisplayObject* { return nullptr; },
+    [](DisplayLayer*, DisplayLayer** nested) -> DisplayObject* {
+      *nested = nullptr;
+      return nullptr;
+    },
+    []() -> TexHandle* { return nullptr; },
+    [](TexHandle*) {},
+    []() {},
+    [](int, int) {},
+    [](const char*, std::uint32_t) -> std::uint16_t { return 0; },
+    []() {},
+};
+
+// A stadium backdrop made through the noting builder by a program that
+// draws the sky model; the scene, the builder and the program kind are put
+// back when it goes.
+struct SkyNotingScene {
+  BuildKind keptkind = buildkind;
+  SkyNotingScene() {
+    buildkind = BuildKind::Direct3D;
+    SCENE_reset();
+    SCENEMESH_reset();
+    for (int id = 0; id < STAD_ROWS; id++) SCENEMESH_answers().rows.push_back({id, StadiumRow{7, 1}});
+    SCENE_setbuilder(&kSkyNoter);
+    SCENE_backdrop(nullptr);
+    skyscales.scales.clear();
+  }
+  ~SkyNotingScene() {
+    SCENE_reset();
+    SCENEMESH_reset();
+    SCENE_setbuilder(nullptr);
+    FMARK_setzones(nullptr, 0);
+    footing = 0x10000;
+    buildkind = keptkind;
+    skyscales = SkyScales{};
+  }
+  SkyNotingScene(const SkyNotingScene&) = delete;
+  SkyNotingScene& operator=(const SkyNotingScene&) = delete;
+};
+
+TEST_F(ReplayLoop, BothLoopsSwellTheSkyWithTheReplayCamerasHeading) {
+  // The replay camera turns 100 steps a pass (the tests draw no view, so
+  // the hook turns it). Every pass that draws sets the sky's scale from the
+  // replay camera's heading of that pass; the match camera looks another
+  // way throughout.
+  for (bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic);
+    const SkyNotingScene scene;
+    const DisplayObject* sky = SCENE_objects().sky;
+    ASSERT_NE(sky, nullptr);
+    const std::uint16_t keptyaw = matchcamera.angles[2];
+    matchcamera.angles[2] = 1024;
+    start(automatic ? "" : "frame 40 key 0x01 down\n", 6);
+    std::vector<std::uint16_t> yaws;
+    RPLY_setframehook([&](int n) {
+      pace();
+      RPLY_camera().angles[2] = static_cast<std::uint16_t>(100 * n & 4095);
+      yaws.push_back(RPLY_camera().angles[2]);
+      if (automatic && n == 40) appstatus.store(APP_CLOSEREQUESTED);
+      ASSERT_LT(n, 100);
+    });
+    if (automatic) RPLY_run(0, 3, 4);
+    else RPLY_play();
+    matchcamera.angles[2] = keptyaw;
+    ASSERT_GT(yaws.size(), 30u);
+    ASSERT_EQ(skyscales.scales.size(), yaws.size() - 1) << "every pass but the one that leaves";
+    for (std::size_t k = 0; k < skyscales.scales.size(); k++) {
+      EXPECT_EQ(skyscales.scales[k].first, sky);
+      const float want = SCENE_pulsescale(std::abs(FIXED_sin(yaws[k] & 4095)));
+      EXPECT_NEAR(skyscales.scales[k].second, want, 0.001f) << "pass " << k << " yaw " << yaws[k];
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ReplayLoop, TheClientViewSwellsTheSkyUnlessTheSoftwareProgramDraws) {
+  // A network client's view sets the sky's scale from the replay camera's
+  // heading each time it is set up (the match camera looks elsewhere); the
+  // software program draws no sky model, and without a network game the
+  // view hook does nothing.
+  struct Case {
+    BuildKind kind;
+    bool networked;
+    bool pulses;
+  };
+  const std::uint16_t keptyaws[2] = {matchcamera.angles[2], RPLY_camera().angles[2]};
+  for (const Case& c : {Case{BuildKind::Direct3D, true, true}, Case{BuildKind::Software, true, false},
+                        Case{BuildKind::Direct3D, false, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind) * 10 + c.networked);
+    const SkyNotingScene scene;
+    buildkind = c.kind;
+    struct EndGame {
+      ~EndGame() { netfake::endgame(); }
+    } endgame;
+    if (c.networked) {
+      ASSERT_NE(netfake::pretendgame(NETP_CLIENT, true), nullptr);
+    }
+    matchcamera.angles[2] = 0;
+    RPLY_camera().angles[2] = 1024;  // a quarter turn: the fullest swell
+    RPLY_clientview();
+    if (c.pulses) {
+      ASSERT_EQ(skyscales.scales.size(), 1u);
+      EXPECT_EQ(skyscales.scales[0].first, SCENE_objects().sky);
+      EXPECT_NEAR(skyscales.scales[0].second, -4.0f, 0.001f);
+    } else {
+      EXPECT_TRUE(skyscales.scales.empty());
+    }
+  }
+  matchcamera.angles[2] = keptyaws[0];
+  RPLY_camera().angles[2] = keptyaws[1];
+}
 
 TEST_F(ReplayLoop, TheHelmetViewsDetailSwitchesAndHiddenPlayerAroundTheInstantReplay) {
   struct Case {

@@ -23,6 +23,7 @@
 #include "match/camera.h"
 #include "match/fieldmarks.h"
 #include "match/savedgame.h"
+#include "match/replayplay.h"
 #include "match/stadium.h"
 #include "render/3d/weather.h"
 #include "render/objects.h"
@@ -528,11 +529,17 @@ TEST(StadiumPulse, ScaleFromTheSineOfTheYaw) {
   }
 }
 
-TEST_F(StadiumScene, SetModelPulseScalesByTheCameraYaw) {
+TEST_F(StadiumScene, SetModelPulseScalesByTheReplayCamerasYaw) {
+  // The match camera looks a quarter turn away from the replay camera,
+  // which alone decides the scale.
   DisplayObject object{};
+  struct Restore {
+    ~Restore() { RPLY_playreset(); }
+  } restore;
   for (const auto& [yaw, scale] : {std::pair{0, -1.0f}, std::pair{1024, -4.0f}, std::pair{2048, -1.0f}, std::pair{3072, -4.0f}}) {
     made = Made{};
-    matchcamera.angles[2] = static_cast<std::uint16_t>(yaw);
+    RPLY_camera().angles[2] = static_cast<std::uint16_t>(yaw);
+    matchcamera.angles[2] = static_cast<std::uint16_t>(yaw + 1024);
     setmodelpulse(&object);
     ASSERT_EQ(made.scales.size(), 1u);
     EXPECT_EQ(made.scales[0].first, &object);

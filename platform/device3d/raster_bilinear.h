@@ -1,6 +1,7 @@
 // The filtered spans (private to the device; raster_bilinear_affine.cpp
-// and raster_bilinear_perspective.cpp build one each, with their
-// depth-tested kernels in the matching *_depth.cpp): bilinear filtering over power-of-two wrapped
+// and raster_bilinear_perspective.cpp build one each, with their kernels
+// that compare depth without writing it in the matching *_depth.cpp and
+// those that write it in *_depthwrite.cpp): bilinear filtering over power-of-two wrapped
 // textures, modulated with alpha, with any depth compare, alpha test and
 // colour key, and blending off or by source alpha, on the eight-lane loop.
 // Every value is the one the general pixel loop computes: texture
@@ -10,6 +11,16 @@
 #pragma once
 
 #include "platform/device3d/raster_lanes.h"
+
+namespace plat::dev3d::detail::rast {
+
+// The depth-writing kernels of the filtered spans, reached through
+// pick_bilinear_affine_depth() and pick_bilinear_perspective_depth() (null
+// where the processor cannot take them).
+TriFn pick_bilinear_affine_depthwrite(bool blend);
+TriFn pick_bilinear_perspective_depthwrite(bool blend);
+
+}  // namespace plat::dev3d::detail::rast
 
 #if defined(__SSE2__)
 
@@ -201,13 +212,18 @@ struct Kernel {
   void finish() { rows.finish(*this); }
 };
 
-// The picker comes in two halves, each instantiated by its own file: the
-// depth-tested kernels are the heavy ones, and keeping them apart from the
-// others keeps every file's compile time down.
+// The picker comes in parts, each instantiated by a file of its own: the
+// depth-tested kernels are the heavy ones, so those that only compare depth
+// are kept apart from those that also write it, and both apart from the
+// rest. That keeps every file's compile time down.
 template <bool kPersp>
-TriFn pickdepth(bool zwrite, bool blend) {
-  if (zwrite) return blend ? walk<Kernel<kPersp, true, true, true>> : walk<Kernel<kPersp, true, false, true>>;
+TriFn pickdepthtest(bool blend) {
   return blend ? walk<Kernel<kPersp, true, true, false>> : walk<Kernel<kPersp, true, false, false>>;
+}
+
+template <bool kPersp>
+TriFn pickdepthwrite(bool blend) {
+  return blend ? walk<Kernel<kPersp, true, true, true>> : walk<Kernel<kPersp, true, false, true>>;
 }
 
 template <bool kPersp>

@@ -1,11 +1,13 @@
-// The filtered spans, affine, with a depth test.
+// The filtered spans, affine, that compare depth without writing it; those
+// that write it are in raster_bilinear_affine_depthwrite.cpp.
 #include "platform/device3d/raster_bilinear.h"
 
 namespace plat::dev3d::detail::rast {
 
-TriFn pick_bilinear_affine_depth([[maybe_unused]] bool zwrite, [[maybe_unused]] bool blend) {
+TriFn pick_bilinear_affine_depth(bool zwrite, [[maybe_unused]] bool blend) {
+  if (zwrite) return pick_bilinear_affine_depthwrite(blend);
 #if defined(__SSE2__)
-  return filtered::pickdepth<false>(zwrite, blend);
+  return filtered::pickdepthtest<false>(blend);
 #else
   return nullptr;
 #endif

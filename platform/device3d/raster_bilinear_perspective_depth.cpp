@@ -1,11 +1,13 @@
-// The filtered spans, perspective, with a depth test.
+// The filtered spans, perspective, that compare depth without writing it; those
+// that write it are in raster_bilinear_perspective_depthwrite.cpp.
 #include "platform/device3d/raster_bilinear.h"
 
 namespace plat::dev3d::detail::rast {
 
-TriFn pick_bilinear_perspective_depth([[maybe_unused]] bool zwrite, [[maybe_unused]] bool blend) {
+TriFn pick_bilinear_perspective_depth(bool zwrite, [[maybe_unused]] bool blend) {
+  if (zwrite) return pick_bilinear_perspective_depthwrite(blend);
 #if defined(__SSE2__)
-  return filtered::pickdepth<true>(zwrite, blend);
+  return filtered::pickdepthtest<true>(blend);
 #else
   return nullptr;
 #endif

@@ -1,6 +1,7 @@
 // The fast spans (private to the device; each raster_fast_*.cpp builds one
-// way of sampling, the textured ones with their depth-tested kernels in the
-// matching *_depth.cpp): untextured, or point-sampled textures modulated with
+// way of sampling, the textured ones with their kernels that compare depth
+// without writing it in the matching *_depth.cpp and those that write it in
+// *_depthwrite.cpp): untextured, or point-sampled textures modulated with
 // alpha, with any depth compare and bias, with and without depth writes,
 // any alpha test, a colour key, any addressing, and blending off or by
 // source alpha, into an r5g6b5 target. Two rows at a time, four pixels of
@@ -10,6 +11,16 @@
 #pragma once
 
 #include "platform/device3d/raster_lanes.h"
+
+namespace plat::dev3d::detail::rast {
+
+// The depth-writing kernels of the textured fast spans, reached through
+// pick_fast_affine_depth() and pick_fast_perspective_depth() (null where the
+// processor cannot take them).
+TriFn pick_fast_affine_depthwrite(bool blend);
+TriFn pick_fast_perspective_depthwrite(bool blend);
+
+}  // namespace plat::dev3d::detail::rast
 
 #if defined(__SSE2__)
 
@@ -261,14 +272,18 @@ struct Kernel {
   void finish() { rows.finish(*this); }
 };
 
-// The picker comes in two halves, each instantiated by its own file: the
-// depth-tested kernels are the heavy ones, and keeping them apart from the
-// others keeps every file's compile time down.
+// The picker comes in parts, each instantiated by a file of its own: the
+// depth-tested kernels are the heavy ones, so the textured families keep
+// those that only compare depth apart from those that also write it, and
+// both apart from the rest. That keeps every file's compile time down.
 template <int kTex>
-TriFn pickdepth(int depthmode, bool blend) {
-  if (depthmode == kDepthWrite)
-    return blend ? walk4<Kernel<kTex, kDepthWrite, true>> : walk4<Kernel<kTex, kDepthWrite, false>>;
+TriFn pickdepthtest(bool blend) {
   return blend ? walk4<Kernel<kTex, kDepthTest, true>> : walk4<Kernel<kTex, kDepthTest, false>>;
+}
+
+template <int kTex>
+TriFn pickdepthwrite(bool blend) {
+  return blend ? walk4<Kernel<kTex, kDepthWrite, true>> : walk4<Kernel<kTex, kDepthWrite, false>>;
 }
 
 template <int kTex>
@@ -276,10 +291,11 @@ TriFn pickflat(bool blend) {
   return blend ? walk4<Kernel<kTex, kDepthOff, true>> : walk4<Kernel<kTex, kDepthOff, false>>;
 }
 
-// Both halves in one file, for the untextured kernels (light enough).
+// Every part in one file, for the untextured kernels (light enough).
 template <int kTex>
 TriFn pick(int depthmode, bool blend) {
-  if (depthmode == kDepthTest || depthmode == kDepthWrite) return pickdepth<kTex>(depthmode, blend);
+  if (depthmode == kDepthWrite) return pickdepthwrite<kTex>(blend);
+  if (depthmode == kDepthTest) return pickdepthtest<kTex>(blend);
   return pickflat<kTex>(blend);
 }
 

@@ -1,0 +1,14 @@
+// The fast spans, affine, that compare and write depth.
+#include "platform/device3d/raster_fast.h"
+
+namespace plat::dev3d::detail::rast {
+
+TriFn pick_fast_affine_depthwrite([[maybe_unused]] bool blend) {
+#if defined(__SSE2__)
+  return fast::pickdepthwrite<kFastAffine>(blend);
+#else
+  return nullptr;
+#endif
+}
+
+}  // namespace plat::dev3d::detail::rast

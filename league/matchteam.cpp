@@ -1,4 +1,5 @@
 #include "league/matchteam.h"
+#include "league/matchbooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -443,9 +444,19 @@ void ROSTER_switchsides() {
   if (NETG_ishost(1)) {
     LOBBY_sendbyte(1);
   } else if (NETG_localplayer()) {
-    ROSTER_loadoffense(offenseteam);
-    ROSTER_loaddefense(defenseteam);
+    ROSTER_reloadplays();
   }
+}
+
+bool ROSTER_reloadplays() {
+  const auto held = [] {
+    return std::array<std::uint32_t, 4>{PBOOK_entry(0), static_cast<std::uint32_t>(PBOOK_variant(0)), PBOOK_entry(1),
+                                        static_cast<std::uint32_t>(PBOOK_variant(1))};
+  };
+  const auto before = held();
+  ROSTER_loadoffense(offenseteam);
+  ROSTER_loaddefense(defenseteam);
+  return held() != before;
 }
 
 namespace {

@@ -26,6 +26,7 @@
 #include "sim/control.h"
 #include "sim/wind.h"
 #include "league/bytes.h"
+#include "league/matchbooks.h"
 #include "league/matchteam.h"
 #include "net/netgame.h"
 #include "render/objects.h"
@@ -144,7 +145,7 @@ void switchsides() {
         else
           p->flags &= static_cast<std::uint8_t>(~PL_OFFENSE);
       }
-  ROSTER_reloadplays();
+  ROSTER_reloadplays();  // each team's own book for its new side, before its default set is read
   GAME_possessionspots();
 }
 

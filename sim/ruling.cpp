@@ -7,6 +7,8 @@
 #include "match/banners.h"
 #include "match/betweenplays.h"
 #include "match/gaud.h"
+#include "match/playbook.h"
+#include "match/playselect.h"
 #include "match/snap.h"
 #include "sim/injury.h"
 #include "core/fixed.h"
@@ -21,6 +23,7 @@
 #include "sim/control.h"
 #include "sim/wind.h"
 #include "league/bytes.h"
+#include "league/matchbooks.h"
 #include "league/matchteam.h"
 #include "net/netgame.h"
 #include "render/objects.h"
@@ -61,6 +64,22 @@ constexpr std::uint32_t PF_PRACTICESCORE = 1u << 24;
 constexpr std::int32_t kGoal = UNITS(800);
 
 bool snappedplay = false;  // the last ruled play was snapped
+
+// A kick-off set up before the change of possession picked its sets from
+// the books the sides held then (the scorers' offensive book for the
+// receivers, the receivers' defensive one for the kickers): the same picks
+// again from each team's own book.
+void rulingkickoffbooks() {
+  for (int side = 0; side < 2; side++) {
+    const int form = PBOOK_fixedplay(side, 2);
+    const int team = side == 0 ? offenseteam : defenseteam;
+    pcallformation[side == 0 ? PCALL_OFFENSE : PCALL_DEFENSE] = static_cast<std::uint16_t>(form);
+    matchteams[team].formationrow = static_cast<std::uint16_t>(form);
+    PBOOK_findplay(side, form);
+    ROSTER_setplaydata(team, form, 0);
+  }
+  if (playflags & PF_SAFETYKICK) GAME_freekickplay();
+}
 
 void postat(std::uint8_t kind, std::int32_t x, std::int32_t y, const FieldPlayer* player) {
   curlogevent.kind = kind;
@@ -727,14 +746,25 @@ void FLOW_applyruling() {
   playflags &= ~(PF_POSSCHANGED | PF_PASTLINE | PF_POSSCHANGED2);
   GAME_clearword(5);
   COACH_maytimeout();
-  ROSTER_reloadplays();
+  // Each team's own books for the side it now plays. A change of
+  // possession above (or during the play) left the old offense's book on
+  // side 0; what was looked up in the books since then is looked up again.
+  if (ROSTER_reloadplays()) {
+    if (down == -1)
+      rulingkickoffbooks();
+    else
+      GAME_possessionspots();
+  }
   FLOW_netsendspot();
 }
 
 void FLOW_changepossession() {
   const FlowTraceScope trace("FLOW_changepossession");
   std::swap(offenseteam, defenseteam);
-  ROSTER_reloadplays();
+  // The books are not reloaded here: during a play the players' scripts
+  // and formation data lie in them, and the kick-off's own change of sides
+  // (GAME_kickoffsides) keeps the kicking team's set on side 1. The
+  // ruling reloads them after the play (and the period change does).
   GAME_possessionspots();
   FLOW_bookpossession();
   if (playflags & PF_POSSCHANGED) playflags |= PF_POSSCHANGED2;

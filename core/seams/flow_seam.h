@@ -34,7 +34,6 @@ void ANIM_loadsignal(int signal);
 // ---- The flow between plays, services ------------------------------------------
 void GAME_clearword(int which);
 void GAME_setselection(int value);
-void ROSTER_reloadplays();
 void COACH_maytimeout();
 void SEASON_advanceweek();
 

@@ -22,6 +22,7 @@
 #include "league/bytes.h"
 #include "league/depth.h"
 #include "league/roster.h"
+#include "match/replay.h"
 #include "net/netgame.h"
 #include "render/images/picobject.h"
 #include "render/objects.h"
@@ -331,7 +332,9 @@ int LINEUP_situationrating(int team, int slot, int column, const FieldPlayer* pl
 
 void LINEUP_setfieldplayer(int team, int fieldposition, int slot) {
   if (!validteam(team) || fieldposition < 0 || fieldposition >= FIELD_PLAYERS) return;
-  if (NETG_ishost(1)) {
+  // A replay seats its recorded men on this machine only: they are no
+  // change of the live line-up, so the peer is not told.
+  if (NETG_ishost(1) && !RPLY_playing()) {
     std::uint8_t m[7] = {40};
     ByteWriter w(m, 1);
     w.le16(static_cast<std::uint16_t>(team));

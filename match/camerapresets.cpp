@@ -1,8 +1,14 @@
 #include "match/camerapresets.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+
 #include "core/debug.h"
+#include "core/fixed.h"
 #include "core/seams/camera_seam.h"
 #include "match/camera.h"
+#include "league/bytes.h"
 #include "match/cameramodes.h"
 #include "net/netgame.h"
 #include "render/objects.h"
@@ -238,3 +244,94 @@ int CAM_netsetcode(const NetConnection* conn, std::span<const std::uint8_t> m) {
   peeryaw = static_cast<std::uint16_t>(m[1] | m[2] << 8);
   return 1;
 }
+
+// ---- The machine test's views ---------------------------------------------------------
+
+namespace {
+
+// The test scene's views: where each looks, from how high and far, at
+// which moment of the test replay, and its weight in the rate (the wide
+// shots count twice).
+struct TestShot {
+  const char* name;
+  std::int32_t target[3];  // whole units
+  std::uint16_t pitch, yaw;
+  std::int32_t distance;   // whole units
+  std::int32_t position;   // 1/256 ticks
+  float weight;
+};
+constexpr TestShot kTestShots[CAM_TESTVIEWS] = {
+    {"MIDFIELD", {0, 0, 24}, 1280, 0, 480, 0, 0.2f},
+    {"LINE", {0, -40, 24}, 1152, 0, 200, 20 * 256, 0.1f},
+    {"SIDELINE", {0, 0, 24}, 1216, 1024, 420, 40 * 256, 0.1f},
+    {"CORNER", {-160, -200, 24}, 1248, 3584, 360, 60 * 256, 0.1f},
+    {"HIGH", {0, 120, 0}, 1664, 2048, 640, 80 * 256, 0.2f},
+    {"GROUND", {40, 200, 16}, 1056, 2560, 160, 100 * 256, 0.1f},
+    {"END ZONE", {0, 700, 24}, 1200, 2048, 300, 120 * 256, 0.1f},
+    {"CROWD", {380, 300, 32}, 1120, 3072, 260, 140 * 256, 0.1f},
+};
+
+constexpr std::int32_t wholeunits(std::int32_t v) { return v * 65536; }
+
+}  // namespace
+
+bool CAM_readtestview(std::span<const std::uint8_t> record, TestView& out) {
+  if (record.size() != CAM_TESTVIEWBYTES) {
+    errorf("CAM_readtestview - a test view of %zu bytes is refused (it holds %zu)\n", record.size(),
+           CAM_TESTVIEWBYTES);
+    return false;
+  }
+  ByteReader r(record);
+  TestView v;
+  v.name = r.le32();
+  for (std::int32_t& w : v.eye) w = static_cast<std::int32_t>(r.le32());
+  for (std::int32_t& w : v.target) w = static_cast<std::int32_t>(r.le32());
+  for (std::uint16_t& a : v.angles) a = r.le16();
+  v.distance = static_cast<std::int32_t>(r.le32());
+  v.position = static_cast<std::int32_t>(r.le32());
+  v.weight = std::bit_cast<float>(r.le32());
+  if (!r.ok()) return false;
+  out = v;
+  return true;
+}
+
+void CAM_writetestview(const TestView& v, std::span<std::uint8_t, CAM_TESTVIEWBYTES> out) {
+  ByteWriter w(out);
+  w.le32(v.name);
+  for (std::int32_t e : v.eye) w.le32(static_cast<std::uint32_t>(e));
+  for (std::int32_t t : v.target) w.le32(static_cast<std::uint32_t>(t));
+  for (std::uint16_t a : v.angles) w.le16(a);
+  w.le32(static_cast<std::uint32_t>(v.distance));
+  w.le32(static_cast<std::uint32_t>(v.position));
+  w.le32(std::bit_cast<std::uint32_t>(v.weight));
+}
+
+std::span<const std::uint8_t, CAM_TESTVIEWBYTES> CAM_testview(int view) {
+  // The eye stands where the replay camera's orbit puts it for the shot
+  // (a plain view: behind the target at the yaw, above it at the pitch).
+  static const auto records = [] {
+    std::array<std::array<std::uint8_t, CAM_TESTVIEWBYTES>, CAM_TESTVIEWS> out{};
+    for (std::size_t i = 0; i < out.size(); i++) {
+      const TestShot& s = kTestShots[i];
+      TestView v;
+      v.name = static_cast<std::uint32_t>(i);
+      for (int k = 0; k < 3; k++) v.target[k] = wholeunits(s.target[k]);
+      v.angles[0] = s.pitch;
+      v.angles[2] = s.yaw;
+      v.distance = wholeunits(s.distance);
+      const std::int64_t d = v.distance;
+      const std::int64_t sp = FIXED_sin(s.pitch), cp = FIXED_cos(s.pitch);
+      const std::int64_t sy = FIXED_sin(s.yaw), cy = FIXED_cos(s.yaw);
+      v.eye[0] = static_cast<std::int32_t>(v.target[0] - ((((d * sp) >> 16) * sy) >> 16));
+      v.eye[1] = static_cast<std::int32_t>(v.target[1] - ((((d * sp) >> 16) * cy) >> 16));
+      v.eye[2] = static_cast<std::int32_t>(v.target[2] - ((d * cp) >> 16));
+      v.position = s.position;
+      v.weight = s.weight;
+      CAM_writetestview(v, out[i]);
+    }
+    return out;
+  }();
+  return records[static_cast<std::size_t>(std::clamp(view, 0, CAM_TESTVIEWS - 1))];
+}
+
+const char* CAM_testviewname(std::uint32_t name) { return name < CAM_TESTVIEWS ? kTestShots[name].name : ""; }

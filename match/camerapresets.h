@@ -88,3 +88,41 @@ void CAM_yawmessage(std::uint8_t out[CAM_YAWBYTES], std::uint16_t yaw);
 // Received messages: 1 taken, 0 dropped (with a diagnostic).
 int CAM_netreceivefocus(const NetConnection* conn, std::span<const std::uint8_t> message);
 int CAM_netsetcode(const NetConnection* conn, std::span<const std::uint8_t> message);
+
+// ---- The machine test's views ---------------------------------------------------------
+//
+// The detail settings' machine test plays a recorded replay and measures
+// the frame rate from eight fixed views of it; while it runs the replay
+// camera stands frozen on the current view (the test shot). A view is a
+// record of 56 bytes, little-endian:
+//   0   u32       the view's name, as its index in the names of the test
+//                 views (a number, never an address)
+//   4   4 x i32   the eye: x, y, z (16.16 field units) and a spare word
+//   20  4 x i32   where the eye is going, the same way
+//   36  4 x u16   pitch, roll, yaw (12 bits) and a spare word; both the
+//                 current and the target angles
+//   44  i32       the distance (16.16)
+//   48  i32       the playback position (1/256 ticks)
+//   52  f32       the view's weight in the test's rate (IEEE single)
+// The records are the test scene's own data, built here; the reader takes
+// only a record of exactly 56 bytes.
+inline constexpr std::size_t CAM_TESTVIEWBYTES = 56;
+inline constexpr int CAM_TESTVIEWS = 8;
+
+struct TestView {
+  std::uint32_t name = 0;
+  std::int32_t eye[4] = {};
+  std::int32_t target[4] = {};
+  std::uint16_t angles[4] = {};
+  std::int32_t distance = 0;
+  std::int32_t position = 0;
+  float weight = 0;
+};
+
+// False (with a diagnostic, `out` untouched) for a record of another size.
+bool CAM_readtestview(std::span<const std::uint8_t> record, TestView& out);
+void CAM_writetestview(const TestView& view, std::span<std::uint8_t, CAM_TESTVIEWBYTES> out);
+// The record of a test view: views above 7 give view 7, below 0 view 0.
+std::span<const std::uint8_t, CAM_TESTVIEWBYTES> CAM_testview(int view);
+// The name of a test view's name index ("" for none).
+const char* CAM_testviewname(std::uint32_t name);

@@ -45,6 +45,7 @@
 #include "render/images/font.h"
 #include "render/images/picobject.h"
 #include "render/objects.h"
+#include "render/objmotion.h"
 #include "render/views.h"
 #include "sim/ball.h"
 #include "sim/closeup.h"
@@ -339,6 +340,37 @@ struct KeptObject {
   int facing = 0;
 };
 
+// What seating a man writes into a field player (LINEUP_setfieldplayer),
+// kept so that the live man gets his own values back exactly.
+constexpr std::uint8_t FieldPlayer::*kSeatingBytes[] = {
+    &FieldPlayer::position,   &FieldPlayer::weight,        &FieldPlayer::height,      &FieldPlayer::handedness,
+    &FieldPlayer::strength,   &FieldPlayer::agility,       &FieldPlayer::awareness,   &FieldPlayer::catching,
+    &FieldPlayer::carrying,   &FieldPlayer::throwpower,    &FieldPlayer::throwaccuracy, &FieldPlayer::kickpower,
+    &FieldPlayer::kickaccuracy, &FieldPlayer::breaktackle, &FieldPlayer::tackling,    &FieldPlayer::impactblock,
+    &FieldPlayer::passblock,  &FieldPlayer::runblock,      &FieldPlayer::durability,
+};
+struct KeptSeating {
+  std::array<std::uint8_t, std::size(kSeatingBytes)> bytes{};
+  std::int16_t speed = 0, acceleration = 0;
+  std::uint16_t mass = 0;  // his model's
+};
+
+KeptSeating keepseating(const FieldPlayer& f) {
+  KeptSeating k;
+  for (std::size_t i = 0; i < k.bytes.size(); i++) k.bytes[i] = f.*kSeatingBytes[i];
+  k.speed = f.speed;
+  k.acceleration = f.acceleration;
+  if (f.model) k.mass = OBJ_motion(f.model).mass;
+  return k;
+}
+
+void putseatingback(FieldPlayer& f, const KeptSeating& k) {
+  for (std::size_t i = 0; i < k.bytes.size(); i++) f.*kSeatingBytes[i] = k.bytes[i];
+  f.speed = k.speed;
+  f.acceleration = k.acceleration;
+  if (f.model) OBJ_motion(f.model).mass = k.mass;
+}
+
 struct LiveField {
   std::array<KeptObject, FF_OBJECTS> objects{};  // players and officials
   std::array<KeptObject, 4> chainmen{};
@@ -346,6 +378,7 @@ struct LiveField {
   std::array<std::int32_t, 8> chainpositions{};
   std::int32_t markerx = 0, markery = 0;
   std::array<std::array<std::uint16_t, FIELD_PLAYERS>, 2> seats{};
+  std::array<KeptSeating, FF_PLAYERS> seating{};  // by object index (team x 11 + slot)
   KeptObject ball, ballalt, shadow;
   std::uint16_t angles[3] = {};
   FieldPlayer* carrier = nullptr;
@@ -385,6 +418,7 @@ struct PlayState {
   std::unique_ptr<LiveField> live;
   bool keeplive = true;
   bool machinetest = false;
+  int testview = 0;  // the machine test's view (match/camerapresets.h)
   int slotwanted = -1;
   std::function<void(int)> hook;
   std::uint32_t lastheld = 0;
@@ -739,6 +773,7 @@ void placemarkers() {
 const ReplayView& RPLY_view() { return P().view; }
 GameCamera& RPLY_camera() { return P().camera; }
 void RPLY_setmachinetest(bool on) { P().machinetest = on; }
+void RPLY_settestview(int view) { P().testview = view; }
 void RPLY_setkeeplive(bool on) { P().keeplive = on; }
 void RPLY_setslot(int slot) { P().slotwanted = slot; }
 std::array<int, 4> RPLY_runsasked() { return P().asked; }
@@ -800,6 +835,45 @@ void RPLY_showframe() {
   }
 }
 
+namespace {
+
+// The test shot: the replay camera stands frozen on the machine test's
+// current view, at the view's moment of the replay. A view the reader
+// refuses leaves the camera where it is, frozen all the same.
+void testshot() {
+  PlayState& p = P();
+  GameCamera& c = p.camera;
+  TestView view;
+  if (CAM_readtestview(CAM_testview(p.testview), view)) {
+    for (int i = 0; i < 3; i++) {
+      c.pos[i] = view.eye[i];
+      c.target[i] = view.target[i];
+      c.angles[i] = c.targetangles[i] = static_cast<std::uint16_t>(view.angles[i] & 0xFFF);
+    }
+    c.distance = view.distance;
+    p.view.position = view.position;
+  }
+  c.flags |= CAMF_FROZEN;
+}
+
+// In practice the instant replay opens with the ball on the ball spot,
+// on the ground. The frames are on a plain view, so a spot kept on a
+// reversed one is turned round as the recording turns its lines.
+void practiceballspot() {
+  if (FE_gamemode != FEMODE_PRACTICE || !ballobject) return;
+  const PlayState& p = P();
+  const std::int32_t sign = p.live && p.live->reversed ? -1 : 1;
+  ballobject->x = sign * scrimmagex;
+  ballobject->y = sign * scrimmagey;
+  ballobject->z = 0;
+  if (ballshadow) {
+    ballshadow->x = ballobject->x;
+    ballshadow->y = ballobject->y;
+  }
+}
+
+}  // namespace
+
 void RPLY_controls(std::uint32_t held, std::uint32_t pressed, std::uint32_t released) {
   PlayState& p = P();
   ReplayView& v = p.view;
@@ -825,9 +899,9 @@ void RPLY_controls(std::uint32_t held, std::uint32_t pressed, std::uint32_t rele
   c.distance = c.modeword[0];
   v.speed = RPLY_nextspeed(v.speed, pressed, released, p.machinetest);
   v.position = RPLY_advance(v.speed, v.position, frameticks);
+  if (v.speed == RPLY_TESTSHOT) testshot();
   RPLY_showframe();
   if (v.speed == RPLY_PLAY && v.spot.held) v.speed = RPLY_PAUSE;
-  if (v.speed == RPLY_TESTSHOT) c.flags |= CAMF_FROZEN;
   placecursor();
   focuscamera();
 }
@@ -912,13 +986,19 @@ void RPLY_placechains() {
   downmarkerx = -static_cast<std::int32_t>(404.8 * 65536);
   downmarkery = l;
   FLOW_placechaincrew();
-  // The recorded men in their places, so that the replayed figures are the
-  // players of the recorded play.
+  // The recorded men take their places as the line-up seats them, so that
+  // the replayed figures are the players of the recorded play, in their
+  // uniforms and with their positions. A replay tells no peer (the seating
+  // is this machine's picture, not the live line-up) and leaves the game's
+  // random sequence as it found it; the live field keeps what the seating
+  // overwrites and puts it back.
+  const std::uint32_t seed = randseed;
   for (std::size_t i = 0; i < 2 * FIELD_PLAYERS; i++) {
     const std::uint16_t seat = static_cast<std::uint16_t>(b[RPLY_SEATSAT + 2 * i] | b[RPLY_SEATSAT + 2 * i + 1] << 8);
-    if (seat < ROSTER_SLOTS) matchteams[i / FIELD_PLAYERS].seat[i % FIELD_PLAYERS] = seat;
+    if (seat < ROSTER_SLOTS)
+      LINEUP_setfieldplayer(static_cast<int>(i / FIELD_PLAYERS), static_cast<int>(i % FIELD_PLAYERS), seat);
   }
-  RPLY_dressteams();
+  randseed = seed;
 }
 
 namespace {
@@ -1012,6 +1092,8 @@ void RPLY_saveplayers() {
     l.markerx = downmarkerx;
     l.markery = downmarkery;
     for (int t = 0; t < 2; t++) l.seats[static_cast<std::size_t>(t)] = matchteams[t].seat;
+    for (int i = 0; i < FF_PLAYERS; i++)
+      if (const FieldPlayer* q = objectplayer(i)) l.seating[static_cast<std::size_t>(i)] = keepseating(*q);
     keep(l.ball, ballobject);
     keep(l.ballalt, ballaltobject);
     keep(l.shadow, ballshadow);
@@ -1038,6 +1120,8 @@ void RPLY_restoreplayers() {
   downmarkerx = l.markerx;
   downmarkery = l.markery;
   for (int t = 0; t < 2; t++) matchteams[t].seat = l.seats[static_cast<std::size_t>(t)];
+  for (int i = 0; i < FF_PLAYERS; i++)
+    if (FieldPlayer* q = objectplayer(i)) putseatingback(*q, l.seating[static_cast<std::size_t>(i)]);
   putback(l.ball);
   putback(l.ballalt);
   putback(l.shadow);
@@ -1083,6 +1167,7 @@ void RPLY_play() {
   p.camera = GameCamera{};
   attachcamera();
   RPLY_showframe();
+  practiceballspot();
   makecursor();
   settarget(RPLY_PICKBALL);
   placecursor();
@@ -1129,6 +1214,9 @@ void RPLY_play() {
   placemarkers();
   UCTL_resetoverlay();
   detachcamera();
+  // The match camera is back on the field's view: it frames the ball again
+  // in the user's preset, as the menu that opened the replay leaves it.
+  if (matchcamera.mode >= 0) RPLY_focusball();
   v.speed = RPLY_STOPPED;
   FMARK_setreplaytime(false, 0);
   r.playing = 0;

@@ -69,10 +69,24 @@
 //   frames left, kind) and releases it while the replay shows, as the
 //   recorded frames hold no looks; the looks are attached again, with the
 //   frames they had left, when the live field comes back.
-// - The recorded men wear their own uniforms while a replay shows: both
-//   teams are dressed from the recorded seats, and from the live seats
-//   again when the live field comes back. Nothing else of the players
-//   (ratings, the random draws of a line-up) changes for a replay.
+// - The recorded men take their places while a replay shows, seated as
+//   the line-up seats them (LINEUP_setfieldplayer: position, ratings,
+//   uniform), so a label by position names the recorded man's. The
+//   seating sends no message 40 to a peer while a replay shows, and the
+//   game's random sequence is put back as it was after it. The live
+//   field keeps every value the seating writes into a field player (and
+//   his model's mass) and puts them back exactly; both teams are dressed
+//   from the live seats again.
+// - The instant replay puts the match camera back on the field's view and
+//   on the ball in the user's preset (RPLY_focusball) when it ends: the
+//   in-game menus that open it leave the match camera so.
+// - The test shot of the machine test reads its view's 56-byte record
+//   (match/camerapresets.h) each frame: the replay camera's eye, where the
+//   eye goes, the angles (current and target) and the distance, and the
+//   playback position; the camera stays frozen there.
+// - In practice the instant replay opens with the ball on the ball spot
+//   (the line of scrimmage's spot, on a plain view) and its shadow under
+//   it.
 #pragma once
 
 #include <array>
@@ -325,6 +339,9 @@ GameCamera& RPLY_camera();
 // move the frame on, ask to close or break the link); `frames` counts
 // passes.
 void RPLY_setmachinetest(bool on);
+// The machine test's current view (0-7; above 7 view 7), which the test
+// shot stands on.
+void RPLY_settestview(int view);
 void RPLY_setslot(int slot);
 void RPLY_setframehook(std::function<void(int frames)> hook);
 // Tests: automatic replays asked for since the reset {count, team,

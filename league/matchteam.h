@@ -164,7 +164,8 @@ void ROSTER_cleargamestate();
 void ROSTER_resetgamestate(int team);
 void ROSTER_fieldlineup(int team);
 // Seats a roster slot at a field position (on the network host first
-// telling the peer with message 40) and fills the field player's copies
+// telling the peer with message 40, except while a replay seats its
+// recorded men, which are no change of the live line-up) and fills the field player's copies
 // with the slot's situation ratings. A slot of 255 (nobody) only marks the
 // seat.
 void LINEUP_setfieldplayer(int team, int fieldposition, int slot);

@@ -43,6 +43,13 @@ enum FeGameMode : std::uint16_t {
 enum : std::uint16_t { WEATHER_FAIR = 0, WEATHER_RAIN = 1, WEATHER_WIND = 2, WEATHER_SNOW = 3 };
 
 extern std::uint16_t FE_gamemode;
+// "In practice" has one meaning in the whole game: the practice game mode.
+// The simulation's practice rules (no penalties, the play ends where a
+// match would go on, the officials' practice spot), play calling and the
+// presentation all ask this. `practicemode` is only the practice sub-mode
+// (ordinary practice, creating a play, practising a created play) and is
+// stale outside practice, so it never stands for "in practice" itself.
+inline bool FE_inpractice() { return FE_gamemode == FEMODE_PRACTICE; }
 // The two team numbers of the next game, away first.
 extern std::uint16_t gameteams[2];
 extern std::uint16_t matchstadium;

@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "frontend/femain.h"
 #include "match/cue.h"
 #include "league/alltime.h"
 #include "league/bytes.h"
@@ -200,7 +201,7 @@ void STAT_applypending() {
       }
       m.stats[static_cast<std::size_t>(slot)][0] = 1;
       const int rec = recordof(e.statistic);
-      if (!practicemode && rec >= 0) STAT_checkrecord(rec, e.value, t, slot, 0);
+      if (!FE_inpractice() && rec >= 0) STAT_checkrecord(rec, e.value, t, slot, 0);
     }
     for (int id = 0; id < 23; id++)
       m.totals[static_cast<std::size_t>(id)] =
@@ -530,7 +531,7 @@ int STAT_playerweight(int id, int value) {
 
 void STAT_scorepending(int) {
   D().card = StatCard{};
-  if (!statcardoption || practicemode || gamecardshown) return;
+  if (!statcardoption || FE_inpractice() || gamecardshown) return;
   int best = 0, bestteam = -1, bestid = 0, bestslot = 0;
   for (int t = 0; t < 2; t++) {
     const MatchTeam& m = matchteams[t];

@@ -474,7 +474,7 @@ void CUE_dispatch(int type, int kind, std::int32_t value, std::int32_t extra) {
   if (!store) return;  // no commentary bank: nothing can be said
   const NetPlayer* local = NETG_localplayer();
   if (local && !NETG_ishost(0) && (NETG_playerflags(local) & CUE_QUIETFLAG)) return;
-  if (practicemode) return;
+  if (FE_inpractice()) return;
   switch (type) {
     case 0:
       speech->listclear();

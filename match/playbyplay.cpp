@@ -8,6 +8,7 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "frontend/femain.h"
 #include "match/cue.h"
 #include "league/alltime.h"
 #include "league/depth.h"
@@ -177,7 +178,7 @@ PlayContext FTXT_playcontext() {
   PlayContext c;
   c.firstdown = (ruling.flags & RF_FIRSTDOWN) && !(ruling.flags & RF_TURNOVER);
   c.kickreturn = kickreturn != 0;
-  c.practice = practicemode != 0;
+  c.practice = FE_inpractice();
   c.faircatch = (playflags & PF_FAIRCATCH) != 0;
   c.offense = offenseteam;
   c.secondpass = (passes & 1) != 0;
@@ -676,7 +677,7 @@ void FTXT_callroutine(FieldTextMessage& m) {
     case FieldRoutine::InjuryLine: injuryline(m); break;
     case FieldRoutine::RecordLine: recordline(m); break;
     case FieldRoutine::ScoringSummary:
-      if (practicemode) {
+      if (FE_inpractice()) {
         m.done = 1;
         break;
       }

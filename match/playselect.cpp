@@ -10,6 +10,7 @@
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
+#include "frontend/femain.h"
 #include "match/playcall.h"
 #include "match/snap.h"
 #include "match/pcallnet.h"
@@ -50,7 +51,7 @@ std::uint16_t PCALL_controller(int side) { return coachcaptains[side == PCALL_OF
 
 bool PCALL_person(int side) { return (PCALL_controller(side) & 0xC0) == CTL_HUMAN; }
 
-bool PCALL_inpractice() { return practicing != 0; }
+bool PCALL_inpractice() { return FE_inpractice(); }
 
 bool PCALL_formationmode(int side) { return (pcallselect[side].flags & (PSF_FORMATION | PSF_SET)) != 0; }
 

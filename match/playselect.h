@@ -90,7 +90,7 @@ extern PcallBox pcallslotframe[PCALL_SIDES][3];
 int PCALL_bookside(int side);
 std::uint16_t PCALL_controller(int side);
 bool PCALL_person(int side);
-bool PCALL_inpractice();
+bool PCALL_inpractice();  // the practice game mode (FE_inpractice)
 bool PCALL_formationmode(int side);  // formation or set mode (else play mode)
 
 // Back to the values of a new match.

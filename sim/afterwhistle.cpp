@@ -1,4 +1,5 @@
 #include "sim/afterwhistle.h"
+#include "frontend/femain.h"
 #include "match/fieldtext.h"
 #include "match/playbyplay.h"
 
@@ -53,7 +54,7 @@ int idletick(FieldPlayer* p) {
 
 // ---- 59: after the whistle ---------------------------------------------------
 int afterstart(FieldPlayer* p) {
-  if (practicemode) {
+  if (FE_inpractice()) {
     huddlex = practicex;
     huddley = practicey;
   }
@@ -293,7 +294,7 @@ int AI_freeheading(FieldPlayer* p, std::int32_t tx, std::int32_t ty, std::int32_
 }
 
 int AI_celebrate(FieldPlayer* p, int kind) {
-  if (!p || kind < 0 || kind > 7 || practicemode) return 0;
+  if (!p || kind < 0 || kind > 7 || FE_inpractice()) return 0;
   if ((playflags & PF_GAMECLOCK) && period != 1 && period != 3 && clockseconds <= 120) return 0;
   if (INJ_injured(p)) return 0;
   if (!ANIM_request(AI_celebrationanims[kind], 16)) return 0;

@@ -1,4 +1,5 @@
 #include "sim/penalty.h"
+#include "frontend/femain.h"
 #include "match/banners.h"
 #include "match/camerapresets.h"
 #include "match/fieldtext.h"
@@ -513,7 +514,7 @@ void AI_tossball(FieldPlayer* thrower, FieldPlayer* target) {
   landingspot.x = FIX_wrapadd(ballobject->x, dx);
   landingspot.y = FIX_wrapadd(ballobject->y, dy);
   BALL_setstate(BS_TOSS);
-  if (!practicemode) {
+  if (!FE_inpractice()) {
     curlogevent.kind = EVK_PITCH;
     curlogevent.player = PLYR_ref(target);
     curlogevent.x = static_cast<std::int16_t>(ballobject->x >> 16);
@@ -657,7 +658,7 @@ void BALL_hookfreekick() {
       return;
     }
     if (ballobject->y - scrimmagey > UNITS(128) || motion().vz < 0 || ballobject->y >= UNITS(800)) {
-      if (!(practicemode && defensehidden)) FLOW_changepossession();
+      if (!(FE_inpractice() && defensehidden)) FLOW_changepossession();
       playflags &= ~PF_OWNENDZONE;
     }
   }
@@ -665,7 +666,7 @@ void BALL_hookfreekick() {
     FTXT_stoptimer();
     if (landingspot.x != LANDING_NONE) {
       landingspot.x = LANDING_NONE;
-      if (practicemode && defensehidden) {
+      if (FE_inpractice() && defensehidden) {
         FLOW_balldead(40, 210);
         ballstate = BS_DEAD;
       } else {

@@ -2,6 +2,7 @@
 // test, the officials' signal requests) and the clocks (game clock, play
 // clock, periods, timeouts) with message 71.
 #include "sim/flow.h"
+#include "frontend/femain.h"
 #include "match/intro.h"
 #include "match/banners.h"
 #include "match/betweenplays.h"
@@ -418,7 +419,7 @@ void FLOW_clockstep() {
     clocktick = static_cast<std::int16_t>(clocktick - static_cast<int>(frameticks));
     while (clocktick < 0) {
       clocktick = static_cast<std::int16_t>(clocktick + perSecond);
-      if (!practicemode) {
+      if (!FE_inpractice()) {
         clockseconds--;
         if (clockseconds == 0) FLOW_stopgameclock(3);
       }
@@ -433,7 +434,7 @@ void FLOW_clockstep() {
       playclocktick = static_cast<std::int16_t>(playclocktick + perSecond);
       playclock--;
     }
-    if (practicemode) {
+    if (FE_inpractice()) {
       if (playclock <= 0 || playclock > 25) playclock = 25;
     } else if (playclock <= 0) {
       FLOW_stopplayclock();

@@ -44,7 +44,7 @@ bool reversed() { return fieldview && VIEW_isreversed(fieldview); }
 bool live() { return (playflags & PF_LIVE) != 0; }
 bool outofplay(const FieldPlayer* p) { return (p->flags & PL_INACTIVE) != 0; }
 bool offense(const FieldPlayer* p) { return (p->flags & PL_OFFENSE) != 0; }
-bool practice() { return FE_gamemode == 11; }
+bool practice() { return FE_inpractice(); }
 
 int wrap(int a) { return a & 4095; }
 

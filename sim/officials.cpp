@@ -1,4 +1,5 @@
 #include "sim/officials.h"
+#include "frontend/femain.h"
 #include "match/camerapresets.h"
 #include "sim/injury.h"
 #include "sim/injurycart.h"
@@ -157,7 +158,7 @@ void takefromcarrier() {
     if (q.id == 0) break;
     if (q.id == CMD_SCORER) scorer = true;
   }
-  if (scorer && !practicemode) return;
+  if (scorer && !FE_inpractice()) return;
   BALL_setstate(BS_DEAD);
   ballobject->z = UNITS(c->bodybottom) / 2;
   ObjMotion& mo = OBJ_motion(ballobject);
@@ -183,7 +184,7 @@ int spottick(FieldPlayer* p) {
     case 0: {
       const ObjMotion& bm = OBJ_motion(ballobject);
       const bool still = !ballcarrier && bm.vx == 0 && bm.vy == 0 && bm.vz == 0;
-      if (practicemode && still) {
+      if (FE_inpractice() && still) {
         BALL_hold(p);
         p->scratch[0] = 4;
         return 0;
@@ -298,13 +299,13 @@ int placetick(FieldPlayer* p) {
   const std::int32_t tx = placex();
   const std::int32_t ty = measurement ? chainpositions[1] + UNITS(20) : markery;
   if (p->scratch[0] == 0) {
-    if (!practicemode && octto(p, tx, ty) > UNITS(8)) {
+    if (!FE_inpractice() && octto(p, tx, ty) > UNITS(8)) {
       walkto(p, tx, ty);
       return 0;
     }
     stopmotion(m);
     p->scratch[0] = 3;
-    if (practicemode) {
+    if (FE_inpractice()) {
       m->x = tx;
       m->y = ty;
       p->scratch[1] = 1;
@@ -326,7 +327,7 @@ int placetick(FieldPlayer* p) {
     else if (down != 0) FLOW_startgameclock();
     if (!(playflags & PF_HUMANOFFENSE)) playcalldelay = static_cast<std::int16_t>(playclock - 3);
     if (playflags & PF_GAMECLOCK) CAM_setfocuscode(down == 0 ? 4 : (offenseteam == 0 ? 7 : 8));
-    if (practicemode && ballobject) linetogain = std::min(ballobject->y + UNITS(160), UNITS(800));
+    if (FE_inpractice() && ballobject) linetogain = std::min(ballobject->y + UNITS(160), UNITS(800));
     FLOW_setchains();
     return 0;
   }
@@ -638,7 +639,7 @@ int FLOW_initofficials(DisplayLayer* layer, const OfficialsDesc& desc) {
       AI_setcommand(p, &c);
       chainpose(p, POSE_CHAINSTAND);
     }
-    if (practicemode) m->flags &= ~DF_SHOWN;
+    if (FE_inpractice()) m->flags &= ~DF_SHOWN;
   }
   SpriteCreate marker{};
   marker.bank = desc.markerbank;
@@ -731,7 +732,7 @@ void FLOW_updateextra(DisplayObject* m) {
 
 void FLOW_setchains() {
   std::int32_t l = linetogain;
-  if (practicemode) l = std::min(practicey + UNITS(160), UNITS(800));
+  if (FE_inpractice()) l = std::min(practicey + UNITS(160), UNITS(800));
   const std::int32_t xs[4] = {-UNITS(428), UNITS(428), -static_cast<std::int32_t>(414.4 * 65536), -UNITS(428)};
   const std::int32_t ys[4] = {l, l, scrimmagey, l - UNITS(160)};
   const int sign = mainviewreversed ? -1 : 1;
@@ -809,7 +810,7 @@ void FLOW_sendofficial() {
       d61 = d;
     }
   }
-  const AiCommand c{static_cast<std::uint8_t>(practicemode && practicespotter ? CMD_OFFICIALS + 7 : CMD_OFFICIALS + 1),
+  const AiCommand c{static_cast<std::uint8_t>(FE_inpractice() && practicespotter ? CMD_OFFICIALS + 7 : CMD_OFFICIALS + 1),
                     0, 0, 0};
   if (best61) AI_insertcommand(best61, &c);
   else if (best) AI_insertcommand(best, &c);
@@ -971,7 +972,7 @@ void FLOW_officialposition(FieldPlayer* o) {
 }
 
 void FLOW_penaltyflag(int signal) {
-  if (practicemode) return;
+  if (FE_inpractice()) return;
   const int kind = penalty.record.kind < PEN_KINDS ? penalty.record.kind : 0;
   FLOW_requestsignal(signal, 1);
   FieldPlayer* o = extraplayers[PEN_kinds[kind].official];

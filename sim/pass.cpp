@@ -1,4 +1,5 @@
 #include "sim/penalty.h"
+#include "frontend/femain.h"
 #include "match/banners.h"
 #include "match/fieldtext.h"
 #include "sim/tracking.h"
@@ -173,7 +174,7 @@ void AI_passball(FieldPlayer* passer, FieldPlayer* receiver) {
   std::int32_t yards = FIXED_sqrt(static_cast<std::int32_t>(std::min<std::int64_t>(((dx4 * dx4) >> 16) + ((dy4 * dy4) >> 16), INT32_MAX)));
   passwhistle = 0;
   if (yards >= UNITS(15)) {
-    if (offenseteam == 0 && !practicemode) {
+    if (offenseteam == 0 && !FE_inpractice()) {
       AUD_playeffect(28, GAUD_scalevolume(60), 16);
       passwhistle = 1;
     } else {
@@ -458,7 +459,7 @@ void BALL_possess(FieldPlayer* p) {
     const bool push = (q->flags & PL_INACTIVE) || (q->model && (q->model->flags & DF_LOCKED)) || AI_running(q) == CMD_LANE;
     givecommand(q, c, push);
   }
-  if (practicemode && defensehidden)
+  if (FE_inpractice() && defensehidden)
     FLOW_balldead(40, 210);
   else
     PLYR_defensepursue();

@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "frontend/femain.h"
 #include "match/cue.h"
 #include "league/matchteam.h"
 #include "league/bytes.h"
@@ -178,7 +179,7 @@ int PEN_throwflag(int kind, FieldPlayer* p, std::int32_t spot, std::int32_t spot
   return 1;
 }
 
-int PEN_pending() { return penalty.pending && !practicemode ? 1 : 0; }
+int PEN_pending() { return penalty.pending && !FE_inpractice() ? 1 : 0; }
 int PEN_flagshown() { return penalty.flagshown; }
 const PenaltyRecord& PEN_current() { return penalty.record; }
 
@@ -418,7 +419,7 @@ void PEN_enforce(const PenaltyRecord& rec, PlayRuling& e, std::int32_t los) {
 }
 
 int PEN_announce() {
-  if (practicemode) penalty.pending = 0;
+  if (FE_inpractice()) penalty.pending = 0;
   if (!penalty.pending || penalty.flagshown) return 0;
   penalty.flagshown = 1;
   const PenaltyRecord& r = penalty.record;

@@ -31,7 +31,6 @@ namespace {
 AnimRequest request;
 int requested = 47;
 
-constexpr int kPractice = 11;              // the front end's practice mode
 constexpr std::int32_t kRunPace = 146037;  // units a tick of a full run (2.23)
 constexpr std::uint32_t kActionButtons = 0xFF0F0000u;  // the buttons, without directions and the low bits
 
@@ -249,7 +248,7 @@ void PLYR_update(DisplayObject* model) {
     p->flags2 &= ~C2_FEEDBACK;
   }
   // 6. The behaviour, except for a defense taken off the practice field.
-  if (!(FE_gamemode == kPractice && !offense(p) && defensehidden)) AI_step(p);
+  if (!(FE_inpractice() && !offense(p) && defensehidden)) AI_step(p);
   // 7.
   p->tickcontacts = 0;
   mo.massbonus = 0;
@@ -359,7 +358,7 @@ void PLYR_postcatch() {
     if (g.kind == EVK_KICKOFFFIELDED || g.kind == EVK_RECOVERED) curlogevent.sub = ballcarrier->team;
     EVT_post();
     // A pass caught: the music follows the side that caught it.
-    if (g.kind == EVK_CAUGHT && FE_gamemode != kPractice) AUD_musicjump(ballcarrier->team == 0 ? 1 : 9);
+    if (g.kind == EVK_CAUGHT && !FE_inpractice()) AUD_musicjump(ballcarrier->team == 0 ? 1 : 9);
     return;
   }
 }

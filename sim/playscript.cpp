@@ -27,14 +27,13 @@
 
 namespace {
 
-constexpr std::uint16_t kPractice = 11;  // FE_gamemode of practice
 
 std::span<const std::uint8_t> plays[2];
 std::array<std::uint8_t, WEIGHT_MAX> weights{};
 int weightcount = 0;
 
 bool validteam(int team) { return team == 0 || team == 1; }
-bool practice() { return FE_gamemode == kPractice; }
+bool practice() { return FE_inpractice(); }
 
 // Walks one packed command at `at`: false when it is not a behaviour or
 // runs past the end.

@@ -212,7 +212,7 @@ void AI_addmotion(FieldPlayer* p) {
   std::uint8_t first[4] = {};
   if (AI_getplaycommand(p->team, p->slot, CMD_MOTION, 0, first) < 0) return;
   AiCommand c{CMD_MOTION, 0, 0, p->slot};
-  if (!(FE_gamemode == 11 && practiceoption == 1) && (first[3] & 0x1)) {
+  if (!(FE_inpractice() && practiceoption == 1) && (first[3] & 0x1)) {
     playai.motion = 1;
     motionslot = p->slot;
     if (first[3] & 0x2) c.arg2 = 1;

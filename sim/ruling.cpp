@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/debug.h"
+#include "frontend/femain.h"
 #include "match/banners.h"
 #include "match/betweenplays.h"
 #include "match/gaud.h"
@@ -295,7 +296,7 @@ int FLOW_rulingpoints() { return ruling.points; }
 // ---- The ruling -------------------------------------------------------------------------------
 
 int FLOW_measurecheck() {
-  if (practicemode || PEN_pending() || linetogain >= kGoal || nextspoty == kGoal || nextspoty == scrimmagey ||
+  if (FE_inpractice() || PEN_pending() || linetogain >= kGoal || nextspoty == kGoal || nextspoty == scrimmagey ||
       (playflags & PF_POSSCHANGED2) || ((period == 2 || period == 4) && clockseconds == 0))
     return 0;
   FLOW_queuetext(FieldRoutine::Pause, 0);
@@ -366,7 +367,7 @@ void FLOW_ruleplay() {
         break;
       case EVK_PLACEKICK: cls = 7; break;
       case EVK_KICKGOOD:
-        if (!practicemode) points = down == 0 ? 1 : 3;
+        if (!FE_inpractice()) points = down == 0 ? 1 : 3;
         if (offenseteam == 0) AUD_musicjump(13);
         break;
       case EVK_KICKNOGOOD: AUD_musicjump(offenseteam == 0 ? 3 : 13); break;
@@ -450,7 +451,7 @@ void FLOW_ruleplay() {
         nextdown = 1;
         FLOW_setplayclock(25, 2);
       } else {
-        if (cls == 7 && !practicemode) {
+        if (cls == 7 && !FE_inpractice()) {
           if (points > 0) {
             flags |= RF_KICKOFF;
           } else {
@@ -471,11 +472,11 @@ void FLOW_ruleplay() {
             FLOW_requestsignal(31, 5);
             CUE_dispatch(2, 14);
           }
-          if (down < 4 && !practicemode) {
+          if (down < 4 && !FE_inpractice()) {
             nextdown = down + 1;
           } else {
             nextdown = 1;
-            if (!practicemode) flags |= RF_TURNOVER;
+            if (!FE_inpractice()) flags |= RF_TURNOVER;
           }
         }
       }
@@ -486,7 +487,7 @@ void FLOW_ruleplay() {
         FLOW_setplayclock(25, 2);
       }
       if (nextspoty >= kGoal) {
-        if (!practicemode)
+        if (!FE_inpractice())
           points = 6;
         else
           playflags |= PF_PRACTICESCORE;
@@ -508,13 +509,13 @@ void FLOW_ruleplay() {
       if (nextspoty <= -kGoal) nextspoty = 0;
       flags |= RF_KICKOFF;
     } else if (down == -1) {
-      if (nextspoty >= kGoal && !practicemode) points = 6;
+      if (nextspoty >= kGoal && !FE_inpractice()) points = 6;
       flags |= RF_FIRSTDOWN;
       nextdown = 1;
     }
     // 7. Scores, safeties and touchbacks.
     if (points == 6) {
-      if (!practicemode) {
+      if (!FE_inpractice()) {
         AUD_musicjump(off == 0 ? 0 : 7);
         FLOW_stopgameclock(3);
         FLOW_setplayclock(25, 2);
@@ -595,7 +596,7 @@ void FLOW_ruleplay() {
   // A score is replayed before its sentence shows (not a try; a penalty
   // that holds the ruling may still take the score away): a touchdown or
   // a field goal around its scorer, a safety around its tackler.
-  if (ruling.points != 0 && down != 0 && !practicemode && !PEN_pending() && NETG_ishost(0)) {
+  if (ruling.points != 0 && down != 0 && !FE_inpractice() && !PEN_pending() && NETG_ishost(0)) {
     if (ruling.points > 0)
       GAME_queuescorereplay();
     else if (Q && Q->team <= 1)
@@ -613,7 +614,7 @@ void FLOW_ruleplay() {
 void FLOW_applyruling() {
   const int downatsnap = down;
   // 1.
-  if (!practicemode) {
+  if (!FE_inpractice()) {
     FLOW_queuetext(FieldRoutine::PlayResult, 45);
     FLOW_queuetext(FieldRoutine::Pause, 1);
     FLOW_queuetext(FieldRoutine::WaitForFlow, 175);
@@ -625,7 +626,7 @@ void FLOW_applyruling() {
   INJ_endplay();
   FTXT_sendcaption("");
   // 3. The spot and the down.
-  if (practicemode && !OFF_practicespotfree()) {
+  if (FE_inpractice() && !OFF_practicespotfree()) {
     scrimmagex = practicex;
     scrimmagey = practicey;
   } else {
@@ -662,7 +663,7 @@ void FLOW_applyruling() {
     FLOW_queuefinal(0);
     FLOW_queuetext(FieldRoutine::Pause, 15);
     period = 6;
-  } else if (ruling.points > 0 && downatsnap != 0 && !practicemode) {
+  } else if (ruling.points > 0 && downatsnap != 0 && !FE_inpractice()) {
     // Any other touchdown or field goal: the board of the scoring drive
     // follows the play's sentence and holds the dead ball while it shows.
     // A try adds to a drive already told; a safety has started a new drive
@@ -726,18 +727,18 @@ void FLOW_applyruling() {
   if (ruling.points == 6) FTXT_sendcaption("TOUCHDOWN! ");
   if (safety) FTXT_sendcaption("SAFETY! ");
   // 12.
-  if (!practicemode && NETG_ishost(0)) STAT_applypending();
+  if (!FE_inpractice() && NETG_ishost(0)) STAT_applypending();
   EVT_clear();
   if (changed) GAME_clearword(4);
   // Practice sets its own next play: a kick-off only in kick-off practice.
-  if (practicemode) GAME_practicenextplay();
+  if (FE_inpractice()) GAME_practicenextplay();
   // 13.
   if (down == 0) {
     linetogain = kGoal;
     GAME_setselection(-1);
   }
   // 14.
-  if (practicemode && defenseteam != 1) {
+  if (FE_inpractice() && defenseteam != 1) {
     FLOW_changepossession();
     scrimmagex = -scrimmagex;
     scrimmagey = -scrimmagey;

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int kPractice = 11;  // the front end's practice mode
 constexpr std::int32_t kKnockSpeed = 146037;
 constexpr std::int32_t kShoveSpeed = 292074;
 
@@ -158,7 +157,7 @@ int PLYR_tacklestrength(FieldPlayer* r, FieldPlayer* t, int* holdout) {
   const std::uint8_t rc = cmd(r), tc = cmd(t);
   if (rc == CMD_HIT || rc == CMD_PAIRLEAD || rc == CMD_PAIRPARTNER || tc == CMD_PAIRLEAD || tc == CMD_PAIRPARTNER)
     return -9999;
-  if (FE_gamemode == kPractice && defensehidden) return -9999;
+  if (FE_inpractice() && defensehidden) return -9999;
   const int rfacing = PLYR_getfacing(r), tfacing = PLYR_getfacing(t);
   const int o = fold(headingto(t, r), tfacing);
   const int f = std::max(0, 2047 - fold(rfacing, tfacing));

@@ -7,7 +7,6 @@
 #include "match/playcall.h"
 #include "sim/flow.h"
 
-std::uint8_t practicing = 0;
 std::uint8_t practicenochoice[2] = {0, 0};
 std::uint8_t practicecontrol = 0;
 std::uint8_t practicestate = 0;
@@ -44,7 +43,6 @@ std::vector<std::string> PCSEAM_takecalls() {
 void PCSEAM_reset() {
   calls.clear();
   hooks = PlaycallSeamHooks{};
-  practicing = 0;
   practicenochoice[0] = practicenochoice[1] = 0;
   practicecontrol = 0;
   practicestate = 0;

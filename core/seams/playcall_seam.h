@@ -12,7 +12,8 @@
 #include "match/replaynet.h"  // snapshot sending (RPLY_setsending)
 
 // ---- Practice (practice menu and play editor) -----------------------------
-extern std::uint8_t practicing;            // 1 in a practice match
+// Whether play calling is in practice is the game mode's word alone
+// (PCALL_inpractice, FE_inpractice); no separate flag may disagree with it.
 extern std::uint8_t practicenochoice[2];   // per play-call side (0 defense, 1 offense): 1 leaves it without a choice
 extern std::uint8_t practicecontrol;       // 0 DEFENSE, 1 OFFENSE, 2 KICK RETURN, 3 KICK OFF
 extern std::uint8_t practicestate;         // bit 0: the play is ready

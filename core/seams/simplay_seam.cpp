@@ -8,7 +8,7 @@
 #include "sim/fieldplayer.h"
 #include "sim/vocab.h"
 
-std::uint8_t practicemode = 0;
+std::uint16_t practicemode = 0;
 std::uint16_t weatherkind = 0;
 
 namespace {

@@ -23,8 +23,11 @@ struct View;
 // ---- Flow, rulings, clocks ----------------------------------------------------
 // The flow, the clocks and the rulings are sim/flow.h; the officials are
 // sim/officials.h.
-// Practice mode: the play ends where a match would go on.
-extern std::uint8_t practicemode;
+// The practice sub-mode: 0 ordinary practice, 1 creating a play (the play
+// editor), 2 practising a created play. It means something only in
+// practice (FE_inpractice(), frontend/femain.h) and may be stale outside
+// it; whether the game is in practice is never read from it.
+extern std::uint16_t practicemode;
 
 
 // ---- Statistics and the roster ----------------------------------------------------

@@ -23,6 +23,7 @@
 #include "core/seams/humancontrol_seam.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/playcall_seam.h"
+#include "frontend/femain.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
@@ -194,7 +195,7 @@ class AtLine : public ::testing::Test {
     frameticks = 1;
     playclock = 0;
     clockseconds = 0;
-    practicing = 0;
+    FE_gamemode = FEMODE_PLAIN;
     editormode = 0;
     gamestyle = 0;
     skilllevel = 0;
@@ -530,7 +531,7 @@ TEST_F(AtLine, ComputerOffenseWithoutAnAudibleWaitsByItsQuality) {
 
 TEST_F(AtLine, NoComputerAudibleInPractice) {
   coach({{2, answerplay(1)}, {7, answerplay(1)}});
-  practicing = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   atline(0);
   teamlinestate[1] = 1;
   linetimer[0] = linetimer[1] = 0;
@@ -680,7 +681,7 @@ TEST_F(AtLine, ComputerTimeoutsOnlyWhereTheGameAllowsThem) {
     down = c.down;
     if (c.live) playflags |= PF_LIVE;
     clockseconds = c.seconds;
-    practicing = c.inpractice ? 1 : 0;
+    FE_gamemode = c.inpractice ? FEMODE_PRACTICE : FEMODE_PLAIN;
     playflags |= PF_ATLINE;
     GAME_cputimeouts();
     EXPECT_EQ(matchteams[0].timeouts, c.offensetimeouts) << c.name;

@@ -355,9 +355,9 @@ TEST_F(Cue, QuietMachinesAndNoBankSayNothingAndDrawNothing) {
     EXPECT_EQ(SYS_scriptedleft(), 3u) << why;
     SYS_scriptrandrange({});
   };
-  practicemode = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   quiet("practice");
-  practicemode = 0;
+  FE_gamemode = FEMODE_PLAIN;
   netfake::pretendgame(CUE_QUIETFLAG);
   quiet("client with commentary off");
   netfake::endgame();

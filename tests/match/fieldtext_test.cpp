@@ -109,7 +109,8 @@ class FieldText : public ::testing::Test {
     std::int16_t d = down, pc = playclock;
     std::uint32_t pf = playflags, ft = frameticks;
     std::uint16_t off = offenseteam;
-    std::uint8_t kr = kickreturn, pm = practicemode;
+    std::uint8_t kr = kickreturn;
+    std::uint16_t pm = practicemode;
     std::uint16_t it = injurytimeout;
     PlayRuling r = ruling;
     std::int32_t ltg = linetogain, sy = scrimmagey, mx = markerx, my = markery;

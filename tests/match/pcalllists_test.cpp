@@ -18,6 +18,7 @@
 #include "core/input/ctrlconfig.h"
 #include "core/input/devices.h"
 #include "core/seams/playcall_seam.h"
+#include "frontend/femain.h"
 #include "core/seams/simplay_seam.h"
 #include "league/depth.h"
 #include "league/matchteam.h"
@@ -114,7 +115,7 @@ class PcallLists : public ::testing::Test {
     down = 1;
     gamestyle = 0;
     practicemode = 0;
-    practicing = 0;
+    FE_gamemode = FEMODE_PLAIN;
     playclock = 0;
     fontbytes = font();
     PCALL_setfont(fontbytes);
@@ -139,7 +140,7 @@ class PcallLists : public ::testing::Test {
     matchteams[1] = MatchTeam{};
     gamestyle = 0;
     practicemode = 0;
-    practicing = 0;
+    FE_gamemode = FEMODE_PLAIN;
     playclock = 0;
     pcallpracticeset = 0;
     buildkind = BuildKind::Direct3D;
@@ -191,7 +192,7 @@ TEST_F(PcallLists, SituationStrings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     down = static_cast<std::int16_t>(c.down);
-    practicing = static_cast<std::uint8_t>(c.practice);
+    FE_gamemode = c.practice ? FEMODE_PRACTICE : FEMODE_PLAIN;
     scrimmagey = c.scrimmage;
     linetogain = c.togain;
     period = static_cast<std::uint16_t>(c.period);
@@ -221,7 +222,7 @@ TEST_F(PcallLists, ScoresInScoreDigitsAndZeroInPractice) {
     EXPECT_STREQ(pcalltexts[PCT_DEFSCORE], c.deftext);
     EXPECT_STREQ(pcalltexts[PCT_OFFSCORE], c.offtext);
   }
-  practicing = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   PCALL_situationbar();
   EXPECT_EQ(matchteams[0].score, 0);
   EXPECT_EQ(matchteams[1].score, 0);
@@ -250,7 +251,7 @@ TEST_F(PcallLists, NamesCountdownInstructionsAndArcade) {
   EXPECT_STREQ(pcalltexts[PCT_OFFFORMATION], "A VERY LONG SET NAME INDEED -");
   EXPECT_EQ(std::strlen(pcalltexts[PCT_OFFFORMATION]), PCALL_NAMEBYTES - 1);
 
-  practicing = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   for (int kind : {1, 2}) {
     practicemode = static_cast<std::uint8_t>(kind);
     PCALL_situationbar();
@@ -259,7 +260,7 @@ TEST_F(PcallLists, NamesCountdownInstructionsAndArcade) {
     EXPECT_STREQ(pcalltexts[PCT_INSTRUCTION + 2], kind == 1 ? "NEW PLAY." : " AGAINST.");
   }
 
-  practicing = 0;
+  FE_gamemode = FEMODE_PLAIN;
   practicemode = 0;
   gamestyle = STYLE_ARCADE;
   PCALL_situationbar();
@@ -298,7 +299,7 @@ TEST_F(PcallLists, SlotLabelsNameTheKeysOrButtonsOfEachSide) {
   for (const Case& c : cases) {
     coachcaptains[0] = c.offense;
     coachcaptains[1] = c.defense;
-    practicing = c.practice;
+    FE_gamemode = c.practice ? FEMODE_PRACTICE : FEMODE_PLAIN;
     PCALL_slotlabels();
     for (int k = 0; k < 3; k++) {
       EXPECT_STREQ(pcalltexts[PCT_OFFSLOTLABELS + k], c.offlabels[static_cast<std::size_t>(k)]) << k;
@@ -486,7 +487,7 @@ TEST_F(PcallLists, CreatedPanelsShownBySetAndSetBLiftsTheOffenseFormation) {
     return s;
   };
   EXPECT_EQ(shown(), "11101000");
-  practicing = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   PCALL_createpanels();
   EXPECT_EQ(shown(), "10101000");  // ordinary practice: no header
   practicemode = 1;
@@ -548,7 +549,7 @@ TEST_F(PcallLists, FormationNameRequestsAndClocksEachFrame) {
   EXPECT_STREQ(pcalltexts[PCT_DEFFORMATION], "-");
   // Practice kinds 1 and 2 put the first two instruction lines up each frame.
   gamestyle = 0;
-  practicing = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   practicemode = 2;
   PCALL_refreshtexts();
   EXPECT_STREQ(pcalltexts[PCT_INSTRUCTION + 1], "TO PRACTICE YOUR CURRENT PLAY");
@@ -724,7 +725,7 @@ TEST_F(PcallLists, ThumbnailsOnRequestOffenseFirstAndNoneInCreatePractice) {
   for (int k = 0; k < 3; k++) EXPECT_EQ(pcallobjects[PCO_DEFTHUMBS + k].draws, 1);
   EXPECT_EQ(pcallvisible[PCALL_DEFENSE][5]->child, 1);
 
-  practicing = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   practicemode = 1;
   PCALL_thumbnails(PCALL_OFFENSE);
   EXPECT_EQ(pcallobjects[PCO_OFFTHUMBS].draws, 1);

@@ -227,7 +227,7 @@ TEST_F(PcallNet, StateMessages) {
     pcallselect[0].stage = c.stage0;
     pcallselect[1].stage = c.stage1;
     pcallselect[0].flags = 0;
-    practicing = static_cast<std::uint8_t>(c.practice);
+    FE_gamemode = c.practice ? FEMODE_PRACTICE : FEMODE_PLAIN;
     down = static_cast<std::int8_t>(c.down);
     PCALL_showpanel(PANEL_DEFWAIT, false);
     PCALL_netstate(c.side);
@@ -237,7 +237,7 @@ TEST_F(PcallNet, StateMessages) {
     EXPECT_EQ(pcallpanels[PANEL_DEFWAIT].shown, c.waitpanel);
     EXPECT_EQ(pcallpanels[PANEL_DEFWAIT].visible, c.waitpanel);
   }
-  practicing = 0;
+  FE_gamemode = FEMODE_PLAIN;
   periodbannerdelay = 0;
 }
 

@@ -24,7 +24,7 @@ class PcallPointer : public pcallfix::PlayCallTest {
     PTR_setslot(-1);
     PTR_setimage(0);
     coachcaptains[0] = coachcaptains[1] = 0;
-    practicing = 0;
+    FE_gamemode = FEMODE_PLAIN;
     practicemode = 0;
     matchteams[0].timeouts = matchteams[1].timeouts = 0;
     PCALL_resetpointer();
@@ -86,7 +86,7 @@ TEST_F(PcallPointer, EachHotSpotGivesItsButtons) {
     EXPECT_EQ(pcallpointerbuttons, c.word);
   }
   // In practice the defense takes no click until the offense is done.
-  practicing = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   pcallselect[PCALL_OFFENSE].flags = 0;
   PCALL_itemspot(2, PCALL_DEFENSE);
   EXPECT_EQ(pcallpointerbuttons, 0u);
@@ -124,7 +124,7 @@ TEST_F(PcallPointer, TimeoutItemsAreRefusedAsThePersonsButtonIs) {
     down = 1;
     clockseconds = 300;
     matchteams[0].timeouts = matchteams[1].timeouts = 3;
-    practicing = c.practice;
+    FE_gamemode = c.practice ? FEMODE_PRACTICE : FEMODE_PLAIN;
     playflags = c.flags;
     PCALL_itemspot(c.item, c.item == 10 ? PCALL_DEFENSE : PCALL_OFFENSE);
     EXPECT_EQ(pcallpointerbuttons, 0u);
@@ -165,7 +165,7 @@ TEST_F(PcallPointer, SlidersKeepToTheirRanges) {
   EXPECT_EQ(o.pagestart, 6);
   EXPECT_NE(o.flags & PSF_THUMBS, 0);
   // In practice the defense's group slider waits for the offense.
-  practicing = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   o.flags = 0;
   PCALL_setslider(0, 1);
   EXPECT_EQ(pcalllistslider[PCALL_DEFENSE].value, 0);

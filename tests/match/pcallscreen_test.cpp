@@ -289,10 +289,10 @@ TEST_F(Screen, PracticeKindsShortenTheRootList) {
     std::uint16_t kind;
     std::uint16_t afterup;
     int sounds;
-  } rows[] = {{1, 0, 0}, {2, 1, 1}};
+  } rows[] = {{1, 0, 0}, {2, 1, 0}};  // the cursor click is silent in practice
   for (const Row& r : rows) {
     SCOPED_TRACE(r.kind);
-    practicing = 1;
+    FE_gamemode = FEMODE_PRACTICE;
     practicemode = r.kind;
     pcallpracticecontroller = 3 + CTL_HUMAN;
     pcallstate = 1;
@@ -310,7 +310,7 @@ TEST_F(Screen, PracticeKindsShortenTheRootList) {
 // closes at once and the defense is asked for formation mode, reading
 // nothing in that frame.
 TEST_F(Screen, CreatePlayChoosesAFormation) {
-  practicing = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   practicemode = 1;
   pcallpracticecontroller = 3 + CTL_HUMAN;
   pcallstate = 1;
@@ -341,7 +341,7 @@ TEST_F(Screen, CreatePlayChoosesAFormation) {
 // while creating a play) closes the side with no play instead of running
 // the cursor arithmetic over it.
 TEST_F(Screen, ASideWithNothingToBrowseClosesWithNoPlay) {
-  practicing = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   practicemode = 1;
   practicecontrol = 3;  // KICK OFF: every call is a kick-off
   pcallpracticecontroller = 3 + CTL_HUMAN;

@@ -158,7 +158,7 @@ TEST_F(PlayCall, TopListsAndCountdownDigit) {
     ASSERT_GT(runto(0), 0);
   }
   // Practice with KICK RETURN or KICK OFF opens every call as a kick-off.
-  practicing = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   for (std::uint8_t control : {2, 3}) {
     practicecontrol = control;
     down = 2;
@@ -197,7 +197,7 @@ TEST_F(PlayCall, StagesAtTheStart) {
     if (r.personoffense) person(PCALL_OFFENSE);
     if (r.persondefense) person(PCALL_DEFENSE);
     COACH_findhumans();
-    practicing = r.practice;
+    FE_gamemode = r.practice ? FEMODE_PRACTICE : FEMODE_PLAIN;
     practicemode = r.mode;
     pcallstate = r.reopen ? 4 : 1;
     pcallsavedstage[0] = r.saved[0];
@@ -248,7 +248,7 @@ TEST_F(PlayCall, WindowChoicesAtTheStart) {
 
 TEST_F(PlayCall, PracticeSideWithoutAChoiceIsDoneAtOnce) {
   person(PCALL_OFFENSE);
-  practicing = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   practicenochoice[PCALL_DEFENSE] = 1;
   pcallstate = 1;
   PCALL_frame();
@@ -353,7 +353,7 @@ TEST_F(PlayCall, PauseAndReopen) {
     SCOPED_TRACE(r.name);
     matchcontrollers[0] = 0xFF;
     person(PCALL_DEFENSE);
-    practicing = r.practice;
+    FE_gamemode = r.practice ? FEMODE_PRACTICE : FEMODE_PLAIN;
     pcallstate = 1;
     ASSERT_GT(runto(3), 0);
     pcallcountdigit = '3';
@@ -408,7 +408,7 @@ TEST_F(PlayCall, ReopeningShowsTheWaitingPanelOfTheSideThatIsDone) {
 
 TEST_F(PlayCall, CloseWhileTheScreenIsNotUp) {
   for (std::uint8_t practice : {0, 1}) {
-    practicing = practice;
+    FE_gamemode = practice ? FEMODE_PRACTICE : FEMODE_PLAIN;
     practicestate = 0;
     playclock = 7;
     pcallstate = 5;
@@ -504,14 +504,14 @@ TEST_F(PlayCall, CountdownTiming) {
 }
 
 TEST_F(PlayCall, CountdownNeverForcesInPracticeNorRunsAtKicksNorUndoesAChoice) {
-  practicing = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   pcallselect[PCALL_OFFENSE].stage = PS_DONE;
   pcallselect[PCALL_DEFENSE].stage = PS_PERSON;
   pcallcountdigit = '0';
   PCALL_defenseclock();
   EXPECT_EQ(pcallcountdigit, '5');
   EXPECT_EQ(pcallselect[PCALL_DEFENSE].stage, PS_PERSON);
-  practicing = 0;
+  FE_gamemode = FEMODE_PLAIN;
   pcallcountdigit = '-';
   pcallcountdown = 3;
   PCALL_defenseclock();
@@ -641,7 +641,7 @@ TEST_F(PlayCall, FramesOfEachSide) {
     std::int16_t x, listy, sloty;
   } rows[] = {{0, 1, 172, 286, 303}, {0, 0, 172, 61, 78}, {1, 1, 122, 286, 303}};
   for (const Row& r : rows) {
-    practicing = r.practice;
+    FE_gamemode = r.practice ? FEMODE_PRACTICE : FEMODE_PLAIN;
     PCALL_makeboxes(r.side);
     const PcallBox& l = pcalllistframe[r.side];
     EXPECT_EQ((std::vector<int>{l.x, l.y, l.w, l.h, l.visible}), (std::vector<int>{r.x, r.listy, 404, 143, 0}));

@@ -294,11 +294,9 @@ TEST_F(ScoringSummary, TheFieldMessageShowsTheBoard) {
   EXPECT_EQ(FTXT_getcurrent(), 0);
   // Practice marks the message done and shows nothing.
   FE_gamemode = FEMODE_PRACTICE;
-  practicemode = 1;
   ASSERT_TRUE(FTXT_queuemessage(m));
   EXPECT_EQ(FTXT_runnextmessage(), 1);
   EXPECT_EQ(summaryid, -1);
-  practicemode = 0;
 }
 
 TEST_F(ScoringSummary, AScoreQueuesItsReplayAroundTheScorer) {

@@ -66,6 +66,7 @@
 #include "core/input/padwords.h"
 #include "core/random.h"
 #include "core/seams/playcall_seam.h"
+#include "frontend/femain.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
 #include "match/pcallscreen.h"
@@ -176,11 +177,11 @@ void setup(const Case& c, bool heap = true) {
     controllerteam[kDefenseSlot] = static_cast<std::uint8_t>(defenseteam);
   }
   matchcontrollers[n] = 0xFF;
-  practicing = c.practice >= 0;
-  practicemode = static_cast<std::uint8_t>(c.practice > 0 ? c.practice : 0);
+  FE_gamemode = c.practice >= 0 ? FEMODE_PRACTICE : FEMODE_PLAIN;
+  practicemode = static_cast<std::uint16_t>(c.practice > 0 ? c.practice : 0);
   SYS_seedrandom(c.seed);
   PCALL_init();
-  if (practicing) pcallpracticecontroller = kOffenseSlot + CTL_HUMAN;
+  if (FE_inpractice()) pcallpracticecontroller = kOffenseSlot + CTL_HUMAN;
 }
 
 void teardown(bool heap = true) {
@@ -191,6 +192,7 @@ void teardown(bool heap = true) {
   matchcontrollers[0] = 0xFF;
   for (auto& t : controllerteam) t = 0;
   practicemode = 0;
+  FE_gamemode = FEMODE_PLAIN;
   UCTL_resetpads();
   matchteams[0].playrecord = matchteams[1].playrecord = nullptr;
   SIM_resetplaystate();

@@ -134,9 +134,9 @@ TEST_F(AfterWhistle, ACelebrationThatCannotLoadIsNotStarted) {
   EXPECT_EQ(OFFSEAM_takecalls(), (Calls{"ANIM_request 50 16"}));
   // Not in practice, not late in a half with the clock running, not for an
   // injured player.
-  practicemode = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   EXPECT_EQ(AI_celebrate(p, 2), 0);
-  practicemode = 0;
+  FE_gamemode = FEMODE_PLAIN;
   playflags = PF_GAMECLOCK;
   period = 4;
   clockseconds = 120;

@@ -280,18 +280,18 @@ TEST_F(Flow, AMeasurementWaitsAndSignalsShort) {
     FLOW_reset();
     down = 3;
     linetogain = which == 1 ? UNITS(800) : UNITS(160);
-    practicemode = which == 0;
+    FE_gamemode = which == 0 ? FEMODE_PRACTICE : FEMODE_PLAIN;
     penalty.pending = which == 2 ? 1 : 0;
     postlog({{EVK_SNAP, 4, 0, 0}, {EVK_TACKLE, 0x105, 3, which == 1 ? 797 : 157}});
     FLOW_ruleplay();
     EXPECT_EQ(measurement, 0) << which;
   }
-  practicemode = 0;
+  FE_gamemode = FEMODE_PLAIN;
   penalty.pending = 0;
 }
 
 TEST_F(Flow, PracticeTouchdownsScoreNothing) {
-  practicemode = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   down = 1;
   scrimmagey = UNITS(700);
   linetogain = UNITS(800);
@@ -300,7 +300,51 @@ TEST_F(Flow, PracticeTouchdownsScoreNothing) {
   EXPECT_EQ(ruling.points, 0);
   EXPECT_TRUE(playflags & (1u << 24));
   EXPECT_EQ(matchteams[0].score, 0);
+  FE_gamemode = FEMODE_PLAIN;
+}
+
+// Whether the game is in practice is the game mode alone: an ordinary
+// practice (sub-mode 0) is ruled as practice, and a game with a practice
+// sub-mode left over from an earlier practice is ruled as a game.
+TEST_F(Flow, PracticeIsTheGameModeNotThePracticeSubMode) {
+  struct Case {
+    const char* what;
+    std::uint16_t gamemode;
+    std::uint16_t submode;
+    bool practice;
+  };
+  const Case cases[] = {
+      {"ordinary practice", FEMODE_PRACTICE, 0, true},
+      {"creating a play", FEMODE_PRACTICE, 1, true},
+      {"practising a created play", FEMODE_PRACTICE, 2, true},
+      {"a game with a stale sub-mode", FEMODE_EXHIBITION, 1, false},
+      {"a game", FEMODE_EXHIBITION, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FLOW_reset();
+    PEN_resetall();
+    matchteams[0].score = matchteams[1].score = 0;
+    FE_gamemode = c.gamemode;
+    practicemode = c.submode;
+    // A flag thrown in practice leaves nothing pending for the flow.
+    PEN_setlevel(6, 8);
+    SYS_scriptrandrange({});
+    ASSERT_EQ(PEN_throwflag(6, P(0, 3), UNITS(10), UNITS(12)), 1);
+    EXPECT_EQ(PEN_pending(), c.practice ? 0 : 1);
+    PEN_resetall();
+    // A touchdown in practice ends the play and scores nothing.
+    down = 1;
+    scrimmagey = UNITS(700);
+    linetogain = UNITS(800);
+    postlog({{EVK_SNAP, 4, 0, 700}, {EVK_TOUCHDOWN, 2, 0, 820}});
+    FLOW_ruleplay();
+    EXPECT_EQ(ruling.points, c.practice ? 0 : 6);
+    EXPECT_EQ(matchteams[0].score, c.practice ? 0 : 6);
+  }
+  FE_gamemode = FEMODE_PLAIN;
   practicemode = 0;
+  matchteams[0].score = matchteams[1].score = 0;
 }
 
 // ---- Live-ball checks ------------------------------------------------------------------------
@@ -628,7 +672,7 @@ TEST_F(Flow, InPracticeTheRulingTakesTheStoredPracticeSpot) {
       {"a stored spot", UNITS(12), -UNITS(300), -UNITS(140)},
       {"a free spot", PRACTICE_SPOTFREE, PRACTICE_SPOTFREE, UNITS(310)},
   };
-  practicemode = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     down = 1;
@@ -644,7 +688,7 @@ TEST_F(Flow, InPracticeTheRulingTakesTheStoredPracticeSpot) {
     FLOW_applyruling();
     EXPECT_EQ(linetogain, c.gain);
   }
-  practicemode = 0;
+  FE_gamemode = FEMODE_PLAIN;
   practicex = practicey = 0;
   ruling = PlayRuling{};
 }
@@ -652,7 +696,7 @@ TEST_F(Flow, InPracticeTheRulingTakesTheStoredPracticeSpot) {
 TEST_F(Flow, PracticeClocksNeverMove) {
   PEN_setlevel(10, PEN_MAXLEVEL);  // delay of game called whenever checked
   down = 2;
-  practicemode = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   clockseconds = 100;
   playflags = PF_GAMECLOCK | PF_PLAYCLOCK | PF_LIVE;
   playclock = 3;
@@ -665,7 +709,7 @@ TEST_F(Flow, PracticeClocksNeverMove) {
   EXPECT_EQ(clockseconds, 100);
   EXPECT_TRUE(playflags & PF_PLAYCLOCK) << "the play clock loops from 25";
   EXPECT_EQ(penalty.pending, 0) << "no delay of game in practice";
-  practicemode = 0;
+  FE_gamemode = FEMODE_PLAIN;
   // Outside practice the play clock at 0 stops both clocks and checks the delay.
   playclock = 1;
   playclocktick = 0;

@@ -215,7 +215,7 @@ TEST_F(Officials, ThePracticeSetUpTakesItsSpotFromTheMarker) {
       {"the marker's spot", true, U(-20), U(-300)},
       {"no marker: the practice spot", false, U(12), U(240)},
   };
-  practicemode = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     practicex = U(12);
@@ -235,7 +235,7 @@ TEST_F(Officials, ThePracticeSetUpTakesItsSpotFromTheMarker) {
     EXPECT_EQ((marker->flags & DF_SHOWN) == 0, c.withmarker);
     practicemarker = marker;
   }
-  practicemode = 0;
+  FE_gamemode = FEMODE_PLAIN;
 }
 
 // The practice spotter (command 68) is the pending object from the moment he
@@ -334,7 +334,7 @@ TEST_F(Officials, APenaltyFlagIsThrownByTheKindsOfficial) {
   EXPECT_EQ(pendingsignal, 38);
   // Practice: no official moves.
   OFF_reset();
-  practicemode = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   ASSERT_TRUE(create());
   FLOW_penaltyflag(38);
   for (int k = 0; k < 4; k++) EXPECT_EQ(AI_running(X(k)), CMD_OFFICIALS);

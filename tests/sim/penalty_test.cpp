@@ -63,7 +63,7 @@ TEST_F(Penalty, LevelZeroNeverThrowsAndLevelEightAlwaysDoes) {
   EXPECT_EQ(PEN_throwflag(6, P(1, 2), U(20), U(20)), 0);
   EXPECT_EQ(PEN_current().team, 0);
   // In practice nothing is pending for the flow.
-  practicemode = 1;
+  FE_gamemode = FEMODE_PRACTICE;
   EXPECT_EQ(PEN_pending(), 0);
 }
 

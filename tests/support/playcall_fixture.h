@@ -13,6 +13,7 @@
 #include "core/debug.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
+#include "frontend/femain.h"
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
 #include "core/input/padwords.h"
@@ -57,6 +58,7 @@ class PlayCallTest : public ::testing::Test {
     frameticks = 1;
     gamestyle = 0;
     practicemode = 0;
+    FE_gamemode = FEMODE_PLAIN;
     playclock = 0;
     SYS_seedrandom(1234);
     PCALL_init();
@@ -74,6 +76,7 @@ class PlayCallTest : public ::testing::Test {
     frameticks = 1;
     gamestyle = 0;
     practicemode = 0;
+    FE_gamemode = FEMODE_PLAIN;
     playclock = 0;
     screenwidth = 640;
     screenheight = 480;

@@ -24,6 +24,7 @@
 #include "core/files/pack.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
+#include "frontend/femain.h"
 #include "core/random.h"
 #include "core/seams/camera_seam.h"
 #include "match/camera.h"
@@ -162,6 +163,9 @@ struct SimWorld {
   static void resetmodules() {
     SIM_resetplaystate();
     SIMSEAM_reset();
+    // Practice is the game mode's word; a test that plays in practice
+    // leaves the next one in no mode.
+    FE_gamemode = FEMODE_PLAIN;
     FLOWSEAM_reset();
     FLOW_reset();
     FLOW_settrace(SIMSEAM_note);

@@ -627,8 +627,11 @@ void GAME_nextplay() {
 }
 
 void GAME_kickoffsetup() {
-  PTR_pushmode(0, 6);
-  RPLY_alloc();
+  // Overtime's kick-off comes after a second toss: the match's pointer
+  // mode is still pushed from the first, and the match's end pops it once.
+  if (period != 5) PTR_pushmode(0, 6);
+  // The play editor records nothing to replay.
+  if (!(practice() && practicemode == 1)) RPLY_alloc();
   FTXT_allocpicture();
   CTRL_setedgemask(0x90000);
   for (int k = 0; k < 8; k++)
@@ -644,13 +647,27 @@ void GAME_kickoffsetup() {
   if (!keepsides) ROSTER_switchsides();
   if (mirrorfield == 1) CAM_mirrorfield();
   STAT_drivestart();
-  GAME_nextplay();
-  scrimmagey = -scrimmagey;
-  SIDE_endcutaway();
-  INJ_endscene();
-  SIDE_startcutaway(4);
+  if (practice() && GAME_practicekickoff()) {
+    // Kick-off practice: the kick is set up as in a game, and the play
+    // call opens at once (no cut-away shots in practice).
+    GAME_nextplay();
+    scrimmagey = -scrimmagey;
+    pcallstate = 1;
+  } else if (practice()) {
+    // Scrimmage practice lines the teams up on the practice spot; the
+    // play editor starts with the restart pending, so its own choices
+    // come in instead of a play call.
+    if (practicemode == 1) practiceflags |= PRF_RESTARTPENDING;
+    GAME_lineup();
+  } else {
+    GAME_nextplay();
+    scrimmagey = -scrimmagey;
+    SIDE_endcutaway();
+    INJ_endscene();
+    SIDE_startcutaway(4);
+  }
   CAM_setbasefocus(ballobject);
-  CAM_setpreset(&matchcamera, cameraoption);
+  CAM_setpreset(&matchcamera, practice() ? practicecamera : cameraoption);
   FLOW_setplayclock(40, 1);
   FLOW_startplayclock();
   FTXT_setcurrent(0);

@@ -35,6 +35,7 @@
 std::uint8_t practiceflags = 0;
 std::uint8_t practicediagram = 0;
 std::uint8_t practicekind = 0;
+std::uint8_t practicecamera = 0;
 std::int16_t practicechoices[4] = {-1, -1, -1, -1};
 
 namespace {
@@ -55,7 +56,6 @@ constexpr std::uint8_t CMD_OFFICIALHOME = CMD_OFFICIALS, CMD_OFFICIALSPOT = CMD_
                        CMD_OFFICIALPRACTICE = CMD_OFFICIALS + 7;
 
 bool live() { return (playflags & PF_LIVE) != 0; }
-bool kickoffpractice() { return practicekind == 2 || practicekind == 3; }
 
 FieldPlayer* officialrunning(std::uint8_t command) {
   for (int k = 0; k < 4; k++)
@@ -103,7 +103,7 @@ void buttons() {
   readbuttons();
   if (practicecontroller >= CTRL_SLOTS) return;
   if ((pressed & UCTL_button(practicecontroller, PRACTICE_RESETBUTTON)) && pcallstate == 0 && !live() &&
-      !kickoffpractice()) {
+      !GAME_practicekickoff()) {
     GAME_practicereset();
   } else if ((pressed & UCTL_button(practicecontroller, PRACTICE_RESTARTBUTTON)) && pcallstate == 0 &&
              !(playflags & (PF_ICONS | PF_LIVE | PF_NOINTERRUPT))) {
@@ -182,7 +182,7 @@ void GAME_practiceframe() {
 }
 
 void GAME_practicereset() {
-  if (kickoffpractice()) return;
+  if (GAME_practicekickoff()) return;
   practicehold = 1;
   if (officialrunning(CMD_OFFICIALPRACTICE)) return;
   clampspot();
@@ -268,7 +268,7 @@ void GAME_practiceformations(bool withflip) {
 }
 
 void GAME_practicenextplay() {
-  if (!kickoffpractice()) return;
+  if (!GAME_practicekickoff()) return;
   GAME_setupnextplay();
   scrimmagey = -scrimmagey;
 }

@@ -73,6 +73,11 @@
 extern std::uint8_t practiceflags;    // PRF_ bits below; bit 2 the at-the-line step's
 extern std::uint8_t practicediagram;  // the play diagram is shown at the line
 extern std::uint8_t practicekind;     // 0-1 scrimmage plays, 2-3 kick-offs
+// The practice's camera preset, chosen in the practice options (the match
+// uses the camera option instead).
+extern std::uint8_t practicecamera;
+// Kick-off practice: kinds 2 and 3.
+inline bool GAME_practicekickoff() { return practicekind == 2 || practicekind == 3; }
 inline constexpr int PRC_OFFPLAY = 0, PRC_OFFFORMATION = 1, PRC_DEFPLAY = 2, PRC_DEFFORMATION = 3;
 extern std::int16_t practicechoices[4];
 

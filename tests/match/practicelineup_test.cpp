@@ -23,6 +23,7 @@
 #include "match/playbook.h"
 #include "match/playselect.h"
 #include "match/practiceframe.h"
+#include "match/replay.h"
 #include "render/objects.h"
 #include "sim/ai.h"
 #include "sim/coach.h"
@@ -333,6 +334,66 @@ TEST_F(PracticeLineUp, AChangeOfEndsMovesThePracticeMarkerButNotTheSpot) {
     EXPECT_EQ(practicey, c.y);
     CAM_mirrorfield();
   }
+  tidy();
+}
+
+// The kick-off set-up after the toss (and, in practice, after the intro):
+// kick-off practice sets the kick up and opens the play call at once;
+// scrimmage practice lines the teams up instead of a kick-off, the play
+// editor with its restart pending and nothing recorded for a replay; the
+// practice has its own camera preset.
+TEST_F(PracticeLineUp, TheKickOffSetUpFollowsThePractice) {
+  struct Case {
+    const char* what;
+    std::uint8_t gamemode;
+    std::uint16_t submode;
+    std::uint8_t kind;
+    bool kickoff;       // the kick-off is set up (the ball on the kicking 30)
+    bool playcall;      // the play call opens at once
+    bool restart;       // the restart is pending
+    bool recorder;      // the replay buffer is (re)made
+    std::uint8_t preset;
+  };
+  const Case cases[] = {
+      {"a game", 0, 0, 0, true, false, false, true, 3},
+      {"a game with a stale practice sub-mode", 0, 1, 0, true, false, false, true, 3},
+      {"ordinary practice, kind 0", 11, 0, 0, false, false, false, true, 7},
+      {"practising a created play, kind 1", 11, 2, 1, false, false, false, true, 7},
+      {"the play editor", 11, 1, 1, false, false, true, false, 7},
+      {"kick-off practice, kind 2", 11, 0, 2, true, true, false, true, 7},
+      {"kick-off practice, kind 3", 11, 0, 3, true, true, false, true, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tidy();
+    FE_gamemode = c.gamemode;
+    practicemode = c.submode;
+    practicekind = c.kind;
+    cameraoption = 3;
+    practicecamera = 7;
+    offenseteam = 0;
+    defenseteam = 1;
+    keepsides = 1;
+    mirrorfield = 0;
+    scrimmagex = 0;
+    scrimmagey = -100 << 16;
+    replaywatched = 1;
+    GAME_kickoffsetup();
+    if (c.kickoff) {
+      EXPECT_EQ(down, -1);
+      EXPECT_EQ(scrimmagey, 320 << 16) << "the kicking team's 30, seen from the receivers";
+    } else {
+      EXPECT_EQ(scrimmagey, -100 << 16) << "no kick-off in scrimmage practice";
+    }
+    EXPECT_EQ(pcallstate, c.playcall ? 1 : 0);
+    EXPECT_EQ((practiceflags & PRF_RESTARTPENDING) != 0, c.restart);
+    EXPECT_EQ(replaywatched, c.recorder ? 0 : 1);
+    EXPECT_EQ(camerapreset, c.preset);
+    RPLY_free();
+  }
+  keepsides = 0;
+  cameraoption = 0;
+  practicecamera = 0;
   tidy();
 }
 

@@ -27,6 +27,8 @@
 // tests/support/frameloop.h with the play flow: the line-up when the
 // dead-ball pause ends and the snap timing while the ball is not live are
 // this harness's own. The field text is a stand-in that shows nothing.
+// The frames the touchdown's score replay renders are paced a fixed
+// unit each, so that the machine's clock steers no run.
 //
 // Frame ticks come from a list (a constant 2, and the stored uneven list);
 // every 50th frame's state hash (players, ball, officials, the flow's
@@ -44,6 +46,8 @@
 #include <string>
 #include <vector>
 
+#include "core/gameclock.h"
+#include "core/hardware.h"
 #include "core/random.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/snap_seam.h"
@@ -137,6 +141,16 @@ struct Watch {
 };
 
 bool run(Script script, const std::vector<int>& ticks, Result* out) {
+  // The score replay of the touchdown renders two frames in the middle of
+  // FLOW_tick, and a rendered frame sets frameticks from the game clock's
+  // advance over its wait. Paced by the real clock that advance is one unit
+  // unless the program is held up in the wait (a loaded machine), and the
+  // rest of the frame then runs on more ticks than its run and the golden
+  // file had. Each frame adds one unit here, from a clock that starts at 0
+  // in every run.
+  fixedstepmode = 1;
+  fixedstepunits = 1;
+  gameclock = prevgameclock = 0;
   SimWorld world;
   if (!world.start()) {
     std::fprintf(stderr, "flowharness - the field could not be made\n");
@@ -320,6 +334,7 @@ bool run(Script script, const std::vector<int>& ticks, Result* out) {
   quarterlength = 300;
   clockseconds = 0;
   world.stop();
+  fixedstepmode = 0;
   return done;
 }
 

@@ -54,6 +54,7 @@
 #include "sim/wind.h"
 #include "match/gaud.h"
 #include "match/practiceframe.h"
+#include "net/netgame.h"
 
 std::int16_t linetimer[2] = {0, 0};
 std::int16_t cpusnaptime = 0;
@@ -673,5 +674,9 @@ void GAME_kickoffsetup() {
   FTXT_setcurrent(0);
   ROSTER_loadoffense(offense());
   ROSTER_loaddefense(defense());
+  // The peers learn that this machine's match is under way (overtime's
+  // intro clears the two flags again).
+  if (NETG_connectedplayer())
+    if (NetPlayer* me = NETG_localplayer()) NETG_setflags(me, 0x102000u, 1);
   playflags &= ~PF_NOINTERRUPT;
 }

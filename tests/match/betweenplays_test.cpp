@@ -17,6 +17,7 @@
 #include "league/matchteam.h"
 #include "match/atline.h"
 #include "match/betweenplays.h"
+#include "match/replay.h"
 #include "match/framerate.h"
 #include "match/game.h"
 #include "match/intro.h"
@@ -443,6 +444,23 @@ TEST_F(BetweenPlays, TheStartBarrierSendsTheWeatherOrEndsTheMatch) {
   EXPECT_TRUE(said("no weather message"));
   netfake::endgame();
   period = 1;
+}
+
+// The kick-off set-up of a network match tells the peers that this
+// machine's match is under way (flags 0x2000 and 0x100000, which the
+// overtime intro clears again), on the host and the client alike.
+TEST_F(BetweenPlays, TheKickOffSetUpOfANetworkMatchRaisesTheUnderWayFlags) {
+  for (std::uint32_t role : {NETP_HOST, NETP_CLIENT}) {
+    SCOPED_TRACE(role == NETP_HOST ? "host" : "client");
+    ASSERT_NE(netfake::pretendgame(role, true), nullptr);
+    keepsides = 1;
+    period = 1;
+    GAME_kickoffsetup();
+    EXPECT_EQ(NETG_playerflags(NETG_localplayer()) & 0x102000u, 0x102000u);
+    RPLY_free();
+    netfake::endgame();
+  }
+  keepsides = 0;
 }
 
 }  // namespace

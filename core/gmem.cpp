@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "core/crash.h"
 #include "core/debug.h"
@@ -161,8 +162,11 @@ Heap* heapof(int heap) {
 
 // a when c holds, else b, with a conditional move: c is a comparison of
 // sizes that no branch predictor can guess, and the compilers turn a plain
-// choice into a branch.
-inline std::uint32_t pick(bool c, std::uint32_t a, std::uint32_t b) {
+// choice into a branch. For links and sizes (32 bits) and for whole node
+// words (64 bits).
+template <typename T>
+inline T pick(bool c, T a, T b) {
+  static_assert(std::is_same_v<T, std::uint32_t> || std::is_same_v<T, std::uint64_t>);
 #if defined(__x86_64__)
   asm("test %1, %1\n\tcmovnz %2, %0" : "+r"(b) : "r"(c), "r"(a) : "cc");
   return b;
@@ -189,16 +193,6 @@ inline std::uint32_t pickabove(std::uint32_t a, std::uint32_t b, std::uint32_t x
   std::uint64_t w;
   std::memcpy(&w, n + i, sizeof w);
   return w;
-}
-
-// 64-bit pick().
-inline std::uint64_t pick64(bool c, std::uint64_t a, std::uint64_t b) {
-#if defined(__x86_64__)
-  asm("test %1, %1\n\tcmovnz %2, %0" : "+r"(b) : "r"(c), "r"(a) : "cc");
-  return b;
-#else
-  return c ? a : b;
-#endif
 }
 
 // Top-down splay of the tree at `t` for `key`; returns the new root. The
@@ -270,7 +264,7 @@ std::uint32_t splay(Heap& h, std::uint32_t t, std::uint32_t key, std::uint32_t e
       break;
     }
     t = c;
-    tw = pick64(rot, fw, yw);
+    tw = pick(rot, fw, yw);
     if (key == static_cast<std::uint32_t>(tw)) break;
   }
   n[lh].child[R] = n[t].child[L];

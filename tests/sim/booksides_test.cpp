@@ -19,30 +19,13 @@
 #include "sim/playlog.h"
 #include "sim/vocab.h"
 #include "tests/sim/ball_fixture.h"
+#include "tests/support/playlog_post.h"
 
 namespace {
 
 // Each team's own book numbers, none shared, so a side shows whose it is.
 constexpr std::uint32_t kBooksOff[2] = {72, 81};
 constexpr std::uint32_t kBooksDef[2] = {103, 112};
-
-struct BooksEv {
-  std::uint8_t kind;
-  int player;
-  int x, y;
-};
-
-void bookslog(const std::vector<BooksEv>& events) {
-  EVT_clear();
-  for (const BooksEv& e : events) {
-    curlogevent = PlayLogEvent{};
-    curlogevent.kind = e.kind;
-    curlogevent.player = static_cast<std::int16_t>(e.player);
-    curlogevent.x = static_cast<std::int16_t>(e.x);
-    curlogevent.y = static_cast<std::int16_t>(e.y);
-    EVT_post();
-  }
-}
 
 // Side 0 holds the offensive book of team `off`, side 1 the defensive book
 // of team `def`.
@@ -97,7 +80,7 @@ struct BooksCase {
   int down, scrimmage, line;
   std::uint32_t flags;
   int ezflag;
-  std::vector<BooksEv> log;
+  std::vector<playlogpost::Ev> log;
   int offenseafter;
   bool kickoffnext;
 };
@@ -131,7 +114,7 @@ TEST_F(BookSides, EachTeamReadsItsOwnBooksAfterTheRuling) {
     playflags = c.flags;
     endzoneflag = static_cast<std::int16_t>(c.ezflag);
     matchteams[0].score = matchteams[1].score = 0;
-    bookslog(c.log);
+    playlogpost::postlog(c.log);
     FLOW_ruleplay();
     ASSERT_EQ(offenseteam, c.offenseafter);
     EXPECT_TRUE(booksheld(offenseteam, defenseteam));
@@ -157,7 +140,7 @@ TEST_F(BookSides, AChangeDuringThePlayWaitsForTheRuling) {
   ASSERT_EQ(offenseteam, 1);
   EXPECT_TRUE(booksheld(0, 1)) << "the running play's scripts stay where they are";
   playflags &= ~PF_LIVE;
-  bookslog({{EVK_SNAP, 4, 0, 0}, {EVK_HANDOFF, 0x102, 0, -5}, {EVK_TACKLE, 0x005, 0, -40}});
+  playlogpost::postlog({{EVK_SNAP, 4, 0, 0}, {EVK_HANDOFF, 0x102, 0, -5}, {EVK_TACKLE, 0x005, 0, -40}});
   FLOW_ruleplay();
   EXPECT_TRUE(booksheld(offenseteam, defenseteam));
 }

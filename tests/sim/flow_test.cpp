@@ -33,6 +33,7 @@
 #include "sim/officials.h"
 #include "sim/penalty.h"
 #include "sim/playai.h"
+#include "tests/support/playlog_post.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/sim/ball_fixture.h"
 #include "tests/support/cue_heard.h"
@@ -43,27 +44,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Calls = std::vector<std::string>;
 
-struct Ev {
-  std::uint8_t kind;
-  int player;  // reference, -1 none
-  int x, y;
-  std::uint8_t sub = 0;
-  std::uint32_t extra = 0;
-};
-
-void postlog(const std::vector<Ev>& events) {
-  EVT_clear();
-  for (const Ev& e : events) {
-    curlogevent = PlayLogEvent{};
-    curlogevent.kind = e.kind;
-    curlogevent.player = static_cast<std::int16_t>(e.player);
-    curlogevent.x = static_cast<std::int16_t>(e.x);
-    curlogevent.y = static_cast<std::int16_t>(e.y);
-    curlogevent.sub = e.sub;
-    curlogevent.extra = e.extra;
-    EVT_post();
-  }
-}
+using Ev = playlogpost::Ev;
+using playlogpost::postlog;
 
 // A run by team 0 from 32 units short of the goal line (line to gain on
 // the goal line) that ends in a touchdown, ready for FLOW_ruleplay: the

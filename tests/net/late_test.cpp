@@ -32,7 +32,7 @@ int pipeclose(NetConnection* c) {
   c->state = nullptr;
   return 1;
 }
-const PacketLayer pipe = {5, pipeopen, pipesend, nullptr, pipeclose};
+const PacketLayer pipelayer = {5, pipeopen, pipesend, nullptr, pipeclose};
 
 class LatencyFilter : public VirtualClockTest {
  protected:
@@ -44,7 +44,7 @@ class LatencyFilter : public VirtualClockTest {
       CONN_clear(&c[i]);
       c[i].devicecontext = static_cast<std::uintptr_t>(i);
       c[i].receive = record;
-      ASSERT_EQ(CONN_deviceopen(&c[i], &pipe, nullptr, 258, 7), 1);
+      ASSERT_EQ(CONN_deviceopen(&c[i], &pipelayer, nullptr, 258, 7), 1);
       f[i] = LATE_create(&c[i]);
       ASSERT_NE(f[i], nullptr);
     }

@@ -12,6 +12,10 @@ scripts/deps.sh
 # Each stage says how long the run has taken so far, to see where CI time goes.
 stage() { echo "== $1 (${SECONDS}s so far)"; }
 
+stage "source checks"
+# No stand-in in core/seams/ may define a name a real module defines.
+scripts/seamcheck.sh
+
 stage "build and test (g++)"
 cmake --preset default >/dev/null
 cmake --build --preset default

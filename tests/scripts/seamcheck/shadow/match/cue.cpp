@@ -1,0 +1,1 @@
+int CUE_play(int cue) { return cue; }

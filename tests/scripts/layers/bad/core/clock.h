@@ -1,0 +1,1 @@
+int CLK_now();

@@ -1,0 +1,1 @@
+int CAM_focus = 0;

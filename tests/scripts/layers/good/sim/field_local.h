@@ -1,0 +1,1 @@
+static int FLD_local = 0;

@@ -74,7 +74,8 @@ BoxScore BOX_gather(const BoxSource& source) {
   // Net punting: the other team's returns and the touchbacks come off.
   for (int i = 0; i < 2; i++) {
     BoxTeam& b = box.teams[static_cast<std::size_t>(i)];
-    b.puntnet = b.puntyards - box.teams[static_cast<std::size_t>(1 - i)].puntreturnyards - 20 * b.touchbacks;
+    if (b.punts > 0)
+      b.puntnet = b.puntyards - box.teams[static_cast<std::size_t>(1 - i)].puntreturnyards - 20 * b.touchbacks;
   }
   // Points by period and safeties from the drive log's score marks.
   std::array<int, 2> seen{0, 0};
@@ -135,6 +136,12 @@ std::string cell(const char* fmt, int a, int b = 0, int c = 0) {
   return text;
 }
 
+// "count-yards", a negative yardage in brackets so it does not read as a
+// range.
+std::string pair(int a, int b) {
+  return b < 0 ? cell("%d-(%d)", a, b) : cell("%d-%d", a, b);
+}
+
 void row(std::string& out, const char* label, const std::string& home, const std::string& away) {
   char line[96];
   std::snprintf(line, sizeof line, "%-28s%14s%14s\n", label, home.c_str(), away.c_str());
@@ -164,25 +171,25 @@ std::string BOX_format(const BoxScore& box) {
   }
   row(out, "", shortname(h.name), shortname(a.name));
   row(out, "Plays", cell("%d", h.plays), cell("%d", a.plays));
-  row(out, "Rushes-yards", cell("%d-%d", h.rushes, h.rushyards), cell("%d-%d", a.rushes, a.rushyards));
+  row(out, "Rushes-yards", pair(h.rushes, h.rushyards), pair(a.rushes, a.rushyards));
   row(out, "Longest run", cell("%d", h.rushlong), cell("%d", a.rushlong));
-  row(out, "Passes comp-att-yards", cell("%d-%d-%d", h.completions, h.passes, h.passyards),
-      cell("%d-%d-%d", a.completions, a.passes, a.passyards));
+  row(out, "Passes comp-att-yards", pair(h.completions, h.passes) + (h.passyards < 0 ? cell("-(%d)", h.passyards) : cell("-%d", h.passyards)),
+      pair(a.completions, a.passes) + (a.passyards < 0 ? cell("-(%d)", a.passyards) : cell("-%d", a.passyards)));
   row(out, "Longest pass", cell("%d", h.passlong), cell("%d", a.passlong));
   row(out, "Interceptions thrown", cell("%d", h.interceptions), cell("%d", a.interceptions));
   row(out, "Sacked", cell("%d", h.sacks), cell("%d", a.sacks));
-  row(out, "Punts-gross yards", cell("%d-%d", h.punts, h.puntyards), cell("%d-%d", a.punts, a.puntyards));
+  row(out, "Punts-gross yards", pair(h.punts, h.puntyards), pair(a.punts, a.puntyards));
   row(out, "Punt net yards", cell("%d", h.puntnet), cell("%d", a.puntnet));
-  row(out, "Kick-off returns-yards", cell("%d-%d", h.kickreturns, h.kickreturnyards),
-      cell("%d-%d", a.kickreturns, a.kickreturnyards));
-  row(out, "Punt returns-yards", cell("%d-%d", h.puntreturns, h.puntreturnyards),
-      cell("%d-%d", a.puntreturns, a.puntreturnyards));
+  row(out, "Kick-off returns-yards", pair(h.kickreturns, h.kickreturnyards),
+      pair(a.kickreturns, a.kickreturnyards));
+  row(out, "Punt returns-yards", pair(h.puntreturns, h.puntreturnyards),
+      pair(a.puntreturns, a.puntreturnyards));
   row(out, "Field goals made-tried", cell("%d-%d", h.fieldgoalsmade, h.fieldgoalstried),
       cell("%d-%d", a.fieldgoalsmade, a.fieldgoalstried));
   row(out, "Extra points made-tried", cell("%d-%d", h.extrapointsmade, h.extrapointstried),
       cell("%d-%d", a.extrapointsmade, a.extrapointstried));
   row(out, "First downs", cell("%d", h.firstdowns), cell("%d", a.firstdowns));
-  row(out, "Penalties-yards", cell("%d-%d", h.penalties, h.penaltyyards), cell("%d-%d", a.penalties, a.penaltyyards));
+  row(out, "Penalties-yards", pair(h.penalties, h.penaltyyards), pair(a.penalties, a.penaltyyards));
   row(out, "Fumbles lost", cell("%d", h.fumbleslost), cell("%d", a.fumbleslost));
   row(out, "Touchdowns", cell("%d", h.touchdowns), cell("%d", a.touchdowns));
   row(out, "Safeties", cell("%d", h.safeties), cell("%d", a.safeties));

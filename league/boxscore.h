@@ -14,7 +14,7 @@
 //   not plays.
 // - Punts: gross yards are the punters' punt yards; net yards are gross
 //   less the other team's punt-return yards and 20 yards for each
-//   touchback.
+//   touchback (0 for a team that did not punt).
 // - Fumbles lost are the team's turnovers (counter 3) less its
 //   interceptions thrown.
 // - Points by period come from the drive log: each logged drive carries

@@ -102,7 +102,7 @@ TEST(BoxScore, GathersEachTeamsFiguresFromThePlayersAndTheTeamCounters) {
       {"fumbles lost (2 turnovers, 1 interception)", h.fumbleslost, 1},
       {"possession from counter 11", h.possession, 754},
       {"touchdowns ((13 - 6 - 1) / 6)", h.touchdowns, 1},
-      {"away net punt yards (no punts, 8 returned)", box.teams[1].puntnet, -8},
+      {"away net punt yards (no punts)", box.teams[1].puntnet, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_EQ(h.name, "Harbor City Gulls");
@@ -170,7 +170,7 @@ TEST(BoxScore, TextHoldsTheScoreLinesAndEveryFigureOfBothTeams) {
       "Longest pass                            31             0\n",
       "Passes comp-att-yards            12-20-150         0-0-0\n",
       "Punts-gross yards                    4-170           0-0\n",
-      "Punt net yards                         125            -8\n",
+      "Punt net yards                         125             0\n",
       "Field goals made-tried                 2-3           0-0\n",
       "Fumbles lost                             1             0\n",
       "Touchdowns                               1             1\n",
@@ -178,6 +178,10 @@ TEST(BoxScore, TextHoldsTheScoreLinesAndEveryFigureOfBothTeams) {
   };
   for (const char* l : lines) EXPECT_NE(text.find(l), std::string::npos) << "missing: " << l << "in\n" << text;
   EXPECT_EQ(text.find("do not account"), std::string::npos);
+  // A negative yardage is bracketed, so it does not read as a range.
+  s.teams[1].stats[5][9] = 2;
+  s.teams[1].stats[5][10] = -10;
+  EXPECT_NE(BOX_format(BOX_gather(s)).find("Rushes-yards                         18-75       2-(-10)\n"), std::string::npos);
   s.teams[1].score = 8;
   EXPECT_NE(BOX_format(BOX_gather(s)).find("(the statistics do not account for every point)"), std::string::npos);
 }

@@ -26,6 +26,15 @@
 //                                                          match did not end)
 //   ... --preset N    the user's camera preset (0-9; default 0)
 //   ... --quarter S   quarters of S seconds (default 60)
+//   ... --boxscore    prints the match's box score (league/boxscore.h)
+//                     after it
+//   matchharness --series K --seed S --quarter S --csv FILE --root DIR
+//                [--boxscore] [--jobs N]
+//                     a seeded series of K matches (see runseries): one
+//                     CSV row per team per match, the series' means and
+//                     ranges; --jobs plays N matches at once; --trace 1
+//                     also prints a line for every scrimmage play and punt
+//                     with its play log (kind@spot/team.slot)
 //
 // Every diagnostic of the run goes to stderr as it comes, so that a test
 // can fail on one (the preset runs fail on a camera diagnostic).
@@ -67,6 +76,8 @@
 // match is then abandoned, and at the front end the saved replay is
 // loaded as a replay file chosen there is: a match is started around it,
 // the replay shown and the match ended again, back to the front end.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -93,10 +104,12 @@
 #include "core/seams/match_seam.h"
 #include "core/seams/matchintro_seam.h"
 #include "core/seams/matchpresent_seam.h"
+#include "core/seams/stats_seam.h"
 #include "core/shellmain.h"
 #include "frontend/femain.h"
 #include "gamemenus/teamload.h"
 #include "gamemenus/cointoss.h"
+#include "league/boxscore.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "match/betweenplays.h"
@@ -129,6 +142,13 @@ namespace {
 
 constexpr std::uint32_t kSeed = 35;
 constexpr int kHome = 2, kAway = 20;
+// The match of this run: the generator's seed and the two teams (a series
+// gives each of its matches its own, see runseries).
+std::uint32_t matchseed = kSeed;
+int hometeam = kHome, awayteam = kAway;
+// Team numbers given as league places (a series' draw): turned into team
+// numbers through the league list once the rosters are loaded.
+bool leagueplaces = false;
 // Frames of the whole match at most (--cap): a run that has not reached
 // GAME_end by then hangs somewhere; the story says where it stood.
 int framecap = 60000;
@@ -148,7 +168,29 @@ struct Run {
 };
 Run run;
 bool trace = false;
+
+// What a series reads of each play besides the statistics: the rulings'
+// points, safeties and snaps that nobody took, and the punts' flight for
+// the series' notes. The box score's source is copied every frame while
+// the match runs (GAME_end tears the match teams down).
+struct PlayWatch {
+  bool live = false;       // the ball was live after the last frame
+  bool snapped = false;    // a snap since the last ruling
+  std::vector<PlayLogEvent> log;  // the play's log as it grew (the ruling empties it)
+  int snapdown = 0;        // down at the snap
+  int snapoffense = 0;
+  int snapline = 0;        // the line of scrimmage at the snap (whole units)
+  int rulingpoints = 0;    // both teams' points by the rulings
+  int rulingsafeties = 0;
+  std::array<int, 2> untaken{};  // scrimmage snaps nobody took, by team on offense
+  std::vector<std::string> notes;  // one line a punt, run and pass for the series' notes
+  BoxSource source;
+  bool sourced = false;
+};
+PlayWatch watch;
 std::string casename, checkfile, writefile;
+bool boxscore = false;     // --boxscore: the box score after the match
+std::string resultfile;    // a series' match: its figures go to this file
 int preset = 0;
 int quarter = 60;
 std::uint64_t camtrack = 14695981039346656037ull;
@@ -403,10 +445,79 @@ void replayfromthefrontend() {
   note("replay from the front end: %ld passes playing, match torn down %ld", shown, matchbuilt ? 0 : 1, 0, 0, 0, 0);
 }
 
+// After each frame: the play's log kept as it grows, and at a ruling
+// (`ruled` rising) what the series reads of the play.
+void watchplay(bool ruled) {
+  const bool live = (playflags & PF_LIVE) != 0;
+  if (live && !watch.live) {
+    watch.snapdown = down;
+    watch.snapoffense = offenseteam & 1;
+    watch.snapline = whole(scrimmagey);
+    watch.snapped = true;
+    watch.log.clear();
+  }
+  watch.live = live;
+  if (watch.snapped && EVT_count() > watch.log.size()) {
+    watch.log.clear();
+    for (int i = 0; i < EVT_count(); i++) watch.log.push_back(*EVT_get(i));
+  }
+  if (ruled && !run.ruled) {
+    watch.rulingpoints += std::abs(static_cast<int>(ruling.points));
+    if (ruling.points < 0) watch.rulingsafeties++;
+    bool snapped = false, taken = false;
+    int kicked = 0, ended = 0, returned = 0;
+    bool punt = false, pass = false, handed = false;
+    for (const PlayLogEvent& event : watch.log) {
+      const PlayLogEvent* e = &event;
+      if (e->kind == EVK_SNAP) snapped = true;
+      if (e->kind == EVK_SNAPTAKEN) taken = true;
+      if (e->kind == EVK_PASS) pass = true;
+      if (e->kind == EVK_HANDOFF || e->kind == EVK_PITCH) handed = true;
+      if (e->kind == EVK_PUNTKICKED) punt = true, kicked = e->y;
+      if (punt && (e->kind == EVK_PUNTFIELDED || e->kind == EVK_PUNTDEAD || e->kind == EVK_FAIRCATCH ||
+                   e->kind == EVK_KICKOFFFIELDED || e->kind == EVK_RECOVERED) && ended == 0 && e->y != 0)
+        ended = e->y;
+      if (punt && (e->kind == EVK_TACKLE || e->kind == EVK_OUTOFBOUNDS || e->kind == EVK_TOUCHDOWN)) returned = e->y;
+    }
+    const bool scrimmage = watch.snapped && watch.snapdown >= 1 && watch.snapdown <= 4;
+    if (!watch.snapped) punt = false;
+    watch.snapped = false;
+    const std::vector<PlayLogEvent> playlog = std::move(watch.log);
+    watch.log.clear();
+    if (scrimmage && snapped && !taken) watch.untaken[static_cast<std::size_t>(watch.snapoffense)]++;
+    char line[200];
+    if (punt)
+      std::snprintf(line, sizeof line, "punt by team %d: line %d, kicked at %d, came down at %d, dead at %d; "
+                    "team %d on offense after the ruling, down %d at %d",
+                    watch.snapoffense, watch.snapline, kicked, ended, returned, offenseteam, down, whole(scrimmagey));
+    else if (scrimmage)
+      std::snprintf(line, sizeof line, "%s by team %d on down %d: line %d, next spot %d (team %d on offense)%s",
+                    pass ? "pass play" : handed ? "run" : "snap kept", watch.snapoffense, watch.snapdown,
+                    watch.snapline, whole(scrimmagey), offenseteam, taken ? "" : ", snap not taken");
+    else
+      line[0] = 0;
+    if (line[0]) {
+      // The play's log: kind@spot (whole units along the field) and who.
+      std::string events = line;
+      events += "; log";
+      for (const PlayLogEvent& e : playlog) {
+        events += " " + std::to_string(e.kind) + "@" + std::to_string(e.y);
+        if (e.player >= 0) events += "/" + std::to_string(e.player >> 8) + "." + std::to_string(e.player & 255);
+      }
+      watch.notes.push_back(events);
+    }
+  }
+  if (matchrunning) {
+    watch.source = BOX_fromthematch(period, possessiontime);
+    watch.sourced = true;
+  }
+}
+
 // Called after each frame of the match: a play whose ruling came in this
 // frame is hashed and told.
 void observe() {
   const bool ruled = (playflags & PF_RULED) != 0;
+  watchplay(ruled);
   if (ruled && !run.ruled) {
     run.plays++;
     run.hashes[run.frame] = hashmatch();
@@ -441,6 +552,9 @@ void observe() {
   replayoverthematch();
 }
 
+// The box score of the match just played.
+BoxScore matchbox() { return BOX_gather(watch.source); }
+
 std::string format(const std::string& name);
 std::string othercases(const std::string& path, const std::string& name);
 
@@ -453,6 +567,7 @@ int conclude() {
     return 1;
   }
   const std::string result = format(name);
+  if (boxscore) std::printf("%s", BOX_format(matchbox()).c_str());
   // A match that did not reach GAME_end is told by the story's last lines
   // (and so differs from a golden file of a whole match).
   if (!run.ended) std::fprintf(stderr, "matchharness - the match did not reach GAME_end within %d frames\n", framecap);
@@ -496,6 +611,30 @@ int conclude() {
 
 void harnessframe();
 
+// A series' match: its figures into the result file for the series to
+// read (runseries): "ended", "rulings", one "team" line of figures each in
+// the CSV's order, the box score's text after "box". 0 when written.
+int writeresult() {
+  const BoxScore box = matchbox();
+  std::ofstream out(resultfile, std::ios::trunc);
+  out << "ended " << (run.ended ? 1 : 0) << " " << run.frame << "\n";
+  out << "rulings " << watch.rulingpoints << " " << watch.rulingsafeties << " " << (box.reconciled ? 1 : 0) << " "
+      << (watch.sourced ? 1 : 0) << "\n";
+  for (int t = 0; t < 2; t++) {
+    const BoxTeam& b = box.teams[static_cast<std::size_t>(t)];
+    out << "team " << b.points << " " << b.plays << " " << b.rushes << " " << b.rushyards << " " << b.passes << " "
+        << b.completions << " " << b.passyards << " " << b.interceptions << " " << b.sacks << " " << b.punts << " "
+        << b.puntyards << " " << b.puntnet << " " << b.fumbleslost << " " << b.firstdowns << " " << b.penalties << " "
+        << b.penaltyyards << " " << b.touchdowns << " " << b.fieldgoalstried << " " << b.fieldgoalsmade << " "
+        << b.safeties << " " << watch.untaken[static_cast<std::size_t>(t)] << " " << b.rushlong << " " << b.passlong
+        << "\n";
+  }
+  for (const std::string& n : watch.notes) out << "note " << n << "\n";
+  out << "box\n" << BOX_format(box);
+  out.close();
+  return out ? 0 : 1;
+}
+
 void finish(bool ended) {
   run.ended = ended;
   run.hashes[run.frame] = hashmatch();
@@ -503,7 +642,7 @@ void finish(bool ended) {
        matchteams[0].score, matchteams[1].score, ended ? 1 : 0);
   // The platform's timer threads are still running: the process ends here
   // with the harness's verdict.
-  const int code = conclude();
+  const int code = resultfile.empty() ? conclude() : writeresult();
   std::fflush(nullptr);
   std::_Exit(code);
 }
@@ -559,12 +698,16 @@ void harnessframe() {
 void harnessmain() {
   fixedstepmode = 1;
   fixedstepunits = 1;
-  SYS_seedrandom(kSeed);
+  SYS_seedrandom(matchseed);
   SOUND_settap(hearsound);
   ROSTER_loadnewest();
-  gameteams[0] = kAway;
-  gameteams[1] = kHome;
-  PRE_loadmatchteams(kHome, kAway);
+  if (leagueplaces && leagueteams.count > 0) {
+    hometeam = leagueteams.teams[hometeam % leagueteams.count];
+    awayteam = leagueteams.teams[awayteam % leagueteams.count];
+  }
+  gameteams[0] = static_cast<std::uint16_t>(awayteam);
+  gameteams[1] = static_cast<std::uint16_t>(hometeam);
+  PRE_loadmatchteams(hometeam, awayteam);
   for (std::uint8_t& c : matchcontrollers) c = 0xFF;
   FE_gamemode = FEMODE_EXHIBITION;
   quarterlength = static_cast<decltype(quarterlength)>(quarter);
@@ -644,13 +787,286 @@ std::string othercases(const std::string& path, const std::string& name) {
   return out;
 }
 
+
+// ---- Seeded series ---------------------------------------------------------------
+// A series plays K matches of two computer teams, each in a process of its
+// own (this program again, with --result), so that no state of one match
+// reaches the next: every match starts from the game's start-up as the
+// first did. The pairs and each match's generator seed are drawn from the
+// series' seed. The series writes one CSV row per team per match, prints
+// each match's score (and box score with --boxscore) and the series'
+// means and ranges, and fails when a match did not reach GAME_end or its
+// box score does not account for the rulings' points.
+
+constexpr const char* kCsvHeader =
+    "match,team,points,plays,rushes,rush_yards,passes,completions,pass_yards,interceptions,sacks,punts,punt_yards,"
+    "punt_net_yards,fumbles_lost,first_downs,penalties,penalty_yards,touchdowns,field_goals_tried,field_goals_made,"
+    "safeties,snaps_untaken";
+constexpr int kCsvFigures = 21;  // the CSV's columns after match and team
+// The result file's team line: the CSV's figures, then longest run and pass.
+constexpr int kTeamFigures = kCsvFigures + 2;
+enum Fig { F_POINTS, F_PLAYS, F_RUSHES, F_RUSHYARDS, F_PASSES, F_COMPLETIONS, F_PASSYARDS, F_INTS, F_SACKS, F_PUNTS,
+           F_PUNTYARDS, F_PUNTNET, F_FUMBLES, F_FIRSTDOWNS, F_PENALTIES, F_PENALTYYARDS, F_TDS, F_FGTRIED, F_FGMADE,
+           F_SAFETIES, F_UNTAKEN, F_RUSHLONG, F_PASSLONG };
+
+struct SeriesMatch {
+  int home = 0, away = 0;  // league places
+  std::uint32_t seed = 0;
+  int exitcode = -1;
+  bool read = false, ended = false, reconciled = false, sourced = false;
+  long frames = 0;
+  int rulingpoints = 0, rulingsafeties = 0;
+  std::array<std::array<long, kTeamFigures>, 2> figures{};
+  std::vector<std::string> notes;
+  std::string box;
+  std::vector<std::string> faults;
+};
+
+std::uint64_t splitmix(std::uint64_t& x) {
+  std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+bool readresult(const std::string& path, SeriesMatch& m) {
+  std::ifstream in(path);
+  std::string line;
+  int teams = 0;
+  bool inbox = false;
+  while (std::getline(in, line)) {
+    if (inbox) {
+      m.box += line + "\n";
+      continue;
+    }
+    std::istringstream f(line);
+    std::string key;
+    f >> key;
+    if (key == "ended") {
+      int e = 0;
+      f >> e >> m.frames;
+      m.ended = e == 1;
+    } else if (key == "rulings") {
+      int r = 0, sourced = 0;
+      f >> m.rulingpoints >> m.rulingsafeties >> r >> sourced;
+      m.reconciled = r == 1;
+      m.sourced = sourced == 1;
+    } else if (key == "team" && teams < 2) {
+      for (long& v : m.figures[static_cast<std::size_t>(teams)]) f >> v;
+      if (!f) return false;
+      teams++;
+    } else if (key == "note") {
+      m.notes.push_back(line.substr(5));
+    } else if (key == "box") {
+      inbox = true;
+    }
+  }
+  return teams == 2 && inbox;
+}
+
+// Yards of a note's play ("line L, next spot N (team T on offense)") when
+// the same team kept the ball; false otherwise.
+bool notegain(const std::string& n, int* yards) {
+  int team = 0, down = 0, line = 0, next = 0, after = 0;
+  const std::size_t by = n.find(" by team ");
+  if (by == std::string::npos ||
+      std::sscanf(n.c_str() + by, " by team %d on down %d: line %d, next spot %d (team %d", &team, &down, &line, &next,
+                  &after) != 5 || team != after)
+    return false;
+  *yards = (next - line) / 16;
+  return true;
+}
+
+int runseries(const char* self, int count, std::uint32_t seriesseed, const std::string& root,
+              const std::string& ticksfile, const std::string& csvfile, int jobs) {
+  std::uint64_t draw = seriesseed;
+  std::vector<SeriesMatch> matches(static_cast<std::size_t>(count));
+  for (SeriesMatch& m : matches) {
+    m.home = static_cast<int>(splitmix(draw) % 30);
+    m.away = static_cast<int>((static_cast<std::uint64_t>(m.home) + 1 + splitmix(draw) % 29) % 30);
+    m.seed = static_cast<std::uint32_t>(splitmix(draw));
+  }
+  const int cap = framecap > 0 ? framecap : 30000 + 500 * quarter;
+  auto resultpath = [&](int i) {
+    return root + "/matchharness-series-" + std::to_string(getpid()) + "-" + std::to_string(i) + ".txt";
+  };
+  std::map<pid_t, int> running;
+  int next = 0;
+  while (next < count || !running.empty()) {
+    while (next < count && static_cast<int>(running.size()) < jobs) {
+      const SeriesMatch& m = matches[static_cast<std::size_t>(next)];
+      std::remove(resultpath(next).c_str());
+      std::vector<std::string> args = {self, "--case", "constant", "--root", root, "--quarter", std::to_string(quarter),
+                                       "--seed", std::to_string(m.seed), "--home", std::to_string(m.home),
+                                       "--away", std::to_string(m.away), "--result", resultpath(next),
+                                       "--cap", std::to_string(cap)};
+      if (!ticksfile.empty()) args.insert(args.end(), {"--ticks", ticksfile});
+      std::vector<char*> cargs;
+      for (std::string& a : args) cargs.push_back(a.data());
+      cargs.push_back(nullptr);
+      pid_t child = 0;
+      if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, cargs.data(), environ) != 0) {
+        std::fprintf(stderr, "matchharness - match %d of the series could not be started\n", next + 1);
+        return 1;
+      }
+      running[child] = next++;
+    }
+    int status = 0;
+    const pid_t done = waitpid(-1, &status, 0);
+    if (done <= 0) break;
+    const auto it = running.find(done);
+    if (it == running.end()) continue;
+    SeriesMatch& m = matches[static_cast<std::size_t>(it->second)];
+    m.exitcode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    m.read = readresult(resultpath(it->second), m);
+    std::remove(resultpath(it->second).c_str());
+    running.erase(it);
+  }
+
+  // Each match's checks, the CSV and the story.
+  std::ofstream csv(csvfile, std::ios::trunc);
+  csv << kCsvHeader << "\n";
+  int failed = 0;
+  for (int i = 0; i < count; i++) {
+    SeriesMatch& m = matches[static_cast<std::size_t>(i)];
+    if (!m.read) m.faults.push_back("no result (exit " + std::to_string(m.exitcode) + ")");
+    else {
+      if (!m.ended) m.faults.push_back("did not reach GAME_end within " + std::to_string(cap) + " frames");
+      if (!m.sourced) m.faults.push_back("the match's statistics were never read");
+      const long points = m.figures[0][F_POINTS] + m.figures[1][F_POINTS];
+      if (points != m.rulingpoints)
+        m.faults.push_back("box score points " + std::to_string(points) + ", the rulings gave " +
+                           std::to_string(m.rulingpoints));
+      if (m.figures[0][F_SAFETIES] + m.figures[1][F_SAFETIES] != m.rulingsafeties)
+        m.faults.push_back("the drive log's safeties differ from the rulings'");
+      if (!m.reconciled) m.faults.push_back("the statistics and drive log do not account for every point");
+      for (int t = 0; t < 2; t++) {
+        csv << i + 1 << "," << t;
+        for (int c = 0; c < kCsvFigures; c++) csv << "," << m.figures[static_cast<std::size_t>(t)][static_cast<std::size_t>(c)];
+        csv << "\n";
+      }
+    }
+    std::printf("match %d: places %d (home) and %d, seed %u: %ld-%ld, %ld frames%s\n", i + 1, m.home, m.away, m.seed,
+                m.figures[0][F_POINTS], m.figures[1][F_POINTS], m.frames, m.faults.empty() ? "" : " FAILED");
+    for (const std::string& f : m.faults) std::printf("  fault: %s\n", f.c_str());
+    if (boxscore) std::printf("%s\n", m.box.c_str());
+    if (trace)
+      for (const std::string& n : m.notes) std::printf("  %s\n", n.c_str());
+    if (!m.faults.empty()) failed++;
+  }
+  csv.close();
+  // The CSV read back: the header and two rows a match.
+  {
+    std::ifstream in(csvfile);
+    std::string line;
+    int lines = 0;
+    bool header = false;
+    while (std::getline(in, line)) {
+      if (lines == 0) header = line == kCsvHeader;
+      else if (std::count(line.begin(), line.end(), ',') != kCsvFigures + 1) header = false;
+      lines++;
+    }
+    int rows = 0;
+    for (const SeriesMatch& m : matches) rows += m.read ? 2 : 0;
+    if (!header || lines != rows + 1 || rows != 2 * count) {
+      std::printf("fault: %s does not hold the header and two rows a match\n", csvfile.c_str());
+      failed++;
+    }
+  }
+
+  // Means and ranges a team and match.
+  std::printf("series of %d matches, seed %u, quarters of %d s: per team and match, mean [min, max]\n", count,
+              seriesseed, quarter);
+  const char* names[kCsvFigures] = {"points", "plays", "rushes", "rush_yards", "passes", "completions", "pass_yards",
+                                    "interceptions", "sacks", "punts", "punt_yards", "punt_net_yards", "fumbles_lost",
+                                    "first_downs", "penalties", "penalty_yards", "touchdowns", "field_goals_tried",
+                                    "field_goals_made", "safeties", "snaps_untaken"};
+  std::array<double, kTeamFigures> total{};
+  int rows = 0;
+  for (int c = 0; c < kCsvFigures; c++) {
+    long lo = 0, hi = 0;
+    double sum = 0;
+    int n = 0;
+    for (const SeriesMatch& m : matches)
+      if (m.read)
+        for (const auto& t : m.figures) {
+          const long v = t[static_cast<std::size_t>(c)];
+          lo = n == 0 ? v : std::min(lo, v);
+          hi = n == 0 ? v : std::max(hi, v);
+          sum += static_cast<double>(v);
+          n++;
+        }
+    total[static_cast<std::size_t>(c)] = sum;
+    rows = n;
+    std::printf("  %-18s %8.2f [%ld, %ld]\n", names[c], n ? sum / n : 0.0, lo, hi);
+  }
+  // The figures a football player looks at, over the whole series.
+  int runs = 0, runs5 = 0, runslost = 0, punts = 0, puntsback = 0, puntskept = 0, longpasses = 0, withtd = 0, ended = 0;
+  for (const SeriesMatch& m : matches) {
+    if (!m.read) continue;
+    ended += m.ended ? 1 : 0;
+    withtd += m.figures[0][F_TDS] + m.figures[1][F_TDS] > 0 ? 1 : 0;
+    longpasses += m.figures[0][F_PASSLONG] >= 25 || m.figures[1][F_PASSLONG] >= 25 ? 1 : 0;
+    for (const std::string& n : m.notes) {
+      int yards = 0;
+      if (n.rfind("run ", 0) == 0 && notegain(n, &yards)) {
+        runs++;
+        runs5 += yards >= 5 ? 1 : 0;
+        runslost += yards < 0 ? 1 : 0;
+      }
+      int team = 0, line = 0, kicked = 0, down = 0, dead = 0, after = 0;
+      if (std::sscanf(n.c_str(), "punt by team %d: line %d, kicked at %d, came down at %d, dead at %d; team %d", &team,
+                      &line, &kicked, &down, &dead, &after) == 6) {
+        punts++;
+        // Where the ball came down, or else where it ended, against the
+        // line (the kicking team attacks +y while the ball is in the air).
+        puntsback += (down != 0 ? down : dead) < line ? 1 : 0;
+        puntskept += after == team ? 1 : 0;
+      }
+    }
+  }
+  const int played = std::max(1, static_cast<int>(std::count_if(matches.begin(), matches.end(), [](const SeriesMatch& m) { return m.read; })));
+  auto per = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  const double scrimmage = total[F_RUSHES] + total[F_PASSES] + total[F_SACKS];
+  std::printf("football figures (item 5):\n");
+  std::printf("  yards a rush %.2f; runs logged %d: %.0f%% gain 5 or more, %.0f%% lose ground\n",
+              per(total[F_RUSHYARDS], total[F_RUSHES]), runs, 100 * per(runs5, runs), 100 * per(runslost, runs));
+  std::printf("  passes %.0f%% of scrimmage plays; %.0f%% completed; %.2f yards an attempt; a pass of 25+ in %d of %d matches\n",
+              100 * per(total[F_PASSES], scrimmage), 100 * per(total[F_COMPLETIONS], total[F_PASSES]),
+              per(total[F_PASSYARDS], total[F_PASSES]), longpasses, played);
+  std::printf("  punts %.0f, %.1f gross yards a punt; %d of %d logged ended behind the line; the kicking team kept the ball after %d\n",
+              total[F_PUNTS], per(total[F_PUNTYARDS], total[F_PUNTS]), puntsback, punts, puntskept);
+  std::printf("  matches with a touchdown %d of %d; points a match %.1f; field goals %.0f made of %.0f tried\n", withtd,
+              played, 2 * per(total[F_POINTS], rows), total[F_FGMADE], total[F_FGTRIED]);
+  std::printf("  turnovers a match %.2f; penalties a match %.2f; snaps untaken %.0f; matches that reached GAME_end %d of %d\n",
+              2 * per(total[F_INTS] + total[F_FUMBLES], rows), 2 * per(total[F_PENALTIES], rows), total[F_UNTAKEN],
+              ended, count);
+  std::printf("matchharness - series %s: %d of %d matches failed\n", failed ? "FAILED" : "passed", failed, count);
+  return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string ticksfile, root;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  std::string ticksfile, root, csvfile;
+  int series = 0, jobs = 1;
+  std::uint32_t seriesseed = 1;
+  bool seeded = false;
+  for (int i = 1; i < argc; i++) {
     const std::string o = argv[i];
+    if (o == "--boxscore") {
+      boxscore = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (o == "--case") casename = argv[i + 1];
+    else if (o == "--series") series = std::atoi(argv[i + 1]);
+    else if (o == "--seed") seriesseed = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10)), seeded = true;
+    else if (o == "--csv") csvfile = argv[i + 1];
+    else if (o == "--jobs") jobs = std::atoi(argv[i + 1]);
+    else if (o == "--home") hometeam = std::atoi(argv[i + 1]), leagueplaces = true;
+    else if (o == "--away") awayteam = std::atoi(argv[i + 1]), leagueplaces = true;
+    else if (o == "--result") resultfile = argv[i + 1];
     else if (o == "--ticks") ticksfile = argv[i + 1];
     else if (o == "--check") checkfile = argv[i + 1];
     else if (o == "--write") writefile = argv[i + 1];
@@ -660,11 +1076,28 @@ int main(int argc, char** argv) {
     else if (o == "--preset") preset = std::atoi(argv[i + 1]);
     else if (o == "--quarter") quarter = std::atoi(argv[i + 1]);
     else if (o == "--saving") saving = true, savefile = argv[i + 1];
+    i++;
   }
+  const char* usage =
+      "usage: matchharness --case constant|recorded|continue|replay --ticks LIST --root DIR [--check FILE | --write FILE] "
+      "[--preset 0-9] [--quarter S] [--boxscore]\n"
+      "       matchharness --series K --seed S --quarter S --csv FILE --root DIR [--boxscore] [--jobs N] [--ticks LIST]\n";
+  if (series != 0) {
+    if (series < 1 || series > 1000 || !seeded || csvfile.empty() || root.empty() || jobs < 1 || jobs > 16 ||
+        quarter < 1 || quarter > 900) {
+      std::fputs(usage, stderr);
+      return 2;
+    }
+    if (framecap == 60000) framecap = 0;  // each match's cap follows its quarters
+    return runseries(argv[0], series, seriesseed, root, ticksfile, csvfile, jobs);
+  }
+  if (!resultfile.empty()) matchseed = seriesseed;
   std::vector<int> recorded;
-  if ((casename != "constant" && casename != "recorded" && casename != "continue" && casename != "replay") || ticksfile.empty() || root.empty() ||
-      preset < 0 || preset > 9 || quarter < 1 || quarter > 900 || !HARNESS_readticks("matchharness", ticksfile, &recorded)) {
-    std::fprintf(stderr, "usage: matchharness --case constant|recorded|continue|replay --ticks LIST --root DIR [--check FILE | --write FILE] [--preset 0-9] [--quarter S]\n");
+  const bool needticks = casename == "recorded";
+  if ((casename != "constant" && casename != "recorded" && casename != "continue" && casename != "replay") ||
+      (needticks && ticksfile.empty()) || root.empty() || preset < 0 || preset > 9 || quarter < 1 || quarter > 900 ||
+      (!ticksfile.empty() && !HARNESS_readticks("matchharness", ticksfile, &recorded))) {
+    std::fputs(usage, stderr);
     return 2;
   }
   run.ticks = casename == "recorded" ? recorded : std::vector<int>{2};

@@ -442,7 +442,10 @@ void GAME_end() {
   matchrunning = 0;
   SEAS_freeweekgames();
   GAME_successor();
-  if (NETG_connectedplayer()) NETG_setflags(NETG_localplayer(), 0xFFECDFFFu, 2);
+  if (NETG_connectedplayer()) {
+    LOBBY_enabledispatch();
+    NETG_setflags(NETG_localplayer(), 0xFFECDFFFu, 2);
+  }
   if (practice()) {
     if (INJ_enabled())
       INJ_enable();
@@ -488,8 +491,14 @@ void GAME_teardown() {
     ATT_shutdown();
     COLL_shutdown();
     BALL_reset();
+    // The teams' picture objects are free objects of the pool that goes
+    // next.
+    ROSTER_freeteamnodes();
     OBJ_shutdown();
     ANIM_shutdown();
+    // The sprite banks and their decode buffer; the next match opens them
+    // again on demand.
+    SPR_shutdown();
   }
   // The scene's objects went with the layers; its grey-level texture and
   // portrait pack go now.

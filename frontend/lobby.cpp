@@ -50,6 +50,7 @@
 #include "match/pcallnet.h"
 #include "match/audibles.h"
 #include "match/replaynet.h"
+#include "match/weather.h"
 
 std::uint8_t netcustombook = 1;
 std::uint8_t netcustomplays = 1;
@@ -214,9 +215,9 @@ int rowkind(std::uint8_t type) {
     case 44: case 45: case 46: case 47: case 48: case 49: case 50: case 51: case 56: case 57: case 58:
     case 59: case 60: case 61: case 62: case 65: case 68: case 69: case 70: case 71: case 72: case 75:
     case 52: case 53: case 54: case 55: case 64: case 67: case 73: case 36: case 37: case 39: case 74:
-    case 42: case 43: case NETM_SNAPFULL: case NETM_SNAPDELTA:
+    case 42: case 43: case NETM_SNAPFULL: case NETM_SNAPDELTA: case NETM_WEATHER:
       return ROW_HANDLED;
-    case 24: case 25: case 28: case 38:
+    case 24: case 25: case 38:
     case 63: case 66:
       return ROW_UNBUILT;
     default:
@@ -231,6 +232,7 @@ bool lengthok(const std::uint8_t* m, std::uint32_t n) {
     case NETM_SNAPFULL: case NETM_SNAPDELTA: return n == RPLY_snapshotbytes(m[0]);
     case 26: return n == LOBBY_SETUPBYTES;
     case 27: return n == TEAMMSG_BYTES;
+    case NETM_WEATHER: return n == WEATHER_MESSAGEBYTES;
     case 29: return n == 3;
     case 30: return n >= 3 && n == 3u + m[2];
     case 31: case 35: case 75: return n == 1;
@@ -301,6 +303,15 @@ void route(NetConnection* conn, const std::uint8_t* m, std::uint32_t n) {
         if (m[1] & (1 << bit)) LOBBY_doviewaction(bit);
       break;
     case LOBBYMSG_SETUP: LOBBY_receivegamesetup(conn, m, n); break;
+    case NETM_WEATHER:
+      // The host's weather at the start barrier; the client's start waits
+      // for it as its reply.
+      if (!fromhost(conn)) {
+        dropped(type, "not from the host");
+        break;
+      }
+      GAME_weatherreceive(s);
+      break;
     case 27:
       if (!NETG_ishost(1)) FE_gamemode = 12;
       LOBBY_receiveteam(m, n);
@@ -403,6 +414,7 @@ void LOBBY_pollmessages() {
 }
 
 void LOBBY_dropgamemessages() { lobby.drop = true; }
+void LOBBY_enabledispatch() { lobby.drop = false; }
 
 void LOBBY_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint32_t length, int drop) {
   if (!message || length < 1) return;

@@ -11,6 +11,7 @@
 // a diagnostic.
 //
 // Messages of this module (little-endian):
+//   28  10    the host's weather (match/weather.h), taken only from the host
 //   23  2     {23, view-action bits}: bit 0 the match teams switch sides,
 //             bit 1 the field is mirrored, bit 2 replay recording starts or
 //             stops; host to clients
@@ -116,6 +117,8 @@ void LOBBY_netend();
 void LOBBY_pollmessages();
 // The next drain drops every message of type 18 and up.
 void LOBBY_dropgamemessages();
+// The drains act on game messages again (the end of a network match).
+void LOBBY_enabledispatch();
 // Types 1-17 go to the message layer (16 first through LOBBY_onleave); 18
 // and up to their row unless `drop` is set.
 void LOBBY_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint32_t length, int drop);

@@ -21,6 +21,7 @@
 #include "audio/aud.h"
 
 #include <cstdlib>
+#include <cstring>
 
 const char* const EVENT_BANNERS[12] = {"INTERCEPTION",       "FUMBLE",          "DEFENSE RECOVERS", "END OF 1ST QUARTER",
                                        "HALFTIME",           "END OF 3RD QUARTER", "END OF 4TH QUARTER", "END OF OT PERIOD",
@@ -100,10 +101,23 @@ std::string FTXT_clockbannertext(int p) {
   return "FINAL";
 }
 
+std::string FTXT_teamscore(int team) {
+  if (team < 0 || team > 1) return {};
+  const TeamInfo& info = matchteams[team].info;
+  std::string name(info.abbreviation.data(), strnlen(info.abbreviation.data(), info.abbreviation.size()));
+  if (name.empty()) name.assign(info.shortname.data(), strnlen(info.shortname.data(), info.shortname.size()));
+  if (name.size() > 8) name.resize(8);
+  return name + " " + std::to_string(matchteams[team].score);
+}
+
+std::vector<std::string> FTXT_clockbannerlines(int p) {
+  return {FTXT_clockbannertext(p), FTXT_teamscore(0), FTXT_teamscore(1)};
+}
+
 void FTXT_clockbanner() {
   if (ftxtslots.clockbanner >= 0) return;
   if (NETG_ishost(1)) FTXT_sendbanner(4, 0, 0);
-  const int slot = FTXT_textbox(272, -1, {FTXT_clockbannertext(period)}, 0);
+  const int slot = FTXT_textbox(272, -1, FTXT_clockbannerlines(period), 0);
   ftxtslots.clockbanner = static_cast<std::int16_t>(slot);
 }
 
@@ -131,8 +145,16 @@ void FTXT_eventbanner(int index, int ticks) {
     FieldPlayer* interceptor = playevent.kind == 4 ? playevent.first : nullptr;
     CUE_dispatch(2, 7, 0, interceptor ? PLYR_ref(interceptor) : -1);
   }
-  const int layout = index == 4 ? 72 : 192;
-  const int slot = FTXT_textbox(layout, -1, {EVENT_BANNERS[index]}, 0);
+  // The ends of the periods (3-8) carry the score: halftime in its own
+  // banner, the others in the end-of-period board.
+  const bool periodend = index >= 3 && index <= 8;
+  const int layout = index == 4 ? 72 : (periodend ? 264 : 192);
+  std::vector<std::string> lines{EVENT_BANNERS[index]};
+  if (periodend) {
+    lines.push_back(FTXT_teamscore(0));
+    lines.push_back(FTXT_teamscore(1));
+  }
+  const int slot = FTXT_textbox(layout, -1, lines, 0);
   ftxtslots.eventbanner = static_cast<std::int16_t>(slot);
 }
 
@@ -347,7 +369,11 @@ void FTXT_setcells(const CellValues& v) {
   }
 }
 
-void FTXT_updatecells() { FTXT_setcells(FTXT_currentcells()); }
+void FTXT_updatecells() {
+  FTXT_setcells(FTXT_currentcells());
+  // The quarter box shows the score as it stands.
+  if (ftxtslots.clockbanner >= 0) FTXT_setlines(ftxtslots.clockbanner, FTXT_clockbannerlines(period));
+}
 
 const std::string& FTXT_cell(int i) {
   static const std::string none;

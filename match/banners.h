@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int FTXT_CELLS = 8;
 inline constexpr int FTXT_BANNERTICKS = 180;
@@ -52,6 +53,12 @@ BannerChoice FTXT_cardchoice(const StatCard& card);
 void FTXT_resetbanners();
 
 std::string FTXT_clockbannertext(int period);
+// A team's score as the boards show it: the team's abbreviation (its short
+// name when it has none), a space and its points.
+std::string FTXT_teamscore(int team);
+// The quarter box: the period with both teams' scores on either side
+// (home left); the scores follow the match while it is shown.
+std::vector<std::string> FTXT_clockbannerlines(int period);
 void FTXT_clockbanner();
 bool FTXT_clockbannershown();
 // Closes it unless the clock is in the last 120 seconds of period 2 or 4.

@@ -539,7 +539,7 @@ void GAME_flow() {
           }
         } else if (GAME_busycount() == 0 && GAME_refereebusy() == 0) {
           readycall = -1;
-          AUD_playeffect(27, 330, 16);
+          AUD_playeffect(27, 330 + 10 * AUD_geteffectslevel(), 16);
           FieldPlayer* first = PLYR_get(offense(), 0);
           if (first && first->animid != 31) PLYR_playanim(first, 31, nullptr);
           SIDE_endcutaway();

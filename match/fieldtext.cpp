@@ -156,6 +156,12 @@ void FTXT_cleartext(int slot) {
   if (validslot(slot)) slots[static_cast<std::size_t>(slot)] = TextSlot{};
 }
 
+void FTXT_setlines(int slot, const std::vector<std::string>& lines) {
+  if (!validslot(slot)) return;
+  TextSlot& s = slots[static_cast<std::size_t>(slot)];
+  if (s.kind >= 0 && s.lines != lines) s.lines = lines;
+}
+
 const TextSlot* FTXT_gettextobj(int slot) {
   if (!validslot(slot) || slots[static_cast<std::size_t>(slot)].kind < 0) return nullptr;
   return &slots[static_cast<std::size_t>(slot)];

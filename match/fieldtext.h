@@ -131,6 +131,9 @@ int FTXT_addtext(int kind, std::string_view text, int style);
 // Places a text in the given slot (0-8), replacing what was there.
 void FTXT_settext(int slot, int kind, std::string_view text, int style);
 void FTXT_cleartext(int slot);
+// Replaces the lines a taken slot shows (the display follows on its next
+// sync); nothing for a free slot.
+void FTXT_setlines(int slot, const std::vector<std::string>& lines);
 // The slot's record; null when the slot is out of range or free.
 const TextSlot* FTXT_gettextobj(int slot);
 void FTXT_setslotflags(int slot, std::uint16_t bits);

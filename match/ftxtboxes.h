@@ -132,10 +132,11 @@ constexpr BoxDesign plain(int layout) {
 constexpr BoxDesign design(int layout) {
   BoxDesign d = plain(layout);
   switch (layout) {
-    case 72:  // the halftime banner, both teams' emblems
-      d = box(layout, 170, 56, 300, 40, NAVY, GOLD, GOLD);
+    case 72:  // the halftime banner, both teams' emblems over their scores
+      d = box(layout, 170, 56, 300, 56, NAVY, GOLD, GOLD);
       d.emblems = EMBLEMS_BOTH;
-      cells(d, {C(320, 66, ALIGN_CENTRE, FONT_LARGE)});
+      cells(d, {C(320, 64, ALIGN_CENTRE, FONT_LARGE), C(178, 92, ALIGN_LEFT, FONT_YELLOW),
+                C(462, 92, ALIGN_RIGHT, FONT_YELLOW)});
       break;
     case 88:  // a score of the week's other games
       d = box(layout, 110, 418, 420, 28, SLATE, WHITE, NAVY);
@@ -221,6 +222,12 @@ constexpr BoxDesign design(int layout) {
       }
       break;
     }
+    case 232:  // the FINAL board: the word, the two teams and their scores
+      d = box(layout, 170, 150, 300, 76, NAVY, GOLD, GOLD);
+      d.emblems = EMBLEMS_BOTH;
+      cells(d, {C(320, 158, ALIGN_CENTRE, FONT_LARGE), C(196, 184), C(444, 184, ALIGN_RIGHT, FONT_YELLOW),
+                C(196, 202), C(444, 202, ALIGN_RIGHT, FONT_YELLOW)});
+      break;
     case 240:  // the intro's title board: a blank line, the title, the three weather lines
       d = box(layout, 150, 172, 340, 100, NAVY, GOLD, GOLD);
       cells(d, {C(150, 172, ALIGN_LEFT, FONT_UNDRAWN), C(320, 184, ALIGN_CENTRE, FONT_LARGE),
@@ -248,9 +255,14 @@ constexpr BoxDesign design(int layout) {
                  L("TIME OF DRIVE", 140, 358)});
       break;
     }
-    case 272:  // the period and clock banner
-      d = box(layout, 536, 8, 96, 22, NAVY, GOLD, NAVY);
-      cells(d, {C(584, 15, ALIGN_CENTRE)});
+    case 264:  // the end of a period: its banner over both teams' scores
+      d = box(layout, 170, 200, 300, 50, NAVY, GOLD, SLATE);
+      cells(d, {C(320, 208, ALIGN_CENTRE, FONT_LARGE), C(182, 232, ALIGN_LEFT, FONT_YELLOW),
+                C(458, 232, ALIGN_RIGHT, FONT_YELLOW)});
+      break;
+    case 272:  // the quarter box: the period between the home and away scores
+      d = box(layout, 392, 8, 240, 22, NAVY, GOLD, NAVY);
+      cells(d, {C(512, 15, ALIGN_CENTRE), C(400, 15, ALIGN_LEFT, FONT_YELLOW), C(624, 15, ALIGN_RIGHT, FONT_YELLOW)});
       break;
     default:
       break;

@@ -101,6 +101,7 @@ namespace {
 constexpr std::uint32_t FLAG_SYNCED = 0x400;
 bool postgamemenu = false;  // the post-game menu has run
 std::uint32_t postgamemark = 0;
+int finalboardslot = -1;  // the field-text slot of the FINAL board (-1 none)
 
 int offense() { return offenseteam & 1; }
 int defense() { return defenseteam & 1; }
@@ -124,6 +125,7 @@ void GAME_resetmatch() {
   savedcameraoption = 0;
   postgamemenu = false;
   postgamemark = 0;
+  finalboardslot = -1;
   GAME_resetbetweenplays();
   GAME_atlinereset();
 }
@@ -442,7 +444,10 @@ void GAME_end() {
   matchrunning = 0;
   SEAS_freeweekgames();
   GAME_successor();
-  if (NETG_connectedplayer()) NETG_setflags(NETG_localplayer(), 0xFFECDFFFu, 2);
+  if (NETG_connectedplayer()) {
+    LOBBY_enabledispatch();
+    NETG_setflags(NETG_localplayer(), 0xFFECDFFFu, 2);
+  }
   if (practice()) {
     if (INJ_enabled())
       INJ_enable();
@@ -488,8 +493,14 @@ void GAME_teardown() {
     ATT_shutdown();
     COLL_shutdown();
     BALL_reset();
+    // The teams' picture objects are free objects of the pool that goes
+    // next.
+    ROSTER_freeteamnodes();
     OBJ_shutdown();
     ANIM_shutdown();
+    // The sprite banks and their decode buffer; the next match opens them
+    // again on demand.
+    SPR_shutdown();
   }
   // The scene's objects went with the layers; its grey-level texture and
   // portrait pack go now.
@@ -558,13 +569,43 @@ void GAME_startpostgame() {
   appmode.current = GAME_postgameframe;
 }
 
+std::vector<std::string> GAME_finalboardlines() {
+  std::vector<std::string> lines{"FINAL"};
+  for (int team = 0; team < 2; team++) {
+    const auto& name = matchteams[team].info.fullname;
+    lines.emplace_back(name.data(), strnlen(name.data(), name.size()));
+    lines.push_back(std::to_string(matchteams[team].score));
+  }
+  return lines;
+}
+
 void GAME_finalboard() {
   SHELL_step("GAME_finalboard");
+  if (finalboardslot < 0) finalboardslot = FTXT_textbox(FINALBOARD_LAYOUT, -1, GAME_finalboardlines(), 0);
   CUE_dispatch(2, 43);
   postgamephase = 0;
 }
 
-void GAME_removefinalboard() { SHELL_step("GAME_removefinalboard"); }
+void GAME_removefinalboard() {
+  SHELL_step("GAME_removefinalboard");
+  if (finalboardslot >= 0) FTXT_cleartext(finalboardslot);
+  finalboardslot = -1;
+}
+
+int GAME_finalboardslot() { return finalboardslot; }
+
+void GAME_postgamefieldframe() {
+  if (fieldlayer) OBJ_runcallbacks(fieldlayer);
+  if (playerlayer) SPRB_advancelayer(playerlayer, static_cast<std::int32_t>(frameticks));
+  if (playerlayer) ANIM_updatelayer(playerlayer, frameticks);
+  if (fieldlayer) SPRB_advancelayer(fieldlayer, static_cast<std::int32_t>(frameticks));
+  FTXT_update();
+  CAM_headlessframe();
+  // Draws and presents the frame; the game clock moves here, which is what
+  // ends the board's wait when nobody presses a button.
+  VIEW_renderframe();
+  SPEECH_service();
+}
 
 void GAME_postgameframe() {
   std::uint32_t pressed = 0;
@@ -576,12 +617,16 @@ void GAME_postgameframe() {
     postgamephase = 2;
     postgamemark = gameclock;
   }
-  SPEECH_service();
   switch (postgamephase) {
     case 0:
-      postgamephase = 1;
+      GAME_postgamefieldframe();
+      if (SPEECH_state() != 0 || SPEECH_nodeferred()) postgamephase = 1;
       break;
     case 1:
+      if (SPEECH_state() != 0 && !button) {
+        GAME_postgamefieldframe();
+        break;
+      }
       postgamephase = 2;
       postgamemark = gameclock;
       if (button) {
@@ -591,7 +636,10 @@ void GAME_postgameframe() {
       }
       break;
     default:
-      if (!button && gameclock - postgamemark < 420) break;
+      if (!button && gameclock - postgamemark < 420) {
+        GAME_postgamefieldframe();
+        break;
+      }
       GAME_removefinalboard();
       if (!listempty()) IGM_runpausemenu(2, 255);
       GAME_end();

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "match/weather.h"
@@ -119,8 +120,16 @@ void GAME_teardown();
 // ---- Post-game sequence ------------------------------------------------------------------
 void GAME_startpostgame();
 void GAME_postgameframe();
+// The FINAL board is a field-text box (layout FINALBOARD_LAYOUT): "FINAL",
+// then each team's full name and score, home first. Each post-game frame
+// is a field frame (GAME_postgamefieldframe) whose render moves the game
+// clock, so the board's wait ends by the clock alone.
+inline constexpr int FINALBOARD_LAYOUT = 232;
 void GAME_finalboard();
 void GAME_removefinalboard();
+std::vector<std::string> GAME_finalboardlines();
+int GAME_finalboardslot();  // -1 while no board is up
+void GAME_postgamefieldframe();
 
 // Every value of this module back to its start (tests, match start).
 void GAME_resetmatch();

@@ -61,6 +61,7 @@
 #include "match/playbook.h"
 #include "match/playcall.h"
 #include "frontend/fehelpers.h"
+#include "frontend/profile.h"
 #include "render/2d/prm.h"
 #include "render/2d/package.h"
 #include "match/playdiagram.h"
@@ -340,15 +341,35 @@ void depth() {
   STAT_clearpending();
 }
 
+// A match team driven by a user profile (its profile flags' bit 0): the
+// profile's audibles replace the playbooks' defaults. A network match keeps
+// the defaults, which both machines hold alike.
+bool hasprofile(int team) { return (matchteams[team].profileflags & 1) != 0; }
+void profileaudibles(int team) {
+  if (hasprofile(team) && !NETG_localplayer()) PROF_copyentries(team, matchteams[team].profileslot);
+}
+
 void values() {
   if (!newmatch()) {
+    // The audible tables came back with the snapshot's team blocks.
+    for (int team = 0; team < 2; team++) profileaudibles(team);
     playflags = 0;
     return;
   }
   ROSTER_setdepthmodes();
   ROSTER_builddepth(0);
   ROSTER_builddepth(1);
-  for (int team = 0; team < 2; team++) ROSTER_changedepthmode(1, team);
+  for (int team = 0; team < 2; team++) {
+    // Each team's audible table starts as its two playbooks' defaults; the
+    // kick-off set-up then loads the books of the sides that play first.
+    ROSTER_loadoffense(team);
+    PBOOK_applyaudibles(team, 0);
+    ROSTER_loaddefense(team);
+    PBOOK_applyaudibles(team, 1);
+    const int mode = hasprofile(team) ? PROF_teamflag(team) : -1;
+    ROSTER_changedepthmode(mode >= 0 ? mode : 1, team);
+    profileaudibles(team);
+  }
   GAME_newmatchvalues();
 }
 

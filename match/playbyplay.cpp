@@ -30,6 +30,7 @@
 #include "sim/flow.h"
 #include "sim/injury.h"
 #include "sim/injurycart.h"
+#include "sim/officials.h"
 #include "sim/penalty.h"
 #include "sim/vocab.h"
 #include "audio/aud.h"
@@ -411,6 +412,9 @@ void penaltyline(FieldTextMessage& m) {
   args[3] = m.c == 0 ? "ACCEPTED" : (m.c == 1 ? "DECLINED" : "");
   args[5] = ftxtcaption;
   showbox(FTXT_penaltytemplate(m.c), args, team, nullptr);
+  // The referee turns to the camera and announces the call while its line
+  // shows (nothing when no signal waits, as on a network client).
+  FLOW_announcepenalty();
 }
 
 void timeoutline(FieldTextMessage& m) {

@@ -1,9 +1,11 @@
 // End-of-play rulings: the live-ball checks, the ruling read from the play
 // log, applying it, the change of possession, and message 59.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/debug.h"
+#include "core/shelllog.h"
 #include "frontend/femain.h"
 #include "match/banners.h"
 #include "match/betweenplays.h"
@@ -655,6 +657,16 @@ void FLOW_applyruling() {
     record.homescore = static_cast<std::uint8_t>(matchteams[0].score);
     record.awayscore = static_cast<std::uint8_t>(matchteams[1].score);
     STAT_logdrive(record);
+  }
+  if (ruling.points != 0) {
+    // The run log keeps every score with the match's state after it.
+    const int team = safety ? def : off;
+    const int left = clockseconds;
+    char line[120];
+    std::snprintf(line, sizeof line, "score: team %d %+d, home %d away %d, period %d %d:%02d", team,
+                  safety ? -ruling.points : ruling.points, matchteams[0].score, matchteams[1].score, period, left / 60,
+                  left % 60);
+    SHELL_logline(line);
   }
   // 6. The end of the game by score.
   if ((period == 4 && clockseconds == 0 && down == 0 && matchteams[off].score > matchteams[def].score) ||

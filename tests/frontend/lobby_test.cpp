@@ -26,9 +26,11 @@
 #include "frontend/settings.h"
 #include "league/matchteam.h"
 #include "match/replay.h"
+#include "match/weather.h"
 #include "net/netgame.h"
 #include "sim/ball.h"
 #include "sim/flow.h"
+#include "sim/motion.h"
 #include "sim/overlay.h"
 #include "tests/league/league_fixture.h"
 #include "tests/support/netfake.h"
@@ -176,6 +178,53 @@ TEST_F(Lobby, TheDropFlagLeavesTheMessageLayersOwnTypes) {
   ASSERT_EQ(netfake::deliver(netfake::peer()->conn, flags), 1);
   LOBBY_pollmessages();
   EXPECT_TRUE(me->flags & 0x40000);
+}
+
+TEST_F(Lobby, EnablingTheDispatchEndsADropBeforeTheNextDrain) {
+  game(false);
+  const Bytes notice{69, 0, 0, 0, 0, 'B', 0};
+  LOBBY_dropgamemessages();
+  LOBBY_enabledispatch();
+  ASSERT_EQ(netfake::deliver(netfake::peer()->conn, notice), 1);
+  LOBBY_pollmessages();
+  ASSERT_NE(LOBBY_notice(), nullptr);
+  EXPECT_STREQ(LOBBY_notice(), "B");
+}
+
+// ---- The host's weather (28) ------------------------------------------------------------------
+
+TEST_F(Lobby, TheHostsWeatherReachesTheClientsMatchAndNoOtherSendersDoes) {
+  GAME_weatherreset();
+  temperature = 70;
+  windstrength = 400;
+  winddirection = 1024;
+  std::uint8_t m[WEATHER_MESSAGEBYTES];
+  GAME_weathermessage(m);
+  const Bytes weather(m, m + WEATHER_MESSAGEBYTES);
+  GAME_weatherreset();
+  temperature = 0;
+  windstrength = 0;
+  winddirection = 0;
+  EXPECT_EQ(LOBBY_rowkind(NETM_WEATHER), 1);
+
+  game(true);  // a host takes no weather from a client
+  fromPeer(weather);
+  EXPECT_EQ(temperature, 0);
+  EXPECT_TRUE(said("MESSAGE 28"));
+  netfake::endgame();
+
+  game(false);
+  NETG_await(NETM_WEATHER);
+  ASSERT_EQ(netfake::deliver(netfake::peer()->conn, weather), 1);
+  LOBBY_pollmessages();
+  EXPECT_TRUE(NETG_replyarrived()) << "the start barrier's wait ends";
+  EXPECT_EQ(temperature, 70);
+  EXPECT_EQ(windstrength, 400);
+  EXPECT_EQ(winddirection, 1024);
+  diagnostics_.clear();
+  fromPeer(Bytes(weather.begin(), weather.end() - 1));
+  EXPECT_TRUE(said("WRONG LENGTH"));
+  GAME_weatherreset();
 }
 
 // ---- View actions (23) ---------------------------------------------------------------------

@@ -728,7 +728,12 @@ TEST_F(FieldText, EndOfPeriodBanner) {
     FTXT_resetqueue();
     ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::EndOfPeriod, k.ended)));
     FTXT_runnextmessage();
-    EXPECT_EQ(shown(ftxtslots.eventbanner), (Lines{k.banner})) << k.ended << " " << k.home << "-" << k.away;
+    // The board carries the score at the end of the period.
+    const Lines board{k.banner, FTXT_teamscore(0), FTXT_teamscore(1)};
+    EXPECT_EQ(shown(ftxtslots.eventbanner), board) << k.ended << " " << k.home << "-" << k.away;
+    EXPECT_EQ(board[1].substr(board[1].rfind(' ') + 1), std::to_string(k.home));
+    EXPECT_EQ(board[2].substr(board[2].rfind(' ') + 1), std::to_string(k.away));
+    EXPECT_EQ(FTXT_gettextobj(ftxtslots.eventbanner)->layout, k.ended == 2 ? 72 : 264);
     // The period's end moves the match on; the end of the game queues the
     // final whistle's sequence (the scoring summary, then the leaders).
     const int after = period;

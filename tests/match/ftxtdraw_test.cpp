@@ -19,6 +19,7 @@
 #include "league/statstore.h"
 #include "match/banners.h"
 #include "match/fieldtext.h"
+#include "match/game.h"
 #include "match/ftxtboxes.h"
 #include "match/gamestart.h"
 #include "match/penmenu.h"
@@ -193,10 +194,24 @@ TEST_F(FieldTextOnScreen, BoxesMatchTheirGoldenImages) {
   period = 2;
   clockseconds = 300;
   offenseteam = 1;
+  matchteams[0].score = 14;
+  matchteams[1].score = 10;
   FTXT_clockbanner();
   FTXT_sidemarker(0);
   FTXT_sidemarker(1);
   EXPECT_EQ(tgatest::check_golden("fieldtext_scoreboard", draw()), "");
+  clearall();
+
+  // The boards at the ends of the periods and of the match, with the score.
+  FTXT_eventbanner(3, 0);
+  EXPECT_EQ(tgatest::check_golden("fieldtext_endofquarter", draw()), "");
+  clearall();
+  FTXT_eventbanner(4, 0);
+  EXPECT_EQ(tgatest::check_golden("fieldtext_halftime", draw()), "");
+  clearall();
+  ASSERT_GE(FTXT_textbox(FINALBOARD_LAYOUT, -1, {"FINAL", "HOME TEAM", "14", "AWAY TEAM", "10"}, 0), 0);
+  EXPECT_EQ(tgatest::check_golden("fieldtext_final", draw()), "");
+  matchteams[0].score = matchteams[1].score = 0;
 }
 
 // The boards of the match package: the intro's teams and title boards,

@@ -22,6 +22,7 @@
 #include "core/seams/stats_seam.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
+#include "league/records.h"
 #include "match/betweenplays.h"
 #include "match/framerate.h"
 #include "match/game.h"
@@ -237,6 +238,31 @@ TEST_F(Game, ThePostGameSequenceEndsWithoutInput) {
   gameclock = 1420;
   GAME_postgameframe();
   EXPECT_EQ(appmode.current, FE_main);
+}
+
+// The post-game frames are field frames: their render moves the game clock,
+// so with nobody pressing a button the FINAL board's wait ends by itself.
+TEST_F(Game, ThePostGameBoardShowsTheScoreAndItsWaitEndsByTheClockAlone) {
+  humans({{0, 0}});
+  score(21, 17);
+  REC_settext(matchteams[0].info.fullname, "HOME TEAM");
+  REC_settext(matchteams[1].info.fullname, "AWAY TEAM");
+  commentaryon = 0;
+  period = 8;
+  GAME_endcheck();
+  ASSERT_EQ(appmode.current, GAME_postgameframe);
+  EXPECT_EQ(GAME_finalboardlines(), (std::vector<std::string>{"FINAL", "HOME TEAM", "21", "AWAY TEAM", "17"}));
+  const std::uint32_t start = gameclock;
+  int frames = 0;
+  while (appmode.current == GAME_postgameframe && frames < 2000) {
+    GAME_postgameframe();
+    frames++;
+  }
+  EXPECT_EQ(appmode.current, FE_main) << "ended after " << frames << " frames";
+  EXPECT_GE(gameclock - start, 420u) << "by the clock";
+  EXPECT_EQ(GAME_finalboardslot(), -1) << "the board went with the sequence";
+  REC_settext(matchteams[0].info.fullname, "");
+  REC_settext(matchteams[1].info.fullname, "");
 }
 
 // ---- The human timeout request ---------------------------------------------------------------

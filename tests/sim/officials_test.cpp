@@ -4,6 +4,7 @@
 #include "sim/officials.h"
 
 #include "match/fieldtext.h"
+#include "match/penmenu.h"
 
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
@@ -338,6 +339,27 @@ TEST_F(Officials, APenaltyFlagIsThrownByTheKindsOfficial) {
   ASSERT_TRUE(create());
   FLOW_penaltyflag(38);
   for (int k = 0; k < 4; k++) EXPECT_EQ(AI_running(X(k)), CMD_OFFICIALS);
+}
+
+// The penalty's line on the field is the referee's cue: he stops, faces the
+// camera and announces the call; the signal waiting for him is taken.
+TEST_F(Officials, TheRefereeAnnouncesThePenaltyWhenItsLineShows) {
+  ASSERT_TRUE(create());
+  PEN_setlevel(6, 8);
+  SimWorld::place(P(0, 5), 0, -20);
+  ASSERT_EQ(PEN_throwflag(6, P(0, 5), U(-20), U(0)), 1);
+  ASSERT_EQ(pendingsignal, 38);
+  ASSERT_NE(AI_running(X(0)), CMD_OFFICIALS + 5);
+  FTXT_penaltyline(6, 3);
+  EXPECT_EQ(FTXT_runnextmessage(), 175) << "the line's wait";
+  EXPECT_EQ(pendingsignal, 0) << "the signal was taken by the announcement";
+  EXPECT_EQ(AI_running(X(0)), CMD_OFFICIALS + 5) << "the referee announces";
+  // With no signal waiting, a second line moves nobody.
+  AI_clearcommands(X(0));
+  FTXT_closemessage();
+  FTXT_penaltyline(6, 1);
+  FTXT_runnextmessage();
+  EXPECT_NE(AI_running(X(0)), CMD_OFFICIALS + 5);
 }
 
 // A flag thrown during a play: the first whistle ruled the play and the

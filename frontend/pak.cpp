@@ -5,6 +5,9 @@
 #include <string>
 
 #include "core/debug.h"
+#include "core/save/bramdisk.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontend_seam.h"
@@ -657,15 +660,43 @@ void PAK_defaultsettings() {
   FE_clearcodes();
 }
 
+namespace {
+
+// Tells the user of a save-file trouble he must know about: a message box
+// in a window, a line on standard error when headless.
+void tell(const std::string& text) {
+  errorf("%s\n", text.c_str());
+  plat::MsgBox b;
+  b.title = "Tolvar Football";
+  b.text = text;
+  b.error = true;
+  plat::message_box(b);
+}
+
+}  // namespace
+
 void PAK_loadsettingsfile() {
   SHELL_step("PAK_loadsettingsfile");
   SaveDevice d{};
   PAK_open(&d, 0);
   const int index = PAK_findkind(&d, SAVE_SETTINGS, 0);
-  if (index < 0)
+  if (index < 0) {
     PAK_defaultsettings();
-  else
-    PAK_load(&d, index);
+  } else if (PAK_load(&d, index) == PAK_FAILED) {
+    // A settings file that cannot be read is put aside, so that the
+    // settings written at shutdown do not replace it unseen; the defaults
+    // serve meanwhile.
+    const BramDirEntry* entry = BRAM_direntry(index);
+    const std::string name = entry ? entry->fullname : PAK_SETTINGSTITLE;
+    char aside[BRAM_NAMESIZE] = {};
+    std::string text = "THE SETTINGS FILE save/" + name + " IS DAMAGED; THE DEFAULT SETTINGS ARE USED. ";
+    if (entry && BRAM_renameaside(entry, "damaged", aside, sizeof aside) == BRAM_OK)
+      text += std::string("IT WAS KEPT AS save/") + aside + ".";
+    else
+      text += std::string("IT COULD NOT BE PUT ASIDE: ") + BRAM_lastfailure() + ".";
+    PAK_defaultsettings();
+    tell(text);
+  }
   PAK_close(&d);
   PAK_deviceseen = 0;
 }
@@ -675,8 +706,17 @@ void PAK_savesettingsfile() {
   SaveDevice d{};
   PAK_open(&d, 0);
   if (!(d.flags & PAKF_OPEN)) PAK_reopen(&d);
-  if (d.state == PAK_READY && PAK_savesettings(&d, 0) != BRAM_OK)
-    errorf("PAK_savesettingsfile - THE SETTINGS FILE COULD NOT BE WRITTEN\n");
+  if (d.state != PAK_READY) {
+    const std::string file = std::string("save/") + PAK_SETTINGSTITLE;
+    tell("THE SETTINGS COULD NOT BE SAVED TO " + file + ": " +
+         (d.state == PAK_FULL ? "THE DISK IS FULL" : "THE SAVE FOLDER CANNOT BE USED") +
+         ". ANY OLD FILE IS KEPT.");
+  } else if (PAK_savesettings(&d, 0) != BRAM_OK) {
+    const std::string file = std::string("save/") + PAK_SETTINGSTITLE;
+    const bool had = plat::file_exists(std::string(BRAM_savefolder()) + PAK_SETTINGSTITLE);
+    tell("THE SETTINGS COULD NOT BE SAVED TO " + file + ": " + BRAM_lastfailure() + ". " +
+         (had ? "THE OLD FILE IS KEPT." : "NO FILE WAS WRITTEN."));
+  }
   PAK_close(&d);
   PAK_deviceseen = 0;
 }

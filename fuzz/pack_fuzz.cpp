@@ -1,5 +1,6 @@
 // Packed data files on any bytes: the index, plain, compressed and nested
-// entries, loaded at once and asynchronously.
+// entries, loaded at once and asynchronously, and each loaded entry decoded
+// again in place.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint16_t h = PACK_open("fuzz.dat", n * 12);
     if (h == PACK_NONE) return 0;
     for (std::uint32_t i = 0; i < n; i++) {
-      PACK_getentry(h, i);
+      if (PACK_getentry(h, i)) PACK_decodeentry(h, i);
       const std::uint16_t nested = PACK_opennested(h, i);
       if (nested != PACK_NONE) {
         const std::uint32_t count = PACK_entrycount(nested);

@@ -1,7 +1,9 @@
 // Saved replays (chunk IRSV) from outside bytes. An image taken holds a
 // match record the saved game takes and a buffer playback can walk: every
 // position locates inside the ring and the animation weights of any two
-// neighbouring frames are computed without a fault.
+// neighbouring frames are computed without a fault; frames rebuilt from
+// the ring (a key frame and its deltas) pack into whole snapshots.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::copy(buffer.begin(), buffer.end(), r.bytes().begin());
   static ReplayTrack t;
   t.load(r);
+  std::array<std::uint8_t, SNAP_FULLBYTES> image{};
+  for (int index : {0, 1, 7, 8, 9, RPLY_FRAMES / 2 + 3, RPLY_FRAMES - 1})
+    if (!r.loadframe(index, std::span<std::uint8_t, SNAP_FULLBYTES>(image))) __builtin_trap();
+  for (int index : {-1, RPLY_FRAMES})
+    if (r.loadframe(index, std::span<std::uint8_t, SNAP_FULLBYTES>(image))) __builtin_trap();
   ReplayPairs pairs{};
   for (std::int32_t p : {-1, 0, 1, 300, 5000, 1 << 20, 0x7FFFFFFF}) {
     const ReplaySpot spot = t.locate(p);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "audio/aud.h"
@@ -26,6 +27,7 @@
 #include "net/packetseq.h"
 #include "net/tcp.h"
 #include "platform/clock.h"
+#include "platform/socket.h"
 #include "render/3d/animcache.h"
 #include "render/views.h"
 #include "ui/control.h"
@@ -73,6 +75,9 @@ struct NetGlobals {
   std::vector<Staged> staged;
   std::size_t nextstaged = 0;
   NetAddress hostaddress{};
+  // Joiners the host closed: freed once no record of the ring can name them.
+  std::vector<NetPlayer*> reaped;
+  std::atomic<std::uint32_t> joindeadlinems{NETG_JOINDEADLINEMS};
   std::atomic<NetFrameRoutine> frame{nullptr};
   std::atomic<NetBroadcastHook> broadcasthook{nullptr};
   std::atomic<NetSendHook> sendhook{nullptr};
@@ -134,6 +139,18 @@ void dropped(int type, std::uint32_t length, const char* why) {
 
 bool isopen(const NetPlayer* p) { return p && CONN_alive(p->conn) != 0; }
 
+// A machine the host found that has not announced itself yet (no id).
+bool joiner(const NetPlayer* p) { return !(p->flags & (NETP_LOCAL | NETP_HOST)) && p->id == 0; }
+
+// The peer of a player's link as text, for the host's log.
+std::string peertext(const NetPlayer* p) {
+  std::uint32_t ip = 0;
+  std::uint16_t port = 0;
+  if (p->conn->type == NETG_TCP && TCP_fromaddress(p->conn->address, &ip, &port))
+    return plat::ipv4_text(ip) + ":" + std::to_string(port);
+  return p->conn->type == NETG_IPX ? "AN IPX PEER" : "A PEER";
+}
+
 void ringwrite(NetConnection* conn, const void* message, std::uint32_t length) {
   if (G().ring) RING_writerecord(G().ring, reinterpret_cast<std::uintptr_t>(conn), message, length);
 }
@@ -162,6 +179,19 @@ NetGameSession* firstsession() {
 bool hosting() {
   NetGameSession* s = firstsession();
   return s && (s->flags & 1);
+}
+
+// Whether the host's seats are all taken. The TCP game has NETG_SEATS
+// seats, held by every player with an id (the host's own record, and each
+// client whose announce the host accepted); the other transports keep no
+// count of seats.
+bool seatsfull_locked() {
+  NetGameSession* s = firstsession();
+  if (!s || s->type != NETG_TCP) return false;
+  int n = 0;
+  for (ListNode* node = LIST_first(&G().players); node; node = LIST_next(node))
+    if (asplayer(node)->id != 0) n++;
+  return n >= NETG_SEATS;
 }
 
 NetPlayer* findplayer_locked(const NetConnection* conn) {
@@ -366,6 +396,7 @@ void NETG_shutdown() {
   LIST_destroy(&g.dropped);
   RING_destroy(g.ring);
   g.ring = nullptr;
+  g.joindeadlinems = NETG_JOINDEADLINEMS;
   wipe(g.staging.data(), g.staging.size());
   g.staging.clear();
   g.staged.clear();
@@ -642,18 +673,65 @@ void NETG_enumcontrol(int op) {
   }
 }
 
+void NETG_setjoindeadline(std::uint32_t ms) { G().joindeadlinems = ms ? ms : NETG_JOINDEADLINEMS; }
+
+namespace {
+
+// Closes every joiner that closed its link, sent what a joiner may not,
+// ran out of time or finds the seats taken, each with one line naming the
+// peer and the reason; its record is freed once the ring can no longer
+// hold a message from it.
+void reapjoiners() {
+  NetGlobals& g = G();
+  std::vector<NetPlayer*> gone;
+  {
+    ListLock l(&g.players);
+    const bool full = seatsfull_locked();
+    for (ListNode* n = LIST_first(&g.players); n;) {
+      NetPlayer* p = asplayer(n);
+      n = LIST_next(n);
+      if (!joiner(p)) continue;
+      std::string why;
+      if (p->closewhy)
+        why = p->closewhy;
+      else if (full)
+        why = "EVERY SEAT IS TAKEN";
+      else if (NET_passed(p->joindeadline))
+        why = "DID NOT JOIN WITHIN " + std::to_string(g.joindeadlinems.load()) + " MS";
+      if (why.empty()) continue;
+      errorf("NETG_pollpending - %s CLOSED: %s\n", peertext(p).c_str(), why.c_str());
+      LIST_remove(&g.players, &p->node);
+      gone.push_back(p);
+    }
+  }
+  for (NetPlayer* p : gone) {
+    closelink(p);
+    g.reaped.push_back(p);
+  }
+  if (!g.reaped.empty() && g.nextstaged >= g.staged.size() && g.ring && RING_count(g.ring) == 0) {
+    for (NetPlayer* p : g.reaped) freeplayer(p);
+    g.reaped.clear();
+  }
+}
+
+}  // namespace
+
 int NETG_pollpending() {
   NetGlobals& g = G();
   NetPlayer* me = NETG_localplayer();
   if (!me || !(me->flags & NETP_HOST)) return 0;
   NetGameSession* s = firstsession();
   if (s && (s->type == NETG_IPX || s->type == NETG_TCP)) {
-    int listed;
+    reapjoiners();
+    // A TCP host listens while a seat is free, and again when one frees; a
+    // joiner still shaking hands holds no seat. The other transports stop
+    // once two players are listed.
+    bool full;
     {
       ListLock l(&g.players);
-      listed = LIST_count(&g.players);
+      full = s->type == NETG_TCP ? seatsfull_locked() : LIST_count(&g.players) == 2;
     }
-    if (listed == 2) {
+    if (full) {
       CONN_stophost(&s->conn, 0);
       emptyfound();
     } else {
@@ -816,6 +894,11 @@ NetPlayer* NETG_addplayer(int type, std::uint32_t id, std::uint32_t flags, const
 
 void NETG_dropplayer(NetConnection* conn) {
   if (!G().ready || !conn) return;
+  if (hosting()) {
+    ListLock l(&G().players);
+    if (const NetPlayer* p = findplayer_locked(conn); p && !(p->flags & NETP_LOCAL))
+      errorf("NETG_dropplayer - %s (%s) LEFT; THE SEAT IS FREE\n", peertext(p).c_str(), p->name);
+  }
   dropwhere([conn](NetPlayer* p) { return p->conn == conn; });
 }
 
@@ -834,6 +917,8 @@ void NETG_freedropped() {
     }
   }
   for (NetPlayer* p : gone) freeplayer(p);
+  for (NetPlayer* p : g.reaped) freeplayer(p);
+  g.reaped.clear();
 }
 
 NetPlayer* NETG_idle(int render) {
@@ -1390,6 +1475,11 @@ void NETG_onannounce(NetConnection* conn, const std::uint8_t* m, std::uint32_t l
     p = findplayer_locked(conn);
     if (!p) return;
     if (p->id != 0) return dropped(NETM_ANNOUNCE, length, "announced already");
+    // The seats were taken while this joiner shook hands: it is closed.
+    if (joiner(p) && seatsfull_locked()) {
+      if (!p->closewhy) p->closewhy = "ANNOUNCED ITSELF WITH EVERY SEAT TAKEN";
+      return;
+    }
     const int free = CTRL_SLOTS - std::min<int>(slotcount, CTRL_SLOTS);
     if (count > free) return dropped(NETM_ANNOUNCE, length, "controller count");
     if (pointer >= count) return dropped(NETM_ANNOUNCE, length, "pointer controller");
@@ -1569,9 +1659,17 @@ int NETG_onserverfound(NetConnection* session, const NetAddress* address, int, i
   if (type < 0) return 0;
   // The address goes in before the game thread can see the record.
   ListLock l(&G().players);
+  int joining = 0;
+  for (ListNode* n = LIST_first(&G().players); n; n = LIST_next(n))
+    if (joiner(asplayer(n))) joining++;
+  // A crowd of connections is refused beyond a few at a time; the
+  // transport closes what is refused and says so.
+  if (joining >= NETG_MAXJOINING) return 0;
   NetPlayer* p = NETG_addplayer(type, 0, NETP_CONNECTING, " ", 0);
   if (!p) return 0;
   p->conn->address = *address;
+  const std::uint64_t ticks = std::uint64_t{G().joindeadlinems.load()} * NET_tickrate() / 1000;
+  p->joindeadline = NET_ticks() + static_cast<std::uint32_t>(std::max<std::uint64_t>(ticks, 1));
   return 1;
 }
 
@@ -1588,10 +1686,21 @@ int NETG_addfoundgame(NetConnection*, const LobGameRecord* record, int, const Ne
 
 std::int32_t NETG_onconnectionlost(NetConnection* conn) {
   if (!G().ready) return 1;
+  const bool host = hosting();
   {
     ListLock l(&G().players);
     NetPlayer* p = findplayer_locked(conn);
     if (p && (p->flags & NETP_HANDSHAKE)) return 1;
+    if (host) {
+      // A link of a player the host has dropped already: nothing to say.
+      if (!p) return 1;
+      // A joiner that has not announced itself leaves no game behind: the
+      // host closes it quietly (NETG_pollpending logs it) and keeps hosting.
+      if (joiner(p)) {
+        if (!p->closewhy) p->closewhy = "CLOSED ITS CONNECTION BEFORE JOINING";
+        return 1;
+      }
+    }
   }
   const std::uint8_t message[2] = {NETM_LEAVE, 1};
   ringwrite(conn, message, 2);
@@ -1617,9 +1726,29 @@ std::int32_t NETG_retrydelay(NetConnection* conn) {
 
 bool NETG_pumpenabled() { return G().pump.load(); }
 
+namespace {
+
+// On the host: whether a message may come from the player of its link. A
+// joiner that has not announced itself may send only the join handshake
+// (hello, password, announce); anything else marks it to be closed and
+// the message is dropped.
+bool mayhandle(NetConnection* conn, const std::uint8_t* message, std::size_t length) {
+  if (!conn || !length || !hosting()) return true;
+  const std::uint8_t type = message[0];
+  if (type == NETM_HELLO || type == NETM_PASSWORD || type == NETM_ANNOUNCE) return true;
+  ListLock l(&G().players);
+  NetPlayer* p = findplayer_locked(conn);
+  if (!p || !joiner(p)) return true;
+  if (!p->closewhy) p->closewhy = "SENT A MESSAGE OUTSIDE THE JOIN HANDSHAKE";
+  return false;
+}
+
+}  // namespace
+
 int NETG_takemessage(NetConnection** conn, std::uint8_t* buffer, std::size_t room) {
   NetGlobals& g = G();
   if (!g.ready || !g.ring) return -1;
+  for (;;) {
   if (g.nextstaged >= g.staged.size()) {
     wipe(g.staging.data(), g.staging.size());
     g.staging.clear();
@@ -1642,11 +1771,16 @@ int NETG_takemessage(NetConnection** conn, std::uint8_t* buffer, std::size_t roo
     if (g.staged.empty()) return -1;
   }
   const Staged& s = g.staged[g.nextstaged++];
+  if (!mayhandle(s.conn, g.staging.data() + s.offset, s.length)) {
+    wipe(g.staging.data() + s.offset, s.length);
+    continue;
+  }
   const std::size_t n = std::min<std::size_t>(s.length, room);
   if (n) std::memcpy(buffer, g.staging.data() + s.offset, n);
   if (n && buffer[0] == NETM_PASSWORD) wipe(g.staging.data() + s.offset, s.length);
   if (conn) *conn = s.conn;
   return static_cast<int>(n);
+  }
 }
 
 void NETG_notemessage(std::uint8_t type) {

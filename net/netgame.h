@@ -176,6 +176,11 @@ struct NetPlayer {
   LateFilter* late;
   std::uint8_t info[12];
   NetReassembly fragments;
+  // A joiner the host has found (IPX or TCP): the tick by which it must have
+  // announced itself, and why its link is to be closed (null: it is not).
+  // Both under the player list's lock; NETG_pollpending acts on them.
+  std::uint32_t joindeadline;
+  const char* closewhy;
   NetConnection link;
 };
 
@@ -232,7 +237,20 @@ NetGameSession* NETG_findsession(int type);
 int NETG_enumgames();
 FoundGame* NETG_getfoundgame(int n);
 void NETG_enumcontrol(int op);
+// The host keeps hosting: every frame it listens while a seat is free (the
+// game has two: the host's and one client's), closes and logs (one line
+// naming the peer and the reason) each joiner that closed its link, sent
+// anything but the join handshake, or has not announced itself by its
+// deadline, refuses joiners beyond NETG_MAXJOINING and announces beyond the
+// seats, and frees the records of players it dropped. A player counts for a
+// seat once the host accepted his announce (he has an id).
 int NETG_pollpending();
+inline constexpr int NETG_SEATS = 2;
+inline constexpr int NETG_MAXJOINING = 4;  // joiners in the handshake at one time
+inline constexpr std::uint32_t NETG_JOINDEADLINEMS = 5000;
+// The time a joiner has, from its connection, to announce itself
+// (milliseconds; 0 restores NETG_JOINDEADLINEMS). Tests shorten it.
+void NETG_setjoindeadline(std::uint32_t ms);
 // With a name: the 20-byte address of a host name or dotted address text
 // (port 4000, or the port after a ':'), or null when it cannot be
 // resolved; without one: a zeroed block.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/debug.h"
@@ -42,6 +43,7 @@ struct TcpListener {
   std::uint32_t claimdeadline = 0;
   NetConnection* pending = nullptr;  // the link whose connect is under way
   NetConnection* user = nullptr;     // the session connection
+  std::atomic<bool> hostside{false}; // this machine hosts: its links are only accepted, never connected
   std::atomic<bool> stop{false};
   std::atomic<bool> running{false};
   std::atomic<bool> failed{false};
@@ -74,6 +76,8 @@ TcpLinkBuffer* bufferof(NetConnection* c) {
 TcpListener* listenerof(NetConnection* link) {
   return link && link->session ? static_cast<TcpListener*>(link->session->sessionpart.transport) : nullptr;
 }
+
+std::string peertext(const plat::Ipv4Address& a) { return plat::ipv4_text(a.ip) + ":" + std::to_string(a.port); }
 
 bool emptyaddress(const NetAddress& a) {
   for (std::uint8_t b : a.bytes)
@@ -294,7 +298,8 @@ int tcpclose(NetConnection* c) {
   return 1;
 }
 
-int tcphost(NetConnection*, LobGameRecord*, const char*, NetFoundPlayer found) {
+int tcphost(NetConnection* c, LobGameRecord*, const char*, NetFoundPlayer found) {
+  if (auto* L = static_cast<TcpListener*>(c ? c->sessionpart.transport : nullptr)) L->hostside = true;
   G().found = found;
   G().hosting = true;
   return 1;
@@ -310,7 +315,8 @@ int tcpadvertise(NetConnection*) {
   return 1;
 }
 
-int tcpleavegame(NetConnection*) {
+int tcpleavegame(NetConnection* c) {
+  if (auto* L = static_cast<TcpListener*>(c ? c->sessionpart.transport : nullptr)) L->hostside = false;
   G().hosting = false;
   return 0;
 }
@@ -375,7 +381,9 @@ int streamopen(NetConnection* link, const NetDeviceOps*, std::uint32_t, std::uin
   }
   std::uint32_t ip = 0;
   std::uint16_t port = 0;
-  if (CONN_alive(link) == 0 && !noaddress && TCP_fromaddress(link->address, &ip, &port)) {
+  // A host claims only what it accepted: a joiner whose connection is gone
+  // (closed, refused, or not claimed in time) is not called back.
+  if (CONN_alive(link) == 0 && !noaddress && !L->hostside.load() && TCP_fromaddress(link->address, &ip, &port)) {
     {
       std::lock_guard g(transportlock());
       L->pending = link;
@@ -538,7 +546,10 @@ bool readlink(TcpListener* L, NetConnection* link, int fd, bool* partial) {
     }
     const std::uint32_t length = static_cast<std::uint32_t>(L->peek[0] << 8 | L->peek[1]);
     if (length > maximum) {
-      errorf("TCP - PACKET OF %u BYTES, AT MOST %u: LINK ENDED\n", length, maximum);
+      std::uint32_t ip = 0;
+      std::uint16_t port = 0;
+      TCP_fromaddress(link->address, &ip, &port);
+      errorf("TCP - %s CLOSED: A PACKET OF %u BYTES, AT MOST %u\n", peertext({ip, port}).c_str(), length, maximum);
       return false;
     }
     n = plat::sock_recv(fd, L->peek.data(), length + 2, true, &err);
@@ -598,6 +609,8 @@ void iothread(TcpListener* L) {
         const NetAddress peer = TCP_address(L->acceptedpeer.ip, L->acceptedpeer.port);
         const bool refused = L->user && L->user->accept && !L->user->accept(L->user, &peer);
         if (refused || NET_passed(L->claimdeadline)) {
+          errorf("TCP - %s CLOSED: %s\n", peertext(L->acceptedpeer).c_str(),
+                 refused ? "REFUSED BY THE GAME" : "NOT TAKEN UP IN TIME");
           plat::sock_close(L->accepted);
           L->accepted = -1;
         }
@@ -637,12 +650,17 @@ void iothread(TcpListener* L) {
           plat::sock_setnonblocking(s.fd());
           plat::sock_setkeepalive(s.fd());
           plat::sock_setnodelay(s.fd());
-          L->accepted = s.release();
-          L->acceptedpeer = peer;
-          L->claimdeadline = NET_ticks() + kClaimTicks * NET_tickrate();
           if (G().hosting.load()) {
+            L->accepted = s.release();
+            L->acceptedpeer = peer;
+            L->claimdeadline = NET_ticks() + kClaimTicks * NET_tickrate();
             found = true;
             foundpeer = peer;
+          } else {
+            // Not taking players (every seat taken, or no game hosted yet):
+            // the connection is closed at once rather than left unanswered.
+            errorf("TCP - %s CLOSED: %s\n", peertext(peer).c_str(),
+                   L->hostside.load() ? "EVERY SEAT IS TAKEN" : "NO GAME IS HOSTED HERE");
           }
         } else if (err != plat::SockError::wouldblock && err != plat::SockError::interrupted &&
                    err != plat::SockError::reset) {
@@ -679,7 +697,15 @@ void iothread(TcpListener* L) {
     if (found) {
       const NetFoundPlayer cb = G().found.load();
       const NetAddress peer = TCP_address(foundpeer.ip, foundpeer.port);
-      if (cb) cb(L->user, &peer, 0, 0);
+      if (!cb || !cb(L->user, &peer, 0, 0)) {
+        // The game takes no more joiners now: the connection is closed.
+        std::lock_guard g(transportlock());
+        if (L->accepted >= 0 && L->acceptedpeer.ip == foundpeer.ip && L->acceptedpeer.port == foundpeer.port) {
+          errorf("TCP - %s CLOSED: %s\n", peertext(foundpeer).c_str(), "TOO MANY CONNECTIONS AT ONCE");
+          plat::sock_close(L->accepted);
+          L->accepted = -1;
+        }
+      }
     }
     for (const Owed& o : owed) o.closed(o.link);
   }

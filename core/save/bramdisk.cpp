@@ -1,6 +1,7 @@
 #include "core/save/bramdisk.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -84,7 +85,38 @@ std::string pathof(const char* name, const char* extension) {
   return std::string(BRAM_savefolder()) + safe;
 }
 
+std::string g_failure;  // why the last write failed
+
+// Notes why a write failed: the system's reason for the last file call.
+void notefailure(const char* step) {
+  const int e = plat::file_error();
+  g_failure = step;
+  if (e) g_failure += std::string(" (") + std::strerror(e) + ")";
+}
+
 }  // namespace
+
+const char* BRAM_lastfailure() { return g_failure.c_str(); }
+
+int BRAM_renameaside(const BramDirEntry* entry, const char* suffix, char* newname, int size) {
+  if (!entry || !suffix) return BRAM_FAILED;
+  const std::string path = pathof(entry->deletename, entry->deleteextension);
+  if (path.empty()) return BRAM_FAILED;
+  const std::string folder = BRAM_savefolder();
+  const std::string base = path.substr(folder.size()) + "." + suffix;
+  // An older copy put aside is kept too: the new one takes the next free name.
+  std::string name = base;
+  for (int n = 2; plat::file_exists(folder + name); n++) {
+    if (n > 99) return BRAM_FAILED;
+    name = base + std::to_string(n);
+  }
+  if (!plat::file_rename(path, folder + name) || !plat::sync_directory(folder)) {
+    notefailure("IT COULD NOT BE RENAMED");
+    return BRAM_FAILED;
+  }
+  if (newname && size > 0) std::snprintf(newname, static_cast<std::size_t>(size), "%s", name.c_str());
+  return BRAM_OK;
+}
 
 bool BRAM_safename(const char* name, char* out, int outsize) { return safename(name, out, outsize, true); }
 
@@ -212,7 +244,9 @@ int BRAM_writefile(const BramFileRec* filerec, const void* buffer) {
   name[sizeof filerec->name] = 0;
   if (!BRAM_safename(name, safe, sizeof safe)) return BRAM_FAILED;
   const std::string folder = BRAM_savefolder();
+  g_failure.clear();
   if (!plat::directory_exists(folder) && !plat::make_directory(folder)) {
+    notefailure("THE SAVE FOLDER COULD NOT BE MADE");
     errorf("BRAM_writefile - CANNOT CREATE THE SAVE FOLDER\n");
     return BRAM_FAILED;
   }
@@ -225,19 +259,26 @@ int BRAM_writefile(const BramFileRec* filerec, const void* buffer) {
   const std::string temp = folder + tempname(safe);
   const plat::FileHandle f = plat::file_open(temp, plat::kWrite, plat::Disposition::CreateAlways);
   if (f == plat::kNoFile) {
+    notefailure("THE NEW FILE COULD NOT BE MADE");
     errorf("BRAM_writefile - CANNOT CREATE '%s'\n", safe);
     return BRAM_FAILED;
   }
   std::size_t moved = 0;
   const bool written = plat::file_write(f, buffer, filerec->size, &moved) && moved == filerec->size;
+  if (!written) notefailure("IT COULD NOT BE WRITTEN WHOLE");
   const bool flushed = written && plat::file_flush(f);
+  if (written && !flushed) notefailure("IT COULD NOT BE PUT ON THE DISK");
   const bool closed = plat::file_close(f);
-  if (!written || !flushed || !closed || !plat::file_rename(temp, final)) {
+  if (written && flushed && !closed) notefailure("IT COULD NOT BE CLOSED");
+  const bool renamed = written && flushed && closed && plat::file_rename(temp, final);
+  if (written && flushed && closed && !renamed) notefailure("IT COULD NOT REPLACE THE OLD FILE");
+  if (!renamed) {
     errorf("BRAM_writefile - SAVING '%s' FAILED; THE OLD FILE IS KEPT\n", safe);
     plat::file_delete(temp);
     return BRAM_FAILED;
   }
   if (!plat::sync_directory(folder)) {
+    notefailure("IT MAY NOT SURVIVE A POWER CUT");
     errorf("BRAM_writefile - '%s' IS SAVED BUT MAY NOT SURVIVE A POWER CUT\n", safe);
     return BRAM_FAILED;
   }

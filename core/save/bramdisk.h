@@ -72,6 +72,13 @@ void BRAM_freescan();
 int BRAM_readfile(const BramDirEntry* entry, void* buffer, std::uint32_t n, std::uint32_t* got = nullptr);
 int BRAM_writefile(const BramFileRec* filerec, const void* buffer);
 int BRAM_deletefile(const BramDirEntry* entry);
+// Why the last BRAM_writefile (or BRAM_renameaside) failed, in words for
+// the user (the step and the system's reason); empty after one that worked.
+const char* BRAM_lastfailure();
+// Puts a file aside under its name with "." and `suffix` added (a number
+// after it when that name is taken), so that nothing replaces it unseen;
+// the new name into newname. BRAM_OK or BRAM_FAILED.
+int BRAM_renameaside(const BramDirEntry* entry, const char* suffix, char* newname, int size);
 void BRAM_initfilerec(BramFileRec* rec, const char* name, int slot);
 int BRAM_prevport();
 int BRAM_nextport();

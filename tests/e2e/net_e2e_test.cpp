@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -139,6 +144,46 @@ std::string messageline(int type, int length) {
   return line;
 }
 
+// A raw connection to the host on 127.0.0.1, as a stray or hostile
+// program would make one; -1 when it cannot connect.
+int rawconnect(const std::string& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(std::stoi(port)));
+  a.sin_addr.s_addr = htonl(0x7F000001);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void rawsend(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t n = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+    if (n <= 0) return;  // the host closed it: that is allowed
+    at += static_cast<std::size_t>(n);
+  }
+}
+
+// Whether the host closes the connection within `ms` (what it sends is
+// read and dropped).
+bool closedwithin(int fd, int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20) > 0) {
+      std::uint8_t b[256];
+      const ssize_t n = recv(fd, b, sizeof b, 0);
+      if (n <= 0) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::string> words(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> w;
@@ -255,6 +300,133 @@ TEST_F(NetworkGame, KillingTheClientMakesTheHostPostLeaveAndCloseItsSession) {
   EXPECT_TRUE(has("a", "leave 1")) << read(out("a"));
   EXPECT_TRUE(has("a", "session closed")) << read(out("a"));
   EXPECT_TRUE(has("a", "players 0")) << read(out("a"));
+}
+
+// The host keeps hosting: stray and hostile connections come first, each
+// is closed with a line naming the peer and the reason, and a real client
+// still joins.
+TEST_F(NetworkGame, HostileConnectionsLeaveAHostThatARealClientJoins) {
+  const pid_t a = start("a", {"--listen", "127.0.0.1:0", "--host", "--name", "ALPHA", "--join-deadline", "800"},
+                        "wait seated 2\n"
+                        "say seated\n"
+                        "wait message 40\n");
+  ASSERT_GT(a, 0);
+  const std::string port = hostport("a");
+  ASSERT_FALSE(port.empty()) << read(out("a"));
+
+  struct Hostile {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* logged;  // the host's reason
+  };
+  std::vector<std::uint8_t> garbage(100000);
+  for (std::size_t i = 0; i < garbage.size(); i++) garbage[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
+  garbage[0] = 0xFF;  // a length far beyond the largest packet
+  const Hostile cases[] = {
+      {"connect and close", {}, "CLOSED ITS CONNECTION BEFORE JOINING"},
+      {"100 KB of garbage", garbage, "A PACKET OF"},
+      {"a bad length field", {0x7F, 0xFF, 1, 2, 3}, "A PACKET OF 32767 BYTES"},
+      // Message 40 with the latency trailer a peer adds (no echo, number 0).
+      {"a game message before joining", {0, 5, 40, 255, 0, 0, 0}, "SENT A MESSAGE OUTSIDE THE JOIN HANDSHAKE"},
+      {"nothing at all", {}, "DID NOT JOIN WITHIN 800 MS"},
+  };
+  for (const Hostile& h : cases) {
+    SCOPED_TRACE(h.what);
+    const int fd = rawconnect(port);
+    ASSERT_GE(fd, 0);
+    if (!h.bytes.empty()) rawsend(fd, h.bytes);
+    if (std::string(h.what) == "connect and close") {
+      close(fd);
+    } else {
+      EXPECT_TRUE(closedwithin(fd, 5000)) << "the host closes it";
+      close(fd);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (read(dir + "/a.err").find(h.logged) == std::string::npos && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(read(dir + "/a.err").find(h.logged), std::string::npos) << read(dir + "/a.err");
+  }
+  // Every line names the peer.
+  std::istringstream log(read(dir + "/a.err"));
+  for (std::string l; std::getline(log, l);) {
+    if (l.find("CLOSED:") == std::string::npos) continue;
+    EXPECT_NE(l.find("127.0.0.1:"), std::string::npos) << l;
+  }
+
+  const pid_t b = start("b", {"--listen", "127.0.0.2:0", "--join", "127.0.0.1:" + port, "--name", "BRAVO"},
+                        "wait players 2\n"
+                        "send 40 2\n");
+  ASSERT_GT(b, 0);
+  EXPECT_EQ(finish(b), 0) << read(out("b")) << read(dir + "/b.err");
+  EXPECT_EQ(finish(a), 0) << read(out("a")) << read(dir + "/a.err");
+  EXPECT_TRUE(has("a", "seated"));
+}
+
+// A silent connection holds no seat: a real client joins meanwhile, and
+// with the seats taken the silent one is closed; a crowd of connections
+// beyond the seats is closed too.
+TEST_F(NetworkGame, SilentConnectionsAndACrowdAreClosedWhileARealClientJoins) {
+  const pid_t a = start("a", {"--listen", "127.0.0.1:0", "--host", "--name", "ALPHA", "--join-deadline", "3000"},
+                        "wait seated 2\n"
+                        "say seated\n"
+                        "wait message 40\n");
+  ASSERT_GT(a, 0);
+  const std::string port = hostport("a");
+  ASSERT_FALSE(port.empty()) << read(out("a"));
+  const int silent = rawconnect(port);
+  ASSERT_GE(silent, 0);
+  const pid_t b = start("b", {"--listen", "127.0.0.2:0", "--join", "127.0.0.1:" + port, "--name", "BRAVO"},
+                        "wait players 2\n"
+                        "say in\n"
+                        "sleep 1500\n"
+                        "send 40 2\n");
+  ASSERT_GT(b, 0);
+  ASSERT_FALSE(await("b", "in").empty()) << read(out("b")) << read(dir + "/b.err");
+  EXPECT_TRUE(closedwithin(silent, 2000)) << read(dir + "/a.err");
+  close(silent);
+  // The seats are taken: twenty more connections at once are all closed.
+  std::vector<int> crowd;
+  for (int i = 0; i < 20; i++) crowd.push_back(rawconnect(port));
+  for (int fd : crowd) {
+    if (fd < 0) continue;  // refused outright: as good
+    EXPECT_TRUE(closedwithin(fd, 2000));
+    close(fd);
+  }
+  EXPECT_EQ(finish(b), 0) << read(out("b")) << read(dir + "/b.err");
+  EXPECT_EQ(finish(a), 0) << read(out("a")) << read(dir + "/a.err");
+  const std::string log = read(dir + "/a.err");
+  EXPECT_NE(log.find("CLOSED: EVERY SEAT IS TAKEN"), std::string::npos) << log;
+}
+
+// On the CHAT screen a player who leaves frees his seat, and another joins.
+TEST_F(NetworkGame, APlayerWhoLeavesFreesHisSeatForTheNext) {
+  const pid_t a = start("a", {"--listen", "127.0.0.1:0", "--host", "--chat", "--name", "ALPHA"},
+                        "wait seated 2\n"
+                        "say first\n"
+                        "wait seated 1\n"
+                        "say left\n"
+                        "wait seated 2\n"
+                        "players\n"
+                        "wait message 40\n");
+  ASSERT_GT(a, 0);
+  const std::string port = hostport("a");
+  ASSERT_FALSE(port.empty()) << read(out("a"));
+  const pid_t b = start("b", {"--listen", "127.0.0.2:0", "--join", "127.0.0.1:" + port, "--name", "BRAVO"},
+                        "wait players 2\n");
+  ASSERT_GT(b, 0);
+  EXPECT_EQ(finish(b), 0) << read(out("b")) << read(dir + "/b.err");
+  ASSERT_FALSE(await("a", "left").empty()) << read(out("a")) << read(dir + "/a.err");
+  const pid_t c = start("c", {"--listen", "127.0.0.2:0", "--join", "127.0.0.1:" + port, "--name", "CHARLIE"},
+                        "wait players 2\n"
+                        "send 40 2\n");
+  ASSERT_GT(c, 0);
+  EXPECT_EQ(finish(c), 0) << read(out("c")) << read(dir + "/c.err");
+  EXPECT_EQ(finish(a), 0) << read(out("a")) << read(dir + "/a.err");
+  EXPECT_NE(read(dir + "/a.err").find("(BRAVO) LEFT; THE SEAT IS FREE"), std::string::npos) << read(dir + "/a.err");
+  const std::vector<std::string> all = lines("a");
+  EXPECT_NE(std::find_if(all.begin(), all.end(), [](const std::string& l) { return l.find(" CHARLIE ") != std::string::npos; }),
+            all.end())
+      << read(out("a"));
 }
 
 }  // namespace

@@ -115,4 +115,43 @@ TEST_F(Persistence, OptionsChangedOnTheScreensAreWrittenAndLoadedByTheNextRun) {
   EXPECT_EQ(u16(file, kUset + 1), 360);
 }
 
+// Counts the times `part` is in `text`.
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+TEST_F(Persistence, ASettingsSaveThatFailsIsSaidOnStandardErrorAndTheOldFileIsKept) {
+  const std::string quit = "frame 20 close\nanswer \"QUIT THE GAME?\" yes\n";
+  ASSERT_EQ(game(quit, 2000, 1500), 0) << output();
+  const std::string old = settingsfile();
+  ASSERT_EQ(old.size(), 20926u);
+  // The new file cannot be made: its temporary name is taken by a folder
+  // (a read-only folder would do the same, but not for every user).
+  std::filesystem::create_directory(root_ + "/save/.TOLV99 SETTINGS.new");
+  ASSERT_EQ(game(quit, 2000, 1500), 0) << output();
+  EXPECT_EQ(count(output(), "THE SETTINGS COULD NOT BE SAVED TO save/TOLV99 SETTINGS: THE NEW FILE COULD NOT BE MADE"),
+            1)
+      << output();
+  EXPECT_NE(output().find("THE OLD FILE IS KEPT."), std::string::npos) << output();
+  EXPECT_EQ(settingsfile(), old);
+}
+
+TEST_F(Persistence, ADamagedSettingsFileIsPutAsideAndTheDefaultsServe) {
+  std::filesystem::create_directories(root_ + "/save");
+  const std::string junk(300, 'x');
+  write("junk", junk);
+  std::filesystem::copy_file(dir + "/junk", root_ + "/save/TOLV99 SETTINGS");
+  ASSERT_EQ(game("frame 20 close\nanswer \"QUIT THE GAME?\" yes\n", 2000, 1500), 0) << output();
+  EXPECT_EQ(count(output(), "THE SETTINGS FILE save/TOLV99 SETTINGS IS DAMAGED; THE DEFAULT SETTINGS ARE USED. "
+                            "IT WAS KEPT AS save/TOLV99 SETTINGS.damaged."),
+            1)
+      << output();
+  EXPECT_EQ(read(root_ + "/save/TOLV99 SETTINGS.damaged"), junk);
+  const std::string file = settingsfile();
+  ASSERT_EQ(file.size(), 20926u);
+  EXPECT_EQ(u16(file, kUset + 1), 300) << "the default quarter";
+}
+
 }  // namespace

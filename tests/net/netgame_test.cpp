@@ -21,6 +21,7 @@
 #include "audio/speech.h"
 #include "core/seams/transports_seam.h"
 #include "net/netgame.h"
+#include "net/netwait.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/netfake.h"
 
@@ -261,6 +262,56 @@ TEST_F(NetGame, TwoAnnouncesInOneTickGetDifferentIds) {
   ASSERT_TRUE(a && b);
   EXPECT_NE(a->id, b->id);
   EXPECT_NE(a->id, NETG_localplayer()->id);
+}
+
+TEST_F(NetGame, AJoinerThatMisbehavesIsClosedAndTheHostHostsOn) {
+  struct Case {
+    const char* what;
+    std::function<void(NetPlayer*)> act;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a message outside the handshake", [this](NetPlayer* p) { from(p, flagmsg(1, 1, 0x40)); },
+       "SENT A MESSAGE OUTSIDE THE JOIN HANDSHAKE"},
+      {"a game message before joining", [this](NetPlayer* p) { from(p, Bytes{40, 1, 2, 3}); },
+       "SENT A MESSAGE OUTSIDE THE JOIN HANDSHAKE"},
+      {"its link ended", [](NetPlayer* p) { NETG_onconnectionlost(p->conn); },
+       "CLOSED ITS CONNECTION BEFORE JOINING"},
+      {"no announce by the deadline", [](NetPlayer* p) { p->joindeadline = NET_ticks() - 1; },
+       "DID NOT JOIN WITHIN"},
+  };
+  ASSERT_NE(host(), nullptr);
+  int n = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    said.clear();
+    handled.clear();
+    NetPlayer* p = joiner(n++);
+    ASSERT_NE(p, nullptr);
+    from(p, {1, 0});
+    c.act(p);
+    LOBBY_pollmessages();
+    NETG_pollpending();
+    EXPECT_EQ(NETG_countplayers(), 1);
+    EXPECT_TRUE(saidsomething(std::string("CLOSED: ") + c.logged)) << ::testing::PrintToString(said);
+    EXPECT_TRUE(handled.empty()) << "nothing reaches the game";
+    EXPECT_NE(NETG_findsession(NETG_ANYSESSION), nullptr) << "the session stays";
+  }
+  // A real player still joins.
+  NetPlayer* p = joined(n, 1, "REAL");
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(p->id, 0u);
+  EXPECT_EQ(NETG_countplayers(), 2);
+}
+
+TEST_F(NetGame, BeyondFourJoinersAtOnceTheHostRefuses) {
+  ASSERT_NE(host(), nullptr);
+  for (int i = 1; i <= NETG_MAXJOINING; i++) {
+    const NetAddress a = netfake::address(i);
+    EXPECT_EQ(netfake::foundroutine()(netfake::sessionconn(), &a, 0, 0), 1) << i;
+  }
+  const NetAddress a = netfake::address(NETG_MAXJOINING + 1);
+  EXPECT_EQ(netfake::foundroutine()(netfake::sessionconn(), &a, 0, 0), 0);
 }
 
 TEST_F(NetGame, SixtyFourBytesGoWholeAndSixtyFiveAsTwoFragments) {

@@ -239,6 +239,8 @@ TEST_F(TcpTransport, TheJoiningSideConnectsOrGivesUpOnARefusal) {
   ASSERT_EQ(plat::sock_listen(listener.fd(), 5), plat::SockError::none);
   plat::Ipv4Address where;
   ASSERT_TRUE(plat::sock_localaddress(listener.fd(), &where));
+  // A host never connects out: this machine joins instead.
+  CONN_leavegame(&session);
   CONN_clear(&other);
   other.receive = ondata;
   other.address = TCP_address(where.ip, where.port);

@@ -5,6 +5,11 @@
 //
 //   nettest --listen ADDR[:PORT] (--host | --join ADDR[:PORT]) [--name NAME]
 //           [--password TEXT] [--script FILE] [--out FILE]
+//           [--join-deadline MS] [--chat]
+//
+// --join-deadline: the time a joiner has to announce itself to this host.
+// --chat: the host waits as the game's CHAT screen does, where a player
+// who leaves frees his seat (elsewhere a lost player ends the session).
 //
 // Script commands, one a line (# starts a comment):
 //   wait players N        until N players are listed and announced
@@ -13,6 +18,7 @@
 //   wait flag VALUE       until every other player's record holds VALUE
 //   wait trace TYPE       until the pump took a message of TYPE (any type)
 //   wait leave            until the session is gone
+//   wait seated N         (host) until N players hold a seat (have ids)
 //   players               reports the player list (by id)
 //   getinput              (host) reports every remote controller's word
 //   flag OP VALUE         NETG_setflags on the local player (1 or, 2 and, 3 xor)
@@ -38,7 +44,10 @@
 #include "core/files/lz.h"
 #include "core/gmem.h"
 #include "core/input/ctrl.h"
+#include "core/appstate.h"
 #include "core/proc.h"
+#include "core/seams/lobby_seam.h"
+#include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "net/netgame.h"
 #include "tests/support/netannounce.h"
@@ -138,6 +147,13 @@ bool command(const std::string& line) {
   if (verb == "wait") {
     if (a == "players")
       return waitfor(line, timeout, [n = number(b)] { return NETG_countplayers() == static_cast<int>(n) && announced(); });
+    if (a == "seated")
+      return waitfor(line, timeout, [n = number(b)] {
+        int seated = 0;
+        for (int i = 0; NetPlayer* p = NETG_getplayer(i); i++)
+          if (p->id != 0) seated++;
+        return seated == static_cast<int>(n) && NETG_countplayers() == static_cast<int>(n);
+      });
     if (a == "message")
       return waitfor(line, timeout, [t = number(b)] {
         for (const std::string& r : received)
@@ -211,14 +227,15 @@ bool command(const std::string& line) {
 int usage() {
   std::fprintf(stderr,
                "usage: nettest --listen ADDR[:PORT] (--host | --join ADDR[:PORT]) [--name NAME] [--password TEXT]\n"
-               "               [--script FILE] [--out FILE]\n");
+               "               [--script FILE] [--out FILE] [--join-deadline MS] [--chat]\n");
   return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string join, name = "PLAYER", password, scriptfile, out;
+  std::string join, name = "PLAYER", password, scriptfile, out, deadline;
+  bool chat = false;
   std::vector<const char*> platformargs{argv[0]};
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
@@ -239,6 +256,10 @@ int main(int argc, char** argv) {
       if (!value(&scriptfile)) return usage();
     } else if (a == "--out") {
       if (!value(&out)) return usage();
+    } else if (a == "--join-deadline") {
+      if (!value(&deadline)) return usage();
+    } else if (a == "--chat") {
+      chat = true;
     } else if (a == "--listen" && i + 1 < argc) {
       platformargs.push_back(argv[i]);
       platformargs.push_back(argv[++i]);
@@ -261,6 +282,11 @@ int main(int argc, char** argv) {
   LOBBY_sethook(onmessage);
   LOBBY_settrace(ontrace);
   LOBBY_netbegin();
+  if (!deadline.empty()) NETG_setjoindeadline(number(deadline));
+  if (chat) {
+    appmode.current = FE_main;
+    LOBBYSEAM_state().chatscreen = true;
+  }
 
   static const NetId app{{'T', 'O', 'L', 'V', 'A', 'R'}};
   NetSettings settings{&app, NETG_checkabort, NETG_onconnectionlost, NETG_retrydelay, NETG_loopback, {}};

@@ -28,6 +28,8 @@
 //   ... --quarter S   quarters of S seconds (default 60)
 //   ... --boxscore    prints the match's box score (league/boxscore.h)
 //                     after it
+//   ... --seed S      the generator's seed (default 35); with --home H and
+//                     --away A (league places 0-29) a series' match alone
 //   matchharness --series K --seed S --quarter S --csv FILE --root DIR
 //                [--boxscore] [--jobs N]
 //                     a seeded series of K matches (see runseries): one
@@ -1091,7 +1093,7 @@ int main(int argc, char** argv) {
     if (framecap == 60000) framecap = 0;  // each match's cap follows its quarters
     return runseries(argv[0], series, seriesseed, root, ticksfile, csvfile, jobs);
   }
-  if (!resultfile.empty()) matchseed = seriesseed;
+  if (seeded) matchseed = seriesseed;
   std::vector<int> recorded;
   const bool needticks = casename == "recorded";
   if ((casename != "constant" && casename != "recorded" && casename != "continue" && casename != "replay") ||

@@ -441,7 +441,7 @@ void PROJ_emitshadow(OrderingTable* table, const MeshShape& mesh, const float* p
     bool ok = true;
     for (int k = 0; k < 3; k++) {
       idx[k] = static_cast<std::uint32_t>(e[2 * k] | e[2 * k + 1] << 8);
-      if (idx[k] >= mesh.vertexcount || !(tabled ? shadowpoints[idx[k]].front : projected[3 * idx[k] + 2] > 100.0f))
+      if (idx[k] >= mesh.vertexcount || !(tabled ? shadowpoints[idx[k]].front : !(projected[3 * idx[k] + 2] <= 100.0f)))
         ok = false;
     }
     if (!ok) continue;

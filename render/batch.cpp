@@ -114,6 +114,24 @@ float inside(const Vertex& v, int edge) {
   }
 }
 
+// True when every vertex lies inside every clip edge from the starting one
+// on, by the clipper's own test (the same differences, so that a vertex
+// the clipper would keep is never sent to it): most batches are, and then
+// clipping them would change nothing.
+bool allinside(const Vertex* v, std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; i++) {
+    const float dl = v[i].sx - clipleft, dr = clipright - v[i].sx, dt = v[i].sy - cliptop, db = clipbottom - v[i].sy;
+    switch (startedge) {
+      case 0: if (!(dl >= 0 && dr >= 0 && dt >= 0 && db >= 0)) return false; break;
+      case 1: if (!(dr >= 0 && dt >= 0 && db >= 0)) return false; break;
+      case 2: if (!(dt >= 0 && db >= 0)) return false; break;
+      case 3: if (!(db >= 0)) return false; break;
+      default: break;
+    }
+  }
+  return true;
+}
+
 // Clips `count` triangles in place against the edges from `first` on;
 // returns how many were culled (their places now at the end of the list).
 int cliptriangles(int first, Vertex* v, int count) {
@@ -208,12 +226,27 @@ std::uint32_t argb(const PrimColour& c) {
 }
 std::uint32_t opaque(const PrimColour& c) { return 0xFF000000u | (argb(c) & 0xFFFFFFu); }
 
+// The depth terms of the last depth seen: a packet's points mostly share
+// one depth (every vertex of a shadow does), and two divisions a vertex
+// were a good part of the translation.
+struct DepthTerms {
+  std::int32_t z = 0;
+  float sz = 0, rhw = 0;
+};
+DepthTerms lastdepth;
+
 Vertex vertexof(std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t colour) {
+  if (z != lastdepth.z || lastdepth.z == 0) {
+    lastdepth.z = z;
+    lastdepth.sz = (static_cast<float>(z) / 65536.0f) / 30000.0f;
+    lastdepth.rhw = 65536.0f / static_cast<float>(z);
+  }
   Vertex v{};
-  v.sx = static_cast<float>(x) / 65536.0f;
-  v.sy = static_cast<float>(y) / 65536.0f;
-  v.sz = (static_cast<float>(z) / 65536.0f) / 30000.0f;
-  v.rhw = 65536.0f / static_cast<float>(z);
+  // x / 65536 exactly (a power of two).
+  v.sx = static_cast<float>(x) * (1.0f / 65536.0f);
+  v.sy = static_cast<float>(y) * (1.0f / 65536.0f);
+  v.sz = lastdepth.sz;
+  v.rhw = lastdepth.rhw;
   v.colour = colour;
   return v;
 }
@@ -384,7 +417,7 @@ void REND_commitbatch() {
   }
   page->write += counted;
   page->room -= counted;
-  if (renderflags & 1) clipbatch(page, v, counted);
+  if ((renderflags & 1) && !allinside(v, counted)) clipbatch(page, v, counted);
 }
 
 void REND_flush() {
@@ -564,8 +597,11 @@ void REND_submitpacket(PrimPacket* pk) {
         const PrimTri& t = tris[i];
         if (!pointsok(t.p)) continue;
         untextured();
-        emit(BATCH_TRIANGLE, {pointvertex(t.p[0], argb(t.c[0])), pointvertex(t.p[2], argb(t.c[2])),
-                              pointvertex(t.p[1], argb(t.c[1]))});
+        Vertex* w = REND_beginbatch(BATCH_TRIANGLE);
+        w[0] = pointvertex(t.p[0], argb(t.c[0]));
+        w[1] = pointvertex(t.p[2], argb(t.c[2]));
+        w[2] = pointvertex(t.p[1], argb(t.c[1]));
+        REND_commitbatch();
       }
       break;
     }

@@ -134,12 +134,25 @@ void garbage(std::vector<std::uint16_t>& px, int width) {
 }
 
 // Fills 16-bit pixels; a value of two equal bytes (a cleared depth buffer,
-// black, white) goes byte by byte, which is far faster.
+// black, white) goes byte by byte, which is far faster. Any other value
+// (the stadium's sky colour, every match frame) is written eight bytes at a
+// time: a loop of 16-bit stores is not widened by the compiler at the
+// build's optimisation level and cost a tenth of a match frame.
 void fill16(std::vector<std::uint16_t>& px, std::uint16_t value) {
-  if ((value >> 8) == (value & 0xFF))
+  if ((value >> 8) == (value & 0xFF)) {
     std::memset(px.data(), value & 0xFF, px.size() * sizeof(std::uint16_t));
-  else
-    std::fill(px.begin(), px.end(), value);
+    return;
+  }
+  const std::uint64_t word = 0x0001000100010001ull * value;
+  std::uint16_t* p = px.data();
+  std::size_t n = px.size();
+  for (; n >= 16; n -= 16, p += 16) {
+    std::memcpy(p, &word, 8);
+    std::memcpy(p + 4, &word, 8);
+    std::memcpy(p + 8, &word, 8);
+    std::memcpy(p + 12, &word, 8);
+  }
+  for (; n > 0; n--) *p++ = value;
 }
 
 void masksof(PixelLayout l, SurfaceDesc* o) {

@@ -38,22 +38,34 @@ void rotaterows(std::int32_t* slot, int a, int b, float angle) {
 
 // Each point times the 3x3 part of the main top, the translation added
 // when asked.
-void transform(const float* src, float* dst, std::uint32_t count, bool translate) {
+// The matrix is held in locals and the choice made once per call: the
+// figures and their shadows put every vertex through here. The sums keep
+// their order ((a + b) + c, then the translation), so results are the same
+// to the bit.
+template <bool kTranslate>
+void transform(const float* src, float* dst, std::uint32_t count) {
   const FloatTop t(MAT_top());
+  const float m0 = t.m[0], m1 = t.m[1], m2 = t.m[2], m3 = t.m[3], m4 = t.m[4], m5 = t.m[5];
+  const float m6 = t.m[6], m7 = t.m[7], m8 = t.m[8], t0 = t.m[9], t1 = t.m[10], t2 = t.m[11];
   for (std::uint32_t n = 0; n < count; n++, src += 3, dst += 3) {
     const float x = src[0], y = src[1], z = src[2];
-    for (int i = 0; i < 3; i++) {
-      const float a = x * t.m[i];
-      const float b = y * t.m[3 + i];
-      const float c = z * t.m[6 + i];
-      dst[i] = translate ? a + b + c + t.m[9 + i] : a + b + c;
+    float r0 = x * m0 + y * m3 + z * m6;
+    float r1 = x * m1 + y * m4 + z * m7;
+    float r2 = x * m2 + y * m5 + z * m8;
+    if constexpr (kTranslate) {
+      r0 = r0 + t0;
+      r1 = r1 + t1;
+      r2 = r2 + t2;
     }
+    dst[0] = r0;
+    dst[1] = r1;
+    dst[2] = r2;
   }
 }
 
 }  // namespace
 
-void vecmul(const float* src, float* dst, std::uint32_t count) { transform(src, dst, count, false); }
+void vecmul(const float* src, float* dst, std::uint32_t count) { transform<false>(src, dst, count); }
 
 void vecmulzonly(const float* src, float* dst, std::uint32_t count) {
   const FloatTop t(MAT_top());
@@ -65,7 +77,7 @@ void vecmulzonly(const float* src, float* dst, std::uint32_t count) {
   }
 }
 
-void vecmultrans(const float* src, float* dst, std::uint32_t count) { transform(src, dst, count, true); }
+void vecmultrans(const float* src, float* dst, std::uint32_t count) { transform<true>(src, dst, count); }
 
 void vectrans(const float* v) {
   FloatTop t(MAT_top());

@@ -217,7 +217,6 @@ void MAT_tofixed() {
   for (int i = 0; i < MAT_ELEMENTS; i++) m[i] = tofixed(MAT_f(m[i]));
 }
 
-std::int32_t MAT_fixedfromfloat(float value) { return tofixed(value); }
 
 int MAT_pushidentityfloat() {
   if (!pushable(matrixstack.depth, "MAT_pushidentityfloat")) return 0;

@@ -105,5 +105,12 @@ void MAT_tofixed();
 int MAT_pushidentityfloat();
 // A float as 16.16: value x 65536 truncated toward zero, saturated beyond
 // the 32-bit range (0 for a NaN).
-std::int32_t MAT_fixedfromfloat(float value);
+// Inline: the shadows convert every vertex of every figure with it.
+inline std::int32_t MAT_fixedfromfloat(float value) {
+  const float v = value * 65536.0f;
+  if (!(v == v)) return 0;
+  if (v >= 2147483648.0f) return 0x7FFFFFFF;
+  if (v <= -2147483648.0f) return static_cast<std::int32_t>(0x80000000u);
+  return static_cast<std::int32_t>(v);
+}
 void MAT_identityfloat(std::int32_t matrix[MAT_ELEMENTS]);

@@ -67,6 +67,15 @@ std::uint32_t outcode(float x, float y, float w, float h) {
   return c;
 }
 
+// The screen points of a shadow's vertices, fixed, and whether each lies
+// far enough in front to be drawn.
+struct ShadowPoint {
+  std::int32_t x, y;
+  bool front;
+};
+constexpr std::uint32_t kShadowTable = 512;
+ShadowPoint shadowpoints[kShadowTable];
+
 std::uint16_t lerpu(std::uint16_t a, std::uint16_t b, std::int64_t t) {
   return static_cast<std::uint16_t>(a + ((static_cast<std::int64_t>(b) - a) * t >> 16));
 }
@@ -418,20 +427,34 @@ void PROJ_emitshadow(OrderingTable* table, const MeshShape& mesh, const float* p
   packet->count = 0;
   auto* tris = reinterpret_cast<PrimTri*>(reinterpret_cast<std::uint8_t*>(packet) + offsetof(PktTriList, tris));
   const std::int32_t depth = shadowdepth;
+  // Each vertex serves several triangles: its screen point is made fixed
+  // once (a figure's mesh fits the table; a larger one converts as it goes).
+  const bool tabled = mesh.vertexcount <= kShadowTable;
+  if (tabled)
+    for (std::uint32_t i = 0; i < mesh.vertexcount; i++) {
+      const float* s = projected + 3 * i;
+      shadowpoints[i] = ShadowPoint{MAT_fixedfromfloat(s[0]), MAT_fixedfromfloat(s[1]), !(s[2] <= 100.0f)};
+    }
   for (std::uint32_t i = 0; i < count; i++) {
     const std::uint8_t* e = t + 4 + 8 * i;
     std::uint32_t idx[3];
     bool ok = true;
     for (int k = 0; k < 3; k++) {
       idx[k] = static_cast<std::uint32_t>(e[2 * k] | e[2 * k + 1] << 8);
-      if (idx[k] >= mesh.vertexcount || projected[3 * idx[k] + 2] <= 100.0f) ok = false;
+      if (idx[k] >= mesh.vertexcount || !(tabled ? shadowpoints[idx[k]].front : !(projected[3 * idx[k] + 2] <= 100.0f)))
+        ok = false;
     }
     if (!ok) continue;
     if (packet->count > 0 && !PRIM_extend(sizeof(PrimTri))) break;
     PrimTri& out = tris[packet->count];
     for (int k = 0; k < 3; k++) {
-      const float* s = projected + 3 * idx[k];
-      out.p[k] = PrimPoint{MAT_fixedfromfloat(s[0]), MAT_fixedfromfloat(s[1]), depth};
+      if (tabled) {
+        const ShadowPoint& sp = shadowpoints[idx[k]];
+        out.p[k] = PrimPoint{sp.x, sp.y, depth};
+      } else {
+        const float* s = projected + 3 * idx[k];
+        out.p[k] = PrimPoint{MAT_fixedfromfloat(s[0]), MAT_fixedfromfloat(s[1]), depth};
+      }
       out.c[k] = PrimColour{16, 16, 16, 128};
     }
     packet->count++;

@@ -90,6 +90,29 @@ std::vector<dev::TLVertex> slantedquad(float nearz, float farz) {
           vx(60, 60, 0.3f, 0xFFFFFFFFu, 1, 1, rn), vx(4, 60, 0.3f, 0xFFFFFFFFu, 0, 1, rn)};
 }
 
+// Clears reach every pixel, whatever the value: two equal bytes (filled
+// byte by byte) or not (filled a word at a time).
+TEST_F(Device, FillsReachEveryPixel) {
+  for (const std::uint16_t value : {0x1234, 0xABAB, 0x0001, 0xF800}) {
+    SCOPED_TRACE(value);
+    ASSERT_EQ(dev::colour_fill(value), dev::kOk);
+    ASSERT_EQ(dev::depth_fill(value), dev::kOk);
+    for (const dev::Surf s : {dev::Surf::Back, dev::Surf::Depth}) {
+      dev::SurfaceDesc d;
+      ASSERT_EQ(dev::lock(s, &d), dev::kOk);
+      std::size_t wrong = 0;
+      for (int y = 0; y < d.height; y++)
+        for (int x = 0; x < d.width; x++) {
+          std::uint16_t px;
+          std::memcpy(&px, static_cast<const std::uint8_t*>(d.pixels) + y * d.pitch + 2 * x, 2);
+          wrong += px != value;
+        }
+      dev::unlock(s);
+      EXPECT_EQ(wrong, 0u);
+    }
+  }
+}
+
 TEST_F(Device, FlatTriangle) {
   draw({vx(5.3f, 4.7f, 0.5f, 0xFF20C040u), vx(58.5f, 20.2f, 0.5f, 0xFF20C040u), vx(17.1f, 60.9f, 0.5f, 0xFF20C040u)});
   golden("device_flat");

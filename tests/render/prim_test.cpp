@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -172,6 +173,43 @@ TEST_F(Ordering, TriangleListPacketsDrawEveryTriangle) {
   REND_submitpacket(&p->h);
   REND_flush();
   EXPECT_EQ(drawnids(), (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// Points of one packet at several depths, in runs and alternating: every
+// vertex gets the depth terms of its own point, the same as computed afresh.
+TEST_F(Ordering, EveryPointGetsTheDepthTermsOfItsOwnDepth) {
+  const std::int32_t depths[4][3] = {{100, 100, 100}, {100, 250, 100}, {250, 250, 7}, {7, 100, 250}};
+  auto* p = PRIM_as<PktTriList>(PRIM_alloc(table_, 29));
+  ASSERT_NE(p, nullptr);
+  p->count = 4;
+  ASSERT_TRUE(PRIM_extend(3 * sizeof(PrimTri)));
+  auto* tris = reinterpret_cast<PrimTri*>(reinterpret_cast<std::uint8_t*>(p) + offsetof(PktTriList, tris));
+  for (int i = 0; i < 4; i++) {
+    const std::int32_t x = (20 * i + 10) << 16;
+    tris[i].p[0] = {x, 10 << 16, depths[i][0] << 16};
+    tris[i].p[1] = {x + (10 << 16), 10 << 16, depths[i][1] << 16};
+    tris[i].p[2] = {x, 20 << 16, depths[i][2] << 16};
+    for (auto& c : tris[i].c) c = {1, 0, 0, 255};
+  }
+  REND_submitpacket(&p->h);
+  REND_flush();
+  std::vector<Vertex> drawn;
+  for (const auto& c : rec().of("draw")) drawn.insert(drawn.end(), c.vertices.begin(), c.vertices.end());
+  ASSERT_EQ(drawn.size(), 12u);
+  for (int i = 0; i < 4; i++)
+    for (int k = 0; k < 3; k++) {
+      SCOPED_TRACE("triangle " + std::to_string(i) + ", vertex " + std::to_string(k));
+      const int from = k == 0 ? 0 : (k == 1 ? 2 : 1);  // drawn in the order p0, p2, p1
+      const float z = static_cast<float>(depths[i][from] << 16);
+      const Vertex& v = drawn[static_cast<std::size_t>(3 * i + k)];
+      EXPECT_EQ(v.sz, (z / 65536.0f) / 30000.0f);
+      EXPECT_EQ(v.rhw, 65536.0f / z);
+      EXPECT_EQ(v.sx, static_cast<float>(tris[i].p[from].x) / 65536.0f);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "render/3d/matrix.h"
@@ -168,6 +170,33 @@ TEST_F(Projection, AShadowLosesTheTrianglesOfAVertexAtDepth100) {
   EXPECT_EQ(list29->tris[0].p[1].x, 20 * kOne);
   EXPECT_EQ((list29->tris[0].c[0].r + 0) * 1000 + list29->tris[0].c[0].a, 16128);
   EXPECT_EQ(shadowdepth, 0x7FFF0000) << "lowered by 1.0, wrapping";
+}
+
+TEST_F(Projection, AShadowOfAnyVertexCountMakesTheSamePacket) {
+  // The same three triangles in a mesh of 5 vertices and in one of 600
+  // (more than a figure has); a vertex with no depth (NaN) is not behind.
+  const Bytes list = trianglelist({{0, 1, 2}, {1, 2, 3}, {0, 2, 4}, {2, 4, 1}});
+  std::vector<float> projected = {10.25f, 10, 150, -20.5f, 1e10f, 150, 10, 20, 150, 30, 30, 99.0f, 5, 5, std::nanf("")};
+  std::vector<std::vector<std::int32_t>> packets;
+  for (const std::uint32_t vertices : {5u, 600u}) {
+    projected.resize(3 * vertices, 0.0f);
+    PRIM_cleartable(view->table);
+    PRIM_resetarena();
+    shadowdepth = 0x1F400;
+    PROJ_emitshadow(view->table, MeshShape{vertices, list}, projected.data());
+    const auto* p = reinterpret_cast<const PktTriList*>(view->table->buckets[2047]);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->h.ptype, 29);
+    const auto* tris = reinterpret_cast<const PrimTri*>(reinterpret_cast<const std::uint8_t*>(p) + offsetof(PktTriList, tris));
+    std::vector<std::int32_t> points;
+    for (int t = 0; t < p->count; t++)
+      for (const PrimPoint& q : tris[t].p) points.insert(points.end(), {q.x, q.y, q.z});
+    packets.push_back(points);
+  }
+  EXPECT_EQ(packets[0].size(), 3u * 9u) << "the triangle using the vertex at depth 99 is dropped";
+  EXPECT_EQ(packets[0], packets[1]);
+  EXPECT_EQ(packets[0][0], static_cast<std::int32_t>(10.25f * 65536.0f));
+  EXPECT_EQ(packets[0][4], 0x7FFFFFFF) << "saturated";
 }
 
 TEST_F(Projection, AMeshShadowIsFlattenedAroundItsObject) {

@@ -1,13 +1,17 @@
 // LZ decoding (MB/s of output) and loading a whole pack, each beside a
 // memcpy of the same bytes in the same run; and the LZ decoder beside
-// zlib's inflate on three kinds of data (game-like records, text, 16-bit
-// pictures), each compressed by its own side, with the ratio of the two
-// speeds printed beside each figure (x_zlib above 1: LZ is faster).
+// zlib's inflate, timed in alternation, on three kinds of data (game-like
+// records, text, 16-bit pictures) and on every compressed entry of the
+// sample data set's packed files, each compressed by its own side, with
+// the ratio of the two speeds printed beside each figure (x_zlib above 1:
+// LZ is faster).
 #include <benchmark/benchmark.h>
 
 #include "bench/benchclock.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -114,17 +118,6 @@ Bytes lzpack(const Bytes& in) {
   return out;
 }
 
-// Decodes a packed-data stream piece by piece, as the pack loader does.
-std::int32_t lzdecode(const Bytes& s, Bytes& out) {
-  std::int32_t pos = 0;
-  for (std::size_t at = 0; at < s.size(); at += 4096) {
-    const std::size_t piece = std::min<std::size_t>(4096, s.size() - at);
-    pos = LZ_decompress(out.data(), s.data() + at, pos, LZ_PACKWINDOW, static_cast<std::uint32_t>(piece * 8),
-                        static_cast<std::int32_t>(out.size()));
-  }
-  return pos;
-}
-
 #if defined(TOLVAR_HAVE_ZLIB)
 Bytes zpack(const Bytes& in) {
   uLongf n = compressBound(static_cast<uLong>(in.size()));
@@ -134,67 +127,167 @@ Bytes zpack(const Bytes& in) {
   return out;
 }
 
-void zdecode(const Bytes& z, Bytes& out) {
-  uLongf n = static_cast<uLongf>(out.size());
-  uncompress(out.data(), &n, z.data(), static_cast<uLong>(z.size()));
-}
-
-// Seconds for one inflate of a kind's data, the best of several.
-double zlibseconds(int kind) {
-  static double best[3] = {};
-  if (best[kind] > 0) return best[kind];
-  const Bytes z = zpack(kindinput(kind));
-  Bytes out(kindinput(kind).size());
-  for (int r = 0; r < 30; r++) {
-    const double t0 = threadseconds();
-    zdecode(z, out);
-    benchmark::ClobberMemory();
-    const double t = threadseconds() - t0;
-    if (best[kind] == 0 || t < best[kind]) best[kind] = t;
+// zlib's side of a pass: one inflate stream, reset for every entry (what
+// a loader built on zlib would keep), so that its figure holds no set-up
+// of a stream per entry.
+struct Inflater {
+  z_stream z{};
+  bool ok = inflateInit(&z) == Z_OK;
+  ~Inflater() { inflateEnd(&z); }
+  bool run(const Bytes& in, std::uint8_t* out, std::size_t size) {
+    inflateReset(&z);
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = out;
+    z.avail_out = static_cast<uInt>(size);
+    return inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_out == 0;
   }
-  if (out != kindinput(kind)) best[kind] = -1;
-  return best[kind];
-}
-
-void BM_ZlibInflate(benchmark::State& state) {
-  const int kind = static_cast<int>(state.range(0));
-  const Bytes& in = kindinput(kind);
-  const Bytes z = zpack(in);
-  Bytes out(in.size());
-  for (auto _ : state) {
-    zdecode(z, out);
-    benchmark::ClobberMemory();
-  }
-  if (out != in) state.SkipWithError("inflate gave other bytes");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(in.size()));
-  state.counters["ratio"] = static_cast<double>(z.size()) / static_cast<double>(in.size());
-}
-BENCHMARK(BM_ZlibInflate)->DenseRange(0, 2)->ArgName("kind");
+};
 #endif
 
-// Kinds: 0 game-like records, 1 text, 2 16-bit pictures.
-void BM_LzDecodeKind(benchmark::State& state) {
-  const int kind = static_cast<int>(state.range(0));
-  const Bytes& in = kindinput(kind);
-  const Bytes s = lzpack(in);
-  Bytes out(in.size());
-  double best = 0;
+// Entries as the packs hold them: each entry's LZ stream (type 3, blocks of
+// 4096) and its bytes, and beside them the same bytes compressed by zlib.
+struct Entries {
+  std::vector<Bytes> lz, z, plain;
+  std::size_t bytes = 0;
+  void add(Bytes lzstream, Bytes data) {
+    bytes += data.size();
+#if defined(TOLVAR_HAVE_ZLIB)
+    z.push_back(zpack(data));
+#endif
+    lz.push_back(std::move(lzstream));
+    plain.push_back(std::move(data));
+  }
+};
+
+// Every compressed entry of a packed data file of the sample data set (the
+// index is the file's first entry offset long, 12 bytes an entry: offset,
+// size, stored size with the top bit for compressed), or none when the
+// file is missing.
+Entries sampleentries(const std::string& name) {
+  Entries e;
+#if defined(TOLVAR_SAMPLEDIR)
+  std::ifstream f(std::string(TOLVAR_SAMPLEDIR) + "/" + name, std::ios::binary);
+  const Bytes file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16) | std::uint32_t{file[at + 3]} << 24;
+  };
+  if (file.size() < 12) return e;
+  const std::uint32_t index = u32(0);
+  if (index % 12 != 0 || index > file.size()) return e;
+  for (std::uint32_t i = 0; i < index / 12; i++) {
+    const std::uint32_t off = u32(i * 12), size = u32(i * 12 + 4), stored = u32(i * 12 + 8);
+    const std::uint32_t len = stored & 0x7FFFFFFFu;
+    if (!(stored & 0x80000000u) || len == size || size == 0 || off > file.size() || len > file.size() - off) continue;
+    Bytes s(file.begin() + off, file.begin() + off + len), out(size);
+    if (LZ_decodeall(s, out, LZ_PACKWINDOW) != static_cast<std::int64_t>(size)) continue;
+    e.add(std::move(s), std::move(out));
+  }
+#else
+  (void)name;
+#endif
+  return e;
+}
+
+Entries kindentries(int kind) {
+  Entries e;
+  e.add(lzpack(kindinput(kind)), kindinput(kind));
+  return e;
+}
+
+// The LZ decoder and zlib's inflate on the same entries, in alternation:
+// each round decodes every entry with one, then with the other, so both
+// meet the same load; x_zlib is the median of the rounds' ratios (above 1:
+// LZ is faster), and the MB/s of each side its best round.
+void lzagainstzlib(benchmark::State& state, const Entries& e) {
+  if (e.lz.empty()) {
+    state.SkipWithError("no compressed entries (is the sample data built?)");
+    return;
+  }
+  std::size_t largest = 0;
+  for (const Bytes& p : e.plain) largest = std::max(largest, p.size());
+  Bytes out(largest);
+  std::vector<double> ratios;
+  double best = 0, zbest = 0;
+  bool same = true;
+#if defined(TOLVAR_HAVE_ZLIB)
+  Inflater inflater;
+  if (!inflater.ok) {
+    state.SkipWithError("no inflate stream");
+    return;
+  }
+#endif
   for (auto _ : state) {
-    const double t0 = threadseconds();
-    benchmark::DoNotOptimize(lzdecode(s, out));
-    benchmark::ClobberMemory();
+    double t0 = threadseconds();
+    for (std::size_t i = 0; i < e.lz.size(); i++) {
+      const Bytes& s = e.lz[i];
+      Bytes& o = out;
+      std::int32_t pos = 0;
+      const auto size = static_cast<std::int32_t>(e.plain[i].size());
+      for (std::size_t at = 0; at < s.size() && pos < size; at += 4096) {
+        const std::size_t piece = std::min<std::size_t>(4096, s.size() - at);
+        pos = LZ_decompress(o.data(), s.data() + at, pos, LZ_PACKWINDOW, static_cast<std::uint32_t>(piece * 8), size);
+      }
+      benchmark::DoNotOptimize(pos);
+      benchmark::ClobberMemory();
+    }
     const double t = threadseconds() - t0;
     if (best == 0 || t < best) best = t;
-  }
-  if (out != in) state.SkipWithError("the LZ decoder gave other bytes");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(in.size()));
-  state.counters["ratio"] = static_cast<double>(s.size()) / static_cast<double>(in.size());
 #if defined(TOLVAR_HAVE_ZLIB)
-  const double z = zlibseconds(kind);
-  if (z > 0 && best > 0) state.counters["x_zlib"] = z / best;
+    state.PauseTiming();
+    t0 = threadseconds();
+    for (std::size_t i = 0; i < e.z.size(); i++) {
+      same = inflater.run(e.z[i], out.data(), e.plain[i].size()) && same;
+      benchmark::ClobberMemory();
+    }
+    const double zt = threadseconds() - t0;
+    state.ResumeTiming();
+    if (zbest == 0 || zt < zbest) zbest = zt;
+    if (t > 0) ratios.push_back(zt / t);
 #endif
+  }
+  // Both sides give back every entry.
+  for (std::size_t i = 0; i < e.lz.size(); i++) {
+    Bytes o(e.plain[i].size());
+    if (LZ_decodeall(e.lz[i], o, LZ_PACKWINDOW) != static_cast<std::int64_t>(o.size()) || o != e.plain[i]) same = false;
+  }
+  if (!same) state.SkipWithError("a decoder gave other bytes");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(e.bytes));
+  std::size_t lzbytes = 0, zbytes = 0;
+  for (const Bytes& s : e.lz) lzbytes += s.size();
+  for (const Bytes& s : e.z) zbytes += s.size();
+  state.counters["entries"] = static_cast<double>(e.lz.size());
+  state.counters["ratio"] = static_cast<double>(lzbytes) / static_cast<double>(e.bytes);
+  state.counters["best_MB/s"] = static_cast<double>(e.bytes) / best / 1e6;
+  if (zbest > 0) {
+    state.counters["zlib_ratio"] = static_cast<double>(zbytes) / static_cast<double>(e.bytes);
+    state.counters["zlib_best_MB/s"] = static_cast<double>(e.bytes) / zbest / 1e6;
+  }
+  if (!ratios.empty()) {
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x_zlib"] = ratios[ratios.size() / 2];
+  }
+}
+
+// Kinds: 0 game-like records, 1 text, 2 16-bit pictures; a megabyte each,
+// one stream.
+void BM_LzDecodeKind(benchmark::State& state) {
+  static const Entries kinds[3] = {kindentries(0), kindentries(1), kindentries(2)};
+  lzagainstzlib(state, kinds[state.range(0)]);
 }
 BENCHMARK(BM_LzDecodeKind)->DenseRange(0, 2)->ArgName("kind");
+
+// The packed data files of the sample data set that hold compressed
+// entries, every compressed entry decoded as the pack loader decodes it.
+[[maybe_unused]] const bool kSampleFiles = [] {
+  for (const char* name : {"ig.dat", "ctpix.dat", "holding.dat", "loaddata.dat", "model01.dat", "pix01.dat",
+                           "snddata.dat", "sprites.dat"})
+    benchmark::RegisterBenchmark((std::string("BM_LzSampleFile/") + name).c_str(), [name](benchmark::State& state) {
+      const Entries e = sampleentries(name);
+      lzagainstzlib(state, e);
+    });
+  return true;
+}();
 
 void BM_LzDecodePackPieces(benchmark::State& state) {
   const Bytes& s = packstream();

@@ -26,7 +26,7 @@ std::uint32_t windowsteps(std::uint64_t window) {
 // distcode() for a window whose windowsteps() are given, without its loop:
 // A counts 1 and every power of two from 2 up to `produced` that lies below
 // the window.
-DistCode fastdistcode(std::uint64_t produced, std::uint64_t window, std::uint32_t steps) {
+[[gnu::always_inline]] inline DistCode fastdistcode(std::uint64_t produced, std::uint64_t window, std::uint32_t steps) {
   const std::uint32_t below = produced < 2 ? 0 : static_cast<std::uint32_t>(std::bit_width(produced)) - 1;
   DistCode c;
   c.a = 1 + std::min(below, steps);
@@ -136,29 +136,159 @@ class BitReader {
 
 }  // namespace
 
+namespace {
+
+// Eight bytes from p, the first most significant.
+[[gnu::always_inline]] inline std::uint64_t loadbe64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+// The top n bits of w (n from 0 to 63).
+[[gnu::always_inline]] inline std::uint64_t topbits(std::uint64_t w, std::uint32_t n) { return (w >> 1) >> (63 - n); }
+
+// What the quick loop below leaves for the exact one: where it stopped, or
+// that the piece has ended (with the result).
+struct QuickEnd {
+  std::uint64_t bit;  // the first bit not taken
+  std::uint64_t pos;
+  bool done;
+  std::int32_t result;
+};
+
+// The records of a piece that lie wholly inside its budget with room to
+// spare, read straight from the bytes at a bit position instead of through
+// the reader: every record starts with one unaligned load of the 64 bits at
+// its position, a literal run copies eight bytes at a time, and a match
+// copies eight at a time where it does not overlap itself by less. It stops
+// where fewer than 64 bits of the budget are left, or where a literal run
+// does not fit in what is left (the exact loop then reads that record and
+// every later one as it always has, with the same errors). Every value it
+// writes is the one the exact loop writes; a copy by eights may write up to
+// seven bytes past its record inside the output, which later records
+// overwrite.
+QuickEnd quickrecords(std::uint8_t* destination, const std::uint8_t* source, std::uint64_t bit, std::uint64_t budget,
+                      std::uint64_t pos, std::uint64_t limit, std::uint64_t window, std::uint32_t steps) {
+  // Whole bytes that hold the budget's bits.
+  const std::uint64_t bytes = (budget + 7) / 8;
+  while (budget - bit >= 64 && pos < limit) {
+    const std::uint64_t w = loadbe64(source + (bit >> 3)) << (bit & 7);
+    if (w >> 63) {
+      const auto n = static_cast<std::uint32_t>((w >> 56) & 0x7F);
+      if (8 + 8 * static_cast<std::uint64_t>(n) > budget - bit) break;
+      if (pos + n > limit) {
+        errorf("LZ_decompress - LITERAL RUN PAST THE END OF THE OUTPUT\n");
+        return {bit, pos, true, -1};
+      }
+      bit += 8;
+      std::uint8_t* out = destination + pos;
+      std::uint32_t i = 0;
+      // Eight bytes of the run at a time, while the nine bytes of the source
+      // they lie in and the eight bytes of output are there.
+      for (; i + 8 <= n + 7 && (bit >> 3) + 9 <= bytes && pos + i + 8 <= limit; i += 8, bit += 64) {
+        const std::uint8_t* q = source + (bit >> 3);
+        const unsigned sh = static_cast<unsigned>(bit & 7);
+        std::uint64_t v = loadbe64(q) << sh;
+        v |= static_cast<std::uint64_t>(q[8]) >> (8 - sh);
+        if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+        std::memcpy(out + i, &v, 8);
+      }
+      if (i > n) {
+        bit -= 8 * static_cast<std::uint64_t>(i - n);
+        i = n;
+      }
+      for (; i < n; i++, bit += 8) {
+        const std::uint8_t* q = source + (bit >> 3);
+        const unsigned sh = static_cast<unsigned>(bit & 7);
+        out[i] = static_cast<std::uint8_t>(sh == 0 ? q[0] : ((q[0] << sh) | (q[1] >> (8 - sh))));
+      }
+      pos += n;
+      continue;
+    }
+    // A match: its length code and distance code take at most 31 bits.
+    const std::uint64_t z = w << 1;
+    const auto c = static_cast<std::uint32_t>(std::min(std::countl_zero(z | (std::uint64_t{1} << 55)), 8));
+    if (c >= 7) return {bit + 9, pos, true, static_cast<std::int32_t>(pos)};  // the end mark
+    std::uint64_t u = z << (c + 1);
+    std::uint32_t d = 1;
+    if (c > 0) {
+      d = (1u << c) | static_cast<std::uint32_t>(topbits(u, c));
+      u <<= c;
+    }
+    std::uint64_t used = 1 + 2 * static_cast<std::uint64_t>(c) + 1;
+    const std::uint32_t len = d + 2;
+    const DistCode dc = fastdistcode(pos, window, steps);
+    std::uint64_t dist;
+    if (dc.plain) {
+      dist = topbits(u, dc.a);
+      used += dc.a;
+    } else {
+      const std::uint64_t v = topbits(u, dc.a - 1);
+      if (v >= dc.u) {
+        dist = topbits(u, dc.a) - dc.u;
+        used += dc.a;
+      } else {
+        dist = v;
+        used += dc.a - 1;
+      }
+    }
+    bit += used;
+    if (dist == 0 || dist > pos) {
+      errorf("LZ_decompress - MATCH REACHES BEFORE THE START OF THE OUTPUT\n");
+      return {bit, pos, true, -1};
+    }
+    if (pos + len > limit) {
+      errorf("LZ_decompress - MATCH PAST THE END OF THE OUTPUT\n");
+      return {bit, pos, true, -1};
+    }
+    std::uint8_t* out = destination + pos;
+    const std::uint8_t* from = out - dist;
+    if (dist >= 8 && pos + len + 8 <= limit) {
+      for (std::uint32_t i = 0; i < len; i += 8) std::memcpy(out + i, from + i, 8);
+    } else if (dist == 1) {
+      std::memset(out, from[0], len);
+    } else {
+      for (std::uint32_t i = 0; i < len; i++) out[i] = from[i];
+    }
+    pos += len;
+  }
+  return {bit, pos, false, 0};
+}
+
+}  // namespace
+
 std::int32_t LZ_decompress(std::uint8_t* destination, const std::uint8_t* source, std::int32_t position,
                            std::uint32_t window, std::uint32_t bits, std::int32_t size) {
   if ((!destination && size > 0) || !source || position < 0 || size < 0 || position > size || window == 0) {
     errorf("LZ_decompress - BAD ARGUMENTS\n");
     return -1;
   }
-  BitReader r(source, (static_cast<std::size_t>(bits) + 7) / 8, bits);
+  std::uint64_t start = 0;  // the bit the records start at
   if (position == 0) {
     if (bits < 8) return position;
-    const std::uint32_t type = r.get(8);
+    const std::uint32_t type = source[0];
     if (type != LZ_BITFORM && type != LZ_BITBLOCKS) {
       errorf("LZ_decompress - NOT A BIT-FORM STREAM (TYPE %u)\n", type);
       return -1;
     }
-    if (type == LZ_BITBLOCKS) r.get(32);
-    if (r.over()) {
+    start = type == LZ_BITBLOCKS ? 40 : 8;
+    if (bits < start) {
       errorf("LZ_decompress - STREAM ENDS IN ITS HEADER\n");
       return -1;
     }
   }
   const auto limit = static_cast<std::uint64_t>(size);
-  auto pos = static_cast<std::uint64_t>(position);
   const std::uint32_t steps = windowsteps(window);
+  const QuickEnd q = quickrecords(destination, source, start, bits, static_cast<std::uint64_t>(position), limit, window, steps);
+  if (q.done) return q.result;
+  // The rest of the piece, record by record through the reader, from the
+  // byte holding the first bit not yet taken.
+  const std::uint64_t skip = q.bit & ~std::uint64_t{7};
+  BitReader r(source + (skip >> 3), (static_cast<std::size_t>(bits) + 7) / 8 - (skip >> 3), bits - skip);
+  r.get(static_cast<std::uint32_t>(q.bit & 7));
+  auto pos = q.pos;
   while (r.budget() > 7 && pos < limit) {
     if (r.bit()) {
       const std::uint32_t n = r.get(7);

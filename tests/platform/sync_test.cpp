@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "platform/clock.h"
@@ -85,6 +86,31 @@ TEST(RealClock, RecursiveLockIsReentrantAndExclusive) {
   });
   t2.join();
   EXPECT_TRUE(got.load());
+}
+
+// Threads that keep finding the lock held sleep and are woken in turn:
+// every count under it lands, entered once or twice, and none is lost.
+TEST(RealClock, ContendedRecursiveLockLosesNoUpdate) {
+  plat::RecursiveLock lock;
+  long counter = 0;  // guarded by the lock only
+  constexpr int kThreads = 4, kRounds = 20000;
+  std::vector<std::unique_ptr<plat::Thread>> threads;
+  for (int i = 0; i < kThreads; i++) {
+    threads.push_back(std::make_unique<plat::Thread>());
+    threads.back()->start([&, i] {
+      for (int r = 0; r < kRounds; r++) {
+        lock.enter();
+        if ((r + i) % 3 == 0) lock.enter();
+        counter++;
+        if ((r + i) % 3 == 0) lock.leave();
+        lock.leave();
+      }
+    });
+  }
+  for (auto& t : threads) t->join();
+  EXPECT_EQ(counter, long{kThreads} * kRounds);
+  EXPECT_TRUE(lock.try_enter()) << "free once every thread has left it";
+  lock.leave();
 }
 
 TEST(RealClock, NamedEventsAreSharedByName) {

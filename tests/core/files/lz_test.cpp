@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -321,6 +322,115 @@ TEST(Lz, MatchPastTheOutputIsRefused) {
   const Bytes s = compress(in, LZ_BITFORM);
   Bytes out(100);
   EXPECT_EQ(LZ_decompress(out.data(), s.data(), 0, 256, static_cast<std::uint32_t>(s.size() * 8), 100), -1);
+}
+
+// The decoder written straight from the format, a bit at a time: the
+// reference that LZ_decompress must agree with on every stream, sound or
+// not (its result, and the bytes it produced).
+std::int32_t referencedecode(std::uint8_t* dst, const std::uint8_t* src, std::int32_t position, std::uint32_t window,
+                             std::uint32_t bits, std::int32_t size) {
+  std::uint64_t at = 0, budget = bits;
+  bool over = false;
+  auto get = [&](std::uint32_t n) {
+    std::uint32_t v = 0;
+    for (std::uint32_t i = 0; i < n; i++) {
+      if (budget == 0) {
+        over = true;
+        return std::uint32_t{0};
+      }
+      budget--;
+      v = (v << 1) | ((src[at >> 3] >> (7 - (at & 7))) & 1u);
+      at++;
+    }
+    return v;
+  };
+  if (position == 0) {
+    if (bits < 8) return 0;
+    const std::uint32_t type = get(8);
+    if (type != 2 && type != 3) return -1;
+    if (type == 3) get(32);
+    if (over) return -1;
+  }
+  std::uint64_t pos = static_cast<std::uint64_t>(position);
+  const auto limit = static_cast<std::uint64_t>(size);
+  while (budget > 7 && pos < limit) {
+    if (get(1)) {
+      const std::uint32_t n = get(7);
+      if (pos + n > limit) return -1;
+      for (std::uint32_t i = 0; i < n && !over; i++) dst[pos + i] = static_cast<std::uint8_t>(get(8));
+      pos += n;
+    } else {
+      std::uint32_t c = 0;
+      while (c < 8 && get(1) == 0 && !over) c++;
+      if (c >= 7) break;
+      const std::uint32_t d = c == 0 ? 1u : ((1u << c) | get(c));
+      std::uint64_t a = 1;
+      for (std::uint64_t b = 2; b <= pos; b *= 2)
+        if (b < window) a++;
+      const std::uint64_t m = std::min<std::uint64_t>(pos, window);
+      std::uint64_t dist;
+      if (m == (std::uint64_t{1} << a)) {
+        dist = get(static_cast<std::uint32_t>(a));
+      } else {
+        const std::uint64_t u = (std::uint64_t{1} << a) - (m + 1);
+        const std::uint64_t v = get(static_cast<std::uint32_t>(a - 1));
+        dist = v >= u ? (2 * v + get(1)) - u : v;
+      }
+      if (over) break;
+      if (dist == 0 || dist > pos) return -1;
+      if (pos + d + 2 > limit) return -1;
+      for (std::uint32_t i = 0; i < d + 2; i++, pos++) dst[pos] = dst[pos - dist];
+    }
+    if (over) break;
+  }
+  return over ? -1 : static_cast<std::int32_t>(pos);
+}
+
+// Sound streams of every input, in both bit forms and for both windows,
+// then the same streams damaged (bits flipped, cut short, decoded into less
+// room than they need), piece by piece where they are blocked: the decoder
+// gives what the reference gives, every time.
+TEST(Lz, DecodesEveryStreamAsTheReferenceDoes) {
+  std::mt19937 g(31);
+  int runs = 0, failures = 0;
+  for (const Input& in : inputs()) {
+    for (const int type : {LZ_BITFORM, LZ_BITBLOCKS}) {
+      for (const std::uint32_t window : {LZ_WINDOW, LZ_PACKWINDOW}) {
+        Bytes sound(LZ_worstcase(in.data.size(), type, 4096, window));
+        sound.resize(LZ_compressto(in.data, sound, type, 4096, window));
+        for (int damage = 0; damage < 12; damage++) {
+          SCOPED_TRACE(std::string(in.name) + " type " + std::to_string(type) + " window " + std::to_string(window) +
+                       " damage " + std::to_string(damage));
+          Bytes s = sound;
+          auto size = static_cast<std::int32_t>(in.data.size());
+          if (damage > 0 && damage <= 6)
+            for (int k = 0; k < damage; k++) {
+              const std::size_t bit = 8 + g() % (s.size() * 8 - 8);
+              s[bit / 8] ^= static_cast<std::uint8_t>(0x80u >> (bit % 8));
+            }
+          if (damage >= 7 && damage <= 9) s.resize(1 + g() % s.size());
+          if (damage >= 10 && size > 0) size = static_cast<std::int32_t>(g() % static_cast<std::uint32_t>(size));
+          Bytes a(in.data.size() + 16, 0xEE), b = a;
+          const std::size_t piece = type == LZ_BITBLOCKS ? 4096 : s.size();
+          std::int32_t pa = 0, pb = 0;
+          for (std::size_t at = 0; at < s.size() && pa >= 0; at += piece) {
+            // Budgets that are not whole bytes, now and then.
+            const std::size_t n = std::min(piece, s.size() - at);
+            const auto bits = static_cast<std::uint32_t>(n * 8 - (damage == 8 ? g() % 8 : 0));
+            pa = LZ_decompress(a.data(), s.data() + at, pa, window, bits, size);
+            pb = referencedecode(b.data(), s.data() + at, pb, window, bits, size);
+            ASSERT_EQ(pa, pb) << "at piece " << at / piece;
+            if (pa < 0) break;
+            ASSERT_TRUE(std::equal(a.begin(), a.begin() + pa, b.begin()));
+          }
+          runs++;
+          failures += pa < 0;
+        }
+      }
+    }
+  }
+  EXPECT_GT(failures, 0) << "some damaged streams must be refused";
+  EXPECT_LT(failures, runs) << "the sound streams decode";
 }
 
 }  // namespace

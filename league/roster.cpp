@@ -186,12 +186,23 @@ int ROSTER_findbydate(std::uint32_t date, char* namebuffer) {
   return found;
 }
 
-int ROSTER_openfile(const char* name) {
+namespace {
+
+// Opens a roster data file; when it cannot, *problem says what is wrong
+// with it in the user's words (missing, unreadable or damaged, and why).
+int openfile(const char* name, std::string* problem) {
   std::vector<std::uint8_t> image;
   std::string why;
   auto set = std::make_unique<RosterSet>();
-  if (!ROSTER_readimage(name, &image, &why) || !ROSTERFILE_parse(image, true, set.get(), nullptr, &why)) {
+  if (!ROSTER_readimage(name, &image, &why)) {
     errorf("ROSTER_openfile - '%s' REFUSED: %s\n", name ? name : "", why.c_str());
+    if (problem)
+      *problem = why == "not found" ? "is missing" : "cannot be read (it " + why + ")";
+    return 0;
+  }
+  if (!ROSTERFILE_parse(image, true, set.get(), nullptr, &why)) {
+    errorf("ROSTER_openfile - '%s' REFUSED: %s\n", name ? name : "", why.c_str());
+    if (problem) *problem = "is damaged (" + why + ")";
     return 0;
   }
   State& s = S();
@@ -199,6 +210,10 @@ int ROSTER_openfile(const char* name) {
   s.openname = name;
   return 1;
 }
+
+}  // namespace
+
+int ROSTER_openfile(const char* name) { return openfile(name, nullptr); }
 
 int ROSTER_closefile() {
   State& s = S();
@@ -212,13 +227,13 @@ int ROSTER_loadnewest() {
   for (;;) {
     s.dates[ROSTER_NEWESTSLOT] = ROSTER_newestdate();
     ROSTER_findbydate(s.dates[ROSTER_NEWESTSLOT], s.namebuffer);
-    if (ROSTER_openfile(s.namebuffer)) break;
-    // No valid roster file: the file layer's box, as for any data file
-    // that cannot be opened; Retry scans again, Cancel ends the program.
-    if (IO_errorbox(IO_DRIVEFIXED, IO_ERROPEN) != IO_ANSWERRETRY) {
-      winFatal("ROSTER_loadnewest - no valid roster data file (%s)\n", s.namebuffer);
-      return 0;
-    }
+    std::string problem;
+    if (openfile(s.namebuffer, &problem)) break;
+    // No valid roster file: one box that says what is wrong with it (the
+    // file is there or not, unreadable or damaged) ends the program.
+    winFatal("The roster data file %s %s.\nNo valid roster data file: the game cannot go on.", s.namebuffer,
+             problem.c_str());
+    return 0;
   }
   // A table attached from an earlier store goes back to it first.
   if (ROSTER_rosttable()) ROSTER_attachchunks(0, -1);

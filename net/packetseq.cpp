@@ -44,6 +44,11 @@ struct SeqState {
   // Serialises writes to the device (frames from the game thread, the
   // poll and the receive path never interleave) and guards the control
   // node.
+  //
+  // One lock order everywhere: the receive lock, then the write lock, then
+  // the sent queue's, then the receive window's. A sender takes the write
+  // lock before the sent queue's (not inside it), so no path holds a queue
+  // while it waits for the write lock.
   std::mutex writelock;
   SeqNode control{};
   std::uint8_t* recvbuf = nullptr;
@@ -364,6 +369,7 @@ int packetlayer_seqsend(NetConnection* c, const std::uint8_t* data, std::uint32_
   }
   auto* node = reinterpret_cast<SeqNode*>(QUEUE_popfront(&st->freeq));
   if (!node) return 0;
+  std::lock_guard w(st->writelock);
   QUEUE_lock(&st->sentq);
   node->key = st->nextsend++;
   node->timer = -1;
@@ -372,11 +378,7 @@ int packetlayer_seqsend(NetConnection* c, const std::uint8_t* data, std::uint32_
   node->frame[2] = static_cast<std::uint8_t>(node->key & 0x7F);
   if (L) std::memcpy(node->frame + kHeader, data, L);
   node->length = kHeader + L;
-  bool sent;
-  {
-    std::lock_guard g(st->writelock);
-    sent = writeframe(st, node->frame, node->length);
-  }
+  const bool sent = writeframe(st, node->frame, node->length);
   node->timer = sent ? c->resendinterval : 1;
   QUEUE_insertsorted(&st->sentq, &node->link);
   QUEUE_unlock(&st->sentq);
@@ -387,6 +389,7 @@ void packetlayer_seqpoll(NetConnection* c) {
   SeqState* st = stateof(c);
   if (!st) return;
   if (!PKT_pollalive(c, st->device)) return;
+  std::unique_lock w(st->writelock);
   QUEUE_lock(&st->sentq);
   for (QueueNode* q = st->sentq.head; q; q = q->next) {
     auto* node = reinterpret_cast<SeqNode*>(q);
@@ -395,15 +398,12 @@ void packetlayer_seqpoll(NetConnection* c) {
   for (QueueNode* q = st->sentq.head; q; q = q->next) {
     auto* node = reinterpret_cast<SeqNode*>(q);
     if (node->timer > 0) continue;
-    bool written;
-    {
-      std::lock_guard g(st->writelock);
-      written = writeframe(st, node->frame, node->length);
-    }
+    const bool written = writeframe(st, node->frame, node->length);
     node->timer = written ? c->resendinterval : 1;
     if (!written) break;
   }
   QUEUE_unlock(&st->sentq);
+  w.unlock();
   if (st->keepalive.fetch_sub(1) <= 0 && st->device->freespace(c) > 5) sendcontrol(st, kKeepAlive);
 }
 

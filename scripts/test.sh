@@ -5,9 +5,26 @@
 # binary in one process, repeats the golden-file programs' runs frame for
 # frame, and runs every fuzz target for a few seconds on its seed corpus
 # (several at once, one per core); last, a short run of every benchmark.
+#
+# scripts/test.sh --tsan instead builds under ThreadSanitizer (clang) and
+# runs the unit tests (each in a process of its own) and the two-process
+# network tests on loopback; it is not part of the default run (CI time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+
+if [ "${1:-}" = "--tsan" ]; then
+  echo "== ThreadSanitizer build"
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan --target unit_tests nettest net_e2e_tests
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
+  echo "== unit tests under ThreadSanitizer"
+  ctest --preset tsan -j"$(nproc)"
+  echo "== two-process network tests under ThreadSanitizer"
+  build/tsan/tests/net_e2e_tests --gtest_brief=1
+  echo "== all tests passed under ThreadSanitizer"
+  exit 0
+fi
 
 # Each stage says how long the run has taken so far, to see where CI time goes.
 stage() { echo "== $1 (${SECONDS}s so far)"; }

@@ -62,8 +62,11 @@ TEST_F(Rosters, ADamagedRosterFileEndsInTheGamesErrorBox) {
   image.resize(image.size() - 10);
   std::ofstream(root + "/rostdata.dat", std::ios::binary | std::ios::trunc) << image;
   EXPECT_NE(run("tolvd3d", {"--headless", "--root", root, "--frames", "12"}), 0);
-  EXPECT_NE(output().find("Unable To Open File!"), std::string::npos) << output();
-  EXPECT_NE(output().find("no valid roster data file"), std::string::npos) << output();
+  // One box, saying what is wrong with the file (it is there: no "Unable
+  // To Open File!" first).
+  EXPECT_EQ(output().find("Unable To Open File!"), std::string::npos) << output();
+  EXPECT_NE(output().find("The roster data file rostdata.dat is damaged ("), std::string::npos) << output();
+  EXPECT_NE(output().find("No valid roster data file"), std::string::npos) << output();
 }
 
 }  // namespace

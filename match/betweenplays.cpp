@@ -400,7 +400,7 @@ int GAME_atlinemode() {
 
 void GAME_teamatline(int team) {
   team &= 1;
-  FTXT_dropbanner();
+  FTXT_droppicture();  // the banner picture of the last play goes
   if (team == offense()) {
     if (!kick()) {
       static const CollisionBox box{};

@@ -40,6 +40,7 @@
 #include "core/files/pack.h"
 #include "core/gmem.h"
 #include "gamemenus/cointoss.h"
+#include "gamemenus/cointossview.h"
 #include "match/fieldtext.h"
 #include "match/playbook.h"
 #include "render/3d/animcache.h"
@@ -466,6 +467,7 @@ void GAME_teardown() {
   PROC_removeall();
   CAM_matchend();
   PRE_tosssetfinish(nullptr);
+  TOSSVIEW_setlayer(nullptr, 0);
   STAT_detach();
   PCALL_drawclose();
   FTXT_exit();

@@ -98,6 +98,7 @@
 #include "sim/vocab.h"
 #include "sim/wind.h"
 #include "match/practiceframe.h"
+#include "gamemenus/cointossview.h"
 
 DisplayLayer* fieldlayer = nullptr;
 DisplayLayer* overlaylayer = nullptr;
@@ -621,6 +622,9 @@ void GAME_openfonts() {
   matchfonts[3] = static_cast<std::int16_t>(FONT_load(2));
   for (int i : {0, 2, 3})
     if (matchfonts[static_cast<std::size_t>(i)] >= 0) FONT_setflags(matchfonts[static_cast<std::size_t>(i)], FONT_STRICTBLANK);
+  // The coin toss's panel, coin and choices are drawn over the field in
+  // the match's overlay, with the match's white font.
+  TOSSVIEW_setlayer(overlaylayer, matchfonts[3] >= 0 ? matchfonts[3] : 0);
 }
 
 void GAME_opensound() {

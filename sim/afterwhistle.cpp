@@ -1,4 +1,5 @@
 #include "sim/afterwhistle.h"
+#include "sim/flow.h"
 #include "frontend/femain.h"
 #include "match/fieldtext.h"
 #include "match/playbyplay.h"

@@ -50,6 +50,12 @@ std::uint8_t gamecardshown = 0;
 std::int32_t pendingsignal = 0;
 std::int32_t signalprio = 0;
 std::uint32_t whistletime = 0;
+std::uint8_t kickreturn = 0;
+std::uint8_t penaltychange = 0;
+std::uint8_t presnapcheck = 0;
+std::int16_t measurecount = 0;
+std::int16_t playcalldelay = 0;
+std::int32_t huddlex = 0, huddley = 0;
 std::int16_t clocktick = 50;
 std::uint16_t tickspersecond = 50;
 std::int16_t warnclock = 0;
@@ -179,6 +185,10 @@ void restartclocks() {
 void FLOW_reset() {
   resetflowstate();
   whistletime = 0;
+  kickreturn = penaltychange = presnapcheck = 0;
+  measurecount = 0;
+  playcalldelay = 0;
+  huddlex = huddley = 0;
   clocktick = 50;
   tickspersecond = 50;
   warnclock = 0;

@@ -76,6 +76,14 @@ extern std::int32_t pendingsignal;    // the pending official's signal (0 none);
                                       // hide the C library's routine
 extern std::int32_t signalprio;
 extern std::uint32_t whistletime;     // the game clock when the last whistle sounded
+// The flow's words the officials, the penalties and the carrier's huddle
+// read (one value each, kept here; FLOW_reset clears them).
+extern std::uint8_t kickreturn;       // a kicked ball is in play (the kicking team still on offense)
+extern std::uint8_t penaltychange;    // an accepted penalty changes the play
+extern std::uint8_t presnapcheck;     // the pre-snap encroachment check is on
+extern std::int16_t measurecount;     // the measurement counter
+extern std::int16_t playcalldelay;    // a computer offense's play-call delay
+extern std::int32_t huddlex, huddley; // the huddle spot (16.16)
 // Clocks.
 // `quarterlength` (the game option) is kept by the match, core/seams/match_seam.h.
 extern std::int16_t clocktick;

@@ -1,4 +1,5 @@
 #include "sim/penalty.h"
+#include "sim/flow.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -17,7 +17,6 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 }
 }  // namespace
 
-void FTXT_dropbanner() { note("FTXT_dropbanner"); }
 void SIDE_startcutaway(int kind) { note("SIDE_startcutaway", {kind}); }
 void IGM_runhalftime() {
   note("IGM_runhalftime");

@@ -1,6 +1,5 @@
 // Stand-in: the match presentation the match state routine and the flow
-// between plays call, until it is built: the banner picture at the line,
-// the camera option, the sideline shots and the halftime menu (nothing without a
+// between plays call, until it is built: the camera option, the sideline shots and the halftime menu (nothing without a
 // human). Each call is noted ("NAME arg") for tests; they draw no random
 // numbers.
 #pragma once
@@ -13,7 +12,6 @@
 
 extern std::uint8_t cameraoption;        // the camera option (0-9)
 extern std::uint8_t downdistanceoption;  // the down-and-distance cue option (1 on)
-void FTXT_dropbanner();  // the banner picture shown at the line
 void SIDE_startcutaway(int kind);
 void IGM_runhalftime();
 

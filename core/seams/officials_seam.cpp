@@ -5,12 +5,6 @@
 
 #include "sim/fieldplayer.h"
 
-std::uint8_t kickreturn = 0;
-std::uint8_t penaltychange = 0;
-std::uint8_t presnapcheck = 0;
-std::int16_t measurecount = 0;
-std::int16_t playcalldelay = 0;
-std::int32_t huddlex = 0, huddley = 0;
 
 namespace {
 
@@ -60,10 +54,6 @@ std::vector<std::string> OFFSEAM_takecalls() {
 }
 
 void OFFSEAM_reset() {
-  kickreturn = penaltychange = presnapcheck = 0;
-  measurecount = 0;
-  playcalldelay = 0;
-  huddlex = huddley = 0;
   calls.clear();
   answers = OfficialsSeamAnswers{};
 }

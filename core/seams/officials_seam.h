@@ -17,15 +17,10 @@ struct DisplayObject;
 struct FieldPlayer;
 
 // ---- Flow values the penalties and officials read ----------------------------
-// The ruling, the spot marker, the measurement, the signal, the clocks and
-// the play-state word are the play flow's (sim/flow.h, sim/vocab.h); these
-// are the values the flow does not keep yet.
-extern std::uint8_t kickreturn;       // a kicked ball is in play (the kicking team still on offense)
-extern std::uint8_t penaltychange;    // an accepted penalty changes the play
-extern std::uint8_t presnapcheck;     // the pre-snap encroachment check is on
-extern std::int16_t measurecount;     // the measurement counter (set to 0 by the flow)
-extern std::int16_t playcalldelay;    // a computer offense's play-call delay
-extern std::int32_t huddlex, huddley; // the flow's huddle spot (16.16)
+// The ruling, the spot marker, the measurement, the signal, the clocks, the
+// play-state word and the flow's words (kick return, penalty change,
+// pre-snap check, measurement counter, play-call delay, huddle spot) are
+// the play flow's (sim/flow.h, sim/vocab.h).
 
 // ---- Flow calls ---------------------------------------------------------------
 int FLOW_pausedorreplay();   // 1 while the game is paused or a replay is shown

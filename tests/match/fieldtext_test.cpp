@@ -711,7 +711,8 @@ TEST_F(FieldText, EventBannerClosesAfterItsTicks) {
   FTXT_eventbanner(4, 0);
   EXPECT_EQ(FTXT_gettextobj(ftxtslots.eventbanner)->layout, 72);
   FTXT_eventbanner(12, 0);
-  EXPECT_EQ(shown(ftxtslots.eventbanner), (Lines{"HALFTIME"})) << "an unknown banner changes nothing";
+  EXPECT_EQ(shown(ftxtslots.eventbanner), (Lines{"HALFTIME", FTXT_teamscore(0), FTXT_teamscore(1)}))
+      << "an unknown banner changes nothing";
 }
 
 TEST_F(FieldText, EndOfPeriodBanner) {

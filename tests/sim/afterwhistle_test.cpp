@@ -1,5 +1,6 @@
 // Behaviours 0, 59 and 51 and AI_celebrate.
 #include "sim/afterwhistle.h"
+#include "sim/flow.h"
 
 #include "render/objmotion.h"
 #include "sim/closeup.h"

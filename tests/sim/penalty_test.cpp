@@ -2,6 +2,7 @@
 // over a table of records and rulings, accepting and declining, and
 // message 51.
 #include "sim/penalty.h"
+#include "sim/flow.h"
 
 #include <cstring>
 #include <tuple>

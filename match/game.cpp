@@ -208,6 +208,7 @@ void makedemobanner() {
   o->y = 8;
   PIC_show(o);
   demobanner.object = o;
+  SHELL_step("GAME_demobanner DEMO");
 }
 
 }  // namespace

@@ -36,7 +36,12 @@ build_progress() {
       else if (int(p / 10) > last) { last = int(p / 10); printf "   %d/%d targets (%d%%)\n", n, m, p; fflush() }
       shown = 1
     }
-    END { if (tty && shown) printf "\n"; if (!shown) print "   nothing to rebuild" }'
+    / no work to do/ { idle = 1 }
+    END {
+      if (tty && shown) printf "\n"
+      else if (shown && !idle && p < 100) printf "   %d/%d targets (%d%%)\n", n, m, p
+      if (idle) print "   nothing to rebuild"
+    }'
   status=${PIPESTATUS[0]}
   set -e
   if [ "$status" -ne 0 ]; then

@@ -7,6 +7,7 @@
 
 #include "audio/aud.h"
 #include "core/debug.h"
+#include "core/files/missing.h"
 #include "core/files/pack.h"
 #include "core/files/paths.h"
 #include "core/hardware.h"
@@ -336,10 +337,7 @@ bool FE_datapresent(const char* name) {
 bool FE_bearablefile(const char* name, const char* without) {
   if (FE_datapresent(name)) return true;
   errorf("FE_main - NO FILE '%s' IN THE PROGRAM FOLDER: %s\n", name, without);
-  static std::set<std::string>* warned = new std::set<std::string>;
-  if (warned->insert(name).second)
-    std::fprintf(stderr, "Tolvar Football: warning: %s is missing from the program folder %s/ and the data disc: %s\n",
-                 name, plat::program_folder().c_str(), without);
+  FILE_warnmissing(name, without);
   return false;
 }
 

@@ -30,7 +30,7 @@ std::size_t count(const std::string& text, const std::string& what) {
 TEST_F(DataFiles, AMissingOrEmptyNeededFileIsNamedAndEndsTheRunAndABearableOneIsAWarning) {
   const FileCase cases[] = {
       {"pix01.dat", true},   {"fonts01.dat", true}, {"loaddata.dat", true},
-      {"holding.dat", true}, {"snddata.dat", false}, {"stpix.dat", false},
+      {"holding.dat", true}, {"snddata.dat", false}, {"stpix.dat", false}, {"mouse1.dat", false},
   };
   const std::string root = dir + "/root";
   ASSERT_EQ(e2e::makedata(root), 0);

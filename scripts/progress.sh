@@ -56,5 +56,5 @@ build_progress() {
 quiet_chatter() {
   local log=$1
   shift
-  "$@" 2> >(awk -v log="$log" '/^ALSA lib |^ALSA: / { print >> log; fflush(log); next } { print > "/dev/stderr"; fflush("/dev/stderr") }')
+  "$@" 2> >(awk -v logfile="$log" '/^ALSA lib |^ALSA: / { print >> logfile; fflush(logfile); next } { print > "/dev/stderr"; fflush("/dev/stderr") }')
 }

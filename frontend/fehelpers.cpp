@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "audio/aud.h"
+#include "core/debug.h"
+#include "core/files/missing.h"
 #include "core/files/pack.h"
 #include "core/files/paths.h"
 #include "core/hardware.h"
@@ -19,6 +23,8 @@
 #include "frontend/femsg.h"
 #include "frontend/fetables.h"
 #include "league/roster.h"
+#include "platform/files.h"
+#include "platform/options.h"
 #include "render/2d/prm.h"
 #include "render/images/flicobject.h"
 #include "render/images/picobject.h"
@@ -269,6 +275,8 @@ void freegridanim() {
 
 }  // namespace
 
+bool FE_debugmarks() { return plat::options().debug_overlay; }
+
 void FE_initsprites() {
   PTR_init();
   PTR_pushmode(0, PTRM_MENU);
@@ -276,7 +284,7 @@ void FE_initsprites() {
   for (int i = 0; i < 4; i++) FE_sprites[4 + i] = copyof(FE_sprites[i]);
   for (const SpriteRow& r : kSecond) FE_sprites[r.slot] = STPIX_object(r.picture, r.depth);
   freegridanim();
-  if (DisplayLayer* l = FE_screenlayer()) {
+  if (DisplayLayer* l = FE_debugmarks() ? FE_screenlayer() : nullptr) {
     PictureSpec desc{};
     desc.entry = FE_GRIDANIMENTRY;
     desc.depth = 1;
@@ -326,8 +334,15 @@ bool FE_datapresent(const char* name) {
   return PACK_findfile(name, path) != 0;
 }
 
+bool FE_bearablefile(const char* name, const char* without) {
+  if (FE_datapresent(name)) return true;
+  errorf("FE_main - NO FILE '%s' IN THE PROGRAM FOLDER: %s\n", name, without);
+  FILE_warnmissing(name, without);
+  return false;
+}
+
 void STPIX_open() {
-  if (stpixpack != PACK_NONE || !FE_datapresent("stpix.dat")) return;
+  if (stpixpack != PACK_NONE || !FE_bearablefile("stpix.dat", "NO TEAM OR STADIUM PICTURES")) return;
   stpixpack = PACK_open("stpix.dat", STPIX_INDEXBYTES);
   if (stpixpack != PACK_NONE) stpixbank = PACK_opennested(stpixpack, 0);
 }

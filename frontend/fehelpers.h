@@ -52,6 +52,13 @@ int FE_confirmerase();
 inline constexpr int FE_SPRITECOUNT = 33;
 extern DisplayObject* FE_sprites[FE_SPRITECOUNT];
 extern DisplayObject* FE_gridanim;
+// The screen-name banners and the menu grid animation are debug marks
+// here: the sample data draws the grid animation as a plain grid and the
+// banners as the screens' internal names, which mean nothing to a player.
+// They are made only when the program was started with --debug-overlay;
+// without them the alternatives of the grid animation never play either
+// (they play only in its place).
+bool FE_debugmarks();
 void FE_initsprites();
 void FE_freesprites();
 // The common sprite of a node slot (null beyond 0-32 or outside a stay).
@@ -72,10 +79,14 @@ void STPIX_open();
 void STPIX_close();
 DisplayObject* STPIX_object(int picture, int depth);
 
-// Whether the search folders or the data disc hold a data file (the front
-// end opens its packs only then: a folder without the data shows an empty
-// front end rather than the missing-disc prompt).
+// Whether the search folders or the data disc hold a data file.
 bool FE_datapresent(const char* name);
+// A data file the game can go without (the sound bank, the stadium
+// pictures): whether it is present; when it is not, standard error says so
+// once per run, with what the game goes without, and the log notes it each
+// time. The files the game cannot go without are opened straight away, so
+// that a missing one ends in the missing-disc box naming it (exit 1).
+bool FE_bearablefile(const char* name, const char* without);
 
 // Hands an object to the per-frame layer, which frees it after the frame
 // that may still draw it (at once without one); it leaves `from` first.

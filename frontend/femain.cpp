@@ -1,4 +1,5 @@
 #include "frontend/femain.h"
+#include "frontend/matchreport.h"
 #include "sim/injury.h"
 
 #include <algorithm>
@@ -106,11 +107,10 @@ struct Stay {
 Stay* stay = nullptr;
 
 // Whether the program folder holds a data file. A file the front end can go
-// without, but not unnoticed, is said in the log with what it goes without.
+// without, but not unnoticed, is said with what it goes without.
 bool present(const char* name, const char* without = nullptr) {
-  if (FE_datapresent(name)) return true;
-  if (without) errorf("FE_main - NO FILE '%s' IN THE PROGRAM FOLDER: %s\n", name, without);
-  return false;
+  if (without) return FE_bearablefile(name, without);
+  return FE_datapresent(name);
 }
 
 std::uint16_t openpack(const char* name, std::uint32_t index) {
@@ -202,8 +202,9 @@ void enter() {
   stay->screenlayer = OBJ_createlayer(0, 0, nullptr);
   stay->felayer = OBJ_createlayer(0, 0, nullptr);
   if (present("pix01.dat")) stay->pix = PIC_openbank(0, "pix01.dat", kPixIndex);
-  if (present("fonts01.dat", "THE SCREEN HAS NO TEXT") && FONT_open("fonts01.dat", kFontIndex) != PACK_NONE)
-    stay->fonts = true;
+  // Without its fonts the front end would show screens without a word:
+  // the open ends in the missing-disc box when the file is not there.
+  if (FONT_open("fonts01.dat", kFontIndex) != PACK_NONE) stay->fonts = true;
   if (stay->screenview) VIEW_setlayer(stay->screenview, stay->screenlayer);
   stay->feview = VIEW_create(10, 4);
   if (stay->feview) {
@@ -219,6 +220,7 @@ void enter() {
        mode == FEMODE_SAVEDGAME) &&
       gameperiod != PERIOD_ABANDONED)
     PROF_recordgame();
+  FE_reportmatch(mode);
   PROF_clearslots();
   LOAD_step();
   // 5.
@@ -251,7 +253,9 @@ void enter() {
   matchnight = 0;
   matchcontrollers[0] = 0xFF;
   openrosters();
-  if (present("holding.dat", "THE SCREEN IS EMPTY")) stay->holding = PACK_open("holding.dat", HOLD_PACKINDEX);
+  // The screen packages: no screen without them (a missing file ends in the
+  // missing-disc box).
+  stay->holding = PACK_open("holding.dat", HOLD_PACKINDEX);
   if (stay->holding != PACK_NONE) prmLoadPackage(stay->holding, PRM_FRONTENDENTRY);
   LOAD_step();
   LOAD_step();

@@ -7,6 +7,7 @@
 #include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"
 #include "net/netgame.h"
+#include "frontend/mainmenu.h"
 #include "frontend/optionmenu.h"
 #include "frontend/settings.h"
 #include "render/2d/prm.h"
@@ -81,6 +82,7 @@ EventCode process(void*, Control*, EventCode code) {
 
 void leave(void*) {
   FE_menutooptions();
+  FE_followquarter(usersettings.quarterseconds);
   CTL_destroy(screen.menu);
   FE_freewidgetprms(screen.cursor, screen.frame);
   screen = Screen{};

@@ -82,12 +82,9 @@ std::atomic<bool> paused{false};
 int redraws = 0;
 char matchtexts[16][30];
 
-// loaddata.dat, when the program folder (or the data disc) has it: a
-// folder without the loading pictures shows no loading screen.
-std::uint16_t openloaddata() {
-  if (!FE_datapresent("loaddata.dat")) return PACK_NONE;
-  return PACK_open("loaddata.dat", LOAD_INDEXBYTES);
-}
+// loaddata.dat: the game cannot go without its loading pictures, so a
+// missing file ends in the missing-disc box that names it.
+std::uint16_t openloaddata() { return PACK_open("loaddata.dat", LOAD_INDEXBYTES); }
 
 void freetexture(Texture& t) {
   if (t.handle) TEX_free(t.handle);

@@ -311,6 +311,10 @@ EventCode mainprocess(void*, Control*, EventCode code) {
   // 1. (the menu control takes the input itself)
   quarterlength = static_cast<std::uint16_t>(60 * (FE_mainquarterlist.current + 1));
   gamestyle = FE_stylelist.current;
+  // The exhibition's QTR LENGTH is the settings block's quarter length (the
+  // GAMEoptions item sets both), so a choice made here is kept in the
+  // settings file too; a league mode's own quarter length is its own.
+  if (!leagueentry()) usersettings.quarterseconds = quarterlength;
   // 2.
   switch (code) {
     case EV_ENTER:
@@ -478,6 +482,12 @@ void FE_setexhibitionvalues(int quarterseconds, int style) {
   applyvalues(exquarter, exstyle, nullptr, true);
 }
 int FE_exhibitionquarter() { return exquarter; }
+void FE_followquarter(int quarterseconds) {
+  const int q = quarterseconds / 60 - 1;
+  if (q < 0 || q >= 15) return;
+  exquarter = quarterseconds;
+  if (!leagueentry()) FE_mainquarterlist.current = static_cast<std::uint8_t>(q);
+}
 int FE_exhibitionstyle() { return exstyle; }
 int FE_idlecount() { return idle; }
 int FE_demostarted() { return demostarted; }

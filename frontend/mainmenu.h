@@ -56,6 +56,9 @@ void FE_choosegamemode(int entry);
 // The exhibition quarter length (seconds) and game style the menu keeps.
 void FE_setexhibitionvalues(int quarterseconds, int style);
 int FE_exhibitionquarter();
+// GAMEoptions' quarter length: the exhibition copy (and QTR LENGTH while
+// the exhibition values show) follows it.
+void FE_followquarter(int quarterseconds);
 int FE_exhibitionstyle();
 // The idle counter (ticks) and whether the demo started.
 int FE_idlecount();

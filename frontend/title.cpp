@@ -39,7 +39,9 @@ void TITLE_reset() {
 }
 
 void TITLE_onenter(ScreenManager* m) {
-  if (!m || !named(m->current)) return;
+  // A debug mark (see FE_debugmarks): without it no banner is made, and
+  // the other hooks find none to move.
+  if (!m || !named(m->current) || !FE_debugmarks()) return;
   // A banner in place stays; one that has slid away comes back with the
   // new name (a new text picture in the old one's place).
   if (banner && banner->x == TITLE_X) return;

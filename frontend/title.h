@@ -3,7 +3,8 @@
 // and slides out when it goes; a screen of the same name keeps it in place.
 // FE_main (and the in-game menus) install the four hooks for each screen
 // run. The banner is a text picture in the screen run's own layer, drawn
-// with the banner font at TITLE_Y; its x is its slide offset.
+// with the banner font at TITLE_Y; its x is its slide offset. The banners
+// are made only with the debug marks on (FE_debugmarks, --debug-overlay).
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "match/practiceframe.h"
 
 #include <bit>
+#include <algorithm>
 #include <cstring>
 
 #include "audio/aud.h"
@@ -191,11 +192,36 @@ void GAME_newmatchvalues() {
   postgamephase = -1;
 }
 
+namespace {
+
+// The banner's text picture, centred on the 640-wide screen in the band
+// the banner covers (632 pixels).
+void makedemobanner() {
+  if (!overlaylayer) return;
+  PictureSpec desc{};
+  desc.flags = PIC_GENERATED | PIC_TEXT;
+  desc.text = GAME_DEMOTEXT;
+  desc.font = matchfonts[0] >= 0 ? matchfonts[0] : 0;
+  desc.depth = 3;
+  DisplayObject* o = OBJ_create(overlaylayer, 0, &desc);
+  if (!o) return;
+  const PictureObject* pic = PIC_instance(o);
+  const int width = pic ? pic->width : 0;
+  o->x = static_cast<std::int16_t>(std::max(0, (640 - width) / 2));
+  o->y = 8;
+  PIC_show(o);
+  demobanner.object = o;
+  SHELL_step("GAME_demobanner DEMO");
+}
+
+}  // namespace
+
 void GAME_demosetup() {
   if (FE_gamemode != 4) return;
   demobanner.made = true;
   demobanner.shown = true;
   demobanner.counter = 0;
+  makedemobanner();
   savedquarterlength = quarterlength;
   quarterlength = 60;
   skilllevel = 0;
@@ -223,6 +249,12 @@ void bannerframe() {
   if (demobanner.counter >= 100) {
     demobanner.shown = !demobanner.shown;
     demobanner.counter = 0;
+    if (demobanner.object) {
+      if (demobanner.shown)
+        PIC_show(demobanner.object);
+      else
+        PIC_hide(demobanner.object);
+    }
   }
 }
 
@@ -482,6 +514,7 @@ void GAME_teardown() {
   MDL_freeuniforms();
   // The stadium pictures go with the rest of the match's objects.
   stadiumpictures.fill(nullptr);
+  demobanner.object = nullptr;
   // The pointer's view and layer go before the views and objects do; the
   // front end starts its own again.
   if (PTR_mode() == PTRM_MATCH) {

@@ -33,15 +33,21 @@
 
 #include "match/weather.h"
 
+struct DisplayObject;
+
 // ---- Match values --------------------------------------------------------------------------
 extern std::uint32_t matchrestoring;  // a match snapshot is being restored
 extern std::uint16_t musicyards;      // the gain at which the next music cue plays
+// The demo match's banner: the text "DEMO" at the top of the overlay,
+// blinking; its object lives in the overlay layer and goes with it.
 struct DemoBanner {
   std::int16_t x = 0, y = 0;
   std::uint32_t counter = 0;
   bool shown = false;
   bool made = false;
+  DisplayObject* object = nullptr;
 };
+inline constexpr const char* GAME_DEMOTEXT = "DEMO";
 extern DemoBanner demobanner;
 extern std::uint16_t savedquarterlength;  // the quarter-length option during a demo match
 extern std::uint8_t savedcameraoption;

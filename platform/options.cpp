@@ -45,6 +45,8 @@ bool parse_options(int argc, const char* const* argv, std::string* error) {
       o.headless = true;
     } else if (a == "--window") {
       o.window = true;
+    } else if (a == "--debug-overlay") {
+      o.debug_overlay = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--root") {
@@ -97,6 +99,7 @@ std::string options_help(const char* program) {
          "  --listen ADDR[:PORT]  the address (and port) network games are hosted on; also this\n"
          "                    machine's own address in them (default: any address, port 4000)\n"
          "  --wav FILE        play the sound on the null device and record it into FILE\n"
+         "  --debug-overlay   show the debug marks: each screen's name and the menu grid animation\n"
          "  --help            this text\n"
          "exit status: 0 after a normal end (also after Ctrl-C, SIGTERM or SIGHUP: the game\n"
          "ends in order; a second signal ends it at once with 128 + the signal), 1 after a\n"

@@ -11,36 +11,44 @@
 # network tests on loopback; it is not part of the default run (CI time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+source scripts/progress.sh
+# Each stage ends with its time and the time so far, to see where CI time
+# goes; the compilers' output goes to build/test-build.log, and the build's
+# progress shows on one line.
+mkdir -p build
+build_log=build/test-build.log
+: >"$build_log"
+
+stage "checking the Debian packages"
+DEPS_LOG=build/deps.log scripts/deps.sh
 
 if [ "${1:-}" = "--tsan" ]; then
-  echo "== ThreadSanitizer build"
-  cmake --preset tsan >/dev/null
-  cmake --build --preset tsan --target unit_tests nettest net_e2e_tests
+  stage "ThreadSanitizer build"
+  cmake --preset tsan >>"$build_log" 2>&1 || { tail -n 30 "$build_log"; exit 1; }
+  build_progress --preset tsan --target unit_tests nettest net_e2e_tests || exit 1
   export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
-  echo "== unit tests under ThreadSanitizer"
+  stage "unit tests under ThreadSanitizer"
   ctest --preset tsan -j"$(nproc)"
-  echo "== two-process network tests under ThreadSanitizer"
+  stage "two-process network tests under ThreadSanitizer"
   build/tsan/tests/net_e2e_tests --gtest_brief=1
+  stage_end
   echo "== all tests passed under ThreadSanitizer"
   exit 0
 fi
-
-# Each stage says how long the run has taken so far, to see where CI time goes.
-stage() { echo "== $1 (${SECONDS}s so far)"; }
 
 stage "source checks"
 # No stand-in in core/seams/ may define a name a real module defines.
 scripts/seamcheck.sh
 
 stage "build and test (g++)"
-cmake --preset default >/dev/null
-cmake --build --preset default
-ctest --preset default
+cmake --preset default >>"$build_log" 2>&1 || { tail -n 30 "$build_log"; exit 1; }
+build_progress --preset default || exit 1
+echo "-- ctest (each test in its own process)"
+ctest --preset default --progress
 
 stage "clang build under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --preset asan >/dev/null
-cmake --build --preset asan
+cmake --preset asan >>"$build_log" 2>&1 || { tail -n 30 "$build_log"; exit 1; }
+build_progress --preset asan || exit 1
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 echo "-- the whole unit binary in one process (no state may leak between tests)"
 (cd build/asan && tests/unit_tests --gtest_brief=1)
@@ -82,9 +90,17 @@ export -f fuzz_one
 ls build/asan/fuzzers/* | xargs -P "$(nproc)" -I{} bash -c 'fuzz_one "$1"' _ {}
 
 stage "benchmarks (short run)"
+# A benchmark's notes on how the library was built and its table go to a
+# log of its own; a failing one shows its end.
 for b in build/default/bench/*_bench; do
   [ -x "$b" ] || continue
-  "$b" --benchmark_min_time=0.01 >/dev/null
+  blog="build/default/bench/$(basename "$b").log"
+  if ! "$b" --benchmark_min_time=0.01 >"$blog" 2>&1; then
+    tail -n 30 "$blog"
+    echo "-- $(basename "$b") FAILED (its output: $blog)"
+    exit 1
+  fi
   echo "-- $(basename "$b") ok"
 done
-stage "all tests passed"
+stage_end
+echo "== all tests passed (${SECONDS}s)"

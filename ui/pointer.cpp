@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/debug.h"
+#include "core/files/missing.h"
 #include "core/files/io.h"
 #include "core/files/pack.h"
 #include "core/gameclock.h"
@@ -309,6 +310,7 @@ void loadcursors() {
   // A program folder without the archive runs without cursor pictures.
   if (!plat::file_exists(std::string(IO_datafolder()) + kCursorArchive)) {
     errorf("PTR_init - NO FILE '%s' IN THE PROGRAM FOLDER: THE POINTER HAS NO PICTURES\n", kCursorArchive);
+    FILE_warnmissing(kCursorArchive, "THE POINTER HAS NO PICTURES");
     return;
   }
   const std::uint16_t pack = PACK_open(kCursorArchive, kCursorIndexBytes);

@@ -62,33 +62,40 @@ LeagueTeamTotals LOADSEAM_tourneytotals(int) { return LeagueTeamTotals{}; }
 
 namespace {
 
-// A placeholder shows its caption in the middle of the screen.
-DisplayObject* caption = nullptr;
+// A placeholder says which screen it stands for, that the screen is not
+// available yet and how to go back (BACK pops it, as on every screen
+// without a BACK of its own).
+constexpr int kCaptionLines = 3;
+DisplayObject* caption[kCaptionLines] = {};
 DisplayLayer* captionlayer = nullptr;
 
 void placeholderenter(void*) {
   ScreenDesc* d = SCR_current();
   ScreenManager* m = SCR_manager();
   if (!d || !m || !m->widgetlayer) return;
-  PictureSpec desc{};
-  desc.flags = PIC_GENERATED | PIC_TEXT;
-  desc.text = d->name;
-  desc.font = static_cast<std::int16_t>(FE_font(0));
-  desc.depth = 4;
+  const char* lines[kCaptionLines] = {d->name, "NOT AVAILABLE YET", "ESC = RETURN"};
   captionlayer = m->widgetlayer;
-  caption = OBJ_create(captionlayer, 0, &desc);
-  if (caption) {
-    caption->x = 200;
-    caption->y = 220;
-    PIC_show(caption);
+  for (int i = 0; i < kCaptionLines; i++) {
+    PictureSpec desc{};
+    desc.flags = PIC_GENERATED | PIC_TEXT;
+    desc.text = lines[i];
+    desc.font = static_cast<std::int16_t>(FE_font(0));
+    desc.depth = 4;
+    caption[i] = OBJ_create(captionlayer, 0, &desc);
+    if (!caption[i]) continue;
+    caption[i]->x = 200;
+    caption[i]->y = static_cast<std::int16_t>(190 + 30 * i);
+    PIC_show(caption[i]);
   }
 }
 
 EventCode placeholderprocess(void*, Control*, EventCode) { return EV_NONE; }
 
 void placeholderexit(void*) {
-  if (caption) FE_retire(captionlayer, caption);
-  caption = nullptr;
+  for (DisplayObject*& o : caption) {
+    if (o) FE_retire(captionlayer, o);
+    o = nullptr;
+  }
 }
 
 constexpr const char* kPlaceholderHelp = "ESC = RETURN.";

@@ -131,10 +131,13 @@ class Run : public VirtualClockTest {
     ASSERT_NE(mkdtemp(folder), nullptr);
     root_ = folder;
     std::filesystem::create_directories(root_ + "/TOLVAR99");
-    // The splash pictures' bank and the front end's fonts, with nothing in
-    // their entries.
+    // The files the game cannot start without, with nothing in their
+    // entries: the splash pictures' bank, the front end's fonts, the
+    // loading pictures and the screen packages.
     writeemptypack(root_ + "/pix01.dat", 282);
     writeemptypack(root_ + "/fonts01.dat", 4);
+    writeemptypack(root_ + "/loaddata.dat", 228);
+    writeemptypack(root_ + "/holding.dat", 89);
     plat::files_reset();
     plat::options().root = root_;
     plat::options().frames = 30;

@@ -789,7 +789,7 @@ int main(int argc, char** argv) {
   const HarnessOptions options = HARNESS_options(argc, argv);
   std::vector<int> recorded;
   if (options.ticks.empty() || !HARNESS_readticks("cpuharness", options.ticks, &recorded)) {
-    std::fprintf(stderr, "usage: cpuharness [--check FILE | --write FILE] --ticks LIST\n");
+    std::fprintf(stderr, "usage: cpuharness [--check FILE | --write FILE] --ticks LIST [--seed N --plays N]\n");
     return 2;
   }
   struct Case {

@@ -123,15 +123,17 @@ TEST_F(Faults, SpecialFilesInPlaceOfDataFilesAreRefusedWithoutWaiting) {
   EXPECT_TRUE(said(root + "/pix01.dat is a FIFO, not a regular file: not opened")) << output();
 }
 
-TEST_F(Faults, MissingDataFilesAreNamedInTheLog) {
+// Files the game can go without are named in the log with what it goes
+// without (the files it needs end the run: DataFiles in
+// datafiles_e2e_test.cpp).
+TEST_F(Faults, MissingBearableDataFilesAreNamedInTheLog) {
   const std::string root = dir + "/root";
   ASSERT_EQ(e2e::makedata(root), 0);
-  for (const char* f : {"fonts01.dat", "holding.dat", "mouse1.dat"}) fs::remove(root + "/" + f);
+  for (const char* f : {"snddata.dat", "mouse1.dat"}) fs::remove(root + "/" + f);
   const std::string log = dir + "/log";
   EXPECT_EQ(runlimited("tolvd3d", {"--headless", "--root", root, "--frames", "60", "--log", log}), 0) << output();
   const std::string text = read(log);
-  for (const char* f : {"NO FILE 'fonts01.dat' IN THE PROGRAM FOLDER: THE SCREEN HAS NO TEXT",
-                        "NO FILE 'holding.dat' IN THE PROGRAM FOLDER: THE SCREEN IS EMPTY",
+  for (const char* f : {"NO FILE 'snddata.dat' IN THE PROGRAM FOLDER: THE FRONT END IS SILENT",
                         "NO FILE 'mouse1.dat' IN THE PROGRAM FOLDER: THE POINTER HAS NO PICTURES"})
     EXPECT_NE(text.find(f), std::string::npos) << f;
 }

@@ -120,6 +120,7 @@ TEST_F(FrontEnd, IdlingOnTheMainMenuStartsTheDemoAndComesBack) {
   ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script), "--log", log}), 0)
       << output();
   EXPECT_EQ(lines(log, "GAME_start controllers 255 team 0").size(), 1u) << "a demo has no human controller";
+  EXPECT_EQ(lines(log, "GAME_demobanner DEMO").size(), 1u) << "the demo says what it is";
   EXPECT_EQ(lines(log, "ROSTER_loadnewest").size(), 2u) << "the front end came back after the demo";
   std::string missing;
   EXPECT_TRUE(inorder(steps(log), {"stateloop", "GAME_start done", "GAME_end", "PAK_confirmquit", "shutdown"}, &missing))

@@ -155,3 +155,82 @@ TEST_F(Persistence, ADamagedSettingsFileIsPutAsideAndTheDefaultsServe) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every choice of the settings block that the game's own screens offer,
+// changed in tolvd3d, survives a restart: MAINmenu's QTR LENGTH, then each
+// GAMEoptions item stepped once away from its default (left for those
+// that start on their last choice), left with BACK, and the game closed.
+// The next run loads the file and writes the same choices back.
+class Restart : public Persistence {};
+
+struct Choice {
+  const char* what;
+  std::size_t offset;
+  int value;  // after the script
+};
+
+TEST_F(Restart, EveryFrontEndChoiceOfTheSettingsBlockSurvivesARestart) {
+  const char* down = "0xE050";
+  const char* left = "0xE04B";
+  const char* right = "0xE04D";
+  std::string script;
+  int f = 60;
+  for (int i = 0; i < 3; i++) script += press(f += 10, down);  // QTR LENGTH
+  for (int i = 0; i < 2; i++) script += press(f += 10, left);  // 5 minutes down to 3
+  for (int i = 0; i < 2; i++) script += press(f += 10, down);  // GAME OPTIONS
+  script += press(f += 10, "0x1C");
+  f += 60;
+  // quarter, skill, injuries, commentary, fatigue, pass mode, trade
+  // deadline, player lock, keep configurations, salary cap
+  const char* steps[] = {right, right, left, left, left, right, left, right, right, right};
+  for (const char* key : steps) {
+    script += press(f += 10, key);
+    script += press(f += 10, down);
+  }
+  script += press(f += 20, "0x01");  // BACK keeps the options
+  script += "frame " + std::to_string(f + 60) + " close\nanswer \"QUIT THE GAME?\" yes\n";
+  ASSERT_EQ(game(script, 2000, 1900), 0) << output();
+
+  const Choice choices[] = {
+      {"quarter length (GAMEoptions, one up from MAINmenu's 3 minutes)", 1, 240},
+      {"skill", 4, 2},
+      {"injuries", 5, 0},
+      {"commentary", 6, 0},
+      {"fatigue", 7, 0},
+      {"salary cap", 8, 1},
+      {"trade deadline", 9, 0},
+      {"player lock", 10, 1},
+      {"pass mode", 16, 1},
+      {"keep configurations", 17, 1},
+  };
+  const auto check = [&](const char* run) {
+    const std::string file = settingsfile();
+    ASSERT_EQ(file.size(), 20926u) << run;
+    for (const Choice& c : choices) {
+      const int v = c.offset == 1 ? u16(file, kUset + 1) : static_cast<unsigned char>(file[kUset + c.offset]);
+      EXPECT_EQ(v, c.value) << run << ": " << c.what;
+    }
+  };
+  check("the run that changed them");
+  // Restarted, the game takes them from the file and writes them back.
+  ASSERT_EQ(game("frame 100 close\nanswer \"QUIT THE GAME?\" yes\n", 2000, 1900), 0) << output();
+  check("the next run");
+}
+
+// MAINmenu's QTR LENGTH alone, the issue as a player met it: the next run
+// shows the quarter length chosen before.
+TEST_F(Restart, MainMenusQuarterLengthSurvivesARestart) {
+  std::string script;
+  int f = 60;
+  for (int i = 0; i < 3; i++) script += press(f += 10, "0xE050");
+  for (int i = 0; i < 4; i++) script += press(f += 10, "0xE04B");  // 1 minute
+  script += "frame " + std::to_string(f + 30) + " close\nanswer \"QUIT THE GAME?\" yes\n";
+  ASSERT_EQ(game(script, 2000, 1900), 0) << output();
+  EXPECT_EQ(u16(settingsfile(), kUset + 1), 60);
+  ASSERT_EQ(game("frame 100 close\nanswer \"QUIT THE GAME?\" yes\n", 2000, 1900), 0) << output();
+  EXPECT_EQ(u16(settingsfile(), kUset + 1), 60);
+}
+
+}  // namespace

@@ -26,6 +26,7 @@
 #include "frontend/mainmenu.h"
 #include "frontend/title.h"
 #include "league/roster.h"
+#include "platform/options.h"
 #include "render/2d/fetext.h"
 #include "render/objects.h"
 #include "render/views.h"
@@ -336,8 +337,10 @@ class Banners : public Shell {
     FELIST_init();
     manager_.screenlayer = layer_;
     TITLE_reset();
+    plat::options().debug_overlay = true;  // the banners are debug marks
   }
   void TearDown() override {
+    plat::options().debug_overlay = false;
     TITLE_onend(&manager_);
     FELIST_free();
     OBJ_destroylayer(layer_);
@@ -363,6 +366,15 @@ class Banners : public Shell {
 };
 
 ScreenDesc named(const char* name) { return ScreenDesc{[](void*) {}, nullptr, nullptr, nullptr, name, 0, 0, 0, 0}; }
+
+TEST_F(Banners, WithoutTheDebugOverlayNoBannerIsMade) {
+  plat::options().debug_overlay = false;
+  ScreenDesc a = named("MAINmenu");
+  manager_.current = &a;
+  TITLE_onenter(&manager_);
+  EXPECT_EQ(TITLE_banner(), nullptr);
+  EXPECT_EQ(FELIST_count(), 0);
+}
 
 TEST_F(Banners, ASameNameKeepsTheBannerAndAnUnnamedScreenRemovesIt) {
   ScreenDesc a = named("MAINmenu"), b = named("MAINmenu"), none = named(nullptr), c = named("GAMEsetup");

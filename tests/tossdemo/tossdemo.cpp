@@ -148,6 +148,10 @@ int main(int argc, char** argv) {
     } else if (valued && std::strcmp(argv[i], "--skip") == 0) {
       demo.skip = std::atoi(argv[++i]) & 3;
     } else {
+      // The toss's own options first; the game's follow from the shell.
+      if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+        std::printf("tossdemo's own options:\n  --seed N          seed the random numbers\n"
+                    "  --skip R          press start before the call (the skip draws R, 0-3)\n");
       if (std::strcmp(argv[i], "--window") == 0 || std::strcmp(argv[i], "--headless") == 0) chosen = true;
       args.push_back(argv[i]);
     }

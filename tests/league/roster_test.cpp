@@ -53,27 +53,36 @@ TEST_F(Roster, OfTwoFilesWithTheNewestDateTheLastListedOpens) {
   EXPECT_EQ(REC_text(ROSTER_getplayer(0)->name), "SECOND");
 }
 
-TEST_F(Roster, WithoutAValidFileTheErrorBoxAsksAndCancelEnds) {
-  RosterFile bad = leaguetest::smallleague();
-  bad.teams = 30;  // cannot be the game's rosters
-  write("rostdata.dat", bad);
-  answers = {plat::MsgAnswer::Retry, plat::MsgAnswer::Cancel};
-  EXPECT_THROW(ROSTER_loadnewest(), FatalStop);
-  EXPECT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(ROSTER_teamcount(), 0);
-}
-
-TEST_F(Roster, RetryAfterTheFileIsMendedOpensIt) {
-  answers = {plat::MsgAnswer::Retry};
-  // The box's answer comes before the file exists; the handler writes it.
-  plat::set_message_box_handler([this](const plat::MsgBox& b) {
-    boxes.push_back(b.title);
-    put("rostdata.dat", leaguetest::smallleague().image());
-    return plat::MsgAnswer::Retry;
-  });
-  EXPECT_EQ(ROSTER_loadnewest(), 1);
-  EXPECT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(ROSTER_teamcount(), 126);
+TEST_F(Roster, WithoutAValidFileOneBoxSaysWhatIsWrongAndEnds) {
+  struct Case {
+    const char* what;
+    bool present;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"damaged", true, "The roster data file rostdata.dat is damaged ("},
+      {"missing", false, "The roster data file rostdata.dat is missing."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.clear();
+    if (c.present) {
+      RosterFile bad = leaguetest::smallleague();
+      bad.teams = 30;  // cannot be the game's rosters
+      write("rostdata.dat", bad);
+    } else {
+      std::filesystem::remove(root / "rostdata.dat");
+    }
+    std::string text;
+    try {
+      ROSTER_loadnewest();
+    } catch (const FatalStop& e) {
+      text = e.what();
+    }
+    EXPECT_NE(text.find(c.said), std::string::npos) << text;
+    EXPECT_TRUE(boxes.empty()) << "no box of the file layer before it";
+    EXPECT_EQ(ROSTER_teamcount(), 0);
+  }
 }
 
 TEST_F(Roster, ARefusedFileLeavesTheOpenRostersAsTheyWere) {

@@ -9,43 +9,13 @@ namespace plat {
 
 using namespace detail;
 
-namespace {
-
-// A mark of the calling thread: the address of a byte each thread has.
-thread_local char t_lockmark;
-
-}  // namespace
-
 RecursiveLock::RecursiveLock() = default;
 RecursiveLock::~RecursiveLock() = default;
-
-// The real clock's slow way in: the lock is marked as waited for and the
-// thread sleeps until a leave wakes it, then tries again (a lock that was
-// free is taken marked as waited for, which at worst costs one needless
-// wake).
-void RecursiveLock::realenter_wait(std::uint32_t seen) {
-  if (seen != 2) seen = state_.exchange(2, std::memory_order_acquire);
-  while (seen != 0) {
-    state_.wait(2, std::memory_order_relaxed);
-    seen = state_.exchange(2, std::memory_order_acquire);
-  }
-}
 
 void RecursiveLock::enter() {
   Sched& s = sched();
   if (!s.virtflag.load(std::memory_order_relaxed)) {
-    const void* me = &t_lockmark;
-    // Only this thread ever stores its own mark, so seeing it means it holds
-    // the lock.
-    if (owner_.load(std::memory_order_relaxed) == me) {
-      depth_++;
-      return;
-    }
-    std::uint32_t seen = 0;
-    if (!state_.compare_exchange_strong(seen, 1, std::memory_order_acquire, std::memory_order_relaxed))
-      realenter_wait(seen);
-    owner_.store(me, std::memory_order_relaxed);
-    depth_ = 1;
+    real_.lock();
     return;
   }
   Lock lk(s.m);
@@ -69,18 +39,7 @@ void RecursiveLock::enter() {
 
 bool RecursiveLock::try_enter() {
   Sched& s = sched();
-  if (!s.virtflag.load(std::memory_order_relaxed)) {
-    const void* me = &t_lockmark;
-    if (owner_.load(std::memory_order_relaxed) == me) {
-      depth_++;
-      return true;
-    }
-    std::uint32_t seen = 0;
-    if (!state_.compare_exchange_strong(seen, 1, std::memory_order_acquire, std::memory_order_relaxed)) return false;
-    owner_.store(me, std::memory_order_relaxed);
-    depth_ = 1;
-    return true;
-  }
+  if (!s.virtflag.load(std::memory_order_relaxed)) return real_.try_lock();
   Lock lk(s.m);
   ThreadCtl& me = self();
   ensure_running(lk, me);
@@ -96,11 +55,7 @@ bool RecursiveLock::try_enter() {
 void RecursiveLock::leave() {
   Sched& s = sched();
   if (!s.virtflag.load(std::memory_order_relaxed)) {
-    // Leaving a lock this thread does not hold does nothing.
-    if (owner_.load(std::memory_order_relaxed) != &t_lockmark || depth_ <= 0) return;
-    if (--depth_ > 0) return;
-    owner_.store(nullptr, std::memory_order_relaxed);
-    if (state_.exchange(0, std::memory_order_release) == 2) state_.notify_one();
+    real_.unlock();
     return;
   }
   Lock lk(s.m);

@@ -1,7 +1,6 @@
 // Locks and events.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -24,13 +23,6 @@ struct LockImpl {
 }  // namespace detail
 
 // A lock that its owner may enter again (a critical section).
-//
-// Under the real clock a lock nobody else holds costs one atomic exchange
-// to enter and one to leave, and entering again costs none: the game heap
-// takes its lock around every allocation and free, almost always
-// uncontended. Only a thread that finds the lock held waits in the system.
-// Under the virtual clock the scheduler keeps the lock, so that a thread
-// that waits for it waits its turn there.
 class RecursiveLock {
  public:
   RecursiveLock();
@@ -48,12 +40,7 @@ class RecursiveLock {
   bool try_lock() { return try_enter(); }
 
  private:
-  void realenter_wait(std::uint32_t seen);
-
-  // Under the real clock: 0 free, 1 held, 2 held with threads waiting.
-  std::atomic<std::uint32_t> state_{0};
-  std::atomic<const void*> owner_{nullptr};  // the holder's mark (see sync.cpp)
-  int depth_ = 0;                            // the holder's entries
+  std::recursive_mutex real_;
   detail::LockImpl virt_;  // used under the virtual clock
 };
 

@@ -1749,37 +1749,37 @@ int NETG_takemessage(NetConnection** conn, std::uint8_t* buffer, std::size_t roo
   NetGlobals& g = G();
   if (!g.ready || !g.ring) return -1;
   for (;;) {
-  if (g.nextstaged >= g.staged.size()) {
-    wipe(g.staging.data(), g.staging.size());
-    g.staging.clear();
-    g.staged.clear();
-    g.nextstaged = 0;
-    // Copy out every record at once: the ring stays locked while a record
-    // is held, and the handlers send (which may wait on a transport that is
-    // itself writing into the ring).
-    while (std::uint8_t* record = RING_read(g.ring)) {
-      const std::size_t size = RING_readsize(g.ring);
-      if (size < RING_TAGSIZE) continue;
-      std::uintptr_t word;
-      std::memcpy(&word, record, RING_TAGSIZE);
-      const std::size_t length = size - RING_TAGSIZE;
-      g.staged.push_back({reinterpret_cast<NetConnection*>(word), static_cast<std::uint32_t>(g.staging.size()),
-                          static_cast<std::uint32_t>(length)});
-      g.staging.insert(g.staging.end(), record + RING_TAGSIZE, record + size);
-      if (length && record[RING_TAGSIZE] == NETM_PASSWORD) wipe(record + RING_TAGSIZE, length);
+    if (g.nextstaged >= g.staged.size()) {
+      wipe(g.staging.data(), g.staging.size());
+      g.staging.clear();
+      g.staged.clear();
+      g.nextstaged = 0;
+      // Copy out every record at once: the ring stays locked while a record
+      // is held, and the handlers send (which may wait on a transport that is
+      // itself writing into the ring).
+      while (std::uint8_t* record = RING_read(g.ring)) {
+        const std::size_t size = RING_readsize(g.ring);
+        if (size < RING_TAGSIZE) continue;
+        std::uintptr_t word;
+        std::memcpy(&word, record, RING_TAGSIZE);
+        const std::size_t length = size - RING_TAGSIZE;
+        g.staged.push_back({reinterpret_cast<NetConnection*>(word), static_cast<std::uint32_t>(g.staging.size()),
+                            static_cast<std::uint32_t>(length)});
+        g.staging.insert(g.staging.end(), record + RING_TAGSIZE, record + size);
+        if (length && record[RING_TAGSIZE] == NETM_PASSWORD) wipe(record + RING_TAGSIZE, length);
+      }
+      if (g.staged.empty()) return -1;
     }
-    if (g.staged.empty()) return -1;
-  }
-  const Staged& s = g.staged[g.nextstaged++];
-  if (!mayhandle(s.conn, g.staging.data() + s.offset, s.length)) {
-    wipe(g.staging.data() + s.offset, s.length);
-    continue;
-  }
-  const std::size_t n = std::min<std::size_t>(s.length, room);
-  if (n) std::memcpy(buffer, g.staging.data() + s.offset, n);
-  if (n && buffer[0] == NETM_PASSWORD) wipe(g.staging.data() + s.offset, s.length);
-  if (conn) *conn = s.conn;
-  return static_cast<int>(n);
+    const Staged& s = g.staged[g.nextstaged++];
+    if (!mayhandle(s.conn, g.staging.data() + s.offset, s.length)) {
+      wipe(g.staging.data() + s.offset, s.length);
+      continue;
+    }
+    const std::size_t n = std::min<std::size_t>(s.length, room);
+    if (n) std::memcpy(buffer, g.staging.data() + s.offset, n);
+    if (n && buffer[0] == NETM_PASSWORD) wipe(g.staging.data() + s.offset, s.length);
+    if (conn) *conn = s.conn;
+    return static_cast<int>(n);
   }
 }
 

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "frontend/femain.h"
+#include "league/boxscore.h"
 #include "league/matchteam.h"
 #include "platform/options.h"
+#include "sim/flow.h"
 #include "sim/vocab.h"
 
 namespace {
@@ -32,7 +34,9 @@ void FE_reportmatch(int mode) {
   // over, 8 finished) from one abandoned or never played.
   if (!plat::options().headless || !playedmode(mode) || (period != 6 && period != 8)) return;
   std::printf("%s\n", FE_finalscoreline().c_str());
-  // BOX SCORE: the league's box-score module prints the match's box score
-  // here, below the final score, once it is in.
+  // The box score below it, from the match's own statistics: the match
+  // teams, the drive log and the flow's possession clock are still those of
+  // the match just ended (the next match's start clears them).
+  std::printf("\n%s", BOX_format(BOX_gather(BOX_fromthematch(period, possessiontime))).c_str());
   std::fflush(stdout);
 }

@@ -147,6 +147,9 @@ TEST_F(Docs, TheHeadlessMatchPrintsItsFinalScoreAndEndsWithStatusZero) {
   const std::string text = read(out);
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(^Final score: .+ [0-9]+, .+ [0-9]+$)", std::regex::multiline)))
       << text;
+  // The box score follows, its points agreeing with the score line.
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(^BOX SCORE +1 +2 +3 +4)", std::regex::multiline))) << text;
+  EXPECT_EQ(text.find("do not account"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(Docs, EveryOptionNamedIsListedByAProgramsHelp) {
   }
   // Options of the build and test tools the pages show in their commands.
   const std::set<std::string> tools = {"--preset",      "--test-dir", "--output-on-failure", "--target",
-                                       "--gtest_filter", "--gtest_brief", "--build"};
+                                       "--gtest_filter", "--gtest_brief", "--build", "--tsan"};
   const std::set<std::string> named = matches(text, std::regex(R"((?:^|[^A-Za-z0-9_-])(--[a-z][a-z0-9_-]*))"));
   EXPECT_GT(named.size(), 15u);
   for (const std::string& o : named) {

@@ -1082,7 +1082,7 @@ int main(int argc, char** argv) {
   }
   const char* usage =
       "usage: matchharness --case constant|recorded|continue|replay --ticks LIST --root DIR [--check FILE | --write FILE] "
-      "[--preset 0-9] [--quarter S] [--boxscore]\n"
+      "[--preset 0-9] [--quarter S] [--boxscore] [--seed S] [--home N --away N] [--trace 1]\n"
       "       matchharness --series K --seed S --quarter S --csv FILE --root DIR [--boxscore] [--jobs N] [--ticks LIST]\n";
   if (series != 0) {
     if (series < 1 || series > 1000 || !seeded || csvfile.empty() || root.empty() || jobs < 1 || jobs > 16 ||

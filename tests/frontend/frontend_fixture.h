@@ -17,7 +17,6 @@
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/matchoptions_seam.h"
-#include "core/seams/savedgame_seam.h"
 #include "match/savedgame.h"
 #include "core/seams/season_seam.h"
 #include "frontend/femsg.h"
@@ -62,7 +61,6 @@ class FrontTest : public FilesTest {
     FilesTest::SetUp();
     leaguetest::resetleague();
     SEASSEAM_reset();
-    SVGMSEAM_reset();
     SVGM_reset();
     OPTSEAM_reset();
     CTEAMSEAM_pretendediting(nullptr);
@@ -89,7 +87,6 @@ class FrontTest : public FilesTest {
     for (int s = 0; s < BRAM_SLOTS; s++) BRAM_close(s);
     PAK_resetstate();
     SEASSEAM_reset();
-    SVGMSEAM_reset();
     SVGM_reset();
     OPTSEAM_reset();
     CTEAMSEAM_pretendediting(nullptr);

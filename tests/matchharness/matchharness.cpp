@@ -99,6 +99,8 @@
 #include "gamemenus/cointoss.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
+#include "match/fieldtext.h"
+#include "match/playbyplay.h"
 #include "match/betweenplays.h"
 #include "match/camera.h"
 #include "match/cameramodes.h"
@@ -142,6 +144,11 @@ struct Run {
   bool ended = false;  // GAME_end named the front end
   bool capped = false;
   bool boardup = false;  // the scoring summary's board is shown
+  // The sentences of the field text's message slot as told last, and the
+  // ruled plays that have not yet been followed by their result sentence.
+  std::string message;
+  int awaiting = 0;       // the ruled play waiting for its sentence, 0 none
+  std::vector<int> silent;  // ruled plays that the next ruling found without one
   std::map<int, std::uint64_t> hashes;
   std::vector<std::string> story;
   std::vector<std::string> sounds;  // every sound and commentary call, with its frame
@@ -408,14 +415,30 @@ void replayfromthefrontend() {
 void observe() {
   const bool ruled = (playflags & PF_RULED) != 0;
   if (ruled && !run.ruled) {
+    if (run.awaiting) run.silent.push_back(run.awaiting);
     run.plays++;
+    run.awaiting = run.plays;
     run.hashes[run.frame] = hashmatch();
     note("play %ld at frame %ld: period %ld, %ld s left, down %ld at %ld", run.plays, run.frame, period, clockseconds,
          down, whole(scrimmagey));
+    // The play event the tally posted (0 once its sentence is shown) and
+    // the ruling's caption in front of it.
+    note("  play event %ld, value %ld", playevent.kind, playevent.value, 0, 0, 0, 0);
+    if (!ftxtcaption.empty()) run.story.back() += ", caption " + ftxtcaption;
     note("  team %ld on offense, line to gain %ld, score %ld-%ld, timeouts %ld-%ld", offenseteam, whole(linetogain),
          matchteams[0].score, matchteams[1].score, matchteams[0].timeouts, matchteams[1].timeouts);
   }
   run.ruled = ruled;
+  // Each new text of the message slot is told once: after a ruled play the
+  // play's result sentence ("... RUNS FOR ...") comes first.
+  std::string shown;
+  if (const TextSlot* t = ftxtslots.message >= 0 ? FTXT_gettextobj(ftxtslots.message) : nullptr)
+    for (const std::string& l : t->lines) shown += (shown.empty() ? "" : " / ") + l;
+  if (!shown.empty() && shown != run.message) {
+    run.story.push_back("  message at frame " + std::to_string(run.frame) + ": " + shown);
+    run.awaiting = 0;
+  }
+  run.message = shown;
   watchflyby(run.frame);
   // The scoring summary's board after a score (and at the final whistle).
   if (summaryid != -1 && !run.boardup) {
@@ -456,6 +479,12 @@ int conclude() {
   // A match that did not reach GAME_end is told by the story's last lines
   // (and so differs from a golden file of a whole match).
   if (!run.ended) std::fprintf(stderr, "matchharness - the match did not reach GAME_end within %d frames\n", framecap);
+  // Every ruled play that another followed showed its result sentence.
+  if (!run.silent.empty()) {
+    for (const std::string& l : run.story) std::fprintf(stderr, "matchharness - %s\n", l.c_str());
+    for (int p : run.silent) std::fprintf(stderr, "matchharness - play %d showed no result sentence\n", p);
+    return 1;
+  }
   if (!continuekept) {
     std::fprintf(stderr, "matchharness - the continued match lost part of its saved state\n");
     return 1;

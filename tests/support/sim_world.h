@@ -252,12 +252,8 @@ struct SimWorld {
     MkAnimBank b;
     b.poses.resize(1);
     b.sequences = {{static_cast<std::int16_t>(3 << 8 | 14), 0, MKANIM_op(0xBF, 0)}};
-    // A key no player asks for, so that the bank changes no choice; a
-    // celebration bank lists its celebration sequences under key 6 instead:
-    // class 1 pairs with a team-mate facing 0, class 0 celebrates alone.
-    using C = std::array<std::uint8_t, 4>;
-    b.keys = {entry >= 44 ? MkKey{6, {0, 0}, {C{1, 1, 0, 0}, C{0, 2, 1, 0}}}
-                          : MkKey{static_cast<std::uint16_t>(1000 + entry), {0}}};
+    // A key no player asks for, so that the bank changes no choice.
+    b.keys = {MkKey{static_cast<std::uint16_t>(1000 + entry), {0}}};
     return MKANIM_bank(b);
   }
   bool openbanks() {
@@ -265,7 +261,15 @@ struct SimWorld {
     if (!mkdtemp(pattern)) return false;
     folder = pattern;
     std::vector<std::vector<std::uint8_t>> entries(kEntries);
-    entries[kPlayerBank] = MKANIM_bank(MKANIM_playerbank(sequences));
+    // The players' celebration (key 6) lists its sequences' parameters:
+    // the first direction is class 1 (pair with a team-mate, facing 0), the
+    // others class 0 (alone, in his own facing).
+    MkAnimBank players = MKANIM_playerbank(sequences);
+    for (MkKey& k : players.keys)
+      if (k.key == 6)
+        for (std::size_t d = 0; d < k.directions.size(); d++)
+          k.criteria.push_back(d == 0 ? std::array<std::uint8_t, 4>{1, 1, 0, 0} : std::array<std::uint8_t, 4>{0, 2, 1, 0});
+    entries[kPlayerBank] = MKANIM_bank(players);
     for (std::uint32_t e : kHeldBanks) entries[e] = heldbank(e);
     std::vector<std::uint8_t> pack(kEntries * 12, 0);
     auto put32 = [&](std::size_t at, std::uint32_t v) {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/save/bram.h"
-#include "core/seams/matchoptions_seam.h"
 #include "core/seams/sim_seam.h"
 #include "sim/coach.h"
 #include "frontend/pak.h"

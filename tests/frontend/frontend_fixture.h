@@ -16,7 +16,7 @@
 #include "core/hardware.h"
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/matchoptions_seam.h"
+#include "tests/support/matchoptions.h"
 #include "match/savedgame.h"
 #include "core/seams/season_seam.h"
 #include "frontend/femsg.h"
@@ -62,7 +62,7 @@ class FrontTest : public FilesTest {
     leaguetest::resetleague();
     SEASSEAM_reset();
     SVGM_reset();
-    OPTSEAM_reset();
+    OPTIONS_reset();
     CTEAMSEAM_pretendediting(nullptr);
     FE_resetsettings();
     SYS_testdisplayguid(nullptr);
@@ -88,7 +88,7 @@ class FrontTest : public FilesTest {
     PAK_resetstate();
     SEASSEAM_reset();
     SVGM_reset();
-    OPTSEAM_reset();
+    OPTIONS_reset();
     CTEAMSEAM_pretendediting(nullptr);
     FE_resetsettings();
     SYS_testdisplayguid(nullptr);

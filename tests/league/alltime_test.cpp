@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "core/seams/frontend_seam.h"
-#include "core/seams/matchoptions_seam.h"
+#include "tests/support/matchoptions.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "frontend/profile.h"
@@ -30,12 +30,12 @@ class AllTime : public LeagueFilesTest {
     block_->controllers.fill(PROF_NOCONTROLLER);
     PROF_block = block_.get();
     FTXT_resetqueue();
-    OPTSEAM_reset();
+    OPTIONS_reset();
   }
   void TearDown() override {
     PROF_block = nullptr;
     FTXT_resetqueue();
-    OPTSEAM_reset();
+    OPTIONS_reset();
     matchcontrollers[0] = 0xFF;
     LeagueFilesTest::TearDown();
   }

@@ -417,7 +417,9 @@ void observe() {
   if (ruled && !run.ruled) {
     if (run.awaiting) run.silent.push_back(run.awaiting);
     run.plays++;
-    run.awaiting = run.plays;
+    // A ruling with an empty play log (the half's turn) is no play of its
+    // own and has no sentence to wait for.
+    run.awaiting = EVT_count() > 0 ? run.plays : 0;
     run.hashes[run.frame] = hashmatch();
     note("play %ld at frame %ld: period %ld, %ld s left, down %ld at %ld", run.plays, run.frame, period, clockseconds,
          down, whole(scrimmagey));

@@ -477,16 +477,17 @@ int conclude() {
     std::fprintf(stderr, "matchharness - the match ended before the second quarter's first play call\n");
     return 1;
   }
+  // Every ruled play that another followed showed its result sentence.
+  // A silent one is told in the story (so the golden file shows it) and on
+  // standard error.
+  for (int p : run.silent) {
+    std::fprintf(stderr, "matchharness - play %d showed no result sentence\n", p);
+    run.story.push_back("play " + std::to_string(p) + " showed no result sentence");
+  }
   const std::string result = format(name);
   // A match that did not reach GAME_end is told by the story's last lines
   // (and so differs from a golden file of a whole match).
   if (!run.ended) std::fprintf(stderr, "matchharness - the match did not reach GAME_end within %d frames\n", framecap);
-  // Every ruled play that another followed showed its result sentence.
-  if (!run.silent.empty()) {
-    for (const std::string& l : run.story) std::fprintf(stderr, "matchharness - %s\n", l.c_str());
-    for (int p : run.silent) std::fprintf(stderr, "matchharness - play %d showed no result sentence\n", p);
-    return 1;
-  }
   if (!continuekept) {
     std::fprintf(stderr, "matchharness - the continued match lost part of its saved state\n");
     return 1;

@@ -22,6 +22,11 @@
 #include "match/cue.h"
 #include "net/netgame.h"
 
+CommentarySettings commentarysettings{};
+
+void SPEECH_setvolume(int volume) { commentarysettings.volume = static_cast<std::uint8_t>(std::clamp(volume, 0, 127)); }
+int SPEECH_volume() { return commentarysettings.volume; }
+
 namespace {
 
 constexpr std::int32_t kEnd = -1;

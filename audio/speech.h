@@ -70,6 +70,18 @@ inline constexpr int SPEECH_MESSAGE = 12;
 inline constexpr std::uint32_t SPEECH_TAKERS = 0x100002;  // player flags of a client that takes commentary
 inline constexpr int SPEECH_FILLBYTES = 2048;
 
+// The commentary settings, set from the settings block (the commentary
+// switch at every match start, the volume with the sound options): the
+// player's own, read wherever the match asks whether to speak.
+struct CommentarySettings {
+  std::uint8_t on = 1;        // 0: commentary off (the optional block is dropped)
+  std::uint8_t volume = 127;  // 0-127
+};
+extern CommentarySettings commentarysettings;
+// The commentary volume, 0-127 (kept in range).
+void SPEECH_setvolume(int volume);
+int SPEECH_volume();
+
 void SPEECH_open(const char* name, std::uint32_t indexbytes);
 void SPEECH_close();
 

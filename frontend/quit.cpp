@@ -15,7 +15,6 @@
 #include "core/seams/gamemenus_seam.h"
 #include "core/seams/match_seam.h"
 #include "net/netgame.h"
-#include "core/seams/savedgame_seam.h"
 #include "core/shelllog.h"
 #include "frontend/pak.h"
 #include "frontend/profile.h"

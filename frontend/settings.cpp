@@ -15,7 +15,11 @@
 #include "core/save/bram.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/matchoptions_seam.h"
+#include "audio/speech.h"
+#include "sim/fatigue.h"
+#include "sim/flow.h"
+#include "sim/overlay.h"
+#include "sim/penalty.h"
 #include "net/netgame.h"
 #include "frontend/pak.h"
 #include "league/alltime.h"
@@ -309,7 +313,7 @@ void FE_applysettings() {
     for (int k = 0; k < SETTINGS_PENALTIES; k++) PEN_setlevel(k, s.penalties[static_cast<std::size_t>(k)]);
     CTRL_setkeepconfigs(s.keepconfigs);
   }
-  commentaryon = s.commentary;
+  commentarysettings.on = s.commentary;
 }
 
 void FE_applyoptions() {

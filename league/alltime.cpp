@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "core/save/bram.h"
-#include "core/seams/matchoptions_seam.h"
-#include "core/seams/savedgame_seam.h"
 #include "core/seams/sim_seam.h"
 #include "sim/coach.h"
 #include "frontend/pak.h"
@@ -15,6 +13,7 @@
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "league/stats.h"
+#include "match/fieldtext.h"
 
 namespace {
 
@@ -125,14 +124,17 @@ void STAT_checkrecord(int record, int value, int team, int slot, int side) {
     if (!p) return;
     std::snprintf(holder, sizeof holder, "%s", PROF_name(*p).c_str());
   }
-  FieldMessage m;
-  m.kind = AREC_NOTICE;
-  m.record = record;
-  const MatchTeam& t = matchteams[team];
-  m.team = t.info.number;
-  m.oldvalue = r.values[n];
-  std::snprintf(m.text, sizeof m.text, "%.12s", r.names[n].data());
+  // The field text shows the line later, from its queue, when the record
+  // already holds the new value and holder: the message carries what they
+  // replaced (the old value and the old holder's name).
+  FieldTextMessage m;
+  m.routine = FieldRoutine::RecordLine;
+  m.a = team | record << 16;
+  m.b = value;
+  m.c = r.values[n];
+  m.text.assign(r.names[n].data(), strnlen(r.names[n].data(), r.names[n].size()));
   FTXT_queuemessage(m);
+  const MatchTeam& t = matchteams[team];
 
   r.values[n] = static_cast<std::int16_t>(value);
   const PlayerId id = t.ids[static_cast<std::size_t>(slot)];

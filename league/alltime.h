@@ -27,7 +27,6 @@
 inline constexpr int AREC_RECORDS = 14;
 inline constexpr std::size_t AREC_BYTES = 252;
 inline constexpr std::size_t AREC_NAMEBYTES = 13;
-inline constexpr int AREC_NOTICE = 175;  // field message kind of a new record
 inline constexpr int STAT_PASSERRATING = 56;  // STAT_gameleader's id for the passer rating
 
 struct AllTimeRecords {

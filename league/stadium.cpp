@@ -1,7 +1,8 @@
 #include "league/stadium.h"
 
 #include "core/seams/frontend_seam.h"
-#include "core/seams/savedgame_seam.h"
+
+std::uint16_t stadiumscene[STAD_SCENEVALUES] = {};
 
 namespace {
 

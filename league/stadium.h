@@ -11,6 +11,9 @@
 inline constexpr int STAD_NONE = 120;
 inline constexpr int STAD_SCENEVALUES = 7;
 
+// The stadium scene's seven current values (the scene's look by stadium
+// kind); STAD_setup fills them.
+extern std::uint16_t stadiumscene[STAD_SCENEVALUES];
 // Copies scene entry 0-2 into the scene's current values.
 void STAD_setup(int entry);
 const std::uint16_t* STAD_sceneentry(int entry);

@@ -7,6 +7,7 @@
 #include "league/matchteam.h"
 #include "league/statdrive.h"
 #include "league/statstore.h"
+#include "match/playbyplay.h"
 #include "net/netgame.h"
 #include "render/objects.h"
 #include "sim/fieldplayer.h"
@@ -21,11 +22,6 @@ enum Mode : int {
 };
 constexpr int kGoal = 800;
 constexpr int kPosts = 960;
-
-std::vector<TallyCaption>& captions() {
-  static std::vector<TallyCaption> c;
-  return c;
-}
 
 bool valid(int ref) { return ref >= 0 && (ref >> 8) <= 1 && (ref & 255) < FIELD_PLAYERS; }
 int teamof(int ref) { return ref >> 8; }
@@ -49,9 +45,10 @@ struct Walk {
   void team(int ref, int id, int value) {
     if (valid(ref)) STAT_addgameteam(teamof(ref), id, value);
   }
+  static FieldPlayer* player(int ref) { return valid(ref) ? PLYR_get(teamof(ref), slotof(ref)) : nullptr; }
   void caption(int kind, int value = STAT_NOVALUE, int a = -1, int b = -1) {
-    captions().push_back(TallyCaption{kind, value, static_cast<std::uint8_t>(STAT_refcode(a)),
-                                      static_cast<std::uint8_t>(STAT_refcode(b))});
+    if (value == STAT_NOVALUE) value = kind == 19 ? (valid(a) ? teamof(a) : offenseteam) : RETURN_DOWNED;
+    FTXT_postplayevent(kind, value, player(a), player(b));
   }
   void summary(int kind, int yards, int a, int b) {
     playsummary = PlaySummary{static_cast<std::uint8_t>(kind), static_cast<std::int8_t>(std::clamp(yards, -128, 127)),
@@ -175,7 +172,7 @@ struct Walk {
         const int d = std::abs(STAT_yards(actionspot, y));
         puntdistance(d);
         inside20(y);
-        caption(13, d, punter, p);
+        caption(13, d, valid(punter) ? punter : kicker, p);  // a free kick's kicker
         holder = p;
         mode = M_PUNTRET;
         actionspot = y;
@@ -338,9 +335,9 @@ struct Walk {
           const int yards = STAT_yards(scrimmage, y);
           queue(p, 20, 1);
           queue(holder, 8, 1);
-          caption(3, STAT_NOVALUE, holder, p);
+          caption(3, STAT_NOVALUE, p, holder);  // the sentence names the sacker first
           for (int id : {1, 0, 10}) team(holder, id, yards);
-          caption(1, yards, holder, p);
+          caption(1, y - scrimmage, holder, p);
           summary(PSK_PASS, yards, holder, p);
           STAT_chargelineman(p, e.x);
           mode = M_DEAD;
@@ -373,6 +370,7 @@ struct Walk {
 
   void close(int spot) {
     const int result = STAT_yards(actionspot, spot);
+    const int units = spot - actionspot;  // the result sentence's yardage
     const bool td = spot >= kGoal;
     if (mode == M_RUSH || (mode == M_HANDED && (playflags & PF_PASSPLAY))) {
       rush(holder, result);
@@ -380,12 +378,12 @@ struct Walk {
         queue(holder, 11, 1);
         STAT_driveresult(STAT_refcode(holder), 255, counter == 1 ? DRK_FUMBLETD : counter == 2 ? DRK_INTTD : DRK_RUSHTD, result);
       }
-      caption(1, result, holder, tackler);
+      caption(1, units, holder, tackler);
     } else if (mode == M_COMPLETE) {
       completion(passer, holder, result);
       const int air = STAT_yards(actionspot, std::min(catchspot, kGoal));
       queue(holder, 16, result - air);
-      caption(2, result, passer, holder);
+      caption(2, units, passer, holder);
       if (td) {
         queue(holder, 15, 1);
         queue(passer, 6, 1);
@@ -398,14 +396,14 @@ struct Walk {
                          counter ? DRK_FUMBLETD : punt ? DRK_BLOCKEDPUNTTD : DRK_LOOSEBALLTD, result);
     } else if (mode == M_KORET) {
       kickreturn(holder, result);
-      caption(14, result, holder);
+      caption(14, units, -1, holder);  // the returner: the merge keeps the kicker
       if (td) {
         queue(holder, 42, 1);
         STAT_driveresult(STAT_refcode(holder), 255, DRK_KICKRETTD, result);
       }
     } else if (mode == M_PUNTRET) {
       puntreturn(holder, result);
-      caption(13, result, holder);
+      caption(13, units, -1, holder);
       if (td) {
         queue(holder, 45, 1);
         STAT_driveresult(STAT_refcode(holder), 255, DRK_PUNTRETTD, result);
@@ -416,9 +414,13 @@ struct Walk {
         queue(holder, 25, 1);
         STAT_driveresult(STAT_refcode(holder), 255, DRK_INTTD, result);
       }
-      caption(1, result, holder, tackler);
+      caption(1, units, holder, tackler);
     } else if (mode == M_KICKREC) {
       if (td) STAT_driveresult(STAT_refcode(holder), 255, DRK_KICKRECTD, result);
+    } else if (mode == M_HANDED && valid(holder)) {
+      // The snap's taker kept the ball on a run play and was brought down
+      // with it (no credit): the field still tells the play.
+      caption(1, units, holder, tackler);
     }
   }
 };
@@ -474,7 +476,6 @@ void STAT_chargelineman(int tackler, int ballx) {
 
 void STAT_tallyplay(int last, int finalspot) {
   if (NETG_ishost(1)) EVT_netsend(last, finalspot);
-  captions().clear();
   Walk w;
   const int count = std::min<int>(last, EVT_count() - 1);
   for (int i = 0; i <= count; i++) {
@@ -485,4 +486,3 @@ void STAT_tallyplay(int last, int finalspot) {
   if (count >= 0) w.close(finalspot);
 }
 
-const std::vector<TallyCaption>& STAT_captions() { return captions(); }

@@ -17,26 +17,23 @@
 //   the hit. When the runner falls on his own ball the same hit ends the
 //   play with a tackle event naming that tackler; the tally then credits
 //   no second 19 for it.
-// - The captions are kept for the field text as {kind, value, player
-//   codes}; STAT_NOVALUE marks a caption without a value.
+// - The captions go to the field text as play events (FTXT_postplayevent):
+//   the players named by their field slots, the yards of runs, passes and
+//   returns in field units, kick distances in whole yards. A caption
+//   without a value posts the return value of a ball downed (or fair
+//   caught), and the blocked try (19) the kicking side's team.
+// - A run play whose snap taker kept the ball to the end (no handoff) is
+//   credited nothing, but its caption tells the run, so that every ruled
+//   play has its sentence.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 inline constexpr int STAT_NOVALUE = -32768;
-
-struct TallyCaption {
-  int kind = 0, value = STAT_NOVALUE;
-  std::uint8_t code1 = 255, code2 = 255;
-  bool operator==(const TallyCaption&) const = default;
-};
 
 // Tallies log entries 0..last; `finalspot` the ball's final spot (whole
 // units). On the host of a network game the log goes to the peer first.
 void STAT_tallyplay(int last, int finalspot);
-// The captions of the latest tally.
-const std::vector<TallyCaption>& STAT_captions();
 
 struct FieldPlayer;
 // A field player's code (roster slot, bit 7 for team 1; 255 none).

@@ -6,6 +6,7 @@
 #include "core/random.h"
 #include "core/seams/commentary_seam.h"
 #include "core/seams/simplay_seam.h"
+#include "match/gsprite.h"
 #include "net/netgame.h"
 #include "render/3d/anim.h"
 #include "render/3d/animcache.h"
@@ -217,4 +218,17 @@ void CELEB_clear() {
   bank = 0;
   animstarted = 0;
   waited = 0;
+}
+
+int CELEB_findsequence(FieldPlayer* player, int classbyte, int params[4]) {
+  if (!player || !player->model || !params || !ANIM_active()) return 0;
+  const AnimWorkList* list = ANIM_countsequences(player->model, CELEB_SEQUENCEKEY);
+  std::uint8_t bytes[ANIM_WORKMAX][4] = {};
+  const int n = GSPR_alternatives(list, bytes, ANIM_WORKMAX);
+  for (int i = 0; i < n; i++) {
+    if (bytes[i][0] != classbyte) continue;
+    for (int j = 0; j < 4; j++) params[j] = bytes[i][j];
+    return 1;
+  }
+  return 0;
 }

@@ -98,6 +98,14 @@ FieldPlayer* CELEB_subject();
 // Whether animation 59 has started in this celebration.
 int CELEB_started();
 
+// The celebration sequences of a player's model are the alternatives of
+// key CELEB_SEQUENCEKEY in his banks; each carries four parameter bytes:
+// the sequence class, the partner pattern, the facing mode and one more.
+// The first alternative of the class asked for gives its bytes to
+// `params`: 1 found, 0 none (no model, no such key, or none of the class).
+inline constexpr std::uint16_t CELEB_SEQUENCEKEY = 6;
+int CELEB_findsequence(FieldPlayer* player, int classbyte, int params[4]);
+
 // Messages 42 and 43.
 void CELEB_startmessage(std::uint8_t out[CELEB_STARTBYTES], int team, int slot, int variant);
 // The receive hooks of the dispatcher: 1 when the message was taken.

@@ -86,7 +86,7 @@ enum class FieldRoutine : std::uint8_t {
   TimeoutLine,       // team, timeouts left
   SubstitutionLine,  // team, slot in, slot out
   InjuryLine,        // team, game-state index, player-record index
-  RecordLine,        // team | record << 16, new value; text the new holder
+  RecordLine,        // team | record << 16, new value, old value; text the old holder
   ScoringSummary,
   GameLeaders,
   GameOver,

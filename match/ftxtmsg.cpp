@@ -287,8 +287,8 @@ int FTXT_netevent(const NetConnection* from, std::span<const std::uint8_t> m) {
       break;
     case 4:
       f.routine = FieldRoutine::RecordLine;
-      f.c = 0;
-      ok = team(f.a & 0xFFFF) && ((f.a >> 16) & 0xFFFF) <= 15 && readtext(m, f.text);
+      ok = team(f.a & 0xFFFF) && ((f.a >> 16) & 0xFFFF) <= 15 && f.c >= INT16_MIN && f.c <= INT16_MAX &&
+           readtext(m, f.text);
       break;
     case 5: f.routine = FieldRoutine::ScoringSummary; break;
     case 6: f.routine = FieldRoutine::GameLeaders; break;

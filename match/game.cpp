@@ -48,7 +48,6 @@
 #include "render/3d/attach.h"
 #include "sim/collision.h"
 #include "sim/injurycart.h"
-#include "core/seams/matchoptions_seam.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
@@ -648,7 +647,7 @@ void GAME_postgameframe() {
   const bool button = (pressed & ~7u) != 0;
   // Without speech there is nothing to wait for: straight to the board's
   // last phase.
-  if (!commentaryon && postgamephase < 2) {
+  if (!commentarysettings.on && postgamephase < 2) {
     postgamephase = 2;
     postgamemark = gameclock;
   }

@@ -282,6 +282,15 @@ int GSPR_choose(int family, int key, const AnimWorkList* list, const ChoiceSubje
   return choosein(family, key, a, subject);
 }
 
+int GSPR_alternatives(const AnimWorkList* list, std::uint8_t (*out)[4], int capacity) {
+  Alternatives a;
+  if (!readlist(list, &a)) return -1;
+  const int n = std::min(a.count, capacity);
+  for (int i = 0; i < n; i++)
+    for (std::size_t j = 0; j < 4; j++) out[i][j] = a.bytes[static_cast<std::size_t>(i)][j];
+  return n;
+}
+
 int GSPR_load(bool alternate) {
   static constexpr AnimSlotSpec kFixed[4] = {{15000, 9}, {15000, 8}, {15000, 8}, {4000, 0x36}};
   if (!ANIM_init(12, 4, kFixed, "sprites.dat", 780, gsprfamilies)) return 0;

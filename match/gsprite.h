@@ -80,5 +80,9 @@ void GSPR_drawgame();
 // The choice of key `key` of a family for a subject: the position chosen
 // in the list, or -1. Exposed for the tests; the tables call it.
 int GSPR_choose(int family, int key, const AnimWorkList* list, const ChoiceSubject& subject);
+// The four criteria bytes (offsets 4-7) of each alternative of a work
+// list, in list order, at most `capacity` of them; -1 (with a diagnostic)
+// when an alternative lies outside the loaded banks.
+int GSPR_alternatives(const AnimWorkList* list, std::uint8_t (*out)[4], int capacity);
 // The subject the cache's argument names (false when it names none).
 bool GSPR_subject(std::int32_t argument, ChoiceSubject* out);

@@ -499,18 +499,19 @@ void recordline(FieldTextMessage& m) {
     m.done = 1;
     return;
   }
-  if (NETG_ishost(1)) FTXT_sendmessage(4, m.a, m.b, 0, m.text);
-  std::string oldvalue, oldname;
+  if (NETG_ishost(1)) FTXT_sendmessage(4, m.a, m.b, m.c, m.text);
+  // By now the record holds the new holder; the message carries the old
+  // value and the old holder's name it replaced.
+  std::string holder;
   if (index < AREC_RECORDS) {
     if (std::uint8_t* body = STAT_loadrecords()) {
       AllTimeRecords recs{};
       STAT_readrecords(std::span<const std::uint8_t, AREC_BYTES>(body, AREC_BYTES), recs);
-      oldvalue = std::to_string(recs.values[static_cast<std::size_t>(index)]);
       const auto& n = recs.names[static_cast<std::size_t>(index)];
-      oldname.assign(n.data(), strnlen(n.data(), n.size()));
+      holder.assign(n.data(), strnlen(n.data(), n.size()));
     }
   }
-  const int slot = FTXT_textbox(176, team, {label, std::to_string(m.b), m.text, oldvalue, oldname}, 0);
+  const int slot = FTXT_textbox(176, team, {label, std::to_string(m.b), holder, std::to_string(m.c), m.text}, 0);
   if (slot < 0) return;
   if (ftxtslots.message >= 0) FTXT_closemessage();
   ftxtslots.message = static_cast<std::int16_t>(slot);

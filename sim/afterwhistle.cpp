@@ -11,6 +11,8 @@
 #include "core/gameclock.h"
 #include "core/random.h"
 #include "core/seams/officials_seam.h"
+#include "match/celeb.h"
+#include "render/3d/animcache.h"
 #include "core/seams/simplay_seam.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
@@ -19,6 +21,9 @@
 #include "sim/closeup.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/hits.h"
+#include "sim/injury.h"
+#include "sim/lookat.h"
 #include "sim/officials.h"
 #include "sim/playeranim.h"
 #include "sim/playerupdate.h"
@@ -60,7 +65,7 @@ int afterstart(FieldPlayer* p) {
     huddley = practicey;
   }
   p->scratch[4] = static_cast<std::int32_t>(SYS_randrange(80)) + 15;
-  PLYR_releaseeffect(p);
+  OBJFX_release(p);
   const std::uint32_t r = SYS_randrange(5);
   p->scratch[2] = r <= 2 ? 1 : r == 3 ? 2 : 0;
   if (p->scratch[2] && p->team <= 1 && p->slot < 11) {
@@ -297,8 +302,10 @@ int AI_freeheading(FieldPlayer* p, std::int32_t tx, std::int32_t ty, std::int32_
 int AI_celebrate(FieldPlayer* p, int kind) {
   if (!p || kind < 0 || kind > 7 || FE_inpractice()) return 0;
   if ((playflags & PF_GAMECLOCK) && period != 1 && period != 3 && clockseconds <= 120) return 0;
-  if (INJ_injured(p)) return 0;
-  if (!ANIM_request(AI_celebrationanims[kind], 16)) return 0;
+  if (INJ_isinjured(p)) return 0;
+  // The cache answers the fixed slot the bank is (being) loaded into, or
+  // none when no slot can take it.
+  if (ANIM_request(AI_celebrationanims[kind], 16) == ANIM_NOFIXEDSLOT) return 0;
   const AiCommand c{CMD_CELEBRATE, static_cast<std::uint8_t>(kind), 0, 0};
   if (p->flags & PL_INACTIVE) AI_pushcommand(p, &c);
   else AI_setcommand(p, &c);

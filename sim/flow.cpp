@@ -44,6 +44,8 @@
 #include "league/statstore.h"
 #include "audio/aud.h"
 
+std::uint8_t passmode = 0;
+
 std::uint16_t pcallstate = 0;
 std::int32_t measurement = 0;
 std::uint8_t gamecardshown = 0;

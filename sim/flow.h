@@ -42,6 +42,10 @@
 #include <string>
 #include <vector>
 
+// The pass mode the settings block applies at match start: 0 normal, 1
+// directional.
+extern std::uint8_t passmode;
+
 class ByteReader;
 class ByteWriter;
 struct DisplayLayer;

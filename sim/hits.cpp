@@ -275,6 +275,8 @@ int jumptick(FieldPlayer* p) {
 }
 
 // ---- 6: lie on the ground; 7: get up ------------------------------------------------
+// Word 0 is the lie countdown, word 1 the injury seen, word 2 the rumble
+// countdown of an injured human.
 
 int liestart(FieldPlayer* p) {
   p->flags |= PL_INACTIVE;
@@ -351,4 +353,9 @@ void HIT_install() {
   AI_setroutines(CMD_HIT, hitstart, hittick);
   AI_setroutines(CMD_BURST, burststart, bursttick);
   AI_setroutines(CMD_EVADE, evadestart, evadetick);
+}
+
+void PLYR_staydown(FieldPlayer* p, int ticks) {
+  if (!p || AI_running(p) != CMD_LIEDOWN) return;
+  p->scratch[0] = ticks;
 }

@@ -26,6 +26,11 @@ struct CollisionBox;
 // Installs behaviours 5, 6, 7, 23, 26, 31 and 48 in the behaviour table.
 void HIT_install();
 
+// A player lying on the ground (behaviour 6) stays down for `ticks` more:
+// his lie countdown is set (a scorer's celebration keeps the tackled
+// carrier down). Nothing for a player who is not lying down.
+void PLYR_staydown(FieldPlayer* player, int ticks);
+
 // The boxes of a player off his feet.
 const CollisionBox& HIT_lyingbox();
 const CollisionBox& HIT_jumpbox();

@@ -18,6 +18,7 @@
 #include "gamemenus/teamload.h"
 #include "league/depth.h"
 #include "net/netgame.h"
+#include "render/3d/animcache.h"
 #include "render/objects.h"
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
@@ -324,7 +325,7 @@ int INJ_hurtanimation(FieldPlayer* player) {
   const InjurySlot& s = slotsof(injuryteam & 1)[injuryslotindex & 3];
   const int part = s.kind < INJ_KINDS ? injurykinds[s.kind].bodypart : 0;
   const bool bit20 = player->model && (player->model->flags & (1u << 20));
-  if (ANIM_request(bit20 ? withbit[part] : without[part], 4)) return 1;
+  if (ANIM_request(bit20 ? withbit[part] : without[part], 4) != ANIM_NOFIXEDSLOT) return 1;
   if (s.kind < 30) CUE_dispatch(2, 22, part);
   return 0;
 }

@@ -302,6 +302,10 @@ void FLOW_showinjured() {
 }
 
 void FLOW_markinjury() { injurymarked = 1; }
+
+void INJ_lookatinjured() {
+  if (injurymarked && injuredplayer && injuredplayer->model) CAM_focusshot(14, injuredplayer);
+}
 int FLOW_injurycartidle() { return cartstate == 8 ? 1 : 0; }
 FieldPlayer* FLOW_injuredplayer() { return injuredplayer; }
 DisplayObject* FLOW_cartobject() { return cartobject; }

@@ -48,6 +48,10 @@ int FLOW_startinjurycart(int kind, FieldPlayer* player);
 void FLOW_markinjury();
 // 1 when no cart is on the field (state 8).
 int FLOW_injurycartidle();
+// When the injury line has been shown and the injured player is known,
+// the camera focuses on him (kind 14): the official's dead ball waits
+// while the cart is on its way.
+void INJ_lookatinjured();
 FieldPlayer* FLOW_injuredplayer();
 void FLOW_resetcart();
 void FLOW_endcart();

@@ -20,6 +20,7 @@
 #include "core/input/padwords.h"
 #include "sim/control.h"
 #include "core/seams/simplay_seam.h"
+#include "match/celeb.h"
 #include "match/cue.h"
 #include "render/2d/sprite.h"
 #include "render/objects.h"
@@ -780,7 +781,7 @@ void FLOW_showofficials(int inplay) {
 }
 
 int FLOW_officialsbusy() {
-  if (ballholder || FLOW_celebrating()) return 1;
+  if (ballholder || CELEB_active()) return 1;
   for (int k = 0; k < 4; k++) {
     const FieldPlayer* o = extraplayers[k];
     if (!o) continue;

@@ -259,10 +259,10 @@ void UCTL_endwind() {
     case WIND_LOADING:
       PIC_cancel();
       stopdisplayprocess();
-      PIC_release(WIND_FIRSTPICTURE + windpicture);
+      PIC_releaseentry(WIND_FIRSTPICTURE + windpicture);
       break;
     case WIND_SHOWN:
-      PIC_release(WIND_FIRSTPICTURE + windpicture);
+      PIC_releaseentry(WIND_FIRSTPICTURE + windpicture);
       [[fallthrough]];
     case WIND_IDLE:
       windgauge = WindGauge{};

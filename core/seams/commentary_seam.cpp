@@ -1,6 +1,5 @@
 #include "core/seams/commentary_seam.h"
 
-CommentarySettings commentarysettings{};
 std::uint8_t loadflags = 0;
 
 std::uint8_t cueseamstatus = 0;

@@ -1,6 +1,5 @@
 // Stand-in: what the commentary player (audio/speech.h) needs of
 // subsystems that are not built yet, or whose Parts do not name it:
-// - the front end's commentary settings (on or off, and the volume);
 // - the shared flags byte whose bit 0x02 marks a chained background load
 //   in progress (streamed loads of other modules keep out while it is set).
 #pragma once
@@ -8,12 +7,6 @@
 #include <cstdint>
 
 struct FieldPlayer;
-
-struct CommentarySettings {
-  std::uint8_t on = 1;        // 0: commentary off (the optional block is dropped)
-  std::uint8_t volume = 127;  // 0-127
-};
-extern CommentarySettings commentarysettings;
 
 
 extern std::uint8_t loadflags;

@@ -26,7 +26,7 @@ void PIC_cancel() {
   if (loading >= 0) note("PIC_cancel " + std::to_string(loading));
   loading = -1;
 }
-void PIC_release(int entry) { note("PIC_release " + std::to_string(entry)); }
+void PIC_releaseentry(int entry) { note("PIC_releaseentry " + std::to_string(entry)); }
 
 ControlSeamAnswers& CTLSEAM_answers() { return answers; }
 std::vector<std::string> CTLSEAM_takecalls() {

@@ -19,9 +19,11 @@ int PIC_requestasync(int entry);
 // 1 once the entry requested has arrived (the stand-in: after
 // `loadframes` polls).
 int PIC_arrived();
-// Frees the loader (the load done or cancelled) and releases an entry.
+// Frees the loader (the load done or cancelled); gives back a loaded
+// entry. (The picture objects' own PIC_release takes a picture object; this
+// loader's entries are numbers, under a name of their own.)
 void PIC_cancel();
-void PIC_release(int entry);
+void PIC_releaseentry(int entry);
 
 struct ControlSeamAnswers {
   int loadframes = 2;     // polls before a requested entry arrives

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <set>
 
-#include "core/seams/savedgame_seam.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"

@@ -24,7 +24,6 @@ struct FieldPlayer;
 
 // ---- Flow calls ---------------------------------------------------------------
 int FLOW_pausedorreplay();   // 1 while the game is paused or a replay is shown
-int FLOW_celebrating();      // a scoring celebration runs
 
 // ---- The defense's play reading ----------------------------------------------
 // The sum of the eight pressure values around a passer.
@@ -40,26 +39,9 @@ int AI_catchcounter(FieldPlayer* receiver);
 int UCTL_onebuttonplay();
 int UCTL_onebuttonrule();
 
-// ---- Players' effects and lying down (not built in this branch) -------------
-void PLYR_releaseeffect(FieldPlayer* player);   // his timed effect node
-void PLYR_staydown(FieldPlayer* player, int ticks);  // a lying player's countdown
-
-// ---- Presentation ----------------------------------------------------------------
-void INJ_lookatinjured();
-int INJ_injured(FieldPlayer* player);
-// The celebration animation's loading (mask 16); 0 when it cannot load.
-int ANIM_request(int animation, int mask);
-// A celebration sequence of the player's model for this class: 1 found.
-int CELEB_findsequence(FieldPlayer* player, int classbyte, int params[4]);
-
 // ---- Tests --------------------------------------------------------------------------
 struct OfficialsSeamAnswers {
   int pausedorreplay = 0;
-  int celebrating = 0;
-  int injured = 0;
-  int animloads = 1;
-  int sequencefound = 0;
-  int sequence[4] = {1, 1, 0, 0};
   int pressuresum = 0;
   FieldPlayer* matcheddefender = nullptr;
   int catchcounter = 0;

@@ -16,8 +16,7 @@
 #include "core/hardware.h"
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/matchoptions_seam.h"
-#include "core/seams/savedgame_seam.h"
+#include "tests/support/matchoptions.h"
 #include "match/savedgame.h"
 #include "core/seams/season_seam.h"
 #include "frontend/femsg.h"
@@ -62,9 +61,8 @@ class FrontTest : public FilesTest {
     FilesTest::SetUp();
     leaguetest::resetleague();
     SEASSEAM_reset();
-    SVGMSEAM_reset();
     SVGM_reset();
-    OPTSEAM_reset();
+    OPTIONS_reset();
     CTEAMSEAM_pretendediting(nullptr);
     FE_resetsettings();
     SYS_testdisplayguid(nullptr);
@@ -89,9 +87,8 @@ class FrontTest : public FilesTest {
     for (int s = 0; s < BRAM_SLOTS; s++) BRAM_close(s);
     PAK_resetstate();
     SEASSEAM_reset();
-    SVGMSEAM_reset();
     SVGM_reset();
-    OPTSEAM_reset();
+    OPTIONS_reset();
     CTEAMSEAM_pretendediting(nullptr);
     FE_resetsettings();
     SYS_testdisplayguid(nullptr);

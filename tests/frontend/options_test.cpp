@@ -10,7 +10,7 @@
 #include "core/seams/franchise_seam.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"
-#include "core/seams/matchoptions_seam.h"
+#include "tests/support/matchoptions.h"
 #include "net/netgame.h"
 #include "tests/support/netfake.h"
 #include "frontend/gameoptions.h"
@@ -30,13 +30,13 @@ class Options : public ::testing::Test {
     uitest::setupslots();
     CTL_init(20);
     FE_resetsettings();
-    OPTSEAM_reset();
+    OPTIONS_reset();
   }
   void TearDown() override {
     CTL_shutdown();
     slotcount = 0;
     FE_resetsettings();
-    OPTSEAM_reset();
+    OPTIONS_reset();
     netfake::endgame();
     FRANSEAM_pretend(false);
     CTRL_setkeepconfigs(0);

@@ -283,7 +283,7 @@ TEST_F(Settings, ApplyingTheOptions) {
   netfake::pretendgame(0);
   FE_applysettings();
   EXPECT_EQ(skilllevel, before);
-  EXPECT_EQ(commentaryon, 0);
+  EXPECT_EQ(commentarysettings.on, 0);
   netfake::endgame();
   FE_applysettings();
   EXPECT_EQ(skilllevel, 2);

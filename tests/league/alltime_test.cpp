@@ -3,14 +3,15 @@
 // kept, nothing without a bound profile or with the profile gone, the
 // game leaders and the passer rating; the stadium entries.
 #include "league/alltime.h"
+#include "league/stadium.h"
+#include "match/fieldtext.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "core/seams/frontend_seam.h"
-#include "core/seams/matchoptions_seam.h"
-#include "core/seams/savedgame_seam.h"
+#include "tests/support/matchoptions.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "frontend/profile.h"
@@ -28,13 +29,13 @@ class AllTime : public LeagueFilesTest {
     block_ = std::make_unique<ProfileBlock>();
     block_->controllers.fill(PROF_NOCONTROLLER);
     PROF_block = block_.get();
-    FTXTSEAM_take();
-    OPTSEAM_reset();
+    FTXT_resetqueue();
+    OPTIONS_reset();
   }
   void TearDown() override {
     PROF_block = nullptr;
-    FTXTSEAM_take();
-    OPTSEAM_reset();
+    FTXT_resetqueue();
+    OPTIONS_reset();
     matchcontrollers[0] = 0xFF;
     LeagueFilesTest::TearDown();
   }
@@ -91,7 +92,7 @@ TEST_F(AllTime, ARecordOfABoundProfilesPlayer) {
   // Equal to the record: kept.
   STAT_checkrecord(0, 76, 0, 5, 0x42);
   EXPECT_EQ(records(), STAT_defaultrecords());
-  EXPECT_TRUE(FTXTSEAM_take().empty());
+  EXPECT_EQ(FTXT_queuecount(), 0);
   // Better, by controller 2's player: the profile holds it now.
   STAT_checkrecord(0, 80, 0, 5, 0x42);
   AllTimeRecords r = records();
@@ -99,13 +100,17 @@ TEST_F(AllTime, ARecordOfABoundProfilesPlayer) {
   EXPECT_EQ(r.values[0], 80);
   EXPECT_EQ(r.codes[0], 0x1234);
   EXPECT_EQ(r.teams[0], 21);
-  const std::vector<FieldMessage> m = FTXTSEAM_take();
-  ASSERT_EQ(m.size(), 1u);
-  EXPECT_EQ(m[0].kind, AREC_NOTICE);
-  EXPECT_EQ(m[0].record, 0);
-  EXPECT_EQ(m[0].team, 21);
-  EXPECT_EQ(m[0].oldvalue, 76);
-  EXPECT_STREQ(m[0].text, "CPU");
+  // The record line waits in the field text's queue: match team 0 and
+  // record 0, the new value, and what it replaced (the old value and holder).
+  ASSERT_EQ(FTXT_queuecount(), 1);
+  const FieldTextMessage* m = FTXT_queuedmessage(0);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->routine, FieldRoutine::RecordLine);
+  EXPECT_EQ(m->a, 0 | 0 << 16);
+  EXPECT_EQ(m->b, 80);
+  EXPECT_EQ(m->c, 76);
+  EXPECT_EQ(m->text, "CPU");
+  FTXT_resetqueue();
   EXPECT_EQ(BRAM_ischanged(settings()), 1);
   // A computer side's player and a created player: "CPU", code 0x8000.
   STAT_checkrecord(1, 70, 0, 4, 0x80);
@@ -192,7 +197,7 @@ TEST(Stadiums, HomesVariantsAndScenes) {
   for (int i = 0; i < 7; i++) EXPECT_EQ(stadiumscene[i], want[i]);
   STAD_setup(3);
   EXPECT_EQ(stadiumscene[2], 1621) << "no entry 3: nothing changes";
-  SVGMSEAM_reset();
+  for (std::uint16_t& v : stadiumscene) v = 0;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "league/statdrive.h"
 #include "league/statstore.h"
 #include "league/stattally.h"
+#include "match/playbyplay.h"
 #include "sim/playlog.h"
 #include "tests/sim/sim_fixture.h"
 
@@ -218,6 +219,60 @@ TEST_F(Tally, AppliedTouchdownPassBecomesGameStatistics) {
   EXPECT_EQ(matchteams[0].stats[5][0], 1) << "played";
   EXPECT_EQ(matchteams[0].totals[1], 50);
   EXPECT_EQ(matchteams[0].pendingcount, 0);
+}
+
+// The tally posts the play's events to the field text: the play event the
+// result sentence is made of (yards of runs, passes and returns in field
+// units, kick distances in yards; players by their field slots).
+TEST_F(Tally, PostsThePlayEventTheResultSentenceReads) {
+  const struct {
+    const char* name;
+    int flags;
+    std::vector<Ev> events;
+    int finalspot;
+    int kind, value, first, second, returnvalue;
+    const char* sentence;
+  } cases[] = {
+      {"run", PF_RUNPLAY, {{EVK_SNAP, 0}, {EVK_SNAPTAKEN, 0, 0}, {EVK_HANDOFF, -16, 4}, {EVK_TACKLE, 84, T1 + 2}},
+       84, 1, 84, 4, T1 + 2, RETURN_UNKNOWN, "~F~A RUNS FOR ~C."},
+      {"pass", PF_PASSPLAY, {{EVK_SNAP, 0}, {EVK_SNAPTAKEN, 0, 0}, {EVK_PASS, -80, 0}, {EVK_CAUGHT, 160, 5}},
+       200, 2, 200, 0, 5, RETURN_UNKNOWN, "~F~A PASSES TO ~D FOR ~C."},
+      {"sack", PF_PASSPLAY, {{EVK_SNAP, 0}, {EVK_SNAPTAKEN, 0, 0}, {EVK_TACKLE, -48, T1 + 3}},
+       -48, 3, -48, T1 + 3, 0, RETURN_UNKNOWN, "~F~D IS SACKED BY ~A FOR ~C."},
+      {"incomplete", PF_PASSPLAY, {{EVK_SNAP, 0}, {EVK_SNAPTAKEN, 0, 0}, {EVK_PASS, -80, 0}, {EVK_INCOMPLETE, 100, 5}},
+       0, 9, RETURN_DOWNED, 0, 5, RETURN_UNKNOWN, "PASS BY ~A INTENDED FOR ~D IS INCOMPLETE."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FTXT_resetplayevent();
+    STAT_cleargame();
+    playflags = c.flags;
+    log(c.events);
+    STAT_tallyplay(EVT_count() - 1, c.finalspot);
+    const auto ref = [](const FieldPlayer* p) { return p ? PLYR_ref(p) : -1; };
+    EXPECT_EQ(playevent.kind, c.kind);
+    EXPECT_EQ(playevent.value, c.value);
+    EXPECT_EQ(ref(playevent.first), c.first);
+    EXPECT_EQ(ref(playevent.second), c.second);
+    EXPECT_EQ(playevent.returnvalue, c.returnvalue);
+    EXPECT_EQ(FTXT_resultsentence(playevent, PlayContext{}).templ, c.sentence);
+  }
+  FTXT_resetplayevent();
+}
+
+// A returned punt: the fielding names punter and returner with the kick's
+// distance in yards; the return's end keeps them and adds the return.
+TEST_F(Tally, APuntReturnKeepsThePunterAndNamesTheReturner) {
+  FTXT_resetplayevent();
+  down = 4;
+  log({{EVK_SNAP, 0}, {EVK_PUNTKICKED, -160, 9}, {EVK_PUNTFIELDED, 480, T1 + 6}, {EVK_TACKLE, 400, 2}});
+  STAT_tallyplay(EVT_count() - 1, 400);
+  EXPECT_EQ(playevent.kind, 13);
+  EXPECT_EQ(playevent.value, 30) << "the punt's 30 yards";
+  EXPECT_EQ(PLYR_ref(playevent.first), 9);
+  EXPECT_EQ(PLYR_ref(playevent.second), T1 + 6);
+  EXPECT_EQ(playevent.returnvalue, 400 - 480) << "the return in field units";
+  FTXT_resetplayevent();
 }
 
 }  // namespace

@@ -278,7 +278,9 @@ TEST_F(FieldText, GameLeadersQueueGameOverWhichEndsTheMatch) {
 }
 
 TEST_F(FieldText, RecordLineOwnsItsTextAndChecksTheIndex) {
-  FieldTextMessage m = msg(FieldRoutine::RecordLine, 1 | (1 << 16), 87);
+  // The new value, the new holder (the records', which hold him by now),
+  // the old value and the old holder the message carries.
+  FieldTextMessage m = msg(FieldRoutine::RecordLine, 1 | (1 << 16), 87, 62);
   m.text = "J. HOLDER";
   ASSERT_TRUE(FTXT_queuemessage(m));
   m.text = "CHANGED";  // the queued copy keeps its own text
@@ -287,10 +289,11 @@ TEST_F(FieldText, RecordLineOwnsItsTextAndChecksTheIndex) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->layout, 176);
   EXPECT_EQ(s->team, 1);
-  ASSERT_GE(s->lines.size(), 3u);
+  ASSERT_EQ(s->lines.size(), 5u);
   EXPECT_EQ(s->lines[0], "LONGEST RUSH");
   EXPECT_EQ(s->lines[1], "87");
-  EXPECT_EQ(s->lines[2], "J. HOLDER");
+  EXPECT_EQ(s->lines[3], "62");
+  EXPECT_EQ(s->lines[4], "J. HOLDER");
   FTXT_closemessage();
   ASSERT_TRUE(FTXT_queuemessage(msg(FieldRoutine::RecordLine, 16 << 16, 5)));
   EXPECT_EQ(FTXT_runnextmessage(), 1) << "index 16 shows nothing";

@@ -16,7 +16,7 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/match_seam.h"
 #include "core/gameclock.h"
-#include "core/seams/matchoptions_seam.h"
+#include "tests/support/matchoptions.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
@@ -46,7 +46,7 @@ class Game : public ::testing::Test {
  protected:
   void SetUp() override {
     DEBUG_setsink([this](std::string_view t) { diagnostics.emplace_back(t); });
-    keptcommentary = commentaryon;
+    keptcommentary = commentarysettings.on;
     keptskill = skilllevel;
     keptquarter = quarterlength;
     keptclock = gameclock;
@@ -54,7 +54,7 @@ class Game : public ::testing::Test {
   }
   void TearDown() override {
     reset();
-    commentaryon = keptcommentary;
+    commentarysettings.on = keptcommentary;
     skilllevel = keptskill;
     quarterlength = keptquarter;
     gameclock = keptclock;
@@ -228,7 +228,7 @@ TEST_F(Game, ThePostGameSequenceEndsWithoutInput) {
   GAME_endcheck();
   ASSERT_EQ(appmode.current, GAME_postgameframe);
   // No speech and no button: the board stays its 420 units, then the match ends.
-  commentaryon = 0;
+  commentarysettings.on = 0;
   gameclock = 1000;
   GAME_postgameframe();
   EXPECT_EQ(appmode.current, GAME_postgameframe);

@@ -13,7 +13,6 @@
 
 #include "core/buildkind.h"
 #include "core/random.h"
-#include "core/seams/savedgame_seam.h"
 #include "core/seams/scenemesh_seam.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/femain.h"

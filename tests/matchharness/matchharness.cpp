@@ -114,6 +114,8 @@
 #include "league/boxscore.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
+#include "match/fieldtext.h"
+#include "match/playbyplay.h"
 #include "match/betweenplays.h"
 #include "match/camera.h"
 #include "match/cameramodes.h"
@@ -164,6 +166,11 @@ struct Run {
   bool ended = false;  // GAME_end named the front end
   bool capped = false;
   bool boardup = false;  // the scoring summary's board is shown
+  // The sentences of the field text's message slot as told last, and the
+  // ruled plays that have not yet been followed by their result sentence.
+  std::string message;
+  int awaiting = 0;       // the ruled play waiting for its sentence, 0 none
+  std::vector<int> silent;  // ruled plays that the next ruling found without one
   std::map<int, std::uint64_t> hashes;
   std::vector<std::string> story;
   std::vector<std::string> sounds;  // every sound and commentary call, with its frame
@@ -521,14 +528,32 @@ void observe() {
   const bool ruled = (playflags & PF_RULED) != 0;
   watchplay(ruled);
   if (ruled && !run.ruled) {
+    if (run.awaiting) run.silent.push_back(run.awaiting);
     run.plays++;
+    // A ruling with an empty play log (the half's turn) is no play of its
+    // own and has no sentence to wait for.
+    run.awaiting = EVT_count() > 0 ? run.plays : 0;
     run.hashes[run.frame] = hashmatch();
     note("play %ld at frame %ld: period %ld, %ld s left, down %ld at %ld", run.plays, run.frame, period, clockseconds,
          down, whole(scrimmagey));
+    // The play event the tally posted (0 once its sentence is shown) and
+    // the ruling's caption in front of it.
+    note("  play event %ld, value %ld", playevent.kind, playevent.value, 0, 0, 0, 0);
+    if (!ftxtcaption.empty()) run.story.back() += ", caption " + ftxtcaption;
     note("  team %ld on offense, line to gain %ld, score %ld-%ld, timeouts %ld-%ld", offenseteam, whole(linetogain),
          matchteams[0].score, matchteams[1].score, matchteams[0].timeouts, matchteams[1].timeouts);
   }
   run.ruled = ruled;
+  // Each new text of the message slot is told once: after a ruled play the
+  // play's result sentence ("... RUNS FOR ...") comes first.
+  std::string shown;
+  if (const TextSlot* t = ftxtslots.message >= 0 ? FTXT_gettextobj(ftxtslots.message) : nullptr)
+    for (const std::string& l : t->lines) shown += (shown.empty() ? "" : " / ") + l;
+  if (!shown.empty() && shown != run.message) {
+    run.story.push_back("  message at frame " + std::to_string(run.frame) + ": " + shown);
+    run.awaiting = 0;
+  }
+  run.message = shown;
   watchflyby(run.frame);
   // The scoring summary's board after a score (and at the final whistle).
   if (summaryid != -1 && !run.boardup) {
@@ -567,6 +592,13 @@ int conclude() {
   if (saving) {
     std::fprintf(stderr, "matchharness - the match ended before the second quarter's first play call\n");
     return 1;
+  }
+  // Every ruled play that another followed showed its result sentence.
+  // A silent one is told in the story (so the golden file shows it) and on
+  // standard error.
+  for (int p : run.silent) {
+    std::fprintf(stderr, "matchharness - play %d showed no result sentence\n", p);
+    run.story.push_back("play " + std::to_string(p) + " showed no result sentence");
   }
   const std::string result = format(name);
   if (boxscore) std::printf("%s", BOX_format(matchbox()).c_str());

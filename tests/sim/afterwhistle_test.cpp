@@ -2,7 +2,10 @@
 #include "sim/afterwhistle.h"
 #include "sim/flow.h"
 
+#include "match/celeb.h"
+#include "render/3d/animcache.h"
 #include "render/objmotion.h"
+#include "sim/injury.h"
 #include "sim/closeup.h"
 #include "sim/playerupdate.h"
 #include "sim/routes.h"
@@ -128,13 +131,14 @@ TEST_F(AfterWhistle, ASectorTakenSendsHimToTheFirstFreeNeighbour) {
 }
 
 TEST_F(AfterWhistle, ACelebrationThatCannotLoadIsNotStarted) {
-  OFFSEAM_answers().animloads = 0;
+  // Without a bank cache the animation cannot load: no command is given.
+  ANIM_shutdown();
   EXPECT_EQ(AI_celebrate(p, 2), 0);
   EXPECT_NE(AI_running(p), CMD_CELEBRATE);
-  OFFSEAM_answers().animloads = 1;
-  EXPECT_EQ(OFFSEAM_takecalls(), (Calls{"ANIM_request 50 16"}));
-  // Not in practice, not late in a half with the clock running, not for an
-  // injured player.
+}
+
+TEST_F(AfterWhistle, ACelebrationAsksTheCacheForItsAnimation) {
+  // Not in practice, not late in a half with the clock running.
   FE_gamemode = FEMODE_PRACTICE;
   EXPECT_EQ(AI_celebrate(p, 2), 0);
   FE_gamemode = FEMODE_PLAIN;
@@ -143,20 +147,38 @@ TEST_F(AfterWhistle, ACelebrationThatCannotLoadIsNotStarted) {
   clockseconds = 120;
   EXPECT_EQ(AI_celebrate(p, 2), 0);
   period = 3;
-  OFFSEAM_answers().injured = 1;
-  EXPECT_EQ(AI_celebrate(p, 2), 0);
-  OFFSEAM_answers().injured = 0;
+  // Kinds 0-4 are animations 48-52, kinds 5-7 animations 44-46: the cache
+  // answers the fixed slot that holds each.
   EXPECT_EQ(AI_celebrate(p, 6), 1);
+  EXPECT_NE(ANIM_request(45, 16), static_cast<std::uint32_t>(ANIM_NOFIXEDSLOT));
   EXPECT_EQ(p->queue[0], (AiCommand{CMD_CELEBRATE, 6, 0, 0}));
   EXPECT_TRUE(p->flags & PL_INACTIVE) << "out of play while he celebrates";
   EXPECT_FALSE(p->model->flags & DF_COLLIDES);
 }
 
+TEST_F(AfterWhistle, AnInjuredPlayerDoesNotCelebrate) {
+  // The injury module's own answer: a player whose roster entry holds an
+  // injury of this match.
+  ASSERT_GE(INJ_recordslot(0, matchteams[0].seat[4], 1), 0);
+  ASSERT_TRUE(INJ_isinjured(p));
+  EXPECT_EQ(AI_celebrate(p, 2), 0);
+  EXPECT_NE(AI_running(p), CMD_CELEBRATE);
+}
+
+TEST_F(AfterWhistle, ACelebrationKeepsATackledCarrierDown) {
+  ballcarrier = P(0, 2);
+  const AiCommand lie{CMD_LIEDOWN, 0, 0, 0};
+  AI_clearcommands(ballcarrier);
+  AI_setcommand(ballcarrier, &lie);
+  ASSERT_EQ(AI_running(ballcarrier), CMD_LIEDOWN);
+  ASSERT_EQ(AI_celebrate(p, 1), 1);
+  EXPECT_EQ(ballcarrier->scratch[0], 180) << "his lie countdown";
+  ballcarrier = nullptr;
+}
+
 TEST_F(AfterWhistle, ACelebrationWithAPartnerPairsTheNearestTeamMate) {
   INJ_startscene(P(0, 9), 1);  // a close-up runs
-  OFFSEAM_answers().sequencefound = 1;
-  OFFSEAM_answers().sequence[1] = 1;  // pattern: pair
-  OFFSEAM_answers().sequence[2] = 0;  // facing 0
+  // His celebration banks list class 1 as: pair with a team-mate, facing 0.
   SimWorld::place(P(0, 7), 20, 0);
   ASSERT_EQ(AI_celebrate(p, 1), 1);
   step(p, 1);

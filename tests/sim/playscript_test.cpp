@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/seams/frontend_seam.h"
-#include "core/seams/matchoptions_seam.h"
+#include "tests/support/matchoptions.h"
 #include "core/seams/snap_seam.h"
 #include "sim/playai.h"
 #include "tests/sim/play_bytes.h"
@@ -284,7 +284,7 @@ TEST_F(SetupTest, ArcadeRulesSwitchOffPenaltiesFatigueAndInjuries) {
   for (int k = 0; k < PEN_KINDS; k++) EXPECT_EQ(PEN_getlevel(k), (k <= 9 || (k >= 13 && k <= 17)) ? 0 : 5) << k;
   EXPECT_EQ(INJ_enabled(), 0);
   EXPECT_EQ(fatigueon, 0);
-  OPTSEAM_reset();
+  OPTIONS_reset();
   fatigueon = 1;
 }
 

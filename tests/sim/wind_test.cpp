@@ -85,7 +85,7 @@ TEST_F(Wind, PictureLoadWaitsForTheLoaderAndCompletesAtAFixedFrame) {
   EXPECT_EQ(windgauge.playback[0], 100) << "331 % 332 / 110 = 3";
   UCTL_endwind();
   const auto calls = CTLSEAM_takecalls();
-  EXPECT_EQ(calls.back(), "PIC_release 19");
+  EXPECT_EQ(calls.back(), "PIC_releaseentry 19");
 }
 
 TEST_F(Wind, PlaybackWordsByStrengthBand) {

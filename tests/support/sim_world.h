@@ -13,6 +13,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -236,21 +238,49 @@ struct SimWorld {
   }
 
  private:
-  // A program folder of its own with an archive whose entry 0 is the
-  // players' bank, the file layer over it, and the bank cache with the
-  // bank in its one dynamic slot.
+  // A program folder of its own with an archive of the match's 65 entries:
+  // entry 0 is the players' bank, and the banks the play asks for by name
+  // (the hurt animations 23-27, the intro's 28, the celebrations 44-46 and
+  // 48-52) are small banks, each held in a fixed slot of its own from the
+  // start, so that asking for one answers its slot at once (no load in the
+  // background, whose timing would make runs differ). The file layer over
+  // the folder, and the bank cache with the players' bank in its one
+  // dynamic slot.
+  static constexpr std::uint32_t kEntries = 65;
+  static constexpr std::uint32_t kHeldBanks[] = {23, 24, 25, 26, 27, 28, 44, 45, 46, 48, 49, 50, 51, 52};
+  static std::vector<std::uint8_t> heldbank(std::uint32_t entry) {
+    MkAnimBank b;
+    b.poses.resize(1);
+    b.sequences = {{static_cast<std::int16_t>(3 << 8 | 14), 0, MKANIM_op(0xBF, 0)}};
+    // A key no player asks for, so that the bank changes no choice.
+    b.keys = {MkKey{static_cast<std::uint16_t>(1000 + entry), {0}}};
+    return MKANIM_bank(b);
+  }
   bool openbanks() {
     char pattern[] = "/tmp/tolvar-simworld-XXXXXX";
     if (!mkdtemp(pattern)) return false;
     folder = pattern;
-    const std::vector<std::uint8_t> bank = MKANIM_bank(MKANIM_playerbank(sequences));
-    std::vector<std::uint8_t> pack(12, 0);
+    std::vector<std::vector<std::uint8_t>> entries(kEntries);
+    // The players' celebration (key 6) lists its sequences' parameters:
+    // the first direction is class 1 (pair with a team-mate, facing 0), the
+    // others class 0 (alone, in his own facing).
+    MkAnimBank players = MKANIM_playerbank(sequences);
+    for (MkKey& k : players.keys)
+      if (k.key == 6)
+        for (std::size_t d = 0; d < k.directions.size(); d++)
+          k.criteria.push_back(d == 0 ? std::array<std::uint8_t, 4>{1, 1, 0, 0} : std::array<std::uint8_t, 4>{0, 2, 1, 0});
+    entries[kPlayerBank] = MKANIM_bank(players);
+    for (std::uint32_t e : kHeldBanks) entries[e] = heldbank(e);
+    std::vector<std::uint8_t> pack(kEntries * 12, 0);
     auto put32 = [&](std::size_t at, std::uint32_t v) {
       for (int i = 0; i < 4; i++) pack[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
     };
-    put32(0, 12);
-    put32(4, static_cast<std::uint32_t>(bank.size()));
-    pack.insert(pack.end(), bank.begin(), bank.end());
+    for (std::uint32_t e = 0; e < kEntries; e++) {
+      put32(e * 12, static_cast<std::uint32_t>(pack.size()));
+      put32(e * 12 + 4, static_cast<std::uint32_t>(entries[e].size()));
+      pack.insert(pack.end(), entries[e].begin(), entries[e].end());
+      while (pack.size() % 4) pack.push_back(0);
+    }
     std::ofstream(folder / kArchive, std::ios::binary)
         .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
     savedoptions = plat::options();
@@ -260,7 +290,12 @@ struct SimWorld {
     ownfiles = true;
     FILE_init(0, 0);
     PACK_init(4);
-    if (!ANIM_init(1, 0, nullptr, kArchive, 12, animfamilies)) return false;
+    constexpr std::size_t held = std::size(kHeldBanks);
+    AnimSlotSpec specs[held];
+    for (auto& spec : specs) spec = AnimSlotSpec{4000, 0x36};
+    if (!ANIM_init(1, static_cast<int>(held), specs, kArchive, kEntries * 12, animfamilies)) return false;
+    for (std::size_t i = 0; i < held; i++) ANIM_loadintoslot(static_cast<std::uint32_t>(i), kHeldBanks[i]);
+    for (std::size_t i = 0; i < held; i++) ANIM_waitload(static_cast<std::uint32_t>(i));
     return ANIM_loadbank(kPlayerBank) == static_cast<std::uint32_t>(ANIM_fixedcount());
   }
 

@@ -16,10 +16,14 @@ namespace {
 
 // Loaded by the match at its start (dynamic slots), requested into the
 // fixed slots by the coming play (6, 7 by mask 1; 11-14 by mask 8; 23-27
-// by mask 4 and 28 by mask 2: the 4000-byte slot), and loaded for the
-// celebrations (53-62, 64).
+// by mask 4, 28 by mask 2 and the players' celebrations 44-46 and 48-52 by
+// mask 16: the 4000-byte slot), and loaded for the scorer's celebrations
+// (53-62, 64).
 constexpr std::uint32_t kMatchBanks[] = {0, 4, 5, 8, 9, 15, 16, 17, 18, 19, 20, 21, 22};
-constexpr std::uint32_t kRequestedBanks[] = {6, 7, 11, 12, 13, 14, 23, 24, 25, 26, 27, 28};
+constexpr std::uint32_t kRequestedBanks[] = {6, 7, 11, 12, 13, 14, 23, 24, 25, 26, 27, 28,
+                                             44, 45, 46, 48, 49, 50, 51, 52};
+// The players' celebration banks also hold the celebration sequences (key 6).
+constexpr std::uint32_t kPlayerCelebrationBanks[] = {44, 45, 46, 48, 49, 50, 51, 52};
 constexpr std::uint32_t kCelebrationBanks[] = {53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 64};
 // The play banks that also hold the choice lists (keys 0, 4, 25, 27, 47, 54).
 constexpr std::uint32_t kChoiceBanks[] = {6, 7, 11, 12, 13, 14};
@@ -93,6 +97,16 @@ MkAnimBank animbank(std::uint32_t entry) {
         {47, {1, 2}, {C{0, 0, 0, 0}, C{1, 0, 0, 0}}},  // a runner, the focus runner
     };
     b.keys.insert(b.keys.begin() + 1, choices.begin(), choices.end());
+  }
+  // A celebration bank's key 6 lists the celebration sequences, each with
+  // its class byte, partner pattern, facing mode and one more byte: class 1
+  // (after a play) pairs with a team-mate facing 0; class 0 celebrates
+  // alone in his own facing.
+  bool celebration = false;
+  for (std::uint32_t e : kPlayerCelebrationBanks) celebration = celebration || e == entry;
+  if (celebration) {
+    using C = std::array<std::uint8_t, 4>;
+    b.keys.insert(b.keys.begin() + 1, MkKey{6, {6, 6}, {C{1, 1, 0, 0}, C{0, 2, 1, 0}}});
   }
   return b;
 }

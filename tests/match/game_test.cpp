@@ -247,7 +247,7 @@ TEST_F(Game, ThePostGameBoardShowsTheScoreAndItsWaitEndsByTheClockAlone) {
   score(21, 17);
   REC_settext(matchteams[0].info.fullname, "HOME TEAM");
   REC_settext(matchteams[1].info.fullname, "AWAY TEAM");
-  commentaryon = 0;
+  commentarysettings.on = 0;
   period = 8;
   GAME_endcheck();
   ASSERT_EQ(appmode.current, GAME_postgameframe);

@@ -36,6 +36,7 @@
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
+#include "sim/lineup.h"
 
 std::uint16_t gaudcallphase = 0;
 std::uint8_t gaudkeysblocked = 0;

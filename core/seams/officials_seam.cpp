@@ -30,11 +30,6 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 int FLOW_pausedorreplay() { return answers.pausedorreplay; }
 int FLOW_celebrating() { return answers.celebrating; }
 
-int AI_pressuresum(FieldPlayer*) { return answers.pressuresum; }
-FieldPlayer* AI_matcheddefender(FieldPlayer*) { return answers.matcheddefender; }
-int AI_catchcounter(FieldPlayer*) { return answers.catchcounter; }
-int UCTL_onebuttonplay() { return answers.onebuttonplay; }
-int UCTL_onebuttonrule() { return answers.onebuttonrule; }
 void PLYR_releaseeffect(FieldPlayer*) {}
 void PLYR_staydown(FieldPlayer* player, int ticks) { note("PLYR_staydown", {ref(player), ticks}); }
 

@@ -4,10 +4,7 @@
 // lists in its --help (or a listed option of the build and test tools).
 // And the one-command headless match the README points at plays a whole
 // match, prints its final score and exits 0.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -48,26 +45,9 @@ std::string alltext() {
 // exit status, or -1.
 int script(const std::string& name, const std::vector<std::string>& args, const std::string& output,
            const std::vector<std::string>& env) {
-  std::vector<std::string> argv{"/bin/bash", std::string(testdirs::source) + "/" + name};
+  std::vector<std::string> argv{std::string(testdirs::source) + "/" + name};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  std::vector<std::string> envcopy = env;
-  std::vector<char*> cenv;
-  for (std::string& e : envcopy) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid;
-  const int rc = posix_spawn(&pid, "/bin/bash", &fa, nullptr, cargv.data(), cenv.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return e2e::spawnpath("/bin/bash", argv, output, env);
 }
 
 class Docs : public e2e::ProgramTest {};

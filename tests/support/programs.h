@@ -21,11 +21,10 @@ extern char** environ;
 
 namespace e2e {
 
-// Runs a program of the build (a path relative to the build folder) with
-// its output going to `output`; the exit status, or -1 when it did not exit.
-inline int spawn(const std::string& program, const std::vector<std::string>& args, const std::string& output,
-                 const std::vector<std::string>& env) {
-  const std::string path = std::string(testdirs::binary) + "/" + program;
+// Runs the program at `path` with its output (standard output and error)
+// going to `output`; the exit status, or -1 when it did not exit.
+inline int spawnpath(const std::string& path, const std::vector<std::string>& args, const std::string& output,
+                     const std::vector<std::string>& env) {
   std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
@@ -46,6 +45,12 @@ inline int spawn(const std::string& program, const std::vector<std::string>& arg
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a program of the build (a path relative to the build folder).
+inline int spawn(const std::string& program, const std::vector<std::string>& args, const std::string& output,
+                 const std::vector<std::string>& env) {
+  return spawnpath(std::string(testdirs::binary) + "/" + program, args, output, env);
 }
 
 // Writes the sample data set into a program folder; 0 on success.

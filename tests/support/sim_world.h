@@ -291,9 +291,9 @@ struct SimWorld {
     FILE_init(0, 0);
     PACK_init(4);
     constexpr std::size_t held = std::size(kHeldBanks);
-    AnimSlotSpec specs[held];
-    for (auto& spec : specs) spec = AnimSlotSpec{4000, 0x36};
-    if (!ANIM_init(1, static_cast<int>(held), specs, kArchive, kEntries * 12, animfamilies)) return false;
+    AnimSlotSpec slots[held];
+    for (auto& slot : slots) slot = AnimSlotSpec{4000, 0x36};
+    if (!ANIM_init(1, static_cast<int>(held), slots, kArchive, kEntries * 12, animfamilies)) return false;
     for (std::size_t i = 0; i < held; i++) ANIM_loadintoslot(static_cast<std::uint32_t>(i), kHeldBanks[i]);
     for (std::size_t i = 0; i < held; i++) ANIM_waitload(static_cast<std::uint32_t>(i));
     return ANIM_loadbank(kPlayerBank) == static_cast<std::uint32_t>(ANIM_fixedcount());

@@ -35,6 +35,7 @@
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
 #include "sim/vocab.h"
+#include "sim/lineup.h"
 
 std::uint16_t gaudcallphase = 0;
 std::uint8_t gaudkeysblocked = 0;

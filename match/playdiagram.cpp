@@ -17,6 +17,7 @@
 #include "sim/fieldplayer.h"
 #include "sim/playscript.h"
 #include "sim/vocab.h"
+#include "sim/lineup.h"
 
 namespace {
 

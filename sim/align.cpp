@@ -23,6 +23,7 @@
 #include "sim/running.h"
 #include "sim/vocab.h"
 #include "league/statstore.h"
+#include "sim/lineup.h"
 
 namespace {
 
@@ -62,12 +63,12 @@ int forminfo() {
 
 int frontkind() { return forminfo() & 7; }
 
+// Alignment mode 0's spot: the playbook's formation entry of the defense
+// (the line-up spot table, LINEUP_spotword, is mode 1's); the table only
+// when the book has no entry for the row.
 std::uint32_t formationspot(int slot) {
-  const std::uint8_t* s = matchteams[defenseteam & 1].formationdata;
-  if (!s) {
-    const std::uint8_t* e = defenseentry();
-    s = e ? e + 28 : nullptr;
-  }
+  const std::uint8_t* e = defenseentry();
+  const std::uint8_t* s = e ? e + 28 : matchteams[defenseteam & 1].formationdata;
   if (!s || slot < 0 || slot > 10) return 0;
   const std::uint8_t* b = s + 4 * slot;
   return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 | static_cast<std::uint32_t>(b[2]) << 16 |

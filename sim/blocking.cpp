@@ -23,6 +23,7 @@
 #include "sim/running.h"
 #include "sim/tackle.h"
 #include "sim/vocab.h"
+#include "sim/lineup.h"
 
 std::int16_t blockticks = 0;
 std::int16_t assigncountdown = 0;

@@ -181,6 +181,13 @@ void AI_sectormap(FieldPlayer* p) {
   }
 }
 
+int AI_pressuresum(FieldPlayer* p) {
+  AI_sectormap(p);
+  int sum = 0;
+  for (const std::int16_t s : sectorscores) sum += s;
+  return sum;
+}
+
 // ---- The command builders -----------------------------------------------------------------
 
 void AI_spin(FieldPlayer* p) {

@@ -51,6 +51,10 @@ extern std::uint8_t jukecount;
 extern const std::int8_t AI_sectorweights[3][5][8];
 
 void AI_sectormap(FieldPlayer* player);
+// The pressure around a passer: the open-field map rebuilt around him and
+// its eight scores summed (below -8 he is under pressure). The map keeps
+// what this builds, as after any AI_sectormap.
+int AI_pressuresum(FieldPlayer* passer);
 // The heading the carrier plans from the map as it stands, for a situation
 // row (the sidelines' rule included).
 int AI_planheading(const FieldPlayer* player, int row);

@@ -19,6 +19,7 @@
 #include "sim/ball.h"
 #include "sim/fieldplayer.h"
 #include "sim/overlay.h"
+#include "sim/switching.h"
 #include "sim/vocab.h"
 
 std::uint8_t matchcontrollers[17] = {0xFF};
@@ -334,6 +335,11 @@ void UCTL_drawicons() {
     ControlSprite& icon = receivericons[static_cast<std::size_t>(i)];
     if (icon.shown) place(icon, modelof(receiverplayer(i)));
   }
+  // A one-button passer's stick chooses his receiver every frame while the
+  // icons are up; the host (or a local game) decides, a client shows what
+  // the host's messages say.
+  if (iconpassing && (playflags & PF_ICONS) && !namesoverlay() && ballcarrier && (!NETG_localplayer() || NETG_ishost(1)))
+    UCTL_pickreceiver(ballcarrier);
   // The pass cursor: over a flight's landing spot, else over the receiver
   // a one-button passer's stick chose.
   const bool flying = ballstate >= BS_PASS && ballstate <= BS_KICKOFF && landingspot.x != LANDING_NONE;

@@ -610,6 +610,26 @@ int AI_receiversinzone(const CoverageZone& z, FieldPlayer** out) {
 
 // ---- 25: man coverage --------------------------------------------------------------
 
+FieldPlayer* AI_matcheddefender(const FieldPlayer* r) {
+  if (!r || !r->model || r->team > 1) return nullptr;
+  FieldPlayer* best = nullptr;
+  std::int32_t bestd = 0;
+  bool bestman = false;
+  for (int slot = 0; slot < 11; slot++) {
+    FieldPlayer* d = live(PLYR_get(r->team ^ 1, slot));
+    if (!d || d->bodybottom == 0) continue;
+    const std::int32_t dist = FIX_octlength(px(d) - px(r), py(d) - py(r));
+    if (dist > UNITS(48)) continue;
+    const bool man = AI_running(d) == CMD_MANCOVER && covered(d) == r;
+    if (!best || (man && !bestman) || (man == bestman && dist < bestd)) {
+      best = d;
+      bestd = dist;
+      bestman = man;
+    }
+  }
+  return best;
+}
+
 int MAN_start(FieldPlayer* p) {
   if (whistled(p)) return 0;
   if (p->flags & PL_STEERED) return 0;

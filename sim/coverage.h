@@ -44,6 +44,13 @@ CoverageZone AI_zonerect(const FieldPlayer* defender, int zone);
 // count.
 int AI_receiversinzone(const CoverageZone& zone, FieldPlayer** out);
 
+// The defender the officials match with a receiver: of the defenders on
+// their feet within 48 units (3 yards) of him, one in man coverage on him
+// first, else the nearest (the first in slot order on a tie); null when no
+// defender is that close. A defender farther off cannot interfere with
+// him, so none is matched.
+FieldPlayer* AI_matcheddefender(const FieldPlayer* receiver);
+
 int MAN_start(FieldPlayer* p);
 int MAN_tick(FieldPlayer* p);
 int MIRROR_tick(FieldPlayer* p);

@@ -436,6 +436,12 @@ int RETURNER_tick(FieldPlayer* p) {
   return 0;
 }
 
+int AI_catchcounter(const FieldPlayer* r) {
+  if (!r || !r->model) return 0;
+  const int job = AI_running(r);
+  return job == CMD_PLAYBALL || job == CMD_CATCHSTANCE ? 1 : 0;
+}
+
 void GETOPEN_install() {
   AI_setbehaviour(CMD_GETOPEN, {GETOPEN_start, GETOPEN_tick, AI_nothing, AI_done, GETOPEN_start});
   AI_setbehaviour(CMD_PLAYBALL, {PLAYBALL_start, PLAYBALL_tick, AI_nothing, AI_done, PLAYBALL_start});

@@ -34,6 +34,12 @@ int AI_getopenscore(const FieldPlayer* player, std::int32_t x, std::int32_t y);
 // `distance` (16.16 units) with `flightleft` ticks of flight left.
 std::int32_t AI_catchpace(const FieldPlayer* player, std::int32_t distance, int flightleft);
 
+// A receiver's catch counter for the officials: nonzero while he goes for
+// the ball in the air (behaviour 12) or stands to catch it (40), 0 when he
+// is doing anything else. The interference check watches only a receiver
+// who is trying to catch.
+int AI_catchcounter(const FieldPlayer* receiver);
+
 int GETOPEN_start(FieldPlayer* p);
 int GETOPEN_tick(FieldPlayer* p);
 int PLAYBALL_start(FieldPlayer* p);

@@ -213,6 +213,22 @@ int ROSTER_formationplain(int side, int formation) {
 }
 
 int ROSTER_playhaskind0() { return scriptshold(offenseteam & 1, CMD_CLOCKPLAY, 0) ? 1 : 0; }
+int ROSTER_playhaskind2() { return scriptshold(offenseteam & 1, CMD_CLOCKPLAY, 2) ? 1 : 0; }
+
+int ROSTER_teamhascommand(int team, int id) {
+  if (!validteam(team)) return 0;
+  if (NETG_localplayer() && !NETG_ishost(0)) return 0;
+  return scriptshold(team, id, -1) ? 1 : 0;
+}
+
+std::uint32_t LINEUP_spotword(int team, int slot) {
+  if (!validteam(team) || slot < 0 || slot >= PLAY_SLOTS) return 0;
+  const std::uint8_t* data = matchteams[team].formationdata;
+  if (!data) return 0;
+  const std::uint8_t* b = data + 4 * slot;
+  return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 | static_cast<std::uint32_t>(b[2]) << 16 |
+         static_cast<std::uint32_t>(b[3]) << 24;
+}
 
 int LINEUP_swapreceivers(int team) {
   if (!validteam(team)) return -1;

@@ -98,8 +98,21 @@ int LINEUP_swapreceivers(int team);
 
 // 1 when the side's formation record exists and may be flipped.
 int ROSTER_formationplain(int side, int formation);
-// 1 when a script of the offense holds behaviour 42 with first argument 0.
+// 1 when a script of the offense holds behaviour 42 with first argument 0
+// (kind 0) or 2 (kind 2, a spike).
 int ROSTER_playhaskind0();
+int ROSTER_playhaskind2();
+// 1 when any of the team's 11 scripts of its current play holds the
+// behaviour id. A network client always answers 0: its plays are the
+// host's, and what depends on the answer comes to it in the host's
+// messages.
+int ROSTER_teamhascommand(int team, int id);
+// The spot word of a slot in the team's current line-up spot table (the
+// formation data ROSTER_setplaydata chose): bits 0-11 x offset from the
+// ball spot, bits 12-23 y offset from the line, signed 12-bit whole units,
+// bits 24-31 the stance and lean. 0 (the ball spot itself) when the team
+// has no formation data or the slot is not 0-10.
+std::uint32_t LINEUP_spotword(int team, int slot);
 
 // Message 44: the bytes of the current receiver values, and the client's
 // handler (false when the message is dropped).

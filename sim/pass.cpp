@@ -31,6 +31,7 @@
 #include "sim/vocab.h"
 #include "league/stattally.h"
 #include "match/gaud.h"
+#include "sim/lineup.h"
 
 namespace {
 

@@ -26,6 +26,9 @@
 #include "league/statstore.h"
 #include "match/penmenu.h"
 #include "match/playbyplay.h"
+#include "sim/carrier.h"
+#include "sim/coverage.h"
+#include "sim/getopen.h"
 
 // Yards, enforcement, flags, chance, name, cue, official, default level,
 // signal animation.

@@ -20,6 +20,7 @@
 #include "sim/tackle.h"
 #include "sim/tracking.h"
 #include "sim/vocab.h"
+#include "sim/qb.h"
 
 namespace {
 

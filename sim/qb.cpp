@@ -272,6 +272,17 @@ int QB_throwstart(FieldPlayer* p) {
   return 0;
 }
 
+FieldPlayer* QB_throwtarget(const FieldPlayer* p, int* ticks) {
+  if (ticks) *ticks = 0;
+  if (!p || AI_running(p) != CMD_THROW) return nullptr;
+  const std::uint8_t target = p->queue[0].arg1;
+  if (target == kThrowAway || target == kSpike) return nullptr;
+  FieldPlayer* r = mate(p, target);
+  if (!r) return nullptr;
+  if (ticks) *ticks = p->scratch[2];
+  return r;
+}
+
 int QB_throwtick(FieldPlayer* p) {
   DisplayObject* m = p->model;
   p->scratch[2] += static_cast<std::int32_t>(frameticks);

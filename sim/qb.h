@@ -37,6 +37,10 @@ void QB_install();
 int AI_handoffanim(FieldPlayer* passer, Vector lead, int kind);
 // 1 when both stand on the same side of the ball spot across the field.
 int AI_sameside(const FieldPlayer* defender, const FieldPlayer* receiver);
+// The team-mate a throwing passer (behaviour 14) throws to, with the ticks
+// the throw has run in *ticks; null when he is not throwing to a player (a
+// throw-away, a spike, another behaviour). *ticks is 0 then.
+FieldPlayer* QB_throwtarget(const FieldPlayer* passer, int* ticks);
 
 int QB_handoffstart(FieldPlayer* p);
 int QB_handofftick(FieldPlayer* p);

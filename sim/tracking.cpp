@@ -9,6 +9,7 @@
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "core/seams/simplay_seam.h"
+#include "sim/overlay.h"
 #include "sim/switching.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
@@ -110,11 +111,16 @@ void PLYR_carrierbackwards() {
 
 void PLYR_takeballcarrier(FieldPlayer* p) {
   if (!p || !(playflags & PF_HUMANOFFENSE) || !(p->flags & PL_OFFENSE) || (p->controller & CTL_HUMAN)) return;
-  const bool onebutton = UCTL_onebuttonplay() != 0;
-  if (onebutton && UCTL_onebuttonrule() && !(playflags & PF_POSSCHANGED)) return;
+  // One-button play (some match controller is a one-button one): the
+  // carrier stays with the computer for a one-button controller until the
+  // ball has changed hands in this play; his one-button moves are chosen
+  // for him anyway.
+  const bool onebutton = onebuttonused != 0;
   for (int i = 0; i < 16 && matchcontrollers[i] != 0xFF; i++) {
     const int c = matchcontrollers[i];
     if (c >= 16 || controllerteam[c] != offenseteam) continue;
+    const std::uint8_t* rule = UCTL_findcontroller(c);
+    if (onebutton && rule && *rule == 1 && !(playflags & PF_POSSCHANGED)) return;
     if (!UCTL_canswitch()) return;
     if (FieldPlayer* former = controlledplayers[c]) PLYR_releasecontrol(former);
     PLYR_givecontrol(p, c);

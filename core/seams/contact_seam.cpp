@@ -12,7 +12,6 @@ std::uint8_t ctrlconfigflag = 0;
 namespace {
 
 std::vector<std::string> calls;
-ContactSeamAnswers answers;
 
 void note(const char* name, std::initializer_list<long> args) {
   std::string s = name;
@@ -26,15 +25,6 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 
 void CONTACTSEAM_note(const std::string& call) { calls.push_back(call); }
 
-int ROSTER_teamhascommand(int team, int id) {
-  if (!answers.heldcommands.empty()) {
-    for (int held : answers.heldcommands)
-      if (held == (team & 1) * 256 + id) return 1;
-    return 0;
-  }
-  return (answers.teamhascommand >> (team & 1)) & 1;
-}
-
 
 void AI_pancake(FieldPlayer* blocker) { note("AI_pancake", {ref(blocker)}); }
 
@@ -44,11 +34,8 @@ std::vector<std::string> CONTACTSEAM_takecalls() {
   return out;
 }
 
-ContactSeamAnswers& CONTACTSEAM_answers() { return answers; }
-
 void CONTACTSEAM_reset() {
   ballthrower = nullptr;
   ctrlconfigflag = 0;
   calls.clear();
-  answers = ContactSeamAnswers{};
 }

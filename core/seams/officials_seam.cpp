@@ -9,12 +9,6 @@ OfficialsSeamAnswers answers;
 
 int FLOW_pausedorreplay() { return answers.pausedorreplay; }
 
-int AI_pressuresum(FieldPlayer*) { return answers.pressuresum; }
-FieldPlayer* AI_matcheddefender(FieldPlayer*) { return answers.matcheddefender; }
-int AI_catchcounter(FieldPlayer*) { return answers.catchcounter; }
-int UCTL_onebuttonplay() { return answers.onebuttonplay; }
-int UCTL_onebuttonrule() { return answers.onebuttonrule; }
-
 OfficialsSeamAnswers& OFFSEAM_answers() { return answers; }
 
 std::vector<std::string> OFFSEAM_takecalls() {

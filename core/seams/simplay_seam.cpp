@@ -26,7 +26,6 @@ long ref(const FieldPlayer* p) { return PLYR_ref(p); }
 
 }  // namespace
 
-int ROSTER_playhaskind2() { return answers.spikeplay; }
 void STAT_puntkicked(FieldPlayer* punter, std::int32_t elapsed) { note("STAT_puntkicked", {ref(punter), elapsed}); }
 int MDL_partworld(DisplayObject* object, int, std::int32_t position[3], std::uint16_t angles[3]) {
   if (!object) return 0;

@@ -30,10 +30,6 @@ struct View;
 extern std::uint16_t practicemode;
 
 
-// ---- Statistics and the roster ----------------------------------------------------
-// 1 when the offense's called play is a spike (a clock play of kind 2).
-int ROSTER_playhaskind2();
-
 // ---- Presentation ------------------------------------------------------------------------
 extern std::uint16_t weatherkind;  // 0 fair, 1 rain, 2 wind, 3 snow
 int STAD_currentflags();
@@ -56,7 +52,6 @@ std::vector<std::string> SIMSEAM_takecalls();
 // Answers of the stand-ins.
 struct SimSeamAnswers {
   int stadiumflags = 0;
-  int spikeplay = 0;
 };
 SimSeamAnswers& SIMSEAM_answers();
 // Adds a call to the record (the flow's trace, FLOW_settrace, notes here in

@@ -94,7 +94,7 @@ constexpr int kMaxPlayFrames = 3000;   // a play that has not come to its next s
 constexpr int kHashEvery = 500;
 // The stored match: its seed and its number of plays (kick-offs, punts
 // and field goals count as plays).
-constexpr std::uint32_t kSeed = 5;
+constexpr std::uint32_t kSeed = 16;
 constexpr int kPlays = 150;
 
 // The statistics of the match (defined at the end of the file): started
@@ -176,6 +176,8 @@ void formteam(int team, int side, int formation, int kickway = 0) {
   const std::span<const std::uint8_t> f = PBOOK_formation(side, formation);
   const bool offense = team == offenseteam;
   const int line = whole(scrimmagey), ballx = whole(scrimmagex);
+  // The defense walks to its line-up spots: the formation's own.
+  if (!offense && kickway == 0) matchteams[team].formationdata = f.size() >= 72 ? f.data() + 28 : nullptr;
   for (int s = 0; s < 11; s++) {
     FieldPlayer* p = PLYR_get(team, s);
     const int position = f[6 + 2 * static_cast<std::size_t>(s)];
@@ -218,7 +220,6 @@ void formteam(int team, int side, int formation, int kickway = 0) {
       const int oy = static_cast<int>(SYS_randrange(24)) + 8;
       SimWorld::place(p, std::clamp(x + ox, -390, 390), line + spoty(w) + oy);
       PLYR_setfacing(p, 2048);
-      DEFSEAM_answers().lineupspots[s] = DEFSEAM_spotword(spotx(w), spoty(w));
     }
   }
 }
@@ -288,7 +289,6 @@ void lineup(const Call& c) {
     receiverlist.priority[receiverlist.count] = static_cast<std::uint8_t>(12 - 2 * k);
     receiverlist.count++;
   }
-  CONTACTSEAM_answers().teamhascommand = c.kind == CallKind::Run ? 1 << offenseteam : 0;
   playflags &= ~(PF_PASSPLAY | PF_RUNPLAY | PF_KICKPLAY);
   if (c.kind == CallKind::Pass) playflags |= PF_PASSPLAY;
   const bool kick = c.kind == CallKind::Punt || c.kind == CallKind::Goal || c.kind == CallKind::Kickoff;

@@ -270,7 +270,6 @@ bool run(const Script& s, const std::vector<int>& ticks, Result* out) {
     receiverlist.count = 2;
     receiverlist.priority = {12, 6, 0, 0, 0};
     receiverlist.slot = {1, 2, 0, 0, 0};
-    CONTACTSEAM_answers().teamhascommand = 0;
     // The defense stands well off: nobody rushes this passer.
     for (int i = 0; i < 11; i++)
       SimWorld::place(PLYR_get(1, i), runplay::kDefense[i].x, kLine + 200 + runplay::kDefense[i].y);

@@ -50,6 +50,7 @@
 #include "tests/support/coach_block.h"
 #include "tests/support/recording_sound.h"
 #include "tests/support/playbook_fixture.h"
+#include "tests/support/scriptplay.h"
 
 namespace {
 
@@ -327,8 +328,11 @@ TEST_F(AtLine, OriginalPlayGoesBackUnlessTheAudibleWasAKick) {
     GAME_keephuddleplays();
     pcallplay[PCALL_OFFENSE] = 4;
     pcallformation[PCALL_OFFENSE] = 1;
-    CONTACTSEAM_answers().teamhascommand = c.kickingplay ? 1 : 0;
+    // The play in force: a place kick in the kicker's script, or a run.
+    const std::vector<std::uint8_t> inforce = TEST_scriptplay({{c.kickingplay ? 10 : 6, c.kickingplay ? CMD_PLACEKICK : CMD_HANDOFF}});
+    AI_setplaydata(0, inforce);
     GAME_originalplay(0);
+    AI_setplaydata(0, {});
     EXPECT_EQ(pcallplay[PCALL_OFFENSE], c.back ? 1 : 4) << c.name;
     EXPECT_EQ(pcallformation[PCALL_OFFENSE], c.back ? 0 : 1) << c.name;
     EXPECT_EQ(reacted(seamcalls(), 11), c.back) << c.name;
@@ -346,7 +350,6 @@ TEST_F(AtLine, OriginalPlayOfAnUnchangedSideDoesNothing) {
   pcallplay[PCALL_DEFENSE] = 0;
   GAME_keephuddleplays();
   pcallplay[PCALL_DEFENSE] = 2;
-  CONTACTSEAM_answers().teamhascommand = 3;
   GAME_originalplay(1);
   EXPECT_EQ(pcallplay[PCALL_DEFENSE], 0);
 }

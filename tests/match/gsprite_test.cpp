@@ -21,8 +21,10 @@
 #include "sim/fieldplayer.h"
 #include "sim/lineup.h"
 #include "sim/playeranim.h"
+#include "sim/playscript.h"
 #include "sim/vocab.h"
 #include "tests/render/3d/bank_fixture.h"
+#include "tests/support/scriptplay.h"
 
 namespace {
 
@@ -474,8 +476,15 @@ TEST_F(GspriteCache, EachPlayAsksForItsKickingBankAndTwoPlayBanks) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(GSPR_load(), 1);
-    CONTACTSEAM_answers().heldcommands = c.held;
-    CONTACTSEAM_answers().heldcommands.push_back(-1);  // answer by command even when none is held
+    // Each team's scripts hold the commands of the case (slot 0 runs them).
+    std::vector<std::uint8_t> plays[2];
+    for (int t = 0; t < 2; t++) {
+      std::vector<ScriptedCommand> held;
+      for (int h : c.held)
+        if (h / 256 == t) held.push_back({0, static_cast<std::uint8_t>(h % 256)});
+      plays[t] = TEST_scriptplay(held);
+      AI_setplaydata(t, plays[t]);
+    }
     down = static_cast<std::int16_t>(c.downnow);
     SYS_scriptrandrange({c.coin});
     GSPR_drawgame();
@@ -487,6 +496,8 @@ TEST_F(GspriteCache, EachPlayAsksForItsKickingBankAndTwoPlayBanks) {
       EXPECT_TRUE(entry == 6 || entry == 7) << c.what << ": mask 1 fits only the first slot";
     }
     closecache();
+    AI_setplaydata(0, {});
+    AI_setplaydata(1, {});
   }
   SYS_scriptrandrange({0});
   GSPR_drawgame();

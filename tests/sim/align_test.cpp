@@ -2,6 +2,8 @@
 // and the alignment over a covered receiver.
 #include "sim/align.h"
 
+#include <array>
+
 #include "core/seams/defense_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "tests/support/playbook_fixture.h"
@@ -31,11 +33,22 @@ class Alignment : public SimTest {
     matchteams[1].formationdata = nullptr;
     SimTest::TearDown();
   }
+  // A spot word from whole-unit offsets.
+  static std::uint32_t spotword(int x, int y) {
+    return (static_cast<std::uint32_t>(x) & 0xFFF) | ((static_cast<std::uint32_t>(y) & 0xFFF) << 12);
+  }
+  // The defense's line-up spot table (its formation data): one slot's spot.
+  void lineupspot(int slot, int x, int y) {
+    const std::uint32_t w = spotword(x, y);
+    for (int i = 0; i < 4; i++) table[static_cast<std::size_t>(4 * slot + i)] = static_cast<std::uint8_t>(w >> (8 * i));
+    matchteams[1].formationdata = table.data();
+  }
+  std::array<std::uint8_t, 44> table{};
   // The defense's formation: a front kind and the slots' spots.
   static void formation(int kind, std::initializer_list<std::pair<int, std::pair<int, int>>> spots) {
     auto e = pbookfix::formation(0, 1, static_cast<std::uint8_t>(kind), 40);
     for (const auto& [slot, xy] : spots) {
-      const std::uint32_t w = DEFSEAM_spotword(xy.first, xy.second);
+      const std::uint32_t w = spotword(xy.first, xy.second);
       for (int i = 0; i < 4; i++) e[static_cast<std::size_t>(28 + 4 * slot + i)] = static_cast<std::uint8_t>(w >> (8 * i));
     }
     pbookfix::install(1, std::vector<std::array<std::uint8_t, 132>>{e});
@@ -61,7 +74,7 @@ class Alignment : public SimTest {
 };
 
 TEST_F(Alignment, ADefenderOnHisSpotInStanceStays) {
-  DEFSEAM_answers().lineupspots[5] = DEFSEAM_spotword(32, 96);
+  lineupspot(5, 32, 96);
   FieldPlayer* d = P(1, 5);
   SimWorld::place(d, 32, kLine + 96);
   d->animid = 0;
@@ -180,7 +193,7 @@ TEST_F(Alignment, ABacksCreepDelay) {
 
 TEST_F(Alignment, BumpCoverageOverReceiverTwo) {
   formation(0, {{5, {-60, 112}}});
-  DEFSEAM_answers().lineupspots[5] = DEFSEAM_spotword(-60, 48);
+  lineupspot(5, -60, 48);
   playai.receivers[1] = 2;
   SimWorld::place(P(0, 2), 150, kLine - 8);
   teamlinestate[0] = 1;

@@ -5,6 +5,8 @@
 
 #include "sim/collision.h"
 #include "tests/sim/contact_fixture.h"
+#include "sim/playscript.h"
+#include "tests/support/scriptplay.h"
 
 namespace {
 
@@ -260,7 +262,8 @@ TEST_F(Blocking, TheEarlyModeAtTheSnap) {
   AI_setupblocking();
   EXPECT_EQ(earlyblockmode, 0);
   // A computer's hand-off early in the field: a surge about 65 times in 100.
-  CONTACTSEAM_answers().teamhascommand = 1;
+  const std::vector<std::uint8_t> handoff = TEST_scriptplay({{0, CMD_HANDOFF, 6}});
+  AI_setplaydata(offenseteam, handoff);
   int surges = 0;
   for (int i = 0; i < 400; i++) {
     AI_setupblocking();
@@ -271,6 +274,7 @@ TEST_F(Blocking, TheEarlyModeAtTheSnap) {
   coachinputs.offenseformkind = 2;
   AI_setupblocking();
   EXPECT_EQ(earlyblockmode, 0);
+  AI_setplaydata(offenseteam, {});
 }
 
 // A guard beside an engaged rusher helps for one step at a time: the

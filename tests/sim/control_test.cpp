@@ -10,6 +10,8 @@
 #include "core/seams/snap_seam.h"
 #include "fuzz/netgamefuzz.h"
 #include "league/matchteam.h"
+#include "core/input/padwords.h"
+#include "sim/humancontrol.h"
 #include "sim/overlay.h"
 #include "tests/sim/sim_fixture.h"
 
@@ -180,6 +182,42 @@ TEST_F(ControlAssignment, OneButtonPasserSeesOnlyTheCursorOverHisChoice) {
     UCTL_hideicons();
     EXPECT_FALSE(playflags & PF_ICONS);
   }
+}
+
+TEST_F(ControlAssignment, TheOneButtonPassersStickMovesTheCursorEveryFrame) {
+  // Receivers 6 at x -200, 8 at -20 and 7 at 150; the passer at 0.
+  setreceivers({6, 7, 8}, {6, 7, 8});
+  receiverlist.priority = {1, 1, 1, 0, 0};
+  SimWorld::place(P(0, 6), -200, 60);
+  SimWorld::place(P(0, 7), 150, 60);
+  SimWorld::place(P(0, 8), -20, 60);
+  FieldPlayer* qb = P(0, 0);
+  SimWorld::place(qb, 0, -40);
+  setlist({{0, 0}});
+  UCTL_sethumansides();
+  gamestyle = 2;
+  UCTL_buildcontrollermap();
+  PLYR_givecontrol(qb, 0);
+  ballcarrier = qb;
+  UCTL_showicons();
+  const struct {
+    std::uint32_t stick;
+    int slot;
+  } cases[] = {{0, 8}, {PAD_LEFT, 6}, {PAD_RIGHT, 7}, {0, 8}};
+  for (const auto& c : cases) {
+    padinput[0] = c.stick;
+    UCTL_drawicons();
+    EXPECT_EQ(onebuttontarget, c.slot) << c.stick;
+    EXPECT_EQ(UCTL_cursorreceiver(), c.slot) << c.stick;
+    EXPECT_TRUE(passcursor.shown);
+    EXPECT_EQ(passcursor.x, P(0, c.slot)->model->x) << c.stick;
+  }
+  padinput[0] = 0;
+  UCTL_hideicons();
+  ballcarrier = nullptr;
+  PLYR_releasecontrol(qb);
+  gamestyle = 0;
+  UCTL_buildcontrollermap();
 }
 
 TEST_F(ControlAssignment, IconsShowOnlyEligibleReceivers) {

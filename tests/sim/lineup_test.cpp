@@ -461,3 +461,55 @@ TEST_F(Lineup, Message44RoundTripsAndHostileOnesChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Lineup, TheScriptQueriesScanTheSidesElevenScripts) {
+  // The offense hands off in slot 0 and spikes in slot 4; the defense's
+  // kicker (slot 9) place-kicks.
+  const auto offense = play({{{CMD_HANDOFF, 3, 0, 0}}, {}, {}, {}, {{CMD_CLOCKPLAY, 2, 0, 0}}}, 0, false);
+  const auto defense = play({{}, {}, {}, {}, {}, {}, {}, {}, {}, {{CMD_PLACEKICK, 0, 0, 0}}}, 0, true);
+  AI_setplaydata(0, offense);
+  AI_setplaydata(1, defense);
+  struct Case {
+    int team, id;
+    int held;
+  } cases[] = {
+      {0, CMD_HANDOFF, 1}, {0, CMD_CLOCKPLAY, 1}, {0, CMD_PLACEKICK, 0}, {1, CMD_PLACEKICK, 1},
+      {1, CMD_HANDOFF, 0}, {2, CMD_HANDOFF, 0},   {-1, CMD_HANDOFF, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ROSTER_teamhascommand(c.team, c.id), c.held) << c.team << " " << c.id;
+  EXPECT_EQ(ROSTER_playhaskind2(), 1);
+  EXPECT_EQ(ROSTER_playhaskind0(), 0);
+  // The spike is the offense's question: with the teams' roles swapped the
+  // defense's scripts are asked and hold none.
+  offenseteam = 1;
+  EXPECT_EQ(ROSTER_playhaskind2(), 0);
+  offenseteam = 0;
+  // A network client asks nothing of its scripts: the host's messages carry
+  // what depends on them.
+  ASSERT_NE(netfake::pretendgame(0x2, true), nullptr);
+  EXPECT_EQ(ROSTER_teamhascommand(0, CMD_HANDOFF), 0);
+  netfake::endgame();
+  EXPECT_EQ(ROSTER_teamhascommand(0, CMD_HANDOFF), 1);
+}
+
+TEST_F(Lineup, TheSpotWordComesFromTheTeamsFormationData) {
+  // Slot 3 at x -20, y 48 with stance 2; slot 10 at x 5, y -7.
+  std::array<std::uint8_t, 44> data{};
+  const auto put = [&](int slot, std::uint32_t w) {
+    for (int i = 0; i < 4; i++) data[static_cast<std::size_t>(4 * slot + i)] = static_cast<std::uint8_t>(w >> (8 * i));
+  };
+  put(3, (0xFECu) | (48u << 12) | (2u << 24));
+  put(10, 5u | (0xFF9u << 12));
+  EXPECT_EQ(LINEUP_spotword(1, 3), 0u) << "no formation data yet";
+  matchteams[1].formationdata = data.data();
+  EXPECT_EQ(LINEUP_spotword(1, 3), 0x02030FECu);
+  EXPECT_EQ(LINEUP_spotword(1, 10), 0x00FF9005u);
+  EXPECT_EQ(LINEUP_spotword(1, 11), 0u);
+  EXPECT_EQ(LINEUP_spotword(1, -1), 0u);
+  EXPECT_EQ(LINEUP_spotword(2, 3), 0u);
+  EXPECT_EQ(LINEUP_spotword(0, 3), 0u) << "the other team has none";
+}
+
+}  // namespace

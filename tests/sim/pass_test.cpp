@@ -10,6 +10,8 @@
 
 #include "league/matchteam.h"
 #include "tests/sim/ball_fixture.h"
+#include "sim/playscript.h"
+#include "tests/support/scriptplay.h"
 
 namespace {
 
@@ -199,10 +201,13 @@ TEST_F(PassTest, ContactsThePassIgnores) {
   EXPECT_EQ(touch(receiver), 0);
   EXPECT_EQ(ballcarrier, nullptr);
   // A spike play.
-  SIMSEAM_answers().spikeplay = 1;
+  // A spike play: the offense's scripts hold the clock play of kind 2.
+  const std::vector<std::uint8_t> spike = TEST_scriptplay({{0, CMD_CLOCKPLAY, 2}});
+  AI_setplaydata(offenseteam, spike);
   passat(receiver, 30);
   EXPECT_EQ(touch(receiver), 0);
   EXPECT_EQ(ballcarrier, nullptr);
+  AI_setplaydata(offenseteam, {});
 }
 
 TEST_F(PassTest, InterceptionsBeyondTheFieldAreIncomplete) {

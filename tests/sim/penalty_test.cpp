@@ -14,6 +14,7 @@
 #include "match/penmenu.h"
 #include "match/playbyplay.h"
 #include "net/netgame.h"
+#include "sim/ball.h"
 #include "sim/playlog.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/netfake.h"
@@ -519,3 +520,101 @@ TEST_F(Penalty, HostileMessages51ChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The field for the grounding and interference checks: the offense well
+// behind the line, the defense well beyond it, nobody near anybody.
+void spreadout() {
+  for (int s = 0; s < 11; s++) {
+    SimWorld::place(PLYR_get(0, s), -300 + 60 * s, -400);
+    SimWorld::place(PLYR_get(1, s), -300 + 60 * s, 600);
+    PLYR_get(0, s)->bodybottom = PLYR_get(1, s)->bodybottom = 8;
+    AI_clearcommands(PLYR_get(0, s));
+    AI_clearcommands(PLYR_get(1, s));
+  }
+}
+
+}  // namespace
+
+TEST_F(Penalty, GroundingIsCalledFromTheRealPressureAroundThePasser) {
+  struct Case {
+    const char* what;
+    bool rusher;    // a defender right in front of the passer
+    bool receiver;  // a receiver at the pass's target
+    bool flag;
+  } cases[] = {
+      {"pressured, nobody near the target", true, false, true},
+      {"nobody around him", false, false, false},
+      {"pressured, but a receiver is there", true, true, false},
+  };
+  PEN_setlevel(9, 3);
+  for (const Case& c : cases) {
+    PEN_reset();
+    spreadout();
+    FieldPlayer* qb = P(0, 0);
+    SimWorld::place(qb, 0, -100);
+    qb->flags2 = 0;
+    if (c.rusher) SimWorld::place(P(1, 1), 8, -92);
+    if (c.receiver) SimWorld::place(P(0, 2), 200, 300);
+    landingspot = Vector{U(200), U(300)};
+    SYS_scriptrandrange({1, 0});  // the grounding draw, then the flag's
+    PEN_checkgrounding(qb);
+    EXPECT_EQ(PEN_pending(), c.flag ? 1 : 0) << c.what;
+    if (c.flag) {
+      EXPECT_EQ(PEN_current().kind, 9) << c.what;
+      EXPECT_EQ(PEN_current().slot, 0) << c.what;
+    }
+  }
+  SYS_scriptrandrange({});
+}
+
+TEST_F(Penalty, InterferenceIsCalledOnTheDefenderMatchedWithAReceiverGoingForTheBall) {
+  struct Case {
+    const char* what;
+    std::uint8_t receiverjob;  // what the intended receiver runs
+    int defenderx;             // where the bursting defender stands across
+    bool flag;
+  } cases[] = {
+      {"going for the ball, a defender bursting into him", CMD_PLAYBALL, 16, true},
+      {"in his catch stance", CMD_CATCHSTANCE, 16, true},
+      {"still on his route: no catch counter", CMD_ROUTE, 16, false},
+      {"the only defender far off: none matched", CMD_PLAYBALL, 200, false},
+  };
+  PEN_setlevel(4, 3);
+  PEN_setlevel(5, 3);
+  ASSERT_NE(BALL_create(world.fieldlayer, nullptr), nullptr);
+  for (const Case& c : cases) {
+    PEN_reset();
+    PEN_resetinterference();
+    spreadout();
+    scrimmagey = 0;
+    FieldPlayer* rec = P(0, 2);
+    FieldPlayer* d = P(1, 4);
+    SimWorld::place(rec, 0, 200);
+    SimWorld::place(d, c.defenderx, 210);
+    rec->queue[0] = AiCommand{c.receiverjob, 0, 0, 0};
+    d->queue[0] = AiCommand{CMD_BURST, 0, 0, 0};
+    passreceiver = rec;
+    ballcarrier = nullptr;
+    ballstate = BS_PASS;
+    playflags = PF_LIVE;
+    playover = 0;
+    SimWorld::place(P(0, 0), 0, -100);
+    ballobject->x = 0;
+    ballobject->y = U(50);
+    landingspot = Vector{U(0), U(400)};
+    SYS_scriptrandrange({0});
+    PEN_checkinterference(rec);
+    EXPECT_EQ(PEN_pending(), c.flag ? 1 : 0) << c.what;
+    if (c.flag) {
+      EXPECT_EQ(PEN_current().kind, 4) << c.what;
+      EXPECT_EQ(PEN_current().team, 1) << c.what;
+      EXPECT_EQ(PEN_current().slot, 4) << c.what;
+    }
+    rec->queue[0] = d->queue[0] = AiCommand{};
+  }
+  SYS_scriptrandrange({});
+  passreceiver = nullptr;
+  ballstate = 0;
+}

@@ -4,6 +4,8 @@
 
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
+#include "sim/overlay.h"
+#include "league/matchteam.h"
 #include "render/objmotion.h"
 #include "sim/playeranim.h"
 #include "tests/sim/sim_fixture.h"
@@ -111,6 +113,35 @@ TEST_F(Tracking, TheHumanTakesTheNewCarrierOnlyWhenHePlaysTheOffense) {
   }
   PLYR_releasecontrol(r);
   matchcontrollers[0] = 0xFF;
+}
+
+TEST_F(Tracking, AOneButtonHumanLeavesTheCarrierToTheComputerUntilTheBallChangesHands) {
+  matchcontrollers[0] = 2;
+  matchcontrollers[1] = 0xFF;
+  controllerteam[2] = 0;
+  r->flags = PL_OFFENSE;
+  const struct {
+    const char* what;
+    std::uint16_t style;
+    std::uint32_t flags;
+    bool taken;
+  } cases[] = {
+      {"a plain controller takes him", 0, PF_HUMANOFFENSE, true},
+      {"a one-button one does not", 2, PF_HUMANOFFENSE, false},
+      {"after a change of possession it does", 2, PF_HUMANOFFENSE | PF_POSSCHANGED, true},
+  };
+  for (const auto& c : cases) {
+    PLYR_releasecontrol(r);
+    gamestyle = c.style;
+    UCTL_buildcontrollermap();
+    playflags = c.flags;
+    PLYR_takeballcarrier(r);
+    EXPECT_EQ(controlledplayers[2] == r, c.taken) << c.what;
+  }
+  PLYR_releasecontrol(r);
+  matchcontrollers[0] = 0xFF;
+  gamestyle = 0;
+  UCTL_buildcontrollermap();
 }
 
 TEST_F(Tracking, TheConeSearchIgnoresPlayersOnTheGround) {

@@ -6,14 +6,15 @@
 // carries the ball as the computer ball carrier (behaviour 9).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "core/random.h"
-#include "core/seams/contact_seam.h"
 #include "core/seams/defense_seam.h"
 #include "core/seams/snap_seam.h"
+#include "league/matchteam.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
 #include "sim/collision.h"
@@ -94,8 +95,14 @@ inline void fillplayers(std::int32_t line) {
       }
     }
   }
-  // The line-up spots the defense walks to.
-  for (int i = 0; i < 11; i++) DEFSEAM_answers().lineupspots[i] = DEFSEAM_spotword(kDefense[i].x, kDefense[i].y);
+  // The line-up spots the defense walks to: its formation data.
+  static std::array<std::uint8_t, 44> spots{};
+  for (int i = 0; i < 11; i++) {
+    const std::uint32_t w = (static_cast<std::uint32_t>(kDefense[i].x) & 0xFFF) |
+                            ((static_cast<std::uint32_t>(kDefense[i].y) & 0xFFF) << 12);
+    for (int b = 0; b < 4; b++) spots[static_cast<std::size_t>(4 * i + b)] = static_cast<std::uint8_t>(w >> (8 * b));
+  }
+  matchteams[1].formationdata = spots.data();
 }
 
 // The quarterback hands off to the tailback (slot 3), who runs his leg
@@ -158,7 +165,6 @@ inline void start(SimWorld& world, std::uint32_t seed, std::int32_t line) {
   HARNESS_placeball(world.fieldlayer);
   AI_setplaydata(0, kOffensePlay);
   AI_setplaydata(1, kDefensePlay);
-  CONTACTSEAM_answers().teamhascommand = 1;  // the offense's play holds a hand-off
   receiverlist.count = 0;
   playflags = 0;
   teamlinestate[0] = teamlinestate[1] = 1;

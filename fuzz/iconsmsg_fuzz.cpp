@@ -10,6 +10,7 @@
 #include "fuzz/netgamefuzz.h"
 #include "sim/control.h"
 #include "sim/vocab.h"
+#include "sim/lineup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzsetup::heap(1u << 20);

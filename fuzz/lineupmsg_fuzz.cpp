@@ -14,15 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   if (!NETFUZZ_localgame((data[0] & 1) ? NETP_HOST : NETP_CLIENT)) return 0;
   LINEUP_reset();
-  lineup.tableL[0] = 9;
-  lineup.tableH[4] = 3;
-  lineup.count = 5;
+  receiverlist.slot[0] = 9;
+  receiverlist.priority[4] = 3;
+  receiverlist.count = 5;
   const LineupState before = lineup;
   const bool taken = LINEUP_receivevalues(data + 1, static_cast<std::uint32_t>(size - 1));
   if (taken) {
-    if (lineup.count != 0 && lineup.count != 5) __builtin_trap();
+    if (receiverlist.count != 0 && receiverlist.count != 5) __builtin_trap();
     for (int k = 0; k < 5; k++)
-      if (lineup.tableL[k] > 15 || lineup.tableH[k] > 15) __builtin_trap();
+      if (receiverlist.slot[static_cast<std::size_t>(k)] > 15 || receiverlist.priority[static_cast<std::size_t>(k)] > 15) __builtin_trap();
   } else if (!(before == lineup)) {
     __builtin_trap();
   }

@@ -21,6 +21,7 @@
 #include "sim/overlay.h"
 #include "sim/switching.h"
 #include "sim/vocab.h"
+#include "sim/lineup.h"
 
 std::uint8_t matchcontrollers[17] = {0xFF};
 std::uint8_t controllerteam[16] = {};

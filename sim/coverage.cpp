@@ -22,6 +22,7 @@
 #include "sim/running.h"
 #include "sim/tackle.h"
 #include "sim/vocab.h"
+#include "sim/lineup.h"
 
 namespace {
 

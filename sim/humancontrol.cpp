@@ -29,9 +29,11 @@
 #include "sim/control.h"
 #include "sim/overlay.h"
 #include "sim/wind.h"
+#include "sim/lineup.h"
 
 std::uint16_t humanactive = 0;
 std::uint8_t onebuttontarget = 0;
+std::uint32_t passtarget = 0;
 std::uint8_t onebuttonpassing = 0;
 
 namespace {
@@ -466,6 +468,7 @@ void UCTL_reset() {
   humanactive = 0;
   onebuttontarget = 0;
   onebuttonpassing = 0;
+  passtarget = 0;
   UCTL_resetpads();
   UCTL_resetswitching();
 }

@@ -31,6 +31,9 @@ extern std::uint16_t humanactive;
 // target mode is on for this play.
 extern std::uint8_t onebuttontarget;
 extern std::uint8_t onebuttonpassing;
+// The receiver bit a human chose in this play (0 none; the one-button bit
+// when his choice was made for him).
+extern std::uint32_t passtarget;
 
 // Called by the behaviour step for a human-driven player who is not being
 // steered: sets PL_STEERED when his human touched the controls; returns 1

@@ -14,6 +14,7 @@
 #include "render/objects.h"
 #include "sim/coach.h"
 #include "sim/fieldplayer.h"
+#include "sim/humancontrol.h"
 #include "sim/playai.h"
 #include "sim/playscript.h"
 #include "sim/spots.h"
@@ -21,6 +22,8 @@
 #include "sim/wind.h"
 
 LineupState lineup;
+ReceiverList receiverlist;
+EligibleReceivers eligiblereceivers;
 
 namespace {
 
@@ -32,6 +35,16 @@ constexpr std::uint8_t kPairs[2][6][2] = {
 };
 
 bool validteam(int team) { return team == 0 || team == 1; }
+
+// The eligible receivers from the receiver list: the entries with a
+// priority, in order.
+void takeeligible() {
+  eligiblereceivers = EligibleReceivers{};
+  const int n = receiverlist.count < 5 ? receiverlist.count : 5;
+  for (int k = 0; k < n; k++)
+    if (receiverlist.priority[static_cast<std::size_t>(k)] != 0)
+      eligiblereceivers.slots[eligiblereceivers.count++] = receiverlist.slot[static_cast<std::size_t>(k)];
+}
 
 std::uint16_t le16(std::span<const std::uint8_t> d, std::size_t at) {
   return static_cast<std::uint16_t>(d[at] | d[at + 1] << 8);
@@ -70,10 +83,10 @@ bool scriptshold(int team, int id, int arg1) {
 // The receiver values from a play's bytes 4-8.
 void takevalues(std::span<const std::uint8_t> play) {
   for (int k = 0; k < 5; k++) {
-    lineup.tableH[k] = play[4 + static_cast<std::size_t>(k)] >> 4;
-    lineup.tableL[k] = play[4 + static_cast<std::size_t>(k)] & 0x0F;
+    receiverlist.priority[static_cast<std::size_t>(k)] = play[4 + static_cast<std::size_t>(k)] >> 4;
+    receiverlist.slot[static_cast<std::size_t>(k)] = play[4 + static_cast<std::size_t>(k)] & 0x0F;
   }
-  lineup.count = 5;
+  receiverlist.count = 5;
 }
 
 // The first pass play of the offensive book with the formation (any
@@ -278,7 +291,9 @@ void LINEUP_snapsetup() {
     AI_realignfront();
   }
 
-  lineup.count = 0;
+  // A new play: its receiver list, and no receiver chosen by a human yet.
+  receiverlist.count = 0;
+  passtarget = 0;
   const std::uint16_t kind = offword & PLAYKIND_MASK;
   if (offplay.size() >= PLAY_HEADERBYTES && kind == PLAYKIND_PASS) {
     playflags |= PF_PASSPLAY;
@@ -292,15 +307,17 @@ void LINEUP_snapsetup() {
   if (kind == PLAYKIND_DIRECTED && offplay.size() >= PLAY_HEADERBYTES)
     lineup.kickdirection = static_cast<std::uint8_t>(flipped ? 9 - offplay[4] : offplay[4]);
 
-  if (flipped && plain && lineup.count == 5) {
+  if (flipped && plain && receiverlist.count == 5) {
     const int called = COACH_calledplaykind();
     if (called <= 4) {
-      std::swap(lineup.tableL[3], lineup.tableL[4]);
-      std::swap(lineup.tableH[3], lineup.tableH[4]);
-      if (called >= 3) std::swap(lineup.tableL[0], lineup.tableL[2]);
-      std::swap(lineup.tableH[0], lineup.tableH[2]);
+      std::swap(receiverlist.slot[3], receiverlist.slot[4]);
+      std::swap(receiverlist.priority[3], receiverlist.priority[4]);
+      if (called >= 3) std::swap(receiverlist.slot[0], receiverlist.slot[2]);
+      std::swap(receiverlist.priority[0], receiverlist.priority[2]);
     }
   }
+
+  takeeligible();
 
   if (kind == PLAYKIND_KICK && !kickoff) {
     kicksetup(true, scriptshold(off, CMD_PLACEKICK, -1) ? 7 : 8);
@@ -416,13 +433,13 @@ void LINEUP_placeteam(int team) {
 void LINEUP_message(std::uint8_t out[LINEUP_MESSAGEBYTES]) {
   out[0] = LINEUP_MESSAGE;
   for (int k = 0; k < 5; k++) {
-    out[1 + k] = lineup.tableL[k];
-    out[7 + k] = lineup.tableH[k];
+    out[1 + k] = receiverlist.slot[static_cast<std::size_t>(k)];
+    out[7 + k] = receiverlist.priority[static_cast<std::size_t>(k)];
   }
   out[6] = 0;
   out[12] = 0;
-  out[13] = static_cast<std::uint8_t>(lineup.count & 0xFF);
-  out[14] = static_cast<std::uint8_t>(lineup.count >> 8);
+  out[13] = static_cast<std::uint8_t>(receiverlist.count & 0xFF);
+  out[14] = static_cast<std::uint8_t>(receiverlist.count >> 8);
 }
 
 bool LINEUP_receivevalues(const std::uint8_t* m, std::uint32_t length) {
@@ -442,11 +459,16 @@ bool LINEUP_receivevalues(const std::uint8_t* m, std::uint32_t length) {
     return false;
   }
   for (int k = 0; k < 5; k++) {
-    lineup.tableL[k] = m[1 + k];
-    lineup.tableH[k] = m[7 + k];
+    receiverlist.slot[static_cast<std::size_t>(k)] = m[1 + k];
+    receiverlist.priority[static_cast<std::size_t>(k)] = m[7 + k];
   }
-  lineup.count = count;
+  receiverlist.count = count;
+  takeeligible();
   return true;
 }
 
-void LINEUP_reset() { lineup = LineupState{}; }
+void LINEUP_reset() {
+  lineup = LineupState{};
+  receiverlist = ReceiverList{};
+  eligiblereceivers = EligibleReceivers{};
+}

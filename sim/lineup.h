@@ -37,6 +37,7 @@
 //   exists and lacks flag 0x40 in its byte 2; no record, no mirroring.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -68,9 +69,6 @@ struct LineupState {
   std::uint16_t row[2] = {0, 0};                              // the rows in use, by side
   std::uint8_t noassign = 0;     // the offense's queues are only cleared
   std::uint8_t flipped = 0;      // the offense lines up mirrored (the defense's front realigned)
-  std::uint8_t tableL[5] = {};   // receiver values: low nibbles
-  std::uint8_t tableH[5] = {};   // high nibbles
-  std::uint16_t count = 0;       // 5 or 0
   std::uint8_t notedvalue = 0;   // the hand-off's or the fake's first argument
   std::uint8_t kickdirection = 0;
   std::uint8_t receiverready = 0, receiverheld = 0;  // the receiver-control bytes
@@ -82,6 +80,29 @@ struct LineupState {
   bool operator==(const LineupState&) const = default;
 };
 extern LineupState lineup;
+
+// The play's receiver list, set here at the snap (or from the host's
+// message 44 on a client): the receiver assignment values of the offense's
+// play. Table L (the low nibbles) is each receiver's formation slot, table
+// H (the high nibbles) his class, read as his priority: 0 not eligible
+// (no route on this play), higher more wanted. The computer quarterback's
+// read takes the priorities as weights and changes them during the play;
+// the human control, the icons and the one-button choices read the list.
+struct ReceiverList {
+  std::uint16_t count = 0;  // 5 or 0
+  std::array<std::uint8_t, 5> priority{};
+  std::array<std::uint8_t, 5> slot{};
+  bool operator==(const ReceiverList&) const = default;
+};
+extern ReceiverList receiverlist;
+// The offense's eligible receivers of the play: the slots of the receiver
+// list's entries with a priority, in the list's order. Made from the list
+// whenever the list is set.
+struct EligibleReceivers {
+  std::uint16_t count = 0;
+  std::uint8_t slots[5] = {};
+};
+extern EligibleReceivers eligiblereceivers;
 
 void LINEUP_snapsetup();
 void LINEUP_assignplay(int team, std::span<const std::uint8_t> play);

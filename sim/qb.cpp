@@ -29,6 +29,8 @@
 #include "sim/vocab.h"
 #include "league/statstore.h"
 #include "league/stattally.h"
+#include "sim/lineup.h"
+#include "sim/humancontrol.h"
 
 std::int16_t cpuloft = 0;
 

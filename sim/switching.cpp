@@ -24,6 +24,7 @@
 #include "sim/playeranim.h"
 #include "sim/vocab.h"
 #include "sim/control.h"
+#include "sim/lineup.h"
 
 std::uint8_t switchtoggle = 0;
 

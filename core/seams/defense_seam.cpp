@@ -3,9 +3,7 @@
 #include "sim/fieldplayer.h"
 
 std::uint32_t playtimeperteam[2] = {0, 0};
-EligibleReceivers eligiblereceivers;
 
 void DEFSEAM_reset() {
   playtimeperteam[0] = playtimeperteam[1] = 0;
-  eligiblereceivers = EligibleReceivers{};
 }

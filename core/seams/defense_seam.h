@@ -1,8 +1,5 @@
-// Stand-in: what the defense's play reading, alignment, coverage and
-// pursuit need of parts not built yet: the line-up's spot table, the
-// called play's kind, the eligible-receiver list, the
-// quarterback's throw. Each stand-in answers
-// from values a test sets.
+// Stand-in: what the defense's alignment needs of parts not built yet: the
+// play time per team that the flow between plays adds up.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +13,8 @@ struct FieldPlayer;
 // ---- Formations and the line-up -----------------------------------------------------
 // Play time accumulated per team in the match (game-clock units).
 extern std::uint32_t playtimeperteam[2];
-// The offense's eligible receivers of the play: count and formation slots.
-struct EligibleReceivers {
-  std::uint16_t count = 0;
-  std::uint8_t slots[5] = {};
-};
-extern EligibleReceivers eligiblereceivers;
+// The offense's eligible receivers of the play are the line-up's
+// (sim/lineup.h).
 
 // ---- Tests -------------------------------------------------------------------------------
 void DEFSEAM_reset();

@@ -9,6 +9,8 @@
 #include "sim/ai.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
+#include "sim/humancontrol.h"
+#include "sim/lineup.h"
 #include "sim/playai.h"
 #include "sim/playeranim.h"
 #include "sim/playlog.h"
@@ -18,8 +20,6 @@
 std::int32_t offenseplayword = -1;
 std::uint16_t quicksnap = 0;
 std::uint16_t practiceoption = 0;
-ReceiverList receiverlist;
-std::uint32_t passtarget = 0;
 
 namespace {
 
@@ -63,7 +63,7 @@ void SNAPSEAM_reset() {
   offenseplayword = -1;
   quicksnap = 0;
   practiceoption = 0;
-  receiverlist = ReceiverList{};
+  LINEUP_reset();
   passtarget = 0;
   calls.clear();
   answers = SnapSeamAnswers{};

@@ -1,7 +1,7 @@
 // Stand-in: the parts of the simulation and of the match that the play
 // scripts, the team set-up, the quarterback, the receivers and the route
 // legs call but that are not built yet: the formations of the play
-// calling, the receiver list of the human control and the match-flow words
+// calling and the match-flow words
 // these read (the snap itself is match/snap.h). Each
 // call is recorded as text ("NAME arg arg") so that tests see what was
 // asked for; the answers are values a test may set.
@@ -34,14 +34,8 @@ extern std::int32_t offenseplayword;
 extern std::uint16_t quicksnap;
 extern std::uint16_t practiceoption;
 
-// ---- Human control: the play's receiver list --------------------------------------------
-struct ReceiverList {
-  std::uint8_t count = 0;
-  std::array<std::uint8_t, 5> priority{};
-  std::array<std::uint8_t, 5> slot{};
-};
-extern ReceiverList receiverlist;
-extern std::uint32_t passtarget;  // the receiver bit a human chose (0 none)
+// The play's receiver list is the line-up's (sim/lineup.h), the pass
+// target the human control's (sim/humancontrol.h).
 
 // ---- Tests ------------------------------------------------------------------------------------
 struct SnapSeamAnswers {

@@ -69,6 +69,7 @@
 #include "tests/support/harness_util.h"
 #include "tests/support/runplay.h"
 #include "tests/support/sim_world.h"
+#include "sim/lineup.h"
 
 namespace {
 

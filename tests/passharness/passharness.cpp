@@ -43,6 +43,7 @@
 #include "sim/vocab.h"
 #include "tests/support/harness_util.h"
 #include "tests/support/sim_world.h"
+#include "sim/lineup.h"
 
 namespace {
 

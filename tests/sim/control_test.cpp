@@ -14,6 +14,7 @@
 #include "sim/humancontrol.h"
 #include "sim/overlay.h"
 #include "tests/sim/sim_fixture.h"
+#include "sim/lineup.h"
 
 namespace {
 

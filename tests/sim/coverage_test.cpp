@@ -10,6 +10,7 @@
 #include "sim/playscript.h"
 #include "tests/sim/play_bytes.h"
 #include "tests/sim/sim_fixture.h"
+#include "sim/lineup.h"
 
 namespace {
 

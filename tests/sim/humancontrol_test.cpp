@@ -14,6 +14,7 @@
 #include "sim/switching.h"
 #include "tests/sim/ball_fixture.h"
 #include "sim/control.h"
+#include "sim/lineup.h"
 
 namespace {
 

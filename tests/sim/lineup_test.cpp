@@ -2,6 +2,7 @@
 // mirroring of flipped plays for both teams, the receiver values, the start
 // delays, the placement and message 44.
 #include "sim/lineup.h"
+#include "sim/humancontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -295,14 +296,14 @@ TEST_F(Lineup, ReceiverValuesComeFromTheBooksFirstPassPlay) {
     SCOPED_TRACE(c.what);
     down = c.down;
     offenseplayword = 0;
-    lineup.count = 9;
+    receiverlist.count = 9;
     AI_setplaydata(0, c.called);
     LINEUP_snapsetup();
-    EXPECT_EQ(lineup.count, c.count);
+    EXPECT_EQ(receiverlist.count, c.count);
     if (c.count == 5) {
       for (int k = 0; k < 5; k++) {
-        EXPECT_EQ(lineup.tableH[k], c.H[static_cast<std::size_t>(k)]) << k;
-        EXPECT_EQ(lineup.tableL[k], c.L[static_cast<std::size_t>(k)]) << k;
+        EXPECT_EQ(receiverlist.priority[static_cast<std::size_t>(k)], c.H[static_cast<std::size_t>(k)]) << k;
+        EXPECT_EQ(receiverlist.slot[static_cast<std::size_t>(k)], c.L[static_cast<std::size_t>(k)]) << k;
       }
     }
     EXPECT_EQ((playflags & PF_PASSPLAY) != 0, c.passflag);
@@ -316,13 +317,13 @@ TEST_F(Lineup, AFlippedPlaySwapsTheReceiverValuesByTheCalledKind) {
   offenseplayword = 0x2000;
   AI_setplaydata(0, PBOOK_play(0, 0));
   LINEUP_snapsetup();
-  EXPECT_EQ(std::vector<int>(lineup.tableL, lineup.tableL + 5), (std::vector<int>{0, 1, 2, 4, 3}));
-  EXPECT_EQ(std::vector<int>(lineup.tableH, lineup.tableH + 5), (std::vector<int>{3, 2, 1, 5, 4}));
+  EXPECT_EQ(std::vector<int>(receiverlist.slot.begin(), receiverlist.slot.end()), (std::vector<int>{0, 1, 2, 4, 3}));
+  EXPECT_EQ(std::vector<int>(receiverlist.priority.begin(), receiverlist.priority.end()), (std::vector<int>{3, 2, 1, 5, 4}));
   // A formation never flipped keeps them, and the offense's play too.
   offensebook(FORMATION_NOFLIP, {pass0});
   AI_setplaydata(0, PBOOK_play(0, 0));
   LINEUP_snapsetup();
-  EXPECT_EQ(std::vector<int>(lineup.tableL, lineup.tableL + 5), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(std::vector<int>(receiverlist.slot.begin(), receiverlist.slot.end()), (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(playai.flipped, 0);
 }
 
@@ -411,16 +412,17 @@ TEST_F(Lineup, PlacingATeamWalksToItsSpotsAndStances) {
 }
 
 TEST_F(Lineup, Message44RoundTripsAndHostileOnesChangeNothing) {
-  lineup.count = 5;
+  receiverlist.count = 5;
   for (int k = 0; k < 5; k++) {
-    lineup.tableL[k] = static_cast<std::uint8_t>(k + 1);
-    lineup.tableH[k] = static_cast<std::uint8_t>(15 - k);
+    receiverlist.slot[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(k + 1);
+    receiverlist.priority[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(15 - k);
   }
   std::uint8_t m[LINEUP_MESSAGEBYTES];
   LINEUP_message(m);
   const std::vector<std::uint8_t> want = {44, 1, 2, 3, 4, 5, 0, 15, 14, 13, 12, 11, 0, 5, 0};
   EXPECT_EQ(std::vector<std::uint8_t>(m, m + LINEUP_MESSAGEBYTES), want);
   const LineupState sent = lineup;
+  const ReceiverList sentlist = receiverlist;
 
   // The host sends it from the snap set-up.
   ASSERT_NE(netfake::pretendgame(0x1, true), nullptr);
@@ -437,6 +439,8 @@ TEST_F(Lineup, Message44RoundTripsAndHostileOnesChangeNothing) {
   LINEUP_reset();
   EXPECT_TRUE(LINEUP_receivevalues(want.data(), LINEUP_MESSAGEBYTES));
   EXPECT_EQ(lineup, sent);
+  EXPECT_EQ(receiverlist, sentlist);
+  EXPECT_EQ(eligiblereceivers.count, 5) << "every receiver of the message has a priority";
   struct Bad {
     const char* what;
     std::vector<std::uint8_t> m;
@@ -454,10 +458,30 @@ TEST_F(Lineup, Message44RoundTripsAndHostileOnesChangeNothing) {
     SCOPED_TRACE(x.what);
     EXPECT_FALSE(LINEUP_receivevalues(x.m.data(), static_cast<std::uint32_t>(x.m.size())));
     EXPECT_EQ(lineup, sent);
+    EXPECT_EQ(receiverlist, sentlist);
   }
   const std::vector<std::uint8_t> none = {44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_TRUE(LINEUP_receivevalues(none.data(), LINEUP_MESSAGEBYTES));
-  EXPECT_EQ(lineup.count, 0);
+  EXPECT_EQ(receiverlist.count, 0);
+  EXPECT_EQ(eligiblereceivers.count, 0);
+}
+
+TEST_F(Lineup, TheSnapSetsTheReceiverListTheHumansAndTheQuarterbackRead) {
+  // A pass play whose receivers are slots 1 (class 3), 2 (class 1) and 4
+  // (class 0: no route on this play); a human had chosen a receiver in the
+  // play before.
+  offensebook(0, {play({}, 0x2000, true, {0x31, 0x12, 0x04, 0, 0})});
+  AI_setplaydata(0, PBOOK_play(0, 0));
+  offenseplayword = 0;
+  passtarget = 0x80000000u;
+  LINEUP_snapsetup();
+  EXPECT_EQ(receiverlist.count, 5);
+  EXPECT_EQ(receiverlist.slot, (std::array<std::uint8_t, 5>{1, 2, 4, 0, 0}));
+  EXPECT_EQ(receiverlist.priority, (std::array<std::uint8_t, 5>{3, 1, 0, 0, 0}));
+  EXPECT_EQ(eligiblereceivers.count, 2);
+  EXPECT_EQ(eligiblereceivers.slots[0], 1);
+  EXPECT_EQ(eligiblereceivers.slots[1], 2);
+  EXPECT_EQ(passtarget, 0u) << "a new play: no receiver chosen yet";
 }
 
 }  // namespace

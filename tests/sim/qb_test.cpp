@@ -6,6 +6,8 @@
 #include "sim/carrier.h"
 #include "sim/playeranim.h"
 #include "tests/sim/sim_fixture.h"
+#include "sim/lineup.h"
+#include "sim/humancontrol.h"
 
 namespace {
 

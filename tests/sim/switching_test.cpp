@@ -15,6 +15,7 @@
 #include "sim/playeranim.h"
 #include "tests/sim/ball_fixture.h"
 #include "sim/control.h"
+#include "sim/lineup.h"
 
 namespace {
 

@@ -593,6 +593,12 @@ void GAME_kickoffsides() {
   // or the match's start, left it, and the kick was never taken.)
   markerx = scrimmagex;
   markery = scrimmagey;
+  // A ball already set down before the turn is off the kick's spot when
+  // it was set down anywhere but there: the play clock waits for the ball
+  // on the spot, so an official carries it there, as at a period change.
+  if (ballstate == BS_PLACED && !ballholder && ballobject &&
+      (ballobject->x != scrimmagex || ballobject->y != scrimmagey))
+    FLOW_sendofficial();
 }
 
 void GAME_possessionspots() {
@@ -627,6 +633,20 @@ void GAME_nextplay() {
   teamlinestate[0] = teamlinestate[1] = 2;
 }
 
+namespace {
+
+// The official sent to the ball above sets it down at the spot marker: it
+// becomes the kick's spot now. Left as the last play (or the match's
+// start) had it, the ball could be set down before the line-up turned the
+// field; the turn then moved it off the kick's spot, the play clock never
+// ran again and overtime's kick-off never came.
+void kickoffmarker() {
+  markerx = scrimmagex;
+  markery = scrimmagey;
+}
+
+}  // namespace
+
 void GAME_kickoffsetup() {
   // Overtime's kick-off comes after a second toss: the match's pointer
   // mode is still pushed from the first, and the match's end pops it once.
@@ -653,6 +673,7 @@ void GAME_kickoffsetup() {
     // call opens at once (no cut-away shots in practice).
     GAME_nextplay();
     scrimmagey = -scrimmagey;
+    kickoffmarker();
     pcallstate = 1;
   } else if (practice()) {
     // Scrimmage practice lines the teams up on the practice spot; the
@@ -663,6 +684,7 @@ void GAME_kickoffsetup() {
   } else {
     GAME_nextplay();
     scrimmagey = -scrimmagey;
+    kickoffmarker();
     SIDE_endcutaway();
     INJ_endscene();
     SIDE_startcutaway(4);

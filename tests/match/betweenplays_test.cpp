@@ -463,6 +463,75 @@ TEST_F(BetweenPlays, TheKickOffSetUpOfANetworkMatchRaisesTheUnderWayFlags) {
   keepsides = 0;
 }
 
+// Overtime's kick-off follows a last play whose spot the marker still
+// holds. The official sent by the set-up sets the ball down at the marker,
+// and the line-up then turns the field for the kickers: the ball must lie
+// on the kick's spot after the turn, or the play clock never runs and the
+// kick never comes. A ball set down off the spot before the turn is
+// carried to it by an official.
+TEST_F(BetweenPlays, OvertimesKickOffIsSetDownOnTheKicksSpot) {
+  ASSERT_NE(BALL_create(world.fieldlayer, nullptr), nullptr);
+  OfficialsDesc officials;
+  const std::vector<std::uint8_t> palette46(64, 0), palette47(512, 0);
+  officials.officialspalette = palette46;
+  officials.chainpalette = palette47;
+  ASSERT_EQ(FLOW_initofficials(world.playerlayer, officials), 1);
+  for (int k = 0; k < 4; k++) SimWorld::place(extraplayers[k], 350, -300 + 100 * k);
+  struct Row {
+    const char* what;
+    bool setup;          // the set-up runs (else the ball already lay placed)
+    bool onspot;         // the ball was set down on the kick's spot
+    bool officialsent;   // after the turn
+  };
+  const Row rows[] = {
+      {"set down at the set-up's marker", true, true, false},
+      {"set down at the last play's spot", false, false, true},
+      {"set down on the spot", false, true, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    for (int k = 0; k < 4; k++) {
+      AI_clearcommands(extraplayers[k]);
+      const AiCommand c{CMD_OFFICIALS, 0, 0, 0};
+      AI_setcommand(extraplayers[k], &c);
+    }
+    period = 5;
+    keepsides = 1;
+    offenseteam = 0;
+    defenseteam = 1;
+    markerx = -6 << 16;  // the fourth quarter's last spot
+    markery = -99 << 16;
+    if (r.setup) {
+      GAME_kickoffsetup();
+      RPLY_free();
+      EXPECT_EQ(markerx, scrimmagex);
+      EXPECT_EQ(markery, scrimmagey) << "the kick's spot, seen from the receivers";
+      for (int k = 0; k < 4; k++) {  // the official has done his walk
+        AI_clearcommands(extraplayers[k]);
+        const AiCommand c{CMD_OFFICIALS, 0, 0, 0};
+        AI_setcommand(extraplayers[k], &c);
+      }
+    } else {
+      scrimmagex = 0;
+      scrimmagey = 320 << 16;
+      kickoffsides = 1;
+      if (r.onspot) markerx = 0, markery = scrimmagey;
+    }
+    ballobject->x = markerx;
+    ballobject->y = markery;
+    ballobject->z = 0;
+    BALL_setstate(BS_PLACED);
+    ASSERT_EQ(FLOW_officialsbusy(), 0);
+    GAME_kickoffsides();
+    EXPECT_EQ(offenseteam, 1) << "the kickers on offense";
+    EXPECT_EQ(scrimmagey, -320 << 16);
+    EXPECT_EQ(FLOW_readyforsnap() != 0, r.onspot) << "the ball on the kick's spot";
+    EXPECT_EQ(FLOW_officialsbusy() != 0, r.officialsent);
+  }
+  keepsides = 0;
+  OFF_reset();
+}
+
 }  // namespace
 
 // ---- The snap ---------------------------------------------------------------------------------

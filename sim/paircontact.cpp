@@ -208,6 +208,10 @@ int partnertick(FieldPlayer* p) {
       // never start the partner's half: the partner goes down as the
       // pair would have left him, instead of waiting without end.
       if (AI_running(q) != CMD_PAIRLEAD || q->partner != p || q->scratch[0] >= 2) {
+        // Without his half of the pair no animation rules him down, yet
+        // the tackle that paired them stands: a ball carrier left standing
+        // here would hold a live ball that nobody whistles dead.
+        p->model->flags |= DF_RULEDDOWN;
         p->scratch[0] = 2;
         p->scratch[1] = countdown(partnercountdown, e->kind);
         return 0;

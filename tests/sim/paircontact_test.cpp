@@ -204,6 +204,7 @@ TEST_F(Pairs, APartnerWhoseHalfNeverStartsStillGoesDown) {
     playflags = PF_LIVE;
     ballcarrier = r;
     ASSERT_EQ(GFX_contactanim(r, t, 0), 1);
+    r->flags2 |= C2_TACKLED;  // the tackle that paired them was resolved
     if (leaderleaves) {
       AI_clearcommands(t);
       give(t, {CMD_PURSUE, 0, 0, 0});
@@ -215,6 +216,11 @@ TEST_F(Pairs, APartnerWhoseHalfNeverStartsStillGoesDown) {
       frame({t, r});
     }
     EXPECT_EQ(AI_running(r), CMD_LIEDOWN) << "the carrier waits for no leader";
+    // No animation of the pair ruled him down, yet the tackle stands: the
+    // carrier is down and the play is whistled dead, not left live with
+    // him getting up again holding the ball.
+    EXPECT_TRUE(r->model->flags & DF_RULEDDOWN);
+    EXPECT_TRUE(whistle != 0 || playover != 0) << "the tackled carrier is whistled down";
     if (c == Case::LeaderLocked) {
       EXPECT_NE(AI_running(t), CMD_PAIRLEAD) << "the pair is given up";
       EXPECT_FALSE(t->flags & PL_INACTIVE) << "and the leader is back in play";

@@ -211,7 +211,7 @@ int partnertick(FieldPlayer* p) {
         // Without his half of the pair no animation rules him down, yet
         // the tackle that paired them stands: a ball carrier left standing
         // here would hold a live ball that nobody whistles dead.
-        p->model->flags |= DF_RULEDDOWN;
+        if (p == ballcarrier && (p->flags2 & C2_TACKLED)) p->model->flags |= DF_RULEDDOWN;
         p->scratch[0] = 2;
         p->scratch[1] = countdown(partnercountdown, e->kind);
         return 0;

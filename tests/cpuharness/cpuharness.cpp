@@ -94,7 +94,7 @@ constexpr int kMaxPlayFrames = 3000;   // a play that has not come to its next s
 constexpr int kHashEvery = 500;
 // The stored match: its seed and its number of plays (kick-offs, punts
 // and field goals count as plays).
-constexpr std::uint32_t kSeed = 16;
+constexpr std::uint32_t kSeed = 21;
 constexpr int kPlays = 150;
 
 // The statistics of the match (defined at the end of the file): started

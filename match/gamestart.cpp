@@ -171,6 +171,11 @@ void display() {
   MDL_installclass(&matchconfig);
   MODEL_installclass(&matchconfig);
   SPR_installclass(&matchconfig);
+  // The play-call panels, the create-play panel and the play caption are
+  // screen objects of the in-game package: without their classes they
+  // would be made with no drawing and a person's play call would run
+  // unseen.
+  prmInstallClasses(&matchconfig);
   // The labels under controlled players and the edge pointers toward those
   // off the screen are object classes of the match's display.
   LABEL_installclass(&matchconfig);

@@ -15,6 +15,7 @@
 
 #include "tests/support/programs.h"
 #include "tests/support/scankeys.h"
+#include "tests/support/tga.h"
 
 namespace {
 
@@ -37,14 +38,15 @@ class Match : public e2e::ProgramTest {
   }
   // MAINmenu's QUARTER down to one minute, EXHIBITION, PLAY GAME, and
   // START with nobody at a controller; returns the last frame used.
-  int toexhibition() {
+  int toexhibition(bool person = false) {
     int f = 60;
     for (int i = 0; i < 3; i++) press(f += 10, kDown);  // QUARTER
     for (int i = 0; i < 4; i++) press(f += 10, kLeft);  // 5 minutes down to 1
     for (int i = 0; i < 3; i++) press(f += 10, kUp);    // back to START GAME
     press(f += 10, kEnter);                              // EXHIBITION
     press(f += 90, kSpace);                              // PLAY GAME
-    press(f += 120, kSpace);                             // START: nobody at a controller
+    if (person) press(f += 90, kRight);                  // the keyboard to the home team
+    press(f += 120, kSpace);                             // START
     return f;
   }
   std::vector<std::string> starting(const std::string& log, const std::string& prefix) {
@@ -133,6 +135,53 @@ TEST_F(Match, AnExhibitionOfTwoComputerTeamsPlaysToItsFinalWhistleAndTheFrontEnd
   EXPECT_LT(end, back) << read(log);
   EXPECT_LT(back, quit) << "MAINmenu came back before the quit\n" << read(log);
   EXPECT_EQ(starting(log, "ROSTER_loadnewest").size(), 2u) << "the front end at the start and after the match";
+}
+
+// The share of a screenshot in the panels' dark blue (the toss panel, the
+// play-call panels): the field, the players and the stands have next to
+// none of it.
+double panelshare(const tgatest::Image& image) {
+  std::size_t n = 0;
+  for (std::uint16_t v : image.pixels) {
+    const int r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+    if (r < 6 && g < 8 && b >= 6 && b <= 20 && b > g) n++;
+  }
+  return image.pixels.empty() ? 0.0 : static_cast<double>(n) / static_cast<double>(image.pixels.size());
+}
+
+// A person on the home team, at the keyboard: the coin toss's panel and the
+// play-calling screen are drawn in the match itself, the person's button
+// confirms the toss's choice and the kick-off's play call, and the match
+// goes on from them.
+TEST_F(Match, APersonOnATeamSeesTheTossPanelAndThePlayCallingScreenInTheMatch) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  const int start = toexhibition(true);
+  // The toss's winner is asked after the coin lands; the person confirms
+  // his choice, then the kick-off's play call opens and he picks a play.
+  const int tossshot = start + 1750, callshot = start + 2050, fieldshot = start + 2950;
+  press(start + 1600, kEnter);
+  for (int f = start + 1900; f < start + 3400; f += 300) press(f, kEnter);
+  for (int f : {tossshot, callshot, fieldshot}) {
+    script_ += "frame " + std::to_string(f) + " key 0x2E down alt\n";
+    script_ += "frame " + std::to_string(f + 1) + " key 0x2E up alt\n";
+  }
+  script_ += "frame " + std::to_string(start + 3500) + " close\n";
+  script_ += "answer \"QUIT THE GAME?\" yes\n";
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
+      << output();
+  ASSERT_EQ(starting(log, "GAME_start list 0 teams 0").size(), 1u) << "the keyboard is on the home team\n" << read(log);
+  std::vector<double> share;
+  for (const char* name : {"tolv0001.tga", "tolv0002.tga", "tolv0003.tga"}) {
+    std::string why;
+    const auto shot = tgatest::read_tga_file(root + "/SNAPSHOT/" + name, &why);
+    ASSERT_TRUE(shot) << name << ": " << why;
+    share.push_back(panelshare(shot->image));
+  }
+  EXPECT_GT(share[0], 0.10) << "the toss panel over the field";
+  EXPECT_GT(share[1], 0.30) << "the play-calling screen over the field";
+  EXPECT_LT(share[2], 0.10) << "the play call closed once the person had chosen, and the match went on";
 }
 
 }  // namespace

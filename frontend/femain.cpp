@@ -67,13 +67,6 @@
 #include "ui/screen.h"
 #include "ui/widget.h"
 
-std::uint16_t FE_gamemode = 0;
-std::uint16_t gameteams[2] = {0, 0};
-std::uint16_t matchstadium = 0;
-std::uint16_t matchweather = 0;
-std::uint16_t matchnight = 0;
-char matchplace[48] = {};
-char matchstadiumname[24] = {};
 DisplayObject** FE_teamlogos = nullptr;
 int FE_teamlogocount = 0;
 

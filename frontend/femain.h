@@ -17,48 +17,11 @@
 
 #include <cstdint>
 
+#include "core/gamemode.h"
+
 struct DisplayLayer;
 struct DisplayObject;
 struct ScreenDesc;
-
-// FE_gamemode values.
-enum FeGameMode : std::uint16_t {
-  FEMODE_PLAIN = 0,
-  FEMODE_SEASON = 1,
-  FEMODE_EXHIBITION = 2,
-  FEMODE_UNUSED = 3,
-  FEMODE_DEMO = 4,
-  FEMODE_TOURNAMENT = 5,
-  FEMODE_FANTASY = 6,
-  FEMODE_CLOSING = 7,
-  FEMODE_SAVEDGAME = 8,
-  FEMODE_REPLAY = 9,
-  FEMODE_SAVEANDEXIT = 10,
-  FEMODE_PRACTICE = 11,
-  FEMODE_NETWORK = 12,
-  FEMODE_DETAILTEST = 13,
-};
-
-// matchweather values.
-enum : std::uint16_t { WEATHER_FAIR = 0, WEATHER_RAIN = 1, WEATHER_WIND = 2, WEATHER_SNOW = 3 };
-
-extern std::uint16_t FE_gamemode;
-// "In practice" has one meaning in the whole game: the practice game mode.
-// The simulation's practice rules (no penalties, the play ends where a
-// match would go on, the officials' practice spot), play calling and the
-// presentation all ask this. `practicemode` is only the practice sub-mode
-// (ordinary practice, creating a play, practising a created play) and is
-// stale outside practice, so it never stands for "in practice" itself.
-inline bool FE_inpractice() { return FE_gamemode == FEMODE_PRACTICE; }
-// The two team numbers of the next game, away first.
-extern std::uint16_t gameteams[2];
-extern std::uint16_t matchstadium;
-extern std::uint16_t matchweather;
-extern std::uint16_t matchnight;
-// Built when the front end is left: "city, region" of the stadium's home
-// team, and the stadium's name.
-extern char matchplace[48];
-extern char matchstadiumname[24];
 
 // The helmet object of every roster-file team (126), alive for one stay.
 extern DisplayObject** FE_teamlogos;

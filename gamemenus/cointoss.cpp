@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "gamemenus/cointoss.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "core/seams/sim_seam.h"
-#include "frontend/femain.h"
 #include "frontend/fetables.h"
 #include "gamemenus/cointossview.h"
 #include "league/matchteam.h"

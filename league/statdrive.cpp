@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "league/statdrive.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include "core/random.h"
 #include "core/seams/match_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "frontend/femain.h"
 #include "match/cue.h"
 #include "league/alltime.h"
 #include "league/bytes.h"

@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "match/betweenplays.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "core/seams/snap_seam.h"
-#include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "league/statdrive.h"
 #include "match/atline.h"

@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "match/cue.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include "core/random.h"
 #include "core/seams/commentary_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "match/playbyplay.h"
 #include "match/weather.h"

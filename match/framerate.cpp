@@ -1,7 +1,7 @@
+#include "core/gamemode.h"
 #include "match/framerate.h"
 
 #include "core/gameclock.h"
-#include "frontend/femain.h"
 #include "frontend/quit.h"
 #include "sim/vocab.h"
 

@@ -4,6 +4,7 @@
 // built yet are stand-ins that note their call
 // (core/seams/matchstart_seam.h). The views, fonts and banks the start
 // opens are closed again by GAME_closedisplay (match/gamestart.h).
+#include "core/gamemode.h"
 #include "match/gamestart.h"
 
 #include "match/savedgame.h"
@@ -40,7 +41,6 @@
 #include "core/seams/playcall_seam.h"
 #include "match/stadium.h"
 #include "core/seams/simplay_seam.h"
-#include "frontend/femain.h"
 #include "frontend/loadscreen.h"
 #include "frontend/lobby.h"
 #include "league/depth.h"

@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "match/gaud.h"
 
 #include <algorithm>
@@ -22,7 +23,6 @@
 #include "match/cue.h"
 #include "match/replayplay.h"
 #include "core/seams/stats_seam.h"
-#include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "league/stadium.h"
 #include "match/camera.h"

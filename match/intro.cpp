@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "match/intro.h"
 
 #include <array>
@@ -24,7 +25,6 @@
 #include "core/seams/simplay_seam.h"
 #include "core/seams/stats_seam.h"
 #include "core/seams/season_seam.h"
-#include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "league/records.h"
 #include "league/stadium.h"

@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "match/playbyplay.h"
 
 #include "core/debug.h"
@@ -8,7 +9,6 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "frontend/femain.h"
 #include "match/cue.h"
 #include "league/alltime.h"
 #include "league/depth.h"

@@ -1,4 +1,5 @@
 // Play selection state, the defense countdown and the computer's browsing.
+#include "core/gamemode.h"
 #include "match/playselect.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
-#include "frontend/femain.h"
 #include "match/playcall.h"
 #include "match/snap.h"
 #include "match/pcallnet.h"

@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "match/practiceframe.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "frontend/femain.h"
 #include "match/betweenplays.h"
 #include "match/createpanel.h"
 #include "match/gamestart.h"

@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "match/replayplay.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@
 #include "core/safediv.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/playcall_seam.h"
-#include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
 #include "match/camera.h"

@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "match/scoresummary.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "match/replayplay.h"
-#include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "league/records.h"
 #include "league/statdrive.h"

@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "match/snap.h"
 
 #include "core/gameclock.h"
@@ -6,7 +7,6 @@
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "league/statdrive.h"
 #include "match/banners.h"

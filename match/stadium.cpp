@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "match/stadium.h"
 
 #include <cstdlib>
@@ -16,7 +17,6 @@
 #include "match/savedgame.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/scenemesh_seam.h"
-#include "frontend/femain.h"
 #include "frontend/settings.h"
 #include "league/matchteam.h"
 #include "league/stadium.h"

@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "match/weather.h"
 
 #include <bit>
@@ -9,7 +10,6 @@
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "core/seams/stats_seam.h"
-#include "frontend/femain.h"
 #include "gamemenus/teamload.h"
 #include "league/stadium.h"
 #include "sim/motion.h"

@@ -1,6 +1,6 @@
+#include "core/gamemode.h"
 #include "sim/afterwhistle.h"
 #include "sim/flow.h"
-#include "frontend/femain.h"
 #include "match/fieldtext.h"
 #include "match/playbyplay.h"
 

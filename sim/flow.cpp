@@ -1,8 +1,8 @@
 // The play flow (whistles and their ruling passes, the ready-for-snap
 // test, the officials' signal requests) and the clocks (game clock, play
 // clock, periods, timeouts) with message 71.
+#include "core/gamemode.h"
 #include "sim/flow.h"
-#include "frontend/femain.h"
 #include "match/intro.h"
 #include "match/banners.h"
 #include "match/betweenplays.h"

@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "sim/humancontrol.h"
 
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include "core/seams/simplay_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/snap_seam.h"
-#include "frontend/femain.h"
 #include "net/netgame.h"
 #include "render/objects.h"
 #include "render/objmotion.h"

@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "sim/injury.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include "match/cue.h"
 #include "match/playbyplay.h"
 #include "core/seams/stats_seam.h"
-#include "frontend/femain.h"
 #include "frontend/pak.h"
 #include "gamemenus/teamload.h"
 #include "league/depth.h"

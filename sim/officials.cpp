@@ -1,5 +1,5 @@
+#include "core/gamemode.h"
 #include "sim/officials.h"
-#include "frontend/femain.h"
 #include "match/camerapresets.h"
 #include "sim/injury.h"
 #include "sim/injurycart.h"

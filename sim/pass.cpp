@@ -1,5 +1,5 @@
+#include "core/gamemode.h"
 #include "sim/penalty.h"
-#include "frontend/femain.h"
 #include "match/banners.h"
 #include "match/fieldtext.h"
 #include "sim/tracking.h"

@@ -1,3 +1,4 @@
+#include "core/gamemode.h"
 #include "sim/penalty.h"
 #include "sim/flow.h"
 
@@ -9,7 +10,6 @@
 #include "core/random.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "frontend/femain.h"
 #include "match/cue.h"
 #include "league/matchteam.h"
 #include "league/bytes.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "core/debug.h"
+#include "core/gamemode.h"
 #include "core/shelllog.h"
-#include "frontend/femain.h"
 #include "match/banners.h"
 #include "match/betweenplays.h"
 #include "match/gaud.h"

@@ -25,7 +25,7 @@ struct View;
 // sim/officials.h.
 // The practice sub-mode: 0 ordinary practice, 1 creating a play (the play
 // editor), 2 practising a created play. It means something only in
-// practice (FE_inpractice(), frontend/femain.h) and may be stale outside
+// practice (FE_inpractice(), core/gamemode.h) and may be stale outside
 // it; whether the game is in practice is never read from it.
 extern std::uint16_t practicemode;
 

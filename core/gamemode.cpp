@@ -1,0 +1,9 @@
+#include "core/gamemode.h"
+
+std::uint16_t FE_gamemode = 0;
+std::uint16_t gameteams[2] = {0, 0};
+std::uint16_t matchstadium = 0;
+std::uint16_t matchweather = 0;
+std::uint16_t matchnight = 0;
+char matchplace[48] = {};
+char matchstadiumname[24] = {};

@@ -87,6 +87,34 @@ void scoreif(QsimContext& ctx, int result) {
   if (result == QP_TOUCHDOWN) QSIM_touchdown(ctx);
 }
 
+// A kick run back by `who`: all the way with chance SPD / tddiv out of
+// 256, else draw((AGI + ACC) / rangediv) + extra yards through the play's
+// application. Posts the yards (statistic yardsid) and a touchdown
+// (yardsid + 1); true on a touchdown.
+bool runback(QsimContext& ctx, int who, int tddiv, int rangediv, int extra, int yardsid) {
+  const int off = ctx.offense & 1;
+  const int distance = ctx.ball + 50;
+  bool touchdown = false;
+  int yards;
+  if (draw(256) < rating(off, who, COL_SPD) / tddiv) {
+    yards = distance;
+    ctx.ball = -50;
+    touchdown = true;
+  } else {
+    yards = draw((rating(off, who, COL_AGI) + rating(off, who, COL_ACC)) / rangediv) + extra;
+    if (QSIM_penalty(ctx, yards, who, -1) == QP_TOUCHDOWN) {
+      yards = distance;
+      touchdown = true;
+    }
+  }
+  if (touchdown) post(off, who, yardsid + 1, 1);
+  post(off, who, yardsid, yards);
+  ctx.returnyards[static_cast<std::size_t>(off)] += yards;
+  QSIM_logyards("Return", yards);
+  ctx.state = QS_PASS;
+  return touchdown;
+}
+
 }  // namespace
 
 // ---- Pick tables -------------------------------------------------------------------
@@ -674,26 +702,7 @@ void QSIM_kickreturn(QsimContext& ctx) {
     if (draw(256) >= (rating(off, kr, COL_SPD) + 192) / 2) kr = ROSTER_findbypos(off, DEPTH_OFFENSE, 7, POS_KR, 1);
     QSIM_logcall(QS_KICKRETURN, off, kr, -1);
     post(off, kr, 40, 1);
-    int yards;
-    if (draw(256) < rating(off, kr, COL_SPD) / 120) {
-      yards = distance;
-      ctx.ball = -50;
-      post(off, kr, 42, 1);
-      touchdown = true;
-    } else {
-      const int d = draw((rating(off, kr, COL_AGI) + rating(off, kr, COL_ACC)) / 24);
-      yards = d + 15;
-      const int r = QSIM_penalty(ctx, yards, kr, -1);
-      if (r == QP_TOUCHDOWN) {
-        post(off, kr, 42, 1);
-        yards = distance;
-        touchdown = true;
-      }
-    }
-    post(off, kr, 41, yards);
-    ctx.returnyards[o] += yards;
-    QSIM_logyards("Return", yards);
-    ctx.state = QS_PASS;
+    touchdown = runback(ctx, kr, 120, 24, 15, 41);
   } else {
     const int pr = ROSTER_findbypos(off, DEPTH_DEFENSE, 4, POS_PR, 0);
     QSIM_logcall(QS_PUNTRETURN, off, pr, -1);
@@ -702,25 +711,7 @@ void QSIM_kickreturn(QsimContext& ctx) {
       ctx.state = QS_PASS;
     } else {
       post(off, pr, 43, 1);
-      int yards;
-      if (draw(256) < rating(off, pr, COL_SPD) / 80) {
-        yards = distance;
-        ctx.ball = -50;
-        post(off, pr, 45, 1);
-        touchdown = true;
-      } else {
-        yards = draw((rating(off, pr, COL_AGI) + rating(off, pr, COL_ACC)) / 20);
-        const int r = QSIM_penalty(ctx, yards, pr, -1);
-        if (r == QP_TOUCHDOWN) {
-          post(off, pr, 45, 1);
-          yards = distance;
-          touchdown = true;
-        }
-      }
-      post(off, pr, 44, yards);
-      ctx.returnyards[o] += yards;
-      ctx.state = QS_PASS;
-      QSIM_logyards("Return", yards);
+      touchdown = runback(ctx, pr, 80, 20, 0, 44);
     }
   }
   if (touchdown) QSIM_touchdown(ctx);

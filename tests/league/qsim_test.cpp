@@ -706,6 +706,7 @@ class QsimGames : public Qsim {
 };
 
 TEST_F(QsimGames, InvariantsOver500Games) {
+  int allpoints = 0, overtimes = 0;
   for (std::uint32_t seed = 1; seed <= 500; seed++) {
     const int home = static_cast<int>(seed % 30), away = static_cast<int>((seed * 7 + 3) % 30);
     const GameTally g = play(seed, home, away == home ? (home + 1) % 30 : away);
@@ -723,15 +724,18 @@ TEST_F(QsimGames, InvariantsOver500Games) {
       ASSERT_EQ(m.totals[22], sum(m, 3) + sum(m, 8));
       ASSERT_EQ(m.totals[2], sum(m, 10));
       ASSERT_EQ(m.totals[0], m.totals[1] + m.totals[2]);
-      ASSERT_EQ(m.totals[11], 0 + m.totals[11]);
       ASSERT_LE(sum(m, 4), sum(m, 3));
       ASSERT_LE(sum(m, 30), sum(m, 29));
       ASSERT_LE(sum(m, 33), sum(m, 32));
-      ASSERT_EQ(sum(m, 6), sum(m, 15) - (sum(m, 15) - sum(m, 6)));
-      ASSERT_LE(sum(m, 13), sum(m, 4) + 1);
+      ASSERT_EQ(sum(m, 6), sum(m, 15));
+      ASSERT_EQ(sum(m, 13), sum(m, 4));
+      allpoints += points;
     }
     ASSERT_EQ(g.teams[0].totals[11] + g.teams[1].totals[11], 3600);
+    overtimes += g.result[8] + g.result[9] > 0;
   }
+  EXPECT_GT(allpoints, 500 * 20);
+  EXPECT_GT(overtimes, 0);
 }
 
 TEST_F(QsimGames, TheSameSeedPlaysTheSameGame) {

@@ -650,6 +650,21 @@ TEST_F(Qsim, OutcomesPostTheirStatistics) {
   }
 }
 
+TEST_F(Qsim, ALongLossCannotWrapTheFumbleChance) {
+  // 9 + 11 x 30 = 339 would wrap round to 83: a draw of 254 would keep the
+  // ball. Clamped to 255 it starts the fumble check.
+  load();
+  ctx.ball = 0;
+  ctx.state = QS_PASS;
+  const int qb = slot(0, DEPTH_OFFENSE, 0, POS_QB), le = slot(1, DEPTH_DEFENSE, 0, POS_LE);
+  script({99, 255, 0, 255, 254, 255, 99, 99, 0});
+  EXPECT_EQ(QSIM_penalty(ctx, -30, qb, le), QP_PLAYED);
+  EXPECT_EQ(pstat(0, qb, 12), 1);
+  EXPECT_EQ(pstat(1, le, 27), 0);
+  EXPECT_EQ(ctx.ball, 30);
+  EXPECT_EQ(left(), 0u);
+}
+
 TEST_F(Qsim, MissingPlayersCreditNobody) {
   load();
   DEPTH_row(0, DEPTH_OFFENSE, 6)->slots.fill(SLOT_UNSET);

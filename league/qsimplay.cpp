@@ -374,8 +374,27 @@ int QSIM_run(QsimContext& ctx, int carrier, int* result) {
   return gain;
 }
 
-void QSIM_rushplay(QsimContext& ctx) {
+namespace {
+// A run by `who` with its statistics and any score; a scrambling
+// quarterback's run also credits a pass rusher with a hurry.
+void carry(QsimContext& ctx, int who, bool scramble) {
   const int off = ctx.offense & 1;
+  QSIM_logcall(QS_RUN, off, who, -1);
+  int r = QP_PLAYED;
+  const int gain = QSIM_run(ctx, who, &r);
+  if (!penalised(r)) {
+    STAT_addteam(off, 21, 1);
+    post(off, who, 9, 1);
+    post(off, who, 10, gain);
+    ctx.rushyards[static_cast<std::size_t>(off)] += gain;
+    if (scramble) post(ctx.defense & 1, passrusher(ctx), 21, 1);
+    QSIM_logyards("Run", gain);
+  }
+  scoreif(ctx, r);
+}
+}  // namespace
+
+void QSIM_rushplay(QsimContext& ctx) {
   int carrier;
   if (draw(50) == 49) {
     carrier = QSIM_pickplayer(ctx, QT_TARGETS, L_SPD);
@@ -383,17 +402,7 @@ void QSIM_rushplay(QsimContext& ctx) {
     const int downs = ctx.down >= 4 ? 1 : 4 - ctx.down;
     carrier = QSIM_pickplayer(ctx, QT_CARRIERS, SAFE_div(8 * ctx.togo, downs) > 20 ? L_CBTK : L_CSTR);
   }
-  QSIM_logcall(QS_RUN, off, carrier, -1);
-  int r = QP_PLAYED;
-  const int gain = QSIM_run(ctx, carrier, &r);
-  if (!penalised(r)) {
-    STAT_addteam(off, 21, 1);
-    post(off, carrier, 9, 1);
-    post(off, carrier, 10, gain);
-    ctx.rushyards[static_cast<std::size_t>(off)] += gain;
-    QSIM_logyards("Run", gain);
-  }
-  scoreif(ctx, r);
+  carry(ctx, carrier, false);
   QSIM_nextdown(ctx);
   ctx.seconds = 31;
 }
@@ -538,18 +547,7 @@ void QSIM_pass(QsimContext& ctx) {
     if (draw(256) < escape) {
       if (draw(256) < (breaktackle(off, qb) + rating(off, qb, COL_AGI)) / 3) {
         QSIM_logtext("Scramble ");
-        QSIM_logcall(QS_RUN, off, qb, -1);
-        int r = QP_PLAYED;
-        const int gain = QSIM_run(ctx, qb, &r);
-        if (!penalised(r)) {
-          STAT_addteam(off, 21, 1);
-          post(off, qb, 9, 1);
-          post(off, qb, 10, gain);
-          ctx.rushyards[static_cast<std::size_t>(off)] += gain;
-          post(def, passrusher(ctx), 21, 1);
-          QSIM_logyards("Run", gain);
-        }
-        scoreif(ctx, r);
+        carry(ctx, qb, true);
         ctx.seconds = 33;
       } else {
         const int r = QSIM_penalty(ctx, 0, -1, -1);

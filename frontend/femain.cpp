@@ -48,6 +48,7 @@
 #include "frontend/profile.h"
 #include "frontend/settings.h"
 #include "frontend/title.h"
+#include "gamemenus/qsimwire.h"
 #include "gamemenus/teamload.h"
 #include "league/alltime.h"
 #include "league/matchteam.h"
@@ -158,6 +159,8 @@ void freeteamlogos() {
 
 void enter() {
   stay = new Stay;
+  // The season's unplayed games are simulated from the front end.
+  PRE_wirequicksim();
   // 1.
   SVGM_clear();
   // The loading screen draws through the views: they start first.

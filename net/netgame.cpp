@@ -22,6 +22,7 @@
 #include "core/seams/sim_seam.h"
 #include "sim/vocab.h"
 #include "core/seams/transports_seam.h"
+#include "net/ipx.h"
 #include "net/late.h"
 #include "net/netwait.h"
 #include "net/packetseq.h"

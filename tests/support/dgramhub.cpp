@@ -255,7 +255,7 @@ void nextaddress(std::uint8_t n, std::uint16_t port) {
 
 NetAddress address(std::uint8_t n, std::uint16_t port) {
   NetAddress a{};
-  a.bytes[1] = 2;
+  a.bytes[0] = 2;  // the IPv4 family, as a little-endian word
   a.bytes[2] = static_cast<std::uint8_t>(port >> 8);
   a.bytes[3] = static_cast<std::uint8_t>(port);
   a.bytes[4] = 127;

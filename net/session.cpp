@@ -929,7 +929,7 @@ int NET_dispatch(NetConnection* c, const NetAddress* sender, std::uint32_t code,
         std::lock_guard g(st->lock);
         if (!st->host || st->host->stopped || !st->host->name[0]) return 0;
         char asked[33] = {};
-        std::memcpy(asked, data, std::min<std::uint32_t>(length, 32));
+        if (length) std::memcpy(asked, data, std::min<std::uint32_t>(length, 32));
         if (std::strncmp(asked, st->host->name, 32) != 0) return 0;
         builddec(c, st, 0, dec);
       }

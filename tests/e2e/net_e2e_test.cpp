@@ -261,6 +261,72 @@ TEST_F(NetworkGame, TwoInstancesJoinOverTcpAndExchangeMessagesInputAndFlags) {
   EXPECT_NE(std::stoul(words(last)[4], nullptr, 16) & 0x40000, 0u) << last;
 }
 
+// IPX emulated over UDP: A hosts on 127.0.0.1, B on 127.0.0.2 finds it
+// through service advertising and joins with the password; then the same
+// exchange as over TCP. The port base is the test process's own, so that
+// runs side by side do not meet.
+TEST_F(NetworkGame, TwoInstancesFindEachOtherOverIpxAndExchangeMessagesInputAndFlags) {
+  const std::string base = std::to_string(21000 + (getpid() % 200) * 40);
+  const pid_t a = start("a",
+                        {"--listen", "127.0.0.1", "--ipx", "--ipx-base", base, "--host", "--name", "ALPHA",
+                         "--password", "SECRET"},
+                        "wait players 2\n"
+                        "wait message 40\n"
+                        "wait input 0x12345678\n"
+                        "getinput\n"
+                        "wait flag 0x40000\n"
+                        "flag 1 0x20000\n"
+                        "send 42 200\n"
+                        "wait message 44\n"
+                        "players\n");
+  ASSERT_GT(a, 0);
+  ASSERT_FALSE(await("a", "hosting socket ").empty()) << read(out("a")) << read(dir + "/a.err");
+  const pid_t b = start("b",
+                        {"--listen", "127.0.0.2", "--ipx", "--ipx-base", base, "--join", "any", "--name", "BRAVO",
+                         "--password", "SECRET"},
+                        "wait players 2\n"
+                        "flag 1 0x180\n"
+                        "input 0 0x12345678\n"
+                        "send 40 200\n"
+                        "flag 1 0x40000\n"
+                        "wait message 42\n"
+                        "wait flag 0x20000\n"
+                        "send 44 2\n"
+                        "wait leave\n");
+  ASSERT_GT(b, 0);
+  EXPECT_EQ(finish(b), 0) << read(out("b")) << read(dir + "/b.err");
+  EXPECT_EQ(finish(a), 0) << read(out("a")) << read(dir + "/a.err");
+  EXPECT_TRUE(has("b", "found NETTEST")) << read(out("b"));
+  EXPECT_TRUE(has("a", messageline(40, 200))) << read(out("a"));
+  EXPECT_TRUE(has("b", messageline(42, 200))) << read(out("b"));
+  EXPECT_TRUE(has("a", messageline(44, 2))) << read(out("a"));
+  const std::vector<std::string> pa = firstplayers("a");
+  ASSERT_EQ(pa.size(), 2u) << read(out("a"));
+  EXPECT_TRUE(has("a", "input " + words(pa[1])[1] + " 0 12345678")) << read(out("a"));
+  for (const char* f : {"/a.out", "/b.out", "/a.err", "/b.err"}) EXPECT_EQ(read(dir + f).find("SECRET"), std::string::npos);
+}
+
+// A wrong password over IPX: the session admits the joiner (the game's own
+// handshake checks the password) and the join is refused.
+TEST_F(NetworkGame, AWrongPasswordIsRefusedOverIpx) {
+  const std::string base = std::to_string(21000 + (getpid() % 200) * 40 + 20);
+  const pid_t a = start("a",
+                        {"--listen", "127.0.0.1", "--ipx", "--ipx-base", base, "--host", "--name", "ALPHA",
+                         "--password", "SECRET"},
+                        "wait trace 7\n"
+                        "sleep 300\n"
+                        "players\n");
+  ASSERT_FALSE(await("a", "hosting socket ").empty()) << read(out("a"));
+  const pid_t b = start("b",
+                        {"--listen", "127.0.0.2", "--ipx", "--ipx-base", base, "--join", "any", "--name", "BRAVO",
+                         "--password", "SECRETS"},
+                        "");
+  EXPECT_EQ(finish(b), 2);
+  EXPECT_TRUE(has("b", "join refused")) << read(out("b"));
+  EXPECT_EQ(finish(a), 0) << read(out("a"));
+  EXPECT_TRUE(has("a", "players 1")) << read(out("a"));
+}
+
 TEST_F(NetworkGame, AWrongPasswordIsRefused) {
   const pid_t a = start("a", {"--listen", "127.0.0.1:0", "--host", "--name", "ALPHA", "--password", "SECRET"},
                         "wait trace 7\n"

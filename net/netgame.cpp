@@ -26,6 +26,7 @@
 #include "net/late.h"
 #include "net/netwait.h"
 #include "net/packetseq.h"
+#include "net/serial.h"
 #include "net/tcp.h"
 #include "platform/clock.h"
 #include "platform/socket.h"

@@ -1,13 +1,8 @@
 #include "core/seams/transports_seam.h"
 
 namespace {
-TransportSeamOpen serialopen = nullptr;
 TransportSeamOpen tapiopen = nullptr;
 }  // namespace
-
-int SERIAL_deviceopen(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags) {
-  return serialopen ? serialopen(link, maxpayload, windowflags) : 0;
-}
 
 int TAPI_deviceopen(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags) {
   return tapiopen ? tapiopen(link, maxpayload, windowflags) : 0;
@@ -18,5 +13,4 @@ const char* TAPI_modemname(int) { return nullptr; }
 std::uint32_t TAPI_selectmodem(int) { return 0; }
 std::uint32_t TAPI_callinfo() { return 0; }
 
-void TRANSPORTSEAM_setserialopen(TransportSeamOpen routine) { serialopen = routine; }
 void TRANSPORTSEAM_settapiopen(TransportSeamOpen routine) { tapiopen = routine; }

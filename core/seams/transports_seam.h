@@ -1,15 +1,13 @@
-// Stand-in: the serial-cable and modem (telephony) transports. None is
-// offered: no cable or modem link opens, unless a test configures a
-// stand-in link opener.
+// Stand-in: the modem (telephony) transport. No modem is offered and no
+// modem link opens, unless a test configures a stand-in link opener.
 #pragma once
 
 #include <cstdint>
 
 #include "net/conn.h"
 
-// Open a cable or modem link (sequenced packet layer when the low byte of
-// the window flags is nonzero); 1 when open.
-int SERIAL_deviceopen(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags);
+// Open a modem link (sequenced packet layer when the low byte of the
+// window flags is nonzero); 1 when open.
 int TAPI_deviceopen(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags);
 // The telephony service's modems: none.
 int TAPI_enummodems();
@@ -19,5 +17,4 @@ std::uint32_t TAPI_callinfo();
 
 // Tests: make the link openers call these routines (null: fail again).
 using TransportSeamOpen = int (*)(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags);
-void TRANSPORTSEAM_setserialopen(TransportSeamOpen routine);
 void TRANSPORTSEAM_settapiopen(TransportSeamOpen routine);

@@ -146,3 +146,39 @@ int DGRAM_waiting(DgramEndpoint* e) {
   }
   return e->socket.valid() && plat::sock_pending(e->socket.fd()) > 0 ? 1 : 0;
 }
+
+namespace {
+DgramEndpoint* ep(void* endpoint) { return static_cast<DgramEndpoint*>(endpoint); }
+}  // namespace
+
+void* DGRAM_launch(DgramEndpoint* e, NetTransportReceive receive, std::uintptr_t user) {
+  if (DGRAM_start(e, receive, user)) return e;
+  delete e;
+  return nullptr;
+}
+
+void DGRAM_slotclose(void* endpoint) {
+  if (!endpoint) return;
+  DGRAM_stop(ep(endpoint));
+  delete ep(endpoint);
+}
+
+int DGRAM_slotcansend(void*) { return 1; }
+int DGRAM_slotwaiting(void* endpoint) { return DGRAM_waiting(ep(endpoint)); }
+int DGRAM_slotsend(void* endpoint, const NetAddress* to, std::uint32_t code, const std::uint8_t* data,
+                   std::uint32_t length) {
+  return DGRAM_send(ep(endpoint), to, code, data, length);
+}
+std::int32_t DGRAM_slotreceive(void* endpoint, const NetAddress* from, NetAddress* sender, std::uint32_t* code,
+                               std::uint8_t* buffer, std::uint32_t maximum) {
+  return DGRAM_receive(ep(endpoint), from, sender, code, buffer, maximum);
+}
+int DGRAM_slotdiscard(void* endpoint, const NetAddress* from, std::uint32_t code) {
+  return DGRAM_discard(ep(endpoint), from, code);
+}
+std::uint16_t DGRAM_slotport(void* endpoint) { return endpoint ? ep(endpoint)->port : 0; }
+int DGRAM_slotlocal(void* endpoint, NetAddress* out) {
+  if (!endpoint || !out) return 0;
+  *out = ep(endpoint)->own;
+  return 1;
+}

@@ -65,6 +65,9 @@ struct DgramEndpoint {
   std::mutex lock;
   std::deque<DgramDatagram> queue;
   std::mutex sendlock;
+  // The name a finder looks for (IPX; empty: not finding).
+  std::mutex filterlock;
+  char filter[48] = {};
 };
 
 // Starts the receive thread of an endpoint whose socket, ops, own address
@@ -72,6 +75,9 @@ struct DgramEndpoint {
 bool DGRAM_start(DgramEndpoint* e, NetTransportReceive receive, std::uintptr_t user);
 // Stops the thread (wake, join), then closes the socket.
 void DGRAM_stop(DgramEndpoint* e);
+// A new endpoint's receive thread started: the endpoint, or null (and the
+// endpoint freed) when no thread could be started.
+void* DGRAM_launch(DgramEndpoint* e, NetTransportReceive receive, std::uintptr_t user);
 
 // The 4-byte big-endian code and the data (cut to DGRAM_MAXDATA) as one
 // datagram; the datagram's length.
@@ -84,3 +90,15 @@ std::int32_t DGRAM_receive(DgramEndpoint* e, const NetAddress* from, NetAddress*
                            std::uint8_t* buffer, std::uint32_t maximum);
 int DGRAM_discard(DgramEndpoint* e, const NetAddress* from, std::uint32_t code);
 int DGRAM_waiting(DgramEndpoint* e);
+
+// The same as transport routines of an endpoint (NetTransportOps slots).
+void DGRAM_slotclose(void* endpoint);
+int DGRAM_slotcansend(void* endpoint);
+int DGRAM_slotwaiting(void* endpoint);
+int DGRAM_slotsend(void* endpoint, const NetAddress* to, std::uint32_t code, const std::uint8_t* data,
+                   std::uint32_t length);
+std::int32_t DGRAM_slotreceive(void* endpoint, const NetAddress* from, NetAddress* sender, std::uint32_t* code,
+                               std::uint8_t* buffer, std::uint32_t maximum);
+int DGRAM_slotdiscard(void* endpoint, const NetAddress* from, std::uint32_t code);
+std::uint16_t DGRAM_slotport(void* endpoint);
+int DGRAM_slotlocal(void* endpoint, NetAddress* out);

@@ -64,12 +64,9 @@ void readsettings() {
   plat::ipx_setsettings(s);
 }
 
-struct IpxEndpoint : DgramEndpoint {
-  std::mutex filterlock;
-  char filter[IPX_SAPNAMESIZE] = {};
-};
+static_assert(sizeof(DgramEndpoint::filter) == IPX_SAPNAMESIZE);
 
-IpxEndpoint* ep(void* endpoint) { return static_cast<IpxEndpoint*>(endpoint); }
+DgramEndpoint* ep(void* endpoint) { return static_cast<DgramEndpoint*>(endpoint); }
 
 long readfrom(int fd, std::uint8_t* buffer, std::size_t n, NetAddress* from, plat::SockError* err) {
   plat::IpxAddress a;
@@ -95,7 +92,7 @@ const DgramSocketOps ipxops = {readfrom, sendto, same};
 
 // A service response that reaches a finder: each matching host is asked
 // with "srv" whether it runs the session of that name.
-bool intercept(IpxEndpoint* e, const NetAddress& from, const std::uint8_t* data, std::size_t length) {
+bool intercept(DgramEndpoint* e, const NetAddress& from, const std::uint8_t* data, std::size_t length) {
   char filter[IPX_SAPNAMESIZE];
   {
     std::lock_guard g(e->filterlock);
@@ -225,7 +222,7 @@ std::uint32_t ipxstart() {
 int ipxstop() { return 1; }
 
 void* ipxopen(std::uint16_t socket, NetTransportReceive receive, std::uintptr_t user) {
-  auto* e = new IpxEndpoint;
+  auto* e = new DgramEndpoint;
   e->ops = &ipxops;
   e->capacity = kQueue;
   plat::IpxAddress own;
@@ -240,24 +237,13 @@ void* ipxopen(std::uint16_t socket, NetTransportReceive receive, std::uintptr_t 
   e->intercept = [e](const NetAddress& from, const std::uint8_t* data, std::size_t length) {
     return intercept(e, from, data, length);
   };
-  if (!DGRAM_start(e, receive, user)) {
-    delete e;
-    return nullptr;
-  }
-  return e;
+  return DGRAM_launch(e, receive, user);
 }
 
-void ipxclose(void* endpoint) {
-  if (!endpoint) return;
-  DGRAM_stop(ep(endpoint));
-  delete ep(endpoint);
-}
-
-std::uint16_t ipxport(void* endpoint) { return endpoint ? ep(endpoint)->port : 0; }
 
 int ipxfind(void* endpoint, const char* name) {
   if (!endpoint || !name) return 0;
-  IpxEndpoint* e = ep(endpoint);
+  DgramEndpoint* e = ep(endpoint);
   {
     std::lock_guard g(e->filterlock);
     std::memset(e->filter, 0, sizeof e->filter);
@@ -283,32 +269,14 @@ int ipxendfind(void* endpoint) {
 
 int ipxsame(void*, const NetAddress* a, const NetAddress* b) { return IPX_sameaddress(a, b); }
 
-int ipxlocal(void* endpoint, NetAddress* out) {
-  if (!endpoint || !out) return 0;
-  *out = ep(endpoint)->own;
-  return 1;
-}
-
-int ipxcansend(void*) { return 1; }
-int ipxwaiting(void* endpoint) { return DGRAM_waiting(ep(endpoint)); }
-int ipxsend(void* endpoint, const NetAddress* to, std::uint32_t code, const std::uint8_t* data, std::uint32_t length) {
-  return DGRAM_send(ep(endpoint), to, code, data, length);
-}
-std::int32_t ipxreceive(void* endpoint, const NetAddress* from, NetAddress* sender, std::uint32_t* code,
-                        std::uint8_t* buffer, std::uint32_t maximum) {
-  return DGRAM_receive(ep(endpoint), from, sender, code, buffer, maximum);
-}
-int ipxdiscard(void* endpoint, const NetAddress* from, std::uint32_t code) {
-  return DGRAM_discard(ep(endpoint), from, code);
-}
-
 }  // namespace
 
 NetProvider ipx_provider = {
     "DOS IPX compatible",
     {{0x54, 0x4F, 0x4C, 0x56, 0x69, 0x70, 0x78, 0x01, 0x8F, 0x21, 0x44, 0x0B, 0x90, 0x2E, 0x5A, 0x63}},
-    {ipxstart, ipxstop, ipxopen, ipxclose, ipxport, ipxadvertise, ipxendadvertise, ipxfind, ipxendfind, nullptr,
-     nullptr, ipxsame, ipxlocal, nullptr, ipxcansend, ipxwaiting, ipxsend, ipxreceive, ipxdiscard},
+    {ipxstart, ipxstop, ipxopen, DGRAM_slotclose, DGRAM_slotport, ipxadvertise, ipxendadvertise, ipxfind, ipxendfind,
+     nullptr, nullptr, ipxsame, DGRAM_slotlocal, nullptr, DGRAM_slotcansend, DGRAM_slotwaiting, DGRAM_slotsend,
+     DGRAM_slotreceive, DGRAM_slotdiscard},
     0,
 };
 
@@ -321,7 +289,7 @@ const NetId* IPX_register(const char* name) {
   readsettings();
   void* test = ipxopen(0, nullptr, 0);
   if (!test) return nullptr;
-  ipxclose(test);
+  DGRAM_slotclose(test);
   if (!CONN_registerprovider(&net_protocol, &ipx_provider)) return nullptr;
   if (name) ipx_provider.name = name;
   return &ipx_provider.id;

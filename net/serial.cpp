@@ -14,7 +14,6 @@
 #include "net/modem.h"
 #include "net/netwait.h"
 #include "net/packetseq.h"
-#include "net/packetunseq.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/serialline.h"
@@ -425,11 +424,6 @@ void SERIAL_useopener(SerialOpener opener) { testopener = opener; }
 int SERIAL_deviceopen(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags) {
   if (!link) return 0;
   if (SerialOpener o = testopener.load()) return o(link, maxpayload, windowflags);
-  const std::uint32_t rate = NET_tickrate();
-  if (!link->keepalive) link->keepalive = static_cast<std::uint16_t>(rate / 16);
-  if (!link->ackinterval) link->ackinterval = static_cast<std::uint16_t>(rate / 10);
-  if (!link->resendinterval) link->resendinterval = static_cast<std::uint16_t>(rate / 10);
-  link->type = 3;
-  const PacketLayer* layer = (windowflags & 0xFF) ? &packetlayer_sequenced : &packetlayer_unsequenced;
-  return CONN_deviceopen(link, layer, &serial_cabledevice, maxpayload, windowflags);
+  const auto rate = static_cast<std::uint16_t>(NET_tickrate());
+  return PKT_openlink(link, &serial_cabledevice, 3, rate / 16, rate / 10, rate / 10, maxpayload, windowflags);
 }

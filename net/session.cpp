@@ -13,7 +13,6 @@
 #include "core/tick.h"
 #include "net/netwait.h"
 #include "net/packetseq.h"
-#include "net/packetunseq.h"
 #include "platform/clock.h"
 
 int NET_openconnection(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags,
@@ -668,21 +667,11 @@ int sessionlist(NetConnection* c, const NetAddress* address, NetListRoutine rout
 
 int sessionopenstream(NetConnection* session, NetConnection* link, std::uint32_t maxpayload,
                       std::uint32_t windowflags) {
-  const std::uint32_t rate = NET_tickrate();
-  const std::uint16_t type = session->descriptor ? session->descriptor->linktype : 0;
-  if (type == 8) {
-    if (!link->keepalive) link->keepalive = static_cast<std::uint16_t>(rate);
-    if (!link->ackinterval) link->ackinterval = static_cast<std::uint16_t>(rate);
-    if (!link->resendinterval) link->resendinterval = static_cast<std::uint16_t>(rate);
-    link->type = type;
-  } else {
-    if (!link->keepalive) link->keepalive = static_cast<std::uint16_t>(rate / 30);
-    if (!link->ackinterval) link->ackinterval = static_cast<std::uint16_t>(rate / 15);
-    if (!link->resendinterval) link->resendinterval = static_cast<std::uint16_t>(rate / 15);
-    link->type = 0;
-  }
-  const PacketLayer* layer = (windowflags & 0xFF) ? &packetlayer_sequenced : &packetlayer_unsequenced;
-  return CONN_deviceopen(link, layer, &net_streamdevice, maxpayload, windowflags);
+  const auto rate = static_cast<std::uint16_t>(NET_tickrate());
+  // UDP links (type 8) keep every interval at the tick rate.
+  if (session->descriptor && session->descriptor->linktype == 8)
+    return PKT_openlink(link, &net_streamdevice, 8, rate, rate, rate, maxpayload, windowflags);
+  return PKT_openlink(link, &net_streamdevice, 0, rate / 30, rate / 15, rate / 15, maxpayload, windowflags);
 }
 
 int sessionslot15(NetConnection*) { return 0; }

@@ -86,20 +86,10 @@ void* udpopen(std::uint16_t port, NetTransportReceive receive, std::uintptr_t us
     if (!plat::ipv4_parse(text, &ownip)) ownip = 0x7F000001u;
   }
   e->own = TCP_address(ownip, bound.port);
-  if (!DGRAM_start(e, receive, user)) {
-    delete e;
-    return nullptr;
-  }
-  return e;
+  return DGRAM_launch(e, receive, user);
 }
 
-void udpclose(void* endpoint) {
-  if (!endpoint) return;
-  DGRAM_stop(ep(endpoint));
-  delete ep(endpoint);
-}
 
-std::uint16_t udpport(void* endpoint) { return endpoint ? ep(endpoint)->port : 0; }
 int udpadvertise(void*, const char*) { return 1; }
 int udpendadvertise(void*) { return 1; }
 
@@ -113,45 +103,26 @@ int udpfind(void* endpoint, const char* name) {
 int udpendfind(void*) { return 1; }
 
 int udpresolve(void* endpoint, const char* name, std::uint16_t port, NetAddress* out) {
-  return TCP_resolve(name, port ? port : udpport(endpoint), false, out);
+  return TCP_resolve(name, port ? port : DGRAM_slotport(endpoint), false, out);
 }
 
 int udpsame(void*, const NetAddress* a, const NetAddress* b) { return UDP_sameaddress(a, b); }
-
-int udplocal(void* endpoint, NetAddress* out) {
-  if (!endpoint || !out) return 0;
-  *out = ep(endpoint)->own;
-  return 1;
-}
-
-int udpcansend(void*) { return 1; }
-int udpwaiting(void* endpoint) { return DGRAM_waiting(ep(endpoint)); }
-int udpsend(void* endpoint, const NetAddress* to, std::uint32_t code, const std::uint8_t* data, std::uint32_t length) {
-  if (!endpoint) return 0;
-  return DGRAM_send(ep(endpoint), to, code, data, length);
-}
-std::int32_t udpreceive(void* endpoint, const NetAddress* from, NetAddress* sender, std::uint32_t* code,
-                        std::uint8_t* buffer, std::uint32_t maximum) {
-  return DGRAM_receive(ep(endpoint), from, sender, code, buffer, maximum);
-}
-int udpdiscard(void* endpoint, const NetAddress* from, std::uint32_t code) {
-  return DGRAM_discard(ep(endpoint), from, code);
-}
 
 }  // namespace
 
 NetProvider udp_provider = {
     "UDP",
     {{0x54, 0x4F, 0x4C, 0x56, 0x75, 0x64, 0x70, 0x01, 0x8F, 0x21, 0x44, 0x0B, 0x90, 0x2E, 0x5A, 0x62}},
-    {udpstart, udpstop, udpopen, udpclose, udpport, udpadvertise, udpendadvertise, udpfind, udpendfind, udpresolve,
-     TCP_addresstotext, udpsame, udplocal, nullptr, udpcansend, udpwaiting, udpsend, udpreceive, udpdiscard},
+    {udpstart, udpstop, udpopen, DGRAM_slotclose, DGRAM_slotport, udpadvertise, udpendadvertise, udpfind, udpendfind,
+     udpresolve, TCP_addresstotext, udpsame, DGRAM_slotlocal, nullptr, DGRAM_slotcansend, DGRAM_slotwaiting,
+     DGRAM_slotsend, DGRAM_slotreceive, DGRAM_slotdiscard},
     8,
 };
 
 const NetId* UDP_register(const char* name) {
   void* test = udpopen(0, nullptr, 0);
   if (!test) return nullptr;
-  udpclose(test);
+  DGRAM_slotclose(test);
   if (!CONN_registerprovider(&net_protocol, &udp_provider)) return nullptr;
   if (name) udp_provider.name = name;
   return &udp_provider.id;

@@ -44,7 +44,6 @@ NetProvider nullprovider = {
 };
 
 int admit(NetConnection*, const NetAddress*, int slot, int) { return slot % 3 != 0; }
-int keepgoing(NetConnection*, const LobGameRecord*, int, const NetAddress*) { return 1; }
 
 struct Sides {
   NetConnection host{};

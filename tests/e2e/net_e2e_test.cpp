@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/serialline.h"
 #include "tests/support/programs.h"
 #include "tests/support/testdirs.h"
 
@@ -325,6 +327,59 @@ TEST_F(NetworkGame, AWrongPasswordIsRefusedOverIpx) {
   EXPECT_TRUE(has("b", "join refused")) << read(out("b"));
   EXPECT_EQ(finish(a), 0) << read(out("a"));
   EXPECT_TRUE(has("a", "players 1")) << read(out("a"));
+}
+
+// The serial cable: each instance on the near end of a pseudo-terminal,
+// the far ends joined by a relay here. Neither finds a modem on its port,
+// both open the cable, and the same exchange as over TCP goes through.
+TEST_F(NetworkGame, TwoInstancesPlayOverTheSerialCable) {
+  plat::PtyPair one, two;
+  ASSERT_TRUE(plat::pty_open(&one));
+  ASSERT_TRUE(plat::pty_open(&two));
+  std::atomic<bool> stop{false};
+  std::thread relay([&] {
+    while (!stop.load()) {
+      pollfd p[2] = {{one.far, POLLIN, 0}, {two.far, POLLIN, 0}};
+      poll(p, 2, 20);
+      for (int i = 0; i < 2; i++) {
+        if (!(p[i].revents & POLLIN)) continue;
+        std::uint8_t buffer[4096];
+        const long n = plat::serial_readsome(p[i].fd, buffer, sizeof buffer);
+        for (long at = 0; n > 0 && at < n && !stop.load();) {
+          const long w = plat::serial_writesome(i ? one.far : two.far, buffer + at, static_cast<std::size_t>(n - at));
+          if (w < 0) break;
+          at += w;
+        }
+      }
+    }
+  });
+  const pid_t a = start("a", {"--cable", "1", "--line", one.nearpath, "--host", "--name", "ALPHA", "--password", "SECRET"},
+                        "wait players 2\n"
+                        "wait message 40\n"
+                        "wait input 0x12345678\n"
+                        "send 42 200\n"
+                        "wait message 44\n");
+  const pid_t b = start("b", {"--cable", "1", "--line", two.nearpath, "--join", "any", "--name", "BRAVO", "--password",
+                              "SECRET"},
+                        "wait players 2\n"
+                        "flag 1 0x180\n"
+                        "input 0 0x12345678\n"
+                        "send 40 200\n"
+                        "wait message 42\n"
+                        "send 44 2\n"
+                        "wait leave\n");
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  const int sb = finish(b, 60), sa = finish(a, 60);
+  stop = true;
+  relay.join();
+  close(one.far);
+  close(two.far);
+  EXPECT_EQ(sb, 0) << read(out("b")) << read(dir + "/b.err");
+  EXPECT_EQ(sa, 0) << read(out("a")) << read(dir + "/a.err");
+  EXPECT_TRUE(has("a", messageline(40, 200))) << read(out("a"));
+  EXPECT_TRUE(has("b", messageline(42, 200))) << read(out("b"));
+  EXPECT_TRUE(has("a", messageline(44, 2))) << read(out("a"));
 }
 
 TEST_F(NetworkGame, AWrongPasswordIsRefused) {

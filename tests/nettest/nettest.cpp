@@ -7,11 +7,14 @@
 //           [--password TEXT] [--script FILE] [--out FILE]
 //           [--join-deadline MS] [--chat]
 //   nettest --listen ADDR --ipx [--ipx-base PORT] (--host | --join any) ...
+//   nettest --cable PORT --line PATH (--host | --join any) ...
 //
 // --ipx: the game goes over IPX (emulated over UDP on the --listen
 // address); the joiner finds the host through service advertising and
 // joins the first game it finds. --ipx-base: the emulation's UDP port
-// base (IPX socket s is UDP port base + s).
+// base (IPX socket s is UDP port base + s). --cable: the game goes over
+// the serial cable on port PORT (1-16), whose line is the device PATH (a
+// tty or a pseudo-terminal).
 // --join-deadline: the time a joiner has to announce itself to this host.
 // --chat: the host waits as the game's CHAT screen does, where a player
 // who leaves frees his seat (elsewhere a lost player ends the session).
@@ -56,6 +59,7 @@
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "net/ipx.h"
+#include "net/serial.h"
 #include "net/netgame.h"
 #include "tests/support/netannounce.h"
 #include "platform/ipxemu.h"
@@ -296,11 +300,29 @@ int openipx(const NetSettings& settings, const std::string& name, const std::str
   return 0;
 }
 
+// The cable: both ends open the port; the host side says so in its hello.
+int opencable(const NetSettings& settings, int port, const std::string& name, const std::string& password) {
+  TICK_start(100);
+  if (!NETG_openserial(&settings, hosting ? 1 : 0, port)) {
+    say("no cable");
+    return 2;
+  }
+  say("cable open");
+  if (!NETG_joingame(NETG_CABLE, hosting ? 1 : 0, name.c_str(), nullptr,
+                     password.empty() ? nullptr : password.c_str())) {
+    say("join refused");
+    return 2;
+  }
+  say("joined");
+  return 0;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: nettest --listen ADDR[:PORT] (--host | --join ADDR[:PORT]) [--name NAME] [--password TEXT]\n"
                "               [--script FILE] [--out FILE] [--join-deadline MS] [--chat]\n"
-               "       nettest --listen ADDR --ipx [--ipx-base PORT] (--host | --join any) ...\n");
+               "       nettest --listen ADDR --ipx [--ipx-base PORT] (--host | --join any) ...\n"
+               "       nettest --cable PORT --line PATH (--host | --join any) ...\n");
   return 1;
 }
 
@@ -310,6 +332,8 @@ int main(int argc, char** argv) {
   std::string join, name = "PLAYER", password, scriptfile, out, deadline;
   bool chat = false;
   bool ipx = false;
+  int cable = 0;
+  std::string line;
   std::vector<const char*> platformargs{argv[0]};
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
@@ -336,6 +360,13 @@ int main(int argc, char** argv) {
       chat = true;
     } else if (a == "--ipx") {
       ipx = true;
+    } else if (a == "--cable") {
+      std::string port;
+      if (!value(&port)) return usage();
+      cable = std::atoi(port.c_str());
+      if (cable < 1 || cable > 16) return usage();
+    } else if (a == "--line") {
+      if (!value(&line)) return usage();
     } else if (a == "--ipx-base") {
       std::string base;
       if (!value(&base)) return usage();
@@ -375,7 +406,10 @@ int main(int argc, char** argv) {
   static const NetId app{{'T', 'O', 'L', 'V', 'A', 'R'}};
   NetSettings settings{&app, NETG_checkabort, NETG_onconnectionlost, NETG_retrydelay, NETG_loopback, {}};
   std::memcpy(settings.info, "VERSION 1.0", 12);
-  int status = ipx ? openipx(settings, name, password) : opentcp(settings, name, password, join);
+  if (cable) SERIAL_setportpath(cable, line);
+  int status = cable ? opencable(settings, cable, name, password)
+               : ipx ? openipx(settings, name, password)
+                     : opentcp(settings, name, password, join);
   if (status == 0 && !scriptfile.empty()) {
     std::ifstream script(scriptfile);
     for (std::string line; std::getline(script, line);) {
@@ -386,7 +420,7 @@ int main(int argc, char** argv) {
     }
   }
   LOBBY_netend();
-  if (ipx) TICK_stop();
+  if (ipx || cable) TICK_stop();
   PROC_shutdown();
   GMEM_shutdown();
   say("end %d", status);

@@ -127,17 +127,41 @@ struct NetDeviceOps {
 // session connection's transport endpoint.
 using NetTransportReceive = void (*)(std::uintptr_t user, const NetAddress* sender, const std::uint8_t* data,
                                      std::uint32_t length);
+// The datagram transports (IPX, UDP) fill every slot; TCP only the
+// listener's, the resolver and the address routines. A datagram on the
+// wire is a 4-byte big-endian code and its data.
 struct NetTransportOps {
   std::uint32_t (*start)();  // the maximum packet length, 0 on failure
   int (*stop)();
+  // The listener (TCP) or endpoint (datagram transports); `receive` is
+  // called on the transport's thread for every datagram queued.
   void* (*openlistener)(std::uint16_t port, NetTransportReceive receive, std::uintptr_t user);
   void (*closelistener)(void* listener);
   std::uint16_t (*port)(void* listener);
-  void* spare[4];
+  int (*advertise)(void* endpoint, const char* name);
+  int (*endadvertise)(void* endpoint);
+  int (*find)(void* endpoint, const char* name);
+  int (*endfind)(void* endpoint);
   int (*resolve)(void* listener, const char* name, std::uint16_t port, NetAddress* out);
   int (*addresstotext)(void* listener, const NetAddress* address, char* text, std::uint16_t* port);
   int (*sameaddress)(void* listener, const NetAddress* a, const NetAddress* b);
   int (*localaddress)(void* listener, NetAddress* out);
+  void* empty13;
+  int (*cansend)(void* endpoint);
+  // Datagrams are queued (or waiting in the socket).
+  int (*waiting)(void* endpoint);
+  // To `to`, or to the transport's broadcast address when null; 1 when
+  // the whole datagram went out.
+  int (*send)(void* endpoint, const NetAddress* to, std::uint32_t code, const std::uint8_t* data,
+              std::uint32_t length);
+  // Takes the oldest queued datagram (from `from` only, when given):
+  // its sender, code and data (at most `maximum` bytes) out; the data
+  // length, or -1 (code 0) when none is queued.
+  std::int32_t (*receive)(void* endpoint, const NetAddress* from, NetAddress* sender, std::uint32_t* code,
+                          std::uint8_t* buffer, std::uint32_t maximum);
+  // Drops every queued datagram of `code` from `from` (from anyone when
+  // null); the number dropped.
+  int (*discard)(void* endpoint, const NetAddress* from, std::uint32_t code);
 };
 
 // A transport descriptor.
@@ -145,6 +169,9 @@ struct NetProvider {
   const char* name;  // replaced by the name given at registration
   NetId id;
   NetTransportOps transport;
+  // The type of the player links the session layer opens over this
+  // transport (0 IPX, 8 UDP), which sets their intervals.
+  std::uint16_t linktype = 0;
 };
 
 // A provider protocol: 21 slots in the order the registry knows them.
@@ -199,6 +226,7 @@ struct NetSessionPart {
   char text2[20];
   NetId sessionid;
   std::uint8_t open;
+  void* layer;            // the session layer's own record of the connection
 };
 
 struct NetFilterChain;

@@ -1,4 +1,5 @@
 #include "net/packetseq.h"
+#include "net/packetunseq.h"
 
 #include <algorithm>
 #include <cstring>
@@ -425,3 +426,15 @@ int packetlayer_state(NetConnection* c) {
 const PacketLayer packetlayer_sequenced = {0, [](NetConnection* c, const NetDeviceOps* d, std::uint32_t m,
                                                  std::uint32_t w) { return static_cast<int>(packetlayer_seqopen(c, d, m, w)); },
                                            packetlayer_seqsend, packetlayer_seqpoll, packetlayer_seqclose};
+
+int PKT_openlink(NetConnection* link, const NetDeviceOps* device, std::uint16_t type, std::uint16_t keepalive,
+                 std::uint16_t ackinterval, std::uint16_t resendinterval, std::uint32_t maxpayload,
+                 std::uint32_t windowflags) {
+  if (!link) return 0;
+  if (!link->keepalive) link->keepalive = keepalive;
+  if (!link->ackinterval) link->ackinterval = ackinterval;
+  if (!link->resendinterval) link->resendinterval = resendinterval;
+  link->type = type;
+  const PacketLayer* layer = (windowflags & 0xFF) ? &packetlayer_sequenced : &packetlayer_unsequenced;
+  return CONN_deviceopen(link, layer, device, maxpayload, windowflags);
+}

@@ -52,3 +52,10 @@ void packetlayer_frame(std::uint8_t* frame, std::uint32_t length);
 
 // The layer's table.
 extern const PacketLayer packetlayer_sequenced;
+
+// Opens a link on a device over the sequenced packet layer when the low
+// byte of the window flags is nonzero, else over the unsequenced one,
+// after giving it its type and each interval (in polls) it has not got.
+int PKT_openlink(NetConnection* link, const NetDeviceOps* device, std::uint16_t type, std::uint16_t keepalive,
+                 std::uint16_t ackinterval, std::uint16_t resendinterval, std::uint32_t maxpayload,
+                 std::uint32_t windowflags);

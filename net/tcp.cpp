@@ -212,36 +212,12 @@ void tcpcloselistener(void* listener) {
 std::uint16_t tcpport(void* listener) { return listener ? static_cast<TcpListener*>(listener)->port : 0; }
 
 int tcpresolve(void* listener, const char* name, std::uint16_t port, NetAddress* out) {
-  if (!name || !*name) return 0;
-  std::string text = name;
-  if (!text.empty() && text.back() == '.') return 0;
-  // A port after the name.
-  if (const std::size_t colon = text.rfind(':'); colon != std::string::npos) {
-    const std::string digits = text.substr(colon + 1);
-    if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](char ch) {
-          return ch >= '0' && ch <= '9';
-        }))
-      return 0;
-    const unsigned long p = std::stoul(digits);
-    if (p > 65535) return 0;
-    port = static_cast<std::uint16_t>(p);
-    text.resize(colon);
-    if (text.empty() || text.back() == '.') return 0;
-  }
-  if (!port) port = tcpport(listener);
-  std::uint32_t ip = 0;
-  if (!plat::ipv4_parse(text, &ip)) {
-    auto lookup = startlookup(text);
-    if (!lookup || !waitlookup(lookup, false, 10000)) return 0;
-    ip = lookup->address();
-  }
-  // Connecting to this machine's own address is refused.
-  if (ip == localip()) return 0;
-  if (out) *out = TCP_address(ip, port);
-  return 1;
+  return TCP_resolve(name, port ? port : tcpport(listener), true, out);
 }
 
-int tcpaddresstotext(void*, const NetAddress* address, char* text, std::uint16_t* port) {
+}  // namespace
+
+int TCP_addresstotext(void*, const NetAddress* address, char* text, std::uint16_t* port) {
   std::uint32_t ip;
   std::uint16_t p;
   if (!address || !TCP_fromaddress(*address, &ip, &p)) return 0;
@@ -252,6 +228,8 @@ int tcpaddresstotext(void*, const NetAddress* address, char* text, std::uint16_t
   if (port) *port = p;
   return 1;
 }
+
+namespace {
 
 int tcpsameaddress(void*, const NetAddress* a, const NetAddress* b) { return a && b && sameaddress16(*a, *b); }
 
@@ -743,8 +721,8 @@ const NetProtocolOps tcp_protocol = {
 NetProvider tcp_provider = {
     "TCP/IP",
     {{0x54, 0x4F, 0x4C, 0x56, 0x74, 0x63, 0x70, 0x01, 0x8F, 0x21, 0x44, 0x0B, 0x90, 0x2E, 0x5A, 0x61}},
-    {tcpstart, tcpstop, tcpopenlistener, tcpcloselistener, tcpport, {}, tcpresolve, tcpaddresstotext, tcpsameaddress,
-     tcplocaladdress},
+    {tcpstart, tcpstop, tcpopenlistener, tcpcloselistener, tcpport, nullptr, nullptr, nullptr, nullptr, tcpresolve,
+     TCP_addresstotext, tcpsameaddress, tcplocaladdress, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 const PacketLayer tcp_stream = {1, streamopen, streamsend, nullptr, streamclose};
@@ -803,6 +781,35 @@ TcpListenSetting TCP_listensetting() {
     return {};
   }
   return s;
+}
+
+int TCP_resolve(const char* name, std::uint16_t port, bool refuseown, NetAddress* out) {
+  if (!name || !*name) return 0;
+  std::string text = name;
+  if (!text.empty() && text.back() == '.') return 0;
+  // A port after the name.
+  if (const std::size_t colon = text.rfind(':'); colon != std::string::npos) {
+    const std::string digits = text.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](char ch) {
+          return ch >= '0' && ch <= '9';
+        }))
+      return 0;
+    const unsigned long p = std::stoul(digits);
+    if (p > 65535) return 0;
+    port = static_cast<std::uint16_t>(p);
+    text.resize(colon);
+    if (text.empty() || text.back() == '.') return 0;
+  }
+  std::uint32_t ip = 0;
+  if (!plat::ipv4_parse(text, &ip)) {
+    auto lookup = startlookup(text);
+    if (!lookup || !waitlookup(lookup, false, 10000)) return 0;
+    ip = lookup->address();
+  }
+  // Connecting to this machine's own address is refused.
+  if (refuseown && ip == localip()) return 0;
+  if (out) *out = TCP_address(ip, port);
+  return 1;
 }
 
 long TCP_framelength(const std::uint8_t* head, std::size_t have, std::uint32_t maximum) {

@@ -57,6 +57,15 @@ TcpListenSetting TCP_listensetting();
 // Parses "ADDR" or "ADDR:PORT"; false for anything else.
 bool TCP_parselisten(const std::string& text, TcpListenSetting* out);
 
+// Resolves "NAME" or "NAME:PORT" (dotted numbers or a host name) into an
+// address block with `port` (unless the text names one); with `refuseown`
+// this machine's own address fails. 0 when the name gives no address.
+int TCP_resolve(const char* name, std::uint16_t port, bool refuseown, NetAddress* out);
+
+// The transport routine that writes an address block as dotted text and
+// its port (TCP and UDP blocks alike).
+int TCP_addresstotext(void* listener, const NetAddress* address, char* text, std::uint16_t* port);
+
 // Reads the length prefix of the next packet from the `have` bytes at
 // `head`: the size of the whole packet with its prefix when all of it is
 // there, 0 when more bytes are needed, -1 when the length is above

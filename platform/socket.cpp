@@ -6,6 +6,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -193,6 +195,68 @@ long sock_send(int fd, const void* data, std::size_t n, SockError* err) {
 }
 
 void sock_shutdown(int fd) { ::shutdown(fd, SHUT_RDWR); }
+
+Socket udp_open(SockError* err) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    if (err) *err = sock_classify(errno);
+    return Socket();
+  }
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  if (err) *err = SockError::none;
+  return Socket(fd);
+}
+
+long sock_sendto(int fd, const void* data, std::size_t n, Ipv4Address to, SockError* err) {
+  const sockaddr_in sa = toaddr(to);
+  long r;
+  do {
+    r = ::sendto(fd, data, n, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+  } while (r < 0 && errno == EINTR);
+  if (err) *err = r < 0 ? sock_classify(errno) : SockError::none;
+  return r;
+}
+
+long sock_recvfrom(int fd, void* buffer, std::size_t n, Ipv4Address* from, SockError* err) {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  long r;
+  do {
+    r = ::recvfrom(fd, buffer, n, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sa), &len);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) {
+    if (err) *err = sock_classify(errno);
+    return -1;
+  }
+  if (len != sizeof sa || sa.sin_family != AF_INET) {
+    // Not an IPv4 sender: the datagram is taken but not reported.
+    if (err) *err = SockError::invalid;
+    return -1;
+  }
+  if (from) *from = Ipv4Address{ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
+  if (err) *err = SockError::none;
+  return r;
+}
+
+std::size_t sock_pending(int fd) {
+  int n = 0;
+  if (::ioctl(fd, FIONREAD, &n) < 0 || n < 0) return 0;
+  return static_cast<std::size_t>(n);
+}
+
+WakeFd::WakeFd() : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+WakeFd::~WakeFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+void WakeFd::signal() {
+  const std::uint64_t one = 1;
+  if (fd_ >= 0) [[maybe_unused]] auto r = ::write(fd_, &one, sizeof one);
+}
+void WakeFd::clear() {
+  std::uint64_t v;
+  if (fd_ >= 0) [[maybe_unused]] auto r = ::read(fd_, &v, sizeof v);
+}
 
 int sock_wait(std::span<SockWait> set, std::uint32_t timeout_ms) {
   std::vector<pollfd> p(set.size());

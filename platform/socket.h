@@ -102,6 +102,36 @@ long sock_send(int fd, const void* data, std::size_t n, SockError* err);
 // Ends both directions.
 void sock_shutdown(int fd);
 
+// A datagram socket of the IPv4 family (broadcasts allowed); invalid
+// (with *err) when the system gives none.
+Socket udp_open(SockError* err);
+// Sends one datagram; the bytes taken, or -1 with *err.
+long sock_sendto(int fd, const void* data, std::size_t n, Ipv4Address to, SockError* err);
+// Reads one datagram (cut to n bytes) and its sender; the length, or -1
+// with *err (wouldblock when none waits on a non-blocking socket).
+long sock_recvfrom(int fd, void* buffer, std::size_t n, Ipv4Address* from, SockError* err);
+// Bytes waiting to be read (0 when none or unknown).
+std::size_t sock_pending(int fd);
+
+// A descriptor that a thread waiting on sockets also waits on, so that
+// another thread can wake it (to stop it) without closing the socket it
+// waits on: the descriptor number of a closed socket may be reused at once.
+class WakeFd {
+ public:
+  WakeFd();
+  ~WakeFd();
+  WakeFd(const WakeFd&) = delete;
+  WakeFd& operator=(const WakeFd&) = delete;
+  bool valid() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  void signal();
+  // Takes the signals given so far.
+  void clear();
+
+ private:
+  int fd_ = -1;
+};
+
 // One socket of a wait: what to wait for, and what happened.
 struct SockWait {
   int fd = -1;

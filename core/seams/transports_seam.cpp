@@ -1,21 +1,8 @@
 #include "core/seams/transports_seam.h"
 
 namespace {
-const NetProtocolOps* ipxprotocol = nullptr;
-NetProvider* ipxdescriptor = nullptr;
-TransportSeamOpen serialopen = nullptr;
 TransportSeamOpen tapiopen = nullptr;
 }  // namespace
-
-const NetId* IPX_register(const char* name) {
-  if (!ipxprotocol || !ipxdescriptor || !CONN_registerprovider(ipxprotocol, ipxdescriptor)) return nullptr;
-  if (name) ipxdescriptor->name = name;
-  return &ipxdescriptor->id;
-}
-
-int SERIAL_deviceopen(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags) {
-  return serialopen ? serialopen(link, maxpayload, windowflags) : 0;
-}
 
 int TAPI_deviceopen(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags) {
   return tapiopen ? tapiopen(link, maxpayload, windowflags) : 0;
@@ -26,9 +13,4 @@ const char* TAPI_modemname(int) { return nullptr; }
 std::uint32_t TAPI_selectmodem(int) { return 0; }
 std::uint32_t TAPI_callinfo() { return 0; }
 
-void TRANSPORTSEAM_setipx(const NetProtocolOps* protocol, NetProvider* descriptor) {
-  ipxprotocol = protocol;
-  ipxdescriptor = descriptor;
-}
-void TRANSPORTSEAM_setserialopen(TransportSeamOpen routine) { serialopen = routine; }
 void TRANSPORTSEAM_settapiopen(TransportSeamOpen routine) { tapiopen = routine; }

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/serialline.h"
 #include "tests/support/programs.h"
 #include "tests/support/testdirs.h"
 
@@ -259,6 +261,125 @@ TEST_F(NetworkGame, TwoInstancesJoinOverTcpAndExchangeMessagesInputAndFlags) {
   const std::string last = lines("a").size() >= 2 ? lines("a")[lines("a").size() - 2] : "";
   EXPECT_EQ(words(last).size() >= 4 ? words(last)[1] : "", bravo) << last;
   EXPECT_NE(std::stoul(words(last)[4], nullptr, 16) & 0x40000, 0u) << last;
+}
+
+// IPX emulated over UDP: A hosts on 127.0.0.1, B on 127.0.0.2 finds it
+// through service advertising and joins with the password; then the same
+// exchange as over TCP. The port base is the test process's own, so that
+// runs side by side do not meet.
+TEST_F(NetworkGame, TwoInstancesFindEachOtherOverIpxAndExchangeMessagesInputAndFlags) {
+  const std::string base = std::to_string(21000 + (getpid() % 200) * 40);
+  const pid_t a = start("a",
+                        {"--listen", "127.0.0.1", "--ipx", "--ipx-base", base, "--host", "--name", "ALPHA",
+                         "--password", "SECRET"},
+                        "wait players 2\n"
+                        "wait message 40\n"
+                        "wait input 0x12345678\n"
+                        "getinput\n"
+                        "wait flag 0x40000\n"
+                        "flag 1 0x20000\n"
+                        "send 42 200\n"
+                        "wait message 44\n"
+                        "players\n");
+  ASSERT_GT(a, 0);
+  ASSERT_FALSE(await("a", "hosting socket ").empty()) << read(out("a")) << read(dir + "/a.err");
+  const pid_t b = start("b",
+                        {"--listen", "127.0.0.2", "--ipx", "--ipx-base", base, "--join", "any", "--name", "BRAVO",
+                         "--password", "SECRET"},
+                        "wait players 2\n"
+                        "flag 1 0x180\n"
+                        "input 0 0x12345678\n"
+                        "send 40 200\n"
+                        "flag 1 0x40000\n"
+                        "wait message 42\n"
+                        "wait flag 0x20000\n"
+                        "send 44 2\n"
+                        "wait leave\n");
+  ASSERT_GT(b, 0);
+  EXPECT_EQ(finish(b), 0) << read(out("b")) << read(dir + "/b.err");
+  EXPECT_EQ(finish(a), 0) << read(out("a")) << read(dir + "/a.err");
+  EXPECT_TRUE(has("b", "found NETTEST")) << read(out("b"));
+  EXPECT_TRUE(has("a", messageline(40, 200))) << read(out("a"));
+  EXPECT_TRUE(has("b", messageline(42, 200))) << read(out("b"));
+  EXPECT_TRUE(has("a", messageline(44, 2))) << read(out("a"));
+  const std::vector<std::string> pa = firstplayers("a");
+  ASSERT_EQ(pa.size(), 2u) << read(out("a"));
+  EXPECT_TRUE(has("a", "input " + words(pa[1])[1] + " 0 12345678")) << read(out("a"));
+  for (const char* f : {"/a.out", "/b.out", "/a.err", "/b.err"}) EXPECT_EQ(read(dir + f).find("SECRET"), std::string::npos);
+}
+
+// A wrong password over IPX: the session admits the joiner (the game's own
+// handshake checks the password) and the join is refused.
+TEST_F(NetworkGame, AWrongPasswordIsRefusedOverIpx) {
+  const std::string base = std::to_string(21000 + (getpid() % 200) * 40 + 20);
+  const pid_t a = start("a",
+                        {"--listen", "127.0.0.1", "--ipx", "--ipx-base", base, "--host", "--name", "ALPHA",
+                         "--password", "SECRET"},
+                        "wait trace 7\n"
+                        "sleep 300\n"
+                        "players\n");
+  ASSERT_FALSE(await("a", "hosting socket ").empty()) << read(out("a"));
+  const pid_t b = start("b",
+                        {"--listen", "127.0.0.2", "--ipx", "--ipx-base", base, "--join", "any", "--name", "BRAVO",
+                         "--password", "SECRETS"},
+                        "");
+  EXPECT_EQ(finish(b), 2);
+  EXPECT_TRUE(has("b", "join refused")) << read(out("b"));
+  EXPECT_EQ(finish(a), 0) << read(out("a"));
+  EXPECT_TRUE(has("a", "players 1")) << read(out("a"));
+}
+
+// The serial cable: each instance on the near end of a pseudo-terminal,
+// the far ends joined by a relay here. Neither finds a modem on its port,
+// both open the cable, and the same exchange as over TCP goes through.
+TEST_F(NetworkGame, TwoInstancesPlayOverTheSerialCable) {
+  plat::PtyPair one, two;
+  ASSERT_TRUE(plat::pty_open(&one));
+  ASSERT_TRUE(plat::pty_open(&two));
+  std::atomic<bool> stop{false};
+  std::thread relay([&] {
+    while (!stop.load()) {
+      pollfd p[2] = {{one.far, POLLIN, 0}, {two.far, POLLIN, 0}};
+      poll(p, 2, 20);
+      for (int i = 0; i < 2; i++) {
+        if (!(p[i].revents & POLLIN)) continue;
+        std::uint8_t buffer[4096];
+        const long n = plat::serial_readsome(p[i].fd, buffer, sizeof buffer);
+        for (long at = 0; n > 0 && at < n && !stop.load();) {
+          const long w = plat::serial_writesome(i ? one.far : two.far, buffer + at, static_cast<std::size_t>(n - at));
+          if (w < 0) break;
+          at += w;
+        }
+      }
+    }
+  });
+  const pid_t a = start("a", {"--cable", "1", "--line", one.nearpath, "--host", "--name", "ALPHA", "--password", "SECRET"},
+                        "wait players 2\n"
+                        "wait message 40\n"
+                        "wait input 0x12345678\n"
+                        "send 42 200\n"
+                        "wait message 44\n");
+  const pid_t b = start("b", {"--cable", "1", "--line", two.nearpath, "--join", "any", "--name", "BRAVO", "--password",
+                              "SECRET"},
+                        "wait players 2\n"
+                        "flag 1 0x180\n"
+                        "input 0 0x12345678\n"
+                        "send 40 200\n"
+                        "wait message 42\n"
+                        "send 44 2\n"
+                        "wait leave\n");
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  const int sb = finish(b, 60), sa = finish(a, 60);
+  stop = true;
+  relay.join();
+  close(one.far);
+  close(two.far);
+  EXPECT_EQ(sb, 0) << read(out("b")) << read(dir + "/b.err");
+  EXPECT_EQ(sa, 0) << read(out("a")) << read(dir + "/a.err");
+  EXPECT_TRUE(has("a", messageline(40, 200))) << read(out("a"));
+  EXPECT_TRUE(has("b", messageline(42, 200))) << read(out("b"));
+  EXPECT_TRUE(has("a", messageline(44, 2))) << read(out("a"));
 }
 
 TEST_F(NetworkGame, AWrongPasswordIsRefused) {

@@ -19,7 +19,7 @@
 #include "sim/vocab.h"
 #include "frontend/lobby.h"
 #include "audio/speech.h"
-#include "core/seams/transports_seam.h"
+#include "net/serial.h"
 #include "net/netgame.h"
 #include "net/netwait.h"
 #include "tests/net/net_fixture.h"
@@ -134,7 +134,7 @@ class NetGame : public ::testing::Test {
     NETG_setabort(0);
     NETG_shutdown();
     netfake::uninstall();
-    TRANSPORTSEAM_setserialopen(nullptr);
+    SERIAL_useopener(nullptr);
     NETG_setframeroutine(oldframe_);
     LOBBY_sethook(nullptr);
     DEBUG_setsink(oldsink_);
@@ -542,7 +542,7 @@ TEST_F(NetGame, AClientRefusedItsPasswordFailsToJoin) {
 
 TEST_F(NetGame, BothSidesClaimingTheSameRoleFailTheHello) {
   EXPECT_EQ(join("", 1, 0), 0) << "a host that says it is not one";
-  TRANSPORTSEAM_setserialopen(netfake::openlink);
+  SERIAL_useopener(netfake::openlink);
   ASSERT_EQ(NETG_openserial(&settings_, 1, 0), 1);
   peer = [] {
     for (netfake::Link* l : netfake::links())

@@ -1,12 +1,20 @@
 // A test program of the network game layer (not one of the shipped
-// programs): hosts or joins a TCP game and works through a script of
-// messages, writing what happens to a report file. The end-to-end tests
+// programs): hosts or joins a TCP or IPX game and works through a script
+// of messages, writing what happens to a report file. The end-to-end tests
 // run two of them side by side on the loopback addresses.
 //
 //   nettest --listen ADDR[:PORT] (--host | --join ADDR[:PORT]) [--name NAME]
 //           [--password TEXT] [--script FILE] [--out FILE]
 //           [--join-deadline MS] [--chat]
+//   nettest --listen ADDR --ipx [--ipx-base PORT] (--host | --join any) ...
+//   nettest --cable PORT --line PATH (--host | --join any) ...
 //
+// --ipx: the game goes over IPX (emulated over UDP on the --listen
+// address); the joiner finds the host through service advertising and
+// joins the first game it finds. --ipx-base: the emulation's UDP port
+// base (IPX socket s is UDP port base + s). --cable: the game goes over
+// the serial cable on port PORT (1-16), whose line is the device PATH (a
+// tty or a pseudo-terminal).
 // --join-deadline: the time a joiner has to announce itself to this host.
 // --chat: the host waits as the game's CHAT screen does, where a player
 // who leaves frees his seat (elsewhere a lost player ends the session).
@@ -46,11 +54,15 @@
 #include "core/input/ctrl.h"
 #include "core/appstate.h"
 #include "core/proc.h"
+#include "core/tick.h"
 #include "core/seams/lobby_seam.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
+#include "net/ipx.h"
+#include "net/serial.h"
 #include "net/netgame.h"
 #include "tests/support/netannounce.h"
+#include "platform/ipxemu.h"
 #include "platform/clock.h"
 #include "platform/options.h"
 
@@ -224,10 +236,93 @@ bool command(const std::string& line) {
   return true;
 }
 
+int opentcp(const NetSettings& settings, const std::string& name, const std::string& password,
+            const std::string& join) {
+  if (!NETG_opentcp(&settings, 0)) {
+    say("no TCP");
+    return 2;
+  }
+  if (hosting) {
+    if (!NETG_joingame(NETG_TCP, 1, name.c_str(), "NETTEST", password.empty() ? nullptr : password.c_str())) {
+      say("cannot host");
+      return 2;
+    }
+    say("listening %u", CONN_port(&NETG_findsession(NETG_TCP)->conn));
+    return 0;
+  }
+  const NetAddress* address = NETG_hostaddress(NETG_TCP, join.c_str());
+  if (!address) {
+    say("cannot resolve %s", join.c_str());
+    return 2;
+  }
+  if (!NETG_joingame(NETG_TCP, 0, name.c_str(), address, password.c_str())) {
+    say("join refused");
+    return 2;
+  }
+  say("joined");
+  return 0;
+}
+
+// IPX: the host advertises its game; the joiner looks for games (a tenth
+// of a second at a time, for up to 20 seconds) and joins the first.
+int openipx(const NetSettings& settings, const std::string& name, const std::string& password) {
+  // The packet layers of IPX links and the session layer's keep-alives run
+  // on the secondary timer, which the tick timer drives.
+  TICK_start(100);
+  if (!NETG_openipx(&settings, hosting ? 1 : 0)) {
+    say("no IPX");
+    return 2;
+  }
+  if (hosting) {
+    if (!NETG_joingame(NETG_IPX, 1, name.c_str(), "NETTEST", password.empty() ? nullptr : password.c_str())) {
+      say("cannot host");
+      return 2;
+    }
+    say("hosting socket %u", CONN_port(&NETG_findsession(NETG_IPX)->conn));
+    return 0;
+  }
+  const std::uint32_t start = plat::clock_ms();
+  FoundGame* found = nullptr;
+  while (!found && plat::clock_ms() - start < 20000) {
+    if (NETG_enumgames() > 0) found = NETG_getfoundgame(0);
+  }
+  if (!found) {
+    say("no game found");
+    return 2;
+  }
+  say("found %s", found->name);
+  const NetAddress address = found->address;
+  if (!NETG_joingame(NETG_IPX, 0, name.c_str(), &address, password.c_str())) {
+    say("join refused");
+    return 2;
+  }
+  say("joined");
+  return 0;
+}
+
+// The cable: both ends open the port; the host side says so in its hello.
+int opencable(const NetSettings& settings, int port, const std::string& name, const std::string& password) {
+  TICK_start(100);
+  if (!NETG_openserial(&settings, hosting ? 1 : 0, port)) {
+    say("no cable");
+    return 2;
+  }
+  say("cable open");
+  if (!NETG_joingame(NETG_CABLE, hosting ? 1 : 0, name.c_str(), nullptr,
+                     password.empty() ? nullptr : password.c_str())) {
+    say("join refused");
+    return 2;
+  }
+  say("joined");
+  return 0;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: nettest --listen ADDR[:PORT] (--host | --join ADDR[:PORT]) [--name NAME] [--password TEXT]\n"
-               "               [--script FILE] [--out FILE] [--join-deadline MS] [--chat]\n");
+               "               [--script FILE] [--out FILE] [--join-deadline MS] [--chat]\n"
+               "       nettest --listen ADDR --ipx [--ipx-base PORT] (--host | --join any) ...\n"
+               "       nettest --cable PORT --line PATH (--host | --join any) ...\n");
   return 1;
 }
 
@@ -236,6 +331,9 @@ int usage() {
 int main(int argc, char** argv) {
   std::string join, name = "PLAYER", password, scriptfile, out, deadline;
   bool chat = false;
+  bool ipx = false;
+  int cable = 0;
+  std::string line;
   std::vector<const char*> platformargs{argv[0]};
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
@@ -260,6 +358,23 @@ int main(int argc, char** argv) {
       if (!value(&deadline)) return usage();
     } else if (a == "--chat") {
       chat = true;
+    } else if (a == "--ipx") {
+      ipx = true;
+    } else if (a == "--cable") {
+      std::string port;
+      if (!value(&port)) return usage();
+      cable = std::atoi(port.c_str());
+      if (cable < 1 || cable > 16) return usage();
+    } else if (a == "--line") {
+      if (!value(&line)) return usage();
+    } else if (a == "--ipx-base") {
+      std::string base;
+      if (!value(&base)) return usage();
+      plat::IpxSettings settings = plat::ipx_settings();
+      const unsigned long n = std::strtoul(base.c_str(), nullptr, 10);
+      if (n < 1024 || n + plat::kIpxLastDynamicSocket > 0xFFFF) return usage();
+      settings.portbase = static_cast<std::uint16_t>(n);
+      plat::ipx_setsettings(settings);
     } else if (a == "--listen" && i + 1 < argc) {
       platformargs.push_back(argv[i]);
       platformargs.push_back(argv[++i]);
@@ -291,29 +406,10 @@ int main(int argc, char** argv) {
   static const NetId app{{'T', 'O', 'L', 'V', 'A', 'R'}};
   NetSettings settings{&app, NETG_checkabort, NETG_onconnectionlost, NETG_retrydelay, NETG_loopback, {}};
   std::memcpy(settings.info, "VERSION 1.0", 12);
-  int status = 0;
-  if (!NETG_opentcp(&settings, 0)) {
-    say("no TCP");
-    status = 2;
-  } else if (hosting) {
-    if (!NETG_joingame(NETG_TCP, 1, name.c_str(), "NETTEST", password.empty() ? nullptr : password.c_str())) {
-      say("cannot host");
-      status = 2;
-    } else {
-      say("listening %u", CONN_port(&NETG_findsession(NETG_TCP)->conn));
-    }
-  } else {
-    const NetAddress* address = NETG_hostaddress(NETG_TCP, join.c_str());
-    if (!address) {
-      say("cannot resolve %s", join.c_str());
-      status = 2;
-    } else if (!NETG_joingame(NETG_TCP, 0, name.c_str(), address, password.c_str())) {
-      say("join refused");
-      status = 2;
-    } else {
-      say("joined");
-    }
-  }
+  if (cable) SERIAL_setportpath(cable, line);
+  int status = cable ? opencable(settings, cable, name, password)
+               : ipx ? openipx(settings, name, password)
+                     : opentcp(settings, name, password, join);
   if (status == 0 && !scriptfile.empty()) {
     std::ifstream script(scriptfile);
     for (std::string line; std::getline(script, line);) {
@@ -324,6 +420,7 @@ int main(int argc, char** argv) {
     }
   }
   LOBBY_netend();
+  if (ipx || cable) TICK_stop();
   PROC_shutdown();
   GMEM_shutdown();
   say("end %d", status);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "frontend/lobby.h"
-#include "core/seams/transports_seam.h"
+#include "net/ipx.h"
 #include "net/netgame.h"
 
 namespace netfake {
@@ -172,11 +172,11 @@ void install() {
   found = nullptr;
   session = nullptr;
   stophosts = advertises = 0;
-  TRANSPORTSEAM_setipx(&protocol, &descriptor);
+  IPX_useprovider(&protocol, &descriptor);
 }
 
 void uninstall() {
-  TRANSPORTSEAM_setipx(nullptr, nullptr);
+  IPX_useprovider(nullptr, nullptr);
   owned().clear();
   all().clear();
 }

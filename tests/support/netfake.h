@@ -1,5 +1,5 @@
 // A stand-in provider for tests of the game message layer: registered as
-// the IPX provider through the transports seam. Its links open at once and
+// the IPX provider (IPX_useprovider). Its links open at once and
 // keep every packet sent on them; the test plays the peer by putting
 // packets into a link (with the latency trailer a peer would add).
 #pragma once

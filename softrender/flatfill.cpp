@@ -30,8 +30,21 @@ std::uint16_t ff_pack1555(std::int32_t r, std::int32_t g, std::int32_t b) {
   return winPixelFrom1555(static_cast<std::uint16_t>(0x8000 | (r & 0x1F) << 10 | (g & 0x1F) << 5 | (b & 0x1F)));
 }
 
+// winPixelFrom1555 of an opaque colour, with the channels' places taken
+// from the screen once per triangle: every 16-bit screen format keeps each
+// channel's five bits at or above bit 0, so a colour is three shifts.
+struct FfPacker {
+  int r = winredtop - 4, g = wingreentop - 4, b = winbluetop - 4;
+  bool direct = r >= 0 && g >= 0 && b >= 0;
+  std::uint16_t operator()(std::int32_t red, std::int32_t green, std::int32_t blue) const {
+    if (!direct) return ff_pack1555(red, green, blue);
+    return static_cast<std::uint16_t>((red & 0x1F) << r | (green & 0x1F) << g | (blue & 0x1F) << b);
+  }
+};
+
 void ff_gouraud16(Tri a, Tri b, Tri c, const SrastWalk& wk) {
   if (!rastertarget.base) return;
+  const FfPacker pack;
   SRAST_walk(a, b, c, SrastCarry::rgb, false, wk,
              [&](std::int32_t row, std::int32_t col, std::int32_t n, std::int32_t skip, std::int32_t full) {
                const SrastSide& l = srastedges.left;
@@ -40,7 +53,7 @@ void ff_gouraud16(Tri a, Tri b, Tri c, const SrastWalk& wk) {
                const std::int32_t rc[3] = {(r.r >> 16) & 0x1F, (r.g >> 16) & 0x1F, (r.b >> 16) & 0x1F};
                std::uint16_t* dst = SRAST_row16(row) + col;
                if (lc[0] == rc[0] && lc[1] == rc[1] && lc[2] == rc[2]) {
-                 ff_fill16(dst, n, ff_pack1555(lc[0], lc[1], lc[2]));
+                 ff_fill16(dst, n, pack(lc[0], lc[1], lc[2]));
                  return;
                }
                // Steps over the whole span, so a clipped span shows the same
@@ -51,7 +64,7 @@ void ff_gouraud16(Tri a, Tri b, Tri c, const SrastWalk& wk) {
                  level[k] = lc[k] * 65536 + skip * step[k];
                }
                for (std::int32_t i = 0; i < n; i++) {
-                 dst[i] = ff_pack1555(level[0] >> 16, level[1] >> 16, level[2] >> 16);
+                 dst[i] = pack(level[0] >> 16, level[1] >> 16, level[2] >> 16);
                  for (int k = 0; k < 3; k++) level[k] += step[k];
                }
              });

@@ -6,6 +6,11 @@
 
 namespace {
 
+inline std::uint16_t rc_pack(bool x565, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  if (x565) return static_cast<std::uint16_t>((r & 0xF8) << 8 | (g & 0xFC) << 3 | (b & 0xF8) >> 3);
+  return static_cast<std::uint16_t>((r & 0xF8) << 7 | (g & 0xF8) << 2 | (b & 0xF8) >> 3);
+}
+
 // The rectangle clipped; false when nothing is left.
 bool rc_clip(const RasterPoint16* p0, const RasterPoint16* p1, const RasterPoint16* p2, ClipBox* box) {
   if (!rastertarget.base) return false;
@@ -18,8 +23,7 @@ bool rc_clip(const RasterPoint16* p0, const RasterPoint16* p1, const RasterPoint
 }  // namespace
 
 std::uint16_t SRAST_packrgb16(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-  if (wingreenmask == 0x07E0) return static_cast<std::uint16_t>((r & 0xF8) << 8 | (g & 0xFC) << 3 | (b & 0xF8) >> 3);
-  return static_cast<std::uint16_t>((r & 0xF8) << 7 | (g & 0xF8) << 2 | (b & 0xF8) >> 3);
+  return rc_pack(wingreenmask == 0x07E0, r, g, b);
 }
 
 void SRAST_flatrect16(const RasterPoint16* p0, const RasterPoint16* p1, const RasterPoint16* p2,
@@ -46,6 +50,7 @@ void SRAST_gouraudrect16(const RasterPoint16* p0, const RasterPoint16* p1, const
     dleft[k] = ((c3[k] - c0[k]) * 65536) / H;
     dright[k] = ((c2[k] - c1[k]) * 65536) / H;
   }
+  const bool x565 = wingreenmask == 0x07E0;
   for (std::int32_t y = box.y0; y < box.y1; y++) {
     std::uint16_t* row = SRAST_row16(y) + box.x0;
     std::int32_t level[3], step[3];
@@ -54,7 +59,7 @@ void SRAST_gouraudrect16(const RasterPoint16* p0, const RasterPoint16* p1, const
       step[k] = (right[k] - left[k]) / W;
     }
     for (std::int32_t x = 0; x < W; x++) {
-      row[x] = SRAST_packrgb16(level[0] >> 16, level[1] >> 16, level[2] >> 16);
+      row[x] = rc_pack(x565, level[0] >> 16, level[1] >> 16, level[2] >> 16);
       for (int k = 0; k < 3; k++) level[k] += step[k];
     }
     for (int k = 0; k < 3; k++) {

@@ -73,8 +73,12 @@ void sp_onetoone16(std::span<const std::uint8_t> packet, const char* who) {
   for (std::int32_t r = 0; r < src.height; r++) {
     const std::uint16_t* from = page + (src.v + r) * 256 + src.u;
     std::uint16_t* to = SRAST_row16(dest.y0 + r) + dest.x0;
-    for (std::int32_t i = 0; i < src.width; i++)
-      if (!Keyed || from[i] != key) to[i] = from[i];
+    if constexpr (Keyed) {
+      for (std::int32_t i = 0; i < src.width; i++)
+        if (from[i] != key) to[i] = from[i];
+    } else if (src.width > 0) {
+      std::memcpy(to, from, static_cast<std::size_t>(src.width) * 2);
+    }
   }
 }
 

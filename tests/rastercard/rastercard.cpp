@@ -153,6 +153,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
       out = argv[++i];
+    } else if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf("usage: rastercard [--out DIR]\n  --out DIR  the folder for rastercard8.tga and rastercard16.tga\n");
+      return 0;
     } else {
       std::fprintf(stderr, "usage: rastercard [--out DIR]\n");
       return 2;

@@ -112,24 +112,9 @@ constexpr int kPairedRuns = 30;
 // counters give our best Mpixel/s and the ratio of the best runs.
 void paired(benchmark::State& state, double pixels, const std::function<void()>& ours,
             const std::function<void()>& theirs) {
-  double best = 0;
-  for (auto _ : state) {
-    const double t0 = threadseconds();
-    ours();
-    const double t = threadseconds() - t0;
-    if (best == 0 || t < best) best = t;
-  }
+  const double best = bestturn(state, ours);
   double ob = 0, tb = 0;
-  for (int r = 0; r < kPairedRuns && theirs; r++) {
-    double t0 = threadseconds();
-    ours();
-    const double to = threadseconds() - t0;
-    t0 = threadseconds();
-    theirs();
-    const double tt = threadseconds() - t0;
-    if (ob == 0 || to < ob) ob = to;
-    if (tb == 0 || tt < tb) tb = tt;
-  }
+  if (theirs) pairedbest(kPairedRuns, ours, theirs, &ob, &tb);
   state.counters["best_Mpixel/s"] = pixels / best / 1e6;
   if (ob > 0 && tb > 0) state.counters["x_sdl2"] = tb / ob;
 }

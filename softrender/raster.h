@@ -59,6 +59,14 @@ struct RasterVertex {
   std::uint16_t shade = 0;    // a colour in the screen's pixel format (shaded fills)
 };
 static_assert(sizeof(RasterVertex) == 8);
+constexpr RasterVertex SRAST_vertex(int x, int y, int u = 0, int v = 0) {
+  RasterVertex r;
+  r.x = static_cast<std::int16_t>(x);
+  r.y = static_cast<std::int16_t>(y);
+  r.u = static_cast<std::uint8_t>(u);
+  r.v = static_cast<std::uint8_t>(v);
+  return r;
+}
 
 // The texels of a 256 x 256 page: bytes for 8-bit fills, 16-bit screen
 // pixels for 16-bit fills. Empty when there is no such page.

@@ -6,7 +6,9 @@
 // programs; the end-to-end tests compare its pictures with golden images.
 //
 //   rastercard --out DIR     writes DIR/rastercard8.tga and DIR/rastercard16.tga
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,58 +51,94 @@ void makepages() {
     }
 }
 
-RasterVertex V(int x, int y, int u = 0, int v = 0) {
-  RasterVertex r;
-  r.x = static_cast<std::int16_t>(x);
-  r.y = static_cast<std::int16_t>(y);
-  r.u = static_cast<std::uint8_t>(u);
-  r.v = static_cast<std::uint8_t>(v);
-  return r;
-}
+// The card's triangles, the same places in both depths; each depth draws
+// them with its own fills, in this order.
+const RasterVertex kTris[][3] = {
+    {SRAST_vertex(4, 4, 0, 0), SRAST_vertex(60, 10, 255, 30), SRAST_vertex(20, 50, 40, 255)},
+    {SRAST_vertex(-20, 30, 0, 0), SRAST_vertex(30, 40, 200, 0), SRAST_vertex(0, 80, 0, 200)},
+    {SRAST_vertex(66, 4, 0, 0), SRAST_vertex(120, 20, 255, 0), SRAST_vertex(80, 50, 0, 255)},
+    {SRAST_vertex(170, -10, 10, 10), SRAST_vertex(210, 30, 250, 10), SRAST_vertex(150, 40, 10, 250)},
+    {SRAST_vertex(124, 4), SRAST_vertex(160, 8), SRAST_vertex(130, 44)},
+    {SRAST_vertex(50, 20, 0, 0), SRAST_vertex(110, 40, 128, 0), SRAST_vertex(60, 70, 0, 128)},
+    // Last, into a view away from the origin that the fill keeps to.
+    {SRAST_vertex(80, 80), SRAST_vertex(140, 100), SRAST_vertex(90, 150)},
+};
+constexpr int kViewTri = 6;
 
-std::vector<std::uint8_t> sprite(std::uint8_t flags, std::uint16_t page, int x, int y, int u, int v, int w, int h,
-                                 int xoff, int yoff, int scale) {
+// Sprites: one to one, keyed, scaled, keyed and mirrored scaled.
+struct CardSprite {
+  std::uint8_t flags;
+  int x, y, u, v, w, h, xoff, yoff, scale;
+};
+const CardSprite kSprites[] = {{0, 90, 60, 0, 0, 24, 24, 0, 0, 0},
+                               {0, 120, 60, 0, 0, 24, 24, 2, 2, 0},
+                               {0, 150, 56, 16, 16, 16, 16, 0, 0, 384},
+                               {3, 180, 60, 0, 0, 32, 32, 0, 0, 200}};
+
+std::vector<std::uint8_t> sprite(const CardSprite& c, std::uint16_t page) {
   std::vector<std::uint8_t> p(SRAST_SPRITEPACKET);
-  SRAST_writesprite(p, {flags, page, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                        static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(v), static_cast<std::int16_t>(w),
-                        static_cast<std::int16_t>(h), static_cast<std::int16_t>(xoff), static_cast<std::int16_t>(yoff),
-                        static_cast<std::int16_t>(scale), static_cast<std::int16_t>(scale)});
+  SRAST_writesprite(p, {c.flags, page, static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y),
+                        static_cast<std::uint8_t>(c.u), static_cast<std::uint8_t>(c.v), static_cast<std::int16_t>(c.w),
+                        static_cast<std::int16_t>(c.h), static_cast<std::int16_t>(c.xoff),
+                        static_cast<std::int16_t>(c.yoff), static_cast<std::int16_t>(c.scale),
+                        static_cast<std::int16_t>(c.scale)});
   return p;
 }
 
+using Blit = void (*)(std::span<const std::uint8_t>);
+using TriFill = std::function<void(RasterVertex*, RasterVertex*, RasterVertex*)>;
+
+// Everything but the rectangles, which only 16 bits has: the triangles
+// with `fills` (the last into the view), a fan of lines and one leaving
+// the target, the sprites, and stretches of the card's top-left corner.
+template <class Line>
+void card(std::vector<std::uint8_t>& fb, int depth, const std::vector<TriFill>& fills, Line line,
+          const std::array<Blit, 4>& blits, std::uint16_t page) {
+  const int pitch = kWidth * depth / 8;
+  for (std::size_t i = 0; i < fills.size(); i++) {
+    RasterVertex v[3] = {kTris[i][0], kTris[i][1], kTris[i][2]};
+    fills[i](&v[0], &v[1], &v[2]);
+  }
+  for (int i = 0; i < 8; i++) line(40, 100, 4 + i * 10, 60, i);
+  line(60, 120, -30, 150, 8);
+  for (std::size_t i = 0; i < 4; i++) blits[i](sprite(kSprites[i], page));
+  std::vector<std::uint8_t> copy(fb);
+  if (depth == 8) {
+    SRAST_stretch8({0, 0, 40, 40}, pitch, copy, {130, 96, 60, 44}, pitch, fb);
+    SRAST_keyedstretch8({64, 0, 60, 50}, pitch, copy, {90, 100, 30, 40}, pitch, fb, 0);
+  } else {
+    SRAST_stretch16({0, 0, 40, 40}, pitch, copy, {130, 96, 60, 44}, pitch, fb);
+    SRAST_keyedstretch16({64, 0, 60, 50}, pitch, copy, {90, 100, 30, 40}, pitch, fb);
+  }
+}
+
+void viewtri(const TriFill& fill) {
+  SRAST_setclip(100, 90, 128, 140);
+  RasterVertex v[3] = {kTris[kViewTri][0], kTris[kViewTri][1], kTris[kViewTri][2]};
+  fill(&v[0], &v[1], &v[2]);
+}
+
+const std::uint8_t kRed[4] = {230, 40, 30, 0}, kGreen[4] = {40, 220, 60, 0}, kBlue[4] = {30, 60, 240, 0};
+
 void card8(std::vector<std::uint8_t>& fb) {
   SRAST_settarget(fb.data(), kWidth, kWidth, kHeight, 8);
-  // Triangles: textured, keyed, flat; the last of each reaches past an edge.
-  RasterVertex a = V(4, 4, 0, 0), b = V(60, 10, 255, 30), c = V(20, 50, 40, 255);
-  SRAST_texturetri8(&a, &b, &c, 0);
-  a = V(-20, 30, 0, 0), b = V(30, 40, 200, 0), c = V(0, 80, 0, 200);
-  SRAST_texturetri8(&a, &b, &c, 0);
-  a = V(66, 4, 0, 0), b = V(120, 20, 255, 0), c = V(80, 50, 0, 255);
-  SRAST_keyedtri8(&a, &b, &c, 0);
-  a = V(170, -10, 10, 10), b = V(210, 30, 250, 10), c = V(150, 40, 10, 250);
-  SRAST_keyedtri8(&a, &b, &c, 0);
-  a = V(124, 4, 0, 0), b = V(160, 8, 0, 0), c = V(130, 44, 0, 0);
-  SRAST_flattri8(&a, &b, &c, 200);
-  // Lines: a fan, one leaving the target.
-  for (int i = 0; i < 8; i++) {
-    const RasterPoint16 p{40, 100}, q{static_cast<std::int16_t>(4 + i * 10), 60};
-    SRAST_line8(&p, &q, static_cast<std::uint8_t>(60 + i * 20));
-  }
-  const RasterPoint16 p{60, 120}, q{-30, 150};
-  SRAST_line8(&p, &q, 250);
-  // Sprites: one to one, keyed, scaled, keyed and mirrored scaled.
-  SRAST_sprite8(sprite(0, 0, 90, 60, 0, 0, 24, 24, 0, 0, 0));
-  SRAST_keyedsprite8(sprite(0, 0, 120, 60, 0, 0, 24, 24, 2, 2, 0));
-  SRAST_scaledsprite8(sprite(0, 0, 150, 56, 16, 16, 16, 16, 0, 0, 384));
-  SRAST_keyedscaledsprite8(sprite(3, 0, 180, 60, 0, 0, 32, 32, 0, 0, 200));
-  // A stretch of the card's top-left corner into its bottom-right.
-  std::vector<std::uint8_t> copy(fb);
-  SRAST_stretch8({0, 0, 40, 40}, kWidth, copy, {130, 96, 60, 44}, kWidth, fb);
-  SRAST_keyedstretch8({64, 0, 60, 50}, kWidth, copy, {90, 100, 30, 40}, kWidth, fb, 0);
-  // A view away from the origin: the flat fill keeps to it.
-  SRAST_setclip(100, 90, 128, 140);
-  a = V(80, 80), b = V(140, 100), c = V(90, 150);
-  SRAST_flattri8(&a, &b, &c, 230);
+  const auto flat = [](std::uint8_t c) { return [c](auto a, auto b, auto d) { SRAST_flattri8(a, b, d, c); }; };
+  const std::vector<TriFill> fills = {
+      [](auto a, auto b, auto c) { SRAST_texturetri8(a, b, c, 0); },
+      [](auto a, auto b, auto c) { SRAST_texturetri8(a, b, c, 0); },
+      [](auto a, auto b, auto c) { SRAST_keyedtri8(a, b, c, 0); },
+      [](auto a, auto b, auto c) { SRAST_keyedtri8(a, b, c, 0); },
+      flat(200),
+  };
+  card(
+      fb, 8, fills,
+      [](int x0, int y0, int x1, int y1, int i) {
+        const RasterPoint16 p{static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0)};
+        const RasterPoint16 q{static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1)};
+        SRAST_line8(&p, &q, static_cast<std::uint8_t>(i == 8 ? 250 : 60 + i * 20));
+      },
+      {SRAST_sprite8, SRAST_keyedsprite8, SRAST_scaledsprite8, SRAST_keyedscaledsprite8}, 0);
+  viewtri(flat(230));
 }
 
 void card16(std::vector<std::uint8_t>& fb) {
@@ -110,40 +148,26 @@ void card16(std::vector<std::uint8_t>& fb) {
     fb[2 * i] = static_cast<std::uint8_t>(grey);
     fb[2 * i + 1] = static_cast<std::uint8_t>(grey >> 8);
   }
-  RasterVertex a = V(4, 4, 0, 0), b = V(60, 10, 255, 30), c = V(20, 50, 40, 255);
-  SRAST_texturetri16(&a, &b, &c, 1);
-  a = V(-20, 30, 0, 0), b = V(30, 40, 200, 0), c = V(0, 80, 0, 200);
-  SRAST_keyedtri16(&a, &b, &c, 1);
-  a = V(66, 4, 0, 0), b = V(120, 20, 255, 0), c = V(80, 50, 0, 255);
-  SRAST_keyedtri16(&a, &b, &c, 1);
-  a = V(50, 20, 0, 0), b = V(110, 40, 128, 0), c = V(60, 70, 0, 128);
-  SRAST_shadowtri16(&a, &b, &c, 1);
-  const std::uint8_t red[4] = {230, 40, 30, 0}, green[4] = {40, 220, 60, 0}, blue[4] = {30, 60, 240, 0};
-  a = V(124, 4), b = V(160, 8), c = V(130, 44);
-  SRAST_flattri16(&a, &b, &c, green);
-  a = V(170, -10), b = V(210, 30), c = V(150, 40);
-  SRAST_gouraudtri16(&a, &b, &c, red, green, blue);
-  for (int i = 0; i < 8; i++) {
-    const RasterPoint32 p{40, 100}, q{4 + i * 10, 60};
-    SRAST_line16(&p, &q, 0x00FFFF00u + static_cast<std::uint32_t>(i * 30));
-  }
-  const RasterPoint32 p{60, 120}, q{-30, 150};
-  SRAST_line16(&p, &q, 0xFFFFFF);
-  SRAST_sprite16(sprite(0, 1, 90, 60, 0, 0, 24, 24, 0, 0, 0));
-  SRAST_keyedsprite16(sprite(0, 1, 120, 60, 0, 0, 24, 24, 2, 2, 0));
-  SRAST_scaledsprite16(sprite(0, 1, 150, 56, 16, 16, 16, 16, 0, 0, 384));
-  SRAST_keyedscaledsprite16(sprite(3, 1, 180, 60, 0, 0, 32, 32, 0, 0, 200));
-  std::vector<std::uint8_t> copy(fb);
-  SRAST_stretch16({0, 0, 40, 40}, kWidth * 2, copy, {130, 96, 60, 44}, kWidth * 2, fb);
-  SRAST_keyedstretch16({64, 0, 60, 50}, kWidth * 2, copy, {90, 100, 30, 40}, kWidth * 2, fb);
+  const std::vector<TriFill> fills = {
+      [](auto a, auto b, auto c) { SRAST_texturetri16(a, b, c, 1); },
+      [](auto a, auto b, auto c) { SRAST_keyedtri16(a, b, c, 1); },
+      [](auto a, auto b, auto c) { SRAST_keyedtri16(a, b, c, 1); },
+      [](auto a, auto b, auto c) { SRAST_gouraudtri16(a, b, c, kRed, kGreen, kBlue); },
+      [](auto a, auto b, auto c) { SRAST_flattri16(a, b, c, kGreen); },
+      [](auto a, auto b, auto c) { SRAST_shadowtri16(a, b, c, 1); },
+  };
+  card(
+      fb, 16, fills,
+      [](int x0, int y0, int x1, int y1, int i) {
+        const RasterPoint32 p{x0, y0}, q{x1, y1};
+        SRAST_line16(&p, &q, i == 8 ? 0xFFFFFFu : 0x00FFFF00u + static_cast<std::uint32_t>(i * 30));
+      },
+      {SRAST_sprite16, SRAST_keyedsprite16, SRAST_scaledsprite16, SRAST_keyedscaledsprite16}, 1);
   const RasterPoint16 r0{4, 112}, r1{40, 0}, r2{0, 140};
   SRAST_flatrect16(&r0, &r1, &r2, &r0, 0x80C0FF);
   const RasterPoint16 g0{44, 112}, g1{84, 0}, g2{0, 150};
-  SRAST_gouraudrect16(&g0, &g1, &g2, &g0, red, green, blue, green);
-  // A view away from the origin: the 16-bit fills keep to it.
-  SRAST_setclip(100, 90, 128, 140);
-  a = V(80, 80), b = V(140, 100), c = V(90, 150);
-  SRAST_gouraudtri16(&a, &b, &c, blue, red, green);
+  SRAST_gouraudrect16(&g0, &g1, &g2, &g0, kRed, kGreen, kBlue, kGreen);
+  viewtri([](auto a, auto b, auto c) { SRAST_gouraudtri16(a, b, c, kBlue, kRed, kGreen); });
 }
 
 }  // namespace

@@ -98,14 +98,7 @@ inline std::uint16_t addpage16(F t) {
   return static_cast<std::uint16_t>(pages().size() - 1);
 }
 
-inline RasterVertex vtx(int x, int y, int u = 0, int v = 0) {
-  RasterVertex r;
-  r.x = static_cast<std::int16_t>(x);
-  r.y = static_cast<std::int16_t>(y);
-  r.u = static_cast<std::uint8_t>(u);
-  r.v = static_cast<std::uint8_t>(v);
-  return r;
-}
+constexpr RasterVertex vtx(int x, int y, int u = 0, int v = 0) { return SRAST_vertex(x, y, u, v); }
 
 class RasterTest : public ::testing::Test {
  protected:

@@ -17,7 +17,7 @@ inline double threadseconds() {
 template <class State, class F>
 double bestturn(State& state, F&& f) {
   double best = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const double t0 = threadseconds();
     f();
     const double t = threadseconds() - t0;

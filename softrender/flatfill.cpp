@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/safediv.h"
 #include "render/ddraw/ddraw.h"
 #include "softrender/triwalk.h"
 
@@ -60,7 +61,7 @@ void ff_gouraud16(Tri a, Tri b, Tri c, const SrastWalk& wk) {
                // colours as the unclipped one; full is at least 1 here.
                std::int32_t step[3], level[3];
                for (int k = 0; k < 3; k++) {
-                 step[k] = ((rc[k] - lc[k]) * 65536) / full;
+                 step[k] = SAFE_div((rc[k] - lc[k]) * 65536, full);
                  level[k] = lc[k] * 65536 + skip * step[k];
                }
                for (std::int32_t i = 0; i < n; i++) {

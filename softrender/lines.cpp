@@ -16,6 +16,8 @@ bool ln_inside16(std::int64_t x, std::int64_t y) {
 
 }  // namespace
 
+// Every line steps by SRAST_linestep: the first pixel is written twice and
+// the far end point never, as every outline of the game is drawn.
 void SRAST_line8(const RasterPoint16* a, const RasterPoint16* b, std::uint8_t colour) {
   if (!ln_inside8(a->x, a->y) || !ln_inside8(b->x, b->y)) return SRAST_line8clip(a, b, colour);
   if (!rastertarget.base) return;

@@ -1,5 +1,6 @@
 #include "softrender/rects.h"
 
+#include "core/safediv.h"
 #include "render/ddraw/ddraw.h"
 #include "softrender/raster.h"
 #include "softrender/sprites.h"
@@ -47,8 +48,8 @@ void SRAST_gouraudrect16(const RasterPoint16* p0, const RasterPoint16* p1, const
   for (int k = 0; k < 3; k++) {
     left[k] = c0[k] << 16;
     right[k] = c1[k] << 16;
-    dleft[k] = ((c3[k] - c0[k]) * 65536) / H;
-    dright[k] = ((c2[k] - c1[k]) * 65536) / H;
+    dleft[k] = SAFE_div((c3[k] - c0[k]) * 65536, H);
+    dright[k] = SAFE_div((c2[k] - c1[k]) * 65536, H);
   }
   const bool x565 = wingreenmask == 0x07E0;
   for (std::int32_t y = box.y0; y < box.y1; y++) {
@@ -56,7 +57,7 @@ void SRAST_gouraudrect16(const RasterPoint16* p0, const RasterPoint16* p1, const
     std::int32_t level[3], step[3];
     for (int k = 0; k < 3; k++) {
       level[k] = left[k];
-      step[k] = (right[k] - left[k]) / W;
+      step[k] = SAFE_div(right[k] - left[k], W);
     }
     for (std::int32_t x = 0; x < W; x++) {
       row[x] = rc_pack(x565, level[0] >> 16, level[1] >> 16, level[2] >> 16);

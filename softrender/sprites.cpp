@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/debug.h"
+#include "core/safediv.h"
 #include "render/ddraw/ddraw.h"
 #include "softrender/raster.h"
 
@@ -32,6 +33,8 @@ void sp_onetoone8(std::span<const std::uint8_t> packet, const char* who) {
   const std::uint8_t* page = SRAST_page(s.page, 1);
   if (!page) return;
   const std::int32_t cr = rastertarget.clipright, cb = rastertarget.clipbottom;
+  // These two blits subtract the packet's offsets where every other blit
+  // adds them; the sprite banks drawn in 8 bits are made for it.
   std::int32_t X = s.x - s.xoffset, Y = s.y - s.yoffset, W = s.width, H = s.height;
   if (Y + H < 0 || Y >= cb || X + W < 0 || X >= cr) return;
   if (Y + H >= cb) H -= Y + H - cb;
@@ -94,8 +97,8 @@ void sp_scaled(std::span<const std::uint8_t> packet) {
   std::int32_t X = s.x + ((s.xoffset * sx) >> 8), Y = s.y + ((s.yoffset * sy) >> 8);
   std::int32_t W = (s.width * sx) >> 8, H = (s.height * sy) >> 8;
   // The texel steps keep eight fraction bits.
-  std::uint32_t du = static_cast<std::uint32_t>((65536 / sx) * 256);
-  std::uint32_t dv = static_cast<std::uint32_t>((65536 / sy) * 256);
+  std::uint32_t du = static_cast<std::uint32_t>(SAFE_div(65536, sx) * 256);
+  std::uint32_t dv = static_cast<std::uint32_t>(SAFE_div(65536, sy) * 256);
   const std::int32_t cr = rastertarget.clipright, cb = rastertarget.clipbottom;
   if (Y + H < 0 || Y >= cb || X + W < 0 || X >= cr) return;
   std::uint32_t U = static_cast<std::uint32_t>(s.u) << 16, V = static_cast<std::uint32_t>(s.v) << 16;

@@ -231,6 +231,13 @@ TEST_F(SrastRects, Cases) {
     SRAST_gouraudrect16(&p0, &p1, &p2, &p0, k, w, w, k);
     EXPECT_EQ(cv.at(0, 0), 0u);
     EXPECT_EQ(cv.at(7, 0), SRAST_packrgb16(217, 217, 217));  // 248 x 7 / 8
+    Canvas rows(16, 16, 16);
+    rows.bind();
+    SRAST_gouraudrect16(&p0, &p1, &p2, &p0, k, k, w, w);
+    EXPECT_EQ(rows.at(3, 0), 0u);
+    EXPECT_EQ(rows.at(3, 7), SRAST_packrgb16(217, 217, 217));
+    EXPECT_EQ(rows.at(3, 8), 0u);  // below the rectangle
+    cv.bind();
     // Half outside the view: the whole gradient inside the visible half.
     Canvas half(16, 16, 16);
     half.bind();

@@ -113,8 +113,8 @@ class SrastClipping : public srtest::RasterTest {
         fill(&v[0], &v[1], &v[2]);
       };
     };
-    const auto sprite = [this](auto blit, bool scaled) {
-      return [this, blit, scaled](const Shape& s, int ox, int oy) {
+    const auto sprite = [](auto blit, bool scaled) {
+      return [blit, scaled](const Shape& s, int ox, int oy) {
         std::vector<std::uint8_t> p(SRAST_SPRITEPACKET);
         const std::int16_t sc = static_cast<std::int16_t>(scaled ? s.scale : 256);
         SRAST_writesprite(p, {0, 0, static_cast<std::int16_t>(s.v[0].x + ox), static_cast<std::int16_t>(s.v[0].y + oy),

@@ -171,25 +171,9 @@ void drawloop(benchmark::State& state, const std::vector<Tri>& tris, const std::
     if (depthfill) dev::depth_fill(0xFFFF);
     dev::draw_triangles(v.data(), static_cast<int>(v.size()));
   };
-  double best = 0;
-  for (auto _ : state) {
-    const double t0 = threadseconds();
-    draw();
-    const double t = threadseconds() - t0;
-    if (best == 0 || t < best) best = t;
-  }
+  const double best = bestturn(state, draw);
   double devbest = 0, sdlbest = 0;
-  if (sdl && sdl->renderer)
-    for (int r = 0; r < kPairedRuns; r++) {
-      double t0 = threadseconds();
-      draw();
-      const double td = threadseconds() - t0;
-      t0 = threadseconds();
-      sdl->draw();
-      const double ts = threadseconds() - t0;
-      if (devbest == 0 || td < devbest) devbest = td;
-      if (sdlbest == 0 || ts < sdlbest) sdlbest = ts;
-    }
+  if (sdl && sdl->renderer) pairedbest(kPairedRuns, draw, [&] { sdl->draw(); }, &devbest, &sdlbest);
   dev::end_scene();
   const double px = pixels(tris);
   state.counters["Mpixel/s"] =

@@ -24,6 +24,7 @@
 #include "render/objects.h"
 #include "render/prim.h"
 #include "render/rend.h"
+#include "softrender/raster.h"
 #include "ui/screen.h"
 
 View* viewlist = nullptr;
@@ -201,6 +202,8 @@ void VIEW_clearcamera(View* v) {
 void VIEW_setup(View* v) {
   viewright = v->right;
   viewbottom = v->bottom;
+  // The software fills clip to the view, kept inside their surface.
+  SRAST_setclip(v->x0, v->y0, v->right, v->bottom);
   REND_setviewport(static_cast<float>(v->x0), static_cast<float>(v->y0), static_cast<float>(v->right),
                    static_cast<float>(v->bottom));
   if (!(v->flags2 & VIEWF2_CAMERA)) return;

@@ -5,8 +5,8 @@
 #
 # The order is read from scripts/layers.txt of ROOT (or of this checkout when
 # ROOT has none). It lists, as FILE:LINE followed by what is wrong,
-#  - every #include of a header in a higher folder, or in a folder beside it
-#    that is not on the same line of the order;
+#  - every #include of a header in a higher folder (folders on one line of
+#    the order stand beside each other and may include each other);
 #  - every `extern` declaration in a .cpp file of a name that another folder
 #    defines (the owner's header is the way to reach it; a private extern
 #    hides the crossing from this check and from readers).
@@ -85,11 +85,10 @@ for src in sources:
                 local = os.path.normpath(os.path.join(os.path.dirname(src), target))
                 path = local if os.path.exists(local) else os.path.normpath(target)
                 theirs = top(path)
-                if theirs in rank and theirs != mine and rank[theirs] >= rank[mine]:
+                if theirs in rank and rank[theirs] > rank[mine]:
                     if '%s:%s' % (src, target) in allowed:
                         continue
-                    how = 'upward' if rank[theirs] > rank[mine] else 'sideways'
-                    problems.append('%s:%d: includes %s (%s, %s into %s)' % (src, no, target, how, mine, theirs))
+                    problems.append('%s:%d: includes %s (upward, %s into %s)' % (src, no, target, mine, theirs))
                 continue
             if src.endswith('.cpp'):
                 m = extern.match(text)

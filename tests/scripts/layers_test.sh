@@ -1,6 +1,7 @@
 #!/bin/bash
 # The layer check must refuse an upward include and an extern of another
-# folder's name, naming file and line, and pass a tree that keeps its order.
+# folder's name, naming file and line, and pass a tree that keeps its order
+# (folders on one line of the order may include each other).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 check=$here/../../scripts/layers.sh

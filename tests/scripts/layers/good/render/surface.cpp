@@ -1,0 +1,3 @@
+#include "render/surface.h"
+
+int REND_width() { return 640; }

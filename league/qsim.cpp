@@ -30,7 +30,6 @@ constexpr const char* kKindNames[13] = {"Kick", "Punt",        "Pass",         "
                                         "XPt",  "2Pt",         "Fumble",       "Int Return",  "Kick Return",
                                         "Punt Return", "Off Penalty", "Def Penalty"};
 
-int draw(int n) { return static_cast<int>(SYS_randrange(static_cast<std::uint32_t>(std::max(n, 0)))); }
 int clamp255(int v) { return std::clamp(v, 0, 255); }
 int scriptentry(int i) { return kScript[std::clamp(i, 0, 6)]; }
 
@@ -76,9 +75,9 @@ int teamtotal(int team, int id) { return matchteams[team & 1].totals[static_cast
 
 void fourthdown(QsimContext& ctx) {
   bool go = false, fieldgoal = false;
-  if (ctx.redzone && ctx.togo < 5 && draw(256) < clamp255(matchteams[ctx.offense].info.fourthdown - 32 * ctx.togo)) {
+  if (ctx.redzone && ctx.togo < 5 && QSIM_draw(256) < clamp255(matchteams[ctx.offense].info.fourthdown - 32 * ctx.togo)) {
     go = true;
-  } else if (ctx.ball < -40 && ctx.togo == 1 && draw(100) < 40 - ctx.ball) {
+  } else if (ctx.ball < -40 && ctx.togo == 1 && QSIM_draw(100) < 40 - ctx.ball) {
     go = true;
   } else if (ctx.quarters == 3 && lead(ctx) < 0) {
     const int l = lead(ctx);
@@ -87,12 +86,12 @@ void fourthdown(QsimContext& ctx) {
         fieldgoal = true;
       else
         go = true;
-    } else if (ctx.togo <= 12 && draw(100) < 100 - 8 * ctx.togo) {
+    } else if (ctx.togo <= 12 && QSIM_draw(100) < 100 - 8 * ctx.togo) {
       go = true;
     }
   }
   if (go) {
-    ctx.state = draw(100) < 25 * (ctx.togo - 1) ? QS_PASS : QS_RUN;
+    ctx.state = QSIM_draw(100) < 25 * (ctx.togo - 1) ? QS_PASS : QS_RUN;
     STAT_addteam(ctx.offense, 6, 1);
     return;
   }
@@ -100,15 +99,15 @@ void fourthdown(QsimContext& ctx) {
   if (ctx.state == QS_PUNT) {
     if (ctx.ball < -20)
       ctx.state = QS_FG;
-    else if (ctx.ball <= -11 && draw(100) < 60 - 5 * (ctx.ball + 20))
+    else if (ctx.ball <= -11 && QSIM_draw(100) < 60 - 5 * (ctx.ball + 20))
       ctx.state = QS_FG;
   }
 }
 
 void overtime(QsimContext& ctx) {
-  const int w = draw(2);
+  const int w = QSIM_draw(2);
   int points;
-  if (draw(100) < 75) {
+  if (QSIM_draw(100) < 75) {
     const int k = ROSTER_findbypos(w, DEPTH_OFFENSE, 6, POS_K, 0);
     if (k >= 0) {
       STAT_addplayer(w, k, 29, 1);
@@ -117,7 +116,7 @@ void overtime(QsimContext& ctx) {
     points = 3;
   } else {
     points = 6;
-    if (draw(100) < 40) {
+    if (QSIM_draw(100) < 40) {
       const int hb = ROSTER_findbypos(w, DEPTH_OFFENSE, 0, POS_HB, 0);
       if (hb >= 0) STAT_addplayer(w, hb, 11, 1);
     } else {
@@ -227,7 +226,7 @@ bool QSIM_playgame(std::span<const std::uint8_t> game, std::span<std::uint8_t> r
 void QSIM_finishgame(QsimContext& ctx) {
   if (ctx.result.size() >= QSIM_RESULTBYTES) ctx.result[8] = ctx.result[9] = 0;
   if (ctx.points[0] == ctx.points[1]) {
-    const bool play = draw(100) < 98 || ctx.fantasy || (ctx.season && ctx.week >= 17);
+    const bool play = QSIM_draw(100) < 98 || ctx.fantasy || (ctx.season && ctx.week >= 17);
     if (play) overtime(ctx);
   }
   for (int t = 0; t < 2; t++) {
@@ -260,7 +259,7 @@ bool QSIM_gofortwo(QsimContext& ctx) {
     chance = 25 * ctx.quarters - 5;
   else
     chance = ctx.quarters == 3 && l == -1 ? 8 : 2;
-  return draw(100) < chance;
+  return QSIM_draw(100) < chance;
 }
 
 void QSIM_chooseplay(QsimContext& ctx) {
@@ -303,7 +302,7 @@ void QSIM_chooseplay(QsimContext& ctx) {
     e += (ctx.togo > 3 ? 60 : 80) - 20 * ctx.togo;
   const int l = lead(ctx);
   if (l > -28) e = clamp255(e + 3 * l);
-  ctx.state = draw(256) < e ? QS_RUN : QS_PASS;
+  ctx.state = QSIM_draw(256) < e ? QS_RUN : QS_PASS;
   if (ctx.down == 3) STAT_addteam(ctx.offense, 4, 1);
 }
 
@@ -312,7 +311,7 @@ void QSIM_runplay(QsimContext& ctx) {
   const bool kickoff = ctx.state == QS_KICK;
   switch (ctx.state) {
     case QS_KICK: {
-      const int c = draw(20);
+      const int c = QSIM_draw(20);
       QSIM_logyards("Kickoff", 74 - c);
       ctx.ball += c - 74;
       ctx.down = 5;
@@ -365,15 +364,15 @@ void QSIM_runplay(QsimContext& ctx) {
 
 void QSIM_runclock(QsimContext& ctx) {
   int s = ctx.seconds;
-  if (ctx.state == QS_OFFPENALTY || ctx.state == QS_DEFPENALTY || draw(100) < 12) s = 10;
+  if (ctx.state == QS_OFFPENALTY || ctx.state == QS_DEFPENALTY || QSIM_draw(100) < 12) s = 10;
   if (s != 0) {
     // A play's time varies a little; the odd one takes no time or a full minute.
-    if (s - draw(10) < -5)
+    if (s - QSIM_draw(10) < -5)
       s = 0;
-    else if (s - draw(10) > 55)
+    else if (s - QSIM_draw(10) > 55)
       s = 60;
     else
-      s = s + 5 - draw(10);
+      s = s + 5 - QSIM_draw(10);
   }
   ctx.seconds = s;
   ctx.clock -= s;
@@ -557,3 +556,5 @@ void QSIM_reset() {
   services = nullptr;
   L() = Log{};
 }
+
+int QSIM_draw(int n) { return static_cast<int>(SYS_randrange(static_cast<std::uint32_t>(std::max(n, 0)))); }

@@ -101,6 +101,8 @@ const QsimServices* QSIM_setservices(const QsimServices* services);
 bool QSIM_playgame(std::span<const std::uint8_t> game, std::span<std::uint8_t> result);
 
 // The steps of the game loop.
+// A draw of 0..n-1 from the game's generator (0 when n is 0 or less).
+int QSIM_draw(int n);
 void QSIM_setup(QsimContext& ctx);
 void QSIM_chooseplay(QsimContext& ctx);
 void QSIM_runplay(QsimContext& ctx);

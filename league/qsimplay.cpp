@@ -11,7 +11,6 @@
 
 namespace {
 
-int draw(int n) { return static_cast<int>(SYS_randrange(static_cast<std::uint32_t>(std::max(n, 0)))); }
 
 struct PickEntry {
   std::uint8_t row, position, order, weight;
@@ -71,7 +70,7 @@ void post(int team, int slot, int id, int value) {
 
 // A random man of a depth-chart row, -1 when nobody stands in the slot.
 int randomofrow(int team, int side, int row) {
-  const int s = ROSTER_depthslot(team, side, row, draw(FIELD_PLAYERS));
+  const int s = ROSTER_depthslot(team, side, row, QSIM_draw(FIELD_PLAYERS));
   return s == SLOT_UNSET ? -1 : s;
 }
 
@@ -80,7 +79,7 @@ bool penalised(int result) { return result == QP_OFFPENALTY || result == QP_DEFP
 // A pass rusher: 80 % from the run defenders by STR, else the pass
 // defenders by TAK.
 int passrusher(QsimContext& ctx) {
-  return draw(100) < 80 ? QSIM_pickplayer(ctx, QT_RUNDEF, L_RSTR) : QSIM_pickplayer(ctx, QT_PASSDEF, L_PTAK);
+  return QSIM_draw(100) < 80 ? QSIM_pickplayer(ctx, QT_RUNDEF, L_RSTR) : QSIM_pickplayer(ctx, QT_PASSDEF, L_PTAK);
 }
 
 void scoreif(QsimContext& ctx, int result) {
@@ -88,7 +87,7 @@ void scoreif(QsimContext& ctx, int result) {
 }
 
 // A kick run back by `who`: all the way with chance SPD / tddiv out of
-// 256, else draw((AGI + ACC) / rangediv) + extra yards through the play's
+// 256, else QSIM_draw((AGI + ACC) / rangediv) + extra yards through the play's
 // application. Posts the yards (statistic yardsid) and a touchdown
 // (yardsid + 1); true on a touchdown.
 bool runback(QsimContext& ctx, int who, int tddiv, int rangediv, int extra, int yardsid) {
@@ -96,12 +95,12 @@ bool runback(QsimContext& ctx, int who, int tddiv, int rangediv, int extra, int 
   const int distance = ctx.ball + 50;
   bool touchdown = false;
   int yards;
-  if (draw(256) < rating(off, who, COL_SPD) / tddiv) {
+  if (QSIM_draw(256) < rating(off, who, COL_SPD) / tddiv) {
     yards = distance;
     ctx.ball = -50;
     touchdown = true;
   } else {
-    yards = draw((rating(off, who, COL_AGI) + rating(off, who, COL_ACC)) / rangediv) + extra;
+    yards = QSIM_draw((rating(off, who, COL_AGI) + rating(off, who, COL_ACC)) / rangediv) + extra;
     if (QSIM_penalty(ctx, yards, who, -1) == QP_TOUCHDOWN) {
       yards = distance;
       touchdown = true;
@@ -152,7 +151,7 @@ int QSIM_pickplayer(QsimContext& ctx, int table, int list) {
   const int side = kTables[table].side;
   const int team = side == DEPTH_OFFENSE ? ctx.offense & 1 : ctx.defense & 1;
   const QsimPickTable& t = ctx.tables[static_cast<std::size_t>(team)][static_cast<std::size_t>(table)];
-  const int r = draw(256);
+  const int r = QSIM_draw(256);
   for (int i = 0; i < t.count; i++) {
     if (!t.present[static_cast<std::size_t>(i)]) continue;
     if (t.list[static_cast<std::size_t>(list)][static_cast<std::size_t>(i)] >= r) {
@@ -177,18 +176,18 @@ int QSIM_strength(const QsimContext& ctx, bool run) {
 int QSIM_tackler(QsimContext& ctx, int gain) {
   if (gain > 10) return QSIM_pickplayer(ctx, QT_PASSDEF, L_PSPD);
   if (gain >= 5)
-    return draw(100) < 50 ? QSIM_pickplayer(ctx, QT_PASSDEF, L_PTAK) : QSIM_pickplayer(ctx, QT_RUNDEF, L_RTAK);
-  return draw(100) < 40 ? QSIM_pickplayer(ctx, QT_PASSDEF, L_PTAK) : QSIM_pickplayer(ctx, QT_RUNDEF, L_RSTR);
+    return QSIM_draw(100) < 50 ? QSIM_pickplayer(ctx, QT_PASSDEF, L_PTAK) : QSIM_pickplayer(ctx, QT_RUNDEF, L_RTAK);
+  return QSIM_draw(100) < 40 ? QSIM_pickplayer(ctx, QT_PASSDEF, L_PTAK) : QSIM_pickplayer(ctx, QT_RUNDEF, L_RSTR);
 }
 
 int QSIM_coverman(QsimContext& ctx, int depth) {
   if (depth > 10) return QSIM_pickplayer(ctx, QT_PASSDEF, L_PSPD);
-  return draw(100) < 80 ? QSIM_pickplayer(ctx, QT_PASSDEF, L_PCTH) : QSIM_pickplayer(ctx, QT_RUNDEF, L_RTAK);
+  return QSIM_draw(100) < 80 ? QSIM_pickplayer(ctx, QT_PASSDEF, L_PCTH) : QSIM_pickplayer(ctx, QT_RUNDEF, L_RTAK);
 }
 
 int QSIM_passtarget(QsimContext& ctx) {
-  if (ctx.togo < 4) return QSIM_pickplayer(ctx, QT_TARGETS, draw(100) < 20 ? L_CTH : L_BTK);
-  const int r = draw(100);
+  if (ctx.togo < 4) return QSIM_pickplayer(ctx, QT_TARGETS, QSIM_draw(100) < 20 ? L_CTH : L_BTK);
+  const int r = QSIM_draw(100);
   return QSIM_pickplayer(ctx, QT_TARGETS, r < 60 ? L_CTH : r < 80 ? L_SPD : L_BTK);
 }
 
@@ -198,19 +197,19 @@ int QSIM_blocker(QsimContext& ctx, int defender) {
     case POS_LE:
     case POS_LOLB:
     case POS_LILB: {
-      const int r = draw(100);
+      const int r = QSIM_draw(100);
       pos = r < 40 ? POS_RG : r >= 60 ? POS_C : POS_RT;
       break;
     }
     case POS_RE:
     case POS_RILB:
     case POS_ROLB: {
-      const int r = draw(100);
+      const int r = QSIM_draw(100);
       pos = r < 40 ? POS_LG : r >= 60 ? POS_C : POS_LT;
       break;
     }
     case POS_DT: {
-      const int r = draw(100);
+      const int r = QSIM_draw(100);
       pos = r < 30 ? POS_RG : r >= 50 ? POS_C : POS_LG;
       break;
     }
@@ -218,7 +217,7 @@ int QSIM_blocker(QsimContext& ctx, int defender) {
     case POS_RCB:
     case POS_FS:
     case POS_SS:
-      pos = draw(100) < 50 ? POS_LT : POS_RT;
+      pos = QSIM_draw(100) < 50 ? POS_LT : POS_RT;
       break;
     default:
       break;
@@ -231,23 +230,23 @@ int QSIM_blocker(QsimContext& ctx, int defender) {
 int QSIM_penaltyyards(QsimContext& ctx, bool* offensive) {
   int yards;
   bool off;
-  if (draw(100) < 50) {
-    off = draw(100) < 50;
+  if (QSIM_draw(100) < 50) {
+    off = QSIM_draw(100) < 50;
     yards = 5;
-  } else if (draw(100) < 30) {
+  } else if (QSIM_draw(100) < 30) {
     off = true;
     yards = 10;
   } else if (ctx.state == QS_RUN) {
     off = false;
-    yards = draw(100) < 50 ? 15 : 5;
+    yards = QSIM_draw(100) < 50 ? 15 : 5;
   } else {
     off = false;
-    if (draw(100) < 40)
+    if (QSIM_draw(100) < 40)
       yards = 5;
-    else if (draw(100) < 50)
+    else if (QSIM_draw(100) < 50)
       yards = 15;
     else
-      yards = 15 + draw(15);
+      yards = 15 + QSIM_draw(15);
   }
   if (offensive) *offensive = off;
   return yards;
@@ -256,13 +255,13 @@ int QSIM_penaltyyards(QsimContext& ctx, bool* offensive) {
 int QSIM_penalty(QsimContext& ctx, int gain, int carrier, int tackler) {
   const bool returning = ctx.state >= QS_INTRETURN && ctx.state <= QS_PUNTRETURN;
   const int off = ctx.offense & 1, def = ctx.defense & 1;
-  if (!returning && draw(100) < 12) {
+  if (!returning && QSIM_draw(100) < 12) {
     bool offensive = false;
     int yards = QSIM_penaltyyards(ctx, &offensive);
     if (offensive) {
       yards = std::min(yards, (50 - ctx.ball) / 2);
       QSIM_logyards("Offensive penalty", yards);
-      if ((yards == 5 && draw(100) < 70) || (-yards < gain && ctx.down < 3) || gain >= ctx.togo) {
+      if ((yards == 5 && QSIM_draw(100) < 70) || (-yards < gain && ctx.down < 3) || gain >= ctx.togo) {
         ctx.ball += yards;
         ctx.togo += yards;
         STAT_addteam(off, 8, 1);
@@ -276,7 +275,7 @@ int QSIM_penalty(QsimContext& ctx, int gain, int carrier, int tackler) {
       if (yards >= gain || gain < ctx.togo) {
         ctx.togo -= yards;
         ctx.ball -= yards;
-        if (yards > 5 || draw(100) < 20) QSIM_firstdown(ctx);
+        if (yards > 5 || QSIM_draw(100) < 20) QSIM_firstdown(ctx);
         STAT_addteam(def, 8, 1);
         STAT_addteam(def, 9, yards);
         ctx.state = QS_DEFPENALTY;
@@ -314,19 +313,19 @@ int QSIM_penalty(QsimContext& ctx, int gain, int carrier, int tackler) {
     return QSIM_tackler(ctx, gain);
   };
   const int tackle = tackler >= 0 ? tackler : pick();
-  if (draw(256) < 12) QSIM_tryinjury(ctx, def, tackle);
+  if (QSIM_draw(256) < 12) QSIM_tryinjury(ctx, def, tackle);
   const int blocker = QSIM_blocker(ctx, tackle);
-  if (draw(256) < 10) QSIM_tryinjury(ctx, off, blocker);
+  if (QSIM_draw(256) < 10) QSIM_tryinjury(ctx, off, blocker);
   post(def, tackle, 19, 1);
   // A long loss makes a fumble likelier; the chance never wraps round.
   const int chance = std::clamp(9 + (returning ? 48 : 0) + (gain < 0 ? -11 * gain : 0), 0, 255);
-  if (draw(256) < chance) {
+  if (QSIM_draw(256) < chance) {
     int hands = rating(off, carrier, COL_CAR);
     if (position(off, carrier) == POS_QB) hands /= 2;
-    if (draw(256) >= hands) {
+    if (QSIM_draw(256) >= hands) {
       post(off, carrier, 12, 1);
-      if (draw(100) < 65) post(def, tackle, 27, 1);
-      if (draw(100) < 55) {
+      if (QSIM_draw(100) < 65) post(def, tackle, 27, 1);
+      if (QSIM_draw(100) < 55) {
         post(def, pick(), 28, 1);
         ctx.down = 6;
         STAT_addteam(off, 3, 1);
@@ -347,29 +346,29 @@ int QSIM_run(QsimContext& ctx, int carrier, int* result) {
   const int off = ctx.offense & 1;
   const int distance = ctx.ball + 50;
   int gain;
-  if (draw(256) < (rating(off, carrier, COL_STR) + rating(off, carrier, COL_AWR) + 640) / 4) {
+  if (QSIM_draw(256) < (rating(off, carrier, COL_STR) + rating(off, carrier, COL_AWR) + 640) / 4) {
     const int g = QSIM_strength(ctx, true);
     const int b = breaktackle(off, carrier), agi = rating(off, carrier, COL_AGI);
     const int spd = rating(off, carrier, COL_SPD);
-    const int base = draw(g + b + agi + 448) >> 7;
-    if (draw(256) < (b + agi + 192) / 36) {
+    const int base = QSIM_draw(g + b + agi + 448) >> 7;
+    if (QSIM_draw(256) < (b + agi + 192) / 36) {
       QSIM_logtext("Break. ");
-      if (draw(256) < (rating(off, carrier, COL_AWR) + 192) >> 3)
-        gain = base + (draw(g + 3 * spd) >> 4) + 16;
+      if (QSIM_draw(256) < (rating(off, carrier, COL_AWR) + 192) >> 3)
+        gain = base + (QSIM_draw(g + 3 * spd) >> 4) + 16;
       else
-        gain = base + (draw(g + 3 * spd) >> 6) + 8;
+        gain = base + (QSIM_draw(g + 3 * spd) >> 6) + 8;
     } else {
       gain = base;
     }
   } else {
-    gain = -draw(3);
+    gain = -QSIM_draw(3);
   }
   const int r = QSIM_penalty(ctx, gain, carrier, -1);
   if (r == QP_TOUCHDOWN) {
     post(off, carrier, 11, 1);
     gain = distance;
   }
-  if (draw(256) < 5) QSIM_tryinjury(ctx, off, carrier);
+  if (QSIM_draw(256) < 5) QSIM_tryinjury(ctx, off, carrier);
   if (result) *result = r;
   return gain;
 }
@@ -396,7 +395,7 @@ void carry(QsimContext& ctx, int who, bool scramble) {
 
 void QSIM_rushplay(QsimContext& ctx) {
   int carrier;
-  if (draw(50) == 49) {
+  if (QSIM_draw(50) == 49) {
     carrier = QSIM_pickplayer(ctx, QT_TARGETS, L_SPD);
   } else {
     const int downs = ctx.down >= 4 ? 1 : 4 - ctx.down;
@@ -416,15 +415,15 @@ int QSIM_passyards(QsimContext& ctx, int target, int qb, int kind, int* result) 
   const int awr = rating(off, target, COL_AWR), agi = rating(off, target, COL_AGI), spd = rating(off, target, COL_SPD);
   int gain = 0, after = 0;
   if (kind == 0) {
-    gain = draw(e + awr + agi + 512) / 140 + 6;
+    gain = QSIM_draw(e + awr + agi + 512) / 140 + 6;
   } else if (kind == 1) {
-    gain = draw(e + awr + spd + 384) / 96 + 14;
-    if (draw(256) < (awr + rating(off, qb, COL_THP) + 512) / 40) {
+    gain = QSIM_draw(e + awr + spd + 384) / 96 + 14;
+    if (QSIM_draw(256) < (awr + rating(off, qb, COL_THP) + 512) / 40) {
       QSIM_logtext("Bomb. ");
-      gain += draw(spd / 8) + 16;
+      gain += QSIM_draw(spd / 8) + 16;
     }
   } else {
-    const int r = draw(e + awr + rating(off, qb, COL_THA) + 512) / 120 + 1;
+    const int r = QSIM_draw(e + awr + rating(off, qb, COL_THA) + 512) / 120 + 1;
     const int pos = position(off, target);
     if (pos == POS_HB || pos == POS_FB)
       after = r;
@@ -432,7 +431,7 @@ int QSIM_passyards(QsimContext& ctx, int target, int qb, int kind, int* result) 
       gain = r;
   }
   const int b = breaktackle(off, target);
-  while (draw(256) < (b + agi) / 4) after += 1 + draw(9);
+  while (QSIM_draw(256) < (b + agi) / 4) after += 1 + QSIM_draw(9);
   int total = gain + after;
   const int r = QSIM_penalty(ctx, total, target, -1);
   if (r == QP_TOUCHDOWN) {
@@ -440,7 +439,7 @@ int QSIM_passyards(QsimContext& ctx, int target, int qb, int kind, int* result) 
     post(off, qb, 6, 1);
     total = distance;
   }
-  if (draw(256) < 10) QSIM_tryinjury(ctx, off, target);
+  if (QSIM_draw(256) < 10) QSIM_tryinjury(ctx, off, target);
   if (!penalised(r)) {
     post(off, target, 13, 1);
     post(off, target, 14, total);
@@ -455,7 +454,7 @@ void QSIM_pass(QsimContext& ctx) {
   const int off = ctx.offense & 1, def = ctx.defense & 1;
   const int qb = ROSTER_findbypos(off, DEPTH_OFFENSE, 0, POS_QB, 0);
   const int qawr = rating(off, qb, COL_AWR), qtha = rating(off, qb, COL_THA);
-  if (draw(256) < 220 - (ctx.defence[static_cast<std::size_t>(def)] - qawr) / 7) {
+  if (QSIM_draw(256) < 220 - (ctx.defence[static_cast<std::size_t>(def)] - qawr) / 7) {
     const int target = QSIM_passtarget(ctx);
     const int t = (2 * qtha + rating(off, target, COL_CTH) + qawr / 2 - 4 * ctx.defenceb[static_cast<std::size_t>(def)]) / 27 + 28;
     int shortchance = 70, longchance = 10;
@@ -467,11 +466,11 @@ void QSIM_pass(QsimContext& ctx) {
       longchance = 15;
     }
     int percent, kind, defender = -1;
-    if (draw(100) < shortchance) {
+    if (QSIM_draw(100) < shortchance) {
       QSIM_logtext("Short ");
       percent = t + 15;
       kind = 2;
-    } else if (draw(100) < longchance) {
+    } else if (QSIM_draw(100) < longchance) {
       QSIM_logtext("Long ");
       defender = QSIM_coverman(ctx, 20);
       percent = t - rating(def, defender, COL_AWR) / 16 + 12;
@@ -483,7 +482,7 @@ void QSIM_pass(QsimContext& ctx) {
       kind = 0;
     }
     QSIM_logcall(QS_PASS, off, qb, target);
-    if (draw(100) < percent) {
+    if (QSIM_draw(100) < percent) {
       int r = QP_PLAYED;
       const int gain = QSIM_passyards(ctx, target, qb, kind, &r);
       if (!penalised(r)) {
@@ -495,20 +494,20 @@ void QSIM_pass(QsimContext& ctx) {
       }
       scoreif(ctx, r);
       const int rusher = passrusher(ctx);
-      const int d = draw(20);
+      const int d = QSIM_draw(20);
       if (d < 4) {
         post(def, rusher, 21, 1);
       } else if (d >= 10 && d <= 12) {
-        if (draw(256) < 10) QSIM_tryinjury(ctx, off, qb);
+        if (QSIM_draw(256) < 10) QSIM_tryinjury(ctx, off, qb);
         post(def, rusher, 22, 1);
       }
       ctx.seconds = 32;
     } else {
       bool intercepted = false;
       if (kind != 2 && defender >= 0 &&
-          draw(256) < 35 - (qawr + qtha - rating(def, defender, COL_AWR) - rating(def, defender, COL_CTH)) / 48) {
+          QSIM_draw(256) < 35 - (qawr + qtha - rating(def, defender, COL_AWR) - rating(def, defender, COL_CTH)) / 48) {
         intercepted = true;
-        const int c = draw(25);
+        const int c = QSIM_draw(25);
         const int r = QSIM_penalty(ctx, c + 5, -1, -1);
         if (!penalised(r)) {
           STAT_addteam(off, 22, 1);
@@ -529,7 +528,7 @@ void QSIM_pass(QsimContext& ctx) {
           STAT_addteam(off, 22, 1);
           post(off, qb, 3, 1);
           QSIM_logyards("Incomplete pass", 0);
-          if (draw(100) < 50 && draw(256) >= rating(off, target, COL_CTH)) {
+          if (QSIM_draw(100) < 50 && QSIM_draw(256) >= rating(off, target, COL_CTH)) {
             QSIM_logtext("Dropped. ");
             post(off, target, 17, 1);
           }
@@ -544,8 +543,8 @@ void QSIM_pass(QsimContext& ctx) {
                         rating(def, rusher, COL_AWR) - rating(def, rusher, COL_TAK) - rating(def, rusher, COL_STR)) /
                            8 +
                        (ctx.ball >= 40 ? 144 : 80);
-    if (draw(256) < escape) {
-      if (draw(256) < (breaktackle(off, qb) + rating(off, qb, COL_AGI)) / 3) {
+    if (QSIM_draw(256) < escape) {
+      if (QSIM_draw(256) < (breaktackle(off, qb) + rating(off, qb, COL_AGI)) / 3) {
         QSIM_logtext("Scramble ");
         carry(ctx, qb, true);
         ctx.seconds = 33;
@@ -562,9 +561,9 @@ void QSIM_pass(QsimContext& ctx) {
     } else {
       QSIM_logtext("Attempted ");
       QSIM_logcall(QS_PASS, off, qb, -1);
-      const int loss = 3 + draw(9);
+      const int loss = 3 + QSIM_draw(9);
       const int r = QSIM_penalty(ctx, -loss, qb, rusher);
-      if (draw(256) < 10) QSIM_tryinjury(ctx, off, qb);
+      if (QSIM_draw(256) < 10) QSIM_tryinjury(ctx, off, qb);
       if (!penalised(r)) {
         STAT_addteam(off, 22, 1);
         post(off, qb, 8, 1);
@@ -585,16 +584,16 @@ void QSIM_punt(QsimContext& ctx) {
   const int off = ctx.offense & 1;
   const int punter = ROSTER_findbypos(off, DEPTH_OFFENSE, 5, POS_P, 0);
   post(off, punter, 35, 1);
-  if (draw(256) < 2) {
+  if (QSIM_draw(256) < 2) {
     post(off, punter, 38, 1);
     QSIM_logtext("Punt Blocked! ");
     ctx.state = QS_PASS;
     return;
   }
-  const int distance = 35 + draw(rating(off, punter, COL_KPW) / 16 + 9);
+  const int distance = 35 + QSIM_draw(rating(off, punter, COL_KPW) / 16 + 9);
   ctx.ball -= distance;
   QSIM_logyards("Punt", distance);
-  if (ctx.ball < -49 || (ctx.ball < -40 && draw(100) < 50)) {
+  if (ctx.ball < -49 || (ctx.ball < -40 && QSIM_draw(100) < 50)) {
     const int net = distance + ctx.ball + 50;
     post(off, punter, 36, net);
     ctx.ball = -30;
@@ -605,7 +604,7 @@ void QSIM_punt(QsimContext& ctx) {
   post(off, punter, 36, distance);
   if (ctx.ball < -30) {
     post(off, punter, 37, 1);
-    if (draw(256) < rating(off, punter, COL_KAC) / 4) ctx.state = QS_PASS;
+    if (QSIM_draw(256) < rating(off, punter, COL_KAC) / 4) ctx.state = QS_PASS;
   }
 }
 
@@ -614,8 +613,8 @@ void QSIM_fieldgoal(QsimContext& ctx) {
   const int kicker = ROSTER_findbypos(off, DEPTH_OFFENSE, 6, POS_K, 0);
   post(off, kicker, 29, 1);
   const int distance = ctx.ball + 67;
-  const int blocked = draw(ctx.defence[static_cast<std::size_t>(def)]) / 32 + 1;
-  if (draw(256) < blocked) {
+  const int blocked = QSIM_draw(ctx.defence[static_cast<std::size_t>(def)]) / 32 + 1;
+  if (QSIM_draw(256) < blocked) {
     QSIM_logtext("FG Blocked!");
     post(off, kicker, 31, 1);
     ctx.down++;
@@ -623,7 +622,7 @@ void QSIM_fieldgoal(QsimContext& ctx) {
   }
   const int c = rating(off, kicker, COL_KPW) + 136 - 8 * distance;
   const int p = std::clamp(rating(off, kicker, COL_KAC) + (c <= 0 ? 3 * c : 20), 3, 253);
-  if (draw(256) < p) {
+  if (QSIM_draw(256) < p) {
     post(off, kicker, 30, 1);
     if (ctx.redzone) {
       STAT_addteam(off, 17, 1);
@@ -642,9 +641,9 @@ void QSIM_extrapoint(QsimContext& ctx) {
   const int off = ctx.offense & 1;
   const int kicker = ROSTER_findbypos(off, DEPTH_OFFENSE, 6, POS_K, 0);
   post(off, kicker, 32, 1);
-  if (draw(100) < 1) {
+  if (QSIM_draw(100) < 1) {
     post(off, kicker, 34, 1);
-  } else if (draw(100) < 2) {
+  } else if (QSIM_draw(100) < 2) {
     QSIM_logtext("Missed extra point. ");
   } else {
     ctx.quarterpoints[static_cast<std::size_t>(off)] += 1;
@@ -656,7 +655,7 @@ void QSIM_extrapoint(QsimContext& ctx) {
 void QSIM_twopoint(QsimContext& ctx) {
   const int off = ctx.offense & 1;
   STAT_addteam(off, 13, 1);
-  if (draw(100) < 45) {
+  if (QSIM_draw(100) < 45) {
     ctx.quarterpoints[static_cast<std::size_t>(off)] += 2;
     STAT_addteam(off, 14, 1);
     QSIM_logtext("Made 2pt conversion. ");
@@ -673,7 +672,7 @@ void QSIM_kickreturn(QsimContext& ctx) {
   const int distance = ctx.ball + 50;
   bool touchdown = false;
   if (ctx.state == QS_INTRETURN) {
-    if (draw(100) >= 70) return;  // tried again at the next step
+    if (QSIM_draw(100) >= 70) return;  // tried again at the next step
     const int who = ctx.interceptor;
     QSIM_logcall(QS_INTRETURN, off, who, -1);
     ctx.state = QS_PASS;
@@ -681,7 +680,7 @@ void QSIM_kickreturn(QsimContext& ctx) {
       QSIM_logtext("Touchback. ");
       ctx.ball = 30;
     } else {
-      const int d = draw((rating(off, who, COL_SPD) + rating(off, who, COL_AGI)) / 10);
+      const int d = QSIM_draw((rating(off, who, COL_SPD) + rating(off, who, COL_AGI)) / 10);
       int yards = d;
       const int r = QSIM_penalty(ctx, d, who, -1);
       if (r == QP_TOUCHDOWN) {
@@ -697,14 +696,14 @@ void QSIM_kickreturn(QsimContext& ctx) {
     }
   } else if (ctx.state == QS_KICKRETURN) {
     int kr = ROSTER_findbypos(off, DEPTH_OFFENSE, 7, POS_KR, 0);
-    if (draw(256) >= (rating(off, kr, COL_SPD) + 192) / 2) kr = ROSTER_findbypos(off, DEPTH_OFFENSE, 7, POS_KR, 1);
+    if (QSIM_draw(256) >= (rating(off, kr, COL_SPD) + 192) / 2) kr = ROSTER_findbypos(off, DEPTH_OFFENSE, 7, POS_KR, 1);
     QSIM_logcall(QS_KICKRETURN, off, kr, -1);
     post(off, kr, 40, 1);
     touchdown = runback(ctx, kr, 120, 24, 15, 41);
   } else {
     const int pr = ROSTER_findbypos(off, DEPTH_DEFENSE, 4, POS_PR, 0);
     QSIM_logcall(QS_PUNTRETURN, off, pr, -1);
-    if (draw(256) >= rating(off, pr, COL_AWR) / 2 + 70) {
+    if (QSIM_draw(256) >= rating(off, pr, COL_AWR) / 2 + 70) {
       QSIM_logtext("Fair Catch. ");
       ctx.state = QS_PASS;
     } else {

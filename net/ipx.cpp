@@ -36,7 +36,7 @@ plat::IpxAddress toplat(const NetAddress& a) {
   return p;
 }
 
-std::uint32_t localip() {
+std::uint32_t ipxlocalip() {
   const TcpListenSetting s = TCP_listensetting();
   return s.ip ? s.ip : 0x7F000001u;
 }
@@ -66,7 +66,7 @@ void readsettings() {
 
 static_assert(sizeof(DgramEndpoint::filter) == IPX_SAPNAMESIZE);
 
-DgramEndpoint* ep(void* endpoint) { return static_cast<DgramEndpoint*>(endpoint); }
+DgramEndpoint* ipxep(void* endpoint) { return static_cast<DgramEndpoint*>(endpoint); }
 
 long readfrom(int fd, std::uint8_t* buffer, std::size_t n, NetAddress* from, plat::SockError* err) {
   plat::IpxAddress a;
@@ -181,12 +181,12 @@ int ipxadvertise(void* endpoint, const char* name) {
   if (a.running.load()) return 1;
   plat::IpxAddress own;
   plat::SockError err;
-  a.socket = plat::ipx_open(localip(), IPX_SAPSOCKET, &own, &err);
+  a.socket = plat::ipx_open(ipxlocalip(), IPX_SAPSOCKET, &own, &err);
   if (!a.socket.valid()) {
     errorf("IPX - NO SERVICE ADVERTISING SOCKET: %s\n", plat::sock_errortext(err));
     return 0;
   }
-  a.host = ep(endpoint)->own;
+  a.host = ipxep(endpoint)->own;
   std::memset(a.name, 0, sizeof a.name);
   std::memcpy(a.name, name, strnlen(name, IPX_SAPNAMESIZE - 1));
   IPX_sapresponse(a.host, a.name, 1, a.response);
@@ -227,7 +227,7 @@ void* ipxopen(std::uint16_t socket, NetTransportReceive receive, std::uintptr_t 
   e->capacity = kQueue;
   plat::IpxAddress own;
   plat::SockError err;
-  e->socket = plat::ipx_open(localip(), socket, &own, &err);
+  e->socket = plat::ipx_open(ipxlocalip(), socket, &own, &err);
   if (!e->socket.valid()) {
     delete e;
     return nullptr;
@@ -243,7 +243,7 @@ void* ipxopen(std::uint16_t socket, NetTransportReceive receive, std::uintptr_t 
 
 int ipxfind(void* endpoint, const char* name) {
   if (!endpoint || !name) return 0;
-  DgramEndpoint* e = ep(endpoint);
+  DgramEndpoint* e = ipxep(endpoint);
   {
     std::lock_guard g(e->filterlock);
     std::memset(e->filter, 0, sizeof e->filter);
@@ -262,8 +262,8 @@ int ipxfind(void* endpoint, const char* name) {
 
 int ipxendfind(void* endpoint) {
   if (!endpoint) return 0;
-  std::lock_guard g(ep(endpoint)->filterlock);
-  std::memset(ep(endpoint)->filter, 0, IPX_SAPNAMESIZE);
+  std::lock_guard g(ipxep(endpoint)->filterlock);
+  std::memset(ipxep(endpoint)->filter, 0, IPX_SAPNAMESIZE);
   return 1;
 }
 

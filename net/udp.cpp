@@ -12,27 +12,27 @@
 
 namespace {
 
-constexpr std::size_t kQueue = 64;
+constexpr std::size_t kUdpQueue = 64;
 // The largest datagram when the stack names none.
-constexpr std::uint32_t kMaxDatagram = 8192;
+constexpr std::uint32_t kUdpMaxDatagram = 8192;
 
 std::atomic<bool> broadcastset{false};
 std::atomic<std::uint32_t> broadcastfirst{0xFFFFFFFFu};
 std::atomic<std::uint32_t> broadcastcount{1};
 
-std::uint32_t localip() {
+std::uint32_t udplocalip() {
   const TcpListenSetting s = TCP_listensetting();
   return s.ip;
 }
 
-long readfrom(int fd, std::uint8_t* buffer, std::size_t n, NetAddress* from, plat::SockError* err) {
+long udpreadfrom(int fd, std::uint8_t* buffer, std::size_t n, NetAddress* from, plat::SockError* err) {
   plat::Ipv4Address a;
   const long r = plat::sock_recvfrom(fd, buffer, n, &a, err);
   if (r >= 0 && from) *from = TCP_address(a.ip, a.port);
   return r;
 }
 
-long sendto(DgramEndpoint* e, const std::uint8_t* data, std::size_t n, const NetAddress* to) {
+long udpsendto(DgramEndpoint* e, const std::uint8_t* data, std::size_t n, const NetAddress* to) {
   const int fd = e->socket.fd();
   plat::SockError err;
   if (to) {
@@ -50,10 +50,10 @@ long sendto(DgramEndpoint* e, const std::uint8_t* data, std::size_t n, const Net
   return sent;
 }
 
-int same(const NetAddress* a, const NetAddress* b) { return UDP_sameaddress(a, b); }
-const DgramSocketOps udpops = {readfrom, sendto, same};
+int udpsameaddress(const NetAddress* a, const NetAddress* b) { return UDP_sameaddress(a, b); }
+const DgramSocketOps udpops = {udpreadfrom, udpsendto, udpsameaddress};
 
-DgramEndpoint* ep(void* endpoint) { return static_cast<DgramEndpoint*>(endpoint); }
+DgramEndpoint* udpep(void* endpoint) { return static_cast<DgramEndpoint*>(endpoint); }
 
 std::uint32_t udpstart() {
   if (!broadcastset.load()) {
@@ -62,17 +62,17 @@ std::uint32_t udpstart() {
     if (plat::registry_read(PRODUCT_KEY, UDP_BROADCASTVALUE, &text, 64) && UDP_parsebroadcast(text.c_str(), &b))
       UDP_setbroadcast(b);
   }
-  return kMaxDatagram;
+  return kUdpMaxDatagram;
 }
 int udpstop() { return 1; }
 
 void* udpopen(std::uint16_t port, NetTransportReceive receive, std::uintptr_t user) {
   auto* e = new DgramEndpoint;
   e->ops = &udpops;
-  e->capacity = kQueue;
+  e->capacity = kUdpQueue;
   plat::SockError err;
   e->socket = plat::udp_open(&err);
-  const std::uint32_t ip = localip();
+  const std::uint32_t ip = udplocalip();
   plat::Ipv4Address bound;
   if (!e->socket.valid() || plat::sock_bind(e->socket.fd(), plat::Ipv4Address{ip, port}) != plat::SockError::none ||
       !plat::sock_localaddress(e->socket.fd(), &bound)) {
@@ -98,7 +98,7 @@ int udpfind(void* endpoint, const char* name) {
   const std::size_t n = strnlen(name, 47);
   std::uint8_t text[48] = {};
   std::memcpy(text, name, n);
-  return DGRAM_send(ep(endpoint), nullptr, NET_SRV, text, static_cast<std::uint32_t>(n + 1));
+  return DGRAM_send(udpep(endpoint), nullptr, NET_SRV, text, static_cast<std::uint32_t>(n + 1));
 }
 int udpendfind(void*) { return 1; }
 

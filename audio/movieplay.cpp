@@ -15,6 +15,7 @@
 #include "core/appstate.h"
 #include "core/debug.h"
 #include "core/files/io.h"
+#include "core/hardware.h"
 #include "core/files/pack.h"
 #include "core/files/stream.h"
 #include "core/input/ctrl.h"
@@ -98,7 +99,8 @@ struct Screen {
       }
       top += rowheight;
     }
-    REND_endframe();
+    // One paced frame of the game: presented, counted and timed like any.
+    SYS_waitframe();
   }
 };
 

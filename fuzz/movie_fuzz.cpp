@@ -18,8 +18,8 @@
 namespace {
 
 struct Walk {
-  const std::uint8_t* data;
-  std::size_t size;
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
   std::size_t at = 0;
   int soundheld = 0;
   std::uint32_t t = 0;
@@ -54,7 +54,9 @@ std::span<const std::uint8_t> next(void* c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1u << 18)) return 0;
-  Walk w{data, size};
+  Walk w;
+  w.data = data;
+  w.size = size;
   MovieIo io{};
   io.context = &w;
   io.nextpicture = next;

@@ -9,14 +9,17 @@ bool writemovies(const std::filesystem::path& programfolder, const std::filesyst
   for (int i = 0; i < CINEMA_CLIPS; i++) {
     const CinemaClip& c = cinemaclips[i];
     if (!c.name[0] || !(c.flags & CLIP_CHUNKED)) continue;
-    // The start-up clips live in the program folder, the others only on
-    // the data disc, so both places a clip is looked for are used.
+    // The start-up clips are kept aside in "samples\cinema\" (copied into
+    // the program folder's "cinema\" they play at every start; left there,
+    // the runs and their recorded frames start straight into the front
+    // end); the others only on the data disc, where the game looks after
+    // the program folder.
     const bool startup = i == 2 || i == 4;
     MovieSpec spec{i, 12, true};
     if (i == 4) spec.frames = 90;
     if (i == 2) spec.frames = 30;
     if (i >= 5 && i <= 7) spec.frames = 45;
-    const std::filesystem::path folder = startup ? programfolder / "cinema" : disc / "tolvar99" / "cinema";
+    const std::filesystem::path folder = startup ? programfolder / "samples" / "cinema" : disc / "tolvar99" / "cinema";
     ok = writefile(folder / c.name, moviefile(spec)) && ok;
   }
   return ok;

@@ -50,7 +50,8 @@ Bytes moviefile(const MovieSpec& spec, std::vector<std::vector<std::uint8_t>>* d
 // predicted and droppable in turn.
 int moviekind(int frame);
 
-// The clips: the program folder's "cinema\" holds some, the data disc's
+// The clips: the start-up clips (2 and 4) in "samples\cinema\" of the
+// program folder, to be copied into its "cinema\"; the data disc's
 // "tolvar99\cinema\" the others. Returns false when a file could not be
 // written.
 bool writemovies(const std::filesystem::path& programfolder, const std::filesystem::path& disc);

@@ -28,9 +28,12 @@ const CinemaClip* clipof(int i) {
   return &cinemaclips[i];
 }
 
+// Whether clip i is a chunked clip whose file is there: only then is the
+// machine prepared for movies (with the clip folders missing a start goes
+// straight on, touching neither the screen nor the sound engine).
 bool haschunkedfile(int i) {
   const CinemaClip* c = clipof(i);
-  return c && c->name[0] && (c->flags & CLIP_CHUNKED);
+  return c && c->name[0] && (c->flags & CLIP_CHUNKED) && plat::file_exists(CINEMA_tolpath(i));
 }
 
 std::string discroot() {

@@ -35,7 +35,7 @@ void CINEMA_install();
 
 void CINEMA_startup();
 // Plays up to four clips in order (-1: none); when the first is a chunked
-// clip, movie mode brackets all four.
+// clip whose file is there, movie mode brackets all four.
 void CINEMA_playclips(int a, int b, int c, int d);
 void CINEMA_playtol(int i);
 void CINEMA_playshow(int i);

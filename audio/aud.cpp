@@ -17,7 +17,6 @@
 #include "core/files/pack.h"
 #include "core/gmem.h"
 #include "core/seams/softrender_seam.h"
-#include "core/seams/sound_seam.h"
 #include "net/netgame.h"
 
 std::int32_t musicstream = -1;

@@ -6,7 +6,7 @@
 #include "core/seams/frontend_seam.h"
 #include "net/netgame.h"
 #include "render/textures/texman.h"
-#include "core/seams/sound_seam.h"
+#include "core/cinemaroutines.h"
 
 BuildKind buildkind = BuildKind::Direct3D;
 
@@ -50,14 +50,14 @@ void netpause(bool pause) {
 void apppause() {
   if (buildkind != BuildKind::Software) TEX_syncpages();
   LOAD_pause(0);
-  CINEMA_onfocus(0);
+  cinemaroutines.onfocus(0);
   netpause(true);
 }
 
 void appresume() {
   if (buildkind != BuildKind::Software) TEX_syncpages();
   LOAD_pause(1);
-  CINEMA_onfocus(1);
+  cinemaroutines.onfocus(1);
   netpause(false);
 }
 

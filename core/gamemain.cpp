@@ -5,6 +5,7 @@
 
 #include "core/appstate.h"
 #include "core/buildkind.h"
+#include "core/cinemaroutines.h"
 #include "core/fatal.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
@@ -28,7 +29,6 @@
 #include "render/rend.h"
 #include "render/views.h"
 #include "audio/aud.h"
-#include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
 #include "core/shelllog.h"
 #include "core/tick.h"
@@ -194,7 +194,8 @@ void moviestate() {
   if (appmode.clipcount < 4) appmode.cliplist[appmode.clipcount] = -1;
   appmode.clipcount = 0;
   GMEM_flushdeferred();
-  CINEMA_playclips(appmode.cliplist[0], appmode.cliplist[1], appmode.cliplist[2], appmode.cliplist[3]);
+  SHELL_step("CINEMA_playclips");
+  cinemaroutines.playclips(appmode.cliplist[0], appmode.cliplist[1], appmode.cliplist[2], appmode.cliplist[3]);
   appmode.current = appmode.afterclips;
 }
 
@@ -256,8 +257,10 @@ void gamemain() {
 
   PAK_loadsettingsfile();
   LOBBY_netbegin();
-  CINEMA_startup();
-  CINEMA_playclips(2, 4, -1, -1);
+  SHELL_step("CINEMA_startup");
+  cinemaroutines.startup();
+  SHELL_step("CINEMA_playclips");
+  cinemaroutines.playclips(2, 4, -1, -1);
   // Divisions in game logic that may meet a zero divisor use the saturating
   // helpers of core/safediv.h, so no fault handler is needed around the loop.
   appinactivecheck();

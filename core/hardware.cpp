@@ -10,7 +10,6 @@
 #include "core/safediv.h"
 #include "audio/aud.h"
 #include "audio/speech.h"
-#include "core/seams/sound_seam.h"
 #include "core/seams/swbuild_seam.h"
 #include "core/appstate.h"
 #include "builds/software/swdisplay.h"

@@ -22,6 +22,7 @@
 #include "tools/mkdata/fieldtext.h"
 #include "tools/mkdata/frontshell.h"
 #include "tools/mkdata/models.h"
+#include "tools/mkdata/movies.h"
 #include "tools/mkdata/music.h"
 #include "tools/mkdata/officials.h"
 #include "tools/mkdata/pictures.h"
@@ -157,6 +158,8 @@ int main(int argc, char** argv) {
   }
   // The background music, in the program's data folder.
   ok = mkdata::writefile(dir / "pcbgm.asf", mkdata::musicfile()) && ok;
+  // The cinema clips: chunked movies in the program folder and on the disc.
+  ok = mkdata::writemovies(dir, disc) && ok;
   // The roster data file is not padded like the packs: its own writer.
   ok = mkdata::writefile(dir / "rostdata.dat", MKROST_image()) && ok;
   const std::vector<mkdata::ArchiveEntry> entries = {

@@ -52,6 +52,17 @@ int pluck(int i, int length, int peak) {
   return static_cast<int>(std::int64_t{peak} * left * left / (std::int64_t{length} * length));
 }
 
+// A tag of the tagged stream: the value big-endian in as few bytes as hold it.
+void tag(Bytes& b, int t, std::int32_t v) {
+  int length = 1;
+  while (length < 4 && (v < -(1 << (8 * length - 1)) || v >= (1 << (8 * length - 1)))) length++;
+  b.push_back(static_cast<std::uint8_t>(t));
+  b.push_back(static_cast<std::uint8_t>(length));
+  for (int i = length - 1; i >= 0; i--) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
 void put16(Bytes& b, std::int32_t v) {
   b.push_back(static_cast<std::uint8_t>(v & 0xFF));
   b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
@@ -64,16 +75,6 @@ void chunk(Bytes& out, const char* id, const Bytes& payload) {
   put32(out, static_cast<std::int32_t>(payload.size() + 8));
   out.insert(out.end(), payload.begin(), payload.end());
 }
-// A tag of the tagged stream: the value big-endian in as few bytes as hold it.
-void tag(Bytes& b, int t, std::int32_t v) {
-  int length = 1;
-  while (length < 4 && (v < -(1 << (8 * length - 1)) || v >= (1 << (8 * length - 1)))) length++;
-  b.push_back(static_cast<std::uint8_t>(t));
-  b.push_back(static_cast<std::uint8_t>(length));
-  for (int i = length - 1; i >= 0; i--) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-}  // namespace
 
 std::vector<std::int16_t> musicsamples() {
   std::vector<std::int16_t> out(static_cast<std::size_t>(MUSIC_FRAMES) * 2);
@@ -107,17 +108,21 @@ std::vector<std::int16_t> musicsamples() {
   return out;
 }
 
-Bytes musicfile() {
-  Bytes out;
+Bytes streamheader(int channels, int rate, int frames) {
   Bytes header = {0, 0, 0, 2, 0, 0, 0, 0};  // flags bit 1: the tags start at offset 8
   tag(header, 6, 80);
   tag(header, 129, 16);
-  tag(header, 130, 2);
+  tag(header, 130, channels);
   tag(header, 131, 0);
-  tag(header, 132, MUSIC_RATE);
-  tag(header, 133, MUSIC_FRAMES);
+  tag(header, 132, rate);
+  tag(header, 133, frames);
   header.push_back(255);
-  chunk(out, "SCHl", header);
+  return header;
+}
+
+Bytes musicfile() {
+  Bytes out;
+  chunk(out, "SCHl", streamheader(2, MUSIC_RATE, MUSIC_FRAMES));
   Bytes value;
   put32(value, MUSIC_PIECES);
   chunk(out, "SCCl", value);

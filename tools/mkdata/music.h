@@ -23,4 +23,12 @@ std::vector<std::int16_t> musicsamples();
 // The file.
 Bytes musicfile();
 
+// Little-endian values and chunks {id, u32 size including the 8-byte
+// header, payload} of the chunk files.
+void put16(Bytes& b, std::int32_t v);
+void put32(Bytes& b, std::int32_t v);
+void chunk(Bytes& out, const char* id, const Bytes& payload);
+// The payload of a sample stream's "SCHl" header for 16-bit PCM.
+Bytes streamheader(int channels, int rate, int frames);
+
 }  // namespace mkdata

@@ -1,0 +1,46 @@
+// The cinema clips: the full-screen movies the front end plays at start-up
+// and at fixed moments (tournament, championship, fantasy draft, the
+// announcers' pieces), numbered in a table that says for each clip which
+// player plays it: the chunked movie player (audio/movie.h) or the media
+// player as a movie-in-texture object.
+//
+// Chunked clips are looked for in ".\cinema\" under the program folder,
+// then in "tolvar99\cinema\" under the data disc's root; media-player
+// clips in "\cinema\" under the disc's root. A missing clip plays nothing.
+//
+// Settled here:
+// - The clip files the table names where the discs give the names: the
+//   maker's web-address clip is "webaddr.wve", the first announcer's 22
+//   pieces "anna01.wve" to "anna22.wve", the second's 21 "annb01.wve" to
+//   "annb21.wve".
+// - A clip index outside the table is taken as none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+inline constexpr int CINEMA_CLIPS = 51;
+inline constexpr std::uint32_t CLIP_NOSKIP = 1;   // cannot be skipped with a button
+inline constexpr std::uint32_t CLIP_CHUNKED = 2;  // a chunked movie
+
+struct CinemaClip {
+  const char* name;  // "" for none
+  std::uint32_t flags;
+};
+extern const CinemaClip cinemaclips[CINEMA_CLIPS];
+
+// Fills the shell's cinema routines (core/cinemaroutines.h); each game
+// program calls it before it starts.
+void CINEMA_install();
+
+void CINEMA_startup();
+// Plays up to four clips in order (-1: none); when the first is a chunked
+// clip whose file is there, movie mode brackets all four.
+void CINEMA_playclips(int a, int b, int c, int d);
+void CINEMA_playtol(int i);
+void CINEMA_playshow(int i);
+void CINEMA_onfocus(int active);
+
+// The path a chunked clip plays from (program folder first, then the data
+// disc); empty when the clip has no file.
+std::string CINEMA_tolpath(int i);

@@ -326,7 +326,15 @@ int KICK_punttick(FieldPlayer* p) {
   if (ballobject) ballobject->z = UNITS(1);
   STAT_puntkicked(p, static_cast<std::int32_t>(quarterlength) * period - clockseconds);
   playflags &= ~(PF_RUNPLAY | PF_SCRIPTEDRUNNER | PF_KICKING);
-  playflags |= PF_POSSCHANGED | PF_PASTLINE;
+  // The punt changes possession as it leaves the foot. A punter whose team
+  // snapped the ball on offense hands it over here: the receivers go on
+  // offense and the field is mirrored, so the landing offset below (toward
+  // -y) carries the ball downfield, the returner is the new offense's and a
+  // punt dying in their end zone is their touchback. A set-up that already
+  // put the kicking team on defense before the snap only marks the change.
+  if (p->team == offenseteam && !(playflags & PF_POSSCHANGED)) FLOW_changepossession();
+  else playflags |= PF_POSSCHANGED;
+  playflags |= PF_PASTLINE;
   KickResult k;
   int hang = 25;
   if (human(p)) {

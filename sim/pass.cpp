@@ -40,6 +40,19 @@ constexpr int kStatDrop = 17;
 
 ObjMotion& motion() { return OBJ_motion(ballobject); }
 
+// A kick that the kicking side touches after it changed hands is downed
+// there: logged as dead without a player, stopped, and the play whistled.
+void downkick(FieldPlayer* p, std::int32_t y) {
+  curlogevent.kind = EVK_PUNTDEAD;
+  curlogevent.player = -1;
+  curlogevent.x = static_cast<std::int16_t>(p->model->x >> 16);
+  curlogevent.y = static_cast<std::int16_t>(y);
+  EVT_post();
+  motion().vx = motion().vy = 0;
+  endzoneflag = 70;
+  FLOW_balldead(40, 210);
+}
+
 std::int32_t rr(std::uint32_t n) { return static_cast<std::int32_t>(SYS_randrange(n)); }
 
 bool offense(const FieldPlayer* p) { return (p->flags & PL_OFFENSE) != 0; }
@@ -539,14 +552,7 @@ void BALL_touchfreekick(FieldPlayer* p) {
     }
     // The kicking side downs it where it touched it.
     FTXT_stoptimer();
-    curlogevent.kind = EVK_PUNTDEAD;
-    curlogevent.player = -1;
-    curlogevent.x = static_cast<std::int16_t>(p->model->x >> 16);
-    curlogevent.y = static_cast<std::int16_t>((playflags & PF_OWNENDZONE) ? -801 : p->model->y >> 16);
-    EVT_post();
-    m.vx = m.vy = 0;
-    endzoneflag = 70;
-    FLOW_balldead(40, 210);
+    downkick(p, (playflags & PF_OWNENDZONE) ? -801 : p->model->y >> 16);
     return;
   }
   // Before it has travelled: only the receiving side can touch it, and may
@@ -581,6 +587,14 @@ void BALL_touchpunt(FieldPlayer* p) {
     return;
   }
   if (scrimmagey == UNITS(480) && ballobject->y >= 0) return;
+  // The punt changed hands as it was kicked, so a man of the kicking team
+  // (now on defense) who touches it first downs it where he stands and the
+  // receivers keep it there: taking it over would hand the kicking team its
+  // own punt back, a first down far beyond where it snapped.
+  if (playflags & PF_POSSCHANGED) {
+    downkick(p, p->model->y >> 16);
+    return;
+  }
   BALL_possess(p);
   securityticks = 0;
   FLOW_balldead(40, 210);

@@ -278,6 +278,10 @@ void lineup(const Call& c) {
   const int os = c.offenseside, ds = 1 - c.offenseside;
   formteam(offenseteam, os, c.offenseform, c.kickway);
   formteam(defenseteam, ds, c.defenseform, c.kickway);
+  // The called sets are the teams' current formations, as the match's
+  // play call keeps them: the snap goes to the slot the offense's set names.
+  matchteams[offenseteam].formationrow = static_cast<std::uint16_t>(c.offenseform);
+  matchteams[defenseteam].formationrow = static_cast<std::uint16_t>(c.defenseform);
   AI_setplaydata(offenseteam, PBOOK_play(os, c.offenseplay));
   AI_setplaydata(defenseteam, PBOOK_play(ds, c.defenseplay));
   const std::span<const std::uint8_t> s = PBOOK_play(os, c.offenseplay);

@@ -127,7 +127,8 @@ TEST(SamplePlaybooks, TheCatalogueAcceptsAndPacksEveryFormationsDefaultChoices) 
 }
 
 // The kicking plays hand their men the kick behaviours: the kicker, the
-// holder and the punter in their slots, every other man of the kick-off,
+// holder (slot 1 of the field-goal set, the slot its snap goes to) and the
+// punter in their slots, every other man of the kick-off,
 // punt and return sets a lane. Found through the play-script walk the
 // field uses, so a wrong argument count shows as a missing command.
 TEST(SamplePlaybooks, KickingPlaysGiveTheKickBehaviours) {
@@ -139,7 +140,7 @@ TEST(SamplePlaybooks, KickingPlaysGiveTheKickBehaviours) {
   };
   const Case cases[] = {
       {71, 0, 5, CMD_PUNT, CMD_LANE, CMD_LANE},          // punt
-      {71, 0, 6, CMD_HOLDER, CMD_PLACEKICK, 0},          // field goal and try
+      {71, 0, 6, CMD_PLACEKICK, CMD_HOLDER, 0},          // field goal and try: slot 1 holds
       {71, 0, 7, CMD_LANE, CMD_LANE, CMD_LANE},          // kick-off return
       {103, 1, 25, CMD_KICKOFF, CMD_LANE, CMD_LANE},     // kick-off
       {104, 1, 27, CMD_KICKOFF, CMD_LANE, CMD_LANE},     // free kick after a safety
@@ -161,6 +162,11 @@ TEST(SamplePlaybooks, KickingPlaysGiveTheKickBehaviours) {
       std::uint8_t cmd[4] = {};
       EXPECT_EQ(AI_getplaycommand(0, 0, c.slot0, 0, cmd), 0);
       EXPECT_EQ(AI_getplaycommand(0, 1, c.slot1, 0, cmd), 0);
+      // The snap goes to the slot the set names: the punter or the holder.
+      if (c.side == 0 && c.formationcode != 7) {
+        EXPECT_EQ(AI_getplaycommand(0, form[4], c.formationcode == 5 ? CMD_PUNT : CMD_HOLDER, 0, cmd), 0)
+            << "snap slot " << static_cast<int>(form[4]);
+      }
       for (int s = 2; s < 11 && c.others != 0; s++) {
         EXPECT_EQ(AI_getplaycommand(0, s, c.others, 0, cmd), 0) << "slot " << s;
         // A lane has a length to run unless it is a returner's, and a

@@ -193,6 +193,16 @@ struct PlayWatch {
   int rulingsafeties = 0;
   std::array<int, 2> untaken{};  // scrimmage snaps nobody took, by team on offense
   std::vector<std::string> notes;  // one line a punt, run and pass for the series' notes
+  std::vector<std::string> faults;  // broken invariants of the plays (punts, yards)
+  // Yards: the offense's box-score rushing and passing yards at the snap,
+  // and the last ruled play's gain in units when it is one whose gain the
+  // box score must show (a run or a pass kept by the offense, no score,
+  // fumble or penalty); checked at the next snap and at the end.
+  int yardsteam = -1;
+  long yardsatsnap = 0, penaltiesatsnap = 0;
+  bool yardspending = false;
+  int yardsgain = 0;
+  int yardsplays = 0;  // plays checked
   BoxSource source;
   bool sourced = false;
 };
@@ -456,9 +466,40 @@ void replayfromthefrontend() {
 
 // After each frame: the play's log kept as it grows, and at a ruling
 // (`ruled` rising) what the series reads of the play.
+// The offense's rushing plus passing yards and both teams' penalties as the
+// box score stands.
+void boxyards(int team, long* yards, long* penalties) {
+  const BoxScore b = BOX_gather(watch.source);
+  const BoxTeam& t = b.teams[static_cast<std::size_t>(team)];
+  *yards = t.rushyards + t.passyards;
+  *penalties = b.teams[0].penalties + b.teams[1].penalties;
+}
+
+// The last checked play's gain against what the box score added for it
+// (a yard either way for the rounding of whole yards).
+void checkyards() {
+  if (!watch.yardspending || !watch.sourced) return;
+  watch.yardspending = false;
+  long yards = 0, penalties = 0;
+  boxyards(watch.yardsteam, &yards, &penalties);
+  if (penalties != watch.penaltiesatsnap) return;  // a flag moved the ball or the yards
+  const long added = yards - watch.yardsatsnap;
+  const int gain = watch.yardsgain / 16;
+  watch.yardsplays++;
+  if (std::abs(added - gain) > 1) {
+    char f[160];
+    std::snprintf(f, sizeof f, "a play of team %d gained %d yards by its log, the box score added %ld", watch.yardsteam,
+                  gain, added);
+    watch.faults.push_back(f);
+  }
+}
+
 void watchplay(bool ruled) {
   const bool live = (playflags & PF_LIVE) != 0;
   if (live && !watch.live) {
+    checkyards();
+    if (watch.sourced) boxyards(offenseteam & 1, &watch.yardsatsnap, &watch.penaltiesatsnap);
+    watch.yardsteam = offenseteam & 1;
     watch.snapdown = down;
     watch.snapoffense = offenseteam & 1;
     watch.snapline = whole(scrimmagey);
@@ -475,9 +516,20 @@ void watchplay(bool ruled) {
     if (ruling.points < 0) watch.rulingsafeties++;
     bool snapped = false, taken = false;
     int kicked = 0, ended = 0, returned = 0;
-    bool punt = false, pass = false, handed = false;
+    bool punt = false, pass = false, handed = false, muffed = false, lost = false, scored = false;
+    bool puntspotted = false;
+    int puntspot = 0;  // where the punt was first fielded, downed or ended (the receivers' frame)
     for (const PlayLogEvent& event : watch.log) {
       const PlayLogEvent* e = &event;
+      if (e->kind == EVK_FUMBLE || e->kind == EVK_DEFLECTED) muffed = muffed || punt, lost = true;
+      if (e->kind == EVK_INTERCEPTED || e->kind == EVK_RECOVERED) lost = true;
+      if (e->kind == EVK_TOUCHDOWN) scored = true;
+      if (punt && !puntspotted &&
+          (e->kind == EVK_PUNTFIELDED || e->kind == EVK_PUNTDEAD || e->kind == EVK_FAIRCATCH ||
+           e->kind == EVK_RECOVERED || e->kind == EVK_TACKLE || e->kind == EVK_OUTOFBOUNDS)) {
+        puntspotted = true;
+        puntspot = e->y;
+      }
       if (e->kind == EVK_SNAP) snapped = true;
       if (e->kind == EVK_SNAPTAKEN) taken = true;
       if (e->kind == EVK_PASS) pass = true;
@@ -494,6 +546,28 @@ void watchplay(bool ruled) {
     const std::vector<PlayLogEvent> playlog = std::move(watch.log);
     watch.log.clear();
     if (scrimmage && snapped && !taken) watch.untaken[static_cast<std::size_t>(watch.snapoffense)]++;
+    // A punt that nobody muffed goes forward from the line and gives the
+    // receivers the ball; it never ends in a safety. The punt changes
+    // possession at the kick, so its spots are in the receivers' frame.
+    if (punt && !muffed) {
+      char f[200];
+      f[0] = 0;
+      if (ruling.points < 0)
+        std::snprintf(f, sizeof f, "a punt by team %d from line %d ended in a safety", watch.snapoffense, watch.snapline);
+      else if ((offenseteam & 1) == watch.snapoffense)
+        std::snprintf(f, sizeof f, "team %d punted from line %d and kept the ball", watch.snapoffense, watch.snapline);
+      else if (puntspotted && -puntspot <= watch.snapline)
+        std::snprintf(f, sizeof f, "a punt by team %d from line %d came down behind it (at %d)", watch.snapoffense,
+                      watch.snapline, -puntspot);
+      if (f[0]) watch.faults.push_back(f);
+    }
+    // The gain the box score must show: a run or a pass the offense kept,
+    // without a score, a loose ball or a change of possession.
+    if (scrimmage && taken && (handed || pass) && !punt && !lost && !scored && ruling.points == 0 &&
+        (offenseteam & 1) == watch.snapoffense && !(ruling.flags & RF_TURNOVER) && watch.yardsteam == watch.snapoffense) {
+      watch.yardspending = true;
+      watch.yardsgain = whole(nextspoty) - watch.snapline;
+    }
     char line[200];
     if (punt)
       std::snprintf(line, sizeof line, "punt by team %d: line %d, kicked at %d, came down at %d, dead at %d; "
@@ -649,6 +723,7 @@ void harnessframe();
 // read (runseries): "ended", "rulings", one "team" line of figures each in
 // the CSV's order, the box score's text after "box". 0 when written.
 int writeresult() {
+  checkyards();
   const BoxScore box = matchbox();
   std::ofstream out(resultfile, std::ios::trunc);
   out << "ended " << (run.ended ? 1 : 0) << " " << run.frame << "\n";
@@ -664,6 +739,8 @@ int writeresult() {
         << "\n";
   }
   for (const std::string& n : watch.notes) out << "note " << n << "\n";
+  for (const std::string& f : watch.faults) out << "fault " << f << "\n";
+  out << "yardsplays " << watch.yardsplays << "\n";
   out << "box\n" << BOX_format(box);
   out.close();
   return out ? 0 : 1;
@@ -850,6 +927,7 @@ struct SeriesMatch {
   bool read = false, ended = false, reconciled = false, sourced = false;
   long frames = 0;
   int rulingpoints = 0, rulingsafeties = 0;
+  int yardsplays = 0;  // plays whose gain was checked against the box score
   std::array<std::array<long, kTeamFigures>, 2> figures{};
   std::vector<std::string> notes;
   std::string box;
@@ -891,6 +969,10 @@ bool readresult(const std::string& path, SeriesMatch& m) {
       teams++;
     } else if (key == "note") {
       m.notes.push_back(line.substr(5));
+    } else if (key == "fault") {
+      m.faults.push_back(line.substr(6));
+    } else if (key == "yardsplays") {
+      f >> m.yardsplays;
     } else if (key == "box") {
       inbox = true;
     }
@@ -974,6 +1056,9 @@ int runseries(const char* self, int count, std::uint32_t seriesseed, const std::
       if (m.figures[0][F_SAFETIES] + m.figures[1][F_SAFETIES] != m.rulingsafeties)
         m.faults.push_back("the drive log's safeties differ from the rulings'");
       if (!m.reconciled) m.faults.push_back("the statistics and drive log do not account for every point");
+      const long untaken = m.figures[0][F_UNTAKEN] + m.figures[1][F_UNTAKEN];
+      if (untaken != 0) m.faults.push_back(std::to_string(untaken) + " snaps nobody took");
+      if (m.yardsplays == 0) m.faults.push_back("no play's yards could be checked against the box score");
       for (int t = 0; t < 2; t++) {
         csv << i + 1 << "," << t;
         for (int c = 0; c < kCsvFigures; c++) csv << "," << m.figures[static_cast<std::size_t>(t)][static_cast<std::size_t>(c)];
@@ -1053,8 +1138,9 @@ int runseries(const char* self, int count, std::uint32_t seriesseed, const std::
                       &line, &kicked, &down, &dead, &after) == 6) {
         punts++;
         // Where the ball came down, or else where it ended, against the
-        // line (the kicking team attacks +y while the ball is in the air).
-        puntsback += (down != 0 ? down : dead) < line ? 1 : 0;
+        // line: the punt changes possession at the kick, so the spots are
+        // the receivers' and turn to the kicking team's frame negated.
+        puntsback += -(down != 0 ? down : dead) <= line ? 1 : 0;
         puntskept += after == team ? 1 : 0;
       }
     }

@@ -255,6 +255,33 @@ TEST_F(Kickers, PunterPlayFlagsAndTheKick) {
   EXPECT_TRUE(noted);
 }
 
+// A punter whose team snapped on offense hands the ball over as he kicks:
+// the field turns to the receivers, the ball flies downfield from the line
+// and the receivers' nearest man fields it.
+TEST_F(Kickers, PunterOnOffenseChangesPossessionAtTheKick) {
+  down = 4;
+  scrimmagey = UNITS(-300);
+  FieldPlayer* own = P(0, 8);
+  own->kickpower = 200;
+  own->kickaccuracy = 150;
+  putplayer(own, 0, -540);
+  putplayer(P(1, 2), 20, 400);  // downfield, where the punt comes down
+  putplayer(P(0, 2), 20, -700);  // a kicking-team man behind the punter
+  hand(own);
+  give(own, {CMD_PUNT, 0, 0, 0});
+  frames({own}, 200, [&] { return ballstate == BS_PUNT; });
+  ASSERT_EQ(ballstate, BS_PUNT);
+  EXPECT_EQ(offenseteam, 1) << "the receivers are on offense";
+  EXPECT_TRUE(playflags & PF_POSSCHANGED);
+  EXPECT_FALSE(playflags & PF_POSSCHANGED2) << "one change";
+  // In the receivers' frame the ball flies toward -y, past the old line.
+  EXPECT_LT(landingspot.y, ballobject->y);
+  EXPECT_LT(landingspot.y, -scrimmagey) << "beyond the line the kicking team snapped on";
+  EXPECT_GT(ballobject->y, UNITS(300)) << "kicked from behind the line";
+  EXPECT_EQ(AI_running(P(1, 2)), CMD_FIELDKICK);
+  EXPECT_NE(AI_running(P(0, 2)), CMD_FIELDKICK);
+}
+
 TEST_F(Kickers, DirectionalPuntsGoToTheSide) {
   struct Case {
     std::uint8_t arg1;

@@ -419,6 +419,23 @@ TEST_F(PassTest, ABlockedPlaceKick) {
   EXPECT_EQ(landingspot.x, LANDING_NONE);
 }
 
+// A punt that changed hands at the kick: a man of the kicking team (now
+// on defense) who touches it first downs it where he stands, and the
+// receivers keep the ball.
+TEST_F(PassTest, APuntTheKickingTeamTouchesIsDowned) {
+  FieldPlayer* gunner = P(1, 3);
+  putplayer(gunner, 30, -420);
+  playflags = PF_LIVE | PF_KICKPLAY | PF_PASTLINE | PF_POSSCHANGED;
+  ballstate = BS_PUNT;
+  putball(30, -420, 20);
+  touch(gunner);
+  EXPECT_EQ(ballcarrier, nullptr);
+  EXPECT_EQ(kinds(), (std::vector<int>{EVK_CLOCKSTARTS, EVK_PUNTDEAD}));
+  EXPECT_EQ(EVT_get(EVT_count() - 1)->y, -420);
+  EXPECT_EQ(EVT_get(EVT_count() - 1)->player, -1);
+  EXPECT_EQ(calls("FLOW_"), (Calls{"FLOW_startgameclock", "FLOW_balldead 40 210"}));
+}
+
 TEST_F(PassTest, KicksTheReceivingSideFields) {
   FieldPlayer* returner = P(1, 10);
   putplayer(returner, 0, 300);

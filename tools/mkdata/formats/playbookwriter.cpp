@@ -88,7 +88,7 @@ const std::vector<FormDef> kOffense = {
     {"I FORM", "2 TE", 3, 3, 0, P11{{{QB, 0}, {HB, 0}, {FB, 0}, {WR, 0}, {TE, 0}, {TE, 1}, {LT, 0}, {LG, 0}, {C, 0}, {RG, 0}, {RT, 0}}}},
     {"SINGLEBACK", "NORMAL", 0, 4, 0, P11{{{QB, 0}, {HB, 1}, {FB, 0}, {WR, 2}, {WR, 3}, {TE, 0}, {LT, 0}, {LG, 0}, {C, 0}, {RG, 0}, {RT, 0}}}},
     {"PUNT", "PUNT", 0x45, 5, 0, P11{{{P, 0}, {WR, 4}, {WR, 5}, {FB, 1}, {TE, 1}, {TE, 2}, {LT, 0}, {LG, 0}, {C, 0}, {RG, 0}, {RT, 0}}}},
-    {"FIELD GOAL", "FIELD GOAL", 0xC5, 6, 1, P11{{{QB, 1}, {K, 0}, {WR, 4}, {WR, 5}, {TE, 2}, {FB, 1}, {LT, 0}, {LG, 0}, {C, 0}, {RG, 0}, {RT, 0}}}},
+    {"FIELD GOAL", "FIELD GOAL", 0xC5, 6, 1, P11{{{K, 0}, {QB, 1}, {WR, 4}, {WR, 5}, {TE, 2}, {FB, 1}, {LT, 0}, {LG, 0}, {C, 0}, {RG, 0}, {RT, 0}}}},
     {"KICK OFF RETURN", "RETURN", 0, 7, 0, P11{{{KR, 0}, {KR, 1}, {LOLB, 1}, {ROLB, 1}, {TE, 1}, {FB, 1}, {TE, 2}, {RILB, 0}, {LG, 1}, {C, 1}, {LILB, 1}}}},
 };
 const std::vector<FormDef> kDefense = {
@@ -240,10 +240,11 @@ void makeplay(const FormDef& f, int formation, Kind kind, std::uint16_t text, By
         else c = lane(40, 0, 0);
         break;
       case Kind::Goal:
-        // The holder takes the snap, the kicker kicks; the rest hold
-        // their ground in pass protection.
-        if (i == 0) c = kHolder, glyph = 0xFF;
-        else if (i == 1) c = kPlaceKicker, glyph = 0xFF;
+        // The holder (slot 1, the set's snap taker) takes the snap, the
+        // kicker (slot 0) kicks; the rest hold their ground in pass
+        // protection.
+        if (i == 1) c = kHolder, glyph = 0xFF;
+        else if (i == 0) c = kPlaceKicker, glyph = 0xFF;
         else c = kProtect;
         break;
       case Kind::Return:

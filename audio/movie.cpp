@@ -83,7 +83,7 @@ std::int32_t MOVIE_clocknow(MovieClock& clock, const MovieIo& io, std::int32_t i
 
 namespace {
 
-struct Queued {
+struct MovieQueued {
   std::int32_t due;
   int buffer;
 };
@@ -94,7 +94,7 @@ struct Player {
   int width = 0, height = 0;
   std::int32_t period = 0;
   std::vector<std::vector<std::uint8_t>> frames;
-  std::vector<Queued> queue;  // sorted by due time
+  std::vector<MovieQueued> queue;  // sorted by due time
   std::vector<int> freebuffers;
   int reference = -1;
   std::int32_t due = 0;
@@ -113,7 +113,7 @@ struct Player {
 
   void enqueue(int buffer, std::int32_t at) {
     auto pos = std::lower_bound(queue.begin(), queue.end(), at,
-                                [](const Queued& q, std::int32_t t) { return q.due < t; });
+                                [](const MovieQueued& q, std::int32_t t) { return q.due < t; });
     queue.insert(pos, {at, buffer});
   }
 
@@ -121,7 +121,7 @@ struct Player {
     if (queue.empty() || queue.front().due > t) return 0;
     std::size_t n = 0;
     while (n < queue.size() && queue[n].due <= t) n++;
-    const Queued shown = queue[n - 1];
+    const MovieQueued shown = queue[n - 1];
     io.show(io.context, frames[static_cast<std::size_t>(shown.buffer)].data(), width, height, shown.due);
     stats.shown++;
     stats.unseen += static_cast<int>(n - 1);

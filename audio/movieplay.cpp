@@ -34,7 +34,7 @@ constexpr std::uint32_t kChunkBuffer = 1 << 20;
 constexpr int kSoundPieces = 30;
 constexpr float kScreenW = 640.0f, kScreenH = 480.0f;
 
-std::uint32_t le32(const std::uint8_t* p) {
+std::uint32_t chunkle32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
@@ -128,7 +128,7 @@ std::span<const std::uint8_t> nextpicture(void* c) {
     void* chunk = STREAM_get(s->stream);
     if (chunk != nullptr) {
       const auto* p = static_cast<const std::uint8_t*>(chunk);
-      const std::span<const std::uint8_t> bytes(p, le32(p + 4));
+      const std::span<const std::uint8_t> bytes(p, chunkle32(p + 4));
       if (MOVIE_chunkkind(bytes) != 0) return bytes;
       STREAM_release(s->stream, chunk);
       continue;

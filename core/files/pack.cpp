@@ -4,7 +4,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "core/debug.h"
 #include "core/fatal.h"
@@ -111,12 +114,31 @@ PackSlot* entryslot(std::uint16_t handle, std::uint32_t entry, const char* routi
   return s;
 }
 
+// The damaged entries already named to the user, by data file and entry:
+// a damaged entry is asked for again and again, but the user hears of it
+// once. Completions of asynchronous reads name them from the I/O thread.
+std::mutex g_toldlock;
+std::set<std::pair<std::string, std::uint32_t>> g_told;
+
+// Names a damaged entry on standard error, once per data file and entry:
+// the diagnostics reach only a log, and the user must learn that his data
+// files are damaged.
+void telldamaged(const PackSlot& s, std::uint32_t entry) {
+  {
+    std::lock_guard lock(g_toldlock);
+    if (!g_told.emplace(nameof(s), entry).second) return;
+  }
+  std::fprintf(stderr, "Tolvar Football: entry %u of the data file '%s' is damaged and cannot be used\n", entry,
+               nameof(s));
+}
+
 // Whether an entry's stored bytes lie inside the file.
 bool entryfits(const PackSlot& s, std::uint32_t entry, const char* routine) {
   const PackEntry e = entryof(s, entry);
   const std::uint64_t end = std::uint64_t{e.offset} + storedlength(e);
   if (end > s.filesize || e.size > 0x7FFFFFFFu) {
     errorf("%s - ENTRY %u OF '%s' LIES PAST THE END OF THE FILE\n", routine, entry, nameof(s));
+    telldamaged(s, entry);
     return false;
   }
   return true;
@@ -182,7 +204,10 @@ bool loadnow(PackSlot& s, std::uint32_t entry, std::uint8_t* memory, std::uint32
   }
   heapfree(temp);
   if (ok && static_cast<std::uint32_t>(pos) != e.size) ok = false;
-  if (!ok) errorf("%s - ENTRY %u OF '%s' IS DAMAGED\n", routine, entry, nameof(s));
+  if (!ok) {
+    errorf("%s - ENTRY %u OF '%s' IS DAMAGED\n", routine, entry, nameof(s));
+    telldamaged(s, entry);
+  }
   return ok;
 }
 
@@ -206,6 +231,7 @@ void loadcomplete(std::uint32_t id, int result, void* context) {
     std::memset(memory, 0, e.size);
   } else if (!ok) {
     errorf("PACK_loadcomplete - ENTRY %u OF '%s' COULD NOT BE LOADED\n", entry, nameof(s));
+    if (!isplain(e)) telldamaged(s, entry);
     std::memset(memory, 0, e.size);
   }
   if (q->target) {
@@ -318,6 +344,11 @@ void PACK_init(int count) {
     g_first = true;
     g_reserve = nullptr;
     g_heapgeneration = GMEM_generation();
+  }
+  {
+    // A new start names each damaged entry again.
+    std::lock_guard lock(g_toldlock);
+    g_told.clear();
   }
   if (g_first) {
     for (PackSlot& s : g_slots) clearslot(s);
@@ -520,6 +551,7 @@ void* PACK_getentry(std::uint16_t handle, std::uint32_t entry) {
     const PackEntry e = entryof(*s, entry);
     if (std::uint64_t{e.offset} + e.size > s->filesize) {
       errorf("PACK_getentry - NESTED ENTRY %u LIES PAST THE END OF ITS PACK\n", entry);
+      telldamaged(*s, entry);
       return nullptr;
     }
     return s->index + e.offset;

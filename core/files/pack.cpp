@@ -50,7 +50,10 @@ struct LoadRequest {
   std::int32_t* target;
   int mode;
   std::uint16_t slot;
-  std::int32_t entry;  // -1: free
+  // -1: free. The I/O thread frees a request when its read completes while
+  // the game thread looks for a free one, so the word is atomic; it is
+  // written last when a request is freed and first read when one is taken.
+  std::atomic<std::int32_t> entry;
   std::uint8_t* buffer;
   std::uint32_t id;
 };
@@ -214,7 +217,7 @@ bool loadnow(PackSlot& s, std::uint32_t entry, std::uint8_t* memory, std::uint32
 void loadcomplete(std::uint32_t id, int result, void* context) {
   auto* q = static_cast<LoadRequest*>(context);
   PackSlot& s = g_slots[q->slot];
-  const auto entry = static_cast<std::uint32_t>(q->entry);
+  const auto entry = static_cast<std::uint32_t>(q->entry.load());
   const PackEntry e = entryof(s, entry);
   std::uint8_t* memory = s.entries[entry];
   const std::int64_t moved = FILE_completeop(id);
@@ -259,7 +262,7 @@ bool loadasync(std::uint16_t slotnum, std::uint32_t entry, const char* routine) 
   if (!entryfits(s, entry, routine)) return false;
   LoadRequest* q = nullptr;
   for (LoadRequest& r : g_requests)
-    if (r.entry < 0) {
+    if (r.entry.load() < 0) {
       q = &r;
       break;
     }
@@ -364,7 +367,14 @@ void PACK_init(int count) {
   if (g_reserve) GMEM_destroypool(g_reserve);
   g_reserve = count > 0 ? GMEM_createpool(0, count, 22) : nullptr;
   g_pending.store(0);
-  for (LoadRequest& r : g_requests) r = LoadRequest{nullptr, 0, 0, -1, nullptr, 0};
+  for (LoadRequest& r : g_requests) {
+    r.target = nullptr;
+    r.mode = 0;
+    r.slot = 0;
+    r.buffer = nullptr;
+    r.id = 0;
+    r.entry = -1;
+  }
   g_signaltarget = nullptr;
   g_signalmode = 0;
   musicstream = -1;
@@ -725,7 +735,7 @@ int PACK_cancelentry(std::uint16_t handle, std::uint32_t entry) {
   if (!s || s->kind == Kind::Nested || !(s->flags[entry].load() & PACK_PENDING)) return 0;
   const auto slotnum = static_cast<std::uint16_t>(handle & 0x3FFF);
   for (const LoadRequest& r : g_requests)
-    if (r.slot == slotnum && r.entry == static_cast<std::int32_t>(entry)) {
+    if (r.slot == slotnum && r.entry.load() == static_cast<std::int32_t>(entry)) {
       // Should the read have finished meanwhile, the device no longer
       // knows the operation and the cancel does nothing.
       FILE_cancel(r.id);

@@ -224,12 +224,15 @@ void devicethread(void* argument) {
       op = nullptr;
     }
     d->current = op;
+    // The flags are read under the queue's lock: the game thread sets them
+    // (a completion routine, a cancel) while the operation is current.
+    const bool cancelled = op && (op->flags & OP_CANCELLED);
     QUEUE_unlock(&d->queue);
     if (!op) {
       d->wake->wait();
       continue;
     }
-    if (!(op->flags & OP_CANCELLED)) runop(op);
+    if (!cancelled) runop(op);
     QUEUE_lock(&d->queue);
     QUEUE_pushfront(&d->completed, &op->link);
     d->current = nullptr;

@@ -683,13 +683,22 @@ void FILE_callbackop(std::uint32_t id, FileOpRoutine routine) {
     return;
   }
   op->flags |= OP_HASROUTINE;
+  bool callnow = false;
+  int result = 0;
+  void* context = nullptr;
   if (where != 0) {
     op->routine = routine;
   } else if (routine) {
     op->flags |= OP_ROUTINECALLED;
-    routine(id, resultof(op), op->context);
+    callnow = true;
+    result = resultof(op);
+    context = op->context;
   }
   QUEUE_unlock(&d->queue);
+  // As on the device thread, the routine runs without the queue's lock: it
+  // may complete the operation and start others, which take the locks of
+  // the free list and of other devices.
+  if (callnow) routine(id, result, context);
 }
 
 std::int64_t FILE_completeop(std::uint32_t id) {

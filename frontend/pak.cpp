@@ -6,8 +6,8 @@
 
 #include "core/debug.h"
 #include "core/save/bramdisk.h"
+#include "core/save/savenotice.h"
 #include "platform/files.h"
-#include "platform/msgbox.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontend_seam.h"
@@ -264,7 +264,14 @@ int write(SaveDevice* d, std::uint32_t selector, const char* name, int kind) {
   if (r == BRAM_OK && old && BRAM_deletefile(old) != BRAM_OK)
     errorf("PAK_save - THE OVERWRITTEN FILE '%s' COULD NOT BE DELETED\n", old->fullname);
   busyhide();
-  if (r == BRAM_OK) scan(d);
+  if (r == BRAM_OK) {
+    scan(d);
+  } else {
+    // The game's own box says only that the save failed; the user also
+    // learns which file, why, and that nothing he had is lost.
+    const std::string what = std::string("THE ") + kKinds[kind].label;
+    SAVE_notice(SAVE_failuretext(what, std::string("save/") + title, BRAM_lastfailure(), old != nullptr));
+  }
   return PAK_reportsave(kind, r);
 }
 
@@ -660,20 +667,13 @@ void PAK_defaultsettings() {
   FE_clearcodes();
 }
 
-namespace {
-
-// Tells the user of a save-file trouble he must know about: a message box
-// in a window, a line on standard error when headless.
-void tell(const std::string& text) {
-  errorf("%s\n", text.c_str());
-  plat::MsgBox b;
-  b.title = "Tolvar Football";
-  b.text = text;
-  b.error = true;
-  plat::message_box(b);
+std::string PAK_putaside(int index, const std::string& what, const std::string& instead) {
+  const BramDirEntry* entry = BRAM_direntry(index);
+  const std::string name = entry ? entry->fullname : "";
+  char aside[BRAM_NAMESIZE] = {};
+  const bool kept = entry && BRAM_renameaside(entry, "damaged", aside, sizeof aside) == BRAM_OK;
+  return SAVE_damagedtext(what, name, "save/", kept ? aside : "", kept ? "" : BRAM_lastfailure(), instead);
 }
-
-}  // namespace
 
 void PAK_loadsettingsfile() {
   SHELL_step("PAK_loadsettingsfile");
@@ -686,16 +686,9 @@ void PAK_loadsettingsfile() {
     // A settings file that cannot be read is put aside, so that the
     // settings written at shutdown do not replace it unseen; the defaults
     // serve meanwhile.
-    const BramDirEntry* entry = BRAM_direntry(index);
-    const std::string name = entry ? entry->fullname : PAK_SETTINGSTITLE;
-    char aside[BRAM_NAMESIZE] = {};
-    std::string text = "THE SETTINGS FILE save/" + name + " IS DAMAGED; THE DEFAULT SETTINGS ARE USED. ";
-    if (entry && BRAM_renameaside(entry, "damaged", aside, sizeof aside) == BRAM_OK)
-      text += std::string("IT WAS KEPT AS save/") + aside + ".";
-    else
-      text += std::string("IT COULD NOT BE PUT ASIDE: ") + BRAM_lastfailure() + ".";
+    const std::string text = PAK_putaside(index, "THE SETTINGS FILE", "THE DEFAULT SETTINGS ARE USED");
     PAK_defaultsettings();
-    tell(text);
+    SAVE_notice(text);
   }
   PAK_close(&d);
   PAK_deviceseen = 0;
@@ -708,14 +701,13 @@ void PAK_savesettingsfile() {
   if (!(d.flags & PAKF_OPEN)) PAK_reopen(&d);
   if (d.state != PAK_READY) {
     const std::string file = std::string("save/") + PAK_SETTINGSTITLE;
-    tell("THE SETTINGS COULD NOT BE SAVED TO " + file + ": " +
-         (d.state == PAK_FULL ? "THE DISK IS FULL" : "THE SAVE FOLDER CANNOT BE USED") +
-         ". ANY OLD FILE IS KEPT.");
+    SAVE_notice("THE SETTINGS COULD NOT BE SAVED TO " + file + ": " +
+                (d.state == PAK_FULL ? "THE DISK IS FULL" : "THE SAVE FOLDER CANNOT BE USED") +
+                ". ANY OLD FILE IS KEPT.");
   } else if (PAK_savesettings(&d, 0) != BRAM_OK) {
     const std::string file = std::string("save/") + PAK_SETTINGSTITLE;
     const bool had = plat::file_exists(std::string(BRAM_savefolder()) + PAK_SETTINGSTITLE);
-    tell("THE SETTINGS COULD NOT BE SAVED TO " + file + ": " + BRAM_lastfailure() + ". " +
-         (had ? "THE OLD FILE IS KEPT." : "NO FILE WAS WRITTEN."));
+    SAVE_notice(SAVE_failuretext("THE SETTINGS", file, BRAM_lastfailure(), had));
   }
   PAK_close(&d);
   PAK_deviceseen = 0;

@@ -55,6 +55,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/save/bram.h"
 
@@ -175,6 +176,11 @@ int PAK_load(SaveDevice* device, int index);
 int PAK_reportsave(int kind, int code);
 int PAK_savesettings(SaveDevice* device, int interactive);
 void PAK_defaultsettings();
+// Puts the damaged save file of listing entry `index` aside (".damaged"
+// before its extension, so that it is no longer taken for a save of its
+// kind) and returns the words that tell the user: what the file held, its
+// name, what is used instead and where it was kept.
+std::string PAK_putaside(int index, const std::string& what, const std::string& instead);
 // Start-up and shutdown.
 void PAK_loadsettingsfile();
 void PAK_savesettingsfile();

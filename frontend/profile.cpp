@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/debug.h"
+#include "core/save/savenotice.h"
 #include "core/gmem.h"
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
@@ -491,7 +492,12 @@ int PROF_save(SaveDevice* device, int n, std::uint32_t selector) {
   return r;
 }
 
-int PROF_load(SaveDevice* device, int n, int k) {
+namespace {
+
+// PROF_load, and whether a failure was the file's: it could not be read or
+// holds no valid profile (not a lack of memory, nor a missing file).
+int loadone(SaveDevice* device, int n, int k, bool* damaged) {
+  *damaged = false;
   if (!PROF_block || n < 0 || n >= PROF_SLOTS || n > PROF_block->count) return PAK_NOTDONE;
   if (newprofilestore() < 0) return PAK_FAILED;
   const int index = PAK_findkind(device, SAVE_PROFILE, k);
@@ -503,21 +509,31 @@ int PROF_load(SaveDevice* device, int n, int k) {
   if (r != PAK_DONE) {
     closeprofilestore();
     errorf("PROF_load - PROFILE FILE %d COULD NOT BE READ; THE SLOT IS KEPT\n", k);
+    *damaged = r == PAK_FAILED;
     return r;
   }
   std::vector<std::uint8_t> raw(USERPROFILE_BYTES, 0);
   const bool read = BRAM_chunksize("USPR", storeslots[STORE_PROFILE]) == USERPROFILE_BYTES &&
                     BRAM_readchunk("USPR", raw.data(), storeslots[STORE_PROFILE]) == BRAM_FOUND;
   closeprofilestore();
+  *damaged = true;
   if (!read) return loadfailed(device, "NO PROFILE RECORD");
   UserProfile p{};
   PROF_readprofile(ConstProfileBytes(raw.data(), USERPROFILE_BYTES), p);
   std::string why;
   if (!PROF_checkprofile(p, &why)) return loadfailed(device, why.c_str());
+  *damaged = false;
   p.saved = 1;
   PROF_block->profiles[static_cast<std::size_t>(n)] = p;
   if (n == PROF_block->count) PROF_block->count++;
   return PAK_DONE;
+}
+
+}  // namespace
+
+int PROF_load(SaveDevice* device, int n, int k) {
+  bool damaged = false;
+  return loadone(device, n, k, &damaged);
 }
 
 void PROF_reloadall() {
@@ -527,7 +543,14 @@ void PROF_reloadall() {
   SaveDevice device{};
   PAK_open(&device, 0);
   const int files = PAK_countkind(&device, SAVE_PROFILE);
-  for (int k = 0; k < files && PROF_block->count < PROF_SLOTS; k++) PROF_load(&device, PROF_block->count, k);
+  for (int k = 0; k < files && PROF_block->count < PROF_SLOTS; k++) {
+    bool damaged = false;
+    if (loadone(&device, PROF_block->count, k, &damaged) == PAK_DONE || !damaged) continue;
+    // A damaged profile is put aside, so that the user hears of it once
+    // and a later save never replaces it unseen; the others still load.
+    // (The listing keeps its old name: the loop goes on by number.)
+    SAVE_notice(PAK_putaside(PAK_findkind(&device, SAVE_PROFILE, k), "THE PROFILE FILE", "IT IS LEFT OUT"));
+  }
   PAK_close(&device);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/debug.h"
+#include "core/save/savenotice.h"
 #include "core/files/io.h"
 #include "league/roster.h"
 #include "league/rosterfile.h"
@@ -39,6 +40,14 @@ std::string folder() { return std::string(IO_datafolder()) + kFolder; }
 
 std::uint32_t round4(std::uint32_t n) { return (n + 3) & ~3u; }
 
+// Tells the user that a roster file could not be written: the step, and the
+// system's reason for the last file call.
+void tellfailure(const char* name, const char* extension, const char* step) {
+  std::string reason = step;
+  if (const int e = plat::file_error()) reason += std::string(" (") + std::strerror(e) + ")";
+  SAVE_notice(SAVE_failuretext("THE ROSTERS", std::string("ROSTERS/") + name + extension, reason, false));
+}
+
 }  // namespace
 
 std::uint32_t RFILE_check(const char* path) {
@@ -65,6 +74,7 @@ int RFILE_save(const char* name, const char* extension) {
   const std::string dir = folder();
   if (!plat::directory_exists(dir) && !plat::make_directory(dir)) {
     errorf("RFILE_save - CANNOT CREATE THE ROSTERS FOLDER\n");
+    tellfailure(name, extension, "THE ROSTERS FOLDER COULD NOT BE MADE");
     return IO_ERROPEN;
   }
   const std::string final = dir + name + extension;
@@ -84,6 +94,7 @@ int RFILE_save(const char* name, const char* extension) {
   const plat::FileHandle f = plat::file_open(temp, plat::kWrite, plat::Disposition::CreateAlways);
   if (f == plat::kNoFile) {
     errorf("RFILE_save - CANNOT CREATE '%s%s'\n", name, extension);
+    tellfailure(name, extension, "THE NEW FILE COULD NOT BE MADE");
     return IO_ERROPEN;
   }
   std::size_t moved = 0;
@@ -92,6 +103,7 @@ int RFILE_save(const char* name, const char* extension) {
   const bool closed = plat::file_close(f);
   if (!written || !flushed || !closed || !plat::file_rename(temp, final)) {
     errorf("RFILE_save - WRITING '%s%s' FAILED\n", name, extension);
+    tellfailure(name, extension, "IT COULD NOT BE WRITTEN WHOLE");
     plat::file_delete(temp);
     return IO_ERRWRITE;
   }

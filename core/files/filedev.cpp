@@ -224,12 +224,15 @@ void devicethread(void* argument) {
       op = nullptr;
     }
     d->current = op;
+    // The flags are read under the queue's lock: the game thread sets them
+    // (a completion routine, a cancel) while the operation is current.
+    const bool cancelled = op && (op->flags & OP_CANCELLED);
     QUEUE_unlock(&d->queue);
     if (!op) {
       d->wake->wait();
       continue;
     }
-    if (!(op->flags & OP_CANCELLED)) runop(op);
+    if (!cancelled) runop(op);
     QUEUE_lock(&d->queue);
     QUEUE_pushfront(&d->completed, &op->link);
     d->current = nullptr;
@@ -680,13 +683,22 @@ void FILE_callbackop(std::uint32_t id, FileOpRoutine routine) {
     return;
   }
   op->flags |= OP_HASROUTINE;
+  bool callnow = false;
+  int result = 0;
+  void* context = nullptr;
   if (where != 0) {
     op->routine = routine;
   } else if (routine) {
     op->flags |= OP_ROUTINECALLED;
-    routine(id, resultof(op), op->context);
+    callnow = true;
+    result = resultof(op);
+    context = op->context;
   }
   QUEUE_unlock(&d->queue);
+  // As on the device thread, the routine runs without the queue's lock: it
+  // may complete the operation and start others, which take the locks of
+  // the free list and of other devices.
+  if (callnow) routine(id, result, context);
 }
 
 std::int64_t FILE_completeop(std::uint32_t id) {

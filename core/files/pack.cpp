@@ -4,7 +4,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "core/debug.h"
 #include "core/fatal.h"
@@ -47,7 +50,10 @@ struct LoadRequest {
   std::int32_t* target;
   int mode;
   std::uint16_t slot;
-  std::int32_t entry;  // -1: free
+  // -1: free. The I/O thread frees a request when its read completes while
+  // the game thread looks for a free one, so the word is atomic; it is
+  // written last when a request is freed and first read when one is taken.
+  std::atomic<std::int32_t> entry;
   std::uint8_t* buffer;
   std::uint32_t id;
 };
@@ -111,12 +117,31 @@ PackSlot* entryslot(std::uint16_t handle, std::uint32_t entry, const char* routi
   return s;
 }
 
+// The damaged entries already named to the user, by data file and entry:
+// a damaged entry is asked for again and again, but the user hears of it
+// once. Completions of asynchronous reads name them from the I/O thread.
+std::mutex g_toldlock;
+std::set<std::pair<std::string, std::uint32_t>> g_told;
+
+// Names a damaged entry on standard error, once per data file and entry:
+// the diagnostics reach only a log, and the user must learn that his data
+// files are damaged.
+void telldamaged(const PackSlot& s, std::uint32_t entry) {
+  {
+    std::lock_guard lock(g_toldlock);
+    if (!g_told.emplace(nameof(s), entry).second) return;
+  }
+  std::fprintf(stderr, "Tolvar Football: entry %u of the data file '%s' is damaged and cannot be used\n", entry,
+               nameof(s));
+}
+
 // Whether an entry's stored bytes lie inside the file.
 bool entryfits(const PackSlot& s, std::uint32_t entry, const char* routine) {
   const PackEntry e = entryof(s, entry);
   const std::uint64_t end = std::uint64_t{e.offset} + storedlength(e);
   if (end > s.filesize || e.size > 0x7FFFFFFFu) {
     errorf("%s - ENTRY %u OF '%s' LIES PAST THE END OF THE FILE\n", routine, entry, nameof(s));
+    telldamaged(s, entry);
     return false;
   }
   return true;
@@ -182,14 +207,17 @@ bool loadnow(PackSlot& s, std::uint32_t entry, std::uint8_t* memory, std::uint32
   }
   heapfree(temp);
   if (ok && static_cast<std::uint32_t>(pos) != e.size) ok = false;
-  if (!ok) errorf("%s - ENTRY %u OF '%s' IS DAMAGED\n", routine, entry, nameof(s));
+  if (!ok) {
+    errorf("%s - ENTRY %u OF '%s' IS DAMAGED\n", routine, entry, nameof(s));
+    telldamaged(s, entry);
+  }
   return ok;
 }
 
 void loadcomplete(std::uint32_t id, int result, void* context) {
   auto* q = static_cast<LoadRequest*>(context);
   PackSlot& s = g_slots[q->slot];
-  const auto entry = static_cast<std::uint32_t>(q->entry);
+  const auto entry = static_cast<std::uint32_t>(q->entry.load());
   const PackEntry e = entryof(s, entry);
   std::uint8_t* memory = s.entries[entry];
   const std::int64_t moved = FILE_completeop(id);
@@ -206,6 +234,7 @@ void loadcomplete(std::uint32_t id, int result, void* context) {
     std::memset(memory, 0, e.size);
   } else if (!ok) {
     errorf("PACK_loadcomplete - ENTRY %u OF '%s' COULD NOT BE LOADED\n", entry, nameof(s));
+    if (!isplain(e)) telldamaged(s, entry);
     std::memset(memory, 0, e.size);
   }
   if (q->target) {
@@ -233,7 +262,7 @@ bool loadasync(std::uint16_t slotnum, std::uint32_t entry, const char* routine) 
   if (!entryfits(s, entry, routine)) return false;
   LoadRequest* q = nullptr;
   for (LoadRequest& r : g_requests)
-    if (r.entry < 0) {
+    if (r.entry.load() < 0) {
       q = &r;
       break;
     }
@@ -319,6 +348,11 @@ void PACK_init(int count) {
     g_reserve = nullptr;
     g_heapgeneration = GMEM_generation();
   }
+  {
+    // A new start names each damaged entry again.
+    std::lock_guard lock(g_toldlock);
+    g_told.clear();
+  }
   if (g_first) {
     for (PackSlot& s : g_slots) clearslot(s);
     for (LoadRequest& r : g_requests) r.entry = -1;
@@ -333,7 +367,14 @@ void PACK_init(int count) {
   if (g_reserve) GMEM_destroypool(g_reserve);
   g_reserve = count > 0 ? GMEM_createpool(0, count, 22) : nullptr;
   g_pending.store(0);
-  for (LoadRequest& r : g_requests) r = LoadRequest{nullptr, 0, 0, -1, nullptr, 0};
+  for (LoadRequest& r : g_requests) {
+    r.target = nullptr;
+    r.mode = 0;
+    r.slot = 0;
+    r.buffer = nullptr;
+    r.id = 0;
+    r.entry = -1;
+  }
   g_signaltarget = nullptr;
   g_signalmode = 0;
   musicstream = -1;
@@ -520,6 +561,7 @@ void* PACK_getentry(std::uint16_t handle, std::uint32_t entry) {
     const PackEntry e = entryof(*s, entry);
     if (std::uint64_t{e.offset} + e.size > s->filesize) {
       errorf("PACK_getentry - NESTED ENTRY %u LIES PAST THE END OF ITS PACK\n", entry);
+      telldamaged(*s, entry);
       return nullptr;
     }
     return s->index + e.offset;
@@ -693,7 +735,7 @@ int PACK_cancelentry(std::uint16_t handle, std::uint32_t entry) {
   if (!s || s->kind == Kind::Nested || !(s->flags[entry].load() & PACK_PENDING)) return 0;
   const auto slotnum = static_cast<std::uint16_t>(handle & 0x3FFF);
   for (const LoadRequest& r : g_requests)
-    if (r.slot == slotnum && r.entry == static_cast<std::int32_t>(entry)) {
+    if (r.slot == slotnum && r.entry.load() == static_cast<std::int32_t>(entry)) {
       // Should the read have finished meanwhile, the device no longer
       // knows the operation and the cancel does nothing.
       FILE_cancel(r.id);

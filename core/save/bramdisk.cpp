@@ -99,16 +99,28 @@ void notefailure(const char* step) {
 const char* BRAM_lastfailure() { return g_failure.c_str(); }
 
 int BRAM_renameaside(const BramDirEntry* entry, const char* suffix, char* newname, int size) {
+  g_failure.clear();
   if (!entry || !suffix) return BRAM_FAILED;
   const std::string path = pathof(entry->deletename, entry->deleteextension);
-  if (path.empty()) return BRAM_FAILED;
+  if (path.empty()) {
+    g_failure = "ITS NAME IS REFUSED";
+    return BRAM_FAILED;
+  }
   const std::string folder = BRAM_savefolder();
-  const std::string base = path.substr(folder.size()) + "." + suffix;
+  // The suffix goes before the first full stop: what follows it tells a
+  // save's kind, and a file put aside must not be taken for a save again.
+  const std::string file = path.substr(folder.size());
+  const std::size_t dot = file.find('.');
+  const std::string stem = file.substr(0, dot) + "." + suffix;
+  const std::string rest = dot == std::string::npos ? std::string() : file.substr(dot);
   // An older copy put aside is kept too: the new one takes the next free name.
-  std::string name = base;
+  std::string name = stem + rest;
   for (int n = 2; plat::file_exists(folder + name); n++) {
-    if (n > 99) return BRAM_FAILED;
-    name = base + std::to_string(n);
+    if (n > 99) {
+      g_failure = "NO FREE NAME TO KEEP IT UNDER";
+      return BRAM_FAILED;
+    }
+    name = stem + std::to_string(n) + rest;
   }
   if (!plat::file_rename(path, folder + name) || !plat::sync_directory(folder)) {
     notefailure("IT COULD NOT BE RENAMED");
@@ -242,9 +254,12 @@ int BRAM_writefile(const BramFileRec* filerec, const void* buffer) {
   char name[sizeof filerec->name + 1];
   std::memcpy(name, filerec->name, sizeof filerec->name);
   name[sizeof filerec->name] = 0;
-  if (!BRAM_safename(name, safe, sizeof safe)) return BRAM_FAILED;
-  const std::string folder = BRAM_savefolder();
   g_failure.clear();
+  if (!BRAM_safename(name, safe, sizeof safe)) {
+    g_failure = "THE NAME IS REFUSED";
+    return BRAM_FAILED;
+  }
+  const std::string folder = BRAM_savefolder();
   if (!plat::directory_exists(folder) && !plat::make_directory(folder)) {
     notefailure("THE SAVE FOLDER COULD NOT BE MADE");
     errorf("BRAM_writefile - CANNOT CREATE THE SAVE FOLDER\n");

@@ -75,9 +75,12 @@ int BRAM_deletefile(const BramDirEntry* entry);
 // Why the last BRAM_writefile (or BRAM_renameaside) failed, in words for
 // the user (the step and the system's reason); empty after one that worked.
 const char* BRAM_lastfailure();
-// Puts a file aside under its name with "." and `suffix` added (a number
-// after it when that name is taken), so that nothing replaces it unseen;
-// the new name into newname. BRAM_OK or BRAM_FAILED.
+// Puts a file aside under its name with "." and `suffix` put before its
+// first full stop (or at the end when it has none; a number after the
+// suffix when that name is taken): "TOLV99 SETTINGS.damaged",
+// "JOE.damaged.PRO0". What follows the first full stop tells a save's kind,
+// so a file put aside is never taken for a save again, and nothing replaces
+// it unseen. The new name into newname. BRAM_OK or BRAM_FAILED.
 int BRAM_renameaside(const BramDirEntry* entry, const char* suffix, char* newname, int size);
 void BRAM_initfilerec(BramFileRec* rec, const char* name, int slot);
 int BRAM_prevport();

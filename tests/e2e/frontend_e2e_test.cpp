@@ -103,6 +103,9 @@ TEST_F(FrontEnd, AnExhibitionGameIsSetUpAndStartedFromTheMainMenu) {
   EXPECT_EQ(lines(log, "GAME_start controllers 0 team 0").size(), 1u);
   EXPECT_EQ(lines(log, "GAME_start list 0 teams 0").size(), 1u) << "the keyboard alone, on the home team";
   EXPECT_EQ(lines(log, "ROSTER_loadnewest").size(), 1u) << "a quit during the match leaves no front end after it";
+  // The untouched sample data: every picture the front end and the match
+  // create is taken, none refused.
+  EXPECT_EQ(read(log).find("diag PIC_"), std::string::npos) << read(log);
   EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0001.tga", "frontend_mainmenu"), "");
   EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0002.tga", "frontend_gamesetup"), "");
   EXPECT_EQ(golden(root + "/SNAPSHOT/tolv0003.tga", "frontend_controllerselect"), "");

@@ -147,11 +147,14 @@ TEST_F(SampleData, PicturesFontsAndFlicsReadAsTheirKinds) {
     EXPECT_EQ(r.depth, n < 247 ? 16 : 8);
     EXPECT_FALSE(r.packed);
   }
-  for (std::uint32_t n : {3u, 269u}) {
-    EXPECT_EQ(PIC_readrecord(entry(pix, n), 0, scratch, &r), 0) << n << " is run-length packed";
-    ASSERT_EQ(PIC_readrecord(entry(pix, n), PIC_MAYPACK, scratch, &r), 1) << n;
-    EXPECT_TRUE(r.packed);
+  // The menu backdrop's nine tile sets and its logo, made with no flags.
+  for (std::uint32_t n = 3; n <= 75; n++) {
+    ASSERT_EQ(PIC_readrecord(entry(pix, n), 0, scratch, &r), 1) << n;
+    EXPECT_FALSE(r.packed) << n;
   }
+  EXPECT_EQ(PIC_readrecord(entry(pix, 269), 0, scratch, &r), 0) << "the help picture is run-length packed";
+  ASSERT_EQ(PIC_readrecord(entry(pix, 269), PIC_MAYPACK, scratch, &r), 1);
+  EXPECT_TRUE(r.packed);
   EXPECT_EQ(PIC_readrecord(entry(pix, 141), 0, scratch, &r), 1);
   EXPECT_EQ(r.depth, 4);
   for (std::uint32_t n = 166; n <= 169; n++) {

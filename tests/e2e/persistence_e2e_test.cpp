@@ -154,6 +154,25 @@ TEST_F(Persistence, ADamagedSettingsFileIsPutAsideAndTheDefaultsServe) {
   EXPECT_EQ(u16(file, kUset + 1), 300) << "the default quarter";
 }
 
+// A damaged profile found at start is put aside and said once; the next
+// run starts quietly.
+TEST_F(Persistence, ADamagedProfileIsPutAsideAndSaidOnce) {
+  std::filesystem::create_directories(root_ + "/save");
+  const std::string junk(500, 'p');
+  write("junk", junk);
+  std::filesystem::copy_file(dir + "/junk", root_ + "/save/JOE.PRO0");
+  const std::string quit = "frame 20 close\nanswer \"QUIT THE GAME?\" yes\n";
+  ASSERT_EQ(game(quit, 2000, 1500), 0) << output();
+  EXPECT_EQ(count(output(), "THE PROFILE FILE save/JOE.PRO0 IS DAMAGED; IT IS LEFT OUT. "
+                            "IT WAS KEPT AS save/JOE.damaged.PRO0."),
+            1)
+      << output();
+  EXPECT_EQ(read(root_ + "/save/JOE.damaged.PRO0"), junk);
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/save/JOE.PRO0"));
+  ASSERT_EQ(game(quit, 2000, 1500), 0) << output();
+  EXPECT_EQ(output().find("DAMAGED"), std::string::npos) << output();
+}
+
 }  // namespace
 
 namespace {

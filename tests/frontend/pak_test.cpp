@@ -285,6 +285,30 @@ TEST_F(Pak, EveryKindSavesLoadsAndOverwritesItsStore) {
     const int again = PAK_findkind(&d, c.kind, 0);
     ASSERT_GE(again, 0);
     EXPECT_EQ(std::string(BRAM_direntry(again)->fullname), std::string(c.file) + "1");
+
+    // A write that fails tells the user (beyond the game's own box) the
+    // file, the reason and what became of the old file.
+    std::vector<std::string>& platform = FilesTest::boxes;  // the platform's boxes
+    plat::FileFaults faults;
+    faults.fail_rename = true;
+    plat::set_file_faults(faults);
+    platform.clear();
+    const std::string said = std::string("Tolvar Football: THE ") + PAK_kindlabel(c.kind) +
+                             " COULD NOT BE SAVED TO save/" + c.file + "0: IT COULD NOT REPLACE THE OLD FILE";
+    answer({0});
+    EXPECT_EQ(PAK_save(&d, PAK_OVERWRITE | static_cast<std::uint32_t>(again), nullptr, c.kind), PAK_FAILED);
+    EXPECT_EQ(takeboxes().back(), "SAVE FAILED. UNABLE TO / SAVE FILE. /   [OK]");
+    ASSERT_EQ(platform.size(), 1u);
+    EXPECT_EQ(platform[0].rfind(said, 0), 0u) << platform[0];
+    EXPECT_TRUE(platform[0].ends_with(". THE OLD FILE IS KEPT.")) << platform[0];
+    EXPECT_EQ(PAK_save(&d, 0, nullptr, c.kind), PAK_FAILED);
+    takeboxes();
+    ASSERT_EQ(platform.size(), 2u);
+    EXPECT_EQ(platform[1].rfind(said, 0), 0u) << platform[1];
+    EXPECT_TRUE(platform[1].ends_with(". NO FILE WAS WRITTEN.")) << platform[1];
+    plat::set_file_faults({});
+    platform.clear();
+    EXPECT_EQ(PAK_countkind(&d, c.kind), 1) << "the old file stays";
     PAK_close(&d);
     if (c.kind == SAVE_FRANCHISE) FRAN_close();
     if (c.kind == SAVE_PROFILE) {

@@ -175,13 +175,32 @@ TEST_F(Profiles, AFileFromTheTableLoadsAndFiveFilesLoadFour) {
 TEST_F(Profiles, FilesThatCannotBeUsedLeaveTheSlotsAlone) {
   Bytes bad = usprfixture();
   bad[0] = 'a';
-  putprofile("A.PRO0", bad);                              // refused by the checks
-  put("save/B.PRO0", Bytes(3996, 1));                     // not a store
+  const auto damaged = [&] {
+    putprofile("A.PRO0", bad);               // refused by the checks
+    put("save/B.PRO0", Bytes(3996, 1));      // not a store
+  };
+  damaged();
   putprofile("C.PRO0", named("CARL"));
   PROF_reloadall();
   ASSERT_EQ(PROF_count(), 1);
   EXPECT_EQ(PROF_name(*PROF_slot(0)), "CARL");
-  // Loading over a held slot: the slot keeps its profile.
+  // At start the damaged files are put aside, each said once, so that
+  // nothing the user had is lost unseen; the game's boxes stay shut.
+  EXPECT_EQ(savefiles(), (std::vector<std::string>{"A.damaged.PRO0", "B.damaged.PRO0", "C.PRO0"}));
+  EXPECT_EQ(get("save/B.damaged.PRO0"), Bytes(3996, 1));
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "Tolvar Football: THE PROFILE FILE save/A.PRO0 IS DAMAGED; IT IS LEFT OUT. "
+                       "IT WAS KEPT AS save/A.damaged.PRO0.",
+                       "Tolvar Football: THE PROFILE FILE save/B.PRO0 IS DAMAGED; IT IS LEFT OUT. "
+                       "IT WAS KEPT AS save/B.damaged.PRO0."}));
+  EXPECT_TRUE(takeboxes().empty());
+  boxes.clear();
+  PROF_reloadall();
+  EXPECT_EQ(PROF_count(), 1);
+  EXPECT_TRUE(boxes.empty()) << "said once";
+  // Loading over a held slot: the slot keeps its profile (and a file the
+  // user loads is not moved: he sees the box).
+  damaged();
   SaveDevice d = opened(true);
   EXPECT_EQ(PROF_load(&d, 0, 0), PAK_FAILED);
   EXPECT_EQ(PROF_load(&d, 0, 1), PAK_FAILED);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/files/io.h"
+#include "platform/files.h"
 #include "tests/league/league_fixture.h"
 
 namespace {
@@ -66,6 +67,22 @@ TEST_F(RosterFiles, LoadingAFileMakesItsDateCurrent) {
   ASSERT_EQ(RFILE_load("DAY", ".DAT"), 0);
   EXPECT_EQ(ROSTER_currentdate(), REC_date(2001, 2, 3));
   EXPECT_EQ(ROSTER_rosters()->info.date, REC_date(2001, 2, 3));
+}
+
+TEST_F(RosterFiles, AWriteThatFailsIsToldToTheUserAndLeavesNoFile) {
+  plat::FileFaults faults;
+  faults.fail_rename = true;
+  plat::set_file_faults(faults);
+  EXPECT_LT(RFILE_save("MINE", ".DAT"), 0);
+  plat::set_file_faults({});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("Tolvar Football: THE ROSTERS COULD NOT BE SAVED TO ROSTERS/MINE.DAT: "
+                           "IT COULD NOT BE WRITTEN WHOLE",
+                           0),
+            0u)
+      << boxes[0];
+  EXPECT_TRUE(boxes[0].ends_with(". NO FILE WAS WRITTEN.")) << boxes[0];
+  EXPECT_TRUE(std::filesystem::is_empty(root / "rosters"));
 }
 
 TEST_F(RosterFiles, SavingIsRefusedWithoutTouchingAFile) {

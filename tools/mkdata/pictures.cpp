@@ -335,10 +335,12 @@ void box(Indexed& c, int x0, int y0, int w, int h, int border, int fill) {
       c.set(x, y, (y == y0 || y == y0 + h - 1 || x == x0 || x == x0 + w - 1) ? border : fill);
 }
 
+// The backdrop creates the logo with no picture flags, so the reader takes
+// the entry as stored: it must be a plain record, never run-length packed.
 Bytes logo() {
   Indexed c = smallpalette(96, 16);
   drawtext(c.pen(3), "TOLVAR", (96 - textwidth("TOLVAR", 2)) / 2, 1, 2);
-  return packed(c.whole(4));
+  return plain(c.whole(4));
 }
 
 Bytes timerbox() {

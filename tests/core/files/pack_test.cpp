@@ -223,6 +223,37 @@ TEST_F(Packs, DamagedFilesAreRefused) {
   PACK_close(b);
 }
 
+// The user hears of a damaged entry on standard error, once however often
+// it is asked for, and again after a new start.
+TEST_F(Packs, ADamagedEntryIsNamedOnceOnStandardError) {
+  Bytes past = pack({plain(text("abcd")), plain(text("efgh"))});
+  past[12] = 0xF0;  // second entry's offset
+  put("past.dat", past);
+  const auto damagedlines = [](const std::string& err) {
+    int n = 0;
+    for (std::size_t at = 0; (at = err.find("entry 1 of the data file 'past.dat' is damaged", at)) != std::string::npos;
+         at++)
+      n++;
+    return n;
+  };
+  testing::internal::CaptureStderr();
+  std::uint16_t h = PACK_open("past.dat", 24);
+  EXPECT_EQ(PACK_getentry(h, 1), nullptr);
+  EXPECT_EQ(PACK_getentry(h, 1), nullptr);
+  EXPECT_EQ(str(PACK_getentry(h, 0), 4), "abcd");
+  PACK_close(h);
+  EXPECT_EQ(damagedlines(testing::internal::GetCapturedStderr()), 1);
+
+  testing::internal::CaptureStderr();
+  PACK_init(32);
+  h = PACK_open("past.dat", 24);
+  EXPECT_EQ(PACK_getentry(h, 1), nullptr);
+  PACK_close(h);
+  const std::string again = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(damagedlines(again), 1) << again;
+  EXPECT_EQ(again.find("entry 0"), std::string::npos) << again;
+}
+
 TEST_F(Packs, MissingFileAsksUntilCancelled) {
   answers = {plat::MsgAnswer::Retry, plat::MsgAnswer::Cancel};
   EXPECT_THROW(PACK_open("nowhere.dat", 12), FatalStop);

@@ -24,7 +24,6 @@
 #include "render/images/picobject.h"
 #include "render/textures/texman.h"
 #include "core/seams/leaguescreens_seam.h"
-#include "core/seams/match_seam.h"
 #include "render/objects.h"
 #include "render/rend.h"
 #include "render/views.h"
@@ -51,6 +50,11 @@ constexpr std::uint16_t kMenuStyle = 22;
 }  // namespace
 
 StateRoutine gamefrontend = FE_main;
+
+std::uint16_t quarterlength = 0;
+std::uint16_t matchsetup[2] = {0, 0};
+DisplayLayer* modelayer = nullptr;
+std::uint32_t modeword = 0;
 
 std::uintptr_t gameheapsize(std::uint64_t physicalmemory, std::uintptr_t stored) {
   return physicalmemory >= GMEM_LARGEMACHINE ? GMEM_LARGEHEAP : stored;

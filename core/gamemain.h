@@ -12,6 +12,19 @@
 // place before start-up.
 extern StateRoutine gamefrontend;
 
+struct DisplayLayer;
+
+// Match values the game thread sets before its state loop (the match's
+// start reads them): the seconds of a quarter (300; the front end's match
+// options set it again from the user's settings) and two further set-up
+// words (0, 0).
+extern std::uint16_t quarterlength;
+extern std::uint16_t matchsetup[2];
+// The current mode's main display layer (the splash's while it shows, null
+// otherwise until a mode sets its own), and one further mode word.
+extern DisplayLayer* modelayer;
+extern std::uint32_t modeword;
+
 // The game thread's routine; its last act is to send the window its
 // destroy message.
 void gamemain();

@@ -27,7 +27,6 @@
 #include "core/seams/frontend_seam.h"
 #include "core/seams/frontshell_seam.h"
 #include "league/statstore.h"
-#include "core/seams/match_seam.h"
 #include "match/replaysave.h"
 #include "match/savedgame.h"
 #include "match/game.h"

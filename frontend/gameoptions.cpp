@@ -5,7 +5,6 @@
 
 #include "core/input/ctrlconfig.h"
 #include "core/seams/leaguescreens_seam.h"
-#include "core/seams/match_seam.h"
 #include "net/netgame.h"
 #include "frontend/mainmenu.h"
 #include "frontend/optionmenu.h"

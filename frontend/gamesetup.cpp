@@ -11,7 +11,6 @@
 #include "core/seams/cteam_seam.h"
 #include "core/seams/frontshell_seam.h"
 #include "league/statstore.h"
-#include "core/seams/match_seam.h"
 #include "match/savedgame.h"
 #include "net/netgame.h"
 #include "core/seams/sim_seam.h"

@@ -15,7 +15,6 @@
 #include "core/hardware.h"
 #include "core/random.h"
 #include "core/seams/frontshell_seam.h"
-#include "core/seams/match_seam.h"
 #include "match/savedgame.h"
 #include "match/game.h"
 #include "core/seams/cteam_seam.h"

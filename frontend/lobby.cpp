@@ -13,7 +13,7 @@
 #include "core/input/ctrlconfig.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/lobby_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "match/celeb.h"
 #include "match/gaud.h"
 #include "match/framerate.h"

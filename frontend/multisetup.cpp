@@ -1,7 +1,7 @@
 #include "frontend/multisetup.h"
 
 #include "core/seams/lobby_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "frontend/femain.h"
 #include "frontend/gameoptions.h"
 #include "frontend/gamesetup.h"

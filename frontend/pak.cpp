@@ -656,6 +656,9 @@ int PAK_load(SaveDevice* d, int index) {
   }
   if (damaged) errorf("PAK_load - '%s' WAS DAMAGED; IT WAS TAKEN AS IT COULD BE READ\n", entry->fullname);
   if (SEAS_intourney()) TOURN_resumeflags[0] = TOURN_resumeflags[1] = 1;
+  // A game now loaded is continued with the controllers that played it
+  // (those still plugged in) on the teams they had, and with its teams.
+  if (result == PAK_DONE && SVGM_isloaded()) SVGM_controllerteams();
   return result;
 }
 

@@ -13,7 +13,6 @@
 #include "core/seams/frontend_seam.h"
 #include "frontend/lobby.h"
 #include "core/seams/gamemenus_seam.h"
-#include "core/seams/match_seam.h"
 #include "net/netgame.h"
 #include "core/shelllog.h"
 #include "frontend/pak.h"

@@ -14,7 +14,7 @@
 #include "core/input/devices.h"
 #include "core/save/bram.h"
 #include "core/seams/franchise_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "audio/speech.h"
 #include "sim/fatigue.h"
 #include "sim/flow.h"

@@ -6,7 +6,6 @@
 
 #include "audio/aud.h"
 #include "audio/sndoutput.h"
-#include "core/seams/match_seam.h"
 #include "audio/speech.h"
 #include "frontend/gameoptions.h"
 #include "frontend/optionmenu.h"

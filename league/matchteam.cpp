@@ -13,7 +13,6 @@
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/frontend_seam.h"
 #include "frontend/lobby.h"
-#include "core/seams/match_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "render/objmotion.h"
 #include "sim/fieldplayer.h"
@@ -265,6 +264,8 @@ int ROSTER_teamskill(int team) {
   const std::uint32_t bit = team == offenseteam ? PF_HUMANOFFENSE : PF_HUMANDEFENSE;
   return playflags & bit ? skilllevel : 1;
 }
+
+std::uint16_t restoringgame = 0;
 
 void ROSTER_cleargamestate() {
   for (MatchTeam& t : matchteams)

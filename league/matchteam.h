@@ -162,6 +162,11 @@ int ROSTER_teamskill(int team);
 // Game state and seating.
 void ROSTER_cleargamestate();
 void ROSTER_resetgamestate(int team);
+
+// Set by the saved game's and the replay's restore while they load a match
+// back: the match teams' game state (fatigue, injuries, play states) then
+// comes from the restored image and ROSTER_resetgamestate keeps it.
+extern std::uint16_t restoringgame;
 void ROSTER_fieldlineup(int team);
 // Seats a roster slot at a field position (on the network host first
 // telling the peer with message 40, except while a replay seats its

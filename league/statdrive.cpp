@@ -6,7 +6,7 @@
 
 #include "core/debug.h"
 #include "core/random.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "league/alltime.h"

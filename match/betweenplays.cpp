@@ -12,7 +12,7 @@
 #include "core/seams/atline_seam.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/humancontrol_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/playcall_seam.h"

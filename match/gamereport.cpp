@@ -6,7 +6,7 @@
 #include "core/debug.h"
 #include "core/files/io.h"
 #include "core/input/ctrlconfig.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
 #include "league/ratings.h"

@@ -33,7 +33,7 @@
 #include "core/random.h"
 #include "core/shelllog.h"
 #include "core/seams/atline_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/matchintro_seam.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/matchscene_seam.h"

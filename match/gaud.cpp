@@ -18,7 +18,7 @@
 #include "core/proc.h"
 #include "core/random.h"
 #include "core/seams/contact_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "match/replayplay.h"

@@ -14,7 +14,7 @@
 #include "core/input/ctrlconfig.h"
 #include "core/random.h"
 #include "core/seams/lobby_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"

@@ -13,7 +13,7 @@
 #include "core/random.h"
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/match_seam.h"
+#include "league/matchteam.h"
 #include "core/seams/matchstart_seam.h"
 #include "core/seams/scenemesh_seam.h"
 #include "core/shelllog.h"

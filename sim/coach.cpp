@@ -5,7 +5,7 @@
 
 #include "core/debug.h"
 #include "core/random.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "league/matchteam.h"

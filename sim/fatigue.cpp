@@ -4,7 +4,7 @@
 
 #include "core/random.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"

@@ -20,7 +20,7 @@
 #include "core/random.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "core/seams/snap_seam.h"

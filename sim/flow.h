@@ -89,7 +89,7 @@ extern std::int16_t measurecount;     // the measurement counter
 extern std::int16_t playcalldelay;    // a computer offense's play-call delay
 extern std::int32_t huddlex, huddley; // the huddle spot (16.16)
 // Clocks.
-// `quarterlength` (the game option) is kept by the match, core/seams/match_seam.h.
+// `quarterlength` (the game option) is one of the match values of core/gamemain.h.
 extern std::int16_t clocktick;
 extern std::uint16_t tickspersecond;
 extern std::int16_t warnclock;

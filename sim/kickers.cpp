@@ -9,7 +9,7 @@
 #include "core/fixed.h"
 #include "core/gameclock.h"
 #include "core/random.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "render/objects.h"

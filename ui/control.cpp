@@ -7,7 +7,6 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/input/ctrl.h"
-#include "core/seams/match_seam.h"
 #include "ui/pointer.h"
 #include "ui/edit.h"
 #include "ui/grid.h"

@@ -9,7 +9,6 @@
 #include "core/gmem.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
-#include "core/seams/match_seam.h"
 #include "render/2d/fetext.h"
 #include "render/2d/prm.h"
 #include "render/images/font.h"

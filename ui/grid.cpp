@@ -6,7 +6,6 @@
 
 #include "core/debug.h"
 #include "core/gmem.h"
-#include "core/seams/match_seam.h"
 #include "ui/pointer.h"
 #include "ui/slider.h"
 #include "render/2d/prm.h"

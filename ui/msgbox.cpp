@@ -14,7 +14,6 @@
 #include "core/seams/frontend_seam.h"
 #include "frontend/lobby.h"
 #include "gamemenus/teamload.h"
-#include "core/seams/match_seam.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"
 #include "render/views.h"

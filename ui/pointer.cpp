@@ -15,7 +15,6 @@
 #include "core/input/devices.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/gamemenus_seam.h"
-#include "core/seams/match_seam.h"
 #include "match/createpanel.h"
 #include "core/seams/sim_seam.h"
 #include "net/netgame.h"

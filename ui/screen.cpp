@@ -16,7 +16,6 @@
 #include "render/images/flic.h"
 #include "render/images/flicobject.h"
 #include "render/images/picobject.h"
-#include "core/seams/match_seam.h"
 #include "match/framerate.h"
 #include "ui/pointer.h"
 #include "render/2d/fetext.h"

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "core/debug.h"
-#include "core/seams/match_seam.h"
 #include "render/2d/prm.h"
 #include "render/images/font.h"
 #include "render/images/holding.h"

@@ -8,6 +8,7 @@
 #include "core/files/pack.h"
 #include "core/gameclock.h"
 #include "core/hardware.h"
+#include "core/gamemain.h"
 #include "core/seams/match_seam.h"
 #include "render/images/palobject.h"
 #include "render/images/picture.h"

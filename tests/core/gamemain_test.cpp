@@ -27,7 +27,6 @@
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
 #include "frontend/pak.h"
-#include "core/seams/match_seam.h"
 #include "match/game.h"
 #include "core/shelllog.h"
 #include "core/tick.h"

@@ -59,7 +59,7 @@
 #include "core/random.h"
 #include "core/seams/contact_seam.h"
 #include "core/seams/defense_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "league/statdrive.h"

@@ -49,7 +49,7 @@
 #include "core/gameclock.h"
 #include "core/hardware.h"
 #include "core/random.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "render/objects.h"

@@ -13,7 +13,6 @@
 #include "core/gamemain.h"
 #include "core/hardware.h"
 #include "core/random.h"
-#include "core/seams/match_seam.h"
 #include "match/savedgame.h"
 #include "match/game.h"
 #include "frontend/femain.h"

@@ -19,7 +19,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
 #include "core/seams/lobby_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "frontend/femain.h"
 #include "frontend/mainmenu.h"
 #include "frontend/multisetup.h"

@@ -9,7 +9,7 @@
 #include "core/input/ctrlconfig.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/leaguescreens_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "tests/support/matchoptions.h"
 #include "net/netgame.h"
 #include "tests/support/netfake.h"

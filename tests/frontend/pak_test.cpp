@@ -10,9 +10,11 @@
 #include <cstring>
 
 #include "core/seams/franchise_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/stats_seam.h"
 #include "league/statstore.h"
 #include "league/alltime.h"
+#include "sim/control.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tools/mkdata/formats/savewriters.h"
 
@@ -464,8 +466,18 @@ TEST_F(Pak, ASavedGameThatFailsValidation) {
   // Two league teams load.
   matchteams[1].info.number = 7;
   ASSERT_EQ(PAK_save(&d, 0, nullptr, SAVE_SAVEDGAME), PAK_DONE);
+  // What the front end held since is replaced by the loaded game's teams
+  // and controllers, so the continued match is the one that was saved.
+  matchteams[0].info.number = matchteams[1].info.number = 11;
+  gameteams[0] = gameteams[1] = 0;
+  matchcontrollers[0] = 5;
   EXPECT_EQ(PAK_load(&d, PAK_findkind(&d, SAVE_SAVEDGAME, 1)), PAK_DONE);
   EXPECT_EQ(SVGM_validate(), 1);
+  EXPECT_EQ(matchteams[0].info.number, 3);
+  EXPECT_EQ(matchteams[1].info.number, 7);
+  EXPECT_EQ(gameteams[1], 3) << "home: team block 0";
+  EXPECT_EQ(gameteams[0], 7) << "away: team block 1";
+  EXPECT_NE(matchcontrollers[0], 5) << "the controller list is the saved game's";
   // A file whose snapshot holds no game, of league teams: a box of its own.
   put("save/EMPTY.SAV0", MKSAVE_store({{"SVGM", Bytes(23098, 0)}, {"DATE", Bytes(4, 0)}}));
   PAK_close(&d);

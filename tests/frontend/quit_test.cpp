@@ -11,7 +11,6 @@
 #include "match/presenthelp.h"
 #include "core/input/ctrl.h"
 #include "core/seams/franchise_seam.h"
-#include "core/seams/match_seam.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/stats_seam.h"
 #include "league/statstore.h"

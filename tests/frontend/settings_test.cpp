@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "audio/aud.h"
+#include "core/gamemain.h"
 #include "core/buildkind.h"
 #include "core/input/ctrl.h"
 #include "core/seams/franchise_seam.h"

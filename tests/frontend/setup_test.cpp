@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/gameclock.h"
+#include "core/gamemain.h"
 #include "core/random.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontshell_seam.h"

@@ -14,7 +14,6 @@
 #include "core/seams/cteam_seam.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontshell_seam.h"
-#include "core/seams/match_seam.h"
 #include "match/replaysave.h"
 #include "match/savedgame.h"
 #include "match/game.h"

@@ -17,7 +17,6 @@
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/gamemenus_seam.h"
 #include "frontend/lobby.h"
-#include "core/seams/match_seam.h"
 #include "match/savedgame.h"
 #include "core/seams/season_seam.h"
 #include "core/seams/sim_seam.h"

@@ -19,7 +19,6 @@
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontend_seam.h"
 #include "frontend/pak.h"
-#include "core/seams/match_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "tests/support/playbook_fixture.h"
 #include "core/seams/sim_seam.h"

@@ -9,7 +9,7 @@
 
 #include "core/random.h"
 #include "core/seams/flow_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"

@@ -14,7 +14,6 @@
 #include "core/random.h"
 #include "match/fieldtext.h"
 #include "core/seams/flow_seam.h"
-#include "core/seams/match_seam.h"
 #include "core/gameclock.h"
 #include "tests/support/matchoptions.h"
 #include "core/seams/matchpresent_seam.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/input/ctrlconfig.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "league/matchteam.h"
 #include "net/netgame.h"
 #include "sim/overlay.h"

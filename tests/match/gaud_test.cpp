@@ -16,7 +16,7 @@
 #include "core/input/devices.h"
 #include "core/proc.h"
 #include "core/random.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/stats_seam.h"
 #include "frontend/femain.h"

@@ -10,7 +10,6 @@
 
 #include <cstring>
 
-#include "core/seams/match_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/femain.h"

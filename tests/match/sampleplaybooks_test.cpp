@@ -9,7 +9,6 @@
 
 #include "match/playbook.h"
 #include "match/playpack.h"
-#include "core/seams/match_seam.h"
 #include "sim/coach.h"
 #include "sim/flow.h"
 #include "sim/playscript.h"

@@ -14,7 +14,7 @@
 #include "core/appstate.h"
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/femain.h"
 #include "frontend/pak.h"

@@ -11,7 +11,7 @@
 #include "core/gmem.h"
 #include "core/proc.h"
 #include "core/seams/flow_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/matchintro_seam.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/simplay_seam.h"

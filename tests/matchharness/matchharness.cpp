@@ -103,7 +103,6 @@
 #include "core/hardware.h"
 #include "core/proc.h"
 #include "core/random.h"
-#include "core/seams/match_seam.h"
 #include "core/seams/matchintro_seam.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/stats_seam.h"

@@ -27,7 +27,6 @@
 #include "core/proc.h"
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/lobby_seam.h"
-#include "core/seams/match_seam.h"
 #include "core/shelllog.h"
 #include "core/shellmain.h"
 #include "frontend/femain.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/seams/flow_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "league/matchbooks.h"
 #include "league/matchteam.h"
 #include "match/betweenplays.h"

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "net/netgame.h"
 #include "tests/support/netfake.h"

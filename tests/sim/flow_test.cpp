@@ -12,7 +12,7 @@
 #include "core/proc.h"
 #include "core/random.h"
 #include "core/seams/flow_seam.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/snap_seam.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"

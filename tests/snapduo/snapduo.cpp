@@ -62,6 +62,7 @@
 #include "core/gameclock.h"
 #include "core/proc.h"
 #include "core/random.h"
+#include "core/gamemain.h"
 #include "core/seams/match_seam.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/appstate.h"
-#include "core/seams/match_seam.h"
+#include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/femain.h"
 #include "league/depth.h"

@@ -13,7 +13,6 @@
 #include "core/appstate.h"
 #include "match/presenthelp.h"
 #include "core/gamemain.h"
-#include "core/seams/match_seam.h"
 #include "tests/render/2d/prm_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/msgbox.h"

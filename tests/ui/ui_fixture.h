@@ -12,7 +12,6 @@
 #include "core/gmem.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
-#include "core/seams/match_seam.h"
 #include "ui/pointer.h"
 #include "ui/control.h"
 

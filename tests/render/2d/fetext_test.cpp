@@ -4,7 +4,6 @@
 
 #include "core/gameclock.h"
 #include "match/presenthelp.h"
-#include "core/seams/match_seam.h"
 #include "render/2d/fetext.h"
 #include "ui/edit.h"
 #include "tests/render/2d/prm_fixture.h"

@@ -1,6 +1,7 @@
 // The holding object.
 #include "core/seams/frontend_seam.h"
 #include "frontend/lobby.h"
+#include "core/gamemain.h"
 #include "core/seams/match_seam.h"
 #include "render/images/holding.h"
 #include "tests/render/2d/prm_fixture.h"

@@ -25,7 +25,9 @@ DEPS_LOG=build/deps.log scripts/deps.sh
 if [ "${1:-}" = "--tsan" ]; then
   stage "ThreadSanitizer build"
   cmake --preset tsan >>"$build_log" 2>&1 || { tail -n 30 "$build_log"; exit 1; }
-  build_progress --preset tsan --target unit_tests nettest net_e2e_tests || exit 1
+  # Every program: the golden-file runs and the two-process tests carry the
+  # unit label too, and a test whose program is missing counts as failed.
+  build_progress --preset tsan || exit 1
   export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
   stage "unit tests under ThreadSanitizer"
   ctest --preset tsan -j"$(nproc)"

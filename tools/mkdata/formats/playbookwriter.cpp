@@ -241,8 +241,10 @@ Bytes scrimmage(const FormDef& f, Style style, int i, int carrier, int second, i
     *glyph = 0xFF;
     // The dive: he waits while the carrier runs up at him, hands off on the
     // move and steps back out of the carrier's path.
-    if (style == Style::Dive) return cat({{1, 2}, handoff(carrier), leg(6, 80)});
-    if (style == Style::Sweep) return handoff(carrier);
+    // A quarterback left holding the ball (the snap reached him after the
+    // hand-off's moment) runs with it instead of standing idle.
+    if (style == Style::Dive) return cat({{1, static_cast<std::uint8_t>(gun ? 5 : 2)}, handoff(carrier), leg(6, 80), {9}});
+    if (style == Style::Sweep) return cat({handoff(carrier), {9}});
     const int drop = style == Style::Quick ? 6 : style == Style::Long || style == Style::Action ? 18 : 12;
     const Bytes fake = style == Style::Action && carrier > 0 ? Bytes{4, static_cast<std::uint8_t>(carrier), 0, 0} : Bytes{};
     return cat({fake, leg(gun ? drop / 3 : drop, 64), kQbRead});

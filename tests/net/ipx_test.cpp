@@ -15,10 +15,12 @@
 #include "net/dgram.h"
 #include "net/ipx.h"
 #include "net/session.h"
+#include "net/tcp.h"
 #include "net/udp.h"
 #include "platform/ipxemu.h"
 #include "platform/options.h"
 #include "platform/socket.h"
+#include "tests/support/eventually.h"
 
 namespace {
 
@@ -34,27 +36,10 @@ NetAddress ipxaddress(std::uint32_t network, std::uint32_t ip, std::uint16_t soc
   return IPX_address(net, node, socket);
 }
 
-NetAddress udpaddress(std::uint32_t ip, std::uint16_t port) {
-  NetAddress a{};
-  a.bytes[0] = 2;  // the IPv4 family, as a little-endian word
-  a.bytes[2] = static_cast<std::uint8_t>(port >> 8);
-  a.bytes[3] = static_cast<std::uint8_t>(port);
-  a.bytes[4] = static_cast<std::uint8_t>(ip >> 24);
-  a.bytes[5] = static_cast<std::uint8_t>(ip >> 16);
-  a.bytes[6] = static_cast<std::uint8_t>(ip >> 8);
-  a.bytes[7] = static_cast<std::uint8_t>(ip);
-  return a;
-}
+// A UDP address is the TCP transport's address form.
+NetAddress udpaddress(std::uint32_t ip, std::uint16_t port) { return TCP_address(ip, port); }
 
-template <typename Done>
-bool eventually(Done done, int ms = 3000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < until) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
-}
+using testwait::eventually;
 
 // A port base of this process's own, so that test runs side by side do not
 // share sockets.

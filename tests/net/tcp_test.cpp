@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/options.h"
 #include "platform/socket.h"
+#include "tests/support/eventually.h"
 
 namespace {
 
@@ -40,15 +41,7 @@ std::int32_t onclosed(NetConnection*) {
   return 0;
 }
 
-template <typename Done>
-bool eventually(Done done, int ms = 3000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < until) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
-}
+using testwait::eventually;
 
 class TcpTransport : public ::testing::Test {
  protected:

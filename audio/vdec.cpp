@@ -213,7 +213,8 @@ int smallvalue(BitReader& b) {
 // 2 floor(v x 1518500250 / 2^32): the multiplication by the square root of
 // one half.
 std::int64_t rootHalf(std::int64_t v) {
-  return 2 * ((v * 1518500250LL) >> 32);
+  // In 128 bits: the second pass's sums of wrapped coefficients reach 2^36.
+  return 2 * static_cast<std::int64_t>((static_cast<__int128>(v) * 1518500250) >> 32);
 }
 
 std::int64_t roundx(long double v) { return static_cast<std::int64_t>(std::llrintl(v)); }
@@ -284,7 +285,10 @@ void intrablock(BitReader& b, std::int32_t* samples) {
       break;
     }
     const int s = VDEC_scan[k];
-    c[static_cast<std::size_t>(s)] = level * picture.q[static_cast<std::size_t>(s)];
+    // The working store is 32 bits: a large level at a coarse quantiser
+    // wraps there instead of overflowing.
+    c[static_cast<std::size_t>(s)] = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::int64_t>(level) * picture.q[static_cast<std::size_t>(s)]));
     ac = true;
     k++;
   }

@@ -332,8 +332,8 @@ TEST(VideoDecoder, BlitGeometryAndClippingPerType) {
 TEST(VideoDecoder, SampleMoviesDecodeToTheirSourcesWithinTheBound) {
   // Every kind of picture: key, predicted and droppable, with motion.
   std::vector<Picture> decoded;
-  const mkdata::MovieSpec spec{3, 17, false, 64, 48};
-  const auto file = mkdata::moviefile(spec, &decoded);
+  const mkdata::MovieRecipe recipe{3, 17, false, 64, 48};
+  const auto file = mkdata::moviefile(recipe, &decoded);
   ASSERT_EQ(decoded.size(), 17u);
   for (int f = 0; f < 17; f++) {
     SCOPED_TRACE(f);

@@ -15,12 +15,12 @@ bool writemovies(const std::filesystem::path& programfolder, const std::filesyst
     // end); the others only on the data disc, where the game looks after
     // the program folder.
     const bool startup = i == 2 || i == 4;
-    MovieSpec spec{i, 12, true};
-    if (i == 4) spec.frames = 90;
-    if (i == 2) spec.frames = 30;
-    if (i >= 5 && i <= 7) spec.frames = 45;
+    MovieRecipe recipe{i, 12, true};
+    if (i == 4) recipe.frames = 90;
+    if (i == 2) recipe.frames = 30;
+    if (i >= 5 && i <= 7) recipe.frames = 45;
     const std::filesystem::path folder = startup ? programfolder / "samples" / "cinema" : disc / "tolvar99" / "cinema";
-    ok = writefile(folder / c.name, moviefile(spec)) && ok;
+    ok = writefile(folder / c.name, moviefile(recipe)) && ok;
   }
   return ok;
 }

@@ -255,11 +255,11 @@ Bytes encodepicture(const std::vector<std::uint8_t>& source, const std::vector<s
   return w.finish();
 }
 
-Bytes moviefile(const MovieSpec& spec, std::vector<std::vector<std::uint8_t>>* decoded) {
+Bytes moviefile(const MovieRecipe& recipe, std::vector<std::vector<std::uint8_t>>* decoded) {
   Bytes out;
   constexpr int kPieceFrames = 735;  // one period of sound at 22050 Hz
   constexpr int kLead = 8;           // pieces of sound ahead of the pictures
-  const int soundframes = spec.frames * kPieceFrames;
+  const int soundframes = recipe.frames * kPieceFrames;
   int piecesout = 0;
   const auto piece = [&]() {
     Bytes p;
@@ -273,39 +273,39 @@ Bytes moviefile(const MovieSpec& spec, std::vector<std::vector<std::uint8_t>>* d
     chunk(out, "SCDl", p);
     piecesout++;
   };
-  if (spec.sound) {
+  if (recipe.sound) {
     chunk(out, "SCHl", streamheader(1, MOVIE_SOUNDRATE, soundframes));
-    while (piecesout < std::min(kLead, spec.frames)) piece();
+    while (piecesout < std::min(kLead, recipe.frames)) piece();
   }
   std::vector<std::uint8_t> reference;
-  for (int f = 0; f < spec.frames; f++) {
+  for (int f = 0; f < recipe.frames; f++) {
     const int kind = moviekind(f);
-    const std::vector<std::uint8_t> src = moviesource(spec.clip, f, spec.width, spec.height);
+    const std::vector<std::uint8_t> src = moviesource(recipe.clip, f, recipe.width, recipe.height);
     // The motion since the reference picture: the gradient moves right.
     int back = 1;
     while (f - back > 0 && moviekind(f - back) == MOVIE_DROPPABLE) back++;
     const Bytes coded = encodepicture(src, reference.empty() ? nullptr : &reference, kind, MOVIE_Q,
-                                      std::clamp(-2 * back, -16, 16), 0, spec.width, spec.height);
+                                      std::clamp(-2 * back, -16, 16), 0, recipe.width, recipe.height);
     std::vector<std::uint8_t> picture(src.size(), 64);
     VDEC_decodepicture(coded, kind != MOVIE_KEY, MOVIE_Q, reference.empty() ? nullptr : reference.data(),
-                       picture.data(), spec.width, spec.height);
+                       picture.data(), recipe.width, recipe.height);
     if (kind != MOVIE_DROPPABLE) reference = picture;
     if (decoded) decoded->push_back(std::move(picture));
     Bytes payload;
     put32(payload, f);  // not read by the player: the frame number
     put32(payload, MOVIE_PERIOD);
-    put16(payload, spec.width);
-    put16(payload, spec.height);
+    put16(payload, recipe.width);
+    put16(payload, recipe.height);
     payload.push_back(0);
     payload.push_back(static_cast<std::uint8_t>(MOVIE_Q));
     payload.push_back(0);
     payload.push_back(0);
     payload.insert(payload.end(), coded.begin(), coded.end());
     chunk(out, kind == MOVIE_KEY ? "TOLk" : kind == MOVIE_PREDICTED ? "TOLm" : "TOLe", payload);
-    if (spec.sound && piecesout < spec.frames) piece();
+    if (recipe.sound && piecesout < recipe.frames) piece();
   }
-  if (spec.sound) {
-    while (piecesout < spec.frames) piece();
+  if (recipe.sound) {
+    while (piecesout < recipe.frames) piece();
     chunk(out, "SCEl", {});
   }
   return out;

@@ -36,7 +36,7 @@ std::vector<std::uint8_t> moviesource(int clip, int frame, int width, int height
 Bytes encodepicture(const std::vector<std::uint8_t>& source, const std::vector<std::uint8_t>* reference, int kind,
                     int q, int dx, int dy, int width, int height);
 
-struct MovieSpec {
+struct MovieRecipe {
   int clip;        // picks the colour
   int frames;
   bool sound;
@@ -44,7 +44,7 @@ struct MovieSpec {
 };
 // A whole movie file; `decoded` (may be null) gets the player's view of
 // every picture, for tests.
-Bytes moviefile(const MovieSpec& spec, std::vector<std::vector<std::uint8_t>>* decoded = nullptr);
+Bytes moviefile(const MovieRecipe& recipe, std::vector<std::vector<std::uint8_t>>* decoded = nullptr);
 
 // The picture kind of frame n of a sample movie: a key every 15th, else
 // predicted and droppable in turn.

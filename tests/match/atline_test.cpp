@@ -59,14 +59,14 @@ constexpr int HUMAN = 3;  // the controller slot of the tests' person
 
 // The calls noted by the stand-ins of the line's presentation: the
 // markers and views, and the crowd reactions.
-// The sound calls heard in the running test (the fixture's recorder).
-soundrec::RecordingSound* heard = nullptr;
+// The sound calls atlineheard in the running test (the fixture's recorder).
+soundrec::RecordingSound* atlineheard = nullptr;
 
 std::vector<std::string> seamcalls() {
   std::vector<std::string> calls = ATSEAM_takecalls();
   for (std::string& c : PRESENTSEAM_takecalls()) calls.push_back(std::move(c));
-  if (heard)
-    for (const soundrec::SoundCall& c : heard->take()) calls.push_back(c.text());
+  if (atlineheard)
+    for (const soundrec::SoundCall& c : atlineheard->take()) calls.push_back(c.text());
   return calls;
 }
 
@@ -129,7 +129,7 @@ std::vector<std::uint8_t> answerplay(int play) {
 class AtLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    heard = &sound;
+    atlineheard = &sound;
     GMEM_init(&gmemheap0);
     resetall();
     PBOOK_load(0, 0, PACK_NONE, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
@@ -159,7 +159,7 @@ class AtLine : public ::testing::Test {
     PBOOK_free();
     resetall();
     GMEM_shutdown();
-    heard = nullptr;
+    atlineheard = nullptr;
   }
   static void resetall() {
     SIM_resetplaystate();
@@ -170,7 +170,7 @@ class AtLine : public ::testing::Test {
     ATSEAM_reset();
     PRESENTSEAM_reset();
     GAUD_reset();
-    if (heard) heard->clear();
+    if (atlineheard) atlineheard->clear();
     GAME_atlinereset();
     GAME_resetbetweenplays();
     ROUTE_reset();

@@ -81,7 +81,8 @@ class Screen : public pcallfix::PlayCallTest {
 };
 
 using pcallfix::SELECT;
-constexpr std::uint32_t UP = PCB_UP, DOWN = PCB_DOWN, BACK = PCB_BACK, P1 = PCB_PLAY1, P2 = PCB_PLAY2,
+using pcallfix::BACK;
+constexpr std::uint32_t UP = PCB_UP, DOWN = PCB_DOWN, P1 = PCB_PLAY1, P2 = PCB_PLAY2,
                         P3 = PCB_PLAY3, FLIP = PCB_FLIP, ROWUP = PCB_ROWUP, ROWDOWN = PCB_ROWDOWN;
 
 // The formation cursor over the three groups, and over a kick-off's single

@@ -23,7 +23,7 @@ const NetId kSession = {{0x78, 0x56, 0x34, 0x12, 0xBC, 0x9A, 0xF0, 0xDE, 1, 2, 3
 std::vector<std::pair<NetAddress, int>> admitted;
 int refuseslot = 0;
 
-int onfound(NetConnection*, const NetAddress* address, int slot, int) {
+int sessionfound(NetConnection*, const NetAddress* address, int slot, int) {
   if (slot == refuseslot) return 0;
   admitted.push_back({*address, slot});
   return 1;
@@ -86,7 +86,7 @@ class SessionLayer : public VirtualClockTest {
     r.word36 = 0x1234;
     r.word40 = 0x01020304;
     r.playerlimit = limit;
-    EXPECT_EQ(CONN_host(h, &r, password, onfound), 1);
+    EXPECT_EQ(CONN_host(h, &r, password, sessionfound), 1);
     return h;
   }
   NetAddress hostaddress() { return dgramhub::address(1, 5000); }
@@ -177,9 +177,9 @@ TEST_F(SessionLayer, LimitAbove32IsRefused) {
   NetConnection* h = open(1);
   LobGameRecord r{};
   r.playerlimit = 33;
-  EXPECT_EQ(CONN_host(h, &r, "", onfound), 0);
+  EXPECT_EQ(CONN_host(h, &r, "", sessionfound), 0);
   r.playerlimit = 0;  // 32
-  EXPECT_EQ(CONN_host(h, &r, "", onfound), 1);
+  EXPECT_EQ(CONN_host(h, &r, "", sessionfound), 1);
 }
 
 TEST_F(SessionLayer, ARepeatedAddKeepsItsSlot) {

@@ -54,7 +54,9 @@ int demostarted = 0;
 int closerequests = 0;
 std::uint8_t keeprosters = 0;
 
-constexpr int kControllerText = 48;  // "16 - " and a 40-character name
+// "16 - " and a 40-character name; sized for any int so no compiler sees a
+// cut in the formatting (the text is cut to kControllerCut anyway).
+constexpr int kControllerText = 56;
 constexpr int kControllerCut = 27;
 char controllertexts[16][kControllerText];
 int controllercount = 0;

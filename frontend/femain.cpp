@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "audio/movietex.h"
 #include "audio/aud.h"
 #include "core/appstate.h"
 #include "core/buildkind.h"
@@ -187,6 +188,7 @@ void enter() {
   prmInstallClasses(&frontendconfig);
   HOLD_installclass(&frontendconfig);
   BOX_installclass(&frontendconfig);
+  DSVID_installclass(&frontendconfig);
   OBJ_init(&frontendconfig);
   prmResetAll();
   if (present("snddata.dat", "THE FRONT END IS SILENT")) {

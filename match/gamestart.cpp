@@ -4,6 +4,7 @@
 // built yet are stand-ins that note their call
 // (core/seams/matchstart_seam.h). The views, fonts and banks the start
 // opens are closed again by GAME_closedisplay (match/gamestart.h).
+#include "audio/movietex.h"
 #include "core/gamemode.h"
 #include "match/gamestart.h"
 
@@ -180,6 +181,7 @@ void display() {
   // off the screen are object classes of the match's display.
   LABEL_installclass(&matchconfig);
   POINTER_installclass(&matchconfig);
+  DSVID_installclass(&matchconfig);
   OBJ_init(&matchconfig);
   fieldlayer = OBJ_createlayer(0, 0, nullptr);
   // The software program draws no models of its own kind.

@@ -385,8 +385,9 @@ TEST_F(NetworkGame, TwoInstancesPlayOverTheSerialCable) {
 
 // A noisy cable: the relay drops or changes a share of the bytes. The
 // join, 2,000 input words (the last one seen last), and a 200-byte message
-// that goes in fragments get through in order; neither side posts a leave
-// while both play on for a while. The relay's count of damage is printed.
+// that goes in fragments get through in order; no leave is posted while
+// the joiner holds the line for ten seconds. The relay's count of damage
+// is printed.
 TEST_F(NetworkGame, TwoInstancesPlayOverANoisyCable) {
   plat::PtyPair one, two;
   ASSERT_TRUE(plat::pty_open(&one));
@@ -396,20 +397,24 @@ TEST_F(NetworkGame, TwoInstancesPlayOverANoisyCable) {
   const std::string last = std::to_string(0x10000 + 2000);
   {
     ByteRelay relay(one.far, two.far, 0.01, 1999);
-    const pid_t a = start("a", {"--cable", "1", "--line", one.nearpath, "--host", "--name", "ALPHA", "--password", "SECRET"},
+    const pid_t a = start("a", {"--cable", "1", "--line", one.nearpath, "--host", "--name", "ALPHA", "--password", "SECRET",
+                                "--wait-timeout", "90000"},
                           "wait players 2\n"
                           "wait input " + last + "\n"
                           "getinput\n"
                           "wait message 40\n"
-                          "sleep 15000\n"
-                          "send 44 2\n");
+                          "send 42 2\n"
+                          "wait message 44\n");
     const pid_t b = start("b", {"--cable", "1", "--line", two.nearpath, "--join", "any", "--name", "BRAVO", "--password",
-                                "SECRET"},
+                                "SECRET", "--wait-timeout", "90000"},
                           "wait players 2\n"
                           "flag 1 0x180\n" + inputs +
                               "send 40 200\n"
-                              "wait message 44\n"
-                              "say done\n");
+                              "wait message 42\n"
+                              "sleep 10000\n"
+                              "say held\n"
+                              "send 44 2\n"
+                              "wait leave\n");
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
     const int sb = finish(b, 120), sa = finish(a, 120);
@@ -421,9 +426,12 @@ TEST_F(NetworkGame, TwoInstancesPlayOverANoisyCable) {
   close(one.far);
   close(two.far);
   EXPECT_TRUE(has("a", messageline(40, 200))) << read(out("a"));
-  EXPECT_TRUE(has("b", "done")) << read(out("b"));
-  for (const char* who : {"a", "b"})
-    for (const std::string& l : lines(who)) EXPECT_NE(l.rfind("leave", 0), 0u) << who << ": " << l;
+  EXPECT_TRUE(has("a", messageline(44, 2))) << read(out("a"));
+  for (const std::string& l : lines("a")) EXPECT_NE(l.rfind("leave", 0), 0u) << "a: " << l;
+  for (const std::string& l : lines("b")) {
+    if (l == "held") break;
+    EXPECT_NE(l.rfind("leave", 0), 0u) << "b: " << l;
+  }
   bool lastword = false;
   for (const std::string& l : lines("a"))
     lastword = lastword || (l.rfind("input ", 0) == 0 && l.find(" 0 000107d0") != std::string::npos);

@@ -5,7 +5,7 @@
 //
 //   nettest --listen ADDR[:PORT] (--host | --join ADDR[:PORT]) [--name NAME]
 //           [--password TEXT] [--script FILE] [--out FILE]
-//           [--join-deadline MS] [--chat]
+//           [--join-deadline MS] [--wait-timeout MS] [--chat]
 //   nettest --listen ADDR --ipx [--ipx-base PORT] (--host | --join any) ...
 //   nettest --cable PORT --line PATH (--host | --join any) ...
 //   nettest --modem NUMBER|answer [--modem-line ADDR:PORT] [--phonebook BOOK] ...
@@ -26,6 +26,7 @@
 // joiner finds the host by broadcast, joins with the password, and the
 // two exchange the script's "send" messages on a player link.
 // --join-deadline: the time a joiner has to announce itself to this host.
+// --wait-timeout: how long each of the script's waits may last (15000 ms).
 // --chat: the host waits as the game's CHAT screen does, where a player
 // who leaves frees his seat (elsewhere a lost player ends the session).
 //
@@ -89,6 +90,7 @@ FILE* report = stdout;
 bool hosting = false;
 std::vector<std::string> received;  // "TYPE LENGTH SUM" of game messages
 std::vector<int> traced;
+std::uint32_t timeout = 15000;  // of each wait
 
 void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void say(const char* format, ...) {
@@ -172,7 +174,6 @@ bool command(const std::string& line) {
   std::string verb, a, b;
   in >> verb >> a >> b;
   if (verb.empty() || verb[0] == '#') return true;
-  const std::uint32_t timeout = 15000;
   if (verb == "wait") {
     if (a == "players")
       return waitfor(line, timeout, [n = number(b)] { return NETG_countplayers() == static_cast<int>(n) && announced(); });
@@ -365,7 +366,7 @@ int openmodem(const NetSettings& settings, const std::string& number, const std:
 int usage() {
   std::fprintf(stderr,
                "usage: nettest --listen ADDR[:PORT] (--host | --join ADDR[:PORT]) [--name NAME] [--password TEXT]\n"
-               "               [--script FILE] [--out FILE] [--join-deadline MS] [--chat]\n"
+               "               [--script FILE] [--out FILE] [--join-deadline MS] [--wait-timeout MS] [--chat]\n"
                "       nettest --listen ADDR --ipx [--ipx-base PORT] (--host | --join any) ...\n"
                "       nettest --cable PORT --line PATH (--host | --join any) ...\n"
                "       nettest --modem NUMBER|answer [--modem-line ADDR:PORT] [--phonebook BOOK] ...\n");
@@ -403,6 +404,11 @@ int main(int argc, char** argv) {
       if (!value(&out)) return usage();
     } else if (a == "--join-deadline") {
       if (!value(&deadline)) return usage();
+    } else if (a == "--wait-timeout") {
+      std::string ms;
+      if (!value(&ms)) return usage();
+      timeout = static_cast<std::uint32_t>(std::strtoul(ms.c_str(), nullptr, 10));
+      if (timeout == 0) return usage();
     } else if (a == "--chat") {
       chat = true;
     } else if (a == "--ipx") {

@@ -9,7 +9,6 @@
 //   nettest --listen ADDR --ipx [--ipx-base PORT] (--host | --join any) ...
 //   nettest --cable PORT --line PATH (--host | --join any) ...
 //   nettest --modem NUMBER|answer [--modem-line ADDR:PORT] [--phonebook BOOK] ...
-//   nettest --listen ADDR --udp (--host | --join any) ...
 //
 // --ipx: the game goes over IPX (emulated over UDP on the --listen
 // address); the joiner finds the host through service advertising and
@@ -21,10 +20,7 @@
 // dials NUMBER (the joiner) or answers (the host) through it. Its modem
 // takes calls on --modem-line (default 127.0.0.1 on a port the system
 // chooses; the report says "modem line PORT"); --phonebook maps numbers
-// to other modems' lines ("NUMBER=ADDR:PORT[,...]"). --udp: the session
-// layer over UDP on the --listen address without the game layer: the
-// joiner finds the host by broadcast, joins with the password, and the
-// two exchange the script's "send" messages on a player link.
+// to other modems' lines ("NUMBER=ADDR:PORT[,...]").
 // --join-deadline: the time a joiner has to announce itself to this host.
 // --wait-timeout: how long each of the script's waits may last (15000 ms).
 // --chat: the host waits as the game's CHAT screen does, where a player

@@ -132,8 +132,28 @@ class NetworkGame : public e2e::ProgramTest {
     return l.empty() ? std::string() : l.substr(10);
   }
 
+  // What the host and the joiner of a line game's exchange must have seen.
+  void expectlineexchange();
+
   std::vector<pid_t> pids_;
 };
+
+// The exchange of the line games (the cable, the modem): the host's and
+// the joiner's scripts.
+const char* const kLineHostScript =
+    "wait players 2\n"
+    "wait message 40\n"
+    "wait input 0x12345678\n"
+    "send 42 200\n"
+    "wait message 44\n";
+const char* const kLineJoinScript =
+    "wait players 2\n"
+    "flag 1 0x180\n"
+    "input 0 0x12345678\n"
+    "send 40 200\n"
+    "wait message 42\n"
+    "send 44 2\n"
+    "wait leave\n";
 
 // The line a program writes for a message of the script's pattern.
 std::string messageline(int type, int length) {
@@ -145,6 +165,12 @@ std::string messageline(int type, int length) {
   char line[64];
   std::snprintf(line, sizeof line, "message %d %d %08x", type, length, h);
   return line;
+}
+
+void NetworkGame::expectlineexchange() {
+  EXPECT_TRUE(has("a", messageline(40, 200))) << read(out("a"));
+  EXPECT_TRUE(has("b", messageline(42, 200))) << read(out("b"));
+  EXPECT_TRUE(has("a", messageline(44, 2))) << read(out("a"));
 }
 
 // A raw connection to the host on 127.0.0.1, as a stray or hostile
@@ -355,20 +381,10 @@ TEST_F(NetworkGame, TwoInstancesPlayOverTheSerialCable) {
     }
   });
   const pid_t a = start("a", {"--cable", "1", "--line", one.nearpath, "--host", "--name", "ALPHA", "--password", "SECRET"},
-                        "wait players 2\n"
-                        "wait message 40\n"
-                        "wait input 0x12345678\n"
-                        "send 42 200\n"
-                        "wait message 44\n");
+                        kLineHostScript);
   const pid_t b = start("b", {"--cable", "1", "--line", two.nearpath, "--join", "any", "--name", "BRAVO", "--password",
                               "SECRET"},
-                        "wait players 2\n"
-                        "flag 1 0x180\n"
-                        "input 0 0x12345678\n"
-                        "send 40 200\n"
-                        "wait message 42\n"
-                        "send 44 2\n"
-                        "wait leave\n");
+                        kLineJoinScript);
   ASSERT_GT(a, 0);
   ASSERT_GT(b, 0);
   const int sb = finish(b, 60), sa = finish(a, 60);
@@ -378,9 +394,7 @@ TEST_F(NetworkGame, TwoInstancesPlayOverTheSerialCable) {
   close(two.far);
   EXPECT_EQ(sb, 0) << read(out("b")) << read(dir + "/b.err");
   EXPECT_EQ(sa, 0) << read(out("a")) << read(dir + "/a.err");
-  EXPECT_TRUE(has("a", messageline(40, 200))) << read(out("a"));
-  EXPECT_TRUE(has("b", messageline(42, 200))) << read(out("b"));
-  EXPECT_TRUE(has("a", messageline(44, 2))) << read(out("a"));
+  expectlineexchange();
 }
 
 // A noisy cable: the relay drops or changes a share of the bytes. The
@@ -443,30 +457,18 @@ TEST_F(NetworkGame, TwoInstancesPlayOverANoisyCable) {
 // loopback) and the same exchange as over the cable goes through.
 TEST_F(NetworkGame, TwoInstancesPlayOverTheModem) {
   const pid_t a = start("a", {"--modem", "answer", "--name", "ALPHA", "--password", "SECRET"},
-                        "wait players 2\n"
-                        "wait message 40\n"
-                        "wait input 0x12345678\n"
-                        "send 42 200\n"
-                        "wait message 44\n");
+                        kLineHostScript);
   ASSERT_GT(a, 0);
   const std::string line = await("a", "modem line ");
   ASSERT_FALSE(line.empty()) << read(out("a")) << read(dir + "/a.err");
   const pid_t b = start("b", {"--modem", "5550100", "--phonebook", "5550100=127.0.0.1:" + line.substr(11), "--name",
                               "BRAVO", "--password", "SECRET"},
-                        "wait players 2\n"
-                        "flag 1 0x180\n"
-                        "input 0 0x12345678\n"
-                        "send 40 200\n"
-                        "wait message 42\n"
-                        "send 44 2\n"
-                        "wait leave\n");
+                        kLineJoinScript);
   ASSERT_GT(b, 0);
   EXPECT_EQ(finish(b, 60), 0) << read(out("b")) << read(dir + "/b.err");
   EXPECT_EQ(finish(a, 60), 0) << read(out("a")) << read(dir + "/a.err");
   EXPECT_TRUE(has("b", "dialling 5550100")) << read(out("b"));
-  EXPECT_TRUE(has("a", messageline(40, 200))) << read(out("a"));
-  EXPECT_TRUE(has("b", messageline(42, 200))) << read(out("b"));
-  EXPECT_TRUE(has("a", messageline(44, 2))) << read(out("a"));
+  expectlineexchange();
 }
 
 // A number whose line has no modem behind it: the dialling modem answers

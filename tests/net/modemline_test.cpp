@@ -256,6 +256,14 @@ TEST_F(ModemLine, TheDeviceDialsAnswersCarriesAndResets) {
   modem_device.close(&answering);
 }
 
+TEST_F(ModemLine, TheCableIsRefusedWhereTheStandInAnswers) {
+  modems();
+  SERIAL_close(1);
+  NetConnection link = modemlink(2, "");
+  EXPECT_EQ(serial_cabledevice.open(&link, nullptr), 0);
+  EXPECT_EQ(SERIAL_freespace(1), 0u) << "the port was closed again";
+}
+
 TEST_F(ModemLine, TheDeviceGivesUpOnABusyLineAndClosesThePort) {
   plat::ModemEmuSettings callee;
   callee.busy = true;

@@ -5,7 +5,9 @@
 #include <mutex>
 
 #include "core/debug.h"
+#include "core/systask.h"
 #include "net/netwait.h"
+#include "net/packetseq.h"
 #include "net/serial.h"
 
 namespace {
@@ -198,4 +200,135 @@ std::string MODEM_lastresult() {
 void MODEM_clearabort() {
   aborted = false;
   numericmode = false;
+}
+
+// ---- The modem device -----------------------------------------------------------
+
+namespace {
+
+std::atomic<NetDataReady> modemready{nullptr};
+// Ports (bit = index) waiting for a reset after their line was closed.
+std::atomic<std::uint32_t> resetports{0};
+
+int modemport(const NetConnection* link) { return static_cast<int>(link->line.port) - 1; }
+
+bool openport(int index, const NetLineSettings& line) {
+  // A port waiting for its reset is still open (SERIAL_open answers 0):
+  // it is taken back from the task.
+  resetports.fetch_and(~(1u << index));
+  if (SERIAL_open(index) < 0) return false;
+  SERIAL_configure(index, line.speed, line.parity, line.stopbits, line.databits);
+  return true;
+}
+
+// Gives up on a line: a carriage return ends a dial under way, the modem
+// is reset and the port closed.
+int giveup(int index) {
+  writetext(index, "\r");
+  MODEM_reset(index);
+  SERIAL_close(index);
+  MODEM_clearabort();
+  return 0;
+}
+
+int modemopen(NetConnection* link, NetDataReady ready) {
+  modemready = ready;
+  CONN_setlinkword(link, 0);
+  const int index = modemport(link);
+  if (index < 0 || index >= SERIAL_PORTS) {
+    errorf("MODEM_deviceopen - NO SERIAL PORT %d (1-16).\n", link->line.port);
+    return 0;
+  }
+  MODEM_clearabort();
+  if (!openport(index, link->line)) return 0;
+  if (!MODEM_attention(index)) {
+    // Once more on a freshly opened port.
+    SERIAL_close(index);
+    wait(NET_tickrate() / 10);
+    if (!openport(index, link->line) || !MODEM_attention(index)) {
+      SERIAL_close(index);
+      MODEM_clearabort();
+      return 0;
+    }
+  }
+  char init[sizeof link->line.initstring + 1] = {};
+  std::memcpy(init, link->line.initstring, sizeof link->line.initstring);
+  if (MODEM_init(index, init[0] ? init : "AT") != 0) return giveup(index);
+  char number[sizeof link->line.number + 1] = {};
+  std::memcpy(number, link->line.number, sizeof link->line.number);
+  const int placed = number[0] ? MODEM_dial(index, number, "ATD", link->line.tone) : MODEM_autoanswer(index);
+  if (placed != 0) return giveup(index);
+  for (;;) {
+    if (aborted.load()) return giveup(index);
+    if (link->abortcheck && link->abortcheck(link)) return giveup(index);
+    if (NET_waitround()) aborted = true;
+    const int r = MODEM_waitconnect(index);
+    if (r == 4 || r < 0) return giveup(index);
+    if (r != 0) break;
+  }
+  MODEM_clearabort();
+  // The line feed that ends the connect line is not the peer's.
+  std::uint8_t first = 0;
+  if (SERIAL_peek(index, 1, &first) == 1 && first == '\n') SERIAL_read(index, 1, &first);
+  CONN_setlinkword(link, 1);
+  return 1;
+}
+
+void modemclose(NetConnection* link) {
+  const int index = modemport(link);
+  if (index < 0 || index >= SERIAL_PORTS) return;
+  if (CONN_linkword(link) != 0) {
+    CONN_setlinkword(link, 0);
+    resetports.fetch_or(1u << index);
+    addsystemtask(MODEM_resettask, NET_tickrate() / 10, 0);
+    return;
+  }
+  SERIAL_close(index);
+}
+
+int modemstatus(NetConnection* link) {
+  const int index = modemport(link);
+  if (SERIAL_readable(index) > 0)
+    if (NetDataReady r = modemready.load()) r(link);
+  return CONN_linkword(link) != 0 && SERIAL_carrier(index) ? 1 : 0;
+}
+
+}  // namespace
+
+// Free space, reading and writing (whole or nothing) are the cable's, on
+// the same serial port.
+const NetDeviceOps modem_device = {modemopen,
+                                   modemclose,
+                                   modemstatus,
+                                   serial_cabledevice.freespace,
+                                   serial_cabledevice.readable,
+                                   serial_cabledevice.read,
+                                   serial_cabledevice.write,
+                                   0,
+                                   0,
+                                   0};
+
+std::uint32_t MODEM_resettask(std::uint32_t, std::uint32_t) {
+  for (int index = 0; index < SERIAL_PORTS; index++) {
+    const std::uint32_t bit = 1u << index;
+    if (!(resetports.fetch_and(~bit) & bit)) continue;
+    MODEM_clearabort();
+    MODEM_attention(index);
+    MODEM_hangup(index);
+    MODEM_reset(index);
+    MODEM_clearabort();
+    SERIAL_close(index);
+  }
+  if (resetports.load() == 0) removesystemtask(MODEM_resettask);
+  return 0;
+}
+
+bool MODEM_resetpending(int port) {
+  return port >= 0 && port < SERIAL_PORTS && (resetports.load() & (1u << port)) != 0;
+}
+
+int MODEM_deviceopen(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags) {
+  if (!link) return 0;
+  const auto rate = static_cast<std::uint16_t>(NET_tickrate());
+  return PKT_openlink(link, &modem_device, 4, rate / 16, rate / 4, rate / 4, maxpayload, windowflags);
 }

@@ -8,6 +8,13 @@
 //   taken for "CONNECT" before its rate has arrived.
 // - Every result text is read within 40 characters; control characters are
 //   kept as '_'.
+// - The modem device's line settings hold one initialisation string (the
+//   link's `initstring`, "AT" when empty), no speaker flag and no dial
+//   command of their own: it dials with "ATD".
+// - A port whose line was up stays open after the device closes, until the
+//   reset task has hung the modem up and reset it; the task then closes it.
+//   An open of the same port before that takes the port back from the
+//   task.
 #pragma once
 
 #include <cstddef>
@@ -39,3 +46,13 @@ int MODEM_waitconnect(int port);
 std::string MODEM_lastresult();
 // Clears the abort flag (set when a wait reported an error).
 void MODEM_clearabort();
+
+// The modem device (session type 4) and its opener: the packet layers over
+// a line the modem dialled or answered.
+extern const NetDeviceOps modem_device;
+int MODEM_deviceopen(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags);
+// The system task that hangs up and resets the modems of closed links (it
+// removes itself when none is left).
+std::uint32_t MODEM_resettask(std::uint32_t value, std::uint32_t late);
+// Whether port index `port` (0-15) waits for that reset.
+bool MODEM_resetpending(int port);

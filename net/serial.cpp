@@ -106,9 +106,10 @@ void iothread() {
         which.push_back(i);
       }
     }
-    plat::sock_wait(set, 25);
+    const int ready = plat::sock_wait(set, 25);
     if (set[0].readable) s.wake.clear();
-    std::lock_guard g(s.lock);
+    bool moved = set[0].readable;
+    std::unique_lock g(s.lock);
     for (int i = 0; i < SERIAL_PORTS; i++) {
       auto& slot = s.ports[static_cast<std::size_t>(i)];
       Port* p = slot.get();
@@ -131,6 +132,7 @@ void iothread() {
         if (r <= 0) break;
         p->receive.count += static_cast<std::uint32_t>(r);
         p->arrived.set();
+        moved = true;
       }
       for (int round = 0; round < 2 && p->send.count > 0 && !p->lost; round++) {
         const std::uint32_t n = std::min(p->send.count, SERIAL_RING - p->send.at);
@@ -138,11 +140,17 @@ void iothread() {
         if (r < 0) p->lost = true;
         if (r <= 0) break;
         p->send.drop(static_cast<std::uint32_t>(r));
+        moved = true;
       }
     }
     bool any = false;
     for (auto& slot : s.ports) any = any || slot != nullptr;
     if (!any) break;
+    // A pseudo-terminal whose far end has closed is reported ready at once
+    // with nothing to read: let time pass rather than spin (under the
+    // virtual clock this also lets the other threads run).
+    g.unlock();
+    if (ready > 0 && !moved) plat::sleep_ms(1);
   }
   s.running = false;
 }

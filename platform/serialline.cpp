@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 namespace plat {
 
@@ -20,7 +22,19 @@ constexpr SpeedCode kSpeeds[] = {{300, B300},     {600, B600},     {1200, B1200}
                                  {2400, B2400},   {4800, B4800},   {9600, B9600},     {19200, B19200},
                                  {38400, B38400}, {57600, B57600}, {115200, B115200}, {230400, B230400}};
 
+std::mutex ptylock;
+std::map<std::string, bool>& ptycarriers() {
+  static auto* m = new std::map<std::string, bool>;
+  return *m;
+}
+
 }  // namespace
+
+void pty_setcarrier(const std::string& nearpath, int carrier) {
+  std::lock_guard g(ptylock);
+  if (carrier < 0) ptycarriers().erase(nearpath);
+  else ptycarriers()[nearpath] = carrier != 0;
+}
 
 int serial_openline(const std::string& path) {
   if (path.empty()) return -1;
@@ -80,7 +94,13 @@ void serial_flushoutput(int fd) { ::tcflush(fd, TCOFLUSH); }
 
 bool serial_carrier(int fd, bool ptycarrier) {
   int lines = 0;
-  if (::ioctl(fd, TIOCMGET, &lines) != 0) return ptycarrier;
+  if (::ioctl(fd, TIOCMGET, &lines) != 0) {
+    char name[128];
+    if (::ttyname_r(fd, name, sizeof name) != 0) return ptycarrier;
+    std::lock_guard g(ptylock);
+    auto it = ptycarriers().find(name);
+    return it != ptycarriers().end() ? it->second : ptycarrier;
+  }
   return (lines & TIOCM_CAR) != 0;
 }
 

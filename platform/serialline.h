@@ -23,6 +23,10 @@ void serial_flushoutput(int fd);
 // Whether the line reports a carrier; a pseudo-terminal (which has no
 // modem lines) reports `ptycarrier`.
 bool serial_carrier(int fd, bool ptycarrier);
+// The carrier the near end of a pseudo-terminal reports, set by what plays
+// the modem on its far end; -1 forgets it (the line then reports the
+// `ptycarrier` given to serial_carrier).
+void pty_setcarrier(const std::string& nearpath, int carrier);
 // Reads or writes what it can without waiting: the count, 0 when nothing
 // moves now, -1 when the line is gone.
 long serial_readsome(int fd, std::uint8_t* to, std::size_t n);

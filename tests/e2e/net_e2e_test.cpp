@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/serialline.h"
+#include "tests/support/byterelay.h"
 #include "tests/support/programs.h"
 #include "tests/support/testdirs.h"
 
@@ -131,8 +132,28 @@ class NetworkGame : public e2e::ProgramTest {
     return l.empty() ? std::string() : l.substr(10);
   }
 
+  // What the host and the joiner of a line game's exchange must have seen.
+  void expectlineexchange();
+
   std::vector<pid_t> pids_;
 };
+
+// The exchange of the line games (the cable, the modem): the host's and
+// the joiner's scripts.
+const char* const kLineHostScript =
+    "wait players 2\n"
+    "wait message 40\n"
+    "wait input 0x12345678\n"
+    "send 42 200\n"
+    "wait message 44\n";
+const char* const kLineJoinScript =
+    "wait players 2\n"
+    "flag 1 0x180\n"
+    "input 0 0x12345678\n"
+    "send 40 200\n"
+    "wait message 42\n"
+    "send 44 2\n"
+    "wait leave\n";
 
 // The line a program writes for a message of the script's pattern.
 std::string messageline(int type, int length) {
@@ -144,6 +165,12 @@ std::string messageline(int type, int length) {
   char line[64];
   std::snprintf(line, sizeof line, "message %d %d %08x", type, length, h);
   return line;
+}
+
+void NetworkGame::expectlineexchange() {
+  EXPECT_TRUE(has("a", messageline(40, 200))) << read(out("a"));
+  EXPECT_TRUE(has("b", messageline(42, 200))) << read(out("b"));
+  EXPECT_TRUE(has("a", messageline(44, 2))) << read(out("a"));
 }
 
 // A raw connection to the host on 127.0.0.1, as a stray or hostile
@@ -354,20 +381,10 @@ TEST_F(NetworkGame, TwoInstancesPlayOverTheSerialCable) {
     }
   });
   const pid_t a = start("a", {"--cable", "1", "--line", one.nearpath, "--host", "--name", "ALPHA", "--password", "SECRET"},
-                        "wait players 2\n"
-                        "wait message 40\n"
-                        "wait input 0x12345678\n"
-                        "send 42 200\n"
-                        "wait message 44\n");
+                        kLineHostScript);
   const pid_t b = start("b", {"--cable", "1", "--line", two.nearpath, "--join", "any", "--name", "BRAVO", "--password",
                               "SECRET"},
-                        "wait players 2\n"
-                        "flag 1 0x180\n"
-                        "input 0 0x12345678\n"
-                        "send 40 200\n"
-                        "wait message 42\n"
-                        "send 44 2\n"
-                        "wait leave\n");
+                        kLineJoinScript);
   ASSERT_GT(a, 0);
   ASSERT_GT(b, 0);
   const int sb = finish(b, 60), sa = finish(a, 60);
@@ -377,9 +394,90 @@ TEST_F(NetworkGame, TwoInstancesPlayOverTheSerialCable) {
   close(two.far);
   EXPECT_EQ(sb, 0) << read(out("b")) << read(dir + "/b.err");
   EXPECT_EQ(sa, 0) << read(out("a")) << read(dir + "/a.err");
+  expectlineexchange();
+}
+
+// A noisy cable: the relay drops or changes a share of the bytes. The
+// join, 2,000 input words (the last one seen last), and a 200-byte message
+// that goes in fragments get through in order; no leave is posted while
+// the joiner holds the line for ten seconds. The relay's count of damage
+// is printed.
+TEST_F(NetworkGame, TwoInstancesPlayOverANoisyCable) {
+  plat::PtyPair one, two;
+  ASSERT_TRUE(plat::pty_open(&one));
+  ASSERT_TRUE(plat::pty_open(&two));
+  std::string inputs;
+  for (int i = 1; i <= 2000; i++) inputs += "input 0 " + std::to_string(0x10000 + i) + "\n";
+  const std::string last = std::to_string(0x10000 + 2000);
+  {
+    ByteRelay relay(one.far, two.far, 0.01, 1999);
+    const pid_t a = start("a", {"--cable", "1", "--line", one.nearpath, "--host", "--name", "ALPHA", "--password", "SECRET",
+                                "--wait-timeout", "90000"},
+                          "wait players 2\n"
+                          "wait input " + last + "\n"
+                          "getinput\n"
+                          "wait message 40\n"
+                          "send 42 2\n"
+                          "wait message 44\n");
+    const pid_t b = start("b", {"--cable", "1", "--line", two.nearpath, "--join", "any", "--name", "BRAVO", "--password",
+                                "SECRET", "--wait-timeout", "90000"},
+                          "wait players 2\n"
+                          "flag 1 0x180\n" + inputs +
+                              "send 40 200\n"
+                              "wait message 42\n"
+                              "sleep 10000\n"
+                              "say held\n"
+                              "send 44 2\n"
+                              "wait leave\n");
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    const int sb = finish(b, 120), sa = finish(a, 120);
+    std::printf("noisy cable: %s\n", relay.report().c_str());
+    EXPECT_GT(relay.dropped() + relay.changed(), 0u);
+    EXPECT_EQ(sb, 0) << read(out("b")) << read(dir + "/b.err");
+    EXPECT_EQ(sa, 0) << read(out("a")) << read(dir + "/a.err");
+  }
+  close(one.far);
+  close(two.far);
   EXPECT_TRUE(has("a", messageline(40, 200))) << read(out("a"));
-  EXPECT_TRUE(has("b", messageline(42, 200))) << read(out("b"));
   EXPECT_TRUE(has("a", messageline(44, 2))) << read(out("a"));
+  for (const std::string& l : lines("a")) EXPECT_NE(l.rfind("leave", 0), 0u) << "a: " << l;
+  for (const std::string& l : lines("b")) {
+    if (l == "held") break;
+    EXPECT_NE(l.rfind("leave", 0), 0u) << "b: " << l;
+  }
+  bool lastword = false;
+  for (const std::string& l : lines("a"))
+    lastword = lastword || (l.rfind("input ", 0) == 0 && l.find(" 0 000107d0") != std::string::npos);
+  EXPECT_TRUE(lastword) << read(out("a"));
+}
+
+// Over the modem: each instance has a stand-in modem on a pseudo-terminal;
+// A answers, B dials A's number (its phone book points at A's modem on
+// loopback) and the same exchange as over the cable goes through.
+TEST_F(NetworkGame, TwoInstancesPlayOverTheModem) {
+  const pid_t a = start("a", {"--modem", "answer", "--name", "ALPHA", "--password", "SECRET"},
+                        kLineHostScript);
+  ASSERT_GT(a, 0);
+  const std::string line = await("a", "modem line ");
+  ASSERT_FALSE(line.empty()) << read(out("a")) << read(dir + "/a.err");
+  const pid_t b = start("b", {"--modem", "5550100", "--phonebook", "5550100=127.0.0.1:" + line.substr(11), "--name",
+                              "BRAVO", "--password", "SECRET"},
+                        kLineJoinScript);
+  ASSERT_GT(b, 0);
+  EXPECT_EQ(finish(b, 60), 0) << read(out("b")) << read(dir + "/b.err");
+  EXPECT_EQ(finish(a, 60), 0) << read(out("a")) << read(dir + "/a.err");
+  EXPECT_TRUE(has("b", "dialling 5550100")) << read(out("b"));
+  expectlineexchange();
+}
+
+// A number whose line has no modem behind it: the dialling modem answers
+// NO CARRIER, the modem device gives up and the join fails cleanly.
+TEST_F(NetworkGame, ADialThatFindsNoModemFailsTheJoin) {
+  const pid_t b = start("b", {"--modem", "5550100", "--phonebook", "5550100=127.0.0.1:1", "--name", "BRAVO"}, "");
+  ASSERT_GT(b, 0);
+  EXPECT_EQ(finish(b, 60), 2) << read(out("b")) << read(dir + "/b.err");
+  EXPECT_TRUE(has("b", "join refused")) << read(out("b"));
 }
 
 TEST_F(NetworkGame, AWrongPasswordIsRefused) {

@@ -5,17 +5,24 @@
 //
 //   nettest --listen ADDR[:PORT] (--host | --join ADDR[:PORT]) [--name NAME]
 //           [--password TEXT] [--script FILE] [--out FILE]
-//           [--join-deadline MS] [--chat]
+//           [--join-deadline MS] [--wait-timeout MS] [--chat]
 //   nettest --listen ADDR --ipx [--ipx-base PORT] (--host | --join any) ...
 //   nettest --cable PORT --line PATH (--host | --join any) ...
+//   nettest --modem NUMBER|answer [--modem-line ADDR:PORT] [--phonebook BOOK] ...
 //
 // --ipx: the game goes over IPX (emulated over UDP on the --listen
 // address); the joiner finds the host through service advertising and
 // joins the first game it finds. --ipx-base: the emulation's UDP port
 // base (IPX socket s is UDP port base + s). --cable: the game goes over
 // the serial cable on port PORT (1-16), whose line is the device PATH (a
-// tty or a pseudo-terminal).
+// tty or a pseudo-terminal). --modem: the game goes over a modem line: a
+// stand-in modem on a pseudo-terminal is serial port 1, and this program
+// dials NUMBER (the joiner) or answers (the host) through it. Its modem
+// takes calls on --modem-line (default 127.0.0.1 on a port the system
+// chooses; the report says "modem line PORT"); --phonebook maps numbers
+// to other modems' lines ("NUMBER=ADDR:PORT[,...]").
 // --join-deadline: the time a joiner has to announce itself to this host.
+// --wait-timeout: how long each of the script's waits may last (15000 ms).
 // --chat: the host waits as the game's CHAT screen does, where a player
 // who leaves frees his seat (elsewhere a lost player ends the session).
 //
@@ -44,6 +51,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,14 +65,19 @@
 #include "core/proc.h"
 #include "core/tick.h"
 #include "core/seams/lobby_seam.h"
+#include "core/seams/transports_seam.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "net/ipx.h"
+#include "net/modem.h"
+#include "net/netwait.h"
+#include "net/packetseq.h"
 #include "net/serial.h"
 #include "net/netgame.h"
 #include "tests/support/netannounce.h"
 #include "platform/ipxemu.h"
 #include "platform/clock.h"
+#include "platform/modememu.h"
 #include "platform/options.h"
 
 namespace {
@@ -72,6 +86,7 @@ FILE* report = stdout;
 bool hosting = false;
 std::vector<std::string> received;  // "TYPE LENGTH SUM" of game messages
 std::vector<int> traced;
+std::uint32_t timeout = 15000;  // of each wait
 
 void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void say(const char* format, ...) {
@@ -155,7 +170,6 @@ bool command(const std::string& line) {
   std::string verb, a, b;
   in >> verb >> a >> b;
   if (verb.empty() || verb[0] == '#') return true;
-  const std::uint32_t timeout = 15000;
   if (verb == "wait") {
     if (a == "players")
       return waitfor(line, timeout, [n = number(b)] { return NETG_countplayers() == static_cast<int>(n) && announced(); });
@@ -317,12 +331,41 @@ int opencable(const NetSettings& settings, int port, const std::string& name, co
   return 0;
 }
 
+// The modem: the modem game's link runs over the Hayes modem device on the
+// stand-in modem's port (this program has no telephony device).
+constexpr int kNettestModemPort = 1;
+
+int hayesopen(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags) {
+  link->line.port = kNettestModemPort;
+  const auto rate = static_cast<std::uint16_t>(NET_tickrate());
+  return PKT_openlink(link, &modem_device, NETG_MODEM, rate / 16, rate / 4, rate / 4, maxpayload, windowflags);
+}
+
+int openmodem(const NetSettings& settings, const std::string& number, const std::string& name,
+              const std::string& password) {
+  TICK_start(100);
+  TRANSPORTSEAM_settapiopen(hayesopen);
+  if (!NETG_openmodem(&settings, 0, 1, "", hosting ? "" : number.c_str())) {
+    say("no modem");
+    return 2;
+  }
+  say(hosting ? "answering" : "dialling %s", number.c_str());
+  if (!NETG_joingame(NETG_MODEM, hosting ? 1 : 0, name.c_str(), nullptr,
+                     password.empty() ? nullptr : password.c_str())) {
+    say("join refused");
+    return 2;
+  }
+  say("joined");
+  return 0;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: nettest --listen ADDR[:PORT] (--host | --join ADDR[:PORT]) [--name NAME] [--password TEXT]\n"
-               "               [--script FILE] [--out FILE] [--join-deadline MS] [--chat]\n"
+               "               [--script FILE] [--out FILE] [--join-deadline MS] [--wait-timeout MS] [--chat]\n"
                "       nettest --listen ADDR --ipx [--ipx-base PORT] (--host | --join any) ...\n"
-               "       nettest --cable PORT --line PATH (--host | --join any) ...\n");
+               "       nettest --cable PORT --line PATH (--host | --join any) ...\n"
+               "       nettest --modem NUMBER|answer [--modem-line ADDR:PORT] [--phonebook BOOK] ...\n");
   return 1;
 }
 
@@ -333,7 +376,8 @@ int main(int argc, char** argv) {
   bool chat = false;
   bool ipx = false;
   int cable = 0;
-  std::string line;
+  std::string line, modem;
+  plat::ModemEmuSettings modemsettings;
   std::vector<const char*> platformargs{argv[0]};
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
@@ -356,6 +400,11 @@ int main(int argc, char** argv) {
       if (!value(&out)) return usage();
     } else if (a == "--join-deadline") {
       if (!value(&deadline)) return usage();
+    } else if (a == "--wait-timeout") {
+      std::string ms;
+      if (!value(&ms)) return usage();
+      timeout = static_cast<std::uint32_t>(std::strtoul(ms.c_str(), nullptr, 10));
+      if (timeout == 0) return usage();
     } else if (a == "--chat") {
       chat = true;
     } else if (a == "--ipx") {
@@ -365,6 +414,24 @@ int main(int argc, char** argv) {
       if (!value(&port)) return usage();
       cable = std::atoi(port.c_str());
       if (cable < 1 || cable > 16) return usage();
+    } else if (a == "--modem") {
+      if (!value(&modem) || modem.empty()) return usage();
+      if (modem == "answer") hosting = true;
+      else join = "modem";
+    } else if (a == "--modem-line") {
+      std::string where;
+      if (!value(&where)) return usage();
+      // ADDR:PORT, the port 0 (any) allowed.
+      const std::size_t colon = where.rfind(':');
+      if (colon == std::string::npos || colon + 1 >= where.size() || colon + 6 < where.size() ||
+          where.find_first_not_of("0123456789", colon + 1) != std::string::npos ||
+          std::strtoul(where.c_str() + colon + 1, nullptr, 10) > 0xFFFF ||
+          !plat::ipv4_parse(std::string_view(where).substr(0, colon), &modemsettings.line.ip))
+        return usage();
+      modemsettings.line.port = static_cast<std::uint16_t>(std::strtoul(where.c_str() + colon + 1, nullptr, 10));
+    } else if (a == "--phonebook") {
+      std::string book;
+      if (!value(&book) || !plat::modememu_parsebook(book, &modemsettings.phonebook)) return usage();
     } else if (a == "--line") {
       if (!value(&line)) return usage();
     } else if (a == "--ipx-base") {
@@ -407,7 +474,18 @@ int main(int argc, char** argv) {
   NetSettings settings{&app, NETG_checkabort, NETG_onconnectionlost, NETG_retrydelay, NETG_loopback, {}};
   std::memcpy(settings.info, "VERSION 1.0", 12);
   if (cable) SERIAL_setportpath(cable, line);
-  int status = cable ? opencable(settings, cable, name, password)
+  std::unique_ptr<plat::ModemEmu> modemline;
+  if (!modem.empty()) {
+    modemline = std::make_unique<plat::ModemEmu>(modemsettings);
+    if (!modemline->ok()) {
+      say("no modem line");
+      return 2;
+    }
+    SERIAL_setportpath(kNettestModemPort, modemline->nearpath());
+    say("modem line %u", modemline->line().port);
+  }
+  int status = !modem.empty() ? openmodem(settings, modem, name, password)
+               : cable ? opencable(settings, cable, name, password)
                : ipx ? openipx(settings, name, password)
                      : opentcp(settings, name, password, join);
   if (status == 0 && !scriptfile.empty()) {
@@ -420,7 +498,7 @@ int main(int argc, char** argv) {
     }
   }
   LOBBY_netend();
-  if (ipx || cable) TICK_stop();
+  if (ipx || cable || !modem.empty()) TICK_stop();
   PROC_shutdown();
   GMEM_shutdown();
   say("end %d", status);

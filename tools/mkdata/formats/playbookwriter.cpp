@@ -378,6 +378,10 @@ void makeplay(const FormDef& f, int formation, Kind kind, Style style, std::uint
     a[static_cast<std::size_t>(i)] = glyph;
   }
   for (std::size_t k = 0; k < receivers.size(); k++) s[4 + k] = static_cast<std::uint8_t>(0x30 | receivers[k]);
+  // A run's byte 4 is its hole (0-9 from -x to +x, 2-7 inside): the dive
+  // goes just right of the centre, where its carrier and lead back head;
+  // the sweep outside on its side.
+  if (kind == Kind::Run) s[4] = static_cast<std::uint8_t>(style == Style::Sweep ? (sweep > 0 ? 8 : 1) : 5);
   if (kind == Kind::Run) {
     a[11] = static_cast<std::uint8_t>(0x80 + carrier);
   } else if (kind == Kind::Pass || kind == Kind::Deep) {

@@ -142,7 +142,7 @@ void sp_fillunrolled(SpanWork& w) {
 
 // ---- row steppers ----
 
-template <bool Clip, bool Bits16, bool Shade>
+template <bool Clip, bool Bits16, bool Shade, SpanRoutine Direct = nullptr>
 void sp_rows(SpanWork& w) {
   RastEvent& l = *w.left;
   RastEvent& r = *w.right;
@@ -173,7 +173,10 @@ void sp_rows(SpanWork& w) {
         w.shadestep = static_cast<std::int32_t>(
             sp_round(static_cast<double>(static_cast<std::int64_t>(r.shade) - l.shade) * static_cast<double>(rc)));
       }
-      w.fill(w);
+      if constexpr (Direct != nullptr)
+        Direct(w);
+      else
+        w.fill(w);
     }
     l.x = sp_add(l.x, l.xstep);
     r.x = sp_add(r.x, r.xstep);
@@ -380,6 +383,8 @@ bool RASM_patchspan(SpanSlot& slot) {
   }
   return true;
 }
+
+void SRAST_rowsdirect(SpanWork& work) { sp_rows<false, false, false, sp_fillunrolled<0, false>>(work); }
 
 SpanRoutine SRAST_spanfiller(int mode, std::uint32_t mask) {
   if (mode < 0 || mode >= SPAN_MODES || mask > 15) return nullptr;

@@ -152,3 +152,7 @@ bool RASM_patchspan(SpanSlot& slot);
 // The plain single-row entry of a filler for tests and benchmarks: the
 // span table's filler for (mode, mask).
 SpanRoutine SRAST_spanfiller(int mode, std::uint32_t mask);
+// The 8-bit row stepper without clipping with the plain mode-0 filler
+// compiled into it: what the table's indirect call per row is measured
+// against.
+void SRAST_rowsdirect(SpanWork& work);

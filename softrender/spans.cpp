@@ -36,7 +36,7 @@ inline std::uint16_t sp_load16(const std::uint8_t* d) {
 
 struct SpWalk {
   std::uint64_t u, v, du, dv;
-  SpWalk(const SpanWork& w)
+  explicit SpWalk(const SpanWork& w)
       : u((std::uint64_t{static_cast<std::uint8_t>(w.texel)} << 32) | w.ufrac),
         v((std::uint64_t{static_cast<std::uint8_t>(w.texel >> 8)} << 32) | w.vfrac),
         du((std::uint64_t{spanparams.dudxint} << 32) | spanparams.dudxfrac),
@@ -50,45 +50,60 @@ struct SpWalk {
   }
 };
 
+// What a filler reads per pixel, copied into locals once per row: the
+// pixel stores go through byte pointers, which could alias any global, so
+// values read from the parameter record would be loaded again per pixel.
+struct SpLocal {
+  SpanParams p;
+  const std::uint8_t* texels;
+  const std::uint8_t* shadetable;
+  const std::uint8_t* translucency;
+  const std::uint8_t* channels;
+  const std::uint16_t* colours16;
+  std::int32_t row;
+  explicit SpLocal(const SpanWork& w)
+      : p(spanparams), texels(w.texels), shadetable(w.shadetable), translucency(w.translucency),
+        channels(w.channels), colours16(w.colours16), row(w.row) {}
+};
+
 template <int Mode, bool Dither>
-inline std::uint8_t sp_pixel8(const SpanWork& w, std::uint8_t t, std::uint8_t* d, std::int32_t shade) {
+inline std::uint8_t sp_pixel8(const SpLocal& w, std::uint8_t t, std::uint8_t* d, std::int32_t shade) {
   const unsigned dither = Dither ? 1 + ((reinterpret_cast<std::uintptr_t>(d) + static_cast<unsigned>(w.row)) & 1) : 0;
   if constexpr (Mode == 0) {
     return t;
   } else if constexpr (Mode == 1) {
-    const std::uint8_t r = spanparams.remaprow[t];
+    const std::uint8_t r = w.p.remaprow[t];
     return w.translucency[static_cast<unsigned>(*d) * 32 + r];
   } else if constexpr (Mode == 2) {
-    return spanparams.shaderow[t * 3 + dither];
+    return w.p.shaderow[t * 3 + dither];
   } else {
     const unsigned level = (static_cast<std::uint32_t>(shade) >> 16) & 31;
     return w.shadetable[level * 768 + t * 3 + dither];
   }
 }
 
-inline std::uint32_t sp_channel(std::uint16_t p, int i) {
-  const std::uint32_t s = spanparams.shift[i];
-  return (i == 0 ? (std::uint32_t{p} << s) : (std::uint32_t{p} >> s)) & spanparams.mask[i];
+inline std::uint32_t sp_channel(const SpanParams& sp, std::uint16_t p, int i) {
+  const std::uint32_t s = sp.shift[i];
+  return (i == 0 ? (std::uint32_t{p} << s) : (std::uint32_t{p} >> s)) & sp.mask[i];
 }
-inline std::uint16_t sp_rebuild(const std::uint32_t c[3]) {
-  return static_cast<std::uint16_t>(((c[0] & spanparams.mask[0]) >> spanparams.shift[0]) |
-                                    ((c[1] & spanparams.mask[1]) << spanparams.shift[1]) |
-                                    ((c[2] & spanparams.mask[2]) << spanparams.shift[2]));
+inline std::uint16_t sp_rebuild(const SpanParams& sp, const std::uint32_t c[3]) {
+  return static_cast<std::uint16_t>(((c[0] & sp.mask[0]) >> sp.shift[0]) | ((c[1] & sp.mask[1]) << sp.shift[1]) |
+                                    ((c[2] & sp.mask[2]) << sp.shift[2]));
 }
 
 template <int Mode, bool Dither>
-inline std::uint16_t sp_pixel16(const SpanWork& w, std::uint8_t t, std::uint8_t* d, std::int32_t shade) {
+inline std::uint16_t sp_pixel16(const SpLocal& w, std::uint8_t t, std::uint8_t* d, std::int32_t shade) {
   const unsigned dither = Dither ? 1 + ((reinterpret_cast<std::uintptr_t>(d) + static_cast<unsigned>(w.row)) & 1) : 0;
   if constexpr (Mode == 0) {
     return w.colours16[t];
   } else if constexpr (Mode == 1) {
-    const std::uint32_t r = spanparams.remaprow[t];
+    const std::uint32_t r = w.p.remaprow[t];
     const std::uint16_t p = sp_load16(d);
     std::uint32_t c[3];
-    for (int i = 0; i < 3; i++) c[i] = w.channels[r * 256 + sp_channel(p, i)];
-    return sp_rebuild(c);
+    for (int i = 0; i < 3; i++) c[i] = w.channels[r * 256 + sp_channel(w.p, p, i)];
+    return sp_rebuild(w.p, c);
   } else if constexpr (Mode == 2) {
-    return w.colours16[spanparams.shaderow[t * 3 + dither]];
+    return w.colours16[w.p.shaderow[t * 3 + dither]];
   } else if constexpr (Mode == 3) {
     const unsigned level = (static_cast<std::uint32_t>(shade) >> 16) & 31;
     return w.colours16[w.shadetable[level * 768 + t * 3 + dither]];
@@ -97,22 +112,24 @@ inline std::uint16_t sp_pixel16(const SpanWork& w, std::uint8_t t, std::uint8_t*
     const std::uint16_t p = sp_load16(d);
     std::uint32_t c[3];
     for (int i = 0; i < 3; i++) {
-      const int s = static_cast<int>(sp_channel(p, i)) + a;
+      const int s = static_cast<int>(sp_channel(w.p, p, i)) + a;
       c[i] = static_cast<std::uint32_t>(s < 0 ? 0 : s > 255 ? 255 : s);
     }
-    return sp_rebuild(c);
+    return sp_rebuild(w.p, c);
   }
 }
 
 // One filler per mode and feature combination. The texel of a pixel is
 // read before the step; a keyed hole skips the write but not the step.
 template <int Mode, bool Keyed, bool Dither, bool Bits16>
-void sp_fill(SpanWork& w) {
-  SpWalk walk(w);
-  std::uint8_t* d = w.dst;
-  std::int32_t shade = w.shade;
-  const std::uint8_t key = spanparams.key;
-  for (std::int32_t i = 0; i < w.count; i++, d += Bits16 ? 2 : 1) {
+void sp_fill(SpanWork& work) {
+  SpWalk walk(work);
+  const SpLocal w(work);
+  std::uint8_t* d = work.dst;
+  std::int32_t shade = work.shade;
+  const std::int32_t step = work.shadestep, count = work.count;
+  const std::uint8_t key = w.p.key;
+  for (std::int32_t i = 0; i < count; i++, d += Bits16 ? 2 : 1) {
     const std::uint8_t t = walk.next(w.texels);
     if (!Keyed || t != key) {
       if constexpr (Bits16)
@@ -120,17 +137,18 @@ void sp_fill(SpanWork& w) {
       else
         *d = sp_pixel8<Mode, Dither>(w, t, d, shade);
     }
-    if constexpr (Mode == 3) shade = sp_add(shade, w.shadestep);
+    if constexpr (Mode == 3) shade = sp_add(shade, step);
   }
 }
 
 // The plain 8-bit fillers of modes 0 and 2 store four pixels per write:
 // single pixels up to a 4-byte boundary, words, then the last pixels.
 template <int Mode, bool Dither>
-void sp_fillunrolled(SpanWork& w) {
-  SpWalk walk(w);
-  std::uint8_t* d = w.dst;
-  const SrastSpanPlan plan = SRAST_spanplan8(reinterpret_cast<std::uintptr_t>(d), w.count);
+void sp_fillunrolled(SpanWork& work) {
+  SpWalk walk(work);
+  const SpLocal w(work);
+  std::uint8_t* d = work.dst;
+  const SrastSpanPlan plan = SRAST_spanplan8(reinterpret_cast<std::uintptr_t>(d), work.count);
   for (std::int32_t i = 0; i < plan.head; i++, d++) *d = sp_pixel8<Mode, Dither>(w, walk.next(w.texels), d, 0);
   for (std::int32_t i = 0; i < plan.words; i++, d += 4) {
     std::uint8_t group[4];

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchclock.h"
+#include "bench/rasterscene.h"
 
 #include <SDL.h>
 
@@ -29,29 +30,7 @@ namespace {
 namespace dev = plat::dev3d;
 
 constexpr int kW = 640, kH = 480;
-enum Size { kSmall, kLarge };
-
-struct TcShape {
-  int x[3], y[3], u[3], v[3];
-};
-
-std::vector<TcShape> tc_triangles(int size) {
-  std::vector<TcShape> out;
-  if (size == kSmall) {
-    for (int j = 0; j < 60; j++)
-      for (int i = 0; i < 100; i++) {
-        const int x = 4 + i * 6, y = 6 + j * 7;
-        out.push_back({{x, x + 5, x}, {y, y, y + 4}, {0, 60, 0}, {0, 0, 60}});
-      }
-  } else {
-    for (int j = 0; j < 10; j++)
-      for (int i = 0; i < 13; i++) {
-        const int x = 2 + i * 48, y = 2 + j * 47;
-        out.push_back({{x, x + 46, x}, {y, y, y + 46}, {0, 255, 0}, {0, 0, 255}});
-      }
-  }
-  return out;
-}
+constexpr int kSmall = kRasterSmall, kLarge = kRasterLarge;
 
 std::vector<std::uint8_t> tc_page(SRAST_PAGETEXELS);
 std::vector<std::uint16_t> tc_page16(SRAST_PAGETEXELS);
@@ -126,11 +105,11 @@ void TriangleCore(benchmark::State& state) {
   }
   TcTarget t;
   TcSdl sdl;
-  const std::vector<TcShape> shapes = tc_triangles(size);
+  const std::vector<RasterShape> shapes = rasterscene(size);
   std::vector<RasterVertex> rv;
   std::vector<SDL_Vertex> sv;
   std::vector<dev::TLVertex> dv;
-  for (const TcShape& s : shapes)
+  for (const RasterShape& s : shapes)
     for (int k = 0; k < 3; k++) {
       RasterVertex v = SRAST_vertex(s.x[k], s.y[k], s.u[k], s.v[k]);
       v.shade = static_cast<std::uint16_t>(8 + 8 * k);

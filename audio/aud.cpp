@@ -12,11 +12,11 @@
 #include "audio/sndtrack.h"
 #include "audio/soundtap.h"
 #include "core/cpu.h"
+#include "softrender/rasm.h"
 #include "core/files/filedev.h"
 #include "core/files/io.h"
 #include "core/files/pack.h"
 #include "core/gmem.h"
-#include "core/seams/softrender_seam.h"
 #include "net/netgame.h"
 
 std::int32_t musicstream = -1;
@@ -206,13 +206,16 @@ int forwardtrack(int subtype, std::int32_t value, int (*routine)(int)) {
 // ---- start-up and settings ----
 
 std::int32_t AUD_detect() {
-  const int cls = RASM_cpuclass();
-  if (cls == 2)
+  // The mixer reads the identification's facts; the class and MMX bit
+  // that choose the default quality come from the same decoder.
+  CPU_identify();
+  RASM_cpuclass();
+  if (cpuclass == 2)
     g.defaultquality = 0x800;
-  else if (cls == 4)
+  else if (cpuclass == 4)
     g.defaultquality = 0x2000;
   else
-    g.defaultquality = cpummx ? 0x800 : 0x200;
+    g.defaultquality = cpuhasmmx ? 0x800 : 0x200;
   g.format = 8;
   const std::int32_t caps = SND_getcaps(0);
   if (caps < 0 || !(caps & 8)) {

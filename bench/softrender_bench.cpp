@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchclock.h"
+#include "bench/rasterscene.h"
 
 #include <SDL.h>
 
@@ -27,29 +28,9 @@ namespace {
 constexpr int kW = 640, kH = 480;
 
 enum Kind { kFlat, kGouraud, kTextured, kKeyed };
-enum Size { kSmall, kLarge };
-
-struct Shape {
-  int x[3], y[3], u[3], v[3];
-};
-
-std::vector<Shape> triangles(int size) {
-  std::vector<Shape> out;
-  if (size == kSmall) {
-    for (int j = 0; j < 60; j++)
-      for (int i = 0; i < 100; i++) {
-        const int x = 4 + i * 6, y = 6 + j * 7;
-        out.push_back({{x, x + 5, x}, {y, y, y + 4}, {0, 60, 0}, {0, 0, 60}});
-      }
-  } else {
-    for (int j = 0; j < 10; j++)
-      for (int i = 0; i < 13; i++) {
-        const int x = 2 + i * 48, y = 2 + j * 47;
-        out.push_back({{x, x + 46, x}, {y, y, y + 46}, {0, 255, 0}, {0, 0, 255}});
-      }
-  }
-  return out;
-}
+enum Size { kSmall = kRasterSmall, kLarge = kRasterLarge };
+using Shape = RasterShape;
+std::vector<Shape> triangles(int size) { return rasterscene(size); }
 
 std::vector<std::uint8_t> page8(SRAST_PAGETEXELS), page16(SRAST_PAGETEXELS * 2);
 std::span<const std::uint8_t> benchpages(std::uint16_t page) { return page == 0 ? page8 : page16; }

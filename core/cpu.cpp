@@ -76,6 +76,7 @@ void CPU_decode(const CpuProbe& probe, CpuFacts* f) {
     f->mmx = (feat.edx >> 23) & 1;
     f->tsc = (feat.edx >> 4) & 1;
     f->cmov = (feat.edx >> 15) & 1;
+    f->sse = static_cast<std::int32_t>(((f->amd ? ask(1u) : feat).edx >> 25) & 1);
   }
   if (probe.ismmx) f->mmx = static_cast<std::int32_t>(std::strtol(probe.ismmx, nullptr, 10));
 }
@@ -94,7 +95,7 @@ std::uint32_t CPU_timestamp(std::uint32_t value) {
   return cputsc ? static_cast<std::uint32_t>(plat::cycle_counter()) : value;
 }
 
-void CPU_identify() {
+CpuProbe CPU_hostprobe() {
   CpuProbe probe;
   probe.hascpuid = CPU_hascpuid() != 0;
   probe.iscyrix = !probe.hascpuid && CPU_iscyrix();
@@ -104,6 +105,11 @@ void CPU_identify() {
     return r;
   };
   probe.ismmx = std::getenv("ISMMX");
+  return probe;
+}
+
+void CPU_identify() {
+  const CpuProbe probe = CPU_hostprobe();
   CpuFacts f;
   CPU_decode(probe, &f);
   std::memcpy(cpuvendor, f.vendor, sizeof cpuvendor);

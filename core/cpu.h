@@ -58,9 +58,13 @@ struct CpuProbe {
 struct CpuFacts {
   char vendor[13];
   std::int32_t family, model, stepping, class5, class6, intel, amd, cyrix, mmx, amd3dnow, cmov, tsc;
+  std::int32_t sse;  // leaf 1, EDX bit 25 (always leaf 1, whatever the vendor)
 };
 
 void CPU_decode(const CpuProbe& probe, CpuFacts* facts);
+// The probe of the processor the program runs on (the ISMMX variable
+// included), as CPU_identify uses it.
+CpuProbe CPU_hostprobe();
 
 // The speed grade of a measured clock of `mhz` whole MHz, in Hz.
 std::int64_t CPU_speedgrade(std::int64_t mhz);

@@ -10,7 +10,7 @@
 #include "core/files/pack.h"
 #include "core/gmem.h"
 #include "match/stadium.h"
-#include "core/seams/softrender_seam.h"
+#include "softrender/rasm.h"
 #include "render/3d/mathlib.h"
 #include "render/3d/matrix.h"
 #include "render/3d/modeldata.h"
@@ -622,7 +622,7 @@ const Light* MODEL_settingsentry(int i) {
 
 void MODEL_init() {
   RASM_cpuclass();
-  ssepath = RASM_hassse();
+  ssepath = cpuhassse;
   (void)ssepath;
 }
 

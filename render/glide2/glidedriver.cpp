@@ -7,7 +7,7 @@
 
 #include "core/debug.h"
 #include "core/seams/modeldisplay_seam.h"
-#include "core/seams/softrender_seam.h"
+#include "softrender/rasm.h"
 #include "render/textures/texman.h"
 
 namespace b3 = plat::board3d;

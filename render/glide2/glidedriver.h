@@ -63,9 +63,6 @@ extern GlideFog glidefog;
 
 // Texture coordinate scales (state codes 44 and 48).
 extern float glideuscale, glidevscale;
-// x and y are snapped to 1/16 pixel: adding 3 x 2^18 leaves four bits
-// below the point of a single-precision float.
-inline constexpr float GLIDE_SNAPBIAS = 786432.0f;
 
 // The board texture of a texture page: which unit holds its even and odd
 // mip levels, and per entry (0 even, 1 odd) the texture and its start in

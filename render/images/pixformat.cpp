@@ -8,7 +8,7 @@
 
 #include "core/debug.h"
 #include "core/gmem.h"
-#include "core/seams/softrender_seam.h"
+#include "softrender/rasm.h"
 #include "render/images/palobject.h"
 
 namespace {

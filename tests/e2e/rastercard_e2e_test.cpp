@@ -1,5 +1,5 @@
-// The software fills' test card against its golden images, in 8 and 16
-// bits.
+// The software fills' test card and the packet dispatch's card against
+// their golden images, in 8 and 16 bits.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +14,7 @@ class RasterCard : public e2e::ProgramTest {};
 TEST_F(RasterCard, EveryFillDrawsItsGoldenPictureInBothDepths) {
   const int rc = e2e::spawnpath(std::string(testdirs::binary) + "/rastercard", {"--out", dir}, dir + "/output", {});
   ASSERT_EQ(rc, 0) << read(dir + "/output");
-  for (const char* name : {"rastercard8", "rastercard16"}) {
+  for (const char* name : {"rastercard8", "rastercard16", "packetcard8", "packetcard16"}) {
     std::string why;
     const auto image = tgatest::read_tga_file(dir + "/" + name + ".tga", &why);
     ASSERT_TRUE(image) << name << ": " << why;

@@ -2,10 +2,13 @@
 // memory target, once in 8 bits (palette indices, shown through a fixed
 // test palette) and once in 16 bits (5-6-5), written as two TGA pictures.
 // Shapes reach past the target's edges and into a view that does not start
-// at the origin, so the clipped twins draw too. Not one of the shipped
+// at the origin, so the clipped twins draw too. A second card draws one
+// packet of every type that the packet dispatch draws, through the
+// dispatch, in a grid of cells, in both depths. Not one of the shipped
 // programs; the end-to-end tests compare its pictures with golden images.
 //
-//   rastercard --out DIR     writes DIR/rastercard8.tga and DIR/rastercard16.tga
+//   rastercard --out DIR     writes DIR/rastercard8.tga, DIR/rastercard16.tga,
+//                            DIR/packetcard8.tga and DIR/packetcard16.tga
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "render/ddraw/ddraw.h"
+#include "render/images/palette.h"
+#include "softrender/dispatch.h"
 #include "softrender/flatfill.h"
 #include "softrender/lines.h"
 #include "softrender/raster.h"
@@ -21,6 +26,8 @@
 #include "softrender/sprites.h"
 #include "softrender/stretch.h"
 #include "softrender/texfill.h"
+#include "softrender/tricore.h"
+#include "tests/support/rasterpackets.h"
 #include "tests/support/tga.h"
 
 namespace {
@@ -170,6 +177,128 @@ void card16(std::vector<std::uint8_t>& fb) {
   viewtri([](auto a, auto b, auto c) { SRAST_gouraudtri16(a, b, c, kBlue, kRed, kGreen); });
 }
 
+// ---- the packet card ----
+
+// The fixed test palette of the 8-bit pictures, as 5-bit channels.
+std::uint16_t testcolour(std::uint8_t x) {
+  return x == 0 ? 0x8000
+                : static_cast<std::uint16_t>(0x8000 | ((x * 7) & 31) << 10 | ((x * 13) & 31) << 5 | ((x * 3 + 4) & 31));
+}
+
+// The palette and the triangle core's tables: the display palette is the
+// test palette (so 16-bit shaded packets show the same colours); shade
+// level L moves an index by 2 (L - 16), the dither bytes by 1 and 2 more.
+void packettables() {
+  for (int i = 0; i < 256; i++) {
+    const std::uint16_t c = testcolour(static_cast<std::uint8_t>(i));
+    palettecolours[static_cast<std::size_t>(3 * i)] = static_cast<std::uint8_t>(((c >> 10) & 31) << 3);
+    palettecolours[static_cast<std::size_t>(3 * i + 1)] = static_cast<std::uint8_t>(((c >> 5) & 31) << 3);
+    palettecolours[static_cast<std::size_t>(3 * i + 2)] = static_cast<std::uint8_t>((c & 31) << 3);
+  }
+  std::vector<std::uint8_t> shade(32 * 256 * 3), remap(16 * 32), transl(256 * 32), channels(32 * 256);
+  for (int l = 0; l < 32; l++)
+    for (int t = 0; t < 256; t++)
+      for (int k = 0; k < 3; k++)
+        shade[static_cast<std::size_t>((l * 256 + t) * 3 + k)] = static_cast<std::uint8_t>(t + 2 * (l - 16) + k);
+  for (int r = 0; r < 16; r++)
+    for (int t = 0; t < 32; t++) remap[static_cast<std::size_t>(r * 32 + t)] = static_cast<std::uint8_t>((t + r) & 31);
+  for (int d = 0; d < 256; d++)
+    for (int r = 0; r < 32; r++) transl[static_cast<std::size_t>(d * 32 + r)] = static_cast<std::uint8_t>(d + r * 5);
+  for (int r = 0; r < 32; r++)
+    for (int c = 0; c < 256; c++) channels[static_cast<std::size_t>(r * 256 + c)] = static_cast<std::uint8_t>(c * r / 31);
+  RASM_settables(shade, remap, transl, channels);
+}
+
+struct CardPacket {
+  int type;
+  PacketLayout layout;
+  std::uint8_t flags, flags2;
+  bool rectangle;  // the flat and Gouraud points as an axis-aligned rectangle
+};
+// One cell each, left to right and top to bottom.
+const CardPacket kPackets[] = {
+    {1, PacketLayout::narrow, 0, 0, false},  {2, PacketLayout::narrow, 0, 0, false},
+    {3, PacketLayout::narrow, 0, 0, false},  {4, PacketLayout::narrow, 0, 0, false},
+    {4, PacketLayout::narrow, 2, 0, false},  {6, PacketLayout::narrow, 0, 0, false},
+    {7, PacketLayout::narrow, 0, 0, false},  {8, PacketLayout::narrow, 0, 0, false},
+    {9, PacketLayout::narrow, 0, 0, false},  {10, PacketLayout::narrow, 0, 0, false},
+    {10, PacketLayout::narrow, 0, 0, true},  {11, PacketLayout::narrow, 0, 0, true},
+    {12, PacketLayout::narrow, 0, 0, true},  {13, PacketLayout::narrow, 0, 0, false},
+    {14, PacketLayout::narrow, 0, 0, false}, {15, PacketLayout::narrow, 0, 0, false},
+    {16, PacketLayout::narrow, 0, 0, false}, {17, PacketLayout::narrow, 0, 0, false},
+    {17, PacketLayout::narrow, 2, 0x40, false}, {19, PacketLayout::narrow, 0, 0, false},
+    {20, PacketLayout::narrow, 0, 0, false}, {21, PacketLayout::narrow, 0, 0, false},
+    {23, PacketLayout::narrow, 2, 0, false}, {24, PacketLayout::narrow, 0, 0, false},
+    {28, PacketLayout::narrow, 0, 0, false}, {28, PacketLayout::narrow, 2, 0, false},
+    {0, PacketLayout::wide, 0, 0, false},    {1, PacketLayout::wide, 0, 0, false},
+    {2, PacketLayout::wide, 0, 0, false},    {7, PacketLayout::wide, 0, 0, false},
+    {8, PacketLayout::wide, 0, 0, false},    {20, PacketLayout::wide, 0, 0, false},
+};
+constexpr int kCellW = 32, kCellH = 24;
+
+void packetcard(std::vector<std::uint8_t>& fb, int depth) {
+  SRAST_settarget(fb.data(), kWidth * depth / 8, kWidth, kHeight, static_cast<std::uint16_t>(depth));
+  // A grey ground in 16 bits, for the packets that change what is there
+  // (the shadow and the remapped quads).
+  if (depth == 16) {
+    const std::uint16_t grey = winPixelFromRgb(0x606060);
+    for (int i = 0; i < kWidth * kHeight; i++) {
+      fb[static_cast<std::size_t>(2 * i)] = static_cast<std::uint8_t>(grey);
+      fb[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::uint8_t>(grey >> 8);
+    }
+  }
+  // The copies' source: a 40 x 30 picture of stripes in the card's depth.
+  std::vector<std::uint8_t> source(static_cast<std::size_t>(40 * 30 * depth / 8));
+  for (int y = 0; y < 30; y++)
+    for (int x = 0; x < 40; x++) {
+      const int i = y * 40 + x;
+      const std::uint8_t idx = static_cast<std::uint8_t>(((x / 5 + y / 5) % 3 == 0) ? 0 : 60 + x + y);
+      if (depth == 8) {
+        source[static_cast<std::size_t>(i)] = idx;
+      } else {
+        const std::uint16_t p = idx == 0 ? 0 : winPixelFrom1555(testcolour(idx));
+        source[static_cast<std::size_t>(2 * i)] = static_cast<std::uint8_t>(p);
+        source[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::uint8_t>(p >> 8);
+      }
+    }
+  const std::uint32_t buffer = SRAST_addbuffer(source);
+  int cell = 0;
+  for (const CardPacket& c : kPackets) {
+    const int ox = (cell % 6) * kCellW, oy = (cell / 6) * kCellH;
+    cell++;
+    rpack::Shape s;
+    if (c.rectangle)
+      s.pts = {{{ox + 2, oy + 2}, {ox + 29, oy + 2}, {ox + 29, oy + 21}, {ox + 2, oy + 21}}};
+    else
+      s.pts = {{{ox + 3, oy + 1}, {ox + 30, oy + 4}, {ox + 25, oy + 22}, {ox + 1, oy + 18}}};
+    s.colours = {{{230, 40, 30, 0}, {40, 220, 60, 0}, {30, 60, 240, 0}, {250, 250, 250, 0}}};
+    const int shades[4] = {4, 14, 24, 31};
+    const int uv[4][2] = {{0, 0}, {90, 10}, {80, 90}, {5, 70}};
+    for (int i = 0; i < 4; i++)
+      s.tex[static_cast<std::size_t>(i)] = {s.pts[static_cast<std::size_t>(i)][0], s.pts[static_cast<std::size_t>(i)][1],
+                                            uv[i][0], uv[i][1], shades[i]};
+    // The 16-bit fills of types 4 and 17 take 16-bit texels; the core
+    // always 8-bit ones.
+    s.page = depth == 16 && (c.type == 4 || c.type == 17 || c.type == 23 || c.type == 24) ? 1 : 0;
+    s.level = 22;
+    s.remaprow = 6;
+    s.sprite = {0, s.page, static_cast<std::int16_t>(ox + 4), static_cast<std::int16_t>(oy + 2), 0, 0, 24, 20, 0, 0,
+                300, 240};
+    s.rects = {{{0, 0, 40, 30}, {ox - 6, oy + 2, 40, 30}, {ox + 1, oy + 1, kCellW - 2, kCellH - 2}}};
+    s.srcpitch = 40 * depth / 8;
+    s.buffer = buffer;
+    s.key = 0;
+    SRAST_drawprimitive(rpack::packet(c.type, c.layout, s, c.flags, c.flags2), c.layout);
+  }
+  SRAST_removebuffer(buffer);
+}
+
+tgatest::Image picture8(const std::vector<std::uint8_t>& fb) {
+  tgatest::Image i8{kWidth, kHeight, {}};
+  for (const std::uint8_t x : fb) i8.pixels.push_back(testcolour(x));
+  return i8;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,7 +307,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
       out = argv[++i];
     } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: rastercard [--out DIR]\n  --out DIR  the folder for rastercard8.tga and rastercard16.tga\n");
+      std::printf(
+          "usage: rastercard [--out DIR]\n  --out DIR  the folder for rastercard8.tga, rastercard16.tga, "
+          "packetcard8.tga and packetcard16.tga\n");
       return 0;
     } else {
       std::fprintf(stderr, "usage: rastercard [--out DIR]\n");
@@ -192,16 +323,22 @@ int main(int argc, char** argv) {
   card8(fb8);
   card16(fb16);
   // The 8-bit picture through a fixed test palette.
-  tgatest::Image i8{kWidth, kHeight, {}};
-  for (const std::uint8_t x : fb8)
-    i8.pixels.push_back(x == 0 ? 0x8000 : static_cast<std::uint16_t>(0x8000 | ((x * 7) & 31) << 10 | ((x * 13) & 31) << 5 |
-                                                                      ((x * 3 + 4) & 31)));
+  const tgatest::Image i8 = picture8(fb8);
   const tgatest::Image i16 =
       tgatest::from_r5g6b5(reinterpret_cast<const std::uint16_t*>(fb16.data()), kWidth, kHeight, kWidth);
-  if (!tgatest::write_tga_file(out + "/rastercard8.tga", i8) || !tgatest::write_tga_file(out + "/rastercard16.tga", i16)) {
+  packettables();
+  std::vector<std::uint8_t> pk8(kWidth * kHeight, 0), pk16(kWidth * kHeight * 2, 0);
+  packetcard(pk8, 8);
+  packetcard(pk16, 16);
+  const tgatest::Image p8 = picture8(pk8);
+  const tgatest::Image p16 =
+      tgatest::from_r5g6b5(reinterpret_cast<const std::uint16_t*>(pk16.data()), kWidth, kHeight, kWidth);
+  if (!tgatest::write_tga_file(out + "/rastercard8.tga", i8) || !tgatest::write_tga_file(out + "/rastercard16.tga", i16) ||
+      !tgatest::write_tga_file(out + "/packetcard8.tga", p8) || !tgatest::write_tga_file(out + "/packetcard16.tga", p16)) {
     std::fprintf(stderr, "rastercard: cannot write to %s\n", out.c_str());
     return 1;
   }
-  std::printf("rastercard: wrote %s/rastercard8.tga and %s/rastercard16.tga\n", out.c_str(), out.c_str());
+  std::printf("rastercard: wrote rastercard8.tga, rastercard16.tga, packetcard8.tga and packetcard16.tga in %s\n",
+              out.c_str());
   return 0;
 }

@@ -11,7 +11,7 @@
 
 #include "core/gmem.h"
 #include "core/seams/modeldisplay_seam.h"
-#include "core/seams/softrender_seam.h"
+#include "softrender/rasm.h"
 #include "render/rend.h"
 #include "render/textures/texman.h"
 #include "tests/support/recording_board3d.h"
@@ -353,11 +353,11 @@ TEST_F(Board, PresentSwapsAtTheRetraceAndBuildsTheFogTable) {
   EXPECT_EQ(board().count("fogtable"), 0);
 }
 
-TEST_F(Board, VerticesSnapToSixteenthsInSinglePrecisionAndScaleTheirTextureCoordinates) {
+TEST_F(Board, VerticesSnapToEighthsInSinglePrecisionAndScaleTheirTextureCoordinates) {
   glideuscale = 256.0f;
   glidevscale = 128.0f;
   b3::Vertex v[4] = {};
-  const float xs[4] = {100.03f, 10.97f, 0.53125f, 639.99f};
+  const float xs[4] = {100.03f, 10.97f, 0.5625f, 639.99f};
   for (int i = 0; i < 4; i++) {
     v[i].x = xs[i];
     v[i].y = xs[3 - i];
@@ -366,8 +366,9 @@ TEST_F(Board, VerticesSnapToSixteenthsInSinglePrecisionAndScaleTheirTextureCoord
     v[i].unit[1] = {0.25f, 0.5f, 0.5f};
   }
   EXPECT_EQ(RASM_glide2vertices(v, 4), v + 4);
-  // The nearest sixteenth (ties to even): exact in single precision, where
-  // double precision would leave the values as they were.
+  // The nearest eighth (ties to even: 0.5625 lies halfway and goes to 0.5):
+  // exact in single precision, where double precision would leave the
+  // values as they were.
   const float snapped[4] = {100.0f, 11.0f, 0.5f, 640.0f};
   for (int i = 0; i < 4; i++) {
     EXPECT_EQ(v[i].x, snapped[i]) << i;

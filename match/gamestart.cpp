@@ -5,6 +5,7 @@
 // (core/seams/matchstart_seam.h). The views, fonts and banks the start
 // opens are closed again by GAME_closedisplay (match/gamestart.h).
 #include "core/gamemode.h"
+#include "match/igmroutines.h"
 #include "match/gamestart.h"
 
 #include "match/savedgame.h"
@@ -485,7 +486,7 @@ void practicesetup() {
   playflags &= ~PF_NOINTERRUPT;
   AI_setassignmode(2);
   // The play editor opens on its own menu before the first frame.
-  if (practicemode == 1) IGM_runpausemenu(4, practicecontroller);
+  if (practicemode == 1) igmroutines.runpausemenu(4, practicecontroller);
   PLYR_practicedefense(defensehidden);
   UCTL_assigncontrol(offenseteam);
 }
@@ -682,6 +683,7 @@ void GAME_closedisplay() {
 
 void GAME_start() {
   notematch();
+  igmroutines.matchstart();
   for (StartStep step : kStartSteps) step();
   SHELL_step("GAME_start done");
 }

@@ -314,6 +314,12 @@ void IGM_closemenu(int force) {
 
 int IGM_isactive() { return igmstate.active; }
 
+int IGM_pausecursor() { return pausecursor; }
+
+bool IGM_timeoutoffered() {
+  return FLOW_cancalltimeout(igmstate.pausingteam & 1) && igmstate.timeoutrequest == 2 && !PEN_pending();
+}
+
 // ---- Items ---------------------------------------------------------------------------------
 
 EventCode IGM_resume(ScreenItem*) {
@@ -466,9 +472,7 @@ void pauseenter(void*) {
   if (!s.menu) return;
   if (kind == IGM_PAUSE) {
     MENU_showitem(s.menu, &IGM_pauseitems[PI_REPLAY], RPLY_available() ? 1 : 0);
-    const int team = igmstate.pausingteam & 1;
-    const bool timeout = FLOW_cancalltimeout(team) && igmstate.timeoutrequest == 2 && !PEN_pending();
-    MENU_showitem(s.menu, &IGM_pauseitems[PI_TIMEOUT], timeout ? 1 : 0);
+    MENU_showitem(s.menu, &IGM_pauseitems[PI_TIMEOUT], IGM_timeoutoffered() ? 1 : 0);
   } else {
     MENU_showitem(s.menu, &postgameitems[6], IGM_scoreboardoffered() ? 1 : 0);
   }

@@ -137,6 +137,13 @@ void IGM_quitnosave();
 EventCode IGM_viewreplay(ScreenItem* item);
 EventCode IGM_endgame(ScreenItem* item);
 
+// The pause menu's initial-cursor item (RESUME GAME when opened fresh,
+// INSTANT REPLAY after a replay, DRIVE SUMMARY after the drive summary).
+int IGM_pausecursor();
+// Whether CALL TIMEOUT is offered: the pausing team may call one now, none
+// was asked for in this episode and no penalty is pending.
+bool IGM_timeoutoffered();
+
 // Whether the pausing controller may ask for substitutions: always outside
 // a network game; in one, only the team's captain (the first controller of
 // the match list that plays for the pausing team).

@@ -170,20 +170,15 @@ struct DriveChart {
 };
 
 std::vector<std::string> drivepanel(const DriveChart& c) {
+  // The box's cells: the title, the play under the cursor, the totals,
+  // the play's number, the drive's time.
   const DriveRecord& d = STAT_drive();
-  std::vector<std::string> lines;
-  lines.push_back("DRIVE SUMMARY");
-  lines.push_back("TIME: " + IGM_drivetime(d.starttime, clockseconds));
-  lines.push_back("PLAYS: " + std::to_string(c.totals.plays) + "  YARDS: " + std::to_string(c.totals.yards));
-  lines.push_back("RUNS: " + std::to_string(c.totals.runs) + " FOR " + std::to_string(c.totals.runyards));
-  lines.push_back("PASSES: " + std::to_string(c.totals.passes) + " FOR " + std::to_string(c.totals.passyards));
-  lines.push_back("PENALTIES: " + std::to_string(c.totals.penalties) + " FOR " +
-                  std::to_string(c.totals.penaltyyards));
-  lines.push_back("RESULT: " + c.totals.result);
-  if (!c.plays.empty()) {
-    lines.push_back("PLAY " + std::to_string(c.current + 1) + " OF " + std::to_string(c.plays.size()));
-    lines.push_back(IGM_driveplaytext(c.plays[static_cast<std::size_t>(c.current)], c.team));
-  }
+  std::vector<std::string> lines(5);
+  lines[0] = "DRIVE SUMMARY";
+  if (!c.plays.empty()) lines[1] = IGM_driveplaytext(c.plays[static_cast<std::size_t>(c.current)], c.team);
+  lines[2] = std::to_string(c.totals.plays) + " PLAYS " + std::to_string(c.totals.yards) + " YDS";
+  lines[3] = "PLAY " + std::to_string(c.current + 1) + " OF " + std::to_string(c.plays.size()) + "  " + c.totals.result;
+  lines[4] = "TIME " + IGM_drivetime(d.starttime, clockseconds);
   return lines;
 }
 
@@ -199,7 +194,6 @@ void IGM_drivechart() {
   if (c.plays.empty()) return;
   c.team = STAT_drive().team & 1;
   c.totals = IGM_drivetotals(c.plays);
-  FTXT_showlayer();
   c.box = FTXT_textbox(232, -1, drivepanel(c), 0);
   const int pauser = igmstate.pausingcontroller;
   const int first = matchcontrollers[0] != 0xFF ? matchcontrollers[0] : -1;
@@ -230,5 +224,4 @@ void IGM_drivechart() {
     if (NETG_connectedplayer() == nullptr && NETG_localplayer() != nullptr) break;  // the link broke
   }
   if (c.box >= 0) FTXT_cleartext(c.box);
-  FTXT_hidelayer();
 }

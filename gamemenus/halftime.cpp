@@ -1,10 +1,12 @@
 #include "gamemenus/halftime.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "audio/speech.h"
 #include "gamemenus/igmscreens.h"
 #include "gamemenus/pause.h"
+#include "gamemenus/pausedraw.h"
 #include "gamemenus/scoring.h"
 #include "league/matchteam.h"
 #include "match/celeb.h"
@@ -42,6 +44,13 @@ OptionList halftimereplaylist{2, 0, halftimereplayentries};
 
 EventCode halftimeuserstats(ScreenItem*) { return IGM_openscreen(IGMS_USERRECORDS); }
 
+std::vector<std::string> halftimelines() {
+  std::vector<std::string> lines = IGM_menulines("HALFTIME", halftimescreen.menu, IGM_halftimeitems, HI_COUNT);
+  lines[1] = std::string(halftimescreen.scores[0]) + " - " + halftimescreen.scores[1];
+  lines[2] = "HALF";
+  return lines;
+}
+
 void halftimeenter(void*) {
   HalftimeScreen& s = halftimescreen;
   igmstate.replayrequest = 0;
@@ -54,6 +63,7 @@ void halftimeenter(void*) {
   MENU_showitem(s.menu, &IGM_halftimeitems[HI_SCOREBOARD], IGM_scoreboardoffered() ? 1 : 0);
   MENU_selectitem(s.menu, &IGM_halftimeitems[halftimecursor]);
   CTL_setfocus(s.menu);
+  IGM_drawsource(halftimelines);
 }
 
 EventCode halftimeprocess(void*, Control*, EventCode code) {
@@ -65,6 +75,7 @@ EventCode halftimeprocess(void*, Control*, EventCode code) {
 }
 
 void halftimeexit(void*) {
+  IGM_drawsource(nullptr);
   if (halftimescreen.menu) CTL_destroy(halftimescreen.menu);
   halftimescreen.menu = nullptr;
 }
@@ -127,6 +138,7 @@ void IGM_halftime() {
   if (CELEB_active()) CELEB_end();
   halftimecursor = HI_RESUME;
   IGM_setdrivingcontroller(255);
+  IGM_drawopen();
   for (;;) {
     igmstate.replayrequest = 0;
     igmstate.cutawaykind = 1;
@@ -137,6 +149,7 @@ void IGM_halftime() {
     if (period == 7) break;
     halftimecursor = HI_REPLAY;
   }
+  IGM_drawclose();
   FTXT_showlayer();
   igmstate.active = 0;
   GAUD_resume();

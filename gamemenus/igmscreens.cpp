@@ -12,6 +12,7 @@
 #include "gamemenus/ctrlselect.h"
 #include "gamemenus/halftime.h"
 #include "gamemenus/pause.h"
+#include "gamemenus/pausedraw.h"
 #include "gamemenus/scoring.h"
 #include "league/matchteam.h"
 #include "league/statdrive.h"
@@ -186,6 +187,7 @@ void igmcameraenter(void*) {
   MENU_showitem(igmcamera.menu, &igmcameraitems[IGM_HELMETCAM], helmet ? 1 : 0);
   MENU_selectitem(igmcamera.menu, &igmcameraitems[start]);
   CTL_setfocus(igmcamera.menu);
+  IGM_drawsource([] { return IGM_menulines("CAMERA VIEW", igmcamera.menu, igmcameraitems, IGM_CAMERAROWS); });
 }
 
 EventCode igmcameraprocess(void*, Control*, EventCode code) {
@@ -202,6 +204,7 @@ EventCode igmcameraprocess(void*, Control*, EventCode code) {
 }
 
 void igmcameraexit(void*) {
+  IGM_drawsource(nullptr);
   if (igmcamera.applied == IGM_HELMETCAM && igmcamera.entered != IGM_HELMETCAM) playercamera = 1;
   if (igmcamera.menu) CTL_destroy(igmcamera.menu);
   igmcamera.menu = nullptr;
@@ -255,6 +258,13 @@ void igmsettingsenter(void*) {
   for (int i = 0; i < SI_COUNT; i++)
     if (!shown[static_cast<std::size_t>(i)]) MENU_showitem(igmsettings.menu, &IGM_settingsitems[i], 0);
   CTL_setfocus(igmsettings.menu);
+  IGM_drawsource([] {
+    static constexpr const char* kNames[SI_COUNT] = {"SKILL LEVEL", "PASSING",       "INJURIES",      "COMMENTARY",
+                                                     "FATIGUE",     "PLAYER LABELS", "STATS CHECK",   "USER CAMERA",
+                                                     "PLAYER LOCK", nullptr,         nullptr,         nullptr,
+                                                     nullptr};
+    return IGM_menulines("SETTINGS", igmsettings.menu, IGM_settingsitems, SI_COUNT, kNames);
+  });
 }
 
 EventCode igmsettingsprocess(void*, Control*, EventCode code) {
@@ -270,6 +280,7 @@ EventCode igmsettingsprocess(void*, Control*, EventCode code) {
 }
 
 void igmsettingsexit(void*) {
+  IGM_drawsource(nullptr);
   if (igmsettings.menu) CTL_destroy(igmsettings.menu);
   igmsettings.menu = nullptr;
 }
@@ -342,8 +353,35 @@ void IGM_applysetting(int item, int index) {
 
 namespace {
 
-void igmplainenter(void*) {}
+int igmgridrow = 0;
+
+std::vector<std::string> igmgridlines() {
+  const ScreenDesc* s = SCR_current();
+  std::vector<std::string> lines = {"", std::to_string(matchteams[1].score) + " - " + std::to_string(matchteams[0].score),
+                                    ""};
+  if (s == &GAMEstats) {
+    lines[0] = "GAME STATS";
+    for (int r = 0; teamstatrows[r].format != 255; r++)
+      lines.push_back(std::string(r == igmgridrow ? "> " : "  ") + teamstatrows[r].label + " " +
+                      IGM_teamstatvalue(teamstatrows[r], 0) + " / " + IGM_teamstatvalue(teamstatrows[r], 1));
+  } else if (s == &SCOREBOARD) {
+    lines[0] = "SCORE BOARD";
+    lines.push_back("> " + IGM_scoreboardcell({}, 0, 0));
+  } else {
+    lines[0] = "STATISTICS";
+    lines.push_back("> NO PLAYERS WITH THIS STAT.");
+  }
+  return lines;
+}
+
+void igmplainenter(void*) {
+  igmgridrow = 0;
+  IGM_drawsource(igmgridlines);
+}
+void igmplainexit(void*) { IGM_drawsource(nullptr); }
 EventCode igmpopprocess(void*, Control*, EventCode code) {
+  if (code == EV_UP && igmgridrow > 0) igmgridrow--;
+  if (code == EV_DOWN && SCR_current() == &GAMEstats && igmgridrow + 1 < TEAMSTAT_ROWS) igmgridrow++;
   if (code == EV_SELECT || code == EV_START || code == EV_BACK) {
     GFX_selectsound();
     SCR_pop();
@@ -359,7 +397,7 @@ constexpr const char* kIgmGameStatsHelp =
 
 ScreenDesc STATSscreen{igmplainenter,
                        igmpopprocess,
-                       nullptr,
+                       igmplainexit,
                        "TAB = CHANGE FOCUS.|WHILE MENU:|   ~G ~I = MOVE CURSOR.|   ~H ~J = CHANGE OPTION.|OTHERWISE:|"
                        "   ~G ~I = SCROLL PLAYERS.|   ~H ~J = SCROLL STATISTICS.|SPACEBAR, ESC = ~9.| |~2 OR ~3.@~4|"
                        "   BUTTON = CHANGE OPTION.|   ~13 PLAYERS.|   ~14 STATISTICS.|   LEFT/~8 ~9.|   ~6| |~1 OR "
@@ -372,12 +410,12 @@ ScreenDesc STATSscreen{igmplainenter,
                        SCRF_OWNBACK,
                        0};
 
-ScreenDesc GAMEstats{igmplainenter, igmpopprocess, nullptr,   kIgmGameStatsHelp, "GAMEstats",
+ScreenDesc GAMEstats{igmplainenter, igmpopprocess, igmplainexit,   kIgmGameStatsHelp, "GAMEstats",
                      SCR_NOARGUMENT, SCR_ANYSLOT,  SCRF_OWNBACK, 0};
 
 ScreenDesc SCOREBOARD{igmplainenter,
                       igmpopprocess,
-                      nullptr,
+                      igmplainexit,
                       "~G ~I = SCROLL GAMES.|SPACEBAR, ENTER, ESC = ~9.| |~2 OR ~3.@~4|   ~13 GAMES.|   LEFT/~8 ~9.|"
                       "   ~6| |~1 OR ~3.@~G ~I = SCROLL GAMES.|START, BUT2, BUT3 = ~9.| |~1 OR ~2.",
                       "SCOREBOARD",

@@ -1,6 +1,7 @@
 #include "gamemenus/pause.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "audio/speech.h"
 #include "core/debug.h"
@@ -10,6 +11,7 @@
 #include "audio/aud.h"
 #include "gamemenus/drivechart.h"
 #include "gamemenus/halftime.h"
+#include "gamemenus/pausedraw.h"
 #include "gamemenus/igmscreens.h"
 #include "gamemenus/scoring.h"
 #include "league/matchteam.h"
@@ -56,6 +58,7 @@ struct PauseScreen {
   Control* menu = nullptr;
   MenuSpec spec{};
   char title[24] = "PAUSED - player x";
+  int position = 1;  // the pausing controller's place in the match list, from 1
   char clock[16] = "";
   char period[16] = "";
   char scores[2][8] = {"", ""};
@@ -265,6 +268,7 @@ void IGM_runpausemenu(int kind, int controller) {
   igmstate.replayrequest = 0;
   igmstate.timeoutrequest = 2;
   ScreenDesc* root = pauseroot(igmstate.menukind);
+  IGM_drawopen();
   if (local) NETG_setflags(local, controller != 255 || period == 8 ? IGMF_HOLDER : 0, 1);
 
   for (;;) {
@@ -292,6 +296,7 @@ void IGM_runpausemenu(int kind, int controller) {
     }
     break;
   }
+  IGM_drawclose();
   CTRL_setedgemask(0x90000);
   if (local) {
     RPLY_resetpacing();
@@ -442,6 +447,19 @@ ScreenItem postgameitems[7] = {
     {"SCORE BOARD", 0, 2, nullptr, IGM_scoreboard},
 };
 
+std::vector<std::string> pauselines() {
+  PauseScreen& s = pausescreen;
+  const bool pause = igmstate.menukind == IGM_PAUSE;
+  // The title font's digit map is for the title's own font; the box's
+  // font has plain digits.
+  const std::string title = pause ? "PAUSED - PLAYER " + std::to_string(s.position) : "POST GAME";
+  std::vector<std::string> lines = IGM_menulines(title.c_str(), s.menu, pause ? IGM_pauseitems : postgameitems,
+                                                 pause ? PI_COUNT : 7);
+  lines[1] = std::to_string(matchteams[1].score) + " - " + std::to_string(matchteams[0].score);
+  lines[2] = pause ? std::string(s.period) : std::string("FINAL");
+  return lines;
+}
+
 void pauseenter(void*) {
   PauseScreen& s = pausescreen;
   const int kind = igmstate.menukind;
@@ -454,6 +472,7 @@ void pauseenter(void*) {
       }
   }
   if (position < 0) position = 0;
+  s.position = position + 1;
   std::snprintf(s.title, sizeof s.title, "%s", IGM_pausetitle(position + 1).c_str());
   PAUSEmenu.name = s.title;
   std::snprintf(s.clock, sizeof s.clock, "%s", IGM_clocktext(clockseconds).c_str());
@@ -479,6 +498,7 @@ void pauseenter(void*) {
   MENU_selectitem(s.menu, &items[cursor]);
   CTL_setfocus(s.menu);
   igmstate.replayrequest = 0;
+  IGM_drawsource(pauselines);
 }
 
 EventCode pauseprocess(void*, Control*, EventCode code) {
@@ -495,6 +515,7 @@ EventCode pauseprocess(void*, Control*, EventCode code) {
 }
 
 void pauseexit(void*) {
+  IGM_drawsource(nullptr);
   PauseScreen& s = pausescreen;
   if (s.menu) CTL_destroy(s.menu);
   s.menu = nullptr;

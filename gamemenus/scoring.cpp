@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gamemenus/pausedraw.h"
 #include "league/matchteam.h"
 #include "match/presenthelp.h"
 #include "ui/control.h"
@@ -123,10 +124,39 @@ std::vector<DriveSummary> IGM_scoringrecords() {
 namespace {
 
 std::vector<DriveSummary> scoringcopies;
+int scoringrow = 0;
 
-void scoringenter(void*) { scoringcopies = IGM_scoringrecords(); }
+std::vector<std::string> scoringlines() {
+  std::vector<std::string> lines = {"SCORING SUMMARY",
+                                    std::to_string(matchteams[1].score) + " - " + std::to_string(matchteams[0].score), ""};
+  const int rows = IGM_scoringrows(scoringcopies);
+  for (int r = 0; r < rows; r++) {
+    std::string line = r == scoringrow ? "> " : "  ";
+    for (int c : {0, 1}) {
+      const std::string cell = IGM_scoringcell(scoringcopies, r, c, nullptr);
+      if (!cell.empty()) line += (c ? " " : "") + cell;
+    }
+    if (!scoringcopies.empty())
+      line += " " + IGM_scoringcell(scoringcopies, r, 3, nullptr) + "-" + IGM_scoringcell(scoringcopies, r, 8, nullptr);
+    lines.push_back(line);
+  }
+  if (scoringcopies.empty()) {
+    lines[3] = "> NO SUMMARIES YET";
+    lines.resize(4);
+  }
+  return lines;
+}
+
+void scoringenter(void*) {
+  scoringcopies = IGM_scoringrecords();
+  scoringrow = 0;
+  IGM_drawsource(scoringlines);
+}
 
 EventCode scoringprocess(void*, Control*, EventCode code) {
+  const int rows = IGM_scoringrows(scoringcopies);
+  if (code == EV_UP && scoringrow > 0) scoringrow--;
+  if (code == EV_DOWN && scoringrow + 1 < rows && !scoringcopies.empty()) scoringrow++;
   if (code == EV_SELECT || code == EV_START || code == EV_BACK) {
     GFX_selectsound();
     SCR_pop();
@@ -134,7 +164,10 @@ EventCode scoringprocess(void*, Control*, EventCode code) {
   return EV_NONE;
 }
 
-void scoringexit(void*) { scoringcopies.clear(); }
+void scoringexit(void*) {
+  IGM_drawsource(nullptr);
+  scoringcopies.clear();
+}
 
 }  // namespace
 

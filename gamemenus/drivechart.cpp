@@ -6,6 +6,7 @@
 #include "audio/aud.h"
 #include "core/appstate.h"
 #include "core/input/ctrl.h"
+#include "core/shelllog.h"
 #include "gamemenus/pause.h"
 #include "league/matchteam.h"
 #include "match/fieldtext.h"
@@ -191,6 +192,7 @@ void IGM_drivechart() {
     PlaySummary p;
     if (STAT_driveplayat(i, &p)) c.plays.push_back(p);
   }
+  SHELL_step(("IGM_drivechart plays " + std::to_string(c.plays.size()) + " of " + std::to_string(count)).c_str());
   if (c.plays.empty()) return;
   c.team = STAT_drive().team & 1;
   c.totals = IGM_drivetotals(c.plays);
@@ -198,6 +200,7 @@ void IGM_drivechart() {
   const int pauser = igmstate.pausingcontroller;
   const int first = matchcontrollers[0] != 0xFF ? matchcontrollers[0] : -1;
   std::uint32_t previous = ~0u;  // nothing acts on a button held from the menu
+  const bool network = NETG_connectedplayer() != nullptr;
   for (;;) {
     CTRL_poll();
     std::uint32_t word = 0;
@@ -221,7 +224,7 @@ void IGM_drivechart() {
     VIEW_renderframe();
     const std::uint32_t status = appstatus.load();
     if (status == APP_QUITTING) break;
-    if (NETG_connectedplayer() == nullptr && NETG_localplayer() != nullptr) break;  // the link broke
+    if (network && NETG_connectedplayer() == nullptr) break;  // the link broke
   }
   if (c.box >= 0) FTXT_cleartext(c.box);
 }

@@ -483,7 +483,7 @@ void pauseenter(void*) {
   ScreenItem* items = kind == IGM_PAUSE ? IGM_pauseitems : postgameitems;
   const int count = kind == IGM_PAUSE ? PI_COUNT : 7;
   int cursor = kind == IGM_PAUSE ? pausecursor : postgamecursor;
-  if (igmstate.timeoutrequest == 2 && cursor != PI_REPLAY && cursor != PI_DRIVE) cursor = 0;
+  if (igmstate.timeoutrequest != 2 || cursor < 0 || cursor >= count) cursor = 0;
   if (kind != IGM_PAUSE && cursor != 2) cursor = 0;
   s.spec = MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 2, static_cast<std::uint8_t>(count),
                     static_cast<std::uint8_t>(count), items, &items[cursor]};
@@ -517,6 +517,9 @@ EventCode pauseprocess(void*, Control*, EventCode code) {
 void pauseexit(void*) {
   IGM_drawsource(nullptr);
   PauseScreen& s = pausescreen;
+  // Back from a screen the menu pushed, the cursor is where it was.
+  if (s.menu && igmstate.menukind == IGM_PAUSE)
+    if (const ScreenItem* item = MENU_currentitem(s.menu)) pausecursor = static_cast<int>(item - IGM_pauseitems);
   if (s.menu) CTL_destroy(s.menu);
   s.menu = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "gamemenus/pausedraw.h"
 
 #include "core/proc.h"
+#include "core/shelllog.h"
 #include "match/fieldtext.h"
 #include "match/ftxtdraw.h"
 #include "ui/menu.h"
@@ -18,6 +19,7 @@ void pausedrawframe(Process*) { IGM_drawrefresh(); }
 
 void IGM_drawsource(IgmLines source) {
   pausedrawsource = source;
+  if (source && SCR_current()) SHELL_step((std::string("IGM_screen ") + (SCR_current()->name ? SCR_current()->name : "")).c_str());
   if (pausedrawopen) IGM_drawrefresh();
 }
 

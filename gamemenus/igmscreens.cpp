@@ -28,7 +28,6 @@
 #include "sim/overlay.h"
 #include "ui/control.h"
 #include "ui/menu.h"
-#include "ui/msgbox.h"
 
 // ---- GAMEstats -----------------------------------------------------------------------------
 
@@ -487,15 +486,9 @@ EventCode IGM_cameraview(ScreenItem*) {
 }
 
 EventCode IGM_setaudibles(ScreenItem*) {
-  MessageBox box{};
-  MSGBOX_clear(&box);
-  box.lines[0] = "SET AUDIBLES";
-  box.buttons[0] = "OFFENSE";
-  box.buttons[1] = "DEFENSE";
-  box.options = 1;  // the cursor starts on DEFENSE
   audteam = static_cast<std::uint8_t>(igmstate.pausingteam & 1);
   audcontroller = igmstate.pausingcontroller;
-  const int answer = MSGBOX_show(&box);
+  const int answer = IGM_question("SET AUDIBLES", nullptr, "OFFENSE", "DEFENSE", nullptr, 1);
   if (answer == 0) PBOOK_audibles_side0();
   if (answer == 1) PBOOK_audibles_side1();
   return EV_NONE;

@@ -353,13 +353,21 @@ EventCode IGM_drivesummary(ScreenItem*) {
     SCR_push(nullptr);
     return EV_NONE;
   }
+  IGM_question("THERE ARE NO PLAYS", "IN THE CURRENT DRIVE.", "OK");
+  return EV_NONE;
+}
+
+int IGM_question(const char* line1, const char* line2, const char* button1, const char* button2,
+                 const char* button3, int preselected) {
   MessageBox box{};
   MSGBOX_clear(&box);
-  box.lines[0] = "THERE ARE NO PLAYS";
-  box.lines[1] = "IN THE CURRENT DRIVE.";
-  box.buttons[0] = "OK";
-  MSGBOX_show(&box);
-  return EV_NONE;
+  box.lines[0] = line1;
+  box.lines[1] = line2;
+  box.buttons[0] = button1;
+  box.buttons[1] = button2;
+  box.buttons[2] = button3;
+  box.options = static_cast<std::uint8_t>(preselected & MSGBOX_DEFAULT);
+  return MSGBOX_show(&box);
 }
 
 bool IGM_iscaptain(int controller, int team) {
@@ -371,12 +379,7 @@ bool IGM_iscaptain(int controller, int team) {
 
 EventCode IGM_substitutions(ScreenItem*) {
   if (!IGM_iscaptain(igmstate.pausingcontroller, igmstate.pausingteam & 1)) {
-    MessageBox box{};
-    MSGBOX_clear(&box);
-    box.lines[0] = "ONLY TEAM CAPTAIN MAY PERFORM";
-    box.lines[1] = "SUBSTITUTIONS IN A NETWORK GAME.";
-    box.buttons[0] = "CONTINUE";
-    MSGBOX_show(&box);
+    IGM_question("ONLY TEAM CAPTAIN MAY PERFORM", "SUBSTITUTIONS IN A NETWORK GAME.", "CONTINUE");
     return EV_NONE;
   }
   return IGM_openscreen(IGMS_SUBSTITUTIONS);
@@ -393,13 +396,7 @@ void IGM_disconnect() {
 }
 
 EventCode IGM_quitgame(ScreenItem*) {
-  MessageBox box{};
-  MSGBOX_clear(&box);
-  box.lines[0] = "WOULD YOU LIKE TO SAVE?";
-  box.buttons[0] = "YES";
-  box.buttons[1] = "NO";
-  box.buttons[2] = "CANCEL";
-  const int answer = MSGBOX_show(&box);
+  const int answer = IGM_question("WOULD YOU LIKE TO SAVE?", nullptr, "YES", "NO", "CANCEL");
   if (answer == 0) IGM_saveandquit();
   if (answer == 1) IGM_quitnosave();
   return EV_NONE;

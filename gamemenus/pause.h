@@ -144,6 +144,12 @@ int IGM_pausecursor();
 // was asked for in this episode and no penalty is pending.
 bool IGM_timeoutoffered();
 
+// The modal message box of the menus: up to two lines and three buttons,
+// the cursor on button `preselected`; the button chosen (0 the first) or
+// -1.
+int IGM_question(const char* line1, const char* line2, const char* button1, const char* button2 = nullptr,
+                 const char* button3 = nullptr, int preselected = 0);
+
 // Whether the pausing controller may ask for substitutions: always outside
 // a network game; in one, only the team's captain (the first controller of
 // the match list that plays for the pausing team).

@@ -1,4 +1,5 @@
 #include "frontend/quit.h"
+#include "gamemenus/pause.h"
 #include "match/presenthelp.h"
 #include "match/replayplay.h"
 

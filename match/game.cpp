@@ -54,6 +54,7 @@
 #include "match/cue.h"
 #include "match/fieldmarks.h"
 #include "match/gamestart.h"
+#include "match/igmroutines.h"
 #include "match/label.h"
 #include "match/particles.h"
 #include "match/pointer.h"
@@ -128,6 +129,7 @@ void GAME_resetmatch() {
   finalboardslot = -1;
   GAME_resetbetweenplays();
   GAME_atlinereset();
+  igmroutines.matchstart();
 }
 
 // ---- The start barrier ------------------------------------------------------------------------
@@ -277,6 +279,7 @@ void GAME_frame() {
   bannerframe();
   SPEECH_service();
   UCTL_readcontrollers();
+  igmroutines.checkpause();
   PCALL_frame();
   PCALL_drawsync();
   GAME_demoinput();
@@ -322,7 +325,7 @@ void GAME_frame() {
   CAM_headlessframe();  // the camera's frame when no view runs it
   VIEW_renderframe();  // draws and presents the frame; the frame's ticks come from here
   if (playflags & PF_HALFTIMEMENU) {
-    if (!listempty()) IGM_runhalftime();  // nothing to ask without a human
+    if (!listempty()) igmroutines.runhalftime();  // nothing to ask without a human
     playflags &= ~PF_HALFTIMEMENU;
   }
   GAME_endcheck();
@@ -330,6 +333,7 @@ void GAME_frame() {
 
 void GAME_clientframe() {
   if (!NETG_ishost(0)) FRATE_check();
+  igmroutines.checkpause();
   bannerframe();
   SPEECH_service();
   FTXT_update();
@@ -664,7 +668,7 @@ void GAME_postgameframe() {
       postgamemark = gameclock;
       if (button) {
         GAME_removefinalboard();
-        IGM_runpausemenu(2, 255);
+        igmroutines.runpausemenu(2, 255);
         GAME_end();
       }
       break;
@@ -674,7 +678,7 @@ void GAME_postgameframe() {
         break;
       }
       GAME_removefinalboard();
-      if (!listempty()) IGM_runpausemenu(2, 255);
+      if (!listempty()) igmroutines.runpausemenu(2, 255);
       GAME_end();
       break;
   }

@@ -6,6 +6,7 @@
 // opens are closed again by GAME_closedisplay (match/gamestart.h).
 #include "audio/movietex.h"
 #include "core/gamemode.h"
+#include "match/igmroutines.h"
 #include "match/gamestart.h"
 
 #include "match/savedgame.h"
@@ -487,7 +488,7 @@ void practicesetup() {
   playflags &= ~PF_NOINTERRUPT;
   AI_setassignmode(2);
   // The play editor opens on its own menu before the first frame.
-  if (practicemode == 1) IGM_runpausemenu(4, practicecontroller);
+  if (practicemode == 1) igmroutines.runpausemenu(4, practicecontroller);
   PLYR_practicedefense(defensehidden);
   UCTL_assigncontrol(offenseteam);
 }
@@ -684,6 +685,7 @@ void GAME_closedisplay() {
 
 void GAME_start() {
   notematch();
+  igmroutines.matchstart();
   for (StartStep step : kStartSteps) step();
   SHELL_step("GAME_start done");
 }

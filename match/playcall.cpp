@@ -1,4 +1,5 @@
 // The play-call screen's life cycle and each side's windows.
+#include "match/igmroutines.h"
 #include "match/playcall.h"
 #include "match/pcallnet.h"
 #include "match/pcallpointer.h"
@@ -448,7 +449,7 @@ void PCALL_pause() {
   if (pcallstate == 7) PCALL_closed();
   pcallstate = 4;
   pcallclosing = 1;
-  IGM_runpausemenu(pausekind(), pcallpausedby);
+  igmroutines.runpausemenu(pausekind(), pcallpausedby);
   if (pcallstate == 5) {
     pcallstate = 0;
     frameticks = ticks;
@@ -475,7 +476,7 @@ void PCALL_pauserequest(int player, bool peer) {
     pcallstate = 4;
     return;
   }
-  IGM_runpausemenu(pausekind(), player);
+  igmroutines.runpausemenu(pausekind(), player);
 }
 
 void PCALL_activeframe() {

@@ -1,4 +1,5 @@
 #include "core/gamemode.h"
+#include "match/igmroutines.h"
 #include "match/scoresummary.h"
 
 #include <algorithm>
@@ -216,7 +217,7 @@ void GAME_scoringsummary() {
 }
 
 void GAME_summarytimer(Process*) {
-  if (IGM_isactive()) return;
+  if (igmroutines.isactive()) return;
   summarytimer += 2;
   if (summarytimer > SUMMARY_TIMERLIMIT && summaryid != -1) GAME_closesummary();
 }

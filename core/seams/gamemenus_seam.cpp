@@ -8,5 +8,3 @@ int snapopened = 0;
 
 void SNAP_openmenu(int) { snapopened++; }
 int SNAPSEAM_opened() { return snapopened; }
-
-int IGM_isactive() { return 0; }

@@ -10,6 +10,3 @@ extern std::uint8_t slotstyles[16];
 // (slot | 0x40). The stand-in counts the calls.
 void SNAP_openmenu(int code);
 int SNAPSEAM_opened();
-
-// Whether an in-game menu is up (none in the stand-in).
-int IGM_isactive();

@@ -2,9 +2,6 @@
 
 #include <initializer_list>
 
-#include "match/celeb.h"
-#include "sim/control.h"
-
 std::uint8_t cameraoption = 0;
 std::uint8_t downdistanceoption = 0;
 
@@ -18,14 +15,6 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 }  // namespace
 
 void SIDE_startcutaway(int kind) { note("SIDE_startcutaway", {kind}); }
-void IGM_runhalftime() {
-  note("IGM_runhalftime");
-  // Halftime does nothing without a human in the match; with one, the menu
-  // ends a running scoring celebration, so that its bank is released and
-  // the load-busy bit cleared before the menu loads its own pictures.
-  if (matchcontrollers[0] == 0xFF) return;
-  if (CELEB_active()) CELEB_end();
-}
 
 std::vector<std::string> PRESENTSEAM_takecalls() {
   std::vector<std::string> out;

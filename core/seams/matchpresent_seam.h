@@ -1,7 +1,7 @@
 // Stand-in: the match presentation the match state routine and the flow
-// between plays call, until it is built: the camera option, the sideline shots and the halftime menu (nothing without a
-// human). Each call is noted ("NAME arg") for tests; they draw no random
-// numbers.
+// between plays call, until it is built: the camera option and the
+// sideline shots. Each call is noted ("NAME arg") for tests; they draw no
+// random numbers.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,6 @@
 extern std::uint8_t cameraoption;        // the camera option (0-9)
 extern std::uint8_t downdistanceoption;  // the down-and-distance cue option (1 on)
 void SIDE_startcutaway(int kind);
-void IGM_runhalftime();
 
 std::vector<std::string> PRESENTSEAM_takecalls();
 void PRESENTSEAM_reset();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "league/matchteam.h"
-#include "match/celeb.h"
 #include "match/playcall.h"
 #include "sim/flow.h"
 
@@ -17,22 +16,11 @@ std::uint8_t igmfrontend = 0;
 
 namespace {
 std::vector<std::string> calls;
-PlaycallSeamHooks hooks;
 void note(std::string s) { calls.push_back(std::move(s)); }
 }  // namespace
 
 
 void SIDE_endcutaway() { note("SIDE_endcutaway"); }
-
-void IGM_runpausemenu(int kind, int player) {
-  note("IGM_runpausemenu " + std::to_string(kind) + " " + std::to_string(player));
-  // Every pause-menu episode ends a running scoring celebration first (its
-  // bank released, the load-busy bit cleared), as the real menu will.
-  if (CELEB_active()) CELEB_end();
-  if (hooks.pausemenu) hooks.pausemenu(kind, player);
-}
-
-PlaycallSeamHooks& PCSEAM_hooks() { return hooks; }
 
 std::vector<std::string> PCSEAM_takecalls() {
   std::vector<std::string> out;
@@ -42,7 +30,6 @@ std::vector<std::string> PCSEAM_takecalls() {
 
 void PCSEAM_reset() {
   calls.clear();
-  hooks = PlaycallSeamHooks{};
   practicenochoice[0] = practicenochoice[1] = 0;
   practicecontrol = 0;
   practicestate = 0;

@@ -1,11 +1,10 @@
 // Stand-in: what play calling needs of parts not built yet: the
-// practice menu's options, the in-game menus' front-end word, the pause
-// menu, the field text layer, the latency check and the sideline
+// practice menu's options, the in-game menus' front-end word, the field
+// text layer, the latency check and the sideline
 // cut-away. Each call is noted for tests; none draws a random number.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,14 +32,7 @@ extern std::uint8_t igmfrontend;
 
 // ---- Other subsystems -----------------------------------------------------
 void SIDE_endcutaway();
-// Runs the pause menu of the given kind for the player; returns at once
-// unless a test hook acts as the menu (it may set `pcallstate`).
-void IGM_runpausemenu(int kind, int player);
 
 // ---- Tests ----------------------------------------------------------------
-struct PlaycallSeamHooks {
-  std::function<void(int kind, int player)> pausemenu;
-};
-PlaycallSeamHooks& PCSEAM_hooks();
 std::vector<std::string> PCSEAM_takecalls();
 void PCSEAM_reset();

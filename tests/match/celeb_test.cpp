@@ -19,6 +19,8 @@
 #include "core/seams/moves_seam.h"
 #include "core/seams/playcall_seam.h"
 #include "net/netgame.h"
+#include "gamemenus/halftime.h"
+#include "gamemenus/pause.h"
 #include "sim/ai.h"
 #include "sim/control.h"
 #include "sim/closeup.h"
@@ -272,10 +274,14 @@ TEST_F(Celeb, ThePauseAndHalftimeMenusEndARunningCelebration) {
     celebvariant = 2;
     CELEB_start(p);  // the bank still loading
     ASSERT_TRUE(loadflags & backgroundloadflag);
+    IGM_reset();
+    IGM_setrunner([](ScreenDesc*) {});  // nobody chooses anything: the menu closes
     if (c.halftime)
       IGM_runhalftime();
     else
       IGM_runpausemenu(2, 255);
+    IGM_setrunner(nullptr);
+    IGM_reset();
     EXPECT_EQ(CELEB_active() == 0, c.ends);
     EXPECT_EQ((loadflags & backgroundloadflag) == 0, c.ends);
     EXPECT_EQ(fake.released.size(), c.ends ? 1u : 0u);

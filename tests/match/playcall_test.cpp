@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
 #include "match/gaud.h"
+#include "match/igmroutines.h"
 #include "match/playbook.h"
 #include "match/playcall.h"
 #include "match/pcallscreen.h"
@@ -37,6 +39,15 @@ using pcallfix::twobook;
 using PlayCall = pcallfix::PlayCallTest;
 
 const std::vector<int> FULLCYCLE = {1, 2, 3, 5, 6, 7, 0};
+
+// The in-game menu as play calling sees it: each call noted, then the
+// test's own reaction.
+std::vector<std::string> playcallmenus;
+std::function<void(int, int)> playcallmenuhook;
+void playcallmenu(int kind, int player) {
+  playcallmenus.push_back("IGM_runpausemenu " + std::to_string(kind) + " " + std::to_string(player));
+  if (playcallmenuhook) playcallmenuhook(kind, player);
+}
 
 TEST(PlayCallEase, StepsAnEighthAndTheLastFifteenPixelsOneByOne) {
   std::vector<int> steps;
@@ -358,16 +369,18 @@ TEST_F(PlayCall, PauseAndReopen) {
     pcallcountdigit = '3';
     const std::uint8_t stages[2] = {pcallselect[0].stage, pcallselect[1].stage};
     bool upduringmenu = true;
-    PCSEAM_hooks().pausemenu = [&](int, int) {
+    playcallmenuhook = [&](int, int) {
       upduringmenu = PCALL_screenup();
       if (r.menuends) pcallstate = 5;
     };
-    PCSEAM_takecalls();
+    const IgmRoutines saved = igmroutines;
+    igmroutines.runpausemenu = playcallmenu;
+    playcallmenus.clear();
     PCALL_pauserequest(1, false);
     EXPECT_EQ(pcallstate, 4);
     PCALL_frame();
     EXPECT_FALSE(upduringmenu);
-    const auto calls = PCSEAM_takecalls();
+    const auto calls = playcallmenus;
     EXPECT_NE(std::find(calls.begin(), calls.end(), "IGM_runpausemenu " + std::to_string(r.kind) + " 1"), calls.end());
     if (r.menuends) {
       EXPECT_EQ(pcallstate, 0);
@@ -384,7 +397,8 @@ TEST_F(PlayCall, PauseAndReopen) {
       pcallstate = 5;
       ASSERT_GT(runto(0), 0);
     }
-    PCSEAM_hooks().pausemenu = nullptr;
+    playcallmenuhook = nullptr;
+    igmroutines = saved;
   }
 }
 
@@ -456,15 +470,18 @@ TEST_F(PlayCall, PeerPause) {
     int after;
     bool menualone;
   } rows[] = {{0, false, 0, true}, {1, false, 1, true}, {3, true, 4, false}, {6, true, 6, true}};
+  const IgmRoutines saved = igmroutines;
+  igmroutines.runpausemenu = playcallmenu;
   for (const Row& r : rows) {
     pcallstate = r.state;
     pcallselect[0].flags = r.up ? PSF_UP : 0;
-    PCSEAM_takecalls();
+    playcallmenus.clear();
     PCALL_pauserequest(1, true);
     EXPECT_EQ(pcallstate, r.after) << r.state;
-    const auto calls = PCSEAM_takecalls();
+    const auto calls = playcallmenus;
     EXPECT_EQ(std::find(calls.begin(), calls.end(), "IGM_runpausemenu 1 1") != calls.end(), r.menualone) << r.state;
   }
+  igmroutines = saved;
   pcallstate = 0;
   pcallselect[0].flags = 0;
   // The local request only pauses an active screen.

@@ -1,0 +1,13 @@
+#include "match/igmroutines.h"
+
+namespace {
+
+void igmnocheck() {}
+void igmnomenu(int, int) {}
+void igmnohalftime() {}
+int igmnotactive() { return 0; }
+void igmnostart() {}
+
+}  // namespace
+
+IgmRoutines igmroutines = {igmnocheck, igmnomenu, igmnohalftime, igmnotactive, igmnostart};

@@ -1,0 +1,91 @@
+// The pause menu end to end, headless, by input script: a person at the
+// keyboard on the home team of a one-minute exhibition calls the first
+// plays, pauses with the space bar (the menu over the frozen field), opens
+// the scoring summary, goes back, opens the settings, sets the player
+// labels to BY POS, leaves with START and resumes the game with START;
+// the game goes on and a close request, confirmed, ends the program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/programs.h"
+#include "tests/support/scankeys.h"
+#include "tests/support/tga.h"
+
+namespace {
+
+class PauseMenu : public e2e::ProgramTest {
+ protected:
+  std::string script_;
+  void press(int frame, const char* key) {
+    script_ += "frame " + std::to_string(frame) + " key " + key + " down\n";
+    script_ += "frame " + std::to_string(frame + 1) + " key " + key + " up\n";
+  }
+  void shot(int frame) {
+    script_ += "frame " + std::to_string(frame) + " key 0x2E down alt\n";
+    script_ += "frame " + std::to_string(frame + 1) + " key 0x2E up alt\n";
+  }
+  // MAINmenu's QUARTER down to one minute, EXHIBITION, PLAY GAME, the
+  // keyboard to the home team and START; the last frame used.
+  int toexhibition() {
+    int f = 60;
+    for (int i = 0; i < 3; i++) press(f += 10, kDown);
+    for (int i = 0; i < 4; i++) press(f += 10, kLeft);
+    for (int i = 0; i < 3; i++) press(f += 10, kUp);
+    press(f += 10, kEnter);
+    press(f += 90, kSpace);
+    press(f += 90, kRight);
+    press(f += 120, kSpace);
+    return f;
+  }
+  std::vector<std::string> igmsteps(const std::string& log) {
+    std::vector<std::string> out;
+    for (const std::string& s : steps(log))
+      if (s.rfind("IGM_", 0) == 0) out.push_back(s);
+    return out;
+  }
+};
+
+TEST_F(PauseMenu, APersonPausesLooksAtTheScoringSummarySetsLabelsByPositionAndResumes) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  const int start = toexhibition();
+  // The toss's choice, then the person's play calls.
+  press(start + 1600, kEnter);
+  for (int f = start + 1900; f <= start + 6100; f += 300) press(f, kEnter);
+  const int p = start + 6200;
+  press(p, kSpace);  // START: the pause menu
+  shot(p + 60);
+  for (int i = 0; i < 6; i++) press(p + 100 + 10 * i, kDown);  // SCORING SUMMARY
+  press(p + 200, kEnter);
+  shot(p + 260);
+  press(p + 300, kEscape);  // back to the menu, the cursor where it was
+  press(p + 350, kDown);    // SETTINGS
+  press(p + 400, kEnter);
+  for (int i = 0; i < 5; i++) press(p + 450 + 10 * i, kDown);  // PLAYER LABELS
+  press(p + 520, kRight);   // BY NUM
+  press(p + 540, kRight);   // BY POS
+  shot(p + 580);
+  press(p + 620, kSpace);   // leaves the settings
+  press(p + 680, kSpace);   // resumes the game
+  script_ += "frame " + std::to_string(p + 1000) + " close\n";
+  script_ += "answer \"QUIT THE GAME?\" yes\n";
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
+      << output();
+  EXPECT_EQ(igmsteps(log), (std::vector<std::string>{"IGM_screen PAUSED - player !", "IGM_screen SCORINGsummary",
+                                                     "IGM_screen PAUSED - player !", "IGM_screen GAMEsettings",
+                                                     "IGM_screen PAUSED - player !"}))
+      << read(log);
+  const char* const goldens[] = {"pause_menu", "pause_scoringsummary", "pause_settings_bypos"};
+  const char* const files[] = {"tolv0001.tga", "tolv0002.tga", "tolv0003.tga"};
+  for (int i = 0; i < 3; i++) {
+    std::string why;
+    const auto image = tgatest::read_tga_file(root + "/SNAPSHOT/" + files[i], &why);
+    ASSERT_TRUE(image) << files[i] << ": " << why;
+    EXPECT_EQ(tgatest::check_golden(goldens[i], image->image), "") << goldens[i];
+  }
+}
+
+}  // namespace

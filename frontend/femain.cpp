@@ -47,6 +47,7 @@
 #include "frontend/profile.h"
 #include "frontend/settings.h"
 #include "frontend/title.h"
+#include "gamemenus/presnap.h"
 #include "gamemenus/qsimwire.h"
 #include "gamemenus/teamload.h"
 #include "league/alltime.h"
@@ -160,6 +161,8 @@ void enter() {
   stay = new Stay;
   // The season's unplayed games are simulated from the front end.
   PRE_wirequicksim();
+  // Both pointer buttons at the line open the pre-snap pop-up.
+  SNAP_install();
   // 1.
   SVGM_clear();
   // The loading screen draws through the views: they start first.

@@ -2,11 +2,4 @@
 
 std::uint8_t slotstyles[16] = {};
 
-namespace {
-int snapopened = 0;
-}
-
-void SNAP_openmenu(int) { snapopened++; }
-int SNAPSEAM_opened() { return snapopened; }
-
 int IGM_isactive() { return 0; }

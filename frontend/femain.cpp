@@ -47,6 +47,7 @@
 #include "frontend/profile.h"
 #include "frontend/settings.h"
 #include "frontend/title.h"
+#include "gamemenus/ctrlconfig.h"
 #include "gamemenus/presnap.h"
 #include "gamemenus/qsimwire.h"
 #include "gamemenus/teamload.h"
@@ -163,6 +164,7 @@ void enter() {
   PRE_wirequicksim();
   // Both pointer buttons at the line open the pre-snap pop-up.
   SNAP_install();
+  CTLCFG_install(FE_storecontroller);
   // 1.
   SVGM_clear();
   // The loading screen draws through the views: they start first.

@@ -48,6 +48,7 @@
 #include "frontend/settings.h"
 #include "frontend/title.h"
 #include "gamemenus/ctrlconfig.h"
+#include "gamemenus/practicemenu.h"
 #include "gamemenus/presnap.h"
 #include "gamemenus/qsimwire.h"
 #include "gamemenus/teamload.h"
@@ -165,6 +166,7 @@ void enter() {
   // Both pointer buttons at the line open the pre-snap pop-up.
   SNAP_install();
   CTLCFG_install(FE_storecontroller);
+  PRAC_install(FE_startpractice);
   // 1.
   SVGM_clear();
   // The loading screen draws through the views: they start first.

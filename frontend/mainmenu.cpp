@@ -1,5 +1,6 @@
 #include "frontend/mainmenu.h"
 #include "gamemenus/ctrlconfigscreen.h"
+#include "gamemenus/practicemenu.h"
 #include "match/presenthelp.h"
 
 #include <cctype>
@@ -129,7 +130,7 @@ EventCode fantasy(EventCode) {
   return pushscreen(&FANTASYname);
 }
 
-EventCode practice(EventCode) { return pushscreen(&PRACTICEmenu); }
+EventCode practice(EventCode) { return PRAC_open(); }
 
 EventCode continuemode(EventCode) {
   if (leaguerec()) return pushscreen(&FRANCHISEyear);

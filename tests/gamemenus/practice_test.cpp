@@ -61,3 +61,41 @@ TEST(Practice, SlotsWrapBothWays) {
 }
 
 }  // namespace
+
+#include "core/gamemode.h"
+#include "gamemenus/practicemenu.h"
+#include "league/matchteam.h"
+
+namespace {
+
+TEST(PracticeMenu, ApplyingTheMenuSetsUpTheMatch) {
+  struct Case {
+    std::uint8_t side, defenseoff;
+    std::uint8_t scrimmage, kicking;
+  };
+  const Case cases[] = {{PRAC_OFFENSE, 1, 1, 0}, {PRAC_DEFENSE, 0, 1, 0}, {PRAC_KICKOFF, 0, 0, 1}};
+  for (const Case& c : cases) {
+    PRAC_reset();
+    practicesettings.side = c.side;
+    practicesettings.defenseoff = c.defenseoff;
+    practicesettings.team = 7;
+    practicesettings.playbook = 30;
+    PRAC_apply();
+    EXPECT_EQ(matchstadium, PRAC_STADIUM);
+    EXPECT_EQ(gameteams[0], 7);
+    EXPECT_EQ(gameteams[1], 7) << "one team against itself";
+    EXPECT_EQ(matchteams[0].playbookoverride, 30);
+    EXPECT_EQ(matchteams[1].playbookoverride, 30);
+    EXPECT_EQ(practicesettings.scrimmage, c.scrimmage) << int{c.side};
+    EXPECT_EQ(practicesettings.kicking, c.kicking) << int{c.side};
+    EXPECT_EQ(practicesettings.copyside, c.side);
+    EXPECT_EQ(practicesettings.copydefense, c.defenseoff);
+    EXPECT_EQ(practicesettings.copyplaybook, 30);
+  }
+  PRAC_reset();
+  matchstadium = 0;
+  gameteams[0] = gameteams[1] = 0;
+  for (MatchTeam& t : matchteams) t.playbookoverride = 0xFFFF;
+}
+
+}  // namespace

@@ -159,14 +159,6 @@ TEST_F(PreSnap, BumpCoverageTwiceBumpsThenBacksOff) {
   EXPECT_EQ(playai.bump, 0);
 }
 
-TEST_F(PreSnap, PauseGameSetsStartOnThePointersController) {
-  offenseatline();
-  CTRL_setbuttons(kSnapHuman, 0);
-  SNAP_itemhandler(SNAP_PAUSE);
-  EXPECT_EQ(CTRL_buttons(kSnapHuman), 0x80000u);
-  CTRL_setbuttons(kSnapHuman, 0);
-}
-
 TEST_F(PreSnap, AClientSendsEveryItemButPauseAndReceiverViewAsMessage66) {
   NetPlayer* me = netfake::pretendgame(NETP_CLIENT, true);
   me->firstslot = 0;

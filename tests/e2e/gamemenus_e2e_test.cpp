@@ -1,7 +1,11 @@
-// The keyboard configuration in a whole run on the sample data: from
-// MAINmenu's SYSTEM SETTINGS the controller list opens KEYBOARDconfigure
-// for player 1, a key row takes a new key, leaving stores it, and the
-// settings file the run writes holds the binding; the run quits with 0.
+// The main menu's configuration and practice screens in whole runs on the
+// sample data, each quitting with 0:
+// - from SYSTEM SETTINGS the controller list opens KEYBOARDconfigure for
+//   player 1, a key row takes a new key, leaving stores it, and the
+//   settings file the run writes holds the binding;
+// - GAME MODE PRACTICE and START GAME open PRACTICEmenu, START PRACTICE
+//   goes on to the practice controller choice, and the practice match
+//   starts on the practice field with one team against itself.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +25,7 @@ std::string cfgpress(int frame, const char* key) {
          key + " up\n";
 }
 
-class CtrlConfigRun : public e2e::ProgramTest {
+class GameMenusRun : public e2e::ProgramTest {
  protected:
   void SetUp() override {
     e2e::ProgramTest::SetUp();
@@ -31,7 +35,7 @@ class CtrlConfigRun : public e2e::ProgramTest {
   std::string root_;
 };
 
-TEST_F(CtrlConfigRun, KeyboardConfigureRebindsAKeyAndTheSettingsFileHoldsIt) {
+TEST_F(GameMenusRun, KeyboardConfigureRebindsAKeyAndTheSettingsFileHoldsIt) {
   std::string script;
   int f = 60;
   for (int i = 0; i < 12; i++) script += cfgpress(f += 8, "0xE050");  // down to SYSTEM SETTINGS
@@ -59,6 +63,26 @@ TEST_F(CtrlConfigRun, KeyboardConfigureRebindsAKeyAndTheSettingsFileHoldsIt) {
   EXPECT_EQ(static_cast<unsigned char>(file[at]), 0);
   EXPECT_EQ(static_cast<unsigned char>(file[at + 4]), 0x2D);
   EXPECT_EQ(file.substr(kCfgUset + 68, 8).find('\0') != 0, true) << "the device's name is stored";
+}
+
+TEST_F(GameMenusRun, PracticeFromTheMainMenuStartsAPracticeMatch) {
+  std::string script;
+  int f = 60;
+  script += cfgpress(f += 8, "0xE050");  // GAME MODE
+  for (int i = 0; i < 6; i++) script += cfgpress(f += 8, "0xE04D");  // to PRACTICE
+  script += cfgpress(f += 8, "0xE048");  // START GAME
+  script += cfgpress(f += 10, "0x1C");
+  script += cfgpress(f += 40, "0x1C");   // START PRACTICE
+  script += cfgpress(f += 60, "0xE04B");  // the keyboard to the team's column
+  script += cfgpress(f += 20, "0x39");    // start
+  script += "frame " + std::to_string(f + 900) + " close\nanswer \"QUIT THE GAME?\" yes\n";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root_, "--frames", "4000", "--input", write("script", script),
+                            "--log", dir + "/log"}),
+            0)
+      << output();
+  const std::string log = read(dir + "/log");
+  EXPECT_NE(log.find("PRACTICEmenu START PRACTICE"), std::string::npos) << log;
+  EXPECT_NE(log.find("stadium 120"), std::string::npos) << log;
 }
 
 }  // namespace

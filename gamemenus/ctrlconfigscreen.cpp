@@ -249,7 +249,7 @@ EventCode padcontext(EventCode) {
 }
 
 // An effect chosen for BUTTON n + 1 (button-effect layout).
-EventCode padeffect(EventCode) {
+EventCode padpickeffect(EventCode) {
   Control* m = cfgmenu();
   if (!m) return EV_NONE;
   for (int r = 0; r < padrows(); r++) {
@@ -345,7 +345,7 @@ void padenter(void*) {
     cfgitems[1] = ScreenItem{"CONTEXT", ITEMF_OPTIONS, ITEMF2_SKIP, &cfgcontextlist, nullptr};
     for (int r = 0; r < padrows(); r++) {
       std::snprintf(cfglabels[kPadFirstRow + r], kCfgText, "BUTTON %d", r + 1);
-      for (OptionEntry& e : cfgvalueentries[kPadFirstRow + r]) e = OptionEntry{"", padeffect};
+      for (OptionEntry& e : cfgvalueentries[kPadFirstRow + r]) e = OptionEntry{"", padpickeffect};
       cfgvaluelists[kPadFirstRow + r] = OptionList{9, 0, cfgvalueentries[kPadFirstRow + r]};
       cfgitems[kPadFirstRow + r] =
           ScreenItem{cfglabels[kPadFirstRow + r], ITEMF_OPTIONS | ITEMF_STEPRUNS, ITEMF2_SKIP,

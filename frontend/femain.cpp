@@ -48,6 +48,9 @@
 #include "frontend/profile.h"
 #include "frontend/settings.h"
 #include "frontend/title.h"
+#include "gamemenus/ctrlconfig.h"
+#include "gamemenus/practicemenu.h"
+#include "gamemenus/presnap.h"
 #include "gamemenus/qsimwire.h"
 #include "gamemenus/teamload.h"
 #include "league/alltime.h"
@@ -161,6 +164,10 @@ void enter() {
   stay = new Stay;
   // The season's unplayed games are simulated from the front end.
   PRE_wirequicksim();
+  // Both pointer buttons at the line open the pre-snap pop-up.
+  SNAP_install();
+  CTLCFG_install(FE_storecontroller);
+  PRAC_install(FE_startpractice);
   // 1.
   SVGM_clear();
   // The loading screen draws through the views: they start first.

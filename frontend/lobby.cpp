@@ -26,6 +26,7 @@
 #include "frontend/settings.h"
 #include "gamemenus/cointoss.h"
 #include "gamemenus/ctrlselect.h"
+#include "gamemenus/presnap.h"
 #include "gamemenus/teamload.h"
 #include "league/depth.h"
 #include "league/matchteam.h"
@@ -213,12 +214,12 @@ int rowkind(std::uint8_t type) {
   switch (type) {
     case 23: case 26: case 27: case 29: case 30: case 31: case 33: case 34: case 35: case 40: case 41:
     case 44: case 45: case 46: case 47: case 48: case 49: case 50: case 51: case 56: case 57: case 58:
-    case 59: case 60: case 61: case 62: case 65: case 68: case 69: case 70: case 71: case 72: case 75:
+    case 59: case 60: case 61: case 62: case 65: case 66: case 68: case 69: case 70: case 71: case 72: case 75:
     case 52: case 53: case 54: case 55: case 64: case 67: case 73: case 36: case 37: case 39: case 74:
     case 42: case 43: case NETM_SNAPFULL: case NETM_SNAPDELTA: case NETM_WEATHER:
       return ROW_HANDLED;
     case 24: case 25: case 38:
-    case 63: case 66:
+    case 63:
       return ROW_UNBUILT;
     default:
       return ROW_NONE;
@@ -273,6 +274,7 @@ bool lengthok(const std::uint8_t* m, std::uint32_t n) {
       return n == 3u + static_cast<std::uint32_t>(t->size * std::popcount(mask));
     }
     case 65: return n == TEAMMSG65_BYTES;
+    case SNAP_MESSAGE: return n == SNAP_MESSAGEBYTES;
     case 68: return n == CSELMSG_NOPROFILEBYTES || n == CSELMSG_PROFILEBYTES;
     case 69: return n == 5 || (n > 5 && std::memchr(m + 5, 0, n - 5) != nullptr);
     case 72: return n == DEPTH_CHARTMSGBYTES || n == DEPTH_SUBMSGBYTES || n == DEPTH_ROWMSGBYTES;
@@ -373,6 +375,7 @@ void route(NetConnection* conn, const std::uint8_t* m, std::uint32_t n) {
     case CSELMSG_PROFILE: PRE_netreceiveprofile(conn, m, n); break;
     case LOBBYMSG_NOTICE: LOBBY_shownotice(conn, m, n); break;
     case 72: ROSTER_recvdepth(m, n); break;
+    case SNAP_MESSAGE: SNAP_netreceive(conn, s); break;
     case LOBBYMSG_INCHAT:
       if (islocalhost()) lobby.clientready = true;
       else dropped(type, "only a host takes it");

@@ -1,4 +1,6 @@
 #include "frontend/mainmenu.h"
+#include "gamemenus/ctrlconfigscreen.h"
+#include "gamemenus/practicemenu.h"
 #include "match/presenthelp.h"
 
 #include <cctype>
@@ -130,7 +132,7 @@ EventCode fantasy(EventCode) {
   return pushscreen(&FANTASYname);
 }
 
-EventCode practice(EventCode) { return pushscreen(&PRACTICEmenu); }
+EventCode practice(EventCode) { return PRAC_open(); }
 
 EventCode continuemode(EventCode) {
   if (leaguerec()) return pushscreen(&FRANCHISEyear);
@@ -217,15 +219,20 @@ void applyvalues(int quarter, int style, Control* menu, bool shown) {
   MENU_redrawitem(menu, &FE_mainitems[MAIN_QUARTER]);
 }
 
-// The SYSTEMoptions controller list.
-EventCode configure(EventCode);
+// The SYSTEMoptions controller list: a keyboard opens KEYBOARDconfigure
+// for player 1 (the first keyboard entry) or player 2 (the second), any
+// other device CONTROLLERconfig for its slot.
 OptionEntry controllerentries[16];
 OptionList controllerlist{0, 0, controllerentries};
 
-EventCode configure(EventCode) { return pushscreen(&CONTROLconfig); }
+EventCode (*configurer(int slot, int* keyboards))(EventCode) {
+  if (CTRL_devicekind(slot) == INPUT_KEYBOARD) return *keyboards < 2 ? CTLCFG_keyopeners[(*keyboards)++] : nullptr;
+  return slot < CTLCFG_OPENERS ? CTLCFG_openers[slot] : nullptr;
+}
 
 void buildcontrollerlist() {
   controllercount = 0;
+  int keyboards = 0;
   for (int slot = 0; slot < slotcount && slot < CTRL_SLOTS; slot++) {
     if (CTRL_devicekind(slot) == INPUT_MOUSE) continue;
     char name[41] = {};
@@ -241,7 +248,7 @@ void buildcontrollerlist() {
     char* text = controllertexts[controllercount];
     std::snprintf(text, kControllerText, "%d - %s", controllercount + 1, shown);
     text[kControllerCut] = 0;
-    controllerentries[controllercount] = OptionEntry{text, configure};
+    controllerentries[controllercount] = OptionEntry{text, configurer(slot, &keyboards)};
     controllercount++;
   }
   controllerlist.count = static_cast<std::uint8_t>(controllercount);

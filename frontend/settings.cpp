@@ -236,8 +236,22 @@ int FE_readsettings(std::span<const std::uint8_t, USERSETTINGS_BYTES> in, UserSe
     s.widest = def.widest;
     c.replaced++;
   }
-  for (std::uint8_t& f : s.customflags) c.u8(f, 0, 0, 1, "CUSTOM CONFIGURATION FLAG");
+  // The configuration screens keep the slot's type byte here: 4 is the
+  // one-button mode.
+  for (std::uint8_t& f : s.customflags)
+    if (f != SETTINGS_TYPEONEBUTTON) c.u8(f, 0, 0, 1, "CUSTOM CONFIGURATION FLAG");
   return c.replaced;
+}
+
+void FE_storecontroller(int slot, std::span<const std::uint8_t, SETTINGS_DEVICENAME> name,
+                        std::span<const std::uint8_t, SETTINGS_CONFIGBYTES> config, std::uint8_t type) {
+  if (slot < 0 || slot >= SETTINGS_CONTROLLERS) return;
+  ControllerEntry& e = usersettings.controllers[static_cast<std::size_t>(slot)];
+  std::copy(name.begin(), name.end(), e.name.begin());
+  e.name[SETTINGS_DEVICENAME - 1] = 0;
+  std::copy(config.begin(), config.end(), e.config.begin());
+  usersettings.customflags[static_cast<std::size_t>(slot)] = type;
+  FE_customconfig[slot] = type;
 }
 
 void FE_initsettings() { writeuset(FE_defaultsettings(), settingsslot()); }

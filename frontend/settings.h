@@ -64,6 +64,9 @@ inline constexpr std::size_t SETTINGS_DEVICENAME = 128;
 inline constexpr std::size_t SETTINGS_CONFIGBYTES = 288;
 inline constexpr int SETTINGS_PENALTIES = 19;
 inline constexpr const char* SETTINGS_VERSION = "V2.09";
+// The per-slot byte at 6724 holds the configuration screens' type byte:
+// 0 normal, 4 one-button mode (1 is read as it stands).
+inline constexpr std::uint8_t SETTINGS_TYPEONEBUTTON = 4;
 
 struct ControllerEntry {
   std::array<std::uint8_t, SETTINGS_DEVICENAME> name;
@@ -111,6 +114,10 @@ extern std::uint8_t FE_customconfig[SETTINGS_CONTROLLERS];
 // once and clears it.
 extern std::uint8_t FE_rosternoticeflag;
 
+// A controller slot's entry and type byte as the configuration screens
+// leave them (the name is kept terminated in its 128 bytes).
+void FE_storecontroller(int slot, std::span<const std::uint8_t, SETTINGS_DEVICENAME> name,
+                        std::span<const std::uint8_t, SETTINGS_CONFIGBYTES> config, std::uint8_t type);
 void FE_initsettings();
 void FE_loadsettings();
 void FE_savesettings();

@@ -14,7 +14,6 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/gamemenus_seam.h"
 #include "match/createpanel.h"
 #include "core/seams/sim_seam.h"
 #include "net/netgame.h"
@@ -28,6 +27,7 @@
 #include "ui/screen.h"
 
 PointerState* PTR_current = nullptr;
+void (*PTR_presnaproutine)(int code) = nullptr;
 
 namespace {
 
@@ -142,8 +142,8 @@ std::uint32_t stick(const PointerState* s) {
 void presnapmenu() {
   if (FE_gamemode == 11 && FE_submode == 1)
     PCALL_practicemenu();
-  else
-    SNAP_openmenu(drivingslot | 0x40);
+  else if (PTR_presnaproutine)
+    PTR_presnaproutine(drivingslot | 0x40);
 }
 
 // The bits the slot's configuration gives to the mouse's sideways motion,

@@ -139,6 +139,10 @@ inline constexpr int PTR_DEADZONE = 10;
 inline constexpr int PTR_STICKBOX = 30;
 
 extern PointerState* PTR_current;
+// Both buttons at the line of scrimmage open the pre-snap pop-up of the
+// in-game menus, which sit above this layer: they fill this routine at
+// start-up (with the driving slot + 0x40); until then nothing opens.
+extern void (*PTR_presnaproutine)(int code);
 
 void PTR_init();
 void PTR_shutdown();

@@ -66,8 +66,8 @@ LeagueTeamTotals LOADSEAM_tourneytotals(int team);
 // Screens of later work, as placeholders.
 extern ScreenDesc CHATscreen, PLAYweek, FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, FILEmanager, DETAILsetting,
     COACHrating, WEEKscreen, FRANCHISEyear, PROFILEoptions, PLAYBOOKselect, CUSTOMseason, FANTASYname,
-    PRACTICEmenu, FRONToffice, ROSTERedit, ALLTIMErecords, CREDITSscreen, VIDEOlibrary, CONNECTipx, CONNECTtcp,
-    CONNECTserial, CONNECTmodem, PROFILEload, SCOUTreport, TEAMselect, CONTROLconfig, PLAYOFFtree;
+    FRONToffice, ROSTERedit, ALLTIMErecords, CREDITSscreen, VIDEOlibrary, CONNECTipx, CONNECTtcp,
+    CONNECTserial, CONNECTmodem, PROFILEload, SCOUTreport, TEAMselect, PLAYOFFtree;
 
 // Tests: the calls noted since the last reset, and back to the start.
 std::vector<std::string> FSSEAM_calls();

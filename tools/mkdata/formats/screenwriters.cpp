@@ -1,5 +1,6 @@
 #include "tools/mkdata/formats/screenwriters.h"
 
+#include "tools/mkdata/formats/cfgscreens.h"
 #include "tools/mkdata/formats/ctrlscreens.h"
 #include "tools/mkdata/formats/matchboards.h"
 #include "tools/mkdata/formats/multiscreens.h"
@@ -517,6 +518,7 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems() {
     for (const Panel& p : frontpanels()) out.push_back({p.id, p.what});
     for (const ScreenItemInfo& i : MKSCR_shellitemnames()) out.push_back(i);
     for (const ScreenItemInfo& i : MKSCR_controlitemnames()) out.push_back(i);
+    for (const ScreenItemInfo& i : MKSCR_configitemnames()) out.push_back(i);
     for (const ScreenItemInfo& i : MKSCR_multiitemnames()) out.push_back(i);
     std::sort(out.begin(), out.end(), [](const ScreenItemInfo& a, const ScreenItemInfo& b) { return a.id < b.id; });
     return out;
@@ -567,6 +569,7 @@ std::vector<std::uint8_t> MKSCR_frontendpackage() {
   std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> made;
   for (auto& item : MKSCR_shellitems()) made.push_back(std::move(item));
   for (auto& item : MKSCR_controlitems()) made.push_back(std::move(item));
+  for (auto& item : MKSCR_configitems()) made.push_back(std::move(item));
   for (auto& item : MKSCR_multiitems()) made.push_back(std::move(item));
   made.push_back({8, helpitem()});
   const struct {

@@ -1,5 +1,5 @@
 #include "frontend/mainmenu.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 
 #include <cctype>
 #include <cstdio>

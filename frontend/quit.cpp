@@ -1,5 +1,5 @@
 #include "frontend/quit.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "match/replayplay.h"
 
 #include <cstdio>

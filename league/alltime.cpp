@@ -1,4 +1,4 @@
-#include "sim/vocab.h"
+#include "core/playstate.h"
 #include "league/alltime.h"
 
 #include <climits>

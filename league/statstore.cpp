@@ -15,7 +15,7 @@
 #include "league/roster.h"
 #include "league/rosttable.h"
 #include "league/stats.h"
-#include "sim/vocab.h"
+#include "core/playstate.h"
 
 std::uint16_t statmode = 3;
 std::uint16_t statkeep = 0;

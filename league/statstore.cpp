@@ -10,7 +10,7 @@
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/stats_seam.h"
-#include "frontend/pak.h"
+#include "core/save/storeslots.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "league/rosttable.h"

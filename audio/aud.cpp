@@ -18,6 +18,7 @@
 #include "core/files/pack.h"
 #include "core/gmem.h"
 #include "net/netgame.h"
+#include "render/2d/presenthelp.h"
 
 std::int32_t musicstream = -1;
 
@@ -420,6 +421,15 @@ int AUD_playeffectat(int effect, int volume, int azimuth, int elevation) {
   const SoundTapCall tap("AUD_playeffectat", {effect, volume, azimuth, elevation});
   return playeffect(effect, volume, 4, azimuth, elevation, 60, 0, true, azimuth, elevation);
 }
+
+// The screens' cursor sounds (render/2d/presenthelp.h) play through these;
+// the table is filled when this module starts, before any screen runs.
+namespace {
+[[maybe_unused]] const bool aud_presentsoundsfilled = [] {
+  presentsoundroutines = {AUD_playeffectat, AUD_playeffectpitch};
+  return true;
+}();
+}  // namespace
 
 int AUD_stopeffect(int effect) {
   const SoundTapCall tap("AUD_stopeffect", {effect});

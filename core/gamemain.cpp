@@ -1,5 +1,5 @@
 #include "core/gamemain.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #include "frontend/gameoptions.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "frontend/mainmenu.h"
 #include "gamemenus/ctrlconfigscreen.h"
 #include "gamemenus/practicemenu.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 
 #include <cctype>
 #include <cstdio>

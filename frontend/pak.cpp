@@ -24,7 +24,6 @@
 #include "ui/control.h"
 #include "ui/screen.h"
 
-std::uint16_t storeslots[7] = {0, 0, 0, 0, 0, STORE_NONE, STORE_NONE};
 std::uint8_t PAK_deviceseen = 0;
 
 namespace {

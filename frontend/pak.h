@@ -58,6 +58,7 @@
 #include <string>
 
 #include "core/save/bram.h"
+#include "core/save/storeslots.h"
 
 // Save kinds.
 enum SaveKind : int {
@@ -93,14 +94,6 @@ inline constexpr std::uint32_t PAK_OVERWRITE = 0x80000000u;
 inline constexpr const char* PAK_SETTINGSTITLE = "TOLV99 SETTINGS";
 inline constexpr int PAK_TITLESIZE = 64;   // buffers for titles
 inline constexpr int PAK_BASEMAX = 27;     // characters of a cleaned base name
-
-// Store slots: the five made at start-up, then the franchise and profile
-// stores, which their owners create and close. STORE_NONE marks a store
-// that is not open.
-enum StoreSlotIndex { STORE_SEASON, STORE_SETTINGS, STORE_SAVEDGAME, STORE_REPLAY, STORE_CUSTOMTEAM,
-                      STORE_FRANCHISE, STORE_PROFILE };
-inline constexpr std::uint16_t STORE_NONE = 0xFFFF;
-extern std::uint16_t storeslots[7];
 
 extern const BramLayout storelayout_season;
 extern const BramLayout storelayout_settings;

@@ -1,6 +1,6 @@
 #include "frontend/quit.h"
 #include "gamemenus/pause.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "match/replayplay.h"
 
 #include <cstdio>

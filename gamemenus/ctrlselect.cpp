@@ -1,5 +1,5 @@
 #include "gamemenus/ctrlselect.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 
 #include <algorithm>
 #include <array>

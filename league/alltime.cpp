@@ -1,4 +1,4 @@
-#include "sim/vocab.h"
+#include "core/playstate.h"
 #include "league/alltime.h"
 
 #include <climits>
@@ -8,7 +8,7 @@
 #include "core/save/bram.h"
 #include "core/seams/sim_seam.h"
 #include "sim/coach.h"
-#include "frontend/pak.h"
+#include "core/save/storeslots.h"
 #include "frontend/profile.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"

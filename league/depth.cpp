@@ -9,7 +9,7 @@
 #include "core/seams/playbook_seam.h"
 #include "core/seams/sim_seam.h"
 #include "frontend/profile.h"
-#include "sim/vocab.h"
+#include "core/playstate.h"
 #include "league/roster.h"
 #include "net/netgame.h"
 

@@ -15,7 +15,7 @@
 #include "core/seams/cteam_seam.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontend_seam.h"
-#include "frontend/pak.h"
+#include "core/save/storeslots.h"
 #include "core/seams/stats_seam.h"
 #include "league/statstore.h"
 #include "league/bytes.h"

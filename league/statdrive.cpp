@@ -15,7 +15,7 @@
 #include "league/statstore.h"
 #include "net/netgame.h"
 #include "sim/flow.h"
-#include "sim/vocab.h"
+#include "core/playstate.h"
 
 PlaySummary playsummary;
 std::uint16_t statflags = 0;

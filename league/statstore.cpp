@@ -10,12 +10,12 @@
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/stats_seam.h"
-#include "frontend/pak.h"
+#include "core/save/storeslots.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "league/rosttable.h"
 #include "league/stats.h"
-#include "sim/vocab.h"
+#include "core/playstate.h"
 
 std::uint16_t statmode = 3;
 std::uint16_t statkeep = 0;

@@ -9,7 +9,7 @@
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "match/playart.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "net/netgame.h"
 #include "sim/control.h"
 #include "sim/vocab.h"

@@ -19,7 +19,7 @@
 #include "match/playdiagram.h"
 #include "match/playpack.h"
 #include "match/playselect.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "sim/ball.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"

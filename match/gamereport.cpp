@@ -10,7 +10,7 @@
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
 #include "league/ratings.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "net/netgame.h"
 #include "platform/files.h"
 #include "sim/overlay.h"

@@ -13,7 +13,7 @@
 #include "match/fieldtext.h"
 #include "match/ftxtmsg.h"
 #include "match/playbyplay.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "net/netgame.h"
 #include "net/packetseq.h"
 #include "sim/coach.h"

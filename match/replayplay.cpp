@@ -27,7 +27,7 @@
 #include "league/matchteam.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "net/netgame.h"
 #include "match/cameramodes.h"
 #include "match/fieldmarks.h"

@@ -18,7 +18,7 @@
 #include "core/seams/scenemesh_seam.h"
 #include "core/shelllog.h"
 #include "frontend/femain.h"
-#include "frontend/pak.h"
+#include "core/save/storeslots.h"
 #include "league/roster.h"
 #include "match/game.h"
 #include "match/gaud.h"

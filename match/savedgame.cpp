@@ -15,7 +15,7 @@
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
 #include "frontend/femain.h"
-#include "frontend/pak.h"
+#include "core/save/storeslots.h"
 #include "league/bytes.h"
 #include "league/depth.h"
 #include "league/roster.h"

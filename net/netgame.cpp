@@ -20,7 +20,7 @@
 #include "frontend/lobby.h"
 #include "audio/speech.h"
 #include "core/seams/sim_seam.h"
-#include "sim/vocab.h"
+#include "core/playstate.h"
 #include "core/seams/transports_seam.h"
 #include "net/ipx.h"
 #include "net/late.h"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Checks that each game folder calls only the folders below it.
 #
-#   scripts/layers.sh [ROOT]     (ROOT defaults to this checkout)
+#   scripts/layers.sh [--baseline FILE] [ROOT]   (ROOT defaults to this checkout)
 #
 # The order is read from scripts/layers.txt of ROOT (or of this checkout when
 # ROOT has none). It lists, as FILE:LINE followed by what is wrong,
@@ -14,8 +14,20 @@
 # are lines of scripts/layers-allow.txt: `FILE:NAME  # why the call is needed`
 # (NAME is the included header or the extern's name). Exit 1 when anything
 # is listed, 0 otherwise.
+#
+# With --baseline FILE, the crossings written in FILE (one per line as this
+# check prints them, without the line number: `FILE: includes ...`) are the
+# ones the tree still has and are passed; any other crossing fails, so none
+# can be added. Lines of FILE that no longer cross are named, to be dropped.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+baseline=
+if [ "${1:-}" = "--baseline" ]; then
+  [ $# -ge 2 ] || { echo "layers: --baseline needs a file" >&2; exit 2; }
+  baseline=$(realpath "$2")
+  [ -f "$baseline" ] || { echo "layers: no baseline file $2" >&2; exit 2; }
+  shift 2
+fi
 root=${1:-$(cd "$here/.." && pwd)}
 order=$root/scripts/layers.txt
 [ -f "$order" ] || order=$here/layers.txt
@@ -23,9 +35,9 @@ allow=$root/scripts/layers-allow.txt
 command -v ctags >/dev/null || { echo "layers: ctags (universal-ctags) is not installed" >&2; exit 2; }
 cd "$root"
 
-python3 - "$order" "$allow" <<'PY'
+python3 - "$order" "$allow" "$baseline" <<'PY'
 import json, os, re, subprocess, sys
-order_file, allow_file = sys.argv[1], sys.argv[2]
+order_file, allow_file, baseline_file = sys.argv[1], sys.argv[2], sys.argv[3]
 
 rank = {}
 n = 0
@@ -97,6 +109,22 @@ for src in sources:
                     owners = definedin.get(name, set()) - {mine}
                     if owners and '%s:%s' % (src, name) not in allowed:
                         problems.append('%s:%d: extern %s (defined in %s)' % (src, no, name, ', '.join(sorted(owners))))
+
+if baseline_file:
+    known = set()
+    for line in open(baseline_file):
+        entry = line.strip()
+        if entry and not entry.startswith('#'):
+            known.add(entry)
+    def unnumbered(p):
+        return re.sub(r'^([^:]+):\d+:', r'\1:', p)
+    found = {unnumbered(p) for p in problems}
+    for gone in sorted(known - found):
+        print('layers: no longer crosses, drop it from %s: %s' % (os.path.basename(baseline_file), gone), file=sys.stderr)
+    problems = [p for p in problems if unnumbered(p) not in known]
+    if not problems:
+        print('layers: no crossing beyond the %d of %s' % (len(found), os.path.basename(baseline_file)))
+        sys.exit(0)
 
 for p in problems:
     print(p)

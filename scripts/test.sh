@@ -41,6 +41,9 @@ fi
 stage "source checks"
 # No stand-in in core/seams/ may define a name a real module defines.
 scripts/seamcheck.sh
+# No include may go up the layer order beyond the crossings the tree still
+# has, listed in scripts/layers-baseline.txt (that list only ever shrinks).
+scripts/layers.sh --baseline scripts/layers-baseline.txt
 
 stage "build and test (g++)"
 cmake --preset default >>"$build_log" 2>&1 || { tail -n 30 "$build_log"; exit 1; }

@@ -1,5 +1,5 @@
 #include "ui/control.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 
 #include <new>
 

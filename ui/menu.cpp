@@ -1,5 +1,5 @@
 #include "ui/menu.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 
 #include <algorithm>
 #include <cstring>

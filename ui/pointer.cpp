@@ -17,7 +17,7 @@
 #include "match/createpanel.h"
 #include "core/seams/sim_seam.h"
 #include "net/netgame.h"
-#include "sim/vocab.h"
+#include "core/playstate.h"
 #include "platform/files.h"
 #include "render/2d/prm.h"
 #include "render/images/picobject.h"

@@ -1,5 +1,5 @@
 #include "ui/screen.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 
 #include <atomic>
 #include <cstring>

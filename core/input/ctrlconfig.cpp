@@ -9,7 +9,7 @@
 #include "core/input/devices.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
-#include "sim/vocab.h"
+#include "core/playstate.h"
 #include "ui/pointer.h"
 
 namespace {

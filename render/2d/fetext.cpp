@@ -1,5 +1,5 @@
 #include "render/2d/fetext.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // the virtual clock and the headless window: the start-up and shutdown
 // orders as the steps and the stand-ins record them, for each program.
 #include "core/gamemain.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 
 #include <gtest/gtest.h>
 

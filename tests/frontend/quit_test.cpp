@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/appstate.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "core/input/ctrl.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/season_seam.h"

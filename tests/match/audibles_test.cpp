@@ -26,7 +26,7 @@
 #include "match/audiblesdraw.h"
 #include "match/playart.h"
 #include "match/playbook.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "net/netgame.h"
 #include "platform/device3d/device3d.h"
 #include "platform/present.h"

@@ -14,7 +14,7 @@
 #include "match/playdiagram.h"
 #include "match/playpack.h"
 #include "match/playselect.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "frontend/femain.h"
 #include "match/betweenplays.h"
 #include "match/createpaneldraw.h"

@@ -15,7 +15,7 @@
 #include "league/matchteam.h"
 #include "match/fieldtext.h"
 #include "match/ftxtmsg.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "net/netgame.h"
 #include "net/packetseq.h"
 #include "sim/coach.h"

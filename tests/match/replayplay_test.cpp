@@ -36,7 +36,7 @@
 #include "match/replayplay.h"
 #include "match/replaynet.h"
 #include "match/camerapresets.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "match/stadium.h"
 #include "net/netgame.h"
 #include "platform/input.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/gmem.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "tests/ui/ui_fixture.h"
 
 using uitest::queuecodes;

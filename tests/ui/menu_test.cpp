@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/render/2d/prm_fixture.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/menu.h"
 #include "ui/popup.h"

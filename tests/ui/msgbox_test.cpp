@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/appstate.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "core/gamemain.h"
 #include "tests/render/2d/prm_fixture.h"
 #include "tests/ui/ui_fixture.h"

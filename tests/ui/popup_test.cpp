@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/seams/match_seam.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "net/netgame.h"
 #include "tests/support/netfake.h"
 #include "tests/render/2d/prm_fixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/appstate.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "core/debug.h"
 #include "core/hardware.h"
 #include "core/seams/frontend_seam.h"

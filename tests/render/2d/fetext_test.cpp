@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/gameclock.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "render/2d/fetext.h"
 #include "ui/edit.h"
 #include "tests/render/2d/prm_fixture.h"

@@ -11,6 +11,16 @@
 #include <string_view>
 #include <vector>
 
+// The cursor sounds are played by the sound manager, which sits above the
+// screens that make them (the widgets, the front-end texts): it fills this
+// table when its module starts (audio/aud.cpp). Until it is filled a cursor
+// sound is only counted.
+struct PresentSoundRoutines {
+  int (*playeffectat)(int effect, int volume, int azimuth, int elevation);
+  int (*playeffectpitch)(int effect, int pitch, int volume, int pan);
+};
+extern PresentSoundRoutines presentsoundroutines;
+
 // Cursor-move sound: effect 35 at volume 70 to the left (angle 0xF800).
 void GFX_movesound();
 // Select sound: effect 36 at volume 70 to the right (angle 0x0800).

@@ -1,7 +1,7 @@
 // The front end's shared pictures read from a real pack: one span per
 // picture.
 #include "match/fieldtext.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 
 #include <gtest/gtest.h>
 

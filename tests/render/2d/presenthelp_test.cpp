@@ -1,8 +1,11 @@
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "tests/support/recording_sound.h"
 
 namespace {
 
@@ -74,6 +77,17 @@ TEST(PresentHelp, CursorSoundsAreCounted) {
   GFX_selectsound();
   EXPECT_EQ(GFX_movesounds() - moves, 1);
   EXPECT_EQ(GFX_selectsounds() - selects, 2);
+}
+
+TEST(PresentHelp, CursorSoundsReachTheSoundManager) {
+  // The sound manager fills the screens' sound table when it starts, so a
+  // widget's click is a real effect call, not only a count.
+  soundrec::RecordingSound rec;
+  GFX_movesound();
+  GFX_selectsound();
+  GFX_selectsoundpitched();
+  EXPECT_EQ(rec.texts(), (std::vector<std::string>{"AUD_playeffectat 35 70 63488 0", "AUD_playeffectat 36 70 2048 0",
+                                                   "AUD_playeffectpitch 36 75 70 16"}));
 }
 
 TEST(PresentHelp, SharedPicturesNeedAnOpenBank) {

@@ -1,4 +1,4 @@
-#include "sim/vocab.h"
+#include "core/playstate.h"
 
 std::uint32_t playflags = 0;
 std::uint16_t offenseteam = 0;

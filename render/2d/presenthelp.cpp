@@ -1,6 +1,5 @@
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 
-#include "audio/aud.h"
 #include "core/debug.h"
 #include "core/files/pack.h"
 #include "core/shelllog.h"
@@ -17,15 +16,19 @@ std::span<const std::uint8_t> pixspans[GFX_PIXCOUNT];
 bool pixloaded = false;
 }  // namespace
 
+PresentSoundRoutines presentsoundroutines = {nullptr, nullptr};
+
 void GFX_movesound() {
   movesounds++;
-  AUD_playeffectat(35, 70, 0xF800, 0);
+  if (presentsoundroutines.playeffectat) presentsoundroutines.playeffectat(35, 70, 0xF800, 0);
 }
 void GFX_selectsound() {
   selectsounds++;
-  AUD_playeffectat(36, 70, 0x0800, 0);
+  if (presentsoundroutines.playeffectat) presentsoundroutines.playeffectat(36, 70, 0x0800, 0);
 }
-void GFX_selectsoundpitched() { AUD_playeffectpitch(36, 75, 70, 16); }
+void GFX_selectsoundpitched() {
+  if (presentsoundroutines.playeffectpitch) presentsoundroutines.playeffectpitch(36, 75, 70, 16);
+}
 int GFX_movesounds() { return movesounds; }
 int GFX_selectsounds() { return selectsounds; }
 

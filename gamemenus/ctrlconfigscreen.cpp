@@ -13,7 +13,7 @@
 #include "core/shelllog.h"
 #include "core/seams/gamemenus_seam.h"
 #include "gamemenus/ctrlconfig.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "ui/menu.h"
 #include "ui/msgbox.h"
 #include "ui/widget.h"

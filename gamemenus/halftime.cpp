@@ -14,7 +14,7 @@
 #include "match/playbyplay.h"
 #include "match/gamestart.h"
 #include "match/gaud.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "match/replay.h"
 #include "match/replayplay.h"
 #include "net/netgame.h"

@@ -19,7 +19,7 @@
 #include "match/audibles.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "net/netgame.h"
 #include "sim/control.h"
 #include "sim/fatigue.h"

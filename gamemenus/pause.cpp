@@ -25,7 +25,7 @@
 #include "match/gaud.h"
 #include "match/igmroutines.h"
 #include "match/playcall.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "match/replay.h"
 #include "match/replaynet.h"
 #include "match/replayplay.h"

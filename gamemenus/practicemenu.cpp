@@ -7,7 +7,7 @@
 #include "gamemenus/practice.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "ui/menu.h"
 #include "ui/widget.h"
 

@@ -5,7 +5,7 @@
 
 #include "gamemenus/pausedraw.h"
 #include "league/matchteam.h"
-#include "match/presenthelp.h"
+#include "render/2d/presenthelp.h"
 #include "ui/control.h"
 
 namespace {

@@ -17,10 +17,9 @@
 #include "league/statstore.h"
 #include "core/gamemain.h"
 #include "net/netgame.h"
-#include "core/seams/season_seam.h"
+#include "league/season.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
-#include "core/seams/stats_seam.h"
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
 #include "frontend/femsg.h"
@@ -52,7 +51,6 @@ int previousmode = 0;
 int idle = 0;
 int demostarted = 0;
 int closerequests = 0;
-std::uint8_t keeprosters = 0;
 
 constexpr int kControllerText = 48;  // "16 - " and a 40-character name
 constexpr int kControllerCut = 27;
@@ -85,7 +83,7 @@ void dropleagueentry() {
 void clearmodes() {
   FRAN_close();
   SEAS_clearmarkers();
-  seasonmagic = 0;
+  seasonrec.magic = 0;
 }
 
 EventCode season(EventCode) {
@@ -97,9 +95,9 @@ EventCode season(EventCode) {
     return EV_NONE;
   }
   if (answer == 0) {
-    keeprosters = 0;
+    SEAS_keeprosters = 0;
   } else {
-    keeprosters = 1;
+    SEAS_keeprosters = 1;
     FE_copyrosterchunks(storeslots[STORE_SEASON]);
   }
   if (STAT_mode() != 3) STAT_detach();
@@ -110,7 +108,7 @@ EventCode season(EventCode) {
 
 EventCode customseason(EventCode) {
   if (!FE_confirmerase()) return EV_NONE;
-  keeprosters = 0;
+  SEAS_keeprosters = 0;
   clearmodes();
   if (STAT_mode() != 3) STAT_detach();
   return pushscreen(&CUSTOMseason);
@@ -123,7 +121,7 @@ EventCode fantasy(EventCode) {
   if (!FE_confirmerase()) return EV_NONE;
   FRAN_close();
   SEAS_clearmarkers();
-  seasonmagic = 0;
+  seasonrec.magic = 0;
   if (STAT_mode() != 3) STAT_detach();
   return pushscreen(&FANTASYname);
 }

@@ -63,10 +63,6 @@ struct StadiumRow {
 inline constexpr int STAD_ROWS = 120;
 const StadiumRow* STAD_row(int id);
 
-// The week of the season game; the franchise's season count (-1 none).
-int SEAS_gameweek();
-int SEAS_seasoncount();
-
 // The match's team uniforms; the player detail and shadows switches.
 void MDL_loadpreviewuniforms(DisplayLayer* layer, int home, int away);
 void MDL_setplayerdetail(int detail);
@@ -74,8 +70,6 @@ void MDL_setplayerdetail(int detail);
 // ---- Tests ----
 struct SceneMeshAnswers {
   bool gridobject = false;  // the model display has a grid object
-  int week = 0;
-  int seasoncount = -1;
   // Rows a test puts in place of the stand-in's own.
   std::vector<std::pair<int, StadiumRow>> rows;
 };

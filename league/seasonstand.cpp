@@ -168,17 +168,23 @@ void seasonnet(std::vector<int>& t) {
   keepbest(t, [](int x) { return entry(x).pointsfor - entry(x).pointsagainst; });
 }
 
+// The clubs of division d of conference c, best first.
+std::vector<std::uint16_t> standingorder(int c, int d) {
+  std::vector<std::uint16_t> div;
+  for (int t = 0; t < SEAS_TEAMS; t++)
+    if (SEAS_conference(t) == c && SEAS_division(t) == d) div.push_back(static_cast<std::uint16_t>(t));
+  SEAS_sortteams(div.data(), static_cast<int>(div.size()));
+  return div;
+}
+
 // Conference `c`'s first seed slot in the record.
 std::size_t seedbase(int c) { return c == 1 ? 0 : 6; }
 
 void divisionwinners(SeasonRecord& rec, int c) {
   std::vector<std::uint16_t> leaders;
   for (int d = 0; d < 3; d++) {
-    std::vector<std::uint16_t> div;
-    for (int t = 0; t < SEAS_TEAMS; t++)
-      if (SEAS_conference(t) == c && SEAS_division(t) == d) div.push_back(static_cast<std::uint16_t>(t));
+    const std::vector<std::uint16_t> div = standingorder(c, d);
     if (div.empty()) continue;
-    SEAS_sortteams(div.data(), static_cast<int>(div.size()));
     leaders.push_back(div[0]);
   }
   SEAS_sortteams(leaders.data(), static_cast<int>(leaders.size()));
@@ -302,11 +308,8 @@ int SEAS_clinchstatus(int team) {
   std::vector<std::uint16_t> decidedleaders, leaders;
   bool leadsdecided = false;
   for (int d = 0; d < 3; d++) {
-    std::vector<std::uint16_t> div;
-    for (int t = 0; t < SEAS_TEAMS; t++)
-      if (SEAS_conference(t) == c && SEAS_division(t) == d) div.push_back(static_cast<std::uint16_t>(t));
+    const std::vector<std::uint16_t> div = standingorder(c, d);
     if (div.empty()) continue;
-    SEAS_sortteams(div.data(), static_cast<int>(div.size()));
     leaders.push_back(div[0]);
     const bool decided = div.size() < 2 || outofreach(div[0], div[1]);
     if (!decided) continue;

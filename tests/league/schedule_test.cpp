@@ -194,19 +194,19 @@ TEST_F(Schedule, TheSearchRestartsAndIsBounded) {
   EXPECT_EQ(seasonrec.week, 7) << "the season is kept";
 }
 
-int panels = 0, messages = 0;
-void countpanel(int show) { panels += show ? 1 : 0; }
-void countmessage(const char*, const char*) { messages++; }
+int schedpanels = 0, schedmessages = 0;
+void countpanel(int show) { schedpanels += show ? 1 : 0; }
+void countmessage(const char*, const char*) { schedmessages++; }
 
 TEST_F(Schedule, AFailedRunBehindTheWaitPanelSaysSo) {
   GEN_setweekcheck(refuseweek5);
   const SeasonRoutines r{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr, nullptr, countpanel, countmessage};
   SEAS_setroutines(&r);
-  panels = messages = 0;
+  schedpanels = schedmessages = 0;
   EXPECT_FALSE(SEAS_generateschedule());
-  EXPECT_EQ(panels, 1);
-  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(schedpanels, 1);
+  EXPECT_EQ(schedmessages, 1);
   SEAS_setroutines(nullptr);
 }
 

@@ -57,7 +57,7 @@ class Season : public ::testing::Test {
 
 // ---- Byte images ---------------------------------------------------------------------
 
-void put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
+void seasput16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
   b[at] = static_cast<std::uint8_t>(v);
   b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
@@ -65,8 +65,8 @@ void put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
 // A season body written from the record's table.
 std::vector<std::uint8_t> seasonbody() {
   std::vector<std::uint8_t> b(2944, 0);
-  put16(b, 0, 0xA55A);
-  put16(b, 2, 300);  // 5 minutes
+  seasput16(b, 0, 0xA55A);
+  seasput16(b, 2, 300);  // 5 minutes
   b[4] = 5;          // week
   b[5] = 0;          // custom
   for (int i = 0; i < 30; i++) b[6 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(29 - i);
@@ -89,18 +89,18 @@ std::vector<std::uint8_t> seasonbody() {
   b[e] = 1;
   b[e + 3] = 1;
   b[e + 6] = 1;
-  put16(b, e + 9, 21);
-  put16(b, e + 11, 14);
+  seasput16(b, e + 9, 21);
+  seasput16(b, e + 11, 14);
   b[2436] = 3;  // conference 1 seed 1
   b[2437] = 2;
   b[2438] = 0;
   b[2473] = 1;             // arcade
-  put16(b, 2474, 0x1234);  // week 0's offensive player
-  put16(b, 2510, 300);     // his first key statistic
+  seasput16(b, 2474, 0x1234);  // week 0's offensive player
+  seasput16(b, 2510, 300);     // his first key statistic
   b[2690] = 3;
-  put16(b, 2708 + 2 * 4, 0x0456);  // week 4's defensive player
+  seasput16(b, 2708 + 2 * 4, 0x0456);  // week 4's defensive player
   b[2924 + 4] = 12;
-  put16(b, 2942, 0x0789);
+  seasput16(b, 2942, 0x0789);
   return b;
 }
 
@@ -172,11 +172,11 @@ TEST_F(Season, GamesUnderWayAreResetOnlyOutsideASeasonGame) {
 TEST_F(Season, TheTournamentAndFantasyLayoutsArePlacedByTheirMagic) {
   std::vector<std::uint8_t> t(2944, 0xEE);  // stale bytes behind the layout
   std::fill(t.begin(), t.begin() + 289, 0);
-  put16(t, 0, 0x5AA5);
+  seasput16(t, 0, 0x5AA5);
   t[3] = 8;
   for (int i = 0; i < 16; i++) t[15 + 12 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(40 + i);
   t[100] = 77;  // a byte of the tournament screens
-  put16(t, 286, 240);
+  seasput16(t, 286, 240);
   t[288] = 2;
   seasonrec.magic = SEAS_SEASONMAGIC;
   ASSERT_TRUE(SEAS_loadimage(t));
@@ -194,11 +194,11 @@ TEST_F(Season, TheTournamentAndFantasyLayoutsArePlacedByTheirMagic) {
 
   std::vector<std::uint8_t> f(2944, 0xEE);
   std::fill(f.begin(), f.begin() + 1058, 0);
-  put16(f, 0, 0xA5A5);
+  seasput16(f, 0, 0xA5A5);
   f[3] = 4;             // week
   f[815 + 13 * 2] = 3;  // slot 2 won three games
-  put16(f, 815 + 13 * 2 + 9, 70);
-  put16(f, 1055, 900);
+  seasput16(f, 815 + 13 * 2 + 9, 70);
+  seasput16(f, 1055, 900);
   f[1057] = 0;
   ASSERT_TRUE(SEAS_loadimage(f));
   EXPECT_TRUE(SEAS_infantasy());
@@ -252,8 +252,8 @@ TEST_F(Season, HostileImagesAreRefusedAndChangeNothing) {
     EXPECT_EQ(std::vector<std::uint8_t>(after.begin(), after.end()), std::vector<std::uint8_t>(before.begin(), before.end()));
   }
   std::vector<std::uint8_t> t(2944, 0);
-  put16(t, 0, 0x5AA5);
-  put16(t, 286, 300);
+  seasput16(t, 0, 0x5AA5);
+  seasput16(t, 286, 300);
   t[3] = 17;
   EXPECT_FALSE(SEAS_loadimage(t)) << "17 tournament clubs";
   std::vector<std::uint8_t> shortone(100, 0);
@@ -577,7 +577,7 @@ void seededseason() {
   seasonrec.week = 16;
 }
 
-void result(int week, int slot, bool homewins) {
+void seasresult(int week, int slot, bool homewins) {
   ScheduleGame& g = *SEAS_game(week, slot);
   g.homescore = homewins ? 20 : 10;
   g.awayscore = homewins ? 10 : 20;
@@ -602,24 +602,24 @@ TEST_F(Season, ThePlayoffs) {
   EXPECT_EQ(pairing(17, 2), (std::vector<int>{4, 11, 10, 0}));
   EXPECT_EQ(pairing(17, 3), (std::vector<int>{13, 12, 12, 0}));
   EXPECT_EQ(SEAS_weekgamecount(17), 4);
-  result(17, 0, false);  // seed 6 wins: it visits seed 1
-  result(17, 1, true);
-  result(17, 2, true);
-  result(17, 3, true);
+  seasresult(17, 0, false);  // seed 6 wins: it visits seed 1
+  seasresult(17, 1, true);
+  seasresult(17, 2, true);
+  seasresult(17, 3, true);
   SEAS_advanceweek();
   EXPECT_EQ(pairing(18, 0), (std::vector<int>{29, 26, 9, 0}));
   EXPECT_EQ(pairing(18, 1), (std::vector<int>{24, 28, 11, 0}));
   EXPECT_EQ(pairing(18, 2), (std::vector<int>{14, 13, 10, 0}));
   EXPECT_EQ(pairing(18, 3), (std::vector<int>{9, 4, 12, 0}));
-  result(18, 0, false);
-  result(18, 1, true);
-  result(18, 2, true);
-  result(18, 3, false);
+  seasresult(18, 0, false);
+  seasresult(18, 1, true);
+  seasresult(18, 2, true);
+  seasresult(18, 3, false);
   SEAS_advanceweek();
   EXPECT_EQ(pairing(19, 0), (std::vector<int>{24, 26, 0, 0})) << "seed 1 lost: the slot-1 winner hosts";
   EXPECT_EQ(pairing(19, 1), (std::vector<int>{14, 4, 2, 0})) << "seed 1 won: it hosts";
-  result(19, 0, true);
-  result(19, 1, false);
+  seasresult(19, 0, true);
+  seasresult(19, 1, false);
   const SeasonRecord saved = seasonrec;
   SEAS_advanceweek();
   EXPECT_EQ(pairing(20, 0), (std::vector<int>{4, 24, 1, 0})) << "conference 0's champion at home";
@@ -632,7 +632,7 @@ TEST_F(Season, ThePlayoffs) {
     EXPECT_EQ(pairing(20, 0)[0], seasons % 2 ? 24 : 4) << seasons;
   }
   FRANSEAM_pretend(false);
-  result(20, 0, true);
+  seasresult(20, 0, true);
   SEAS_advanceweek();
   EXPECT_EQ(pairing(21, 0), (std::vector<int>{95, 94, 1, 0}));
   EXPECT_EQ(SEAS_weekgamecount(21), 1);

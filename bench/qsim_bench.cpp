@@ -11,7 +11,7 @@
 
 #include "bench/benchclock.h"
 #include "core/random.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "league/matchteam.h"
 #include "league/qsim.h"
 #include "league/rosterfile.h"
@@ -81,7 +81,7 @@ void BM_QuickSeason(benchmark::State& state) {
       leagueteams.count = 2;
       leagueteams.teams[0] = static_cast<std::uint16_t>(g.home);
       leagueteams.teams[1] = static_cast<std::uint16_t>(g.away);
-      seasonweek = static_cast<std::uint8_t>(g.week);
+      seasonrec.week = static_cast<std::uint8_t>(g.week);
       const std::uint8_t slots[2] = {0, 1};
       QSIM_playgame(slots, result);
       benchmark::DoNotOptimize(result);

@@ -15,8 +15,7 @@
 #include "core/seams/cteam_seam.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/season_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "league/statstore.h"
 #include "frontend/codes.h"
 #include "frontend/femain.h"
@@ -222,9 +221,9 @@ int FE_busyup() { return busy ? 1 : 0; }
 
 int FE_confirmerase() {
   const bool franchise = leaguerec() != nullptr;
-  const bool season = seasonmagic == SEAS_SEASONMAGIC;
-  const bool tourney = tourneymagic == SEAS_TOURNEYMAGIC;
-  const bool fantasy = fantasymagic == SEAS_FANTASYMAGIC;
+  const bool season = seasonrec.magic == SEAS_SEASONMAGIC;
+  const bool tourney = tourneyrec.magic == SEAS_TOURNEYMAGIC;
+  const bool fantasy = fantasyrec.magic == SEAS_FANTASYMAGIC;
   if (!franchise && !season && !tourney && !fantasy) return 1;
   const char* second = "THE CURRENT SEASON.";
   const char* third = nullptr;

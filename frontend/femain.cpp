@@ -1,3 +1,4 @@
+#include "frontend/seasonwire.h"
 #include "frontend/femain.h"
 #include "frontend/matchreport.h"
 #include "sim/injury.h"
@@ -32,10 +33,9 @@
 #include "match/savedgame.h"
 #include "match/game.h"
 #include "net/netgame.h"
-#include "core/seams/season_seam.h"
+#include "league/season.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
-#include "core/seams/stats_seam.h"
 #include "core/seams/swbuild_seam.h"
 #include "core/shelllog.h"
 #include "frontend/backdrop.h"
@@ -168,6 +168,7 @@ void enter() {
   SNAP_install();
   CTLCFG_install(FE_storecontroller);
   PRAC_install(FE_startpractice);
+  FE_wireseason();
   // 1.
   SVGM_clear();
   // The loading screen draws through the views: they start first.
@@ -352,7 +353,7 @@ void loadmatchteams(int mode) {
     case FEMODE_FANTASY:
       return;
     case FEMODE_SEASON:
-      if (seasonweek == 21) return;
+      if (seasonrec.week == 21) return;
       if (leaguerec()) {
         openfranchise(1);
         PRE_loadmatchteams(home, away);
@@ -405,7 +406,7 @@ void leave() {
       FRAN_suspend();
     else
       SEAS_close();
-    if (seasonweek == 21) {
+    if (seasonrec.week == 21) {
       matchstadium = FE_ALLSTARSTADIUM;
       INJ_loadteaminjuries();
       matchnight = 0;
@@ -428,7 +429,7 @@ void leave() {
   if (stay->sounds) AUD_closebank();
   PROC_removeall();
   // 7.
-  const FeSuccessor next = FE_successor(mode, seasonweek, gameteams[0], gameteams[1]);
+  const FeSuccessor next = FE_successor(mode, seasonrec.week, gameteams[0], gameteams[1]);
   appmode.current = next.state;
   appmode.clipcount = 0;
   if (next.moviecount > 0) {
@@ -499,9 +500,9 @@ void FE_pump() {
   PROC_run();
 }
 
-int FE_seasonactive() { return seasonmagic == SEAS_SEASONMAGIC ? 1 : 0; }
-int FE_tournamentactive() { return tourneymagic == SEAS_TOURNEYMAGIC ? 1 : 0; }
-int FE_draftactive() { return fantasymagic == SEAS_FANTASYMAGIC ? 1 : 0; }
+int FE_seasonactive() { return seasonrec.magic == SEAS_SEASONMAGIC ? 1 : 0; }
+int FE_tournamentactive() { return tourneyrec.magic == SEAS_TOURNEYMAGIC ? 1 : 0; }
+int FE_draftactive() { return fantasyrec.magic == SEAS_FANTASYMAGIC ? 1 : 0; }
 
 FeRunPlan FE_runplan(int mode) {
   switch (mode) {
@@ -519,7 +520,7 @@ FeRunPlan FE_runplan(int mode) {
     case FEMODE_SEASON: {
       if (const std::uint8_t* rec = leaguerec()) {
         const ScheduleGame* starbowl = SEAS_game(21, 0);
-        const bool over = seasonweek >= 21 && starbowl && (starbowl->flags & 0x0F) == 8 && rec[3] >= 14;
+        const bool over = seasonrec.week >= 21 && starbowl && (starbowl->flags & 0x0F) == 8 && rec[3] >= 14;
         if (FRAN_userstatelow() == 1 || over) return {&COACHrating, {&MAINmenu, nullptr}, true};
         return {&PLAYweek, {&FRANCHISEyear, &MAINmenu}, true};
       }
@@ -602,7 +603,7 @@ FeSuccessor FE_successor(int mode, int week, int away, int home) {
       return {saved ? SVGM_continue : GAME_start, {-1, -1}, 0};
     case FEMODE_SEASON:
       if (saved) return {SVGM_continue, {-1, -1}, 0};
-      if (leaguerec() || seasoncustom) return {GAME_start, {-1, -1}, 0};
+      if (leaguerec() || seasonrec.custom) return {GAME_start, {-1, -1}, 0};
       return seasonmovies(week, away, home);
     case FEMODE_SAVEDGAME:
       return {SVGM_continue, {-1, -1}, 0};
@@ -633,39 +634,50 @@ void FE_restorerosters() {
   plat::file_delete(path);
 }
 
+namespace {
+// The team at a schedule byte: a league position, or above the league
+// (the all-star squads) the team number itself.
+int scheduleteam(int pos) { return pos < SEAS_TEAMS ? leagueteams.teams[static_cast<std::size_t>(pos)] & 0xFF : pos; }
+// The schedule byte of a team: its league position, else its number.
+int scheduleslot(int team) {
+  for (int i = 0; i < SEAS_TEAMS && i < leagueteams.count; i++)
+    if ((leagueteams.teams[static_cast<std::size_t>(i)] & 0xFF) == team) return i;
+  return team;
+}
+}  // namespace
+
 void FE_nextgame(int argument) {
-  const int slot = SEAS_prepareweek(argument);
-  ScheduleGame* g = slot >= 0 ? SEAS_game(seasonweek, slot) : nullptr;
+  ScheduleGame next;
+  const int users = SEAS_prepareweek(&next, argument);
+  ScheduleGame* g = users > 0 ? SEAS_game(seasonrec.week, SEAS_currentgame()) : nullptr;
   if (!g) {
     SEAS_finishweek();
     SEAS_advanceweek();
-    if (seasonweek != 20) SCR_push(&WEEKscreen);
+    if (seasonrec.week != 20) SCR_push(&WEEKscreen);
     return;
   }
   g->flags = static_cast<std::uint8_t>((g->flags & 0xF0) | 1);
-  int away = leagueteams.teams[g->home < 31 ? g->home : 0] & 0xFF;
-  int home = leagueteams.teams[g->away < 31 ? g->away : 0] & 0xFF;
-  if (seasonweek == 21) {
-    away = 94;
-    home = 95;
-  }
+  // A game's first byte is its home team: the match is staged at the home
+  // team's stadium and weather, and FE_markgame finds it by the same order.
+  const int home = scheduleteam(g->home);
+  const int away = scheduleteam(g->away);
   gameteams[0] = static_cast<std::uint16_t>(away);
   gameteams[1] = static_cast<std::uint16_t>(home);
-  ROSTER_getteaminfo(home, &matchteams[1].info);
+  ROSTER_getteaminfo(home, &matchteams[0].info);
   matchweather = WEATHER_FAIR;
   const int kickoff = g->flags >> 4;
   matchnight = kickoff == 3 || kickoff == 4 || kickoff == 7 || kickoff == 13 || kickoff == 14 ? 1 : 0;
   const TeamRecord* r = ROSTER_teamrec(home);
-  if (r && seasonweek >= 3 && SYS_randrange(255) < r->info.rainchance) matchweather = WEATHER_RAIN;
-  if (r && seasonweek >= 6 && SYS_randrange(255) < r->info.snowchance) matchweather = WEATHER_SNOW;
+  if (r && seasonrec.week >= 3 && SYS_randrange(255) < r->info.rainchance) matchweather = WEATHER_RAIN;
+  if (r && seasonrec.week >= 6 && SYS_randrange(255) < r->info.snowchance) matchweather = WEATHER_SNOW;
   if (r && matchweather == WEATHER_FAIR && SYS_randrange(255) < r->info.windchance) matchweather = WEATHER_WIND;
   FE_gamemode = FEMODE_SEASON;
   matchstadium = r ? r->info.stadium : 0;
-  if (seasonweek == 20) {
+  if (seasonrec.week == 20) {
     matchweather = WEATHER_FAIR;
     const std::uint8_t* f = leaguerec();
-    matchstadium = seasoncustom || (f && f[3] != 0) ? FE_CUSTOMSTADIUM : FE_TITLESTADIUM;
-  } else if (seasonweek == 21) {
+    matchstadium = seasonrec.custom || (f && f[3] != 0) ? FE_CUSTOMSTADIUM : FE_TITLESTADIUM;
+  } else if (seasonrec.week == 21) {
     matchweather = WEATHER_FAIR;
     matchstadium = FE_ALLSTARSTADIUM;
   }
@@ -673,10 +685,10 @@ void FE_nextgame(int argument) {
 }
 
 int FE_markgame() {
-  const int first = STAT_leagueslot(matchteams[0].info.number);
-  const int second = STAT_leagueslot(matchteams[1].info.number);
+  const int first = scheduleslot(matchteams[0].info.number);
+  const int second = scheduleslot(matchteams[1].info.number);
   for (int slot = 0; slot < 15; slot++) {
-    ScheduleGame* g = SEAS_game(seasonweek, slot);
+    ScheduleGame* g = SEAS_game(seasonrec.week, slot);
     if (!g || g->home != first || g->away != second) continue;
     if (gameperiod != PERIOD_ABANDONED) {
       g->homescore = static_cast<std::uint8_t>(matchteams[0].score);
@@ -693,13 +705,13 @@ int FE_markgame() {
     SEAS_open(1);
   for (int i = 0; i < 4; i++) SEAS_simweek();
   if (gameperiod != PERIOD_ABANDONED) {
-    if (seasonweek <= 16) STAT_postgame();
-    if (seasonweek <= 20) INJ_recordgameinjuries();
+    if (seasonrec.week <= 16) STAT_postgame();
+    if (seasonrec.week <= 20) INJ_recordgameinjuries();
   }
   SEAS_finishweek();
   bool open = false;
   for (int slot = 0; slot < 15; slot++) {
-    const ScheduleGame* g = SEAS_game(seasonweek, slot);
+    const ScheduleGame* g = SEAS_game(seasonrec.week, slot);
     if (g && g->home != 255 && (g->flags & 0x0F) != 7) open = true;
   }
   if (!open) SEAS_advanceweek();

@@ -15,7 +15,7 @@
 #include "net/netgame.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "frontend/codes.h"
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"

@@ -14,11 +14,14 @@
 #include "core/gamemain.h"
 #include "core/hardware.h"
 #include "core/random.h"
+#include "core/safediv.h"
+#include "core/seams/franchise_seam.h"
+#include "league/statstore.h"
 #include "core/seams/frontshell_seam.h"
 #include "match/savedgame.h"
 #include "match/game.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "frontend/backdrop.h"
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
@@ -379,6 +382,24 @@ const char* LOAD_matchtext(int n) { return n >= 0 && n < 16 ? matchtexts[n] : ""
 
 namespace {
 
+// A team's season record for the match picture: its standings and, per
+// game played, its points and four team statistics.
+LeagueTeamTotals seasontotals(int team) {
+  LeagueTeamTotals t;
+  const std::uint8_t* f = leaguerec();
+  t.seasonindex = f ? f[3] : 0;
+  const int slot = STAT_leagueslot(team);
+  const StandingsEntry* e = slot >= 0 && slot < SEAS_TEAMS ? SEAS_standings(slot) : nullptr;
+  if (!e) return t;
+  t.wins = e->wins, t.losses = e->losses, t.ties = e->ties;
+  const int games = e->played();
+  t.scored = SAFE_div(e->pointsfor, games);
+  t.allowed = SAFE_div(e->pointsagainst, games);
+  const int kinds[4] = {2, 25, 1, 24};
+  for (int k = 0; k < 4; k++) t.averages[k] = SAFE_div(STAT_seasonteamstat(team, kinds[k]), games);
+  return t;
+}
+
 // The eight texts of one side: year, record, points scored and allowed per
 // game, and four per-game averages.
 void sidetexts(int side, int team, char out[8][30]) {
@@ -387,8 +408,8 @@ void sidetexts(int side, int team, char out[8][30]) {
   int year = 1998, wins = 0, losses = 0, ties = 0, scored = 0, allowed = 0, averages[4] = {0, 0, 0, 0};
   const int mode = FE_gamemode;
   if (mode == FEMODE_SEASON || mode == FEMODE_FANTASY) {
-    if (seasonweek == 21) return;
-    LeagueTeamTotals t = LOADSEAM_seasontotals(team);
+    if (seasonrec.week == 21) return;
+    LeagueTeamTotals t = seasontotals(team);
     year = 1998 + t.seasonindex;
     wins = t.wins, losses = t.losses, ties = t.ties;
     scored = t.scored, allowed = t.allowed;

@@ -19,10 +19,9 @@
 #include "league/statstore.h"
 #include "core/gamemain.h"
 #include "net/netgame.h"
-#include "core/seams/season_seam.h"
+#include "league/season.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
-#include "core/seams/stats_seam.h"
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
 #include "frontend/femsg.h"
@@ -54,7 +53,6 @@ int previousmode = 0;
 int idle = 0;
 int demostarted = 0;
 int closerequests = 0;
-std::uint8_t keeprosters = 0;
 
 // "16 - " and a 40-character name; sized for any int so no compiler sees a
 // cut in the formatting (the text is cut to kControllerCut anyway).
@@ -89,7 +87,7 @@ void dropleagueentry() {
 void clearmodes() {
   FRAN_close();
   SEAS_clearmarkers();
-  seasonmagic = 0;
+  seasonrec.magic = 0;
 }
 
 EventCode season(EventCode) {
@@ -101,9 +99,9 @@ EventCode season(EventCode) {
     return EV_NONE;
   }
   if (answer == 0) {
-    keeprosters = 0;
+    SEAS_keeprosters = 0;
   } else {
-    keeprosters = 1;
+    SEAS_keeprosters = 1;
     FE_copyrosterchunks(storeslots[STORE_SEASON]);
   }
   if (STAT_mode() != 3) STAT_detach();
@@ -114,7 +112,7 @@ EventCode season(EventCode) {
 
 EventCode customseason(EventCode) {
   if (!FE_confirmerase()) return EV_NONE;
-  keeprosters = 0;
+  SEAS_keeprosters = 0;
   clearmodes();
   if (STAT_mode() != 3) STAT_detach();
   return pushscreen(&CUSTOMseason);
@@ -127,7 +125,7 @@ EventCode fantasy(EventCode) {
   if (!FE_confirmerase()) return EV_NONE;
   FRAN_close();
   SEAS_clearmarkers();
-  seasonmagic = 0;
+  seasonrec.magic = 0;
   if (STAT_mode() != 3) STAT_detach();
   return pushscreen(&FANTASYname);
 }

@@ -12,8 +12,8 @@
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontend_seam.h"
 #include "match/savedgame.h"
-#include "core/seams/season_seam.h"
-#include "core/seams/stats_seam.h"
+#include "core/seams/leaguescreens_seam.h"
+#include "league/season.h"
 #include "league/statstore.h"
 #include "core/shelllog.h"
 #include "frontend/codes.h"
@@ -150,7 +150,7 @@ std::string kindbase(int kind) {
   char text[PAK_TITLESIZE];
   switch (kind) {
     case SAVE_SEASON:
-      std::snprintf(text, sizeof text, "%s%d", seasoncustom ? "TOLV99 CUST WK " : "TOLV99 WK ", seasonweek + 1);
+      std::snprintf(text, sizeof text, "%s%d", seasonrec.custom ? "TOLV99 CUST WK " : "TOLV99 WK ", seasonrec.week + 1);
       return text;
     case SAVE_FRANCHISE: {
       const std::uint8_t* rec = leaguerec();
@@ -159,11 +159,11 @@ std::string kindbase(int kind) {
       if (final && (final->flags & 0x0F) == 8)
         std::snprintf(text, sizeof text, "TOLV99 YR %d SEASEND", seasons);
       else
-        std::snprintf(text, sizeof text, "TOLV99 YR %d WK %d", seasons + 1, seasonweek + 1);
+        std::snprintf(text, sizeof text, "TOLV99 YR %d WK %d", seasons + 1, seasonrec.week + 1);
       return text;
     }
     case SAVE_FANTASY:
-      std::snprintf(text, sizeof text, "TOLV99 WK %d", fantasyweek + 1);
+      std::snprintf(text, sizeof text, "TOLV99 WK %d", fantasyrec.week + 1);
       return text;
     case SAVE_TOURNAMENT:
       std::snprintf(text, sizeof text, "TOLV99 RND %d", TOURN_round() + 1);
@@ -618,7 +618,13 @@ int PAK_load(SaveDevice* d, int index) {
     case SAVE_SEASON:
     case SAVE_FANTASY:
     case SAVE_TOURNAMENT:
-      SEAS_load(slot);
+      // A season chunk that fails its checks is refused as an unreadable
+      // file is: nothing of it is used.
+      if (!SEAS_load(slot)) {
+        renewstore(kind);
+        if (interactive) box("LOAD FAILED. UNABLE TO", "READ FILE.");
+        return PAK_FAILED;
+      }
       SVGM_read(slot);
       break;
     case SAVE_FRANCHISE:

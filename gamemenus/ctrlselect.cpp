@@ -15,9 +15,8 @@
 #include "core/seams/gamemenus_seam.h"
 #include "frontend/lobby.h"
 #include "match/savedgame.h"
-#include "core/seams/season_seam.h"
+#include "league/season.h"
 #include "core/seams/sim_seam.h"
-#include "core/seams/stats_seam.h"
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
 #include "frontend/profile.h"
@@ -302,7 +301,7 @@ void confirm() {
   for (int i = 0; i < CSEL_MAXLIST && S.list[static_cast<std::size_t>(i)] != kEnd; i++)
     matchcontrollers[i] = S.list[static_cast<std::size_t>(i)];
   for (int c = 0; c < CTRL_SLOTS; c++) controllerteam[c] = S.teams[static_cast<std::size_t>(c)];
-  if (FE_seasonactive() && seasonweek >= 17 && seasonweek != 21)
+  if (FE_seasonactive() && seasonrec.week >= 17 && seasonrec.week != 21)
     SCR_push(&PLAYOFFtree);
   else
     FE_endscreens();
@@ -523,7 +522,7 @@ void PRE_selectevent(int c, int code) {
       break;
     case EV_START:
       if (practice() && playing() != 1) break;
-      if (frontend() && FE_seasonactive() && seasonweek == 21 && !SVGM_isloaded() && !S.waiting) {
+      if (frontend() && FE_seasonactive() && seasonrec.week == 21 && !SVGM_isloaded() && !S.waiting) {
         showwait("PLEASE WAIT.", "SELECTING STAR BOWL PLAYERS.");
         FE_pump();
         FE_pickstarbowl();

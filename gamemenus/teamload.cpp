@@ -12,7 +12,7 @@
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontend_seam.h"
 #include "core/save/storeslots.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "league/statstore.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"

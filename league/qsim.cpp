@@ -10,8 +10,7 @@
 #include "core/random.h"
 #include "core/safediv.h"
 #include "core/seams/franchise_seam.h"
-#include "core/seams/season_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "league/depth.h"
 #include "league/matchteam.h"
 #include "league/ratings.h"
@@ -205,7 +204,7 @@ bool QSIM_playgame(std::span<const std::uint8_t> game, std::span<std::uint8_t> r
   ctx.result = result;
   ctx.fantasy = statmode == 4;
   ctx.season = statmode == 1;
-  ctx.week = ctx.fantasy ? fantasyweek : seasonweek;
+  ctx.week = ctx.fantasy ? fantasyrec.week : seasonrec.week;
   if (const std::uint8_t* rec = leaguerec()) {
     const int user = rec[2];
     if (user < 128 && (user == home || user == away)) QSIM_openlog(ctx.week);

@@ -7,7 +7,7 @@
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/franchise_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "league/statstore.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
@@ -440,13 +440,13 @@ int ROSTER_tradeprompt(int slot0, int slot1) {
 }
 
 int ROSTER_tradedeadline() {
-  return seasonmagic == 0xA55A && FRAN_tradedeadlineoption() && seasonweek >= 6 ? 1 : 0;
+  return seasonrec.magic == 0xA55A && FRAN_tradedeadlineoption() && seasonrec.week >= 6 ? 1 : 0;
 }
 
 int ROSTER_playedthisweek(int team) {
-  if (seasonweek >= 21) return 0;
+  if (seasonrec.week >= 21) return 0;
   for (int g = 0; g < 15; g++) {
-    const ScheduleGame* game = SEAS_game(seasonweek, g);
+    const ScheduleGame* game = SEAS_game(seasonrec.week, g);
     if (game && (game->flags & 0x0F) != 0 && (game->home == team || game->away == team)) return 1;
   }
   return 0;

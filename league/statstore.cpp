@@ -9,8 +9,8 @@
 #include "core/safediv.h"
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/stats_seam.h"
 #include "core/save/storeslots.h"
+#include "league/season.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "league/rosttable.h"
@@ -767,7 +767,7 @@ void STAT_postgame() {
     }
   }
   // 5. Players of the week, in a season only.
-  if (statmode == 1 && seasonweek <= 16) {
+  if (statmode == 1 && seasonrec.week <= 16) {
     const std::uint16_t mode = statmode;
     statmode = 0;
     int offpoints = 0, defpoints = 0;
@@ -775,7 +775,7 @@ void STAT_postgame() {
     const PlayerId def = bestof(10, 20, &defpoints);
     statmode = mode;
     WeekAwards& w = S().awards;
-    const std::size_t week = seasonweek;
+    const std::size_t week = seasonrec.week;
     const bool first = w.offense[week] == PID_EMPTY;
     auto store = [&](PlayerId id, int pts, std::array<PlayerId, 18>& ids, std::array<std::uint8_t, 17>& teams,
                      std::array<std::array<std::int16_t, 5>, 17>& rows) {

@@ -7,6 +7,7 @@
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "sim/fieldplayer.h"
+#include "league/seasongame.h"
 #include "league/matchteam.h"
 #include "league/statdrive.h"
 #include "league/statstore.h"
@@ -60,16 +61,16 @@ bool tickergame() {
     tickerperiod = period;
   }
   if (tickerstate != 1) return false;
-  const auto games = SEAS_weekgames();
+  const auto* games = SEAS_weekgames();
   int count = 0;
-  for (std::size_t i = 0; i < games.size() && i < static_cast<std::size_t>(FTXT_TICKERGAMES); i++) {
-    const TickerGame& g = games[i];
-    if (g.state <= 0 || g.state >= 7 || g.flag == 1) continue;
-    if (period == 3 && std::abs(g.firstscore - g.secondscore) > 3) continue;
+  for (int i = 0; games && i < SEAS_SLOTS && i < FTXT_TICKERGAMES; i++) {
+    const ScheduleGame& g = (*games)[static_cast<std::size_t>(i)];
+    if (g.empty() || g.state() <= 0 || g.state() >= 7 || SEAS_gameflag(i, 1, 0) == 1) continue;
+    if (period == 3 && std::abs(g.homescore - g.awayscore) > 3) continue;
     if (++count != tickerindex) continue;
     const int slot = FTXT_textbox(88, -1,
-                                  {g.first, std::to_string(g.firstscore), g.second, std::to_string(g.secondscore),
-                                   TICKER_PERIODS[g.state]},
+                                  {SEAS_orderteamname(g.home), std::to_string(g.homescore), SEAS_orderteamname(g.away),
+                                   std::to_string(g.awayscore), TICKER_PERIODS[g.state()]},
                                   0);
     if (slot < 0) return false;
     ftxtslots.betweenbanner = static_cast<std::int16_t>(slot);
@@ -193,7 +194,7 @@ void FTXT_periodbanner() {
   if ((playflags & PF_POSSCHANGED) || playclock <= 10) state = BANNER_NONE;
   bool ticker = false;
   if (state == BANNER_SEASONCARD) {
-    if (!SEAS_seasongame() || SEAS_week() == 0 || SEAS_allstar()) state = BANNER_NONE;
+    if (!SEAS_seasongame() || SEAS_gameweek() == 0 || SEAS_gameweek() == 21) state = BANNER_NONE;
   } else if (state == BANNER_STATCARD) {
     const int pos = bannerchoice.position & 0x3F;
     if (bannerchoice.templ == 3 && SYS_randrange(4) == 3) {

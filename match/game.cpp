@@ -60,8 +60,9 @@
 #include "match/label.h"
 #include "match/particles.h"
 #include "match/pointer.h"
-#include "core/seams/season_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
+#include "league/seasongame.h"
+#include "core/seams/leaguescreens_seam.h"
 #include "render/objects.h"
 #include "ui/pointer.h"
 #include "frontend/femain.h"
@@ -389,7 +390,7 @@ int GAME_winmovie(int winner, int loser) {
   const auto w = static_cast<std::int16_t>(matchteams[winner & 1].score);
   const auto l = static_cast<std::int16_t>(matchteams[loser & 1].score);
   if (w <= l) return 0;
-  if (FE_gamemode == 1 && seasonweek == 20) return 6;
+  if (FE_gamemode == 1 && seasonrec.week == 20) return 6;
   if (FE_gamemode == 5) {
     int teams = 0;
     for (std::uint16_t t : tournteams) teams += t != 0xFFFF ? 1 : 0;

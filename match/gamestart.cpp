@@ -47,6 +47,7 @@
 #include "frontend/loadscreen.h"
 #include "frontend/lobby.h"
 #include "league/depth.h"
+#include "league/seasongame.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "league/statstore.h"

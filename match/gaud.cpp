@@ -22,7 +22,7 @@
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "match/replayplay.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "league/matchteam.h"
 #include "league/stadium.h"
 #include "match/camera.h"
@@ -113,7 +113,7 @@ int levelof(int factor) { return std::clamp(g.crowdlevel * factor / 128, 0, 127)
 // left, except in the playoffs.
 bool earlyquiet() {
   if (period != 1) return false;
-  if (FE_gamemode == FEMODE_SEASON && seasonweek >= 17) return false;
+  if (FE_gamemode == FEMODE_SEASON && seasonrec.week >= 17) return false;
   return clockseconds > quarterlength / 10 * 7;
 }
 
@@ -360,11 +360,11 @@ void GAUD_matchstart() {
   SND_setmusicvolume(g.crowdlevel);
   int section = 1;
   if (FE_gamemode == FEMODE_SEASON) {
-    if (seasonweek == 17 || seasonweek == 18)
+    if (seasonrec.week == 17 || seasonrec.week == 18)
       section = 2;
-    else if (seasonweek == 19)
+    else if (seasonrec.week == 19)
       section = 3;
-    else if (seasonweek == 20)
+    else if (seasonrec.week == 20)
       section = 4;
   }
   g.section = section;

@@ -23,8 +23,7 @@
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/stats_seam.h"
-#include "core/seams/season_seam.h"
+#include "league/season.h"
 #include "league/matchteam.h"
 #include "league/records.h"
 #include "league/stadium.h"
@@ -251,7 +250,7 @@ void GAME_intro() {
   down = -1;
   playflags = 0x10000;
   if (!overtime()) {
-    const int week = FE_gamemode == FEMODE_FANTASY ? fantasyweek : seasonweek;
+    const int week = FE_gamemode == FEMODE_FANTASY ? fantasyrec.week : seasonrec.week;
     GAME_titletext(FE_gamemode, week, titleline);
     GAME_weather();
     if (NETG_ishost(0)) {

@@ -7,6 +7,7 @@
 #include "core/gameclock.h"
 #include "core/input/padwords.h"
 #include "core/seams/fieldtext_seam.h"
+#include "league/seasongame.h"
 #include "league/matchteam.h"
 #include "league/statstore.h"
 #include "match/banners.h"
@@ -136,7 +137,7 @@ void FTXT_decision(int team) {
 
 std::string FTXT_periodendtext() {
   if (period == 2) return "END OF HALF";
-  if (period == 5 && SEAS_seasongame() && SEAS_week() <= 16) return "END OF GAME";
+  if (period == 5 && SEAS_seasongame() && SEAS_gameweek() <= 16) return "END OF GAME";
   if (period == 4 || period == 5)
     return matchteams[0].score == matchteams[1].score ? "OVERTIME" : "END OF GAME";
   return {};

@@ -7,7 +7,8 @@
 #include "core/seams/fieldtext_seam.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
-#include "core/seams/season_seam.h"
+#include "league/seasongame.h"
+#include "league/season.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "league/alltime.h"
@@ -523,7 +524,7 @@ void endofperiod(FieldTextMessage& m) {
   FTXT_dropclockbanner();
   int index = m.a + 2;
   const bool differ = matchteams[0].score != matchteams[1].score;
-  if (period == 6 || ((m.a == 4 || m.a == 5) && differ) || (m.a == 5 && SEAS_seasongame() && SEAS_week() <= 16))
+  if (period == 6 || ((m.a == 4 || m.a == 5) && differ) || (m.a == 5 && SEAS_seasongame() && SEAS_gameweek() <= 16))
     index = 8;
   if (index < 0 || index > 11) index = 8;
   FTXT_eventbanner(index, 0);

@@ -18,6 +18,7 @@
 #include "render/3d/playermodel.h"
 #include "core/seams/scenemesh_seam.h"
 #include "frontend/settings.h"
+#include "league/seasongame.h"
 #include "league/matchteam.h"
 #include "league/stadium.h"
 #include "match/camera.h"
@@ -333,7 +334,8 @@ void SCENE_build() {
     endmesh(1309 + 3 * h, kEndAngle + 1, -2 * kEndOffset, level, first);
   }
   int base = 1720 + 3 * h;
-  const bool franchise = SEAS_seasoncount() > 0;
+  const int seasons = SEAS_seasoncount();
+  const bool franchise = seasons != 255 && seasons > 0;
   if (week == 20) base = franchise ? 2110 : 2107;
   if (week == 21) base = franchise ? 2110 : 2104;
   mesh.width = mesh.height = 768;

@@ -9,7 +9,7 @@
 #include "core/random.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "gamemenus/teamload.h"
 #include "league/stadium.h"
 #include "sim/motion.h"
@@ -58,7 +58,7 @@ void GAME_weather() {
   const int c = PRE_climateadjust(stadium);
   int t;
   if (FE_gamemode == FEMODE_SEASON) {
-    const int week = seasonweek;
+    const int week = seasonrec.week;
     t = week < 8 ? 3 * c + 68 : week < 12 ? 4 * (c - 1) + 64 : 5 * (c - 2) + 60;
     t = wrap(t + static_cast<int>(SYS_randrange(15)) - 7);
     t = wrap(evening(t));

@@ -27,7 +27,7 @@ std::span<const std::uint8_t> block;
 std::uint32_t scriptstart[COACH_SCRIPTS];
 bool scriptok[COACH_SCRIPTS];
 int thresholds[3] = {15, 30, 45};
-CoachTableLookup tables = nullptr;
+CoachTableLookup coachtables = nullptr;
 std::uint16_t history[2][COACH_HISTORY];
 int historycount[2];
 
@@ -81,8 +81,8 @@ bool compare(std::int16_t a, std::uint8_t cmp, std::int16_t b) {
 
 // A group of a coach table, checked: empty when missing or cut short.
 std::span<const std::uint8_t> group(int side, int index) {
-  if (!tables || index < 0) return {};
-  const std::span<const std::uint8_t> g = tables(side, index);
+  if (!coachtables || index < 0) return {};
+  const std::span<const std::uint8_t> g = coachtables(side, index);
   if (g.size() < 4) return {};
   const std::size_t count = g[0] | (g[1] << 8);
   if (4 + count * 4 > g.size()) return {};
@@ -153,7 +153,7 @@ void COACH_shutdown() {
   coachvalue = 0;
   coachcaptains[0] = coachcaptains[1] = 0;
   coachinputs = CoachInputs{};
-  tables = nullptr;
+  coachtables = nullptr;
   COACH_setskilllevel(0);
 }
 
@@ -165,7 +165,7 @@ void COACH_setskilllevel(int level) {
 
 int COACH_threshold(int level) { return thresholds[std::clamp(level, 0, 2)]; }
 
-void COACH_settables(CoachTableLookup lookup) { tables = lookup; }
+void COACH_settables(CoachTableLookup lookup) { coachtables = lookup; }
 
 int COACH_runscript(int script) {
   coachanswer = 0;

@@ -26,6 +26,7 @@
 #include "core/seams/snap_seam.h"
 #include "sim/control.h"
 #include "sim/wind.h"
+#include "league/season.h"
 #include "league/bytes.h"
 #include "league/matchbooks.h"
 #include "league/matchteam.h"
@@ -464,8 +465,10 @@ void FLOW_endperiod() {
   const bool seasongame = a.gamekind == FG_SEASON || a.gamekind == FG_POSTSEASON;
   const bool regular = a.gamekind == FG_SEASON && a.seasonweek < 17;
   if (seasongame) {
-    SEASON_advanceweek();
-    if (period == 4) SEASON_advanceweek();
+    // The week's other games on the scores ticker move on a quarter (and
+    // after the fourth also through overtime).
+    SEAS_simweek();
+    if (period == 4) SEAS_simweek();
   }
   const int old = period;
   int next = period + 1;

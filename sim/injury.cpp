@@ -13,7 +13,7 @@
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "match/playbyplay.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "frontend/pak.h"
 #include "gamemenus/teamload.h"
 #include "league/depth.h"
@@ -543,7 +543,7 @@ void INJ_removeentry(int i) {
 
 void INJ_advanceweek() {
   for (int g = 0;; g++) {
-    const ScheduleGame* game = SEAS_game(seasonweek, g);
+    const ScheduleGame* game = SEAS_game(seasonrec.week, g);
     if (!game) break;
     if (game->home == 255 || game->away == 255) continue;
     PRE_loadmatchteams(game->home, game->away);

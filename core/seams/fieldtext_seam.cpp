@@ -2,7 +2,6 @@
 
 namespace {
 std::vector<std::string> calls;
-FieldTextSeamAnswers answers;
 
 void note(const char* name, std::initializer_list<int> args, std::string_view text = {}) {
   std::string s = name;
@@ -12,11 +11,6 @@ void note(const char* name, std::initializer_list<int> args, std::string_view te
 }
 }  // namespace
 
-std::vector<TickerGame> SEAS_weekgames() { return answers.games; }
-bool SEAS_seasongame() { return answers.seasongame; }
-int SEAS_week() { return answers.week; }
-bool SEAS_allstar() { return answers.allstar; }
-
 void SIDE_startcutaway() { note("SIDE_startcutaway", {}); }
 
 std::vector<std::string> FTXTSEAM_takecalls() {
@@ -24,8 +18,6 @@ std::vector<std::string> FTXTSEAM_takecalls() {
   out.swap(calls);
   return out;
 }
-FieldTextSeamAnswers& FTXTSEAM_answers() { return answers; }
 void FTXTSEAM_reset() {
   calls.clear();
-  answers = {};
 }

@@ -37,7 +37,6 @@ void ANIM_loadsignal(int signal) { note("ANIM_loadsignal", {signal}); }
 void GAME_clearword(int which) { note("GAME_clearword", {which}); }
 void GAME_setselection(int value) { note("GAME_setselection", {value}); }
 void COACH_maytimeout() { note("COACH_maytimeout"); }
-void SEASON_advanceweek() { note("SEASON_advanceweek"); }
 
 FlowSeamAnswers& FLOWSEAM_answers() { return answers; }
 

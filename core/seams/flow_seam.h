@@ -35,7 +35,6 @@ void ANIM_loadsignal(int signal);
 void GAME_clearword(int which);
 void GAME_setselection(int value);
 void COACH_maytimeout();
-void SEASON_advanceweek();
 
 // ---- Tests ----------------------------------------------------------------------------------
 enum FlowGameKind { FG_EXHIBITION = 0, FG_SEASON, FG_POSTSEASON, FG_OTHER };

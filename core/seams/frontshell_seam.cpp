@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <set>
 
-#include "core/seams/season_seam.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "core/shelllog.h"
@@ -34,19 +33,6 @@ void openfranchise(int) { note("openfranchise"); }
 void CTEAM_loadall() {}
 int CTEAM_checkusable(int team) { return unusable.count(team) ? 0 : 1; }
 
-int SEAS_prepareweek(int) {
-  note("SEAS_prepareweek");
-  return -1;
-}
-void SEAS_finishweek() { note("SEAS_finishweek"); }
-void SEAS_advanceweek() { note("SEAS_advanceweek"); }
-void SEAS_simweek() { note("SEAS_simweek"); }
-void SEAS_open(int) { note("SEAS_open"); }
-void SEAS_close() { note("SEAS_close"); }
-void SEAS_newseason() {
-  note("SEAS_newseason");
-  SEAS_clearnamessaid();
-}
 void FANT_useteams() { note("FANT_useteams"); }
 void FANT_resume() { note("FANT_resume"); }
 void FANT_allteams() { note("FANT_allteams"); }
@@ -56,7 +42,6 @@ int TOURN_allplayed() { return 0; }
 
 int STLIST_build(PlayerId*, int, std::uint32_t, std::uint32_t, int, int, int, int) { return 0; }
 
-LeagueTeamTotals LOADSEAM_seasontotals(int) { return LeagueTeamTotals{}; }
 LeagueTeamTotals LOADSEAM_tourneytotals(int) { return LeagueTeamTotals{}; }
 
 namespace {

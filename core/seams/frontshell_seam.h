@@ -6,7 +6,7 @@
 // caption; BACK returns).
 //
 // The flows only note their calls (FSSEAM_calls) so that tests and the
-// --log file see the order; the season week and schedule are stats_seam's.
+// --log file see the order.
 #pragma once
 
 #include <cstdint>
@@ -32,14 +32,7 @@ void openfranchise(int stage);
 void CTEAM_loadall();
 int CTEAM_checkusable(int team);
 
-// The season, tournament and fantasy flows.
-int SEAS_prepareweek(int argument);  // the slot of the user's next game this week, -1 none
-void SEAS_finishweek();
-void SEAS_advanceweek();
-void SEAS_simweek();
-void SEAS_open(int rebuild);
-void SEAS_close();
-void SEAS_newseason();
+// The tournament and fantasy flows (the season's is league/season.h).
 void FANT_useteams();
 void FANT_resume();
 void FANT_allteams();
@@ -52,14 +45,14 @@ int TOURN_allplayed();
 int STLIST_build(PlayerId* out, int max, std::uint32_t flags, std::uint32_t filter, int group, int column,
                  int argument, int position);
 
-// A team's season (or tournament) totals for the match loading picture.
+// A team's season (or tournament) totals for the match loading picture;
+// the tournament's come from the tournament screens.
 struct LeagueTeamTotals {
   int seasonindex = 0;
   int wins = 0, losses = 0, ties = 0;
   int scored = 0, allowed = 0;
   int averages[4] = {0, 0, 0, 0};
 };
-LeagueTeamTotals LOADSEAM_seasontotals(int team);
 LeagueTeamTotals LOADSEAM_tourneytotals(int team);
 
 

@@ -14,7 +14,5 @@ unsigned propfades = 0;
 
 void SIDE_propfade() { propfades++; }
 unsigned SIDE_propfades() { return propfades; }
-void SEAS_loadweekgames() { SHELL_step("SEAS_loadweekgames"); }
-void SEAS_freeweekgames() { SHELL_step("SEAS_freeweekgames"); }
 void prmSetDrawColour() { SHELL_step("prmSetDrawColour"); }
 void MDL_freeuniforms() { SHELL_step("MDL_freeuniforms"); }

@@ -1,6 +1,6 @@
 // Stand-in: what the match's start (GAME_start) and end (GAME_end) call of
 // parts not built yet: the stadium's field props and bench (also hidden,
-// shown and faded by the replays), the week's other games, the draw colours of the match
+// shown and faded by the replays), the draw colours of the match
 // package and the model uniforms.
 // Each stand-in notes its call with SHELL_step so that the start-up and
 // shutdown order shows in tests and in --log; none draws random numbers.
@@ -25,9 +25,6 @@ void SIDE_show();
 void SIDE_propfade();
 unsigned SIDE_propfades();
 
-// The week's other games (the scores ticker).
-void SEAS_loadweekgames();
-void SEAS_freeweekgames();
 // The draw colours of the match package from the four loaded fonts.
 void prmSetDrawColour();
 // Model uniforms freed.

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "core/seams/stats_seam.h"
 
 namespace {
 
@@ -68,9 +67,6 @@ const StadiumRow* STAD_row(int id) {
     if (at == id) row = r;
   return &row;
 }
-
-int SEAS_gameweek() { return answers.week ? answers.week : seasonweek; }
-int SEAS_seasoncount() { return answers.seasoncount; }
 
 void MDL_loadpreviewuniforms(DisplayLayer*, int home, int away) {
   note("MDL_loadpreviewuniforms " + std::to_string(home) + " " + std::to_string(away));

@@ -63,18 +63,12 @@ struct StadiumRow {
 inline constexpr int STAD_ROWS = 120;
 const StadiumRow* STAD_row(int id);
 
-// The week of the season game; the franchise's season count (-1 none).
-int SEAS_gameweek();
-int SEAS_seasoncount();
-
 // The match's team uniforms.
 void MDL_loadpreviewuniforms(DisplayLayer* layer, int home, int away);
 
 // ---- Tests ----
 struct SceneMeshAnswers {
   bool gridobject = false;  // the model display has a grid object
-  int week = 0;
-  int seasoncount = -1;
   // Rows a test puts in place of the stand-in's own.
   std::vector<std::pair<int, StadiumRow>> rows;
 };

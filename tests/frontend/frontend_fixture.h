@@ -16,9 +16,10 @@
 #include "core/hardware.h"
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
+#include "core/seams/leaguescreens_seam.h"
 #include "tests/support/matchoptions.h"
 #include "match/savedgame.h"
-#include "core/seams/season_seam.h"
+#include "league/season.h"
 #include "frontend/femsg.h"
 #include "frontend/pak.h"
 #include "frontend/profile.h"
@@ -60,7 +61,8 @@ class FrontTest : public FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
     leaguetest::resetleague();
-    SEASSEAM_reset();
+    SEAS_reset();
+    RECSEAM_reset();
     SVGM_reset();
     OPTIONS_reset();
     CTEAMSEAM_pretendediting(nullptr);
@@ -86,7 +88,8 @@ class FrontTest : public FilesTest {
     BRAM_freescan();
     for (int s = 0; s < BRAM_SLOTS; s++) BRAM_close(s);
     PAK_resetstate();
-    SEASSEAM_reset();
+    SEAS_reset();
+    RECSEAM_reset();
     SVGM_reset();
     OPTIONS_reset();
     CTEAMSEAM_pretendediting(nullptr);

@@ -10,8 +10,9 @@
 #include <cstring>
 
 #include "core/seams/franchise_seam.h"
+#include "core/seams/leaguescreens_seam.h"
 #include "core/gamemain.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "league/statstore.h"
 #include "league/alltime.h"
 #include "sim/control.h"
@@ -98,23 +99,33 @@ class Pak : public FrontTest {
     return ok ? t : "(none)";
   }
   void inseason(int week) {
-    seasonmagic = SEAS_SEASONMAGIC;
-    seasonweek = static_cast<std::uint8_t>(week);
+    quarterlength = 300;
+    SEAS_templateseason(0);
+    seasonrec.week = static_cast<std::uint8_t>(week);
     statmode = 1;
+  }
+  static std::vector<std::uint8_t> imagebytes() {
+    const auto a = SEAS_image();
+    return {a.begin(), a.end()};
+  }
+  // The season chunk of the season store.
+  std::vector<std::uint8_t> storedseason() {
+    const auto* b = static_cast<const std::uint8_t*>(BRAM_findchunk("SEAS", storeslots[STORE_SEASON]));
+    return b ? std::vector<std::uint8_t>(b, b + SEASONRECORD_BYTES) : std::vector<std::uint8_t>{};
   }
 };
 
 TEST_F(Pak, TheTitleOfEveryKind) {
   inseason(4);
   EXPECT_EQ(title(SAVE_SEASON), "TOLV99 WK 5.SEA0");
-  seasoncustom = 1;
+  seasonrec.custom = 1;
   EXPECT_EQ(title(SAVE_SEASON), "TOLV99 CUST WK 5.SEA0");
   FRANSEAM_pretend(true);
   leaguerec()[3] = 2;
   EXPECT_EQ(title(SAVE_FRANCHISE), "TOLV99 YR 3 WK 5.FRA0");
   SEAS_game(21, 0)->flags = 0x38;  // the championship game played
   EXPECT_EQ(title(SAVE_FRANCHISE), "TOLV99 YR 2 SEASEND.FRA0");
-  fantasyweek = 6;
+  fantasyrec.week = 6;
   EXPECT_EQ(title(SAVE_FANTASY), "TOLV99 WK 7.DFT0");
   tournround = 1;
   EXPECT_EQ(title(SAVE_TOURNAMENT), "TOLV99 RND 2.TRN0");
@@ -190,7 +201,8 @@ TEST_F(Pak, ANewSeasonFileAndItsOverwrite) {
   EXPECT_EQ(takeboxes(), std::vector<std::string>{"SEASON / SAVED CORRECTLY. [OK]"});
   EXPECT_EQ(savefiles(), std::vector<std::string>{"TOLV99 WK 5.SEA0"});
   EXPECT_EQ(get("save/TOLV99 WK 5.SEA0").size(), 91158u);
-  EXPECT_EQ(SEASSEAM_saves(), 1);
+  EXPECT_EQ(storedseason(), imagebytes());
+  EXPECT_EQ(storedseason()[4], 4);
 
   // Overwriting, cancelled: nothing is written, but the store was brought
   // up to date first.
@@ -199,7 +211,7 @@ TEST_F(Pak, ANewSeasonFileAndItsOverwrite) {
   EXPECT_EQ(PAK_save(&d, PAK_OVERWRITE | static_cast<std::uint32_t>(index), nullptr, SAVE_SEASON), PAK_NOTDONE);
   EXPECT_EQ(takeboxes(), std::vector<std::string>{"DO YOU REALLY WANT TO / OVERWRITE THIS FILE? [CONTINUE|CANCEL]"});
   EXPECT_EQ(savefiles(), std::vector<std::string>{"TOLV99 WK 5.SEA0"});
-  EXPECT_EQ(SEASSEAM_saves(), 2);
+  EXPECT_EQ(storedseason(), imagebytes());
 
   // Continued: the new file takes the next digit and the old one goes.
   answer({0});
@@ -237,10 +249,10 @@ TEST_F(Pak, EveryKindSavesLoadsAndOverwritesItsStore) {
     FRANSEAM_pretend(false);
     CTEAMSEAM_pretendediting(nullptr);
     switch (c.kind) {
-      case SAVE_SEASON: seasonmagic = SEAS_SEASONMAGIC; seasonweek = 2; break;
-      case SAVE_FRANCHISE: FRANSEAM_pretend(true); FRAN_opencontainer(); seasonweek = 2; break;
-      case SAVE_FANTASY: fantasymagic = SEAS_FANTASYMAGIC; fantasyweek = 4; break;
-      case SAVE_TOURNAMENT: tourneymagic = SEAS_TOURNEYMAGIC; tournround = 1; break;
+      case SAVE_SEASON: inseason(2); break;
+      case SAVE_FRANCHISE: FRANSEAM_pretend(true); FRAN_opencontainer(); seasonrec.week = 2; break;
+      case SAVE_FANTASY: fantasyrec.magic = SEAS_FANTASYMAGIC; fantasyrec.week = 4; fantasyrec.quarterlength = 300; break;
+      case SAVE_TOURNAMENT: tourneyrec.magic = SEAS_TOURNEYMAGIC; tourneyrec.quarterlength = 300; tournround = 1; break;
       case SAVE_PROFILE: storeslots[STORE_PROFILE] = static_cast<std::uint16_t>(BRAM_create(&storelayout_profile)); break;
       case SAVE_CUSTOMTEAM: CTEAMSEAM_pretendediting("MY TEAM"); break;
       default: break;
@@ -269,8 +281,9 @@ TEST_F(Pak, EveryKindSavesLoadsAndOverwritesItsStore) {
     ASSERT_NE(store(), STORE_NONE);
     Bytes back(body.size(), 0);
     ASSERT_EQ(BRAM_readchunk(c.chunk, back.data(), store()), BRAM_FOUND);
-    if (c.kind == SAVE_SAVEDGAME) {
-      // A saved game is stored with the date of the rosters it was played with.
+    if (c.kind == SAVE_SAVEDGAME || c.kind == SAVE_SEASON || c.kind == SAVE_FANTASY || c.kind == SAVE_TOURNAMENT) {
+      // A saved game, a season, a fantasy season and a tournament are
+      // stored with the date of the rosters they are played with.
       const std::uint32_t date = ROSTER_currentdate();
       const Bytes dated = {static_cast<std::uint8_t>(date), static_cast<std::uint8_t>(date >> 8),
                            static_cast<std::uint8_t>(date >> 16), static_cast<std::uint8_t>(date >> 24)};
@@ -379,9 +392,9 @@ TEST_F(Pak, LoadingAskAboutTheLeagueModeInProgress) {
   };
   const Case cases[] = {
       {[] { FRANSEAM_pretend(true); }, "WARNING.  THIS WILL ERASE / ANY UNSAVED FRANCHISE / INFORMATION."},
-      {[] { tourneymagic = SEAS_TOURNEYMAGIC; }, "WARNING.  THIS WILL ERASE / THE CURRENT TOURNAMENT."},
-      {[] { seasonmagic = SEAS_SEASONMAGIC; }, "WARNING.  THIS WILL ERASE / THE CURRENT SEASON."},
-      {[] { fantasymagic = SEAS_FANTASYMAGIC; }, "WARNING.  THIS WILL ERASE / THE CURRENT FANTASY / DRAFT."},
+      {[] { tourneyrec.magic = SEAS_TOURNEYMAGIC; }, "WARNING.  THIS WILL ERASE / THE CURRENT TOURNAMENT."},
+      {[] { seasonrec.magic = SEAS_SEASONMAGIC; }, "WARNING.  THIS WILL ERASE / THE CURRENT SEASON."},
+      {[] { fantasyrec.magic = SEAS_FANTASYMAGIC; }, "WARNING.  THIS WILL ERASE / THE CURRENT FANTASY / DRAFT."},
   };
   for (const Case& c : cases) {
     SEAS_clearmarkers();
@@ -393,12 +406,12 @@ TEST_F(Pak, LoadingAskAboutTheLeagueModeInProgress) {
   // CONTINUE closes the franchise and reads the season from the file.
   SEAS_clearmarkers();
   FRANSEAM_pretend(true);
-  seasonweek = 0;
+  seasonrec.week = 0;
   answer({0});
   EXPECT_EQ(PAK_load(&d, index), PAK_DONE);
   EXPECT_EQ(leaguerec(), nullptr);
   EXPECT_TRUE(SEAS_inseason());
-  EXPECT_EQ(seasonweek, 8);
+  EXPECT_EQ(seasonrec.week, 8);
   EXPECT_EQ(takeboxes().back(), "SEASON / LOADED CORRECTLY. [OK]");
   // Without a league mode there is no question.
   SEAS_clearmarkers();
@@ -425,10 +438,10 @@ TEST_F(Pak, ASeasonFileTakenOnlyByRepairingItsSumSaysSo) {
                                                  {"ROST", Bytes(5208, 0)}, {"CREA", Bytes(6912, 0)},
                                                  {"SINJ", Bytes(484, 0)},  {"SVGM", Bytes(23098, 0)},
                                                  {"DATE", Bytes(4, 0)},    {"RNAM", Bytes(32, 0)}});
-  file[12 + 12] = 0x5A;  // SEAS's magic, low byte: its body and the header sum no longer match
+  file[12 + 12 + 100] = 0x5A;  // a byte of SEAS's schedule: its body and the header sum no longer match
   put("save/A.SEA0", file);
   file[8] ^= 1;
-  file[12 + 12] = 0;
+  file[12 + 12 + 100] = 0;
   put("save/B.SEA0", file);  // only the header sum is wrong
   SaveDevice d = opened(true);
   EXPECT_EQ(PAK_load(&d, PAK_findkind(&d, SAVE_SEASON, 0)), PAK_DONE);
@@ -489,7 +502,8 @@ TEST_F(Pak, ASavedGameThatFailsValidation) {
 }
 
 TEST_F(Pak, ATournamentFileSetsBothResumeFlags) {
-  tourneymagic = SEAS_TOURNEYMAGIC;
+  tourneyrec.magic = SEAS_TOURNEYMAGIC;
+  tourneyrec.quarterlength = 300;
   tournround = 2;
   statmode = 2;
   SaveDevice d = opened();

@@ -11,8 +11,7 @@
 #include "render/2d/presenthelp.h"
 #include "core/input/ctrl.h"
 #include "core/seams/franchise_seam.h"
-#include "core/seams/season_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "league/statstore.h"
 #include "frontend/pak.h"
 #include "frontend/profile.h"
@@ -100,7 +99,8 @@ class Quit : public PrmTest {
     PAK_setquitframehook(nullptr);
     PROF_block = nullptr;
     SEAS_clearmarkers();
-    STATSEAM_reset();
+    SEAS_reset();
+    STAT_reset();
     FRANSEAM_pretend(false);
     appstatus = APP_RUNNING;
     PTR_shutdown();
@@ -169,13 +169,13 @@ TEST_F(Quit, ThePanelNamesWhatIsUnsaved) {
   PROF_new();
   PAK_confirmquit();
   EXPECT_EQ(g_asked, "QUIT THE GAME?: YOU MAY HAVE UNSAVED  / PLAYBOOK PROFILE DATA. / ARE YOU SURE YOU WANT TO QUIT?");
-  seasonmagic = SEAS_SEASONMAGIC;
+  seasonrec.magic = SEAS_SEASONMAGIC;
   statmode = 1;
   PAK_confirmquit();
   EXPECT_EQ(g_asked, "QUIT THE GAME?: YOU MAY HAVE UNSAVED  / SEASON INFORMATION / AND PLAYBOOK PROFILE DATA. / "
                      "ARE YOU SURE YOU WANT TO QUIT?");
   // Two kinds: the panel names neither, nor the profile.
-  tourneymagic = SEAS_TOURNEYMAGIC;
+  tourneyrec.magic = SEAS_TOURNEYMAGIC;
   PAK_confirmquit();
   EXPECT_EQ(g_asked, "QUIT THE GAME?: YOU MAY HAVE UNSAVED  / DATA FILE INFORMATION. / ARE YOU SURE YOU WANT TO QUIT?");
   EXPECT_EQ(appstatus.load(), APP_RUNNING);

@@ -12,10 +12,9 @@
 #include "core/random.h"
 #include "core/seams/franchise_seam.h"
 #include "core/seams/frontshell_seam.h"
-#include "core/seams/season_seam.h"
+#include "league/season.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
-#include "core/seams/stats_seam.h"
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
 #include "frontend/fetables.h"
@@ -50,7 +49,7 @@ class Screens : public FrontTest {
     slotcount = 0;
     FSSEAM_reset();
     SYS_scriptrandrange({});
-    seasonmagic = 0;
+    seasonrec.magic = 0;
     SEAS_clearmarkers();
     FE_includecustom = 0;
     FE_gamemode = 0;
@@ -66,7 +65,7 @@ TEST_F(Screens, GameModeOffersSevenEntriesOrAnEighthThatContinues) {
   MAINmenu.enter(nullptr);
   EXPECT_EQ(FE_modelist.count, 7);
   MAINmenu.exit(nullptr);
-  seasonmagic = SEAS_SEASONMAGIC;
+  seasonrec.magic = SEAS_SEASONMAGIC;
   MAINmenu.enter(nullptr);
   EXPECT_EQ(FE_modelist.count, 8);
   EXPECT_EQ(FE_modelist.current, FE_CONTINUEENTRY);
@@ -80,7 +79,7 @@ TEST_F(Screens, GameModeOffersSevenEntriesOrAnEighthThatContinues) {
   EXPECT_STREQ(FE_modelist.entries[FE_CONTINUEENTRY].label, "CONT FRANCHSE");
   MAINmenu.exit(nullptr);
   FRANSEAM_pretend(false);
-  seasonmagic = 0;
+  seasonrec.magic = 0;
   FE_choosegamemode(FE_CONTINUEENTRY);
   MAINmenu.enter(nullptr);
   EXPECT_EQ(FE_modelist.count, 7);

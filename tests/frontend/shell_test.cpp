@@ -17,8 +17,7 @@
 #include "match/replaysave.h"
 #include "match/savedgame.h"
 #include "match/game.h"
-#include "core/seams/season_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
 #include "frontend/fetables.h"
@@ -47,9 +46,9 @@ class Shell : public FrontTest {
     FSSEAM_reset();
     SVGM_clear();
     SYS_scriptrandrange({});
-    seasoncustom = 0;
+    seasonrec.custom = 0;
     FE_includecustom = 0;
-    seasonmagic = 0;
+    seasonrec.magic = 0;
     SEAS_clearmarkers();
     FrontTest::TearDown();
   }
@@ -129,7 +128,7 @@ TEST_F(Modes, EachModeNamesItsSuccessor) {
   FRANSEAM_pretend(true);
   EXPECT_EQ(FE_successor(1, 0, 0, 1).state, GAME_start);
   FRANSEAM_pretend(false);
-  seasoncustom = 1;
+  seasonrec.custom = 1;
   EXPECT_EQ(FE_successor(1, 0, 0, 1).state, GAME_start);
 }
 
@@ -278,19 +277,19 @@ TEST_F(Helpers, WeatherFollowsTheStadiumAndTheHomeTeamsChances) {
 TEST_F(Helpers, TheEraseWarningNamesWhatWouldBeLost) {
   EXPECT_EQ(FE_confirmerase(), 1);
   EXPECT_TRUE(takeboxes().empty()) << "nothing in progress: no question";
-  seasonmagic = SEAS_SEASONMAGIC;
+  seasonrec.magic = SEAS_SEASONMAGIC;
   FRANSEAM_pretend(true);
   answer({0});
   EXPECT_EQ(FE_confirmerase(), 1);
   FRANSEAM_pretend(false);
-  tourneymagic = SEAS_TOURNEYMAGIC;
+  tourneyrec.magic = SEAS_TOURNEYMAGIC;
   answer({1});
   EXPECT_EQ(FE_confirmerase(), 0);
-  tourneymagic = 0;
-  fantasymagic = SEAS_FANTASYMAGIC;
+  tourneyrec.magic = 0;
+  fantasyrec.magic = SEAS_FANTASYMAGIC;
   answer({-1});
   EXPECT_EQ(FE_confirmerase(), 0);
-  fantasymagic = 0;
+  fantasyrec.magic = 0;
   EXPECT_EQ(FE_confirmerase(), 0) << "CANCEL is preselected";
   const std::vector<std::string> want = {
       "WARNING.  THIS WILL ERASE / ANY UNSAVED FRANCHISE / INFORMATION. [CONTINUE|CANCEL]",

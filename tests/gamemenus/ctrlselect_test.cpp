@@ -18,9 +18,8 @@
 #include "core/seams/gamemenus_seam.h"
 #include "frontend/lobby.h"
 #include "match/savedgame.h"
-#include "core/seams/season_seam.h"
+#include "league/season.h"
 #include "core/seams/sim_seam.h"
-#include "core/seams/stats_seam.h"
 #include "frontend/profile.h"
 #include "league/matchteam.h"
 #include "net/netgame.h"
@@ -58,8 +57,8 @@ class CtrlSelect : public FrontTest {
     PRE_selectreset();
     for (int i = 0; i < CTRL_SLOTS; i++) controllerslots[i] = ControllerSlot{};
     slotcount = 0;
-    seasonmagic = 0;
-    seasonweek = 0;
+    seasonrec.magic = 0;
+    seasonrec.week = 0;
     SEAS_clearmarkers();
     std::fill(std::begin(matchcontrollers), std::end(matchcontrollers), 0xFF);
     std::fill(std::begin(controllerteam), std::end(controllerteam), 0);
@@ -319,8 +318,8 @@ TEST_F(CtrlSelect, PlayoffWeeksPushThePlayoffTreeExceptTheStarBowl) {
   };
   for (Case k : {Case{16, false}, Case{17, true}, Case{20, true}, Case{21, false}}) {
     SCOPED_TRACE(k.week);
-    seasonmagic = SEAS_SEASONMAGIC;
-    seasonweek = static_cast<std::uint8_t>(k.week);
+    seasonrec.magic = SEAS_SEASONMAGIC;
+    seasonrec.week = static_cast<std::uint8_t>(k.week);
     beginrun();
     enter();
     event(0, EV_RIGHT);
@@ -340,7 +339,7 @@ TEST_F(CtrlSelect, BackAbandonsAContinuedGameButNotInANetworkGame) {
   matchcontrollers[0] = 1;
   matchcontrollers[1] = 0xFF;
   controllerteam[1] = 1;
-  seasonmagic = SEAS_SEASONMAGIC;
+  seasonrec.magic = SEAS_SEASONMAGIC;
   beginrun();
   enter();
   EXPECT_EQ(list(), std::vector<int>{1}) << "the saved game's list is kept";
@@ -348,7 +347,7 @@ TEST_F(CtrlSelect, BackAbandonsAContinuedGameButNotInANetworkGame) {
   event(0, EV_BACK);
   EXPECT_EQ(SCR_manager()->next, &root_) << "popped";
   EXPECT_EQ(SVGM_isloaded(), 0);
-  EXPECT_EQ(seasonmagic, 0);
+  EXPECT_EQ(seasonrec.magic, 0);
   EXPECT_EQ(matchcontrollers[0], 0xFF);
   EXPECT_EQ(controllerteam[1], 0);
   SCR_end();

@@ -102,8 +102,7 @@ TEST_F(TeamLoad, TheAllStarGameRestoresTheLeagueList) {
   EXPECT_EQ(matchteams[1].ids[1], 1);
   EXPECT_EQ(matchteams[1].ids[19], 45);
   EXPECT_EQ(leagueteams.count, before.count);
-  EXPECT_EQ(std::vector<std::uint16_t>(leagueteams.teams, leagueteams.teams + 31),
-            std::vector<std::uint16_t>(before.teams, before.teams + 31));
+  EXPECT_EQ(leagueteams.teams, before.teams);
   // The front end's chunks are attached again.
   EXPECT_EQ(ROSTER_attachedslot(), settings());
   // Both all-star squads: no chunk attached meanwhile.

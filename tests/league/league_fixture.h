@@ -22,7 +22,7 @@
 #include "core/seams/playbook_seam.h"
 #include "tests/support/playbook_fixture.h"
 #include "core/seams/sim_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "core/input/ctrlconfig.h"
 #include "core/random.h"
 #include "league/depth.h"
@@ -149,7 +149,8 @@ inline void resetleague() {
   ROSTER_shutdown();
   MATCHTEAM_reset();
   DEPTH_reset();
-  STATSEAM_reset();
+  SEAS_reset();
+  STAT_reset();
   FIELDSEAM_reset();
   PBOOKSEAM_reset();
   PBOOK_free();

@@ -12,7 +12,7 @@
 #include <numeric>
 
 #include "core/seams/franchise_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "gamemenus/qsimwire.h"
 #include "gamemenus/teamload.h"
 #include "league/depth.h"
@@ -889,7 +889,7 @@ TEST_F(QsimGames, GoldenLogOfTheUserTeamsGame) {
   FRANSEAM_pretend(true);
   leaguerec()[2] = 0;
   statmode = 3;
-  seasonweek = 5;
+  seasonrec.week = 5;
   play(1234, 0, 1);
   const std::filesystem::path written = root / "logs" / "Franch05.txt";
   ASSERT_TRUE(std::filesystem::exists(written));
@@ -910,7 +910,7 @@ TEST_F(QsimGames, GoldenLogOfTheUserTeamsGame) {
 TEST_F(QsimGames, ALogThatCannotBeWrittenIsSkipped) {
   FRANSEAM_pretend(true);
   leaguerec()[2] = 0;
-  seasonweek = 5;
+  seasonrec.week = 5;
   std::ofstream(root / "logs") << "a file where the folder goes";
   const GameTally a = play(77, 0, 1);
   EXPECT_TRUE(said("QSIM_openlog"));

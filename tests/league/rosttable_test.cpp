@@ -183,11 +183,11 @@ TEST_F(RosterTableTest, ATournamentTableHoldsItsOwnTeams) {
 
 TEST_F(RosterTableTest, TheWeekAndTheDeadline) {
   EXPECT_EQ(ROSTER_tradedeadline(), 0);
-  seasonmagic = 0xA55A;
-  seasonweek = 6;
+  seasonrec.magic = 0xA55A;
+  seasonrec.week = 6;
   FRANSEAM_pretend(false, true);
   EXPECT_EQ(ROSTER_tradedeadline(), 1);
-  seasonweek = 5;
+  seasonrec.week = 5;
   EXPECT_EQ(ROSTER_tradedeadline(), 0);
 
   ScheduleGame* g = SEAS_game(5, 3);
@@ -197,7 +197,7 @@ TEST_F(RosterTableTest, TheWeekAndTheDeadline) {
   g->flags = 0x27;
   EXPECT_EQ(ROSTER_playedthisweek(4), 1);
   EXPECT_EQ(ROSTER_playedthisweek(5), 0);
-  seasonweek = 21;
+  seasonrec.week = 21;
   SEAS_game(21, 0)->home = 4;
   SEAS_game(21, 0)->flags = 8;
   EXPECT_EQ(ROSTER_playedthisweek(4), 0);

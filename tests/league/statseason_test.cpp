@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/save/bram.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "frontend/pak.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
@@ -22,7 +22,7 @@ class StatSeasonStore : public LeagueFilesTest {
     LeagueFilesTest::SetUp();
     put("rostdata.dat", leaguetest::smallleague(60).image());
     ROSTER_loadnewest();
-    seasonweek = 2;
+    seasonrec.week = 2;
     STAT_attach(1);
     ASSERT_NE(STAT_block(), nullptr);
     for (int t = 0; t < 2; t++) {
@@ -103,7 +103,7 @@ TEST_F(StatSeasonStore, PlayersOfTheWeekOnlyOnMorePoints) {
   EXPECT_EQ(w.defense[2], 103);
   EXPECT_EQ(w.defense[17], 6);
   // Weeks past 16 record nothing.
-  seasonweek = 17;
+  seasonrec.week = 17;
   stat(0, 1, 11) = 5;
   STAT_postgame();
   EXPECT_EQ(w.offense[2], 101);

@@ -13,7 +13,7 @@
 #include "league/statdrive.h"
 #include "league/statstore.h"
 #include "sim/vocab.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "tests/support/putbytes.h"
 
 namespace {
@@ -27,7 +27,8 @@ class StatStore : public ::testing::Test {
     DEBUG_setsink([this](std::string_view t) { diagnostics.emplace_back(t); });
     MATCHTEAM_reset();
     for (MatchTeam& m : matchteams) m.ids.fill(PID_EMPTY);
-    STATSEAM_reset();
+    SEAS_reset();
+    STAT_reset();
     STAT_resetdrives();
     SIM_resetplaystate();
     down = 1;
@@ -35,7 +36,8 @@ class StatStore : public ::testing::Test {
   }
   void TearDown() override {
     MATCHTEAM_reset();
-    STATSEAM_reset();
+    SEAS_reset();
+    STAT_reset();
     STAT_resetdrives();
     SIM_resetplaystate();
     DEBUG_setsink(nullptr);
@@ -283,7 +285,7 @@ class StatSeason : public StatStore {
  protected:
   void SetUp() override {
     StatStore::SetUp();
-    seasonweek = 3;
+    seasonrec.week = 3;
     matchteams[0].info.number = 4;  // league slots 4 and 9
     matchteams[1].info.number = 9;
     player(0, 0, 0, 400);

@@ -17,8 +17,9 @@
 #include "core/gameclock.h"
 #include "core/random.h"
 #include "core/seams/fieldtext_seam.h"
+#include "tests/support/season_context.h"
 #include "core/seams/frontshell_seam.h"
-#include "core/seams/season_seam.h"
+#include "league/season.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
@@ -72,7 +73,7 @@ class FieldText : public ::testing::Test {
     FTXT_exit();
     FTXTSEAM_reset();
     SIMSEAM_takecalls();
-    SEASSEAM_reset();
+    SEASONCTX_end();
     saved_->restore();
   }
 
@@ -783,26 +784,26 @@ TEST_F(FieldText, ScoreboardCellsRedrawOnlyOnChange) {
 }
 
 TEST_F(FieldText, ScoresTicker) {
-  auto& ans = FTXTSEAM_answers();
-  ans.seasongame = true;
-  ans.week = 3;
-  // Fifteen games: in progress or not, flagged, close or not.
+  SEASONCTX_start(3);
+  auto& games = *SEAS_weekgames();
+  // Fifteen games: in progress or not, flagged, close or not (told apart
+  // by the home score, which is the slot).
   for (int i = 0; i < 15; i++) {
-    TickerGame g;
-    g.first = "A" + std::to_string(i);
-    g.second = "B" + std::to_string(i);
-    g.state = (i % 5 == 0) ? 0 : (i % 7 == 0 ? 8 : 1 + i % 6);
-    g.firstscore = i;
-    g.secondscore = (i % 3 == 0) ? i : i + 7;
-    g.flag = (i == 4) ? 1 : 0;
-    ans.games.push_back(g);
+    ScheduleGame& g = games[static_cast<std::size_t>(i)];
+    g.home = static_cast<std::uint8_t>(i);
+    g.away = static_cast<std::uint8_t>(i + 15);
+    g.setstate((i % 5 == 0) ? 0 : (i % 7 == 0 ? 8 : 1 + i % 6));
+    g.homescore = static_cast<std::uint8_t>(i);
+    g.awayscore = static_cast<std::uint8_t>((i % 3 == 0) ? i : i + 7);
   }
+  weekscores[4][0][0] = 1;  // game 4: nothing to reveal
   const auto expected = [&](int per) {
     std::vector<std::string> out;
-    for (const auto& g : ans.games) {
-      if (g.state == 0 || g.state >= 7 || g.flag == 1) continue;
-      if (per == 3 && std::abs(g.firstscore - g.secondscore) > 3) continue;
-      out.push_back(g.first);
+    for (int i = 0; i < 15; i++) {
+      const ScheduleGame& g = games[static_cast<std::size_t>(i)];
+      if (g.state() == 0 || g.state() >= 7 || i == 4) continue;
+      if (per == 3 && std::abs(g.homescore - g.awayscore) > 3) continue;
+      out.push_back(std::to_string(i));
     }
     return out;
   };
@@ -817,7 +818,7 @@ TEST_F(FieldText, ScoresTicker) {
       if (FTXT_bannerstate() == BANNER_SCORES) {
         const Lines l = shown(ftxtslots.betweenbanner);
         ASSERT_EQ(l.size(), 5u);
-        seen.push_back(l[0]);
+        seen.push_back(l[1]);
       }
       FTXT_closeresult();
       FTXT_closemessage();
@@ -906,8 +907,7 @@ TEST_F(FieldText, NoCardAfterTheBallChangedHands) {
   // The possession flag alone decides: the other bits of the word leave the
   // card alone.
   bannerchoice = {BANNER_SEASONCARD, 0, 0, 1, 0, 0};
-  FTXTSEAM_answers().seasongame = true;
-  FTXTSEAM_answers().week = 3;
+  SEASONCTX_start(3);
   playflags = ~PF_POSSCHANGED;
   FTXT_periodbanner();
   EXPECT_EQ(FTXT_bannerstate(), BANNER_SEASONCARD);
@@ -1098,8 +1098,10 @@ TEST_F(FieldText, SeasonGamesSkipNameSamplesSaidThisSeason) {
       {true, {}, {40, 0}, {}, {}},                            // the chance fails: nothing said
   };
   for (const auto& c : cases) {
-    SEASSEAM_reset();
-    FTXTSEAM_answers().seasongame = c.season;
+    if (c.season)
+      SEASONCTX_start(3);
+    else
+      SEASONCTX_end();
     for (int v : c.said) SEAS_marknamesaid(v);
     g.namecalled = 0;
     cueheard::CueHeard announcer;
@@ -1114,8 +1116,7 @@ TEST_F(FieldText, SeasonGamesSkipNameSamplesSaidThisSeason) {
     EXPECT_EQ(after, c.saidafter) << c.season << " " << c.said.size();
   }
   // The record outlives the match; a new season empties it.
-  SEASSEAM_reset();
-  FTXTSEAM_answers().seasongame = true;
+  SEASONCTX_start(3);
   SEAS_marknamesaid(101);
   SEAS_marknamesaid(102);
   FTXT_exit();

@@ -14,11 +14,11 @@
 #include "core/random.h"
 #include "match/fieldtext.h"
 #include "core/seams/flow_seam.h"
+#include "core/seams/leaguescreens_seam.h"
 #include "core/gameclock.h"
 #include "tests/support/matchoptions.h"
 #include "core/seams/matchpresent_seam.h"
-#include "core/seams/season_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "league/records.h"
@@ -80,7 +80,7 @@ class Game : public ::testing::Test {
     for (int c = 0; c < 16; c++) CTRL_setbuttons(c, 0);
     coachcaptains[0] = coachcaptains[1] = 0;
     FE_gamemode = 0;
-    seasonweek = 0;
+    seasonrec.week = 0;
     tournround = 0;
     for (std::uint16_t& t : tournteams) t = 0xFFFF;
     period = 1;
@@ -126,7 +126,7 @@ TEST_F(Game, TheWinMovieNeedsAWonFinal) {
   for (const Row& r : rows) {
     reset();
     FE_gamemode = static_cast<std::uint16_t>(r.mode);
-    seasonweek = static_cast<std::uint8_t>(r.week);
+    seasonrec.week = static_cast<std::uint8_t>(r.week);
     for (int i = 0; i < r.teams; i++) tournteams[i] = static_cast<std::uint16_t>(i + 1);
     tournround = static_cast<std::uint8_t>(r.round);
     score(r.winscore, r.losescore);
@@ -135,7 +135,7 @@ TEST_F(Game, TheWinMovieNeedsAWonFinal) {
   // The scores compare as signed 16-bit values.
   reset();
   FE_gamemode = 1;
-  seasonweek = 20;
+  seasonrec.week = 20;
   score(0xFFFF, 3);
   EXPECT_EQ(GAME_winmovie(0, 1), 0);
 }
@@ -161,7 +161,7 @@ TEST_F(Game, TheEndNamesItsSuccessor) {
   for (const Row& r : rows) {
     reset();
     FE_gamemode = 1;
-    seasonweek = 20;
+    seasonrec.week = 20;
     humans(r.list);
     period = static_cast<std::uint16_t>(r.period);
     score(r.a, r.b);

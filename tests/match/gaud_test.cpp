@@ -18,7 +18,7 @@
 #include "core/random.h"
 #include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "match/camera.h"
@@ -45,7 +45,7 @@ class Gaud : public ::testing::Test {
     PROC_init(8);
     GAUD_reset();
     FE_gamemode = FEMODE_EXHIBITION;
-    seasonweek = 0;
+    seasonrec.week = 0;
     period = 2;
     quarterlength = 300;
     clockseconds = 200;
@@ -401,7 +401,7 @@ TEST_F(Gaud, CrowdLoopsByDownSideFieldAndScore) {
     period = static_cast<std::uint16_t>(r.period);
     clockseconds = static_cast<std::uint16_t>(r.clock);
     FE_gamemode = static_cast<std::uint16_t>(r.mode);
-    seasonweek = static_cast<std::uint8_t>(r.week);
+    seasonrec.week = static_cast<std::uint8_t>(r.week);
     gaudcallphase = static_cast<std::uint16_t>(r.stage);
     sound.script({0, 0});
     sound.clear();
@@ -432,7 +432,7 @@ TEST_F(Gaud, TheCrowdTrackStartsAtTheWeeksSection) {
   GAUD_setcrowdvolume(80);
   for (const Row& r : rows) {
     FE_gamemode = static_cast<std::uint16_t>(r.mode);
-    seasonweek = static_cast<std::uint8_t>(r.week);
+    seasonrec.week = static_cast<std::uint8_t>(r.week);
     sound.clear();
     GAUD_matchstart();
     EXPECT_EQ(sound.texts(), (Texts{"AUD_musicstart 80", "SND_setmusicvolume 80",

@@ -12,7 +12,7 @@
 #include "core/proc.h"
 #include "core/seams/matchintro_seam.h"
 #include "match/game.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "match/replay.h"

@@ -12,6 +12,7 @@
 #include "core/gameclock.h"
 #include "core/input/padwords.h"
 #include "core/seams/fieldtext_seam.h"
+#include "tests/support/season_context.h"
 #include "league/matchteam.h"
 #include "match/fieldtext.h"
 #include "match/ftxtmsg.h"
@@ -161,12 +162,11 @@ TEST_F(PenaltyMenuTest, EachChoiceShowsWhatItLeadsTo) {
 
 TEST_F(PenaltyMenuTest, OvertimeOfASeasonGameUpToWeek16AlwaysEnds) {
   period = 5;
-  auto& a = FTXTSEAM_answers();
-  a.seasongame = true;
-  a.week = 16;
+  SEASONCTX_start(16);
   EXPECT_EQ(FTXT_periodendtext(), "END OF GAME");
-  a.week = 17;
+  SEASONCTX_start(17);
   EXPECT_EQ(FTXT_periodendtext(), "OVERTIME");
+  SEASONCTX_end();
 }
 
 TEST_F(PenaltyMenuTest, RulingsPackDownAndSignedSpot) {

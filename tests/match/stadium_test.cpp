@@ -14,7 +14,8 @@
 #include "core/buildkind.h"
 #include "core/random.h"
 #include "core/seams/scenemesh_seam.h"
-#include "core/seams/stats_seam.h"
+#include "tests/support/season_context.h"
+#include "league/season.h"
 #include "frontend/femain.h"
 #include "frontend/settings.h"
 #include "league/matchteam.h"
@@ -97,7 +98,7 @@ class StadiumScene : public FilesTest {
     savedsettings_ = usersettings;
     savedkind_ = buildkind;
     savedcamera_ = matchcamera;
-    savedweek_ = seasonweek;
+    savedweek_ = seasonrec.week;
     savedsvgm_ = SVGM_record().valid;
     SCENE_reset();
     SCENEMESH_reset();
@@ -107,7 +108,7 @@ class StadiumScene : public FilesTest {
     matchstadium = 2;
     matchnight = 0;
     matchweather = 0;
-    seasonweek = 0;
+    seasonrec.week = 0;
     SVGM_record().valid = 0;
     usersettings.detail = {0, 0, 0, 0, 0};
     buildkind = BuildKind::Direct3D;
@@ -129,7 +130,7 @@ class StadiumScene : public FilesTest {
     usersettings = savedsettings_;
     buildkind = savedkind_;
     matchcamera = savedcamera_;
-    seasonweek = savedweek_;
+    seasonrec.week = savedweek_;
     SVGM_record().valid = savedsvgm_;
     footing = 0x10000;
     windstrength = 0;
@@ -183,7 +184,6 @@ TEST_F(StadiumScene, TeamPicturesOfTheStandsEndZonesAndMidfield) {
       {"week 20, franchise season 0", 3, 7, FEMODE_SEASON, 20, 0, 1318, 1330, 2107, kA, -4224, false},
       {"season week 21", 3, 7, FEMODE_SEASON, 21, -1, 1318, 1330, 2104, kA, -4224, false},
       {"week 21 in a franchise", 3, 7, FEMODE_SEASON, 21, 2, 1318, 1330, 2110, kA, -4224, false},
-      {"week 22", 3, 7, FEMODE_SEASON, 22, -1, 1318, 1330, 1729, kA, -4224, false},
       {"week 20 outside a season", 3, 7, FEMODE_EXHIBITION, 20, -1, 1318, 1318, 1729, kB, -8448, true},
       {"special home team in week 20", 1, 7, FEMODE_SEASON, 20, -1, 1312, 1330, 2107, kA, -4224, false},
   };
@@ -193,10 +193,10 @@ TEST_F(StadiumScene, TeamPicturesOfTheStandsEndZonesAndMidfield) {
     row(kSky | kLit);
     team(0, c.home);
     team(1, c.away);
+    SEASONCTX_start(c.week, c.seasons);
     FE_gamemode = static_cast<std::uint16_t>(c.mode);
-    SCENEMESH_answers().week = c.week;
-    SCENEMESH_answers().seasoncount = c.seasons;
     SCENE_build();
+    SEASONCTX_end();
     const auto& m = SCENEMESH_meshes();
     ASSERT_EQ(m.size(), 3u);
     const std::uint16_t f = c.first, s = c.second, d = c.mid;

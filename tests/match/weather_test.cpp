@@ -8,7 +8,7 @@
 
 #include "core/random.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "frontend/femain.h"
 #include "match/weather.h"
 #include "sim/motion.h"
@@ -22,7 +22,7 @@ class MatchWeather : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = {FE_gamemode, matchstadium, matchnight, matchweather, weatherkind, windstrength, winddirection};
-    savedweek_ = seasonweek;
+    savedweek_ = seasonrec.week;
     GAME_weatherreset();
     SIMSEAM_reset();
     FE_gamemode = FEMODE_EXHIBITION;
@@ -30,7 +30,7 @@ class MatchWeather : public ::testing::Test {
     matchnight = 0;
     matchweather = 0;
     weatherkind = 0;
-    seasonweek = 0;
+    seasonrec.week = 0;
     windstrength = 0;
     winddirection = 0;
   }
@@ -43,7 +43,7 @@ class MatchWeather : public ::testing::Test {
     weatherkind = saved_[4];
     windstrength = saved_[5];
     winddirection = saved_[6];
-    seasonweek = savedweek_;
+    seasonrec.week = savedweek_;
     GAME_weatherreset();
     SIMSEAM_reset();
   }
@@ -116,7 +116,7 @@ TEST_F(MatchWeather, TemperatureAndPrecipitationDraws) {
     weatherkind = c.kind;
     matchstadium = c.stadium;
     timeofday = c.evening;
-    seasonweek = c.week;
+    seasonrec.week = c.week;
     SIMSEAM_answers().stadiumflags = c.stadiumflags;
     SYS_scriptrandrange(c.draws);
     GAME_weather();

@@ -105,7 +105,7 @@
 #include "core/random.h"
 #include "core/seams/matchintro_seam.h"
 #include "core/seams/matchpresent_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "core/shellmain.h"
 #include "frontend/femain.h"
 #include "gamemenus/teamload.h"

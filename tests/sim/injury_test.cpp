@@ -510,7 +510,7 @@ TEST_F(SeasonInjuries, AWeekHealsTheTeamsThatPlay) {
   // through the list, by putting the players into the teams' rosters.
   store(sinj(3, {{idof(0, 5), 31, 0x41}, {idof(0, 6), 50, 0x44}, {idof(1, 7), 75, 0x60}}));
   ASSERT_EQ(INJ_loadseasonlist(), 1);
-  for (int s = 0; s < 15; s++) *SEAS_game(seasonweek, s) = ScheduleGame{};
+  for (int s = 0; s < 15; s++) *SEAS_game(seasonrec.week, s) = ScheduleGame{};
   // Week healing applied directly to loaded slots (the step after the load).
   INJ_loadteaminjuries();
   for (int t = 0; t < 2; t++)

@@ -1,0 +1,54 @@
+#include "frontend/seasonwire.h"
+
+#include "frontend/femain.h"
+#include "frontend/femsg.h"
+#include "frontend/fehelpers.h"
+#include "frontend/pak.h"
+#include "frontend/settings.h"
+#include "league/season.h"
+#include "render/objects.h"
+#include "render/2d/prm.h"
+#include "sim/injury.h"
+#include "ui/screen.h"
+
+namespace {
+
+DisplayObject* seasonpanel = nullptr;
+
+int seasonslot() {
+  const std::uint16_t slot = storeslots[STORE_SEASON];
+  return slot == STORE_NONE ? -1 : slot;
+}
+
+void seasonwait(int show) {
+  DisplayLayer* layer = SCR_manager() ? SCR_manager()->widgetlayer : nullptr;
+  if (!show) {
+    if (seasonpanel) FE_retire(layer, seasonpanel);
+    seasonpanel = nullptr;
+    return;
+  }
+  static PrmText lines[4];
+  lines[0] = 3;
+  lines[1] = reinterpret_cast<PrmText>("PLEASE WAIT.");
+  lines[2] = reinterpret_cast<PrmText>("GENERATING SCHEDULE.");
+  lines[3] = reinterpret_cast<PrmText>("");
+  if (layer && !seasonpanel) {
+    PrmCreate c{808, lines, 0, 3};
+    seasonpanel = OBJ_create(layer, 1, &c);
+  }
+}
+
+void seasonmessage(const char* first, const char* second) { FE_message(first, second); }
+
+int injurylistloaded() { return INJ_seasonlistloaded(); }
+int loadinjurylist() { return INJ_loadseasonlist(); }
+
+const SeasonRoutines kSeasonRoutines = {
+    seasonslot,      injurylistloaded, loadinjurylist, INJ_saveseasonlist, INJ_clearseasonlist,
+    FE_applyinjuries, INJ_advanceweek, nullptr,        FE_pump,            seasonwait,
+    seasonmessage,
+};
+
+}  // namespace
+
+void FE_wireseason() { SEAS_setroutines(&kSeasonRoutines); }

@@ -2,7 +2,7 @@
 
 #include "core/gamemode.h"
 #include "core/seams/franchise_seam.h"
-#include "core/seams/season_seam.h"
+#include "league/season.h"
 #include "frontend/lobby.h"
 #include "frontend/pak.h"
 #include "gamemenus/pause.h"

@@ -8,7 +8,7 @@
 #include "core/safediv.h"
 #include "core/seams/control_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "gamemenus/ctrlselect.h"
 #include "gamemenus/halftime.h"
 #include "gamemenus/pause.h"
@@ -116,7 +116,7 @@ std::string IGM_scoreboardcell(const std::vector<ScoreboardGame>& games, int row
   return value == 1 ? " " : std::to_string(value);
 }
 
-bool IGM_scoreboardoffered() { return FE_gamemode == FEMODE_SEASON && seasonweek < 20; }
+bool IGM_scoreboardoffered() { return FE_gamemode == FEMODE_SEASON && seasonrec.week < 20; }
 
 // ---- CAMERAsettings ------------------------------------------------------------------------
 

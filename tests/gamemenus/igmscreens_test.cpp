@@ -11,7 +11,7 @@
 #include "audio/speech.h"
 #include "core/gamemode.h"
 #include "core/seams/control_seam.h"
-#include "core/seams/stats_seam.h"
+#include "league/season.h"
 #include "gamemenus/halftime.h"
 #include "gamemenus/pause.h"
 #include "league/matchteam.h"
@@ -95,7 +95,7 @@ TEST(IgmScreens, ScoreboardPeriods) {
 
 TEST(IgmScreens, ScoreBoardOnlyInSeasonGamesBeforeWeekTwenty) {
   const std::uint16_t mode = FE_gamemode;
-  const std::uint8_t week = seasonweek;
+  const std::uint8_t week = seasonrec.week;
   struct Case {
     std::uint16_t mode;
     std::uint8_t week;
@@ -104,11 +104,11 @@ TEST(IgmScreens, ScoreBoardOnlyInSeasonGamesBeforeWeekTwenty) {
   for (const Case& c : {Case{FEMODE_SEASON, 0, true}, Case{FEMODE_SEASON, 19, true}, Case{FEMODE_SEASON, 20, false},
                         Case{FEMODE_EXHIBITION, 3, false}, Case{FEMODE_TOURNAMENT, 3, false}}) {
     FE_gamemode = c.mode;
-    seasonweek = c.week;
+    seasonrec.week = c.week;
     EXPECT_EQ(IGM_scoreboardoffered(), c.offered) << c.mode << " " << int(c.week);
   }
   FE_gamemode = mode;
-  seasonweek = week;
+  seasonrec.week = week;
 }
 
 TEST(IgmScreens, HelmetCamera) {

@@ -5,6 +5,7 @@
 // RECEIVERS to the host, which carries out a well-formed one and drops a
 // hostile one.
 #include "gamemenus/presnap.h"
+#include "ui/popup.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,9 @@ class PreSnap : public ::testing::Test {
   }
   void TearDown() override {
     netfake::endgame();
+    // The pop-up a test opened lives in this test's heap: close it before
+    // the next test's heap replaces it.
+    if (POPUP_active()) POPUP_closelist(POPUP_active());
     clean();
   }
   static void clean() {

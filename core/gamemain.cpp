@@ -1,5 +1,4 @@
 #include "core/gamemain.h"
-#include "render/2d/presenthelp.h"
 
 #include <string>
 
@@ -51,6 +50,7 @@ constexpr std::uint16_t kMenuStyle = 22;
 
 StateRoutine gamefrontend = FE_main;
 
+bool (*gameloadsharedpix)() = nullptr;
 std::uint16_t quarterlength = 0;
 std::uint16_t matchsetup[2] = {0, 0};
 DisplayLayer* modelayer = nullptr;
@@ -116,7 +116,7 @@ void showsplash(int first) {
 
   SHELL_step("PIC_openbank pix01.dat");
   PIC_openbank(0, "pix01.dat", 3384);
-  GFX_loadpix();
+  if (gameloadsharedpix) gameloadsharedpix();
   GMEM_flushdeferred();
 
   // Eight tiles, four across and two down.

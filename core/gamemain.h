@@ -25,6 +25,11 @@ extern std::uint16_t matchsetup[2];
 extern DisplayLayer* modelayer;
 extern std::uint32_t modeword;
 
+// Loads the shared pictures of the open picture bank for the splash. The
+// presentation helpers own them and sit above the game thread, so they fill
+// this in when the program starts; null loads nothing.
+extern bool (*gameloadsharedpix)();
+
 // The game thread's routine; its last act is to send the window its
 // destroy message.
 void gamemain();

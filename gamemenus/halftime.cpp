@@ -30,7 +30,7 @@ int halftimecursor = HI_RESUME;
 
 struct HalftimeScreen {
   Control* menu = nullptr;
-  MenuSpec spec{};
+  MenuSpec menudesc{};
   char scores[2][8] = {"", ""};
 };
 HalftimeScreen halftimescreen;
@@ -56,9 +56,9 @@ void halftimeenter(void*) {
   igmstate.replayrequest = 0;
   std::snprintf(s.scores[0], sizeof s.scores[0], "%d", matchteams[1].score);
   std::snprintf(s.scores[1], sizeof s.scores[1], "%d", matchteams[0].score);
-  s.spec = MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 2, HI_COUNT, HI_COUNT, IGM_halftimeitems,
+  s.menudesc = MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 2, HI_COUNT, HI_COUNT, IGM_halftimeitems,
                     &IGM_halftimeitems[halftimecursor]};
-  s.menu = CTL_create(CTL_MENU, &s.spec);
+  s.menu = CTL_create(CTL_MENU, &s.menudesc);
   if (!s.menu) return;
   MENU_showitem(s.menu, &IGM_halftimeitems[HI_SCOREBOARD], IGM_scoreboardoffered() ? 1 : 0);
   MENU_selectitem(s.menu, &IGM_halftimeitems[halftimecursor]);

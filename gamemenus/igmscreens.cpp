@@ -147,7 +147,7 @@ ScreenItem igmcameraitems[IGM_CAMERAROWS] = {
 
 struct IgmCameraScreen {
   Control* menu = nullptr;
-  MenuSpec spec{};
+  MenuSpec menudesc{};
   int applied = 0;
   int entered = 0;
 };
@@ -179,9 +179,9 @@ void igmcameraenter(void*) {
   igmcamera.applied = CAM_getpreset();
   igmcamera.entered = igmcamera.applied;
   igmcameraapply(start);
-  igmcamera.spec = MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 2, IGM_CAMERAROWS, IGM_CAMERAROWS, igmcameraitems,
+  igmcamera.menudesc = MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 2, IGM_CAMERAROWS, IGM_CAMERAROWS, igmcameraitems,
                             &igmcameraitems[start]};
-  igmcamera.menu = CTL_create(CTL_MENU, &igmcamera.spec);
+  igmcamera.menu = CTL_create(CTL_MENU, &igmcamera.menudesc);
   if (!igmcamera.menu) return;
   MENU_showitem(igmcamera.menu, &igmcameraitems[IGM_HELMETCAM], helmet ? 1 : 0);
   MENU_selectitem(igmcamera.menu, &igmcameraitems[start]);
@@ -229,7 +229,7 @@ OptionList igmsettinglists[SI_PLAYERLOCK + 1] = {
 
 struct IgmSettingsScreen {
   Control* menu = nullptr;
-  MenuSpec spec{};
+  MenuSpec menudesc{};
 };
 IgmSettingsScreen igmsettings;
 
@@ -246,9 +246,9 @@ void igmsettingsenter(void*) {
   igmsettinglists[SI_USERCAMERA].current = playercamera ? 1 : 0;
   igmsettinglists[SI_PLAYERLOCK].current = UCTL_playerlock() ? 1 : 0;
   igmsettings = IgmSettingsScreen{};
-  igmsettings.spec = MenuSpec{MENUF_SOUNDS | MENUF_TWOCOLUMNS, 0, nullptr, 0, 1, 2, SI_COUNT, SI_COUNT,
+  igmsettings.menudesc = MenuSpec{MENUF_SOUNDS | MENUF_TWOCOLUMNS, 0, nullptr, 0, 1, 2, SI_COUNT, SI_COUNT,
                               IGM_settingsitems, &IGM_settingsitems[0]};
-  igmsettings.menu = CTL_create(CTL_MENU, &igmsettings.spec);
+  igmsettings.menu = CTL_create(CTL_MENU, &igmsettings.menudesc);
   if (!igmsettings.menu) return;
   NetPlayer* local = NETG_connectedplayer() ? NETG_localplayer() : nullptr;
   const bool client = local && !NETG_ishost(1);

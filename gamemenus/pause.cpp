@@ -56,7 +56,7 @@ IgmDriveViewer pausedriveviewer = nullptr;
 // period texts of the menu that is up.
 struct PauseScreen {
   Control* menu = nullptr;
-  MenuSpec spec{};
+  MenuSpec menudesc{};
   char title[24] = "PAUSED - player x";
   int position = 1;  // the pausing controller's place in the match list, from 1
   char clock[16] = "";
@@ -482,9 +482,9 @@ void pauseenter(void*) {
   int cursor = kind == IGM_PAUSE ? pausecursor : postgamecursor;
   if (igmstate.timeoutrequest != 2 || cursor < 0 || cursor >= count) cursor = 0;
   if (kind != IGM_PAUSE && cursor != 2) cursor = 0;
-  s.spec = MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 2, static_cast<std::uint8_t>(count),
+  s.menudesc = MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 2, static_cast<std::uint8_t>(count),
                     static_cast<std::uint8_t>(count), items, &items[cursor]};
-  s.menu = CTL_create(CTL_MENU, &s.spec);
+  s.menu = CTL_create(CTL_MENU, &s.menudesc);
   if (!s.menu) return;
   if (kind == IGM_PAUSE) {
     MENU_showitem(s.menu, &IGM_pauseitems[PI_REPLAY], RPLY_available() ? 1 : 0);

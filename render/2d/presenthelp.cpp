@@ -1,6 +1,7 @@
 #include "render/2d/presenthelp.h"
 
 #include "core/debug.h"
+#include "core/gamemain.h"
 #include "core/files/pack.h"
 #include "core/shelllog.h"
 #include "render/images/font.h"
@@ -17,6 +18,15 @@ bool pixloaded = false;
 }  // namespace
 
 PresentSoundRoutines presentsoundroutines = {nullptr, nullptr};
+
+// The game thread's splash loads the shared pictures through its routine,
+// filled when this module starts.
+namespace {
+[[maybe_unused]] const bool presenthelp_splashfilled = [] {
+  gameloadsharedpix = GFX_loadpix;
+  return true;
+}();
+}  // namespace
 
 void GFX_movesound() {
   movesounds++;

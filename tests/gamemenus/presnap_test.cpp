@@ -34,7 +34,9 @@ constexpr int kSnapCode = kSnapHuman | CTL_HUMAN;
 class PreSnap : public ::testing::Test {
  protected:
   void SetUp() override {
-    GMEM_init(&gmemheap0);
+    // A copy: the shared descriptor stays as the next test expects it.
+    heap_ = gmemheap0;
+    GMEM_init(&heap_);
     clean();
   }
   void TearDown() override {
@@ -43,7 +45,9 @@ class PreSnap : public ::testing::Test {
     // the next test's heap replaces it.
     if (POPUP_active()) POPUP_closelist(POPUP_active());
     clean();
+    GMEM_shutdown();
   }
+  HeapDesc heap_{};
   static void clean() {
     SNAP_reset();
     SNAPSEAM_reset();

@@ -94,7 +94,10 @@ int MODEM_command(int port, const char* text, int purgesend) {
   SERIAL_purgereceive(port);
   if (!writetext(port, text) || !writetext(port, "\r")) return 0;
   std::string echo;
-  const std::uint32_t deadline = NET_ticks() + NET_tickrate() / 5;
+  // A modem echoes within milliseconds; the wait is a whole second so that
+  // a busy machine, where the line's other end (or this thread) waits its
+  // turn for the processor, does not read a late echo as a dead modem.
+  const std::uint32_t deadline = NET_ticks() + NET_tickrate();
   while (!NET_passed(deadline) && echo.size() < 128) {
     std::uint8_t ch;
     if (SERIAL_readwait(port, 1, &ch, 1) == 1) {

@@ -1,11 +1,23 @@
 #include "audio/cinema.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string_view>
+
 #include "audio/movie.h"
+#include "audio/movietex.h"
+#include "audio/sndoutput.h"
+#include "core/appstate.h"
 #include "core/cinemaroutines.h"
 #include "core/debug.h"
 #include "core/files/io.h"
 #include "core/gmem.h"
+#include "core/input/ctrl.h"
 #include "platform/files.h"
+#include "render/objects.h"
+#include "render/views.h"
+#include "ui/msgbox.h"
 
 const CinemaClip cinemaclips[CINEMA_CLIPS] = {
     {"", 1},           {"", 1},           {"webaddr.wve", 2}, {"", 1},           {"intro3.wve", 2},
@@ -43,6 +55,36 @@ std::string discroot() {
   return out;
 }
 
+int askbox(const char* line1, const char* line2) {
+  MessageBox box;
+  MSGBOX_clear(&box);
+  box.lines[0] = line1;
+  box.lines[1] = line2;
+  box.buttons[0] = "CANCEL";
+  box.buttons[1] = "RETRY";
+  box.options = 1;  // the cursor starts on RETRY
+  return MSGBOX_show(&box);
+}
+
+CinemaQuestion discquestion = askbox;
+
+// Set while a media-player clip plays; its end routine clears it.
+bool showrunning = false;
+DisplayObject* showobject = nullptr;
+
+void showended() {
+  showrunning = false;
+  if (MovieTexture* m = DSVID_instance(showobject)) m->playing = 0;
+}
+
+// The display configuration of a full-screen media clip: the front end's
+// classes with the movie object's.
+DisplayConfig movieconfig() {
+  DisplayConfig c = frontendconfig;
+  DSVID_installclass(&c);
+  return c;
+}
+
 }  // namespace
 
 void CINEMA_install() { cinemaroutines = {CINEMA_startup, CINEMA_playclips, CINEMA_onfocus}; }
@@ -72,12 +114,72 @@ void CINEMA_playshow(int i) {
     MOVIE_leavemode();
     return;
   }
-  // Media-player clips: every clip of the table is a chunked one, so this
-  // is reached only by a table entry with a name and no chunked flag.
-  const std::string path = discroot() + "\\cinema\\" + c->name;
-  if (!plat::file_exists(path)) return;
-  errorf("CINEMA_playshow - no media player for %s\n", c->name);
+  CINEMA_playmedia((discroot() + "\\cinema\\" + c->name).c_str());
 }
+
+void CINEMA_playmedia(const char* path) {
+  if (!path || !plat::file_exists(path)) return;
+  showrunning = true;
+  static DisplayConfig config;
+  config = movieconfig();
+  if (!VIEW_init(&VIEW_defaultconfig)) {
+    showrunning = false;
+    return;
+  }
+  VIEW_setbackground(viewlist, 0, 0, 0);
+  View* view = VIEW_create(4, 5);
+  OBJ_init(&config);
+  DisplayLayer* layer = OBJ_createlayer(0, 0, nullptr);
+  if (view && layer) {
+    VIEW_setorigin(view, 0, 0);
+    VIEW_setsize(view, 640, 480);
+    VIEW_enable(view);
+    VIEW_setlayer(view, layer);
+    MovieRecord record{path, 0, 0, 320, 240, showended};
+    showobject = OBJ_create(layer, DSVID_CLASS, &record);
+    if (MovieTexture* m = DSVID_instance(showobject)) {
+      DSVID_placequads(m, 640, 480, 0, 0);
+      // Until the clip ends or any button is down (the buttons of the
+      // frame the clip started on stay with the screen before).
+      while (showrunning && appstatus.load() == APP_RUNNING) {
+        VIEW_renderframe();
+        CTRL_pollraw();
+        if (CTRL_allbuttons() != 0) break;
+      }
+    }
+    if (showobject) OBJ_destroy(layer, showobject);
+  }
+  showobject = nullptr;
+  showrunning = false;
+  if (layer) OBJ_destroylayer(layer);
+  OBJ_shutdown();
+  VIEW_shutdown();
+  SND_resumeoutput();
+}
+
+int CINEMA_askdisc(const char* label) {
+  if (!label) return 0;
+  // The file layer's own Retry/Cancel box would end the program on
+  // Cancel: this prompt is the one the user answers.
+  const int prompting = IO_prompting();
+  IO_setprompting(0);
+  const bool video = std::string_view(label).size() == std::string_view(CINEMA_VIDEODISC).size() &&
+                     std::equal(label, label + std::strlen(label), CINEMA_VIDEODISC, [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                     });
+  int found = 0;
+  for (;;) {
+    if (IO_finddisc(label) >= 0) {
+      found = 1;
+      break;
+    }
+    if (discquestion("PLEASE INSERT TOLVAR 99", video ? "CD #2" : "CD #1") != 1) break;
+  }
+  IO_setprompting(prompting);
+  return found;
+}
+
+void CINEMA_setdiscquestion(CinemaQuestion question) { discquestion = question ? question : askbox; }
 
 void CINEMA_playclips(int a, int b, int c, int d) {
   const bool mode = haschunkedfile(a);

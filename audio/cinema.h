@@ -40,6 +40,23 @@ void CINEMA_playclips(int a, int b, int c, int d);
 void CINEMA_playtol(int i);
 void CINEMA_playshow(int i);
 void CINEMA_onfocus(int active);
+// Plays a media-player clip over the whole screen in views of its own
+// (called between the game's modes, when no other views are up) until it
+// ends or any button is down; a missing file plays nothing.
+void CINEMA_playmedia(const char* path);
+
+// The video disc's volume label (the data disc's is IO_DISCLABEL).
+inline constexpr const char* CINEMA_VIDEODISC = "Tolvar99_2";
+// Asks for a disc by its volume label until it is found (1) or the user
+// cancels (0): "PLEASE INSERT TOLVAR 99" with "CD #2" for the video disc
+// and "CD #1" for any other, buttons CANCEL and RETRY, the cursor on
+// RETRY. The file layer's own prompt is off meanwhile. A found disc
+// becomes the disc the file layer reads from.
+int CINEMA_askdisc(const char* label);
+// The question the disc prompt asks (the button chosen, 0 CANCEL, 1
+// RETRY, -1 none); null puts the message box back. For tests.
+using CinemaQuestion = int (*)(const char* line1, const char* line2);
+void CINEMA_setdiscquestion(CinemaQuestion question);
 
 // The path a chunked clip plays from (program folder first, then the data
 // disc); empty when the clip has no file.

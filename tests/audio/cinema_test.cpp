@@ -5,10 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <optional>
+
 #include <string>
+#include <vector>
 
 #include "audio/movie.h"
 #include "core/files/io.h"
+#include "core/gmem.h"
+#include "platform/files.h"
 #include "tests/support/files_fixture.h"
 
 namespace {
@@ -59,6 +66,87 @@ TEST_F(CinemaFiles, MissingClipsPlayNothing) {
   CINEMA_playclips(-7, 1, -1, 99);
   CINEMA_playshow(0);
   CINEMA_playtol(3);
+  EXPECT_TRUE(diagnostics.empty());
+}
+
+// The disc prompt with scripted answers: each question asked is recorded,
+// and the answer may bring the disc in before RETRY is taken.
+struct DiscAsk {
+  std::vector<std::string> asked;
+  std::vector<int> answers;
+  std::function<void()> onretry;
+};
+DiscAsk* discask = nullptr;
+
+int cinemascriptedanswer(const char* line1, const char* line2) {
+  discask->asked.push_back(std::string(line1) + " / " + line2);
+  const std::size_t n = discask->asked.size() - 1;
+  const int answer = n < discask->answers.size() ? discask->answers[n] : 0;
+  if (answer == 1 && discask->onretry && n + 1 == discask->answers.size()) discask->onretry();
+  return answer;
+}
+
+class CinemaDiscs : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    startio();
+    discask = &ask_;
+    CINEMA_setdiscquestion(cinemascriptedanswer);
+  }
+  void TearDown() override {
+    CINEMA_setdiscquestion(nullptr);
+    discask = nullptr;
+    FilesTest::TearDown();
+  }
+  DiscAsk ask_;
+};
+
+TEST_F(CinemaDiscs, ThePromptRepeatsUntilTheDiscIsFoundOrTheUserCancels) {
+  struct Case {
+    const char* name;
+    const char* label;
+    std::vector<int> answers;
+    bool arrives;  // the disc is put in before the last RETRY
+    int result;
+    std::vector<std::string> asked;
+  };
+  const std::string cd2 = "PLEASE INSERT TOLVAR 99 / CD #2";
+  const Case cases[] = {
+      {"the data disc is there: no question", IO_DISCLABEL, {}, false, 1, {}},
+      {"cancel at once", CINEMA_VIDEODISC, {0}, false, 0, {cd2}},
+      {"no answer counts as cancel", "tolvar99_2", {-1}, false, 0, {cd2}},
+      {"retry twice, then cancel", CINEMA_VIDEODISC, {1, 1, 0}, false, 0, {cd2, cd2, cd2}},
+      {"retry after putting the disc in", CINEMA_VIDEODISC, {1, 1}, true, 1, {cd2, cd2}},
+      {"another label asks for the first disc", "OTHERDISC", {0}, false, 0, {"PLEASE INSERT TOLVAR 99 / CD #1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(root / "Tolvar99_2");
+    plat::files_reset();
+    ask_ = DiscAsk{};
+    ask_.answers = c.answers;
+    if (c.arrives) ask_.onretry = [this] { std::filesystem::create_directories(root / "Tolvar99_2" / "UNIV"); };
+    IO_setprompting(1);
+    EXPECT_EQ(CINEMA_askdisc(c.label), c.result);
+    EXPECT_EQ(ask_.asked, c.asked);
+    EXPECT_EQ(IO_prompting(), 1) << "the file layer's own prompt comes back";
+    if (c.arrives) {
+      // A found video disc is the disc the file layer reads from.
+      char* disc = IO_discroot();
+      ASSERT_NE(disc, nullptr);
+      const std::optional<std::string> univ = plat::resolve(std::string(disc) + "UNIV");
+      GMEM_free(0, disc);
+      ASSERT_TRUE(univ.has_value());
+      EXPECT_TRUE(std::filesystem::is_directory(*univ));
+    }
+  }
+  EXPECT_EQ(CINEMA_askdisc(nullptr), 0);
+}
+
+TEST_F(CinemaDiscs, AMissingMediaClipPlaysNothing) {
+  CINEMA_playmedia(nullptr);
+  CINEMA_playmedia("\\cinema\\none.avi");
   EXPECT_TRUE(diagnostics.empty());
 }
 

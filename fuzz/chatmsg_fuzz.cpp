@@ -10,29 +10,24 @@
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "frontend/chat.h"
+#include "fuzz/netgamefuzz.h"
 #include "net/netgame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static HeapDesc heap = [] {
+  static const bool ready = [] {
     DEBUG_setsink(nullptr);
-    HeapDesc h = gmemheap0;
+    static HeapDesc h = gmemheap0;
     h.size = 1u << 20;
     GMEM_init(&h);
-    NETG_setframeroutine([](int) {});
-    return h;
+    return true;
   }();
-  (void)heap;
+  (void)ready;
   if (size < 2) return 0;
   const bool host = data[0] & 1;
-  NETG_init();
+  NetPlayer* me = NETFUZZ_localgame(host ? NETP_HOST : NETP_CLIENT);
+  NetPlayer* peer = NETG_addplayer(NETG_TCP, 2, host ? NETP_CLIENT : NETP_HOST, "PEER", 0);
+  if (!me || !peer) return 0;
   LOBBY_newchatlines(CHAT_LINES, CHAT_LINECHARS);
-  const NetId app{};
-  NetSettings settings{&app, nullptr, nullptr, nullptr, NETG_loopback, {}};
-  NetGameSession* s = NETG_newsession(NETG_TCP, &settings);
-  s->flags = host ? 1 : 0;
-  s->state = NETS_OPEN;
-  NetPlayer* me = NETG_addplayer(NETG_TCP, 1, NETP_LOCAL | (host ? NETP_HOST : NETP_CLIENT), "ME", 1);
-  NetPlayer* peer = NETG_addplayer(NETG_TCP, 2, host ? NETP_CLIENT : NETP_HOST, "PEER", 2);
   std::vector<std::uint8_t> m(data + 1, data + size);
   LOBBY_receivechat((data[0] & 2) ? me->conn : peer->conn, m.data(), static_cast<std::uint32_t>(m.size()));
   for (int i = 0; i < LOBBY_chatcount(); i++)

@@ -16,6 +16,7 @@
 #include "frontend/lobby.h"
 #include "net/netgame.h"
 #include "render/images/font.h"
+#include "tests/frontend/netlobby_fixture.h"
 #include "tests/support/netfake.h"
 #include "tools/mkdata/formats/imagewriters.h"
 
@@ -23,56 +24,21 @@ namespace {
 
 using ChatBytes = std::vector<std::uint8_t>;
 
-ChatBytes chatmessage(std::uint8_t type, std::uint32_t id, const std::string& text, int extra = 0) {
-  ChatBytes m(CHAT_HEADER + text.size() + 1 + static_cast<std::size_t>(extra), 0);
-  m[0] = type;
-  m[1] = static_cast<std::uint8_t>(m.size());
-  m[2] = static_cast<std::uint8_t>(m.size() >> 8);
-  for (int b = 0; b < 4; b++) m[3 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(id >> (8 * b));
-  std::copy(text.begin(), text.end(), m.begin() + CHAT_HEADER);
-  return m;
-}
-
-class Chat : public ::testing::Test {
+class Chat : public NetLobbyTest {
  protected:
   void SetUp() override {
-    heap_ = gmemheap0;
-    GMEM_init(&heap_);
-    DEBUG_setsink([this](std::string_view t) { diagnostics_.emplace_back(t); });
+    NetLobbyTest::SetUp();
     FONT_resetslots();
-    LOBBY_reset();
-    LOBBY_newchatlines(CHAT_LINES, CHAT_LINECHARS);
   }
   void TearDown() override {
-    netfake::endgame();
-    LOBBY_freechatlines();
-    LOBBY_reset();
     FONT_freeall();
-    DEBUG_setsink(nullptr);
-    GMEM_shutdown();
-  }
-  NetPlayer* game(bool host) {
-    NetPlayer* me = netfake::pretendgame(host ? NETP_HOST : NETP_CLIENT, true);
-    EXPECT_NE(me, nullptr);
-    std::snprintf(me->name, sizeof me->name, "%s", host ? "ALICE" : "BOB");
-    std::snprintf(netfake::peer()->name, sizeof me->name, "%s", host ? "BOB" : "ALICE");
-    netfake::takesends();
-    return me;
-  }
-  void fromPeer(const ChatBytes& m) {
-    LOBBY_dispatch(netfake::peer()->conn, m.data(), static_cast<std::uint32_t>(m.size()), 0);
-  }
-  void fromSelf(const ChatBytes& m) {
-    LOBBY_dispatch(NETG_localplayer()->conn, m.data(), static_cast<std::uint32_t>(m.size()), 0);
+    NetLobbyTest::TearDown();
   }
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
     for (int i = 0; i < LOBBY_chatcount(); i++) out.emplace_back(LOBBY_chatline(i));
     return out;
   }
-
-  HeapDesc heap_{};
-  std::vector<std::string> diagnostics_;
 };
 
 TEST_F(Chat, ALongTextSplitsIntoPrefixedLinesWithOneLengthField) {

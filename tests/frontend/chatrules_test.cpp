@@ -17,48 +17,19 @@
 #include "frontend/chat.h"
 #include "frontend/lobby.h"
 #include "net/netgame.h"
+#include "tests/frontend/netlobby_fixture.h"
 #include "tests/support/netfake.h"
 
 namespace {
 
-class ChatRules : public ::testing::Test {
+class ChatRules : public NetLobbyTest {
  protected:
-  void SetUp() override {
-    heap_ = gmemheap0;
-    GMEM_init(&heap_);
-    DEBUG_setsink([](std::string_view) {});
-    LOBBY_reset();
-    LOBBY_newchatlines(CHAT_LINES, CHAT_LINECHARS);
-    clock_ = gameclock;
-    gameclock = 1000;
-  }
-  void TearDown() override {
-    netfake::endgame();
-    LOBBY_freechatlines();
-    LOBBY_reset();
-    gameclock = clock_;
-    DEBUG_setsink(nullptr);
-    GMEM_shutdown();
-  }
-  NetPlayer* game(bool host) {
-    NetPlayer* me = netfake::pretendgame(host ? NETP_HOST : NETP_CLIENT, true);
-    EXPECT_NE(me, nullptr);
-    std::snprintf(me->name, sizeof me->name, "%s", host ? "ALICE" : "BOB");
-    std::snprintf(netfake::peer()->name, sizeof me->name, "%s", host ? "BOB" : "ALICE");
-    return me;
-  }
-  void fromPeer(std::vector<std::uint8_t> m) {
-    LOBBY_dispatch(netfake::peer()->conn, m.data(), static_cast<std::uint32_t>(m.size()), 0);
-  }
   // Acknowledgements sent since the last call.
-  int acks(ChatScreenState& s) {
+  static int acks(ChatScreenState& s) {
     const int n = s.acks;
     s.acks = 0;
     return n;
   }
-
-  HeapDesc heap_{};
-  std::uint32_t clock_ = 0;
 };
 
 TEST_F(ChatRules, EjectAndStartShowOnlyWithTwoNamedPlayersAfterMessage75) {
@@ -136,12 +107,7 @@ TEST_F(ChatRules, TheChatGridStartsAtTheCursorAndNewLinesRedrawIt) {
   s.redrawchat = false;
   for (int i = 0; i < 3; i++) {
     const std::string text = "ALICE: " + std::to_string(i);
-    std::vector<std::uint8_t> m(CHAT_HEADER + text.size() + 1, 0);
-    m[0] = LOBBYMSG_CHAT;
-    m[1] = static_cast<std::uint8_t>(m.size());
-    m[3] = 1;
-    std::copy(text.begin(), text.end(), m.begin() + CHAT_HEADER);
-    fromPeer(m);
+    fromPeer(chatmessage(LOBBYMSG_CHAT, 1, text));
   }
   CHATS_frame(s);
   EXPECT_TRUE(s.redrawchat);

@@ -18,20 +18,15 @@
 #include "gamemenus/pause.h"
 #include "net/netgame.h"
 #include "sim/control.h"
+#include "tests/frontend/netlobby_fixture.h"
 #include "tests/support/netfake.h"
 
 namespace {
 
-class WaitMenu : public ::testing::Test {
+class WaitMenu : public NetLobbyTest {
  protected:
   void SetUp() override {
-    heap_ = gmemheap0;
-    GMEM_init(&heap_);
-    DEBUG_setsink([](std::string_view) {});
-    LOBBY_reset();
-    LOBBY_newchatlines(CHAT_LINES, CHAT_LINECHARS);
-    clock_ = gameclock;
-    gameclock = 5000;
+    NetLobbyTest::SetUp();
     std::copy(std::begin(matchcontrollers), std::end(matchcontrollers), savedlist_);
     std::copy(std::begin(controllerteam), std::end(controllerteam), savedteams_);
     me_ = netfake::pretendgame(NETP_CLIENT, true);
@@ -42,19 +37,12 @@ class WaitMenu : public ::testing::Test {
     netfake::peer()->controllers = 1;
   }
   void TearDown() override {
-    netfake::endgame();
     std::copy(std::begin(savedlist_), std::end(savedlist_), matchcontrollers);
     std::copy(std::begin(savedteams_), std::end(savedteams_), controllerteam);
-    LOBBY_freechatlines();
-    LOBBY_reset();
-    gameclock = clock_;
-    DEBUG_setsink(nullptr);
-    GMEM_shutdown();
+    NetLobbyTest::TearDown();
   }
 
   NetPlayer* me_ = nullptr;
-  HeapDesc heap_{};
-  std::uint32_t clock_ = 0;
   std::uint8_t savedlist_[17] = {};
   std::uint8_t savedteams_[16] = {};
 };
@@ -119,12 +107,7 @@ TEST_F(WaitMenu, DisconnectAndTheNewLineSound) {
   WAIT_enter(s);
   WAIT_disconnect(s, false);
   EXPECT_TRUE(me_->flags & IGMF_PAUSE);
-  const std::string text = "ALICE: HI";
-  std::vector<std::uint8_t> m(CHAT_HEADER + text.size() + 1, 0);
-  m[0] = LOBBYMSG_CHAT;
-  m[1] = static_cast<std::uint8_t>(m.size());
-  std::copy(text.begin(), text.end(), m.begin() + CHAT_HEADER);
-  LOBBY_dispatch(netfake::peer()->conn, m.data(), static_cast<std::uint32_t>(m.size()), 0);
+  fromPeer(chatmessage(LOBBYMSG_CHAT, 1, "ALICE: HI"));
   WAIT_frame(s);
   WAIT_frame(s);
   EXPECT_TRUE(s.newline);

@@ -18,6 +18,7 @@
 #include "match/gaud.h"
 #include "match/framerate.h"
 #include "core/shelllog.h"
+#include "frontend/chat.h"
 #include "frontend/femain.h"
 #include "frontend/fetables.h"
 #include "frontend/gamesetup.h"
@@ -218,7 +219,9 @@ int rowkind(std::uint8_t type) {
     case 52: case 53: case 54: case 55: case 64: case 67: case 73: case 36: case 37: case 39: case 74:
     case 42: case 43: case NETM_SNAPFULL: case NETM_SNAPDELTA: case NETM_WEATHER:
       return ROW_HANDLED;
-    case 24: case 25: case 38:
+    case LOBBYMSG_CHATUP: case LOBBYMSG_CHAT:
+      return ROW_HANDLED;
+    case 38:
     case 63:
       return ROW_UNBUILT;
     default:
@@ -376,6 +379,8 @@ void route(NetConnection* conn, const std::uint8_t* m, std::uint32_t n) {
     case LOBBYMSG_NOTICE: LOBBY_shownotice(conn, m, n); break;
     case 72: ROSTER_recvdepth(m, n); break;
     case SNAP_MESSAGE: SNAP_netreceive(conn, s); break;
+    case LOBBYMSG_CHATUP:
+    case LOBBYMSG_CHAT: LOBBY_receivechat(conn, m, n); break;
     case LOBBYMSG_INCHAT:
       if (islocalhost()) lobby.clientready = true;
       else dropped(type, "only a host takes it");
@@ -391,13 +396,13 @@ void route(NetConnection* conn, const std::uint8_t* m, std::uint32_t n) {
 void LOBBY_netbegin() {
   SHELL_step("LOBBY_netbegin");
   NETG_init();
-  CHAT_createlines();
+  LOBBY_newchatlines(CHAT_LINES, CHAT_LINECHARS);
   lobby.period = 5;
 }
 
 void LOBBY_netend() {
   SHELL_step("LOBBY_netend");
-  CHAT_freelines();
+  LOBBY_freechatlines();
   NETG_shutdown();
 }
 

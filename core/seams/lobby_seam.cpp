@@ -14,14 +14,6 @@ void LOBBYSEAM_reset() {
   answer = 1;
 }
 
-void CHAT_createlines() {
-  seam.chatlines = true;
-  note("CHAT_createlines");
-}
-void CHAT_freelines() {
-  seam.chatlines = false;
-  note("CHAT_freelines");
-}
 void CHAT_stopprocess() { note("CHAT_stopprocess"); }
 void CHAT_hideentry() { note("CHAT_hideentry"); }
 void LOBBYSEAM_showpanel(const char* text) { note("showpanel", text); }

@@ -1,9 +1,9 @@
 // Stand-in: what the game message dispatch (frontend/lobby.h) needs of
 // parts not built yet: the match's state word and the in-game menu's state
 // (open, a post-game session, a pending replay or celebration request, its
-// end flag, session word and owner team), the match's notice box, the lobby chat
-// (its lines, the CHAT screen, its periodic process and text entry) and the
-// lobby's pop-up panels. Each call is noted for tests.
+// end flag, session word and owner team), the match's notice box, the
+// CHAT screen (its periodic process and text entry) and the lobby's pop-up
+// panels. The chat lines are real (frontend/chat.h). Each call is noted for tests.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,6 @@ struct LobbySeam {
   int menuend = 0;
   int menusession = 0;
   int menuowner = -1;
-  bool chatlines = false;
   std::vector<std::string> calls;  // "name" or "name text"
 };
 LobbySeam& LOBBYSEAM_state();
@@ -30,9 +29,6 @@ void LOBBYSEAM_reset();
 
 // Replay recording (view action bit 2) is match/replay.h, the snapshot
 // pacing (message 31) match/replaynet.h.
-// The lobby chat's lines (30 of 100 characters).
-void CHAT_createlines();
-void CHAT_freelines();
 // The CHAT screen's periodic process and its text-entry object.
 void CHAT_stopprocess();
 void CHAT_hideentry();

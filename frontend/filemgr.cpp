@@ -18,6 +18,7 @@
 #include "frontend/femain.h"
 #include "frontend/femsg.h"
 #include "frontend/fehelpers.h"
+#include "frontend/filelist.h"
 #include "frontend/gamesetup.h"
 #include "frontend/optionmenu.h"
 #include "frontend/pak.h"
@@ -129,10 +130,7 @@ struct FmgrScreen {
   std::uint8_t checks[2] = {};
   bool hidecursorbits = false;
   bool shown = false;
-  FeMenu menu{};
-  GridWidget list{};
-  DisplayObject* panel[3] = {};
-  std::string panelnames[3];
+  FileScreenParts parts{};
   Control* lastfocus = nullptr;
 };
 FmgrScreen fm{};
@@ -148,13 +146,8 @@ ScreenItem fmgritems[FMGR_ROWS] = {
     {"LOAD", 0, 0, nullptr, nullptr},
     {"DELETE", 0, 0, nullptr, nullptr},
 };
-PrmText fmgrmenutexts[2 * FMGR_ROWS + 1];
 MenuSpec fmgrmenuspec{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, FMGR_ROWS + 1, FMGR_ROWS, FMGR_ROWS,
                       fmgritems, nullptr};
-
-PrmText fmgrlisttexts[3 * FMGR_LISTROWS + 1];
-constexpr std::uint8_t kFmgrWidths[3] = {28, 10, 12};
-constexpr std::uint8_t kFmgrFirstCells[3] = {1, 1 + FMGR_LISTROWS, 1 + 2 * FMGR_LISTROWS};
 
 int fmgrkind() {
   const int i = fmgrkindlist.current;
@@ -184,43 +177,14 @@ std::string fmgrcelltext(int row, int column) {
   return FMGR_sizetext(e->size);
 }
 
-void fmgrcell(int row, void* cell, std::uintptr_t, int column) {
-  const std::string t = fmgrcelltext(row, column);
-  const int width = GRID_cellwidth();
-  if (width <= 0) return;
-  std::snprintf(static_cast<char*>(cell), static_cast<std::size_t>(width), "%s", t.c_str());
-}
-void fmgrcell0(int row, void* cell, std::uintptr_t a, int) { fmgrcell(row, cell, a, 0); }
-void fmgrcell1(int row, void* cell, std::uintptr_t a, int) { fmgrcell(row, cell, a, 1); }
-void fmgrcell2(int row, void* cell, std::uintptr_t a, int) { fmgrcell(row, cell, a, 2); }
+void fmgrcell0(int row, void* cell, std::uintptr_t, int) { FLIST_putcell(cell, fmgrcelltext(row, 0)); }
+void fmgrcell1(int row, void* cell, std::uintptr_t, int) { FLIST_putcell(cell, fmgrcelltext(row, 1)); }
+void fmgrcell2(int row, void* cell, std::uintptr_t, int) { FLIST_putcell(cell, fmgrcelltext(row, 2)); }
 constexpr GridCellRoutine kFmgrCells[3] = {fmgrcell0, fmgrcell1, fmgrcell2};
 
-// The list's cursor on the row marker of its line.
-void fmgrlistrow(DisplayObject* cursor, int row, std::uintptr_t) {
-  DisplayObject* frame = fm.list.frame;
-  PrmInstance* p = frame ? prmInstance(frame) : nullptr;
-  if (!p || !cursor) return;
-  if (PrmRecord* r = prmSubPrimFind(p, 21 + row); r && r != &p->rec) {
-    cursor->x = static_cast<std::int16_t>(frame->x + r->x);
-    cursor->y = static_cast<std::int16_t>(frame->y + r->y);
-  }
-}
+bool fmgrlistfocus() { return FLIST_listfocus(&fm.parts); }
 
-bool fmgrlistfocus() { return fm.list.grid && CTL_focused() == fm.list.grid; }
-
-void fmgrpanel() {
-  ScreenManager* m = SCR_manager();
-  DisplayLayer* layer = m ? m->widgetlayer : nullptr;
-  char name[32] = {};
-  PAK_devicename(fm.device.number, name);
-  fm.panelnames[0] = name[0] ? name : "SAVE FOLDER";
-  fm.panelnames[1] = "FREE: " + FMGR_freetext(fm.device.state, BRAM_freeblocks() * BRAM_BLOCKKB);
-  fm.panelnames[2] = "NEEDED: " + FMGR_neededtext(fmgrkind());
-  for (int i = 0; i < 3; i++) {
-    if (fm.panel[i]) FE_retire(layer, fm.panel[i]);
-    fm.panel[i] = FE_newtext(layer, fm.panelnames[i].c_str(), FE_font(1), 400, 96 + 28 * (i + 1) - 14, 4);
-  }
-}
+void fmgrpanel() { FLIST_panel(&fm.parts, fm.device, FMGR_neededtext(fmgrkind())); }
 
 void fmgrsetitems() {
   FmgrSituation s;
@@ -230,19 +194,13 @@ void fmgrsetitems() {
   s.settingsfile = PAK_hassettings(&fm.device) != 0;
   s.frontend = appmode.current == FE_main;
   const unsigned shown = FMGR_items(s);
-  if (!fm.menu.menu) return;
+  if (!fm.parts.menu.menu) return;
   for (int r = FMGR_SAVENEW; r <= FMGR_DELETE; r++)
-    MENU_showitem(fm.menu.menu, &fmgritems[r], (shown >> r) & 1u ? 1 : 0);
-  if (fmgrlistfocus())
-    if (GridState* g = WID_gridstate(&fm.list)) GRID_refresh(g);
+    MENU_showitem(fm.parts.menu.menu, &fmgritems[r], (shown >> r) & 1u ? 1 : 0);
+  if (fmgrlistfocus()) FLIST_refreshlist(&fm.parts);
 }
 
-void fmgrrows() {
-  if (GridState* g = WID_gridstate(&fm.list)) {
-    GRID_setsize(g, std::max(1, fmgrfiles()), 3);
-    GRID_refresh(g);
-  }
-}
+void fmgrrows() { FLIST_setrows(&fm.parts, fmgrfiles()); }
 
 void fmgrrefresh(bool busy) {
   if (busy) {
@@ -254,35 +212,6 @@ void fmgrrefresh(bool busy) {
   PAK_readcheck(&fm.device);
   fmgrpanel();
   fmgrrows();
-}
-
-void fmgrlistshow(bool on) {
-  if (fm.list.cursor) {
-    if (on) {
-      OBJ_show(fm.list.cursor);
-      if (GridState* g = WID_gridstate(&fm.list)) fmgrlistrow(fm.list.cursor, g->cursorrow, 0);
-    } else {
-      OBJ_hide(fm.list.cursor);
-    }
-  }
-}
-
-void fmgrtomenu() {
-  fmgrlistshow(false);
-  if (fm.menu.menu) CTL_setfocus(fm.menu.menu);
-  if (fm.menu.cursor) OBJ_show(fm.menu.cursor);
-}
-
-void fmgrtolist() {
-  if (!fm.list.grid) return;
-  CTL_setfocus(fm.list.grid);
-  if (fm.menu.cursor) OBJ_hide(fm.menu.cursor);
-  fmgrlistshow(true);
-}
-
-int fmgrlistrowindex() {
-  GridState* g = WID_gridstate(&fm.list);
-  return g ? g->toprow + g->cursorrow : 0;
 }
 
 void fmgrenter(void*) {
@@ -327,27 +256,7 @@ void fmgrenter(void*) {
   fm.pollnext = 0;
   fm.countdown = kFmgrIdleStart;
   // 3.
-  fmgrmenutexts[0] = 2 * FMGR_ROWS;
-  for (int i = 1; i <= 2 * FMGR_ROWS; i++) fmgrmenutexts[i] = 0;
-  fmgrlisttexts[0] = 3 * FMGR_LISTROWS;
-  for (int i = 1; i <= 3 * FMGR_LISTROWS; i++) fmgrlisttexts[i] = 0;
-  GridWidgetSpec g{};
-  g.text = fmgrlisttexts;
-  g.frameid = FMGR_LISTITEM;
-  g.cursorid = FE_MENUCURSOR;
-  g.visiblerows = FMGR_LISTROWS;
-  g.totalrows = static_cast<std::uint16_t>(std::max(1, fmgrfiles()));
-  g.visiblecolumns = 3;
-  g.widths = kFmgrWidths;
-  g.firstcells = kFmgrFirstCells;
-  g.cellcallbacks = kFmgrCells;
-  g.rowcallback = fmgrlistrow;
-  g.highlight = 1;
-  g.headingcell = GRID_NOHEADINGS;
-  g.framelayout = 0xFF;
-  WID_buildgrid(&g, &fm.list);
-  FE_buildmenu(&fm.menu, FMGR_MENUITEM, fmgrmenutexts, &fmgrmenuspec);
-  fmgrtomenu();
+  FLIST_build(&fm.parts, &fmgrmenuspec, fmgrfiles(), kFmgrCells);
   fm.lastfocus = CTL_focused();
   // 4.
   fmgrpanel();
@@ -358,14 +267,7 @@ void fmgrenter(void*) {
 }
 
 void fmgrexit(void*) {
-  ScreenManager* m = SCR_manager();
-  DisplayLayer* layer = m ? m->widgetlayer : nullptr;
-  for (DisplayObject*& o : fm.panel) {
-    if (o) FE_retire(layer, o);
-    o = nullptr;
-  }
-  WID_freegrid(&fm.list);
-  FE_freemenu(&fm.menu);
+  FLIST_free(&fm.parts);
   PAK_release(&fm.device);
   if (fm.hidecursorbits)
     for (ScreenItem& it : fmgritems) it.flags2 = static_cast<std::uint8_t>(it.flags2 & ~ITEMF2_HIDECURSOR);
@@ -418,7 +320,7 @@ void fmgrdelete(int index) {
 }
 
 void fmgract() {
-  const int row = MENU_currentrow(fm.menu.menu);
+  const int row = MENU_currentrow(fm.parts.menu.menu);
   const int kind = fmgrkind();
   if (row != FMGR_SELECTOR) GFX_selectsound();
   if (row == FMGR_SAVENEW) {
@@ -429,10 +331,10 @@ void fmgract() {
     fmgrrefresh(true);
   } else if (row == FMGR_OVERWRITE || row == FMGR_LOAD || row == FMGR_DELETE) {
     if (!fmgrlistfocus()) {
-      fmgrtolist();
+      FLIST_tolist(&fm.parts);
       return;
     }
-    const int index = PAK_findkind(&fm.device, kind, fmgrlistrowindex());
+    const int index = PAK_findkind(&fm.device, kind, FLIST_row(&fm.parts));
     if (index >= 0) {
       if (row == FMGR_OVERWRITE) {
         PAK_save(&fm.device, PAK_OVERWRITE | static_cast<std::uint32_t>(index), nullptr, kind);
@@ -445,7 +347,7 @@ void fmgract() {
       }
     }
   }
-  fmgrtomenu();
+  FLIST_tomenu(&fm.parts);
   fmgrsetitems();
 }
 
@@ -468,11 +370,10 @@ EventCode fmgrprocess(void*, Control*, EventCode code) {
     case EV_LEAVE:
     case EV_ENTER:
     case EV_SHOWN:
-      WID_gridevent(&fm.list, code);
-      if (code == EV_SHOWN && !fmgrlistfocus()) fmgrlistshow(false);
+      FLIST_screencode(&fm.parts, code);
       break;
     case EV_SELECT: {
-      const int row = fm.menu.menu ? MENU_currentrow(fm.menu.menu) : -1;
+      const int row = fm.parts.menu.menu ? MENU_currentrow(fm.parts.menu.menu) : -1;
       if (fmgrkind() == SAVE_PROFILE && (row == FMGR_SAVENEW || row == FMGR_OVERWRITE || row == FMGR_LOAD)) {
         GFX_selectsound();
         FE_message("PLEASE USE USER PROFILE MENU", "TO ACCESS USER PROFILES.", nullptr, "CONTINUE");
@@ -494,8 +395,8 @@ EventCode fmgrprocess(void*, Control*, EventCode code) {
         }
       } else {
         GFX_selectsound();
-        fmgrtomenu();
-        if (GridState* g = WID_gridstate(&fm.list)) GRID_refresh(g);
+        FLIST_tomenu(&fm.parts);
+        FLIST_refreshlist(&fm.parts);
       }
       break;
     case EV_NONE:

@@ -17,6 +17,14 @@ struct SaveDevice;
 
 inline constexpr int FLIST_COLUMNS = 3;
 
+// The help text of both screens.
+inline constexpr const char* FLIST_HELP =
+    "WHILE MENU:|   ~G ~I = MOVE CURSOR.|   ~H ~J = CHANGE OPTION.|   ENTER = SELECT OPTION.|OTHERWISE:|   ~G ~I "
+    "= SCROLL FILES.|   ENTER = SELECT FILE.|ESC = CANCEL OPERATION OR GO TO ~9.| |~2 OR ~3.@~4|   ~5|   ~13 "
+    "FILES.|   ~7 ~9.|   ~6|~11|   FILE = SELECT FILE.| |~1 OR ~3.@WHILE MENU:|   ~G ~I = MOVE CURSOR.|   ~H ~J = "
+    "CHANGE OPTION.|   BUT2 = SELECT OPTION.|OTHERWISE:|   ~G ~I = SCROLL FILES.|   BUT2 = SELECT FILE.|BUT3 = "
+    "CANCEL OPERATION OR GO TO ~9.| |~1 OR ~2.";
+
 struct FileScreenParts {
   FeMenu menu{};
   GridWidget list{};

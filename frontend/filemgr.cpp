@@ -417,12 +417,6 @@ EventCode fmgrprocess(void*, Control*, EventCode code) {
   return EV_NONE;
 }
 
-constexpr const char* kFmgrHelp =
-    "WHILE MENU:|   ~G ~I = MOVE CURSOR.|   ~H ~J = CHANGE OPTION.|   ENTER = SELECT OPTION.|OTHERWISE:|   ~G ~I "
-    "= SCROLL FILES.|   ENTER = SELECT FILE.|ESC = CANCEL OPERATION OR GO TO ~9.| |~2 OR ~3.@~4|   ~5|   ~13 "
-    "FILES.|   ~7 ~9.|   ~6|~11|   FILE = SELECT FILE.| |~1 OR ~3.@WHILE MENU:|   ~G ~I = MOVE CURSOR.|   ~H ~J = "
-    "CHANGE OPTION.|   BUT2 = SELECT OPTION.|OTHERWISE:|   ~G ~I = SCROLL FILES.|   BUT2 = SELECT FILE.|BUT3 = "
-    "CANCEL OPERATION OR GO TO ~9.| |~1 OR ~2.";
 
 constexpr const char* kFmgrNames[5] = {"CONTINUEgame", "GAMEinfo", "INSTANTreplay", "SAVEandEXIT", "CUSTOMteam"};
 
@@ -434,7 +428,7 @@ EventCode fmgropen(int variant) {
 
 }  // namespace
 
-ScreenDesc FILEmanager{fmgrenter, fmgrprocess, fmgrexit, kFmgrHelp, "GAMEinfo", SCR_NOARGUMENT, SCR_ANYSLOT,
+ScreenDesc FILEmanager{fmgrenter, fmgrprocess, fmgrexit, FLIST_HELP, "GAMEinfo", SCR_NOARGUMENT, SCR_ANYSLOT,
                        SCRF_OWNBACK, 0};
 
 void FMGR_prepare(int variant) {

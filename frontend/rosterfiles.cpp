@@ -206,6 +206,7 @@ void rosterrefresh(bool busy) {
 
 EventCode rostersavebutton(Control*, int) {
   if (FMGR_rostersaveas(rs.newname) == 0) rosterrefresh(true);
+  FLIST_tomenu(&rs.parts);
   return EV_NONE;
 }
 PopupRoutine rostersaveroutines[4] = {rostersavebutton, nullptr, nullptr, nullptr};

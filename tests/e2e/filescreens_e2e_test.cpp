@@ -4,7 +4,11 @@
 // by the script); DELETE moves to the list, the file is picked, the
 // question (CANCEL preselected) is moved to CONTINUE and the file is gone;
 // BACK returns to MAINmenu and BACK with the quit confirmation ends the
-// program with exit code 0.
+// program with exit code 0. The test program filesdemo opens the
+// roster-files screen SAVEload from MAINmenu's ROSTER EDIT (golden image of
+// the empty list); SAVE NEW takes a typed name and writes
+// ROSTERS\MYTEAM.DAT, and after the screen the rosters kept aside in
+// TEMP.TMP are gone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,6 +60,36 @@ TEST_F(FileScreens, GameInfoListsTheSaveFolderAndDeletesAFile) {
   const auto image = tgatest::read_tga_file(root + "/SNAPSHOT/tolv0001.tga", &why);
   ASSERT_TRUE(image) << why;
   EXPECT_EQ(tgatest::check_golden("frontend_gameinfo", image->image), "");
+}
+
+TEST_F(FileScreens, SaveLoadSavesTheRostersUnderATypedName) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  script_ += "freespace 512000\n";
+  for (int i = 0; i < 7; i++) press(60 + 6 * i, kDown);  // to ROSTER EDIT
+  press(110, kEnter);
+  shot(180);                                              // SAVEload
+  press(190, kDown);                                      // SAVE NEW
+  press(200, kEnter);
+  const char* const name[] = {"0x32", "0x15", "0x14", "0x12", "0x1E", "0x32"};  // MYTEAM
+  for (int i = 0; i < 6; i++) press(240 + 4 * i, name[i]);
+  press(290, kEnter);                                     // the name is typed
+  press(300, kEnter);                                     // SAVE
+  press(380, kEscape);                                    // back to MAINmenu
+  press(420, kEscape);                                    // (taken by the return)
+  press(460, kEscape);
+  script_ += "answer \"QUIT THE GAME?\" yes\n";
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("filesdemo", {"--root", root, "--input", write("script", script_), "--log", log}), 0) << output();
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(log), {"FMGR_rosterenter", "PAK_confirmquit", "shutdown"}, &missing)) << missing;
+  EXPECT_NE(read(log).find("filesdemo screen SAVEload"), std::string::npos) << read(log);
+  EXPECT_TRUE(fs::exists(root + "/rosters/MYTEAM.DAT"));
+  EXPECT_FALSE(fs::exists(root + "/rosters/TEMP.TMP"));
+  std::string why;
+  const auto image = tgatest::read_tga_file(root + "/SNAPSHOT/tolv0001.tga", &why);
+  ASSERT_TRUE(image) << why;
+  EXPECT_EQ(tgatest::check_golden("frontend_saveload", image->image), "");
 }
 
 }  // namespace

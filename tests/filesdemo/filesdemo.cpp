@@ -5,6 +5,7 @@
 // is headless unless --window is given; the keyboard drives the screens
 // through the game's --input script, and --log notes
 // "filesdemo screen NAME" each time the current screen changes.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
       custom = true;
       continue;
     }
+    if (std::strcmp(argv[i], "--help") == 0)
+      std::printf("filesdemo options:\n  --custom        open the file manager's CUSTOMteam variant, not SAVEload\n");
     if (std::strcmp(argv[i], "--window") == 0 || std::strcmp(argv[i], "--headless") == 0) chosen = true;
     args.push_back(argv[i]);
   }

@@ -40,6 +40,7 @@
 #include "core/shelllog.h"
 #include "frontend/backdrop.h"
 #include "frontend/fehelpers.h"
+#include "frontend/filemgr.h"
 #include "frontend/fetables.h"
 #include "frontend/gamesetup.h"
 #include "frontend/loadscreen.h"
@@ -531,8 +532,10 @@ FeRunPlan FE_runplan(int mode) {
     case FEMODE_TOURNAMENT:
       return {&TOURNAMENTmenu, {&MAINmenu, nullptr}, true};
     case FEMODE_SAVEANDEXIT:
+      FMGR_prepare(FMGR_SAVEEXIT);
       return {&FILEmanager, {nullptr, nullptr}, false};
     case FEMODE_REPLAY:
+      FMGR_prepare(FMGR_GAMEINFO);
       return {&FILEmanager, {&MAINmenu, nullptr}, true};
     case FEMODE_DETAILTEST:
       return {&DETAILsetting, {&SYSTEMoptions, &MAINmenu}, true};

@@ -25,6 +25,7 @@
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
 #include "frontend/femsg.h"
+#include "frontend/filemgr.h"
 #include "frontend/gameoptions.h"
 #include "frontend/gamesetup.h"
 #include "frontend/pak.h"
@@ -185,7 +186,7 @@ EventCode rosteredit(ScreenItem*) {
   return pushscreen(&ROSTERedit);
 }
 EventCode records(ScreenItem*) { return pushscreen(&ALLTIMErecords); }
-EventCode saveload(ScreenItem*) { return pushscreen(&FILEmanager); }
+EventCode saveload(ScreenItem*) { return FMGR_opengameinfo(); }
 EventCode video(ScreenItem*) { return pushscreen(&VIDEOlibrary); }
 EventCode systemsettings(ScreenItem*) { return pushscreen(&SYSTEMoptions); }
 EventCode credits(ScreenItem*) { return pushscreen(&CREDITSscreen); }

@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "platform/options.h"
+#include "platform/script.h"
 
 namespace plat {
 
@@ -870,6 +871,16 @@ bool free_space(std::string_view name, std::uint64_t* bytes) {
     if (bytes) *bytes = static_cast<std::uint64_t>(forced);
     return true;
   }
+  // A headless run's script may fix the figure, so that what a screen shows
+  // of it repeats on every machine.
+  if (options().headless)
+    if (const auto lines = script_events("freespace"); !lines.empty() && lines.front()->args.size() == 1) {
+      std::uint64_t kb = 0;
+      if (script_number(lines.front()->args[0], 4294967295u, &kb)) {
+        if (bytes) *bytes = kb * 1024u;
+        return true;
+      }
+    }
   struct statvfs v;
   if (::statvfs(existing_above(*host).c_str(), &v) != 0) return false;
   if (bytes) *bytes = static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize;

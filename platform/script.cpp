@@ -144,6 +144,13 @@ bool date_args(const std::vector<std::string>& a, std::string* why) {
   return false;
 }
 
+bool freespace_args(const std::vector<std::string>& a, std::string* why) {
+  std::uint64_t kb;
+  if (a.size() == 1 && script_number(a[0], 4294967295u, &kb)) return true;
+  *why = "needs the free kilobytes 0-4294967295";
+  return false;
+}
+
 const VerbRule kVerbs[] = {
     {"activate", false, no_args},   {"deactivate", false, no_args}, {"minimise", false, no_args},
     {"close", false, no_args},      {"key", false, key_args},       {"answer", true, answer_args},
@@ -155,6 +162,8 @@ const VerbRule kVerbs[] = {
     {"window", true, size_args},    {"pointer", false, place_args},  {"signal", false, signal_args},
     // The local date (platform/date.cpp).
     {"date", true, date_args},
+    // The free space every volume reports (platform/files.cpp).
+    {"freespace", true, freespace_args},
 };
 
 // Splits a line into words; double quotes group blanks into one word.

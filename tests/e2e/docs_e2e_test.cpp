@@ -88,7 +88,7 @@ TEST_F(Docs, EveryOptionNamedIsListedByAProgramsHelp) {
     help += output();
   };
   for (const char* p : {"tolvd3d", "tolv3dfx", "tolvpcl", "uidemo", "scene3d", "tossdemo", "crowddemo",
-                        "multisetupdemo", "nettest", "rastercard"})
+                        "multisetupdemo", "filesdemo", "nettest", "rastercard"})
     ask(p);
   // The harnesses answer --help with their usage line.
   for (const std::string& p : matches(text, std::regex(R"(build/default/(tests/[a-z]+/[a-z]+))"))) ask(p);

@@ -72,7 +72,7 @@ TEST_F(Modes, EveryModeStartsItsScreenRunWithItsRootAndReturnStack) {
       {5, false, false, 0, "TOURNAMENTmenu", "MAINmenu", "-"},
       {6, false, false, 0, "PLAYweek", "FANTASYmain", "MAINmenu"},
       {9, false, false, 0, "GAMEinfo", "MAINmenu", "-"},
-      {10, false, false, 0, "GAMEinfo", "-", "-"},
+      {10, false, false, 0, "SAVEandEXIT", "-", "-"},
       {13, false, false, 0, "DETAILsetting", "SYSTEMoptions", "MAINmenu"},
       {7, false, false, 0, "-", "-", "-"},
       {14, false, false, 0, "-", "-", "-"},

@@ -3,6 +3,8 @@
 #include "match/game.h"
 #include "match/replay.h"
 #include "frontend/fehelpers.h"
+#include "render/3d/playermodel.h"
+#include "match/modelhooks.h"
 #include "render/3d/model.h"
 #include "render/2d/sprite.h"
 #include "render/2d/package.h"
@@ -515,6 +517,8 @@ void GAME_teardown() {
   SHELL_step("SPR_freepalettes");
   SPR_freepalettes();
   MDL_freeuniforms();
+  MDL_freelodmodels();
+  MHOOK_remove();
   // The stadium pictures go with the rest of the match's objects.
   stadiumpictures.fill(nullptr);
   demobanner.object = nullptr;

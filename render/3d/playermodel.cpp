@@ -36,6 +36,17 @@ constexpr float kUntexturedDepth = 105.0f;
 constexpr float kBoxCentre[3] = {0.0f, 0.0f, 96.0f};
 constexpr float kBoxHalf[3] = {76.8f, 57.6f, 96.0f};
 constexpr int kFootA = 3, kFootB = 6, kHeadBone = 17;
+// Until a team's uniform textures are loaded, each texture slot of a figure
+// shows a flat colour of its kind, so the two teams (kinds 0 and 1) and the
+// officials (2 and 3) can be told apart. Players' slots: arms, helmet,
+// jersey, jersey front, pants, lower legs, shoes; officials': shirt, cap,
+// arms, trousers, shoes, hands.
+constexpr std::uint8_t kSlotColours[MDL_KINDS][LOD_SLOTS][3] = {
+    {{176, 128, 96}, {228, 196, 48}, {196, 36, 40}, {196, 36, 40}, {236, 232, 220}, {236, 232, 220}, {30, 30, 30}},
+    {{120, 84, 60}, {190, 196, 206}, {36, 64, 188}, {36, 64, 188}, {210, 210, 214}, {210, 210, 214}, {30, 30, 30}},
+    {{232, 232, 232}, {30, 30, 30}, {176, 128, 96}, {236, 236, 236}, {30, 30, 30}, {176, 128, 96}, {30, 30, 30}},
+    {{232, 232, 232}, {30, 30, 30}, {120, 84, 60}, {236, 236, 236}, {30, 30, 30}, {120, 84, 60}, {30, 30, 30}},
+};
 
 // Squared render distances, levels 0 (farthest) to 5; a row per kind.
 constexpr std::uint32_t kDefaultThresholds[MDL_KINDS][LOD_LEVELS] = {
@@ -187,7 +198,12 @@ void drawtriangles(const PlayerModel* m, const LodLevel& level, const float* vie
         const std::uint32_t g8 = mdl.grey[t.v[k]];
         const float u = tex ? static_cast<float>(tex->x + t.uv[2 * k]) : 0.0f;
         const float v = tex ? static_cast<float>(tex->y + t.uv[2 * k + 1]) : 0.0f;
-        out[k] = Vertex{x[k], y[k], depth / 30000.0f, 1.0f / depth, 0xFF000000u | g8 << 16 | g8 << 8 | g8, 0, u, v};
+        std::uint32_t colour = 0xFF000000u | g8 << 16 | g8 << 8 | g8;
+        if (!tex && g.slot < LOD_SLOTS) {
+          const std::uint8_t* rgb = kSlotColours[m->kind & 3][g.slot];
+          colour = 0xFF000000u | (rgb[0] * g8 / 255) << 16 | (rgb[1] * g8 / 255) << 8 | rgb[2] * g8 / 255;
+        }
+        out[k] = Vertex{x[k], y[k], depth / 30000.0f, 1.0f / depth, colour, 0, u, v};
       }
       REND_commitbatch();
     }

@@ -87,6 +87,7 @@
 #include "sim/flow.h"
 #include "sim/injury.h"
 #include "sim/motion.h"
+#include "sim/officials.h"
 #include "sim/overlay.h"
 #include "sim/penalty.h"
 #include "sim/playai.h"
@@ -532,6 +533,10 @@ void GAME_teardown() {
   PTR_shutdown();
   if (fieldlayer) {
     PLYR_freeall();
+    // The officials' records hold their models, markers and chain crew,
+    // which go with the objects below: they are let go first, so the next
+    // match's start finds no records pointing into the old object pool.
+    OFF_free();
     ATT_shutdown();
     COLL_shutdown();
     BALL_reset();

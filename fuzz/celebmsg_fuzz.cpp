@@ -13,7 +13,7 @@
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "core/proc.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "fuzz/netgamefuzz.h"
 #include "match/celeb.h"
 #include "render/2d/sprite.h"

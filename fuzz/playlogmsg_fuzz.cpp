@@ -8,7 +8,7 @@
 
 #include "core/debug.h"
 #include "core/gmem.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "fuzz/netgamefuzz.h"
 #include "render/2d/sprite.h"
 #include "render/3d/model.h"

@@ -11,6 +11,7 @@
 #include "core/random.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/fieldplayer_seam.h"
+#include "render/3d/playermodel.h"
 #include "core/seams/frontend_seam.h"
 #include "frontend/lobby.h"
 #include "core/seams/playbook_seam.h"
@@ -381,7 +382,7 @@ void LINEUP_setfieldplayer(int team, int fieldposition, int slot) {
   dress.weight = r.ratings[COL_WGT];
   dress.jersey = r.jersey;
   dress.tint = t.state[static_cast<std::size_t>(slot)].tint;
-  MDL_applyuniform(f, dress);
+  MDL_applyuniform(f->model, dress);
   if (f->formpos == r.position && f->formpos >= POS_LT && f->formpos <= POS_RT) COLL_setlinemanbox(f);
   f->runblock = static_cast<std::uint8_t>(clampbyte(f->runblock + static_cast<int>(SYS_randrange(30)) - 15));
   f->tackling = static_cast<std::uint8_t>(clampbyte(f->tackling + static_cast<int>(SYS_randrange(30)) - 15));

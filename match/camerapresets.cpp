@@ -7,6 +7,7 @@
 #include "core/debug.h"
 #include "core/fixed.h"
 #include "core/seams/camera_seam.h"
+#include "render/3d/playermodel.h"
 #include "match/camera.h"
 #include "league/bytes.h"
 #include "match/cameramodes.h"

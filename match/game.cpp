@@ -3,6 +3,8 @@
 #include "match/game.h"
 #include "match/replay.h"
 #include "frontend/fehelpers.h"
+#include "render/3d/playermodel.h"
+#include "match/modelhooks.h"
 #include "render/3d/model.h"
 #include "render/2d/sprite.h"
 #include "render/2d/package.h"
@@ -85,6 +87,7 @@
 #include "sim/flow.h"
 #include "sim/injury.h"
 #include "sim/motion.h"
+#include "sim/officials.h"
 #include "sim/overlay.h"
 #include "sim/penalty.h"
 #include "sim/playai.h"
@@ -515,6 +518,8 @@ void GAME_teardown() {
   SHELL_step("SPR_freepalettes");
   SPR_freepalettes();
   MDL_freeuniforms();
+  MDL_freelodmodels();
+  MHOOK_remove();
   // The stadium pictures go with the rest of the match's objects.
   stadiumpictures.fill(nullptr);
   demobanner.object = nullptr;
@@ -528,6 +533,10 @@ void GAME_teardown() {
   PTR_shutdown();
   if (fieldlayer) {
     PLYR_freeall();
+    // The officials' records hold their models, markers and chain crew,
+    // which go with the objects below: they are let go first, so the next
+    // match's start finds no records pointing into the old object pool.
+    OFF_free();
     ATT_shutdown();
     COLL_shutdown();
     BALL_reset();

@@ -8,6 +8,7 @@
 #include "core/gamemode.h"
 #include "match/igmroutines.h"
 #include "match/gamestart.h"
+#include "match/modelhooks.h"
 
 #include "match/savedgame.h"
 #include "match/pcalldraw.h"
@@ -28,7 +29,7 @@
 #include "core/hardware.h"
 #include "core/seams/snap_seam.h"
 #include "core/seams/swbuild_seam.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
 #include "core/proc.h"
@@ -254,6 +255,9 @@ void holding() {
 void models() {
   COLL_init(COLL_MATCHSHAPES);
   modelpack = PACK_open("model01.dat", 3528);
+  // The figures' levels of detail, before any figure is made.
+  MDL_loadlodmodels(modelpack);
+  MHOOK_install();
   SCENE_backdrop(fieldlayer);
   // The field marks read the stadium's zone table, set by the backdrop.
   FMARK_init();

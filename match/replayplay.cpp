@@ -21,6 +21,7 @@
 #include "core/random.h"
 #include "core/safediv.h"
 #include "core/seams/fieldplayer_seam.h"
+#include "render/3d/playermodel.h"
 #include "core/seams/playcall_seam.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"
@@ -1028,7 +1029,7 @@ void RPLY_dressteams() {
       dress.weight = r.ratings[COL_WGT];
       dress.jersey = r.jersey;
       dress.tint = t.state[seat].tint;
-      MDL_applyuniform(f, dress);
+      MDL_applyuniform(f->model, dress);
     }
   }
 }

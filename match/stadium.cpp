@@ -15,7 +15,7 @@
 #include "core/seams/matchscene_seam.h"
 #include "match/gsprite.h"
 #include "match/savedgame.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "core/seams/scenemesh_seam.h"
 #include "frontend/settings.h"
 #include "league/seasongame.h"

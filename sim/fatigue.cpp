@@ -5,7 +5,7 @@
 #include "core/random.h"
 #include "core/seams/cteam_seam.h"
 #include "core/gamemain.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
 #include "sim/fieldplayer.h"

@@ -4,7 +4,7 @@
 
 #include "core/debug.h"
 #include "core/gmem.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "net/netgame.h"
 #include "core/seams/simplay_seam.h"
 #include "sim/switching.h"

@@ -14,7 +14,7 @@
 #include "match/camera.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/flow_seam.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/input/padwords.h"
@@ -624,9 +624,10 @@ int FLOW_initofficials(DisplayLayer* layer, const OfficialsDesc& desc) {
     m->routine = FLOW_updateextra;
     if (k < 4) {
       UniformDress dress;
-      dress.variant = k == 0 ? 2 : 3;
+      dress.kind = k == 0 ? 2 : 3;
+      dress.height = 72;  // officials are drawn at a man's usual size
       dress.jersey = officialnumbers[k];
-      MDL_applyuniform(p, dress);
+      MDL_applyuniform(m, dress);
       COLL_addobject(m, SHAPE_OFFICIAL);
       COLL_setbox(m, PLYR_standardbox());
       const AiCommand c{CMD_OFFICIALS, 0, 0, 0};

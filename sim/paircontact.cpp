@@ -7,7 +7,7 @@
 #include "core/debug.h"
 #include "core/gameclock.h"
 #include "core/random.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "render/3d/anim.h"
 #include "render/3d/animbank.h"
 #include "render/3d/animcache.h"
@@ -40,7 +40,7 @@ std::int16_t partnercountdown[2] = {60, 0};
 
 struct Probe {
   DisplayObject object{};
-  AnimModelObject instance{};
+  PlayerModel instance{};
 };
 std::unique_ptr<Probe> probe;
 

@@ -13,8 +13,6 @@ void CAM_showoverlay(int n, int show) { note("CAM_showoverlay " + std::to_string
 
 CameraPlayInputs& CAM_playinputs() { return inputs; }
 void BALL_setcollidable(int on) { note("BALL_setcollidable " + std::to_string(on)); }
-void MDL_fulldetail() { note("MDL_fulldetail"); }
-void MDL_resetlodswitches() { note("MDL_resetlodswitches"); }
 
 std::vector<std::string> CAMSEAM_takecalls() {
   std::vector<std::string> out;

@@ -37,11 +37,8 @@ struct CameraPlayInputs {
   std::uint8_t camerabuttons[8] = {};
 };
 CameraPlayInputs& CAM_playinputs();
-// The ball's collision on or off (the helmet camera); the model detail
-// thresholds back to full detail, and cleared (the helmet preset).
+// The ball's collision on or off (the helmet camera).
 void BALL_setcollidable(int on);
-void MDL_fulldetail();
-void MDL_resetlodswitches();
 
 // Tests: the calls noted since the last take; everything back to its start.
 std::vector<std::string> CAMSEAM_takecalls();

@@ -4,7 +4,6 @@
 #include "sim/fieldplayer.h"
 
 namespace {
-UniformDress dresses[2][11];
 bool linemanbox[2][11] = {};
 
 bool valid(int team, int slot) { return (team == 0 || team == 1) && slot >= 0 && slot <= 10; }
@@ -14,16 +13,9 @@ void COLL_setlinemanbox(FieldPlayer* player) {
   if (player && valid(player->team, player->slot)) linemanbox[player->team][player->slot] = true;
 }
 
-void MDL_applyuniform(FieldPlayer* player, const UniformDress& dress) {
-  if (player && valid(player->team, player->slot)) dresses[player->team][player->slot] = dress;
-}
-
-UniformDress MDLSEAM_dress(int team, int slot) { return valid(team, slot) ? dresses[team][slot] : UniformDress{}; }
 bool FIELDSEAM_linemanbox(int team, int slot) { return valid(team, slot) && linemanbox[team][slot]; }
 
 void FIELDSEAM_reset() {
-  for (auto& t : dresses)
-    for (UniformDress& d : t) d = UniformDress{};
   for (auto& t : linemanbox)
     for (bool& b : t) b = false;
 }

@@ -71,7 +71,6 @@ const StadiumRow* STAD_row(int id) {
 void MDL_loadpreviewuniforms(DisplayLayer*, int home, int away) {
   note("MDL_loadpreviewuniforms " + std::to_string(home) + " " + std::to_string(away));
 }
-void MDL_setplayerdetail(int detail) { note("MDL_setplayerdetail " + std::to_string(detail)); }
 
 SceneMeshAnswers& SCENEMESH_answers() { return answers; }
 const std::vector<SceneMesh*>& SCENEMESH_meshes() { return made; }

@@ -1,8 +1,8 @@
 // Stand-in: what the stadium scene (match/stadium.h) needs of parts not
 // built yet: the mesh objects of the 3D model display (class 12) with their
 // grid helpers, the stadium table's rows, the season's game week and the
-// franchise's season count, the team uniforms and the model display's
-// player detail. Meshes are kept as
+// franchise's season count and the team uniforms.
+// Meshes are kept as
 // plain records and every call is noted, so that tests see what the scene
 // asked for.
 #pragma once
@@ -63,9 +63,8 @@ struct StadiumRow {
 inline constexpr int STAD_ROWS = 120;
 const StadiumRow* STAD_row(int id);
 
-// The match's team uniforms; the player detail switch.
+// The match's team uniforms.
 void MDL_loadpreviewuniforms(DisplayLayer* layer, int home, int away);
-void MDL_setplayerdetail(int detail);
 
 // ---- Tests ----
 struct SceneMeshAnswers {

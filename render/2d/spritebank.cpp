@@ -8,7 +8,7 @@
 #include "core/fixed.h"
 #include "core/random.h"
 #include "core/seams/matchscene_seam.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "render/objects.h"
 #include "render/views.h"
 

@@ -6,7 +6,7 @@
 #include "core/debug.h"
 #include "core/random.h"
 #include "core/seams/matchscene_seam.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "net/netgame.h"
 #include "render/3d/animcache.h"
 #include "render/objects.h"

@@ -6,7 +6,7 @@
 #include "core/fixed.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "render/3d/anim.h"
 #include "render/3d/matrix.h"
 #include "render/objects.h"

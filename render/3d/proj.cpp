@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/safediv.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "render/3d/mathlib.h"
 #include "render/3d/matrix.h"
 #include "render/objects.h"

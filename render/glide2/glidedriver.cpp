@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/debug.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "softrender/rasm.h"
 #include "render/textures/texman.h"
 

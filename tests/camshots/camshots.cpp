@@ -21,7 +21,7 @@
 #include "core/files/pack.h"
 #include "core/gameclock.h"
 #include "core/hardware.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "core/shelllog.h"
 #include "frontend/femain.h"
 #include "match/camera.h"
@@ -107,6 +107,7 @@ void open() {
   MODEL_init();
   shots.models = PACK_open("model01.dat", 3528);
   if (shots.models == PACK_NONE) note("no model01.dat");
+  else if (!MDL_loadlodmodels(shots.models)) note("no figure models");
   shots.pictures = PIC_openbank(6, "ig.dat", 1704);
   if (shots.pictures == PACK_NONE) note("no ig.dat");
   // The ball, seven times its model's size so that it shows from afar.
@@ -127,6 +128,7 @@ void close() {
   SCENE_freetexture();
   ballobject = nullptr;
   OBJ_shutdown();
+  MDL_freelodmodels();
   if (shots.models != PACK_NONE) PACK_close(shots.models);
   PIC_closebank();
   GRIDFX_reset();

@@ -1,5 +1,6 @@
 // The match team block: its image field by field (no address stored),
 // the accessors, seating with situation ratings, playbooks and message 40.
+#include "render/3d/playermodel.h"
 #include "league/matchteam.h"
 
 #include <gtest/gtest.h>
@@ -259,12 +260,14 @@ TEST_F(MatchTeamAccess, SeatingFillsTheFieldPlayer) {
   EXPECT_TRUE(FIELDSEAM_linemanbox(0, 2));
   EXPECT_GE(f->runblock, 105);
   EXPECT_LE(f->runblock, 134);
-  const UniformDress d = MDLSEAM_dress(0, 2);
-  EXPECT_EQ(d.surname, "KARVO");
-  EXPECT_EQ(d.variant, 1);
-  EXPECT_EQ(d.jersey, 72);
-  EXPECT_EQ(d.height, 78);
-  EXPECT_EQ(d.tint, 9);
+  const PlayerModel* d = MDL_instance(f->model);
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->name, "KARVO");
+  EXPECT_EQ(d->skin, 1);
+  EXPECT_EQ(d->kind, 0);
+  EXPECT_EQ(d->jersey, 72);
+  EXPECT_EQ(d->size, MDL_modelsize(78));
+  EXPECT_FLOAT_EQ(d->tint, 9.0f / 255.0f);
 
   // Awareness of 85 or less vanishes below the top level; the top level
   // keeps it; Arcade boosts.
@@ -285,7 +288,7 @@ TEST_F(MatchTeamAccess, SeatingFillsTheFieldPlayer) {
   FieldPlayer* g = PLYR_get(0, 3);
   g->formpos = POS_TE;
   LINEUP_setfieldplayer(0, 3, 4);
-  EXPECT_EQ(MDLSEAM_dress(0, 3).surname, "KARVO");
+  EXPECT_STREQ(MDL_instance(g->model)->name, "KARVO");
   EXPECT_FALSE(FIELDSEAM_linemanbox(0, 3));
   // Nobody (255) only marks the seat.
   LINEUP_setfieldplayer(0, 5, SLOT_UNSET);

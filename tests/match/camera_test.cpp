@@ -1,6 +1,7 @@
 // The game cameras: easing, mode switches, the orbit turn at a change of
 // ends, the modes' targets, the tripod and the script camera, presets and
 // focus codes, and the camera messages 64 and 73.
+#include "render/3d/playermodel.h"
 #include "match/camera.h"
 
 #include <gtest/gtest.h>
@@ -494,12 +495,13 @@ TEST_F(CameraTest, PresetsAndFocusCodes) {
   // Leaving the helmet preset shows the hidden player before the new mode.
   DisplayObject hidden{};
   CAM_setpreset(&cam, 5);
-  EXPECT_EQ(CAMSEAM_takecalls(), (std::vector<std::string>{"MDL_resetlodswitches"}));
+  EXPECT_EQ(MDL_threshold(0, 5), 0u) << "the helmet preset lifts the figures' near limit";
+  EXPECT_EQ(MDL_threshold(3, 5), 0u);
   helmetsubject = &hidden;
   hidden.flags = 0;
   CAM_setpreset(&cam, 0);
   EXPECT_TRUE(hidden.flags & OBJF_VISIBLE);
-  EXPECT_EQ(CAMSEAM_takecalls(), (std::vector<std::string>{"MDL_fulldetail"}));
+  EXPECT_EQ(MDL_threshold(0, 5), MDL_NEARLIMIT) << "and leaving it puts the limit back";
 
   // A third camera is driven by its view but not seen by the focus codes.
   GameCamera second, third;

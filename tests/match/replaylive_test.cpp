@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "render/3d/playermodel.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "league/matchteam.h"
 #include "match/replay.h"
@@ -74,13 +75,13 @@ TEST_F(ReplayLiveField, TheLiveSeatsWearTheirUniformsAgain) {
   RPLY_saveplayers();
   matchteams[0].seat[3] = 20;  // the recorded man stands there while the replay shows
   RPLY_dressteams();
-  EXPECT_EQ(MDLSEAM_dress(0, 3).jersey, 14);
-  EXPECT_EQ(MDLSEAM_dress(0, 3).surname, "Brook");
+  EXPECT_EQ(MDL_instance(PLYR_get(0, 3)->model)->jersey, 14);
+  EXPECT_STREQ(MDL_instance(PLYR_get(0, 3)->model)->name, "Brook");
 
   RPLY_restoreplayers();
   EXPECT_EQ(matchteams[0].seat[3], 12);
-  EXPECT_EQ(MDLSEAM_dress(0, 3).jersey, 88);
-  EXPECT_EQ(MDLSEAM_dress(0, 3).surname, "Stone") << "the initial is left off";
+  EXPECT_EQ(MDL_instance(PLYR_get(0, 3)->model)->jersey, 88);
+  EXPECT_STREQ(MDL_instance(PLYR_get(0, 3)->model)->name, "Stone") << "the initial is left off";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "render/3d/playermodel.h"
 #include "core/appstate.h"
 #include "core/gameclock.h"
 #include "core/hardware.h"
@@ -1158,40 +1159,38 @@ TEST_F(ReplayLoop, TheClientViewSwellsTheSkyUnlessTheSoftwareProgramDraws) {
 }
 
 TEST_F(ReplayLoop, TheHelmetViewsDetailSwitchesAndHiddenPlayerAroundTheInstantReplay) {
+  // The figures' near limit starts lifted; the helmet preset puts it back
+  // while the replay shows and lifts it again afterwards; other presets
+  // leave it alone.
   struct Case {
     std::uint8_t preset;
     bool subject;
-    std::vector<std::string> calls;
+    std::uint32_t during;
   };
   const std::uint8_t keptpreset = camerapreset;
   DisplayObject* const keptsubject = helmetsubject;
-  for (const Case& c : {Case{5, true, {"MDL_fulldetail", "MDL_resetlodswitches"}}, Case{5, false, {"MDL_fulldetail", "MDL_resetlodswitches"}},
-                        Case{0, false, {}}, Case{3, true, {}}}) {
+  for (const Case& c : {Case{5, true, MDL_NEARLIMIT}, Case{5, false, MDL_NEARLIMIT}, Case{0, false, 0}, Case{3, true, 0}}) {
     SCOPED_TRACE(c.preset);
     DisplayObject hidden{};
     camerapreset = c.preset;
     helmetsubject = c.subject ? &hidden : nullptr;
     start("frame 5 key 0x01 down\n", 4);
     CAMSEAM_reset();
+    MDL_resetlodswitches();
     bool shownduring = false;
-    std::vector<std::string> during;
+    std::uint32_t during = 1;
     RPLY_setframehook([&](int n) {
       pace();
       if (n == 2) {
         shownduring = (hidden.flags & OBJF_VISIBLE) != 0;
-        during = CAMSEAM_takecalls();
+        during = MDL_threshold(0, 5);
       }
       ASSERT_LT(n, 20);
     });
     RPLY_play();
-    std::vector<std::string> calls;
-    for (const std::vector<std::string>& part : {during, CAMSEAM_takecalls()})
-      for (const std::string& s : part)
-        if (s.rfind("MDL_", 0) == 0) calls.push_back(s);
-    EXPECT_EQ(calls, c.calls);
-    if (c.preset == 5) {
-      EXPECT_EQ(during, std::vector<std::string>{"MDL_fulldetail"}) << "full detail while it shows";
-    }
+    EXPECT_EQ(during, c.during) << "the near limit while the replay shows";
+    EXPECT_EQ(MDL_threshold(0, 5), 0u) << "and after it";
+    MDL_fulldetail();
     EXPECT_EQ(shownduring, c.subject) << "the player the helmet view sat in shows";
     camerapreset = keptpreset;
     helmetsubject = keptsubject;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/gmem.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "softrender/rasm.h"
 #include "render/rend.h"
 #include "render/textures/texman.h"

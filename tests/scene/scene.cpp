@@ -27,7 +27,7 @@
 #include "core/gameclock.h"
 #include "core/hardware.h"
 #include "core/seams/matchscene_seam.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "core/shelllog.h"
 #include "match/gsprite.h"
 #include "render/2d/sprite.h"
@@ -337,6 +337,7 @@ void open() {
   SPRB_setview(scene.stage.view);
   scene.models = PACK_open("model01.dat", 3528);
   if (scene.models == PACK_NONE) note("no model01.dat");
+  else if (!MDL_loadlodmodels(scene.models)) note("no figure models");
   scene.pictures = PACK_open("ig.dat", 1704);
   if (scene.pictures == PACK_NONE) note("no ig.dat");
   build();
@@ -350,6 +351,7 @@ void close() {
   for (int i = 0; i < 3; i++) GFXSEAM_setresident(i, nullptr);
   ANIM_shutdown();
   ATT_shutdown();
+  MDL_freelodmodels();
   if (scene.models != PACK_NONE) PACK_close(scene.models);
   if (scene.pictures != PACK_NONE) PACK_close(scene.pictures);
   GRIDFX_reset();

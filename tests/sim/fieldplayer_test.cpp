@@ -6,7 +6,7 @@
 #include <set>
 
 #include "core/gamemain.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "net/netgame.h"
 #include "tests/support/netfake.h"
 #include "league/matchteam.h"

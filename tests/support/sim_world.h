@@ -33,7 +33,7 @@
 #include "core/seams/contact_seam.h"
 #include "core/seams/control_seam.h"
 #include "core/seams/flow_seam.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/defense_seam.h"
 #include "core/seams/simplay_seam.h"

@@ -18,7 +18,7 @@
 #include "core/files/pack.h"
 #include "core/gameclock.h"
 #include "core/hardware.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "platform/device3d/device3d.h"
 #include "render/2d/sprite.h"
 #include "render/3d/anim.h"

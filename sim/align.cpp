@@ -99,7 +99,12 @@ int movestep(FieldPlayer* p, std::int32_t dx, std::int32_t dy, bool collide, boo
   if (wide(m->y) + dy > UNITS(944)) dy = static_cast<std::int32_t>(UNITS(944) - wide(m->y));
   if ((v.vx < 0) != (dx < 0)) v.vx /= 2;
   if ((v.vy < 0) != (dy < 0)) v.vy /= 2;
-  if (FIX_octlength(dx, dy) < UNITS(2)) {
+  // In place within 2 units, or when the offset is shorter than one frame's
+  // run at his speed: a man closing at full speed steps past a 2-unit circle
+  // every frame and would turn round it forever instead of arriving.
+  const std::int32_t stride = static_cast<std::int32_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(FIX_octlength(v.vx, v.vy)) * std::max(ft(), 1), UNITS(8)));
+  if (FIX_octlength(dx, dy) < std::max<std::int32_t>(UNITS(2), stride)) {
     if (p->animid == 0 || p->animid == 1) return 1;
     m->x = FIX_wrapadd(m->x, dx);
     m->y = FIX_wrapadd(m->y, dy);

@@ -12,6 +12,7 @@
 #include "match/playbook.h"
 #include "net/netgame.h"
 #include "render/objects.h"
+#include "sim/blocking.h"
 #include "sim/coach.h"
 #include "sim/fieldplayer.h"
 #include "sim/humancontrol.h"
@@ -304,8 +305,12 @@ void LINEUP_snapsetup() {
     if (!p.empty()) takevalues(p);
   }
 
-  if (kind == PLAYKIND_DIRECTED && offplay.size() >= PLAY_HEADERBYTES)
+  // A run's direction byte is the hole it is called through: the blockers
+  // open it and the carrier bends toward it.
+  if (kind == PLAYKIND_DIRECTED && offplay.size() >= PLAY_HEADERBYTES) {
     lineup.kickdirection = static_cast<std::uint8_t>(flipped ? 9 - offplay[4] : offplay[4]);
+    holenumber = lineup.kickdirection;
+  }
 
   if (flipped && plain && receiverlist.count == 5) {
     const int called = COACH_calledplaykind();

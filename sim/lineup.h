@@ -70,7 +70,7 @@ struct LineupState {
   std::uint8_t noassign = 0;     // the offense's queues are only cleared
   std::uint8_t flipped = 0;      // the offense lines up mirrored (the defense's front realigned)
   std::uint8_t notedvalue = 0;   // the hand-off's or the fake's first argument
-  std::uint8_t kickdirection = 0;
+  std::uint8_t kickdirection = 0;  // a directed play's byte 4 (mirrored); also the run's `holenumber`
   std::uint8_t receiverready = 0, receiverheld = 0;  // the receiver-control bytes
   std::int8_t controlledreceiver = -1;
   // 1: at a snap from scrimmage every defender waits a beat (behaviour 1,

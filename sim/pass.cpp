@@ -234,9 +234,14 @@ void AI_passball(FieldPlayer* passer, FieldPlayer* receiver) {
   else if (ax > UNITS(408))
     d.x = UNITS(408 - rr(24)) - ballobject->x;
   if (ay > UNITS(960)) d.y = UNITS(960 - rr(16)) - ballobject->y;
+  // The flag tells the pass now in the air: a forward pass clears what an
+  // earlier backward one (a screen) set, or it would land as a loose ball
+  // and, out of the back of the end zone, be ruled a touchdown.
   if (d.y < 0) {
     playflags |= PF_BACKWARDPASS;
     lastcarrier = passreceiver;
+  } else {
+    playflags &= ~PF_BACKWARDPASS;
   }
   // Pressure.
   const std::int32_t hit = passer->impact;

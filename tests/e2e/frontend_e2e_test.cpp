@@ -91,7 +91,7 @@ TEST_F(FrontEnd, AnExhibitionGameIsSetUpAndStartedFromTheMainMenu) {
   EXPECT_TRUE(inorder(steps(log),
                       {"stateloop",
                        "GAME_start away 20 home 2 stadium 5 GLASSHOUSE DOME weather 0 night 0 quarter 300 place "
-                       "BRAERITH, BOUNDROCIM",
+                       "BRAEWAEN, BOTEITHON",
                        "GAME_start done", "PAK_confirmquit", "GAME_end", "shutdown"},
                       &missing))
       << "missing or out of order: " << missing << "\n"

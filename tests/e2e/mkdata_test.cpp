@@ -405,6 +405,34 @@ TEST_F(SampleData, ThePlayBanksHoldChoiceListsForTheOwnCallbacks) {
   PACK_init(0);
 }
 
+// A field player's sequence is chosen among every loaded bank of his
+// family that holds its key. The falls and hit reactions (10, 12, 17-24,
+// 26) set the mark that lets a tackled carrier be ruled down: only the
+// field players' bank (entry 0) may hold them, or a fall could be played by
+// another bank's loop or celebration and the carrier never ruled down.
+TEST_F(SampleData, OnlyThePlayersBankHoldsTheFalls) {
+  ASSERT_EQ(mkdata(root), 0);
+  startio();
+  PACK_init(32);
+  const std::uint16_t sprites = PACK_open("sprites.dat", 780);
+  ASSERT_NE(sprites, PACK_NONE);
+  int banks = 0;
+  for (std::uint32_t n = 0; n < PACK_entrycount(sprites); n++) {
+    const std::span<const std::uint8_t> e = entry(sprites, n);
+    AnimBankInfo info;
+    std::string why;
+    if (e.empty() || !ANIMB_check(e, &info, &why) || info.family != 0) continue;
+    banks++;
+    for (std::uint16_t key : {10, 12, 17, 18, 19, 20, 21, 22, 23, 24, 26}) {
+      if (n == 0) EXPECT_GE(ANIMB_findkey(e, info, key), 0) << "the players' bank lacks fall " << key;
+      else EXPECT_LT(ANIMB_findkey(e, info, key), 0) << "entry " << n << " holds fall " << key;
+    }
+  }
+  EXPECT_GT(banks, 10);
+  PACK_close(sprites);
+  PACK_init(0);
+}
+
 // The button pictures 256-264 (pad buttons 0-8, shown by the receiver
 // icons): the game's own bank loader opens sprites.dat's entry 2 and finds
 // each row once, its pose showing a 16 x 16 frame from every direction, and

@@ -301,7 +301,12 @@ int main(int argc, char** argv) {
     std::uint32_t seed;
     std::vector<int> ticks;
   };
-  const std::vector<Case> cases = {{"constant", 61u, {2}}, {"recorded", 11u, recorded}};
+  // The injuries are drawn by chance at each hard contact, so a case's
+  // story hangs on its seed and on where every man stands when the play
+  // starts: the seeds are ones whose week holds at least two injuries, one
+  // of them serious (69 since the defenders arrive on their spots instead
+  // of circling them).
+  const std::vector<Case> cases = {{"constant", 69u, {2}}, {"recorded", 11u, recorded}};
   std::string result;
   bool ok = true;
   for (const Case& c : cases) {

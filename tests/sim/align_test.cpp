@@ -88,6 +88,23 @@ TEST_F(Alignment, ADefenderOnHisSpotInStanceStays) {
   EXPECT_EQ(d->queue[0].arg1, 255) << "arrived: he now holds where he is";
 }
 
+// A defender closing on his spot at full speed lands on it when it lies
+// within one frame's run, instead of stepping past and turning round it.
+TEST_F(Alignment, ADefenderAtFullSpeedArrivesWithinOneFramesRun) {
+  lineupspot(5, 32, 96);
+  FieldPlayer* d = P(1, 5);
+  SimWorld::place(d, 32, kLine + 96 + 5);  // 5 units short of the spot
+  d->animid = 47;
+  align(5, {CMD_ALIGN, 1, 255, 0});
+  OBJ_motion(d->model).vy = -UNITS(6);  // 6 units a tick toward it
+  ALIGN_tick(d);
+  EXPECT_EQ(d->model->y, UNITS(kLine + 96)) << "on the spot";
+  EXPECT_EQ(OBJ_motion(d->model).vy, 0);
+  // Out of his stance he takes it first; the alignment behind it has arrived.
+  EXPECT_EQ(d->queue[1].id, CMD_ALIGN);
+  EXPECT_EQ(d->queue[1].arg1, 255) << "arrived";
+}
+
 TEST_F(Alignment, FlipLists) {
   struct Case {
     int kind, slot, spot;

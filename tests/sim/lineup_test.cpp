@@ -2,6 +2,7 @@
 // mirroring of flipped plays for both teams, the receiver values, the start
 // delays, the placement and message 44.
 #include "sim/lineup.h"
+#include "sim/blocking.h"
 #include "sim/humancontrol.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,35 @@ TEST_F(Lineup, ReceiverValuesComeFromTheBooksFirstPassPlay) {
     }
     EXPECT_EQ((playflags & PF_PASSPLAY) != 0, c.passflag);
   }
+}
+
+// A directed play's byte 4 is the hole the run is called through, 9 less
+// it when the play is flipped; other plays leave the hole alone.
+TEST_F(Lineup, ARunSetsItsHoleAtTheSnap) {
+  const std::uint8_t saved = holenumber;
+  struct Case {
+    const char* what;
+    std::uint16_t word;
+    std::int32_t playword;
+    std::uint8_t byte4, before, hole;
+  };
+  const Case cases[] = {
+      {"a run through hole 7", 0x4000, 0, 7, 4, 7},
+      {"the same run flipped", 0x4000, 0x2000, 7, 4, 2},
+      {"an outside run to the left", 0x4000, 0, 1, 5, 1},
+      {"a pass keeps the hole", 0x2000, 0, 0x31, 6, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto p = play({}, c.word, true, {c.byte4, 0, 0, 0, 0});
+    offensebook(0, {p});
+    offenseplayword = c.playword;
+    holenumber = c.before;
+    AI_setplaydata(0, p);
+    LINEUP_snapsetup();
+    EXPECT_EQ(holenumber, c.hole);
+  }
+  holenumber = saved;
 }
 
 TEST_F(Lineup, AFlippedPlaySwapsTheReceiverValuesByTheCalledKind) {

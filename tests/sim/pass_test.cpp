@@ -366,6 +366,12 @@ TEST_F(PassTest, TheBackwardPass) {
   AI_passball(qb, receiver);
   EXPECT_TRUE(playflags & PF_BACKWARDPASS);
   EXPECT_EQ(lastcarrier, receiver);
+  // The next pass goes forward: it is not the backward pass any more, and
+  // it falls incomplete rather than loose.
+  BALL_give(qb);
+  putplayer(receiver, 100, -100);
+  AI_passball(qb, receiver);
+  EXPECT_FALSE(playflags & PF_BACKWARDPASS);
 }
 
 TEST_F(PassTest, AnOfficialDeflectsABallAtAPersonsHeight) {

@@ -70,8 +70,17 @@ MkAnimBank animbank(std::uint32_t entry) {
       // 6 celebrate.
       W{hdr(3, 14), CROUCH, CHEER, CROUCH, CHEER, STAND, op(0xBF)},
   };
-  // Keys: the rest key 54 (family 0) or 0 (family 1), and five more.
-  const std::uint16_t base = official ? 1 : (entry == 5 ? 1 : static_cast<std::uint16_t>(10 + (entry * 7) % 44));
+  // Keys: the rest key 54 (family 0) or 0 (family 1), and five more. In
+  // family 0 the five stay above the ids the field players start (0-62,
+  // playerbank.h), except in entry 5, whose keys 1-5 the scene program
+  // plays: a player's sequence is chosen among every loaded bank of his
+  // family that holds its key, and one of these (a loop, a wave, a
+  // celebration of a kind of its own) standing in for a hit or a fall
+  // would end at once without the mark that lets a carrier be ruled down,
+  // or never end.
+  const std::uint16_t base = official ? 1
+                             : entry == 5 ? 1
+                                          : static_cast<std::uint16_t>(MKANIM_PLAYERKEYS + (entry * 7) % 44);
   b.keys = {{static_cast<std::uint16_t>(official ? 0 : 54), {0}},
             {base, {1, 2}},
             {static_cast<std::uint16_t>(base + 1), {3}},

@@ -32,10 +32,24 @@ const Bytes kBlock = {16, 1, 0};    // a route leg that turns into a block
 const Bytes kPursue = {18};
 const Bytes kAlignPursue = {30, 1, 18};
 const Bytes kCover = {25, 0, 0, 0};  // man cover
-const Bytes kRun = {22, 6, 0};       // a leg upfield
-const Bytes kSlant = {10, 3, 0, 0, 10, 5, 16, 0};
-const Bytes kGo = {10, 10, 0, 0};
+const Bytes kSlant = {10, 20, 0, 0, 10, 40, 16, 0, 15};
+const Bytes kGo = {10, 160, 0, 0, 15};
+const Bytes kRun = {22, 6, 0};  // the editor's dive: a leg upfield
+const Bytes kRunBlock = {17};      // block for the ball carrier
+const Bytes kDownfield = {47, 0, 0, 0};  // downfield block
 Bytes handoff(int to) { return {11, static_cast<std::uint8_t>(to), 0}; }
+// A leg {distance in 4-unit steps, direction x 32} (0 upfield, 16 up and
+// toward +x, 32 toward +x, 64 straight back).
+Bytes leg(int length, int direction) {
+  return {10, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(direction & 127), 0};
+}
+Bytes cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& b : parts) out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+// Man coverage of receiver k (1-5) named by the play.
+Bytes man(int k) { return {25, static_cast<std::uint8_t>(k), 8, 0}; }
 // The kicking plays' men: the kick-off kicker (also the free kick after a
 // safety), the place kicker and his holder, the punter (a plain punt, no
 // direction) and the lanes {36, length in 4-unit steps, direction x 32,
@@ -57,7 +71,7 @@ int argcount(std::uint8_t id) {
   switch (id) {
     case 1: case 30: case 35: return 1;
     case 11: case 16: case 22: return 2;
-    case 10: case 25: case 36: return 3;
+    case 4: case 10: case 25: case 36: case 47: return 3;
     default: return 0;
   }
 }
@@ -195,14 +209,115 @@ Bytes formationrecord(const FormDef& f, std::uint8_t name, std::uint8_t set, boo
 enum class Kind { Run, Pass, Deep, Punt, Goal, Return, Defend, Blitz, Kickoff };
 constexpr std::uint16_t kKindBits[] = {0xC000, 0xA000, 0xA000, 0xE000, 0xE000, 0xE000, 0x8000, 0x8000, 0xE000};
 
+// The scrimmage plays of a formation: inside and outside runs, short,
+// medium and deep passes, a screen and play action.
+enum class Style { Plain, Dive, Sweep, Quick, Medium, Long, Screen, Action };
+
 struct PlayDef {
   std::string name;
   int formation;
   Kind kind;
+  Style style = Style::Plain;
 };
 
+// The side of the ball a slot lines up on (+1 toward +x).
+int sideof(const FormDef& f, int s) { return spot(f, s, true).first < 0 ? -1 : 1; }
+// Directions (x 32) toward a side: out across, out at 45 degrees, in at 45.
+int across(int side) { return side > 0 ? 32 : 96; }
+int outward(int side) { return side > 0 ? 16 : 112; }
+int inward(int side) { return side > 0 ? 112 : 16; }
+
+// A scrimmage play's commands for slot i. The dive hands off at the mesh,
+// the ball changing hands on the move; the sweep pitches at once; the
+// line blocks for the carrier and the receivers block downfield. The passes
+// drop the quarterback by the depth of the routes and keep the line in pass
+// protection; every route ends in getting open.
+Bytes scrimmage(const FormDef& f, Style style, int i, int carrier, int second, int sweep, std::vector<int>* receivers,
+                std::uint8_t* glyph) {
+  const int p = f.slots[static_cast<std::size_t>(i)].pos;
+  const bool run = style == Style::Dive || style == Style::Sweep;
+  const bool gun = f.code == 2;
+  if (i == 0) {
+    *glyph = 0xFF;
+    // The dive: he waits while the carrier runs up at him, hands off on the
+    // move and steps back out of the carrier's path.
+    // A quarterback left holding the ball (the snap reached him after the
+    // hand-off's moment) runs with it instead of standing idle.
+    if (style == Style::Dive) return cat({{1, static_cast<std::uint8_t>(gun ? 5 : 2)}, handoff(carrier), leg(6, 80), {9}});
+    if (style == Style::Sweep) return cat({handoff(carrier), {9}});
+    const int drop = style == Style::Quick ? 6 : style == Style::Long || style == Style::Action ? 18 : 12;
+    const Bytes fake = style == Style::Action && carrier > 0 ? Bytes{4, static_cast<std::uint8_t>(carrier), 0, 0} : Bytes{};
+    return cat({fake, leg(gun ? drop / 3 : drop, 64), kQbRead});
+  }
+  if (run) {
+    if (i == carrier) {
+      *glyph = 1;
+      if (style == Style::Dive) return cat({leg(40, 4), {9}});
+      return cat({leg(20, sweep > 0 ? 24 : 104), leg(40, 0), {9}});
+    }
+    // The lead back angles off the quarterback's line to the hole's side.
+    if (i == second) return {16, 8, static_cast<std::uint8_t>(style == Style::Sweep ? outward(sweep) : 12)};
+    return p == WR ? kDownfield : kRunBlock;
+  }
+  // Pass plays.
+  const auto route = [&](const Bytes& legs, std::uint8_t art) {
+    receivers->push_back(i);
+    *glyph = art;
+    return cat({legs, {15}});
+  };
+  const bool eligible = isreceiver(p) || (p == HB && gun);
+  if (isline(p)) return kProtect;
+  if (isback(p) && !eligible) {
+    if (i == carrier && style == Style::Screen) return route(cat({leg(4, 64), leg(16, across(sweep))}), 2);
+    if (i == carrier && (style == Style::Quick || style == Style::Medium)) return route(leg(20, outward(sweep)), 2);
+    if (i == carrier && style == Style::Action) return cat({leg(6, 0), kProtect});
+    return kProtect;
+  }
+  if (!eligible || receivers->size() >= 5) return kProtect;
+  if (style == Style::Action && p == TE) return kProtect;
+  const int side = sideof(f, i);
+  const bool even = receivers->size() % 2 == 0;
+  switch (style) {
+    case Style::Quick:
+      return even ? route(cat({leg(20, 0), leg(40, inward(side))}), 2) : route(cat({leg(24, 0), leg(30, across(side))}), 2);
+    case Style::Medium:
+      if (p == TE) return route(cat({leg(32, 0), leg(40, inward(side))}), 2);
+      return even ? route(cat({leg(48, 0), leg(6, 64)}), 2) : route(cat({leg(40, 0), leg(40, across(side))}), 2);
+    case Style::Screen:
+      return route(leg(40, 0), 3);
+    default:
+      return even ? route(leg(160, 0), 3) : route(cat({leg(48, 0), leg(120, side > 0 ? 124 : 4)}), 3);
+  }
+}
+
+// The defense's commands for slot i: the line rushes; in the base call the
+// corners and the strong safety take the wide receivers man to man, two
+// linebackers the backs, the free safety helps deep; the blitz sends every
+// linebacker.
+Bytes defend(const FormDef& f, bool blitz, int i, std::uint8_t* glyph) {
+  const int p = f.slots[static_cast<std::size_t>(i)].pos, o = f.slots[static_cast<std::size_t>(i)].order;
+  if (isdline(p)) return *glyph = 4, kPursue;
+  if (islb(p)) {
+    *glyph = 5;
+    if (blitz) return kPursue;
+    int before = 0;
+    for (int s = 0; s < i; s++) before += islb(f.slots[static_cast<std::size_t>(s)].pos) ? 1 : 0;
+    return before == 0 ? man(1) : before == 1 ? man(5) : kAlignPursue;
+  }
+  if (!isdb(p)) return kBlock;
+  *glyph = 6;
+  if (p == RCB) return man(o == 0 ? 2 : 3);
+  if (p == LCB) return man(4);
+  if (p == SS && o == 0) {
+    bool nickel = false;
+    for (const Pair& q : f.slots) nickel = nickel || (q.pos == RCB && q.order == 1);
+    return nickel ? kCover : man(3);
+  }
+  return kCover;
+}
+
 // A play's script (name text, word, receivers, slots) and art record.
-void makeplay(const FormDef& f, int formation, Kind kind, std::uint16_t text, Bytes* script, Bytes* art) {
+void makeplay(const FormDef& f, int formation, Kind kind, Style style, std::uint16_t text, Bytes* script, Bytes* art) {
   Bytes s(9, 0);
   w16(s, 0, text);
   w16(s, 2, static_cast<std::uint32_t>(formation) | kKindBits[static_cast<int>(kind)]);
@@ -210,25 +325,20 @@ void makeplay(const FormDef& f, int formation, Kind kind, std::uint16_t text, By
   std::fill(a.begin() + 11, a.end(), 0);
   std::vector<int> receivers;
   int carrier = -1;
-  for (int i = 0; i < 11 && carrier < 0; i++)
-    if (isback(f.slots[static_cast<std::size_t>(i)].pos)) carrier = i;
+  int second = -1;
+  for (int i = 0; i < 11; i++)
+    if (isback(f.slots[static_cast<std::size_t>(i)].pos)) (carrier < 0 ? carrier : second < 0 ? second : i) = i;
+  // Outside runs and screens go to the side the formation's number picks.
+  const int sweep = formation % 2 ? -1 : 1;
   for (int i = 0; i < 11; i++) {
     const int p = f.slots[static_cast<std::size_t>(i)].pos;
     Bytes c = kBlock;
     std::uint8_t glyph = 0;
     switch (kind) {
       case Kind::Run:
-        if (i == 0) c = handoff(carrier), glyph = 0xFF;
-        else if (i == carrier) c = kRun, glyph = 1;
-        break;
       case Kind::Pass:
       case Kind::Deep:
-        if (i == 0) c = kQbRead, glyph = 0xFF;
-        else if ((isreceiver(p) || (p == HB && f.code == 2)) && receivers.size() < 5) {
-          c = kind == Kind::Pass && receivers.size() % 2 == 0 ? kSlant : kGo;
-          glyph = kind == Kind::Pass && receivers.size() % 2 == 0 ? 2 : 3;
-          receivers.push_back(i);
-        }
+        c = scrimmage(f, style, i, carrier, second, sweep, &receivers, &glyph);
         break;
       case Kind::Punt:
         // The punter kicks; the gunners run the longest lanes, the backs
@@ -255,9 +365,7 @@ void makeplay(const FormDef& f, int formation, Kind kind, std::uint16_t text, By
         break;
       case Kind::Defend:
       case Kind::Blitz:
-        if (isdline(p)) c = kPursue, glyph = 4;
-        else if (islb(p)) c = kind == Kind::Blitz ? kPursue : kAlignPursue, glyph = 5;
-        else if (isdb(p)) c = kCover, glyph = 6;
+        c = defend(f, kind == Kind::Blitz, i, &glyph);
         break;
       case Kind::Kickoff:
         // The kicker kicks off (the same man kicks the free kick after a
@@ -270,6 +378,10 @@ void makeplay(const FormDef& f, int formation, Kind kind, std::uint16_t text, By
     a[static_cast<std::size_t>(i)] = glyph;
   }
   for (std::size_t k = 0; k < receivers.size(); k++) s[4 + k] = static_cast<std::uint8_t>(0x30 | receivers[k]);
+  // A run's byte 4 is its hole (0-9 from -x to +x, 2-7 inside): the dive
+  // goes just right of the centre, where its carrier and lead back head;
+  // the sweep outside on its side.
+  if (kind == Kind::Run) s[4] = static_cast<std::uint8_t>(style == Style::Sweep ? (sweep > 0 ? 8 : 1) : 5);
   if (kind == Kind::Run) {
     a[11] = static_cast<std::uint8_t>(0x80 + carrier);
   } else if (kind == Kind::Pass || kind == Kind::Deep) {
@@ -299,7 +411,6 @@ struct Entry {
 Bytes book(std::uint32_t entry) {
   const bool offense = entry < 103 || (entry >= 105 && entry <= 136);
   const bool small = entry >= 105;
-  const bool large = entry == 102;
   std::vector<FormDef> forms = offense ? kOffense : kDefense;
   if (!offense && (entry == 104 || entry == 138)) std::swap(forms[0], forms[1]);  // a 3-4 base
   const int nforms = static_cast<int>(forms.size());
@@ -315,9 +426,9 @@ Bytes book(std::uint32_t entry) {
   // Plays by formation.
   std::vector<PlayDef> plays;
   std::vector<std::vector<int>> byform(static_cast<std::size_t>(nforms));
-  auto add = [&](int f, Kind k, const std::string& name) {
+  auto add = [&](int f, Kind k, const std::string& name, Style style = Style::Plain) {
     byform[static_cast<std::size_t>(f)].push_back(static_cast<int>(plays.size()));
-    plays.push_back({name, f, k});
+    plays.push_back({name, f, k, style});
   };
   for (int f = 0; f < nforms; f++) {
     const FormDef& d = forms[static_cast<std::size_t>(f)];
@@ -327,9 +438,15 @@ Bytes book(std::uint32_t entry) {
       else if (d.cls == 0xC5) add(f, Kind::Goal, "FIELD GOAL");
       else if (d.code == 7) add(f, Kind::Return, "RETURN MIDDLE");
       else {
-        add(f, Kind::Run, set + " DIVE");
-        add(f, Kind::Pass, set + " SLANTS");
-        if (!small && (large || (entry + static_cast<std::uint32_t>(f)) % 2)) add(f, Kind::Deep, set + " STREAKS");
+        add(f, Kind::Run, set + " DIVE", Style::Dive);
+        add(f, Kind::Run, set + (f % 2 ? " SWEEP LEFT" : " SWEEP RIGHT"), Style::Sweep);
+        add(f, Kind::Pass, set + " SLANTS", Style::Quick);
+        add(f, Kind::Deep, set + " STREAKS", Style::Long);
+        if (!small) {
+          add(f, Kind::Pass, set + " CURLS", Style::Medium);
+          add(f, Kind::Pass, set + " SCREEN", Style::Screen);
+          if (d.code != 2) add(f, Kind::Deep, set + " PLAY ACTION", Style::Action);
+        }
       }
     } else {
       if (d.code == 24) add(f, Kind::Return, "PUNT RETURN");
@@ -410,7 +527,8 @@ Bytes book(std::uint32_t entry) {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> playoffs;
   for (std::size_t i = 0; i < plays.size(); i++) {
     Bytes s, a;
-    makeplay(forms[static_cast<std::size_t>(plays[i].formation)], plays[i].formation, plays[i].kind, playtext[i], &s, &a);
+    makeplay(forms[static_cast<std::size_t>(plays[i].formation)], plays[i].formation, plays[i].kind, plays[i].style, playtext[i],
+             &s, &a);
     const auto so = static_cast<std::uint32_t>(b.size());
     append(b, s);
     const auto ao = static_cast<std::uint32_t>(b.size());

@@ -188,7 +188,9 @@ std::string invented(Rng& r, std::set<std::string>& used, std::size_t min, std::
   }
 }
 
-Player makeplayer(Rng& r, int id, int position, std::uint8_t returner, std::set<std::string>& names) {
+// `lean` moves the player's level inside his position's band: a team's
+// players share one, so the league has strong and weak teams.
+Player makeplayer(Rng& r, int id, int position, std::uint8_t returner, std::set<std::string>& names, int lean = 0) {
   Player pl;
   for (;;) {
     const char initial = static_cast<char>('A' + r.next() % 26);
@@ -199,7 +201,7 @@ Player makeplayer(Rng& r, int id, int position, std::uint8_t returner, std::set<
   const Weights w = weightsof(position);
   const auto [low, high] = bandof(position, returner);
   for (int c = 2; c < 18; c++) pl.ratings[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(r.range(40, 110));
-  const int target = r.range(low + 4, high - 4);
+  const int target = std::clamp(r.range(low + 4, high - 4) + lean, low + 4, high - 4);
   for (int c = 0; c < 23; c++)
     if (w.w[static_cast<std::size_t>(c)])
       pl.ratings[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(std::clamp(target + r.range(-12, 12), 40, 255));
@@ -287,9 +289,12 @@ std::vector<std::uint8_t> MKROST_image() {
   for (int t = 0; t < 30; t++) {
     std::set<int> worn;
     league[static_cast<std::size_t>(t)].fill(0xFFFF);
+    // The team's level: spread from -24 to +24 over the league in an order
+    // that does not follow the team numbers.
+    const int lean = (t * 17) % 30 * 48 / 29 - 24;
     for (std::size_t k = 0; k < roles.size(); k++) {
       const int id = static_cast<int>(players.size());
-      Player pl = makeplayer(r, id, roles[k].position, roles[k].returner, names);
+      Player pl = makeplayer(r, id, roles[k].position, roles[k].returner, names, lean);
       std::vector<int> numbers = jerseysof(roles[k].position);
       std::rotate(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(r.next() % numbers.size()), numbers.end());
       const auto free = std::find_if(numbers.begin(), numbers.end(), [&](int n) { return !worn.count(n); });

@@ -29,3 +29,6 @@ inline std::uint8_t SWR_colourindex(std::uint32_t red, std::uint32_t green, std:
 // palette: the palette index of each entry darkened or lightened to that
 // level. Null for a level outside the table.
 const std::uint8_t* SWR_shaderow(std::uint32_t level);
+
+// SWR_colourindex of a colour given as red, green, blue bytes.
+inline std::uint8_t SWR_colourindexof(const std::uint8_t* rgb) { return SWR_colourindex(rgb[0], rgb[1], rgb[2]); }

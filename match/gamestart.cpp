@@ -27,7 +27,7 @@
 #include "core/buildkind.h"
 #include "core/hardware.h"
 #include "core/seams/snap_seam.h"
-#include "core/seams/swbuild_seam.h"
+#include "softrender/swview.h"
 #include "core/seams/modeldisplay_seam.h"
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"

@@ -46,7 +46,7 @@ SwvCallbackNode* SWV_newcallback(SwvCallback routine, void* data, std::int16_t p
     errorf("SWV_newcallback - all %d callback nodes in use\n", SWV_CALLBACKNODES);
     return nullptr;
   }
-  *node = {routine, data, priority, 0, nullptr};
+  *node = {routine, data, priority, 0, false, nullptr};
   SwvCallbackNode** at = &swcpool.head;
   while (*at && (*at)->priority >= priority) at = &(*at)->next;
   node->next = *at;
@@ -106,4 +106,27 @@ int SWV_callbackcount() {
   int n = 0;
   for (const bool u : swcpool.used) n += u;
   return n;
+}
+
+bool SWV_framecallback(SwvCallback routine, void* data, std::int16_t priority) {
+  SwvCallbackNode* node = SWV_newcallback(routine, data, priority);
+  if (!node) return false;
+  node->active = 1;
+  node->frameonly = true;
+  return true;
+}
+
+void SWV_endcallbackframe() {
+  for (SwvCallbackNode* n = swcpool.head; n;) {
+    SwvCallbackNode* next = n->next;
+    if (n->frameonly) SWV_removecallback(n);
+    n = next;
+  }
+}
+
+int SWV_drawcallbackframe() {
+  SWV_sortcallbacks();
+  const int ran = SWV_drawcallbacks();
+  SWV_endcallbackframe();
+  return ran;
 }

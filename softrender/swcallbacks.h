@@ -24,6 +24,7 @@ struct SwvCallbackNode {
   void* data = nullptr;
   std::int16_t priority = 0;  // larger is drawn earlier
   std::int16_t active = 0;    // drawn only while not 0
+  bool frameonly = false;     // given back after this frame's drawing
   SwvCallbackNode* next = nullptr;
 };
 
@@ -42,5 +43,13 @@ SwvCallbackNode* SWV_sortcallbacks();
 SwvCallbackNode* SWV_callbackhead();
 // Calls every active node's routine in list order; returns how many ran.
 int SWV_drawcallbacks();
+// A node for this frame only, active at once: render routines that run
+// every frame (weather, labels) put their drawing here. Given back by
+// SWV_endcallbackframe. False when no node could be had.
+bool SWV_framecallback(SwvCallback routine, void* data, std::int16_t priority);
+// The frame's drawing: sorts the list, draws it and gives back the frame's
+// own nodes. Returns how many routines ran.
+int SWV_drawcallbackframe();
+void SWV_endcallbackframe();
 // Nodes in use.
 int SWV_callbackcount();

@@ -205,6 +205,14 @@ TEST_F(SwModelTest, NearPlaneAndSubdivision) {
   ASSERT_NE(clipped, nullptr);
   MODEL_swdrawmodel(*clipped, false);
   EXPECT_EQ(MODEL_swtakedrawn(), 3);
+  // Corners alternately in front and behind (a quad that is not flat):
+  // nothing, and nothing written past the clipped polygon.
+  std::vector<SmVertex> bent = sm_quad(40, 40, 300);
+  bent[1].z = bent[3].z = 100;
+  bent[0].z = bent[2].z = 600;
+  const auto twisted = MODEL_swloadbytes(sm_file(bent, {{1, 0xFF, {0, 1, 2, 3}}}), "test");
+  MODEL_swdrawmodel(*twisted, false);
+  EXPECT_EQ(MODEL_swtakedrawn(), 0);
   // A back-facing quad draws nothing.
   const auto back = MODEL_swloadbytes(sm_file(sm_quad(40, 40, 300), {{1, 0xFF, {3, 2, 1, 0}}}), "test");
   MODEL_swdrawmodel(*back, false);

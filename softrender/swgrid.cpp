@@ -20,18 +20,6 @@ void sg_tri(const ClipVertex* v, int a, int b, int c, std::uint16_t page) {
   sgdrawn++;
 }
 
-template <class V>
-std::int64_t sg_area(const V* v, int n) {
-  std::int32_t x0 = v[0].sx >> 16, x1 = x0, y0 = v[0].sy >> 16, y1 = y0;
-  for (int i = 1; i < n; i++) {
-    x0 = std::min(x0, v[i].sx >> 16);
-    x1 = std::max(x1, v[i].sx >> 16);
-    y0 = std::min(y0, v[i].sy >> 16);
-    y1 = std::max(y1, v[i].sy >> 16);
-  }
-  return static_cast<std::int64_t>(x1 - x0) * (y1 - y0);
-}
-
 ProjVertex sg_mid(const ProjVertex& a, const ProjVertex& b) {
   ProjVertex m{};
   m.x = static_cast<std::int32_t>((static_cast<std::int64_t>(a.x) + b.x) >> 1);
@@ -95,12 +83,12 @@ void MDL_swsubdividequad(const ProjVertex quad[4], std::uint16_t page, int level
   const bool front = quad[0].flag & quad[1].flag & quad[2].flag & quad[3].flag & 1;
   if (front) {
     if (MDL_swquadoffscreen(quad)) return;
-    if (sg_area(quad, 4) < MDL_SWQUADAREA) return MDL_swdrawquad(quad, page);
+    if (MDL_swboxarea(quad, 4) < MDL_SWQUADAREA) return MDL_swdrawquad(quad, page);
   } else {
     ClipVertex v[5];
     const int n = PROJ_clipcodes(quad, 4, v);
     if (n < 3 || n > 5) return;
-    if (sg_area(v, n) < (n == 3 ? MDL_SWTRIAREA : MDL_SWQUADAREA)) return MDL_swdrawquad(quad, page);
+    if (MDL_swboxarea(v, n) < (n == 3 ? MDL_SWTRIAREA : MDL_SWQUADAREA)) return MDL_swdrawquad(quad, page);
   }
   const ProjVertex &P = quad[0], &Q = quad[1], &R = quad[2], &S = quad[3];
   ProjVertex pq = sg_mid(P, Q), qr = sg_mid(Q, R), rs = sg_mid(R, S), sp = sg_mid(S, P);

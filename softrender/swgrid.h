@@ -38,6 +38,20 @@ inline constexpr std::int32_t MDL_SWMARGIN = 0x280000;  // 40 pixels, 16.16
 inline constexpr std::int64_t MDL_SWQUADAREA = 32400;
 inline constexpr std::int64_t MDL_SWTRIAREA = 64800;
 
+// Whole-pixel width x height of the screen bounding box of n vertices
+// (anything with 16.16 sx and sy).
+template <class V>
+std::int64_t MDL_swboxarea(const V* v, int n) {
+  std::int32_t x0 = v[0].sx >> 16, x1 = x0, y0 = v[0].sy >> 16, y1 = y0;
+  for (int i = 1; i < n; i++) {
+    x0 = v[i].sx >> 16 < x0 ? v[i].sx >> 16 : x0;
+    x1 = v[i].sx >> 16 > x1 ? v[i].sx >> 16 : x1;
+    y0 = v[i].sy >> 16 < y0 ? v[i].sy >> 16 : y0;
+    y1 = v[i].sy >> 16 > y1 ? v[i].sy >> 16 : y1;
+  }
+  return static_cast<std::int64_t>(x1 - x0) * (y1 - y0);
+}
+
 // Draws the grid; nothing when it has no cells or its spans are shorter
 // than its sizes say.
 void MDL_swdrawgrid(const SwGrid& grid);

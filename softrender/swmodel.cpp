@@ -8,6 +8,7 @@
 #include "softrender/flatfill.h"
 #include "softrender/raster.h"
 #include "softrender/swcolour.h"
+#include "softrender/swgrid.h"
 #include "softrender/tricore.h"
 
 namespace {
@@ -199,17 +200,6 @@ void sm_texfill(const ClipVertex* v, int n, std::uint16_t page) {
   });
 }
 
-std::int64_t sm_area(const ClipVertex* v, int n) {
-  std::int32_t x0 = v[0].sx >> 16, x1 = x0, y0 = v[0].sy >> 16, y1 = y0;
-  for (int i = 1; i < n; i++) {
-    x0 = std::min(x0, v[i].sx >> 16);
-    x1 = std::max(x1, v[i].sx >> 16);
-    y0 = std::min(y0, v[i].sy >> 16);
-    y1 = std::max(y1, v[i].sy >> 16);
-  }
-  return static_cast<std::int64_t>(x1 - x0) * (y1 - y0);
-}
-
 ProjVertex sm_mid(const ProjVertex& a, const ProjVertex& b) {
   ProjVertex m{};
   const std::int32_t p[3] = {static_cast<std::int32_t>((static_cast<std::int64_t>(a.x) + b.x) >> 1),
@@ -227,10 +217,10 @@ void sm_subdivide(const ProjVertex q[4], std::uint16_t page, int level) {
   if (level > 3) return sm_texfill(v, n, page);
   const bool front = q[0].flag & q[1].flag & q[2].flag & q[3].flag & 1;
   if (front) {
-    if (n < 3 || sm_area(v, n) < 64000) return sm_texfill(v, n, page);
+    if (n < 3 || MDL_swboxarea(v, n) < 64000) return sm_texfill(v, n, page);
   } else {
     if (n < 3 || n > 5) return;
-    if (sm_area(v, n) <= (n == 3 ? 127999 : 63999)) return sm_texfill(v, n, page);
+    if (MDL_swboxarea(v, n) <= (n == 3 ? 127999 : 63999)) return sm_texfill(v, n, page);
   }
   const ProjVertex pq = sm_mid(q[0], q[1]), qr = sm_mid(q[1], q[2]), rs = sm_mid(q[2], q[3]), sp = sm_mid(q[3], q[0]);
   // The centre: the mean of the four midpoints.

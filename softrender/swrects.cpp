@@ -6,6 +6,7 @@
 #include "core/safediv.h"
 #include "render/ddraw/ddraw.h"
 #include "softrender/raster.h"
+#include "softrender/rects.h"
 #include "softrender/swcolour.h"
 
 namespace {
@@ -103,29 +104,8 @@ void SWR_gouraudrect8(const RasterPoint16* p0, const RasterPoint16* p1, const Ra
   const std::int32_t top = std::min<std::int32_t>(p0->y, bottom->y);
   SwrBox box;
   if (height <= 0 || width <= 0 || !swr_clip(p0->x, top, p0->x + width, top + height, &box)) return;
-  const std::int32_t W = box.x1 - box.x0, H = box.y1 - box.y0;  // both at least 1
-  std::int32_t left[3], right[3], dleft[3], dright[3];
-  for (int k = 0; k < 3; k++) {
-    left[k] = c0[k] << 16;
-    right[k] = c1[k] << 16;
-    dleft[k] = SAFE_div((c3[k] - c0[k]) * 65536, H);
-    dright[k] = SAFE_div((c2[k] - c1[k]) * 65536, H);
-  }
-  for (std::int32_t y = box.y0; y < box.y1; y++) {
-    std::uint8_t* row = SRAST_row8(y) + box.x0;
-    std::int32_t level[3], step[3];
-    for (int k = 0; k < 3; k++) {
-      level[k] = left[k];
-      step[k] = SAFE_div(right[k] - left[k], W);
-    }
-    for (std::int32_t x = 0; x < W; x++) {
-      row[x] = SWR_colourindex(static_cast<std::uint32_t>(level[0] >> 16), static_cast<std::uint32_t>(level[1] >> 16),
-                               static_cast<std::uint32_t>(level[2] >> 16));
-      for (int k = 0; k < 3; k++) level[k] += step[k];
-    }
-    for (int k = 0; k < 3; k++) {
-      left[k] += dleft[k];
-      right[k] += dright[k];
-    }
-  }
+  SRAST_gradientbox(box.x0, box.y0, box.x1, box.y1, c0, c1, c2, c3,
+                    [](std::int32_t y, std::int32_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+                      SRAST_row8(y)[x] = SWR_colourindex(r, g, b);
+                    });
 }

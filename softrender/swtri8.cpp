@@ -33,26 +33,13 @@ void st_gouraud8(Tri a, Tri b, Tri c, const SrastWalk& wk) {
   if (!rastertarget.base) return;
   SRAST_walk(a, b, c, SrastCarry::rgb, false, wk,
              [&](std::int32_t row, std::int32_t col, std::int32_t n, std::int32_t skip, std::int32_t full) {
-               const SrastSide& l = srastedges.left;
-               const SrastSide& r = srastedges.right;
-               const std::int32_t lc[3] = {(l.r >> 16) & 0x1F, (l.g >> 16) & 0x1F, (l.b >> 16) & 0x1F};
-               const std::int32_t rc[3] = {(r.r >> 16) & 0x1F, (r.g >> 16) & 0x1F, (r.b >> 16) & 0x1F};
                std::uint8_t* dst = SRAST_row8(row) + col;
-               if (lc[0] == rc[0] && lc[1] == rc[1] && lc[2] == rc[2]) {
-                 SRAST_fillspan8(dst, n, st_index(lc[0], lc[1], lc[2]));
-                 return;
-               }
-               // Steps over the whole span, so a clipped span keeps the
-               // colours of the unclipped one.
-               std::int32_t step[3], level[3];
-               for (int k = 0; k < 3; k++) {
-                 step[k] = SAFE_div((rc[k] - lc[k]) * 65536, full);
-                 level[k] = lc[k] * 65536 + skip * step[k];
-               }
-               for (std::int32_t i = 0; i < n; i++) {
-                 dst[i] = st_index(level[0] >> 16, level[1] >> 16, level[2] >> 16);
-                 for (int k = 0; k < 3; k++) level[k] += step[k];
-               }
+               SRAST_gouraudspan(
+                   n, skip, full,
+                   [&](std::int32_t count, std::int32_t r, std::int32_t g, std::int32_t b) {
+                     SRAST_fillspan8(dst, count, st_index(r, g, b));
+                   },
+                   [&](std::int32_t i, std::int32_t r, std::int32_t g, std::int32_t b) { dst[i] = st_index(r, g, b); });
              });
 }
 

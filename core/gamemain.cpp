@@ -27,7 +27,7 @@
 #include "render/rend.h"
 #include "render/views.h"
 #include "audio/aud.h"
-#include "core/seams/swbuild_seam.h"
+#include "core/swroutines.h"
 #include "core/shelllog.h"
 #include "core/tick.h"
 #include "render/images/palobject.h"
@@ -98,8 +98,8 @@ void appinactivecheck(bool afterframe) {
 void showsplash(int first) {
   SHELL_step("showsplash");
   PROC_removeall();
-  if (buildkind == BuildKind::Software)
-    SWV_openview(&kViewConfig);
+  if (buildkind == BuildKind::Software && swroutines.openview)
+    swroutines.openview(&kViewConfig);
   else {
     SHELL_step("VIEW_init");
     VIEW_init(&kViewConfig);

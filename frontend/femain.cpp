@@ -36,7 +36,7 @@
 #include "league/season.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
-#include "core/seams/swbuild_seam.h"
+#include "softrender/swview.h"
 #include "core/shelllog.h"
 #include "frontend/backdrop.h"
 #include "frontend/fehelpers.h"

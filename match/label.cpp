@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/buildkind.h"
-#include "core/seams/swbuild_seam.h"
+#include "softrender/swcallbacks.h"
 #include "render/2d/prm.h"
 #include "render/3d/matrix.h"
 #include "render/3d/proj.h"
@@ -91,7 +91,7 @@ std::int32_t LABEL_update(DisplayObject*) { return 0; }
 void LABEL_draw(DisplayObject* object, OrderingTable* table) {
   // The software program sorts its overlay drawings itself.
   if (buildkind == BuildKind::Software) {
-    SWDL_add(LABEL_render, object, 0);
+    SWV_framecallback(LABEL_render, object, 0);
     return;
   }
   PRIM_addcallback(table, LABEL_render, object, 4);

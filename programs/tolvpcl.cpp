@@ -1,12 +1,14 @@
 // The tolvpcl program: the shared game with its own display path.
 #include "core/buildkind.h"
 #include "audio/cinema.h"
+#include "builds/software/swinstall.h"
 #include "frontend/igmfront.h"
 #include "core/shellmain.h"
 
 int main(int argc, char** argv) {
   buildkind = BuildKind::Software;
   CINEMA_install();
+  SWV_install();
   FE_installgamemenus();
   return SHELL_main(argc, argv);
 }

@@ -25,6 +25,7 @@
 #include "render/prim.h"
 #include "render/rend.h"
 #include "softrender/raster.h"
+#include "softrender/swcallbacks.h"
 #include "ui/screen.h"
 
 View* viewlist = nullptr;
@@ -82,6 +83,8 @@ void VIEW_shutdown() {
   viewpool = nullptr;
   PRIM_destroytable(rootview.table);
   rootview.table = nullptr;
+  // The software program's callback pool goes with its views.
+  SWV_destroycallbacks();
   PRIM_shutdown();
   viewlist = nullptr;
   currentview = nullptr;
@@ -242,6 +245,9 @@ void VIEW_renderframe() {
       PRIM_resetcallbacks();
       PRIM_cleartable(v->table);
       OBJ_drawlayer(v->layer, v->table);
+      // The software program's sorted callbacks queued by this layer draw
+      // with the table's passes.
+      if (buildkind == BuildKind::Software) SWV_drawcallbackframe();
       PRIM_drawpasses(v->table);
     }
   }

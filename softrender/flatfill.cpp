@@ -48,26 +48,13 @@ void ff_gouraud16(Tri a, Tri b, Tri c, const SrastWalk& wk) {
   const FfPacker pack;
   SRAST_walk(a, b, c, SrastCarry::rgb, false, wk,
              [&](std::int32_t row, std::int32_t col, std::int32_t n, std::int32_t skip, std::int32_t full) {
-               const SrastSide& l = srastedges.left;
-               const SrastSide& r = srastedges.right;
-               const std::int32_t lc[3] = {(l.r >> 16) & 0x1F, (l.g >> 16) & 0x1F, (l.b >> 16) & 0x1F};
-               const std::int32_t rc[3] = {(r.r >> 16) & 0x1F, (r.g >> 16) & 0x1F, (r.b >> 16) & 0x1F};
                std::uint16_t* dst = SRAST_row16(row) + col;
-               if (lc[0] == rc[0] && lc[1] == rc[1] && lc[2] == rc[2]) {
-                 ff_fill16(dst, n, pack(lc[0], lc[1], lc[2]));
-                 return;
-               }
-               // Steps over the whole span, so a clipped span shows the same
-               // colours as the unclipped one; full is at least 1 here.
-               std::int32_t step[3], level[3];
-               for (int k = 0; k < 3; k++) {
-                 step[k] = SAFE_div((rc[k] - lc[k]) * 65536, full);
-                 level[k] = lc[k] * 65536 + skip * step[k];
-               }
-               for (std::int32_t i = 0; i < n; i++) {
-                 dst[i] = pack(level[0] >> 16, level[1] >> 16, level[2] >> 16);
-                 for (int k = 0; k < 3; k++) level[k] += step[k];
-               }
+               SRAST_gouraudspan(
+                   n, skip, full,
+                   [&](std::int32_t count, std::int32_t r, std::int32_t g, std::int32_t b) {
+                     ff_fill16(dst, count, pack(r, g, b));
+                   },
+                   [&](std::int32_t i, std::int32_t r, std::int32_t g, std::int32_t b) { dst[i] = pack(r, g, b); });
              });
 }
 

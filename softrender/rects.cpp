@@ -43,29 +43,9 @@ void SRAST_gouraudrect16(const RasterPoint16* p0, const RasterPoint16* p1, const
                          const std::uint8_t* c2, const std::uint8_t* c3) {
   ClipBox box;
   if (!rc_clip(p0, p1, p2, &box)) return;
-  const std::int32_t W = box.x1 - box.x0, H = box.y1 - box.y0;  // both at least 1
-  std::int32_t left[3], right[3], dleft[3], dright[3];
-  for (int k = 0; k < 3; k++) {
-    left[k] = c0[k] << 16;
-    right[k] = c1[k] << 16;
-    dleft[k] = SAFE_div((c3[k] - c0[k]) * 65536, H);
-    dright[k] = SAFE_div((c2[k] - c1[k]) * 65536, H);
-  }
   const bool x565 = wingreenmask == 0x07E0;
-  for (std::int32_t y = box.y0; y < box.y1; y++) {
-    std::uint16_t* row = SRAST_row16(y) + box.x0;
-    std::int32_t level[3], step[3];
-    for (int k = 0; k < 3; k++) {
-      level[k] = left[k];
-      step[k] = SAFE_div(right[k] - left[k], W);
-    }
-    for (std::int32_t x = 0; x < W; x++) {
-      row[x] = rc_pack(x565, level[0] >> 16, level[1] >> 16, level[2] >> 16);
-      for (int k = 0; k < 3; k++) level[k] += step[k];
-    }
-    for (int k = 0; k < 3; k++) {
-      left[k] += dleft[k];
-      right[k] += dright[k];
-    }
-  }
+  SRAST_gradientbox(box.x0, box.y0, box.x1, box.y1, c0, c1, c2, c3,
+                    [x565](std::int32_t y, std::int32_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+                      SRAST_row16(y)[x] = rc_pack(x565, r, g, b);
+                    });
 }

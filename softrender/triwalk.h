@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/safediv.h"
 #include "softrender/raster.h"
 
 // The rows and columns a fill may draw, and how its edges start.
@@ -46,5 +47,28 @@ void SRAST_walk(const RasterVertex* a, const RasterVertex* b, const RasterVertex
       if (hi > lo) span(row, lo, hi - lo, lo - s0, e0 - s0);
     }
     if (!SRAST_nextrow(carry, wk.fromrow0)) return;
+  }
+}
+
+// One span of the Gouraud fills from the two sides' 5-bit colour levels:
+// fill(n, red, green, blue) when both ends agree, else put(i, red, green,
+// blue) for each of the n pixels, stepping over the whole span (full
+// pixels, `skip` of them left of the first drawn) so a clipped span keeps
+// the colours of the unclipped one.
+template <class Fill, class Put>
+void SRAST_gouraudspan(std::int32_t n, std::int32_t skip, std::int32_t full, Fill&& fill, Put&& put) {
+  const SrastSide& l = srastedges.left;
+  const SrastSide& r = srastedges.right;
+  const std::int32_t lc[3] = {(l.r >> 16) & 0x1F, (l.g >> 16) & 0x1F, (l.b >> 16) & 0x1F};
+  const std::int32_t rc[3] = {(r.r >> 16) & 0x1F, (r.g >> 16) & 0x1F, (r.b >> 16) & 0x1F};
+  if (lc[0] == rc[0] && lc[1] == rc[1] && lc[2] == rc[2]) return fill(n, lc[0], lc[1], lc[2]);
+  std::int32_t step[3], level[3];
+  for (int k = 0; k < 3; k++) {
+    step[k] = SAFE_div((rc[k] - lc[k]) * 65536, full);
+    level[k] = lc[k] * 65536 + skip * step[k];
+  }
+  for (std::int32_t i = 0; i < n; i++) {
+    put(i, level[0] >> 16, level[1] >> 16, level[2] >> 16);
+    for (int k = 0; k < 3; k++) level[k] += step[k];
   }
 }

@@ -11,6 +11,8 @@
 #include "render/ddraw/ddraw.h"
 #include "render/images/palette.h"
 #include "render/views.h"
+#include "softrender/overlay.h"
+#include "softrender/raster.h"
 
 SwModeRequest swmoderequest{0, 0, 0, 0};
 
@@ -71,10 +73,13 @@ void SWV_beginframe() {
     colour = winPixelFromRgb(root->bgred | root->bggreen << 8 | static_cast<std::uint32_t>(root->bgblue) << 16);
   }
   winFill(colour);
-  winLock();
+  // The software fills draw into the locked surface until the frame ends.
+  if (winLock()) SRAST_settarget(winsurface, winpitch, winwidth, winheight, static_cast<std::uint16_t>(screendepth));
 }
 
 void SWV_endframe() {
+  SWV_drawoverlay();
+  SRAST_settarget(nullptr, 0, 0, 0, 16);
   winUnlock();
   winDrawText(SWV_overlayline(), 8, 8);
 }

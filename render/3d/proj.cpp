@@ -252,6 +252,10 @@ int clippolygon(const In* v, int n, Out* out, Cross cross, Outcode code) {
   int front = 0;
   for (int i = 0; i < n; i++) front += v[i].flag == 1;
   if (front == 0) return 1;
+  // A quad whose corners lie alternately in front and behind (not flat)
+  // would cross the plane four times and need six vertices: it is not
+  // drawn, rather than written past the five the caller has.
+  if (n == 4 && front == 2 && (v[0].flag == 1) == (v[2].flag == 1)) return 1;
   int count = 0;
   const In* prev = &v[n - 1];
   for (int i = 0; i < n; i++) {

@@ -17,7 +17,7 @@
 #include "core/gmem.h"
 #include "core/random.h"
 #include "core/seams/matchscene_seam.h"
-#include "core/seams/swbuild_seam.h"
+#include "softrender/swcallbacks.h"
 #include "render/3d/proj.h"
 #include "render/batch.h"
 #include "render/images/palobject.h"
@@ -413,13 +413,13 @@ void GRIDFX_render(DisplayObject* object, OrderingTable* table) {
   if (in->kind == GRIDFX_CLOUDS) {
     if (!W().grid) return;
     if (software)
-      SWDL_add(GRIDFX_drawclouds, object, kCloudPriority);
+      SWV_framecallback(GRIDFX_drawclouds, object, kCloudPriority);
     else
       PRIM_addcallback(table, GRIDFX_drawclouds, object, 13);
   } else if (in->kind == GRIDFX_RAIN || in->kind == GRIDFX_SNOW) {
     if (!W().marks) return;
     if (software)
-      SWDL_add(GRIDFX_drawmarks, object, kMarkPriority);
+      SWV_framecallback(GRIDFX_drawmarks, object, kMarkPriority);
     else
       PRIM_addcallback(table, GRIDFX_drawmarks, object, 7);
   }

@@ -1,7 +1,9 @@
 // Whole runs of the window shell and the game thread, in this process, on
 // the virtual clock and the headless window: the start-up and shutdown
 // orders as the steps and the stand-ins record them, for each program.
+#include "builds/software/swinstall.h"
 #include "core/gamemain.h"
+#include "core/swroutines.h"
 #include "render/2d/presenthelp.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +185,7 @@ class Run : public VirtualClockTest {
     std::filesystem::remove_all(root_, ec);
     plat::files_reset();
     buildkind = BuildKind::Direct3D;
+    swroutines = SwRoutines{};
     renderertype = savedrenderer;
     // The run ended quitting; the next test starts from a fresh status.
     APP_activated(true);
@@ -229,7 +232,10 @@ TEST_F(Run, StartsAndShutsDownInOrderInEveryProgram) {
     SHELL_clearsteps();
     SYS_framecount = 0;
     buildkind = kind;
+    // As tolvpcl's main does.
+    if (kind == BuildKind::Software) SWV_install();
     EXPECT_EQ(WinMain(), 0);
+    swroutines = SwRoutines{};
     g_datafolder = IO_datafolder();
     EXPECT_EQ(SHELL_steps(), expected(kind));
     // The front end closed the program: it named no successor.

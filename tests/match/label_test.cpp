@@ -12,7 +12,7 @@
 #include "render/textures/texman.h"
 #include "core/buildkind.h"
 #include "core/files/pack.h"
-#include "core/seams/swbuild_seam.h"
+#include "softrender/swcallbacks.h"
 #include "tests/match/matchfx_fixture.h"
 #include "tests/support/tga.h"
 #include "tools/mkdata/formats/smallpictures.h"
@@ -193,10 +193,11 @@ TEST_F(Labels, TheSoftwareProgramSortsItsLabelsItself) {
   DisplayObject* o = make();
   for (const Case& c : cases) {
     buildkind = c.kind;
-    SWDL_count(true);
+    SWV_createcallbacks();
     startframe();
     LABEL_draw(o, view->table);
-    EXPECT_EQ(SWDL_count(true), c.listed);
+    EXPECT_EQ(SWV_callbackcount(), c.listed);
+    SWV_destroycallbacks();
     std::int32_t x = 0, y = 0;
     EXPECT_EQ(LABEL_place(ProjPoint4{0, 0, 1, 0}, 16, 0, &x, &y), c.nearby);
     EXPECT_FALSE(LABEL_place(ProjPoint4{0, 0, 0, 0}, 16, 0, &x, &y));

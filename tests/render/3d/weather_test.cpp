@@ -13,7 +13,7 @@
 #include "core/fixed.h"
 #include "core/random.h"
 #include "core/seams/matchscene_seam.h"
-#include "core/seams/swbuild_seam.h"
+#include "softrender/swcallbacks.h"
 #include "tests/render/3d/scene_fixture.h"
 #include "tests/support/fixedpoint.h"
 
@@ -356,9 +356,10 @@ TEST_F(Weather, TheSoftwareProgramUsesItsOwnFieldAndDrawList) {
         EXPECT_LT(r, 27);
         EXPECT_LT(f[r][c].z, 3456 * kOne);
       }
-  SWDL_count(true);
+  SWV_createcallbacks();
   frame();
-  EXPECT_EQ(SWDL_count(true), 2);
+  EXPECT_EQ(SWV_callbackcount(), 2);
+  SWV_destroycallbacks();
   EXPECT_TRUE(drawn().empty());
 }
 

@@ -1,0 +1,3 @@
+#include "core/swroutines.h"
+
+SwRoutines swroutines{};

@@ -107,10 +107,11 @@ std::int32_t stlistteamstatvalue(const StatColumn& c, int team, bool match) {
   }
 }
 
+// Team statistics are kept by team number (the slot's team in the league
+// list); standings rows by league slot.
 std::int32_t stlistteamvalue(std::uint32_t flags, const StatSource& source, int slot) {
-  const int team = stlistslotteam(slot);
-  if (flags & STLF_TEAMSTAT) return source.column ? stlistteamstatvalue(*source.column, team, false) : 0;
-  const StandingsEntry* e = SEAS_standings(team);
+  if (flags & STLF_TEAMSTAT) return source.column ? stlistteamstatvalue(*source.column, STAT_slotteam(slot), false) : 0;
+  const StandingsEntry* e = SEAS_standings(slot);
   if (!e) return 0;
   switch (source.standing) {
     case STS_NET:
@@ -522,7 +523,7 @@ void STLIST_teamstatline(const StatColumn& column, int team, std::span<char> tex
     stlistclear(text);
     return;
   }
-  const int who = match ? team : stlistslotteam(team);
+  const int who = match ? team : STAT_slotteam(team);
   const std::int32_t v = stlistteamstatvalue(column, who, match);
   switch (column.kind) {
     case STK_COUNT:
@@ -659,6 +660,48 @@ void STLIST_setu16(std::span<std::uint8_t> record, std::uint16_t value) {
   }
   record[15] = static_cast<std::uint8_t>(value & 0xFF);
   record[16] = static_cast<std::uint8_t>(value >> 8);
+}
+
+namespace {
+template <std::size_t N>
+void stlistcopy(std::array<char, N>& to, const char* from) {
+  std::snprintf(to.data(), N, "%s", from ? from : "");
+}
+
+const char* stlistnickname(int team) {
+  const TeamInfo* info = stlistteaminfo(team);
+  return info ? info->shortname.data() : "";
+}
+}  // namespace
+
+void STLIST_ratingline(const PlayerRecord& record, std::span<const int, STLIST_LINEVALUES> columns, StatListLine& line) {
+  line = StatListLine{};
+  std::array<char, 13> name{};
+  std::memcpy(name.data(), record.name.data(), 12);
+  stlistcopy(line.name, name.data());
+  std::snprintf(line.jersey.data(), line.jersey.size(), "%d", record.jersey);
+  stlistcopy(line.position, REC_positionname(record.position & 0x3F));
+  for (std::size_t i = 0; i < columns.size(); i++) {
+    int v = RATE_positionscore(&record, 0, columns[i]);
+    if (columns[i] != COL_WGT) v = v * 100 / 253;
+    std::snprintf(line.values[i].data(), line.values[i].size(), "%d", v);
+  }
+}
+
+void STLIST_gameline(int team, int slot, const StatColumn& first, const StatColumn& second, StatListLine& line) {
+  line = StatListLine{};
+  if (team < 0 || team > 1) return;
+  stlistcopy(line.name, matchteams[team].info.shortname.data());
+  STLIST_formatvalue(slot, first, team, STLF_MATCHTEAM, line.values[0]);
+  STLIST_formatvalue(slot, second, team, STLF_MATCHTEAM, line.values[1]);
+}
+
+void STLIST_seasonline(PlayerId player, const StatColumn& first, const StatColumn& second, StatListLine& line) {
+  line = StatListLine{};
+  const int team = STAT_playerteam(player);
+  stlistcopy(line.name, team == 255 ? "FRAGT" : stlistnickname(team));
+  STLIST_formatvalue(player, first, 0, STLF_LEAGUE, line.values[0]);
+  STLIST_formatvalue(player, second, 0, STLF_LEAGUE, line.values[1]);
 }
 
 StatListFrame STLIST_setframe(StatListFrame frame) {

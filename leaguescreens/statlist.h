@@ -186,6 +186,24 @@ StatList* STLIST_buildrated(std::span<const PlayerRecord> records, int column, i
 // record image.
 void STLIST_setu16(std::span<std::uint8_t> record, std::uint16_t value);
 
+// The texts of one list row.
+inline constexpr int STLIST_LINEVALUES = 5;
+struct StatListLine {
+  std::array<char, 24> name{};      // player name, or the team nickname ("FRAGT": no team)
+  std::array<char, 4> jersey{};
+  std::array<char, 6> position{};
+  std::array<std::array<char, 12>, STLIST_LINEVALUES> values{};
+};
+// A rated list's row: name, jersey number and position name of the record,
+// then five rating columns (RATE_positionscore), each but WGT scaled
+// x 100 / 253.
+void STLIST_ratingline(const PlayerRecord& record, std::span<const int, STLIST_LINEVALUES> columns, StatListLine& line);
+// A match team slot's row: the team's nickname and two column values.
+void STLIST_gameline(int team, int slot, const StatColumn& first, const StatColumn& second, StatListLine& line);
+// A league player's row: his team's nickname ("FRAGT" without a team) and
+// two season column values.
+void STLIST_seasonline(PlayerId player, const StatColumn& first, const StatColumn& second, StatListLine& line);
+
 // Long scans run one frame of the screens every 100 items (the game's
 // PRE_frame); tests may put a routine of their own (null: none) and get
 // the previous one back.

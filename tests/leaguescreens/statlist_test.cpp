@@ -11,6 +11,7 @@
 
 #include "core/gameclock.h"
 #include "league/ratings.h"
+#include "league/statblock.h"
 #include "league/statstore.h"
 #include "tests/league/league_fixture.h"
 
@@ -154,10 +155,11 @@ TEST(StatListText, AveragesAndTimes) {
   };
   const std::pair<std::int32_t, const char*> averages[] = {
       {packed(0, -5), "-0.5"}, {packed(-1, -5), "-1.5"}, {packed(0, 5), "0.5"}, {packed(12, 3), "12.3"}, {0, "0.0"}};
-  for (auto [v, text] : averages)
-    EXPECT_EQ(stlisttesttext([&](std::span<char> t) { STLIST_averagetext(v, t); }), text);
+  for (const auto& row : averages)
+    EXPECT_EQ(stlisttesttext([&](std::span<char> t) { STLIST_averagetext(row.first, t); }), row.second);
   const std::pair<int, const char*> times[] = {{0, "0:00"}, {65, "1:05"}, {3599, "59:59"}, {0x10000 + 61, "1:01"}};
-  for (auto [s, text] : times) EXPECT_EQ(stlisttesttext([&](std::span<char> t) { STLIST_timetext(s, t); }), text);
+  for (const auto& row : times)
+    EXPECT_EQ(stlisttesttext([&](std::span<char> t) { STLIST_timetext(row.first, t); }), row.second);
   // Bounded: a short buffer holds what fits.
   char small[4];
   STLIST_timetext(3599, small);
@@ -393,6 +395,27 @@ TEST_F(StatListMatch, TeamValueScalesTheRatings) {
   EXPECT_EQ(STLIST_teamvalue(0, 1), std::min(ROSTER_offenserating(matchteams[0].records.data()) * 10 / 13, 77));
 }
 
+TEST_F(StatListMatch, RowTexts) {
+  PlayerRecord& r = put(0, 0, 100, POS_LOLB, 253, 54);
+  r.ratings[COL_WGT] = 80;
+  r.ratings[COL_SPD] = 126;
+  REC_settext(matchteams[0].info.shortname, "BEARS");
+  stat(0, 0, 19) = 7;
+  StatListLine line;
+  const int columns[STLIST_LINEVALUES] = {COL_WGT, COL_SPD, COL_STR, COL_AGI, COL_AWR};
+  STLIST_ratingline(r, columns, line);
+  EXPECT_STREQ(line.name.data(), "PLAYER0");
+  EXPECT_STREQ(line.jersey.data(), "54");
+  EXPECT_STREQ(line.position.data(), "LOLB");
+  EXPECT_STREQ(line.values[0].data(), "225");  // in pounds, not scaled
+  EXPECT_STREQ(line.values[1].data(), "49");
+  EXPECT_STREQ(line.values[2].data(), "100");
+  STLIST_gameline(0, 0, STLIST_category[STC_D].columns[0], STLIST_category[STC_D].columns[1], line);
+  EXPECT_STREQ(line.name.data(), "BEARS");
+  EXPECT_STREQ(line.values[0].data(), "7");
+  EXPECT_STREQ(line.values[1].data(), "0");
+}
+
 TEST_F(StatListMatch, RatedRecordsSkipMaskedAndOtherPositions) {
   std::array<PlayerRecord, 4> records{};
   const int rating[4] = {90, 150, 120, 200};
@@ -435,6 +458,8 @@ class StatListLeague : public LeagueFilesTest {
       teams[t].info.division = static_cast<std::uint8_t>(t / 2);
     }
     seasonrec.magic = SEAS_SEASONMAGIC;
+    leagueteams.count = 30;
+    for (int i = 0; i < 30; i++) leagueteams.teams[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
     STAT_attach(1);
     ASSERT_EQ(STAT_mode(), 1);
   }
@@ -487,6 +512,24 @@ TEST_F(StatListLeague, TeamListsByStandingsColumn) {
     EXPECT_EQ(build(STLF_TEAMS | c.flags, 6, StatSource::standings(c.column)), c.items) << std::hex << c.flags;
   // The capacity is also the number of slots scanned.
   EXPECT_EQ(build(STLF_TEAMS | STLF_ALLTEAMS, 3, StatSource::standings(STS_FOR)), (std::vector<std::int32_t>{2, 0, 1}));
+}
+
+TEST_F(StatListLeague, TeamStatisticListsSortByTheirDirection) {
+  StatBlock* b = STAT_block();
+  ASSERT_NE(b, nullptr);
+  const std::int16_t turnovers[4] = {5, 1, 3, 1};
+  const std::int16_t yards[4] = {100, 300, 200, 50};
+  for (std::size_t t = 0; t < 4; t++) {
+    b->teams[t][3] = turnovers[t];
+    b->teams[t][10] = yards[t];
+  }
+  const std::uint32_t flags = STLF_TEAMS | STLF_ALLTEAMS | STLF_TEAMSTAT;
+  EXPECT_EQ(build(flags, 4, STLIST_teamcolumns[18]), (std::vector<std::int32_t>{1, 3, 2, 0})) << "fewest turnovers first";
+  EXPECT_EQ(build(flags, 4, STLIST_teamcolumns[9]), (std::vector<std::int32_t>{1, 2, 0, 3})) << "most yards first";
+  // The comparison line of a league slot reads the same totals.
+  char text[16];
+  STLIST_teamstatline(STLIST_teamcolumns[18], 2, text);
+  EXPECT_STREQ(text, "3");
 }
 
 TEST_F(StatListLeague, PlayerListsFollowTheTeamFilter) {

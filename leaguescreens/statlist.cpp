@@ -19,46 +19,46 @@
 
 namespace {
 
-constexpr StatColumn col(int kind, int stat, int base, const char* label) {
+constexpr StatColumn stlistcol(int kind, int stat, int base, const char* label) {
   return StatColumn{static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(stat), static_cast<std::uint8_t>(base),
                     0, label};
 }
-constexpr StatColumn cnt(int stat, const char* label) { return col(STK_COUNT, stat, 0, label); }
-constexpr StatColumn pct(int stat, int base, const char* label) { return col(STK_PERCENT, stat, base, label); }
-constexpr StatColumn avg(int stat, int base, const char* label) { return col(STK_AVERAGE, stat, base, label); }
+constexpr StatColumn stlistcnt(int stat, const char* label) { return stlistcol(STK_COUNT, stat, 0, label); }
+constexpr StatColumn stlistpct(int stat, int base, const char* label) { return stlistcol(STK_PERCENT, stat, base, label); }
+constexpr StatColumn stlistavg(int stat, int base, const char* label) { return stlistcol(STK_AVERAGE, stat, base, label); }
 constexpr StatColumn stlistend() { return StatColumn{}; }
 
 // Labels hold their two heading lines back to back.
-constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> columnsA{
-    col(STK_RATING, 56, 3, "QB \0RTG"), cnt(4, "PASS \0COMP"), cnt(3, "PASS \0ATT"), pct(4, 3, "PASS \0PCT"),
-    cnt(5, "PASS \0YDS"), avg(5, 3, "PASS \0AVG"), cnt(6, "PASS \0TDS"), cnt(7, "INT \0"), cnt(8, "TIMES \0SACKD"),
+constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> stlistcolumnsA{
+    stlistcol(STK_RATING, 56, 3, "QB \0RTG"), stlistcnt(4, "PASS \0COMP"), stlistcnt(3, "PASS \0ATT"), stlistpct(4, 3, "PASS \0PCT"),
+    stlistcnt(5, "PASS \0YDS"), stlistavg(5, 3, "PASS \0AVG"), stlistcnt(6, "PASS \0TDS"), stlistcnt(7, "INT \0"), stlistcnt(8, "TIMES \0SACKD"),
     stlistend()};
-constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> columnsB{
-    cnt(9, "RUSH \0ATT"), cnt(10, "RUSH \0YDS"), avg(10, 9, "RUSH \0AVG"), cnt(11, "RUSH \0TDS"), cnt(12, "FMBL \0"),
+constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> stlistcolumnsB{
+    stlistcnt(9, "RUSH \0ATT"), stlistcnt(10, "RUSH \0YDS"), stlistavg(10, 9, "RUSH \0AVG"), stlistcnt(11, "RUSH \0TDS"), stlistcnt(12, "FMBL \0"),
     stlistend()};
-constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> columnsC{
-    cnt(13, "REC \0"), cnt(14, "REC \0YDS"), avg(14, 13, "REC \0AVG"), cnt(15, "REC \0TDS"), cnt(16, "RAC \0YDS"),
-    avg(16, 13, "RAC \0AVG"), cnt(17, "DROPS \0"), stlistend()};
-constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> columnsD{
-    cnt(19, "TKLS \0"), cnt(20, "SACKS \0"), cnt(23, "INT \0"), cnt(22, "KNOCK \0DOWNS"), cnt(21, "HURR\0IES"),
-    cnt(27, "FUMBL \0CAUSD"), cnt(28, "FUMBL \0RECOV"), cnt(46, "TIPS \0"), stlistend()};
-constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> columnsE{
-    cnt(19, "TKLS \0"), cnt(20, "SACKS \0"), cnt(23, "INT \0"), cnt(22, "KNOCK \0DOWNS"), cnt(21, "HURR\0IES"),
-    cnt(27, "FUMBL \0CAUSD"), cnt(28, "FUMBL \0RECOV"), stlistend()};
-constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> columnsF{
-    cnt(30, "FG \0MADE"), cnt(29, "FG \0ATT"), pct(30, 29, "FG \0PCT"), cnt(31, "FGS \0BLKD"), cnt(33, "XP \0MADE"),
-    cnt(32, "XP \0ATT"), pct(33, 32, "XP \0PCT"), cnt(34, "XP \0BLKD"), stlistend()};
-constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> columnsG{
-    cnt(35, "PUNTS \0"), cnt(36, "PUNT \0YDS"), avg(36, 35, "PUNT \0AVG"), cnt(37, "PUNTS \0IN 20"),
-    cnt(38, "PUNTS \0BLKD"), stlistend()};
-constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> columnsH{
-    cnt(40, "KICK \0RET"), cnt(41, "RET \0YDS"), avg(41, 40, "RET \0AVG"), cnt(42, "TDS \0"), stlistend()};
-constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> columnsI{
-    cnt(43, "PUNT \0RET"), cnt(44, "RET \0YDS"), avg(44, 43, "RET \0AVG"), cnt(45, "TDS \0"), stlistend()};
-constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> columnsJ{
-    cnt(4, "PASS \0COMP"), cnt(3, "PASS \0ATT"), pct(4, 3, "PCT \0"), cnt(5, "PASS \0YDS"), avg(5, 4, "PASS \0AVG"),
-    cnt(6, "PASS \0TDS"), cnt(7, "INT \0"), cnt(8, "TIMES \0SACKD"), stlistend()};
-constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> columnsK{cnt(18, "SACKS \0ALLWD"), stlistend()};
+constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> stlistcolumnsC{
+    stlistcnt(13, "REC \0"), stlistcnt(14, "REC \0YDS"), stlistavg(14, 13, "REC \0AVG"), stlistcnt(15, "REC \0TDS"), stlistcnt(16, "RAC \0YDS"),
+    stlistavg(16, 13, "RAC \0AVG"), stlistcnt(17, "DROPS \0"), stlistend()};
+constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> stlistcolumnsD{
+    stlistcnt(19, "TKLS \0"), stlistcnt(20, "SACKS \0"), stlistcnt(23, "INT \0"), stlistcnt(22, "KNOCK \0DOWNS"), stlistcnt(21, "HURR\0IES"),
+    stlistcnt(27, "FUMBL \0CAUSD"), stlistcnt(28, "FUMBL \0RECOV"), stlistcnt(46, "TIPS \0"), stlistend()};
+constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> stlistcolumnsE{
+    stlistcnt(19, "TKLS \0"), stlistcnt(20, "SACKS \0"), stlistcnt(23, "INT \0"), stlistcnt(22, "KNOCK \0DOWNS"), stlistcnt(21, "HURR\0IES"),
+    stlistcnt(27, "FUMBL \0CAUSD"), stlistcnt(28, "FUMBL \0RECOV"), stlistend()};
+constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> stlistcolumnsF{
+    stlistcnt(30, "FG \0MADE"), stlistcnt(29, "FG \0ATT"), stlistpct(30, 29, "FG \0PCT"), stlistcnt(31, "FGS \0BLKD"), stlistcnt(33, "XP \0MADE"),
+    stlistcnt(32, "XP \0ATT"), stlistpct(33, 32, "XP \0PCT"), stlistcnt(34, "XP \0BLKD"), stlistend()};
+constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> stlistcolumnsG{
+    stlistcnt(35, "PUNTS \0"), stlistcnt(36, "PUNT \0YDS"), stlistavg(36, 35, "PUNT \0AVG"), stlistcnt(37, "PUNTS \0IN 20"),
+    stlistcnt(38, "PUNTS \0BLKD"), stlistend()};
+constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> stlistcolumnsH{
+    stlistcnt(40, "KICK \0RET"), stlistcnt(41, "RET \0YDS"), stlistavg(41, 40, "RET \0AVG"), stlistcnt(42, "TDS \0"), stlistend()};
+constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> stlistcolumnsI{
+    stlistcnt(43, "PUNT \0RET"), stlistcnt(44, "RET \0YDS"), stlistavg(44, 43, "RET \0AVG"), stlistcnt(45, "TDS \0"), stlistend()};
+constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> stlistcolumnsJ{
+    stlistcnt(4, "PASS \0COMP"), stlistcnt(3, "PASS \0ATT"), stlistpct(4, 3, "PCT \0"), stlistcnt(5, "PASS \0YDS"), stlistavg(5, 4, "PASS \0AVG"),
+    stlistcnt(6, "PASS \0TDS"), stlistcnt(7, "INT \0"), stlistcnt(8, "TIMES \0SACKD"), stlistend()};
+constexpr std::array<StatColumn, STLIST_CATEGORYCOLUMNS> stlistcolumnsK{stlistcnt(18, "SACKS \0ALLWD"), stlistend()};
 
 // Sort direction of team statistics 0-30 in team lists: 1 smallest first
 // (turnovers, penalties and what the other side gained).
@@ -71,7 +71,7 @@ void stlistrunframe() {
   if (stlistframe) stlistframe();
 }
 
-std::int32_t s16(int v) { return static_cast<std::int16_t>(v); }
+std::int32_t stlists16(int v) { return static_cast<std::int16_t>(v); }
 
 // The team number of a league slot for the team filter.
 int stlistslotteam(int slot) { return STAT_mode() == 1 ? slot : STAT_slotteam(slot); }
@@ -94,10 +94,10 @@ std::int32_t stlistteamstatvalue(const StatColumn& c, int team, bool match) {
   switch (c.kind) {
     case STK_COUNT:
     case STK_TIME:
-      return s16(stat(c.stat));
+      return stlists16(stat(c.stat));
     case STK_PERCENT:
     case STK_INVPERCENT:
-      return s16(STAT_percent(stat(c.stat), stat(c.base)));
+      return stlists16(STAT_percent(stat(c.stat), stat(c.base)));
     case STK_AVERAGE:
       return STAT_average(stat(c.stat), stat(c.base));
     case STK_FIXED:
@@ -121,9 +121,9 @@ std::int32_t stlistteamvalue(std::uint32_t flags, const StatSource& source, int 
     case STS_TIES:
       return e->ties;
     case STS_FOR:
-      return s16(e->pointsfor);
+      return stlists16(e->pointsfor);
     case STS_AGAINST:
-      return s16(e->pointsagainst);
+      return stlists16(e->pointsagainst);
     default:
       return 0;
   }
@@ -229,7 +229,7 @@ bool stlistpasses(int item, const StatListScan& a) {
   }
   if ((f & STLF_MINIMUM) && a.column &&
       (a.column->kind == STK_PERCENT || a.column->kind == STK_AVERAGE || a.column->kind == STK_RATING)) {
-    const auto v = static_cast<std::uint32_t>(s16(STAT_seasonstat(id, a.column->base)));
+    const auto v = static_cast<std::uint32_t>(stlists16(STAT_seasonstat(id, a.column->base)));
     if (v < a.extra3) return false;
   }
   if (f & STLF_ANYSTAT) {
@@ -319,17 +319,17 @@ void stlistclear(std::span<char> text) {
 }  // namespace
 
 const std::array<StatCategory, STLIST_CATEGORIES> STLIST_category{{
-    {"PASSING STATS", "PASSING LEADERS", 1, columnsA},
-    {"RUSHING STATS", "RUSHING LEADERS", 2, columnsB},
-    {"RECEIVING STATS", "RECEIVING LEADERS", 3, columnsC},
-    {"DEFENSIVE STATS", "DEFENSIVE LEADERS", 4, columnsD},
-    {"DEFENSIVE STATS", "DEFENSIVE LEADERS", 4, columnsE},
-    {"KICK STATS", "KICK LEADERS", 5, columnsF},
-    {"PUNT STATS", "PUNT LEADERS", 6, columnsG},
-    {"KICK RTN. STATS", "KICK RTN. LEADERS", 7, columnsH},
-    {"PUNT RTN. STATS", "PUNT RTN. LEADERS", 8, columnsI},
-    {"PASSING STATS", "PASSING LEADERS", 1, columnsJ},
-    {"OFFENSIVE STATS", "OFFENSIVE LEADERS", 9, columnsK},
+    {"PASSING STATS", "PASSING LEADERS", 1, stlistcolumnsA},
+    {"RUSHING STATS", "RUSHING LEADERS", 2, stlistcolumnsB},
+    {"RECEIVING STATS", "RECEIVING LEADERS", 3, stlistcolumnsC},
+    {"DEFENSIVE STATS", "DEFENSIVE LEADERS", 4, stlistcolumnsD},
+    {"DEFENSIVE STATS", "DEFENSIVE LEADERS", 4, stlistcolumnsE},
+    {"KICK STATS", "KICK LEADERS", 5, stlistcolumnsF},
+    {"PUNT STATS", "PUNT LEADERS", 6, stlistcolumnsG},
+    {"KICK RTN. STATS", "KICK RTN. LEADERS", 7, stlistcolumnsH},
+    {"PUNT RTN. STATS", "PUNT RTN. LEADERS", 8, stlistcolumnsI},
+    {"PASSING STATS", "PASSING LEADERS", 1, stlistcolumnsJ},
+    {"OFFENSIVE STATS", "OFFENSIVE LEADERS", 9, stlistcolumnsK},
 }};
 const std::array<int, 8> STLIST_seasoncategories{STC_A, STC_B, STC_C, STC_E, STC_F, STC_G, STC_H, STC_I};
 const std::array<int, 6> STLIST_gamecategories{STC_J, STC_B, STC_C, STC_D, STC_F, STC_G};
@@ -346,33 +346,33 @@ int STLIST_contractcategory(int position) {
 }
 
 const std::array<StatColumn, STLIST_TEAMCOLUMNS + 1> STLIST_teamcolumns{
-    cnt(32, "SCORE"),
-    col(STK_TIME, 11, 0, "TIME OF POSS."),
-    cnt(12, "FIRST DOWNS"),
-    cnt(1, "OFF. PASSING"),
-    cnt(2, "OFF. RUSHING"),
-    cnt(0, "TOTAL OFF."),
-    cnt(8, "PENALTIES"),
-    cnt(9, "PENALTY YDS."),
-    cnt(33, "SP. TEAMS YDS."),
-    cnt(10, "TOTAL YDS."),
-    cnt(4, "THIRD DOWNS"),
-    cnt(5, "THIRD DNS. CONV."),
-    pct(5, 4, "THIRD DOWN PCT."),
-    cnt(6, "FOURTH DOWNS"),
-    cnt(7, "FOURTH DNS. CONV."),
-    pct(7, 6, "FOURTH DOWN PCT."),
-    cnt(13, "2 PT. ATTEMPTS"),
-    cnt(14, "2 PT. CONV. MADE"),
-    cnt(3, "TURNOVERS"),
-    cnt(15, "OFF. REDZONE #"),
-    cnt(16, "OFF. REDZONE TDS"),
-    cnt(17, "OFF. REDZONE FGS"),
-    pct(16, 15, "OFF REDZONE TD. %"),
-    cnt(18, "DEF. REDZONE #"),
-    cnt(19, "DEF. REDZONE TDS"),
-    cnt(20, "DEF. REDZONE FGS"),
-    col(STK_INVPERCENT, 19, 18, "DEF REDZONE TD. %"),
+    stlistcnt(32, "SCORE"),
+    stlistcol(STK_TIME, 11, 0, "TIME OF POSS."),
+    stlistcnt(12, "FIRST DOWNS"),
+    stlistcnt(1, "OFF. PASSING"),
+    stlistcnt(2, "OFF. RUSHING"),
+    stlistcnt(0, "TOTAL OFF."),
+    stlistcnt(8, "PENALTIES"),
+    stlistcnt(9, "PENALTY YDS."),
+    stlistcnt(33, "SP. TEAMS YDS."),
+    stlistcnt(10, "TOTAL YDS."),
+    stlistcnt(4, "THIRD DOWNS"),
+    stlistcnt(5, "THIRD DNS. CONV."),
+    stlistpct(5, 4, "THIRD DOWN PCT."),
+    stlistcnt(6, "FOURTH DOWNS"),
+    stlistcnt(7, "FOURTH DNS. CONV."),
+    stlistpct(7, 6, "FOURTH DOWN PCT."),
+    stlistcnt(13, "2 PT. ATTEMPTS"),
+    stlistcnt(14, "2 PT. CONV. MADE"),
+    stlistcnt(3, "TURNOVERS"),
+    stlistcnt(15, "OFF. REDZONE #"),
+    stlistcnt(16, "OFF. REDZONE TDS"),
+    stlistcnt(17, "OFF. REDZONE FGS"),
+    stlistpct(16, 15, "OFF REDZONE TD. %"),
+    stlistcnt(18, "DEF. REDZONE #"),
+    stlistcnt(19, "DEF. REDZONE TDS"),
+    stlistcnt(20, "DEF. REDZONE FGS"),
+    stlistcol(STK_INVPERCENT, 19, 18, "DEF REDZONE TD. %"),
     stlistend(),
 };
 
@@ -458,11 +458,11 @@ std::int32_t STLIST_value(int item, const StatColumn& column, int team, std::uin
     case STK_TIME:
       if (league)
         return column.stat == 56 ? static_cast<std::int32_t>(STAT_seasonpasserrating(id))
-                                 : s16(STAT_seasonstat(id, column.stat));
-      return s16(STAT_playerstat(t, item, column.stat));
+                                 : stlists16(STAT_seasonstat(id, column.stat));
+      return stlists16(STAT_playerstat(t, item, column.stat));
     case STK_PERCENT:
     case STK_INVPERCENT:
-      return s16(league ? STAT_seasonpercent(id, column.stat, column.base)
+      return stlists16(league ? STAT_seasonpercent(id, column.stat, column.base)
                         : STAT_playerpercent(t, item, column.stat, column.base));
     case STK_AVERAGE:
       return league ? STAT_seasonaverage(id, column.stat, column.base)
@@ -528,7 +528,7 @@ void STLIST_teamstatline(const StatColumn& column, int team, std::span<char> tex
   switch (column.kind) {
     case STK_COUNT:
     case STK_PERCENT:
-      stlistput(text, "%ld", s16(v));
+      stlistput(text, "%ld", stlists16(v));
       break;
     case STK_AVERAGE:
       STLIST_averagetext(v, text);
@@ -537,7 +537,7 @@ void STLIST_teamstatline(const StatColumn& column, int team, std::span<char> tex
       STLIST_timetext(v, text);
       break;
     case STK_INVPERCENT: {
-      const std::int32_t trips = stlistteamstatvalue(cnt(18, ""), who, match);
+      const std::int32_t trips = stlistteamstatvalue(stlistcnt(18, ""), who, match);
       stlistput(text, "%ld", trips != 0 ? 100 - v : v);
       break;
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "audio/movietex.h"
 #include "audio/aud.h"
@@ -59,6 +60,7 @@
 #include "league/roster.h"
 #include "league/stadium.h"
 #include "leaguescreens/rfile.h"
+#include "leaguescreens/statlist.h"
 #include "platform/files.h"
 #include "render/2d/package.h"
 #include "render/2d/prm.h"
@@ -770,12 +772,16 @@ void FE_pickstarbowl() {
     matchteams[b].loaded = 0;
     for (PlayerId& id : squads[b]) id = PID_EMPTY;
   }
-  static PlayerId list[kListMax];
   for (const PickRow& row : kPicks)
     for (int b = 0; b < 2; b++) {
-      const std::uint32_t flags = 0x80004u | (row.random ? 0x100000u : 0u);
-      const int n = STLIST_build(list, kListMax, flags, filters[b], row.group, row.column, row.random ? 255 : 0,
-                                 row.position);
+      const std::uint32_t flags = STLF_LEAGUE | STLF_POSITION | (row.random ? STLF_RATING : 0u) | filters[b];
+      const StatCategory& category = STLIST_category[static_cast<std::size_t>(STLIST_seasoncategories[row.group])];
+      StatList* ranked = STLIST_build(flags, kListMax, category.columns[row.column], row.random ? 255 : 0,
+                                      row.position);
+      const int n = ranked ? ranked->count : 0;
+      std::vector<PlayerId> list(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; i++) list[static_cast<std::size_t>(i)] = static_cast<PlayerId>(ranked->items[static_cast<std::size_t>(i)]);
+      STLIST_free(ranked);
       int threshold = 0;
       if (row.statistic >= 0) {
         for (int i = 0; i < n && i < 40; i++) threshold = std::max(threshold, STAT_seasonstat(list[i], row.statistic));

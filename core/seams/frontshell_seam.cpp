@@ -40,8 +40,6 @@ void FANT_reset() { note("FANT_reset"); }
 void TOURN_recordresult() { note("TOURN_recordresult"); }
 int TOURN_allplayed() { return 0; }
 
-int STLIST_build(PlayerId*, int, std::uint32_t, std::uint32_t, int, int, int, int) { return 0; }
-
 LeagueTeamTotals LOADSEAM_tourneytotals(int) { return LeagueTeamTotals{}; }
 
 namespace {

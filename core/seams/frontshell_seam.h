@@ -1,7 +1,7 @@
 // Stand-in: what the front-end shell (FE_main, MAINmenu, GAMEsetup, the
 // loading screen) needs of subsystems not built yet: the match's period and
 // the play editor's state, the franchise, season, tournament and fantasy
-// flows, the ranked player lists of the Star Bowl, the custom teams' files, and the screens
+// flows, the custom teams' files, and the screens
 // of later work that the front end opens (placeholders that show their
 // caption; BACK returns).
 //
@@ -39,11 +39,6 @@ void FANT_allteams();
 void FANT_reset();
 void TOURN_recordresult();
 int TOURN_allplayed();
-
-// Ranked player lists and season statistics (the Star Bowl picks): the
-// number of players listed into `out` (at most `max`).
-int STLIST_build(PlayerId* out, int max, std::uint32_t flags, std::uint32_t filter, int group, int column,
-                 int argument, int position);
 
 // A team's season (or tournament) totals for the match loading picture;
 // the tournament's come from the tournament screens.

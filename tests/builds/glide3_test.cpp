@@ -36,6 +36,7 @@ G3Calls g3calls() {
 class Glide3 : public ::testing::Test {
  protected:
   void SetUp() override {
+    GLIDE3_unload();
     heap_ = gmemheap0;
     GMEM_init(&heap_);
   }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "builds/glide3/glide3.h"
 
 namespace boardtest {
 
@@ -126,12 +125,10 @@ const b3::Library3& recordinglibrary3() {
 
 InstallBoard3::InstallBoard3() {
   *facts3 = Board3Facts{};
-  GLIDE3_unload();
   previous = b3::install_library3(&recordinglibrary3());
 }
 
 InstallBoard3::~InstallBoard3() {
-  GLIDE3_unload();
   b3::install_library3(previous);
 }
 

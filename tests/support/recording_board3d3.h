@@ -31,8 +31,9 @@ Board3Facts& board3();
 // Every routine recording (the shared roles are the older recorder's).
 const plat::board3d::Library3& recordinglibrary3();
 
-// Installs the recording facade (both recorders cleared) and takes the
-// layer down again at the end, putting the previous facade back.
+// Installs the recording facade (both recorders cleared), putting the
+// previous facade back at the end; the user takes the layer down
+// (GLIDE3_unload) before.
 struct InstallBoard3 {
   InstallBoard3();
   ~InstallBoard3();

@@ -343,7 +343,7 @@ void winSignalHostLookup(std::intptr_t lparam) {
 void GLIDE3_initonwindow(std::intptr_t lparam) {
   auto* r = reinterpret_cast<Glide3InitRequest*>(lparam);
   if (!r) return;
-  r->result = static_cast<std::uint32_t>(GLIDE3_init());
+  r->result = static_cast<std::uint32_t>(GLIDE3S_init());
   if (r->event) r->event->set();
 }
 
@@ -351,6 +351,6 @@ void GLIDE3_openonwindow(std::intptr_t lparam) {
   auto* r = reinterpret_cast<Glide3OpenRequest*>(lparam);
   if (!r) return;
   r->result = static_cast<std::uint32_t>(
-      GLIDE3_opendisplay(static_cast<int>(r->width & 0xFFFF), static_cast<int>(r->height & 0xFFFF)));
+      GLIDE3S_opendisplay(static_cast<int>(r->width & 0xFFFF), static_cast<int>(r->height & 0xFFFF)));
   if (r->event) r->event->set();
 }

@@ -44,6 +44,10 @@ enum Factor : int {
   kFactorOneMinusOtherAlpha,
   kFactorOneMinusLocalAlpha,
   kFactorOneMinusTextureAlpha,
+  // Only the later board (board3d3.h) has these.
+  kFactorDetail,
+  kFactorLodFraction,
+  kFactorOneMinusLodFraction,
 };
 enum Source : int { kSourceIterated, kSourceTexture, kSourceConstant };
 enum BlendFactor : int { kBlendZero, kBlendOne, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOneMinusSrcColour };

@@ -9,12 +9,12 @@
 #include "render/d3d/d3ddriver.h"
 #include "render/rend.h"
 
-int GLIDE3_init() {
+int GLIDE3S_init() {
   SHELL_step("GLIDE3_init");
   return 1;
 }
 
-int GLIDE3_opendisplay(int width, int height) {
+int GLIDE3S_opendisplay(int width, int height) {
   SHELL_step(("GLIDE3_opendisplay " + std::to_string(width) + "x" + std::to_string(height)).c_str());
   return 1;
 }
@@ -46,7 +46,7 @@ int glide3init() {
 
 }  // namespace
 
-const RenderBackEnd GLIDE3_backend = {
+const RenderBackEnd GLIDE3S_backend = {
     glide3init,           D3D_backend.shutdown, D3D_backend.starttextures, D3D_backend.closetextures,
     D3D_backend.modeavailable, D3D_backend.setmode, D3D_backend.closemode,  D3D_backend.setstate,
     D3D_backend.clear,    D3D_backend.present,  D3D_backend.snapshotfile,  D3D_backend.drawtriangles};

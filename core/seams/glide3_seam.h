@@ -7,7 +7,7 @@
 
 struct RenderBackEnd;
 
-int GLIDE3_init();
-int GLIDE3_opendisplay(int width, int height);
+int GLIDE3S_init();
+int GLIDE3S_opendisplay(int width, int height);
 
-extern const RenderBackEnd GLIDE3_backend;
+extern const RenderBackEnd GLIDE3S_backend;

@@ -158,9 +158,10 @@ GlideTexLookup GLIDE_settexlookup(GlideTexLookup lookup) {
   return old;
 }
 
-int GLIDE_load() {
+int GLIDE_load() { return GLIDE_bind(b3::find_library()); }
+
+int GLIDE_bind(const b3::Library* lib) {
   Driver& d = G();
-  const b3::Library* lib = b3::find_library();
   if (!lib) {
     messagef(0, 0, "GLIDE_load - 3D BOARD LIBRARY NOT FOUND\n");
     return 0;
@@ -515,6 +516,8 @@ void GLIDE_fogtable() {
     L().fogtable(glidefog.table.data());
   }
 }
+
+bool GLIDE_bilinearon(int unit) { return unit == 0 || unit == 1 ? G().bilinear[unit] : false; }
 
 void GLIDE_bilinear(bool on) {
   if (G().bound) setfilter(0, on);

@@ -85,6 +85,10 @@ extern int glidetexselector;
 
 // Binds the board library: 1 when every routine is there.
 int GLIDE_load();
+// Binds the given routines instead (the later board's layer hands over the
+// roles its table shares with this one, so that the state helpers serve
+// both); 1 when every routine is there.
+int GLIDE_bind(const plat::board3d::Library* lib);
 // 1 when the library is bound.
 bool GLIDE_bound();
 // Unbinds (tests).
@@ -122,6 +126,8 @@ struct GlideTexSlot {
   std::uint32_t start;
 };
 void GLIDE_bilinear(bool on);
+// The cached bilinear switch of a unit.
+bool GLIDE_bilinearon(int unit);
 // Bilinear filtering for a primitive whose flag 0x1000 asks for it while
 // state flag 0x02 allows it; unit 1 likewise from 0x2000 and state flag
 // 0x01.

@@ -24,7 +24,8 @@ const char* name(b3::Combine v) {
 const char* name(b3::Factor v) {
   static const char* const n[] = {"zero",         "local",           "otheralpha",        "localalpha",
                                   "texturealpha", "one",             "1-local",           "1-otheralpha",
-                                  "1-localalpha", "1-texturealpha"};
+                                  "1-localalpha", "1-texturealpha",  "detail",          "lodfraction",
+                                  "1-lodfraction"};
   return n[v];
 }
 const char* name(b3::Source v) {

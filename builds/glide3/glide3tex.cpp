@@ -7,7 +7,7 @@
 #include "builds/glide3/glide3.h"
 #include "core/debug.h"
 #include "core/gmem.h"
-#include "core/seams/modeldisplay_seam.h"
+#include "render/3d/playermodel.h"
 #include "render/images/pixformat.h"
 #include "render/textures/texman.h"
 #include "softrender/rasm.h"

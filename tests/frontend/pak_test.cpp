@@ -265,6 +265,7 @@ TEST_F(Pak, EveryKindSavesLoadsAndOverwritesItsStore) {
     SCOPED_TRACE(c.kind);
     SEAS_clearmarkers();
     FRANTEST_use(false);
+    statmode = 1;  // closing the franchise before detached the statistics
     CTEAMSEAM_pretendediting(nullptr);
     switch (c.kind) {
       case SAVE_SEASON: inseason(2); break;
@@ -311,9 +312,9 @@ TEST_F(Pak, EveryKindSavesLoadsAndOverwritesItsStore) {
       EXPECT_EQ(Bytes(back.begin(), back.begin() + 4), mark);
     }
 
-    // Loading a franchise closes season play: it saves again once its
-    // store changed.
-    if (c.kind == SAVE_FRANCHISE) BRAM_touchchunk("FRAN", store());
+    // Loading a franchise closes season play; the front end opens it
+    // again (with its statistics) before anything is saved.
+    if (c.kind == SAVE_FRANCHISE) statmode = 1;
     answer({0});
     ASSERT_EQ(PAK_save(&d, PAK_OVERWRITE | static_cast<std::uint32_t>(PAK_findkind(&d, c.kind, 0)), nullptr, c.kind),
               PAK_DONE);

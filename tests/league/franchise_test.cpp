@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gamemain.h"
 #include "core/random.h"
 #include "league/jersey.h"
 #include "league/ratings.h"
@@ -490,6 +491,134 @@ TEST_F(FranchiseWeek, ReplacedComputerCoachIsNewsAndGetsANewTerm) {
   EXPECT_GE(FRAN_security(3), 8) << "a new coach";
   EXPECT_EQ(FRAN_security(7), 0) << "the user's coach is not replaced here";
   EXPECT_EQ(FRAN_userstatelow(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> franfile_said;
+void franfile_message(const char* a, const char* b, const char* c, const char*) {
+  std::string s = a ? a : "";
+  if (b) s += std::string(" / ") + b;
+  if (c) s += std::string(" / ") + c;
+  franfile_said.push_back(s);
+}
+
+// A franchise store as a loaded file leaves it, with the rosters of
+// rostdata.dat open and a user file in ROSTERS.
+class FranchiseFiles : public LeagueFilesTest {
+ protected:
+  void SetUp() override {
+    LeagueFilesTest::SetUp();
+    auto file = leaguetest::smallleague(60);
+    put("rostdata.dat", file.image());
+    file.date = 0x07D00202;
+    put("ROSTERS/MINE.DAT", file.image());
+    ROSTER_loadnewest();
+    franfile_said.clear();
+    FRAN_setroutines(&routines_);
+    FRAN_opencontainer();
+    storeslots[STORE_SEASON] = storeslots[STORE_FRANCHISE];
+    slot_ = storeslots[STORE_FRANCHISE];
+    ASSERT_NE(slot_, STORE_NONE);
+    FranBytes body = fran_image();
+    body[0] = 3;  // suspended in season play
+    body[1] = 2;
+    BRAM_writechunk("FRAN", body.data(), slot_);
+  }
+  void TearDown() override {
+    FRAN_attachrecord(nullptr);
+    FRAN_setroutines(nullptr);
+    LeagueFilesTest::TearDown();
+  }
+  void rnam(const std::string& name) {
+    std::array<std::uint8_t, 32> b{};
+    for (std::size_t i = 0; i < name.size() && i < 32; i++) b[i] = static_cast<std::uint8_t>(name[i]);
+    BRAM_writechunk("RNAM", b.data(), slot_);
+  }
+  std::string storedrnam() {
+    std::array<char, 33> b{};
+    BRAM_readchunk("RNAM", b.data(), storeslots[STORE_FRANCHISE]);
+    return b.data();
+  }
+  FranchiseRoutines routines_{&storelayout_franchise, &storelayout_season, nullptr, franfile_message,
+                              nullptr, nullptr, nullptr};
+  int slot_ = 0;
+};
+
+TEST_F(FranchiseFiles, OpeningFindsItsRosterFileAndChecksTheDate) {
+  rnam("mine.dat");
+  putdate(slot_, 0x07D00202);
+  EXPECT_EQ(openfranchise(1), 1);
+  EXPECT_TRUE(franfile_said.empty());
+  EXPECT_EQ(ROSTER_currentdate() == 0 ? 0 : 1, 1);
+  ASSERT_NE(leaguerec(), nullptr);
+  EXPECT_EQ(leaguerec()[0], 2) << "the stage kept in byte 1 is current again";
+  EXPECT_EQ(leaguerec()[1], 3);
+  EXPECT_EQ(FRAN_salarycapoption(), 1) << "forced on";
+  EXPECT_EQ(FRAN_tradedeadlineoption(), 1);
+  FRAN_suspend();
+  EXPECT_EQ(FRAN_salarycapoption(), 0) << "given back";
+  EXPECT_EQ(leaguerec()[0], 3);
+  EXPECT_EQ(leaguerec()[1], 2);
+}
+
+TEST_F(FranchiseFiles, ADateMismatchIsOnlyANotice) {
+  rnam("MINE.DAT");
+  putdate(slot_, 0x07CF0101);
+  EXPECT_EQ(openfranchise(1), 1);
+  ASSERT_EQ(franfile_said.size(), 1u);
+  EXPECT_EQ(franfile_said[0],
+            "FRANCHISE DATE AND ROSTER DATE DO NOT / MATCH.  THE ROSTER USED BY THIS FRANCHISE / MAY CAUSE ERRORS.");
+}
+
+TEST_F(FranchiseFiles, MissingAndHostileNamesAreReportedAndTheRostersStay) {
+  for (const char* name : {"GONE.DAT", "../rostdata.dat", "ROSTERS\\MINE.DAT", "..", "MI\x01NE.DAT"}) {
+    SCOPED_TRACE(name);
+    franfile_said.clear();
+    FRAN_attachrecord(nullptr);
+    FranBytes body = fran_image();
+    BRAM_writechunk("FRAN", body.data(), slot_);
+    rnam(name);
+    const std::uint32_t before = ROSTER_currentdate();
+    EXPECT_EQ(openfranchise(1), 0);
+    ASSERT_EQ(franfile_said.size(), 1u);
+    EXPECT_EQ(franfile_said[0].rfind("UNABLE TO OPEN FRANCHISE ROSTER FILE", 0), 0u);
+    EXPECT_EQ(ROSTER_currentdate(), before);
+    EXPECT_STREQ(ROSTER_filename(), "rostdata.dat");
+  }
+  std::array<std::uint8_t, 32> full{};
+  full.fill('A');
+  EXPECT_FALSE(FRAN_plainname(full)) << "no NUL within 32 bytes";
+}
+
+TEST_F(FranchiseFiles, AFileWithoutARosterNameIsUpgraded) {
+  putdate(slot_, 0x07CF0101);
+  const int before = slot_;
+  EXPECT_EQ(openfranchise(1), 1);
+  ASSERT_EQ(franfile_said.size(), 1u);
+  EXPECT_EQ(franfile_said[0], "UPDATED FRANCHISE FILE.  PLEASE / OVERWRITE THE ORIGINAL WITH THIS / UPDATED VERSION.");
+  ASSERT_NE(leaguerec(), nullptr);
+  EXPECT_EQ(storeslots[STORE_SEASON], storeslots[STORE_FRANCHISE]);
+  EXPECT_EQ(storedrnam(), "rostdata.dat");
+  EXPECT_EQ(storedate(storeslots[STORE_FRANCHISE]), 0x07CF0101u) << "the chunks copied over";
+  EXPECT_EQ(FRAN_security(5), -10);
+  (void)before;
+}
+
+TEST_F(FranchiseFiles, ALoadedRecordIsCheckedBeforeUse) {
+  quarterlength = 300;
+  SEAS_templateseason(0);
+  SEAS_save(slot_);
+  EXPECT_TRUE(FRAN_load());
+  EXPECT_NE(leaguerec(), nullptr);
+  FRAN_attachrecord(nullptr);
+  FranBytes bad = fran_image();
+  bad[3] = 15;
+  BRAM_writechunk("FRAN", bad.data(), slot_);
+  EXPECT_FALSE(FRAN_load());
+  EXPECT_EQ(leaguerec(), nullptr);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 // prospect.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -201,3 +202,17 @@ void FRAN_setnewsroutine(void (*news)(int type, int team, int sentence));
 // Draft prospects (league/franchiseprospect.cpp): the record of a prospect
 // id (1650-4519), generated from the id and its class word.
 void genplayer(PlayerRecord* record, PlayerId id);
+
+// Free agency (league/franchisefa.cpp).
+// Target count of free agents per position group when the list is full
+// (they add up to 128).
+int FRAN_fatarget(int group);
+// A player's verdict on an offer (salary and years), given the asking
+// salary on his free-agent word: 0 acceptable, 1 refused.
+int FRAN_offerresponse(const PlayerRecord& record, int faasking, int salary, int years);
+// Adds a player to the league free-agent list, making room in a full list
+// by dropping the weakest player of the most over-represented group; his
+// list index, or -1.
+int FRAN_addfreeagent(PlayerId id);
+// Takes him off; the words after his shift down and the last is cleared.
+void FRAN_removefreeagent(PlayerId id);

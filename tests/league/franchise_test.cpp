@@ -622,3 +622,33 @@ TEST_F(FranchiseFiles, ALoadedRecordIsCheckedBeforeUse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Free-agent verdicts and the draft order.
+TEST_F(FranchiseRecord, FreeAgentVerdictsByCareerStage) {
+  for (int g = 0; g < 17; g++) {
+    bytes_[7029 + static_cast<std::size_t>(g)] = 200;
+    bytes_[7046 + static_cast<std::size_t>(g)] = 200;
+  }
+  bytes_[3] = 0;
+  int p = 0, q = 0;
+  FRAN_careerpeak(0, &p, &q);
+  PlayerRecord developing = fran_rated(POS_QB, 200, 23, 0);
+  PlayerRecord declining = fran_rated(POS_QB, 200, 30, p + q + 1);
+  ASSERT_EQ(FRAN_careerstage(developing), 0);
+  ASSERT_EQ(FRAN_careerstage(declining), 2);
+  for (const PlayerRecord* r : {&developing, &declining}) {
+    const int ask = FRAN_askingsalary(*r, 1, 0);
+    const int pref = FRAN_contractyears(*r, 1, nullptr, nullptr);
+    const int discount = r == &developing ? 5 : 9;
+    // 1 % under the floor, two years more than he prefers.
+    const int floor = ask * (100 - discount) / 100;
+    const int under = floor * 99 / 100;
+    const int verdict = FRAN_offerresponse(*r, 0, under, pref + 2);
+    EXPECT_EQ(verdict, r == &developing ? 1 : 0) << "ask " << ask << " pref " << pref;
+    EXPECT_EQ(FRAN_offerresponse(*r, 0, ask, pref), 0);
+  }
+}
+
+}  // namespace

@@ -13,7 +13,7 @@
 #include "core/hardware.h"
 #include "core/random.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "core/seams/frontend_seam.h"
 #include "league/season.h"
 #include "league/statstore.h"

@@ -25,7 +25,7 @@
 #include "core/proc.h"
 #include "core/random.h"
 #include "core/save/bram.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/frontshell_seam.h"

@@ -12,7 +12,7 @@
 #include "core/save/bramdisk.h"
 #include "core/save/storeslots.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "core/seams/frontshell_seam.h"
 #include "core/shelllog.h"
 #include "frontend/femain.h"

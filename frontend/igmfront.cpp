@@ -1,7 +1,7 @@
 #include "frontend/igmfront.h"
 
 #include "core/gamemode.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "league/season.h"
 #include "frontend/lobby.h"
 #include "frontend/pak.h"

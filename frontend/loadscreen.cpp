@@ -15,7 +15,7 @@
 #include "core/hardware.h"
 #include "core/random.h"
 #include "core/safediv.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "league/statstore.h"
 #include "core/seams/frontshell_seam.h"
 #include "match/savedgame.h"

@@ -14,7 +14,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/random.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "core/seams/frontshell_seam.h"
 #include "league/statstore.h"
 #include "core/gamemain.h"

@@ -9,7 +9,7 @@
 #include "core/save/savenotice.h"
 #include "platform/files.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "core/seams/frontend_seam.h"
 #include "match/savedgame.h"
 #include "core/seams/leaguescreens_seam.h"
@@ -628,7 +628,13 @@ int PAK_load(SaveDevice* d, int index) {
       SVGM_read(slot);
       break;
     case SAVE_FRANCHISE:
-      FRAN_load();
+      // A franchise record that fails its checks is refused like an
+      // unreadable file.
+      if (!FRAN_load()) {
+        renewstore(kind);
+        if (interactive) box("LOAD FAILED. UNABLE TO", "READ FILE.");
+        return PAK_FAILED;
+      }
       SVGM_read(slot);
       break;
     case SAVE_SETTINGS:

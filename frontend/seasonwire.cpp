@@ -5,6 +5,8 @@
 #include "frontend/fehelpers.h"
 #include "frontend/pak.h"
 #include "frontend/settings.h"
+#include "frontend/fetables.h"
+#include "league/franchise.h"
 #include "league/season.h"
 #include "render/objects.h"
 #include "render/2d/prm.h"
@@ -45,10 +47,21 @@ int loadinjurylist() { return INJ_loadseasonlist(); }
 
 const SeasonRoutines kSeasonRoutines = {
     seasonslot,      injurylistloaded, loadinjurylist, INJ_saveseasonlist, INJ_clearseasonlist,
-    FE_applyinjuries, INJ_advanceweek, nullptr,        FE_pump,            seasonwait,
-    seasonmessage,
+    FE_applyinjuries, INJ_advanceweek, FE_pump,        seasonwait,         seasonmessage,
+};
+
+void franchisemessage(const char* a, const char* b, const char* c, const char* button) {
+  FE_message(a, b, c, button);
+}
+
+const FranchiseRoutines kFranchiseRoutines = {
+    &storelayout_franchise, &storelayout_season, FE_confirmerase, franchisemessage, nullptr,
+    FE_applyinjuries,       FE_historicrow,
 };
 
 }  // namespace
 
-void FE_wireseason() { SEAS_setroutines(&kSeasonRoutines); }
+void FE_wireseason() {
+  SEAS_setroutines(&kSeasonRoutines);
+  FRAN_setroutines(&kFranchiseRoutines);
+}

@@ -13,7 +13,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/save/bram.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "core/gamemain.h"
 #include "audio/speech.h"
 #include "sim/fatigue.h"

@@ -10,7 +10,7 @@
 #include "core/debug.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/gamemenus_seam.h"
 #include "frontend/lobby.h"

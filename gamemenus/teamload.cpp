@@ -9,7 +9,7 @@
 #include "core/proc.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/fieldplayer_seam.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "core/seams/frontend_seam.h"
 #include "core/save/storeslots.h"
 #include "league/season.h"

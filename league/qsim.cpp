@@ -9,7 +9,7 @@
 #include "core/debug.h"
 #include "core/random.h"
 #include "core/safediv.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "league/season.h"
 #include "league/depth.h"
 #include "league/matchteam.h"

@@ -31,7 +31,7 @@ inline constexpr PlayerId PID_EMPTY = 0xFFFF;     // an empty roster slot
 inline constexpr PlayerId PID_DELETED = 7999;     // the "DELETED" placeholder record
 inline constexpr PlayerId PID_CREATED = 0x8000;   // bit of a created player: slot = id & 0x7FFF
 inline constexpr PlayerId PID_FIRSTPROSPECT = 1650;  // generated draft prospects while a franchise runs
-inline constexpr PlayerId PID_LASTPROSPECT = 4520;
+inline constexpr PlayerId PID_LASTPROSPECT = 4519;  // 14 classes of 205 ids
 
 inline constexpr int ROSTER_SLOTS = 55;           // players of a team
 inline constexpr int CREATED_SLOTS = 128;         // created-player slots

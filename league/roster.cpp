@@ -13,7 +13,7 @@
 #include "core/files/paths.h"
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "core/seams/frontend_seam.h"
 #include "core/save/storeslots.h"
 #include "league/season.h"
@@ -142,7 +142,7 @@ bool source(PlayerId id, PlayerRecord* out) {
       return true;
     }
   } else if (attached && FRAN_activerec() && id >= PID_FIRSTPROSPECT && id <= PID_LASTPROSPECT) {
-    genplayer(id, out);
+    genplayer(out, id);
     return true;
   } else if (s.set && id < s.set->info.playercount) {
     *out = s.set->players[id];

@@ -98,7 +98,7 @@ int ROSTER_specialteamid(int team);
 // 7999 the "DELETED" placeholder (200 pounds, 72 inches, all else 0); a
 // roster-file player; while the roster table is attached also a created
 // player (bit 15) and, with a franchise active, a generated prospect
-// (1650-4520); then the position override of the table. An id that names
+// (1650-4519); then the position override of the table. An id that names
 // no record gives an empty record (and a diagnostic).
 const PlayerRecord* ROSTER_getplayer(PlayerId id);
 // The same into the caller's record; 0xFFFF sets only the jersey and the

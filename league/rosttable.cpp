@@ -6,7 +6,7 @@
 #include "core/debug.h"
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "league/season.h"
 #include "league/statstore.h"
 #include "league/bytes.h"

@@ -9,7 +9,7 @@
 #include "core/gamemain.h"
 #include "core/gamemode.h"
 #include "core/save/bram.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"

@@ -154,7 +154,6 @@ struct SeasonRoutines {
   void (*clearinjurylist)();
   void (*applyinjuries)();  // the game option that switches injuries on or off
   void (*advanceinjuries)();
-  void (*franchiseweek)(int week);
   void (*pump)();  // one front-end frame inside a wait
   void (*waitpanel)(int show);
   void (*message)(const char* first, const char* second);

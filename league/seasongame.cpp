@@ -4,7 +4,7 @@
 
 #include "core/gamemode.h"
 #include "core/shelllog.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "league/matchteam.h"
 #include "league/statstore.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/gamemain.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "league/qsim.h"
 #include "league/season.h"
 #include "league/seasongame.h"
@@ -236,7 +236,7 @@ void SEAS_clearweek(SeasonRecord& rec) {
 
 void SEAS_advanceweek() {
   const SeasonRoutines& r = SEAS_routines();
-  if (leaguerec() && r.franchiseweek) r.franchiseweek(seasonrec.week);
+  if (leaguerec()) FRAN_weekadvance(seasonrec.week);
   const int last = seasonrec.custom ? 20 : 21;
   if (seasonrec.week >= last) return;
   seasonrec.week++;

@@ -8,7 +8,7 @@
 
 #include "core/debug.h"
 #include "core/gameclock.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "gamemenus/teamload.h"
 #include "league/matchteam.h"
 #include "league/ratings.h"

@@ -25,10 +25,6 @@ void note(const char* what) {
 }
 }  // namespace
 
-void FRAN_reloadrec() {}
-int FRAN_userstatelow() { return 0; }
-void FRAN_suspend() { note("FRAN_suspend"); }
-void openfranchise(int) { note("openfranchise"); }
 
 void CTEAM_loadall() {}
 int CTEAM_checkusable(int team) { return unusable.count(team) ? 0 : 1; }

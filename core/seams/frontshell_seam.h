@@ -1,6 +1,6 @@
 // Stand-in: what the front-end shell (FE_main, MAINmenu, GAMEsetup, the
 // loading screen) needs of subsystems not built yet: the match's period and
-// the play editor's state, the franchise, season, tournament and fantasy
+// the play editor's state, the season, tournament and fantasy
 // flows, the custom teams' files, and the screens
 // of later work that the front end opens (placeholders that show their
 // caption; BACK returns).
@@ -21,11 +21,6 @@ extern std::uint16_t gameperiod;   // 1-4 quarters, 5 overtime, 6 final, 7 aband
 inline constexpr std::uint16_t PERIOD_ABANDONED = 7;
 extern std::uint16_t editorstate;  // the play editor: 1 while a practice play is edited
 
-// The franchise flow.
-void FRAN_reloadrec();
-int FRAN_userstatelow();
-void FRAN_suspend();
-void openfranchise(int stage);
 
 // Custom teams: read from the current storage device; usable for a match
 // (at least 22 players).

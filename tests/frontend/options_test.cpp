@@ -7,7 +7,8 @@
 
 #include "audio/aud.h"
 #include "core/input/ctrlconfig.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
+#include "tests/support/frantest.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "core/gamemain.h"
 #include "tests/support/matchoptions.h"
@@ -38,7 +39,7 @@ class Options : public ::testing::Test {
     FE_resetsettings();
     OPTIONS_reset();
     netfake::endgame();
-    FRANSEAM_pretend(false);
+    FRANTEST_use(false);
     CTRL_setkeepconfigs(0);
     AUD_setmusiclevel(0);
     AUD_seteffectslevel(0);

@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
+#include "tests/support/frantest.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "core/gamemain.h"
 #include "league/season.h"
@@ -98,6 +99,23 @@ class Pak : public FrontTest {
     PAK_close(&d);
     return ok ? t : "(none)";
   }
+  // A franchise in its store, loaded as a franchise file is: a season
+  // record and a sound LeagueRecord in a new franchise store.
+  bool pakfranchise() {
+    static const FranchiseRoutines layouts = {&storelayout_franchise, &storelayout_season, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr};
+    FRAN_setroutines(&layouts);
+    inseason(2);
+    FRAN_opencontainer();
+    const int slot = storeslots[STORE_FRANCHISE];
+    FRANTEST_use(true);  // the bytes of a sound record
+    FRAN_attachrecord(nullptr);
+    auto& body = FRANTEST_bytes();
+    body[franrec::USERTEAM] = 0;
+    BRAM_writechunk("FRAN", body.data(), slot);
+    SEAS_save(slot);
+    return FRAN_load() && leaguerec() != nullptr;
+  }
   void inseason(int week) {
     quarterlength = 300;
     SEAS_templateseason(0);
@@ -120,7 +138,7 @@ TEST_F(Pak, TheTitleOfEveryKind) {
   EXPECT_EQ(title(SAVE_SEASON), "TOLV99 WK 5.SEA0");
   seasonrec.custom = 1;
   EXPECT_EQ(title(SAVE_SEASON), "TOLV99 CUST WK 5.SEA0");
-  FRANSEAM_pretend(true);
+  FRANTEST_use(true);
   leaguerec()[3] = 2;
   EXPECT_EQ(title(SAVE_FRANCHISE), "TOLV99 YR 3 WK 5.FRA0");
   SEAS_game(21, 0)->flags = 0x38;  // the championship game played
@@ -179,12 +197,12 @@ TEST_F(Pak, NothingToSaveSaysSoAndWritesNothing) {
                              "NO FANTASY DRAFT / DATA TO SAVE. [OK]", "NO TOURNAMENT / DATA TO SAVE. [OK]",
                              "NO CUSTOM TEAM / DATA TO SAVE. [OK]"}));
   // A franchise without a user team has nothing to save either.
-  FRANSEAM_pretend(true);
+  FRANTEST_use(true);
   leaguerec()[2] = 128;
   statmode = 1;
   EXPECT_EQ(PAK_save(&d, 0, nullptr, SAVE_FRANCHISE), PAK_NOTDONE);
   // With statistics detached only a changed store counts.
-  FRANSEAM_pretend(false);
+  FRANTEST_use(false);
   inseason(0);
   statmode = 3;
   EXPECT_EQ(PAK_cansave(SAVE_SEASON), PAK_NOTDONE);
@@ -246,11 +264,12 @@ TEST_F(Pak, EveryKindSavesLoadsAndOverwritesItsStore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     SEAS_clearmarkers();
-    FRANSEAM_pretend(false);
+    FRANTEST_use(false);
+    statmode = 1;  // closing the franchise before detached the statistics
     CTEAMSEAM_pretendediting(nullptr);
     switch (c.kind) {
       case SAVE_SEASON: inseason(2); break;
-      case SAVE_FRANCHISE: FRANSEAM_pretend(true); FRAN_opencontainer(); seasonrec.week = 2; break;
+      case SAVE_FRANCHISE: ASSERT_TRUE(pakfranchise()); break;
       case SAVE_FANTASY: fantasyrec.magic = SEAS_FANTASYMAGIC; fantasyrec.week = 4; fantasyrec.quarterlength = 300; break;
       case SAVE_TOURNAMENT: tourneyrec.magic = SEAS_TOURNEYMAGIC; tourneyrec.quarterlength = 300; tournround = 1; break;
       case SAVE_PROFILE: storeslots[STORE_PROFILE] = static_cast<std::uint16_t>(BRAM_create(&storelayout_profile)); break;
@@ -281,9 +300,10 @@ TEST_F(Pak, EveryKindSavesLoadsAndOverwritesItsStore) {
     ASSERT_NE(store(), STORE_NONE);
     Bytes back(body.size(), 0);
     ASSERT_EQ(BRAM_readchunk(c.chunk, back.data(), store()), BRAM_FOUND);
-    if (c.kind == SAVE_SAVEDGAME || c.kind == SAVE_SEASON || c.kind == SAVE_FANTASY || c.kind == SAVE_TOURNAMENT) {
-      // A saved game, a season, a fantasy season and a tournament are
-      // stored with the date of the rosters they are played with.
+    if (c.kind == SAVE_SAVEDGAME || c.kind == SAVE_SEASON || c.kind == SAVE_FANTASY || c.kind == SAVE_TOURNAMENT ||
+        c.kind == SAVE_FRANCHISE) {
+      // A saved game, a season, a franchise, a fantasy season and a
+      // tournament are stored with the date of the rosters they are played with.
       const std::uint32_t date = ROSTER_currentdate();
       const Bytes dated = {static_cast<std::uint8_t>(date), static_cast<std::uint8_t>(date >> 8),
                            static_cast<std::uint8_t>(date >> 16), static_cast<std::uint8_t>(date >> 24)};
@@ -292,6 +312,9 @@ TEST_F(Pak, EveryKindSavesLoadsAndOverwritesItsStore) {
       EXPECT_EQ(Bytes(back.begin(), back.begin() + 4), mark);
     }
 
+    // Loading a franchise closes season play; the front end opens it
+    // again (with its statistics) before anything is saved.
+    if (c.kind == SAVE_FRANCHISE) statmode = 1;
     answer({0});
     ASSERT_EQ(PAK_save(&d, PAK_OVERWRITE | static_cast<std::uint32_t>(PAK_findkind(&d, c.kind, 0)), nullptr, c.kind),
               PAK_DONE);
@@ -391,21 +414,21 @@ TEST_F(Pak, LoadingAskAboutTheLeagueModeInProgress) {
     std::string warning;
   };
   const Case cases[] = {
-      {[] { FRANSEAM_pretend(true); }, "WARNING.  THIS WILL ERASE / ANY UNSAVED FRANCHISE / INFORMATION."},
+      {[] { FRANTEST_use(true); }, "WARNING.  THIS WILL ERASE / ANY UNSAVED FRANCHISE / INFORMATION."},
       {[] { tourneyrec.magic = SEAS_TOURNEYMAGIC; }, "WARNING.  THIS WILL ERASE / THE CURRENT TOURNAMENT."},
       {[] { seasonrec.magic = SEAS_SEASONMAGIC; }, "WARNING.  THIS WILL ERASE / THE CURRENT SEASON."},
       {[] { fantasyrec.magic = SEAS_FANTASYMAGIC; }, "WARNING.  THIS WILL ERASE / THE CURRENT FANTASY / DRAFT."},
   };
   for (const Case& c : cases) {
     SEAS_clearmarkers();
-    FRANSEAM_pretend(false);
+    FRANTEST_use(false);
     c.mode();
     EXPECT_EQ(PAK_load(&d, index), PAK_NOTDONE) << "CANCEL is preselected";
     EXPECT_EQ(takeboxes(), std::vector<std::string>{c.warning + " [CONTINUE|CANCEL]"});
   }
   // CONTINUE closes the franchise and reads the season from the file.
   SEAS_clearmarkers();
-  FRANSEAM_pretend(true);
+  FRANTEST_use(true);
   seasonrec.week = 0;
   answer({0});
   EXPECT_EQ(PAK_load(&d, index), PAK_DONE);

@@ -10,7 +10,8 @@
 #include "core/appstate.h"
 #include "render/2d/presenthelp.h"
 #include "core/input/ctrl.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
+#include "tests/support/frantest.h"
 #include "league/season.h"
 #include "league/statstore.h"
 #include "frontend/pak.h"
@@ -101,7 +102,7 @@ class Quit : public PrmTest {
     SEAS_clearmarkers();
     SEAS_reset();
     STAT_reset();
-    FRANSEAM_pretend(false);
+    FRANTEST_use(false);
     appstatus = APP_RUNNING;
     PTR_shutdown();
     CTL_shutdown();

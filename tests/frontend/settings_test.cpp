@@ -11,7 +11,7 @@
 #include "core/gamemain.h"
 #include "core/buildkind.h"
 #include "core/input/ctrl.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
 #include "net/netgame.h"
 #include "tests/support/netfake.h"
 #include "frontend/codes.h"

@@ -10,7 +10,8 @@
 #include "core/gameclock.h"
 #include "core/gamemain.h"
 #include "core/random.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
+#include "tests/support/frantest.h"
 #include "core/seams/frontshell_seam.h"
 #include "league/season.h"
 #include "core/seams/sim_seam.h"
@@ -74,11 +75,11 @@ TEST_F(Screens, GameModeOffersSevenEntriesOrAnEighthThatContinues) {
   EXPECT_EQ(MENU_isitemshown(menu, &FE_mainitems[MAIN_STYLE]), 0) << "a league mode's own values are hidden";
   EXPECT_EQ(MENU_isitemshown(menu, &FE_mainitems[MAIN_QUARTER]), 0);
   MAINmenu.exit(nullptr);
-  FRANSEAM_pretend(true);
+  FRANTEST_use(true);
   MAINmenu.enter(nullptr);
   EXPECT_STREQ(FE_modelist.entries[FE_CONTINUEENTRY].label, "CONT FRANCHSE");
   MAINmenu.exit(nullptr);
-  FRANSEAM_pretend(false);
+  FRANTEST_use(false);
   seasonrec.magic = 0;
   FE_choosegamemode(FE_CONTINUEENTRY);
   MAINmenu.enter(nullptr);

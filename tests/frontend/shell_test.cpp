@@ -12,7 +12,8 @@
 #include "core/gamemain.h"
 #include "core/random.h"
 #include "core/seams/cteam_seam.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
+#include "tests/support/frantest.h"
 #include "core/seams/frontshell_seam.h"
 #include "match/replaysave.h"
 #include "match/savedgame.h"
@@ -79,7 +80,7 @@ TEST_F(Modes, EveryModeStartsItsScreenRunWithItsRootAndReturnStack) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.mode);
-    FRANSEAM_pretend(r.franchise);
+    FRANTEST_use(r.franchise);
     editorstate = static_cast<std::uint16_t>(r.editor);
     const FeRunPlan p = FE_runplan(r.mode);
     EXPECT_EQ(nameof(p.root), r.root);
@@ -125,9 +126,9 @@ TEST_F(Modes, EachModeNamesItsSuccessor) {
   EXPECT_EQ(t.moviecount, 1);
   EXPECT_EQ(t.movies[0], 26);
   // A franchise or a custom season has no interludes.
-  FRANSEAM_pretend(true);
+  FRANTEST_use(true);
   EXPECT_EQ(FE_successor(1, 0, 0, 1).state, GAME_start);
-  FRANSEAM_pretend(false);
+  FRANTEST_use(false);
   seasonrec.custom = 1;
   EXPECT_EQ(FE_successor(1, 0, 0, 1).state, GAME_start);
 }
@@ -278,10 +279,10 @@ TEST_F(Helpers, TheEraseWarningNamesWhatWouldBeLost) {
   EXPECT_EQ(FE_confirmerase(), 1);
   EXPECT_TRUE(takeboxes().empty()) << "nothing in progress: no question";
   seasonrec.magic = SEAS_SEASONMAGIC;
-  FRANSEAM_pretend(true);
+  FRANTEST_use(true);
   answer({0});
   EXPECT_EQ(FE_confirmerase(), 1);
-  FRANSEAM_pretend(false);
+  FRANTEST_use(false);
   tourneyrec.magic = SEAS_TOURNEYMAGIC;
   answer({1});
   EXPECT_EQ(FE_confirmerase(), 0);

@@ -16,7 +16,8 @@
 #include "core/save/bram.h"
 #include "core/seams/cteam_seam.h"
 #include "core/seams/fieldplayer_seam.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
+#include "tests/support/frantest.h"
 #include "core/seams/frontend_seam.h"
 #include "frontend/pak.h"
 #include "core/seams/playbook_seam.h"
@@ -155,7 +156,8 @@ inline void resetleague() {
   PBOOKSEAM_reset();
   PBOOK_free();
   CTEAM_poolclear();
-  FRANSEAM_pretend(false);
+  FRANTEST_use(false);
+  FRAN_setroutines(nullptr);
   netfake::endgame();
   CTRL_setkeepconfigs(0);
   playflags = 0;

@@ -11,7 +11,8 @@
 #include <fstream>
 #include <numeric>
 
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
+#include "tests/support/frantest.h"
 #include "league/season.h"
 #include "gamemenus/qsimwire.h"
 #include "gamemenus/teamload.h"
@@ -886,7 +887,7 @@ TEST_F(Qsim, LogTexts) {
 }
 
 TEST_F(QsimGames, GoldenLogOfTheUserTeamsGame) {
-  FRANSEAM_pretend(true);
+  FRANTEST_use(true);
   leaguerec()[2] = 0;
   statmode = 3;
   seasonrec.week = 5;
@@ -908,14 +909,14 @@ TEST_F(QsimGames, GoldenLogOfTheUserTeamsGame) {
 }
 
 TEST_F(QsimGames, ALogThatCannotBeWrittenIsSkipped) {
-  FRANSEAM_pretend(true);
+  FRANTEST_use(true);
   leaguerec()[2] = 0;
   seasonrec.week = 5;
   std::ofstream(root / "logs") << "a file where the folder goes";
   const GameTally a = play(77, 0, 1);
   EXPECT_TRUE(said("QSIM_openlog"));
   // The game is the same as one without a log.
-  FRANSEAM_pretend(false);
+  FRANTEST_use(false);
   const GameTally b = play(77, 0, 1);
   EXPECT_EQ(a.result, b.result);
   // A week out of range gets no log either.

@@ -183,8 +183,15 @@ TEST_F(Roster, PlayersByEveryFormOfId) {
   EXPECT_EQ(ROSTER_addcreated(made), 0x8001);
   EXPECT_EQ(REC_text(ROSTER_getplayer(0x8001)->name), "MADE");
   EXPECT_EQ(REC_text(ROSTER_getplayer(1700)->name), "");
-  FRANSEAM_pretend(true);
-  EXPECT_EQ(REC_text(ROSTER_getplayer(1700)->name), "PROSPECT");
+  FRANTEST_use(true);
+  // Prospects are 1650-4519; 4520 would read past the class words.
+  for (PlayerId id : {PlayerId{1650}, PlayerId{1700}, PlayerId{4519}}) {
+    PlayerRecord made_prospect{};
+    genplayer(&made_prospect, id);
+    EXPECT_FALSE(REC_text(made_prospect.name).empty());
+    EXPECT_EQ(REC_text(ROSTER_getplayer(id)->name), REC_text(made_prospect.name)) << id;
+  }
+  EXPECT_EQ(REC_text(ROSTER_getplayer(4520)->name), "");
   // The table's position override.
   ROSTER_attachchunks(0, settings());
   ROSTER_attachrost(settings(), 1);

@@ -185,7 +185,7 @@ TEST_F(RosterTableTest, TheWeekAndTheDeadline) {
   EXPECT_EQ(ROSTER_tradedeadline(), 0);
   seasonrec.magic = 0xA55A;
   seasonrec.week = 6;
-  FRANSEAM_pretend(false, true);
+  FRANTEST_use(false, true);
   EXPECT_EQ(ROSTER_tradedeadline(), 1);
   seasonrec.week = 5;
   EXPECT_EQ(ROSTER_tradedeadline(), 0);

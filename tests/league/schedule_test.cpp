@@ -201,7 +201,7 @@ void countmessage(const char*, const char*) { schedmessages++; }
 TEST_F(Schedule, AFailedRunBehindTheWaitPanelSaysSo) {
   GEN_setweekcheck(refuseweek5);
   const SeasonRoutines r{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr, nullptr, countpanel, countmessage};
+                         nullptr, nullptr, countpanel, countmessage};
   SEAS_setroutines(&r);
   schedpanels = schedmessages = 0;
   EXPECT_FALSE(SEAS_generateschedule());

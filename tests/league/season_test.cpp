@@ -12,7 +12,8 @@
 #include "core/gamemode.h"
 #include "core/random.h"
 #include "core/save/bram.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
+#include "tests/support/frantest.h"
 #include "league/season.h"
 #include "league/statstore.h"
 #include "tests/league/league_fixture.h"
@@ -327,7 +328,7 @@ class SeasonFiles : public LeagueFilesTest {
     return b ? std::string(b, strnlen(b, 32)) : std::string("(none)");
   }
   SeasonRoutines routines_{slot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr};
+                           nullptr, nullptr, nullptr};
 };
 
 TEST_F(SeasonFiles, ANewSeasonNamesItsRosterFileAndACustomOneDoesNot) {
@@ -626,12 +627,12 @@ TEST_F(Season, ThePlayoffs) {
   // In a franchise the home side alternates with the completed seasons.
   for (int seasons : {1, 2, 3}) {
     seasonrec = saved;
-    FRANSEAM_pretend(true);
+    FRANTEST_use(true);
     leaguerec()[3] = static_cast<std::uint8_t>(seasons);
     SEAS_advanceweek();
     EXPECT_EQ(pairing(20, 0)[0], seasons % 2 ? 24 : 4) << seasons;
   }
-  FRANSEAM_pretend(false);
+  FRANTEST_use(false);
   seasresult(20, 0, true);
   SEAS_advanceweek();
   EXPECT_EQ(pairing(21, 0), (std::vector<int>{95, 94, 1, 0}));
@@ -716,13 +717,13 @@ TEST_F(Season, DateAndKickOffTexts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.seasons) + " " + std::to_string(c.week) + " " + std::to_string(c.kind));
     fresh();
-    FRANSEAM_pretend(c.seasons >= 0);
+    FRANTEST_use(c.seasons >= 0);
     if (c.seasons >= 0) leaguerec()[3] = static_cast<std::uint8_t>(c.seasons);
     setgame(c.week, 5, 1, 2, 0, 0, 0, c.kind);
     EXPECT_EQ(SEAS_gamedate(c.week, 5), c.date);
     EXPECT_EQ(SEAS_kickofftime(c.week, 5), c.time);
   }
-  FRANSEAM_pretend(false);
+  FRANTEST_use(false);
 }
 
 TEST_F(Season, OrderAndQueries) {

@@ -4,7 +4,8 @@
 
 #include "core/gamemain.h"
 #include "core/gamemode.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
+#include "tests/support/frantest.h"
 #include "league/matchteam.h"
 #include "league/season.h"
 #include "league/seasongame.h"
@@ -99,7 +100,7 @@ TEST_F(SeasonGameCtx, OutsideSeasonGamesNothingIsCopied) {
     SEASGAME_reset();
     seasonrec.week = 9;
     fantasyrec.week = 4;
-    FRANSEAM_pretend(c.franchise);
+    FRANTEST_use(c.franchise);
     if (c.franchise) leaguerec()[3] = 3;
     FE_gamemode = static_cast<std::uint16_t>(c.mode);
     SEAS_loadweekgames();
@@ -107,7 +108,7 @@ TEST_F(SeasonGameCtx, OutsideSeasonGamesNothingIsCopied) {
     EXPECT_EQ(SEAS_gameweek(), c.week);
     EXPECT_EQ(SEAS_seasoncount(), c.seasons);
   }
-  FRANSEAM_pretend(false);
+  FRANTEST_use(false);
 }
 
 TEST_F(SeasonGameCtx, TeamsOutsideTheLeagueHaveNoSeasonRecords) {

@@ -6,7 +6,8 @@
 
 #include "core/gamemain.h"
 #include "core/gamemode.h"
-#include "core/seams/franchise_seam.h"
+#include "league/franchise.h"
+#include "tests/support/frantest.h"
 #include "league/season.h"
 #include "league/seasongame.h"
 
@@ -17,7 +18,7 @@ inline void SEASONCTX_start(int week, int seasons = -1) {
   SEAS_templateseason(0);
   seasonrec.week = static_cast<std::uint8_t>(week);
   FE_gamemode = FEMODE_SEASON;
-  FRANSEAM_pretend(seasons >= 0);
+  FRANTEST_use(seasons >= 0);
   if (seasons >= 0) leaguerec()[3] = static_cast<std::uint8_t>(seasons);
   SEAS_loadweekgames();
 }
@@ -26,6 +27,6 @@ inline void SEASONCTX_start(int week, int seasons = -1) {
 inline void SEASONCTX_end() {
   SEASGAME_reset();
   SEAS_reset();
-  FRANSEAM_pretend(false);
+  FRANTEST_use(false);
   FE_gamemode = FEMODE_PLAIN;
 }

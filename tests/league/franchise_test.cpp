@@ -528,6 +528,8 @@ class FranchiseFiles : public LeagueFilesTest {
     BRAM_writechunk("FRAN", body.data(), slot_);
   }
   void TearDown() override {
+    // Closing gives back the cap and deadline options an open forced on.
+    FRAN_close();
     FRAN_attachrecord(nullptr);
     FRAN_setroutines(nullptr);
     LeagueFilesTest::TearDown();

@@ -541,6 +541,7 @@ int PAK_savesettings(SaveDevice*, int interactive) {
   if (interactive) busyshow();
   BramFileRec rec;
   BRAM_initfilerec(&rec, PAK_SETTINGSTITLE, storeslots[STORE_SETTINGS]);
+  rec.owneronly = true;  // it holds the address book's passwords
   const int r = BRAM_save(&rec, &storelayout_settings, 0);
   if (!interactive) return r;
   busyhide();

@@ -583,6 +583,14 @@ bool file_set_end(FileHandle file) {
   return true;
 }
 
+bool file_owner_only(FileHandle file) {
+  if (::fchmod(file, S_IRUSR | S_IWUSR) != 0) {
+    set_error(errno);
+    return false;
+  }
+  return true;
+}
+
 bool file_flush(FileHandle file) {
   if (g_failflush.load()) {
     set_error(EIO);

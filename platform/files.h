@@ -93,6 +93,8 @@ std::int64_t file_size(FileHandle file);
 bool file_set_end(FileHandle file);
 // Puts what was written on the medium.
 bool file_flush(FileHandle file);
+// Lets only the file's owner read and write it (other users get nothing).
+bool file_owner_only(FileHandle file);
 
 // The whole file in memory (at least `size` bytes of it); null on failure.
 // A writable view writes through to the file; a read-only one may still be

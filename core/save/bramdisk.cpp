@@ -278,6 +278,13 @@ int BRAM_writefile(const BramFileRec* filerec, const void* buffer) {
     errorf("BRAM_writefile - CANNOT CREATE '%s'\n", safe);
     return BRAM_FAILED;
   }
+  if (filerec->owneronly && !plat::file_owner_only(f)) {
+    notefailure("ITS ACCESS COULD NOT BE LIMITED TO YOU");
+    errorf("BRAM_writefile - CANNOT LIMIT '%s' TO ITS OWNER; THE OLD FILE IS KEPT\n", safe);
+    plat::file_close(f);
+    plat::file_delete(temp);
+    return BRAM_FAILED;
+  }
   std::size_t moved = 0;
   const bool written = plat::file_write(f, buffer, filerec->size, &moved) && moved == filerec->size;
   if (!written) notefailure("IT COULD NOT BE WRITTEN WHOLE");

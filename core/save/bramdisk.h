@@ -50,6 +50,11 @@ struct BramFileRec {
   char name[511];
   char maker[2];
   char product[4];
+  // The file is made readable and writable by its owner only, before any
+  // byte is written: the settings save holds the address book's passwords
+  // in the form the file keeps them, so other users of the machine must not
+  // read it. Other saves keep the usual permissions.
+  bool owneronly;
 };
 
 // "C:\save\" in the program's own path form.

@@ -109,6 +109,10 @@ TEST_F(Settings, AFreshStartWritesTheFileOfTheTables) {
   PAK_savesettingsfile();
   EXPECT_EQ(get("save/TOLV99 SETTINGS"), table);
   EXPECT_EQ(MKSAVE_settings(), table) << "the sample-data writer agrees";
+  // The address book's passwords are in it: only its owner may read it.
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(root / "save" / "TOLV99 SETTINGS").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   // Loading it again and saving gives the same bytes.
   PAK_loadsettingsfile();
   PAK_savesettingsfile();

@@ -9,6 +9,7 @@
 #include "league/roster.h"
 #include "league/schedule.h"
 #include "league/season.h"
+#include "render/2d/presenthelp.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ void playweekbusy() {
 
 void playweekunbusy() {
   if (PLAYWEEK_routines().busy) PLAYWEEK_routines().busy(0);
-}
-
-void playweeksound(void (*sound)()) {
-  if (sound) sound();
 }
 
 // The franchise team's league position, -1 without a franchise.
@@ -167,7 +164,7 @@ bool PLAYWEEK_toggle(int shown, int slot) {
   const int franchise = playweekfranchiseteam();
   if (leaguerec() && seasonrec.week != PLAYWEEK_ALLSTARWEEK && (franchise < 0 || (g->home != franchise && g->away != franchise)))
     return false;
-  playweeksound(PLAYWEEK_routines().selectsound);
+  GFX_selectsound();
   g->usergame = g->usergame ? 0 : 1;
   return true;
 }
@@ -237,7 +234,6 @@ bool PLAYWEEK_endcheck() {
 bool PLAYWEEK_simulate(int shown) {
   const int current = seasonrec.week;
   if (shown < current || !playweekvalid(shown)) return false;
-  const PlayWeekRoutines& r = PLAYWEEK_routines();
   if (shown == current) {
     const PlayWeekScan scan = PLAYWEEK_scan(current);
     if (!scan.playable || scan.marked >= 0) return false;
@@ -248,7 +244,7 @@ bool PLAYWEEK_simulate(int shown) {
     PLAYWEEK_endcheck();
     return true;
   }
-  playweeksound(r.selectsound);
+  GFX_selectsound();
   if (playweekask("SIMULATE ALL GAMES THROUGH", "SELECTED WEEK INCLUDING", "HIGHLIGHTED GAMES?") != 0) return false;
   playweekbusy();
   while (seasonrec.week <= shown) {
@@ -270,7 +266,7 @@ bool PLAYWEEK_simulate(int shown) {
 bool PLAYWEEK_seasonend() {
   if (!PLAYWEEK_seasonover()) return false;
   const PlayWeekRoutines& r = PLAYWEEK_routines();
-  playweeksound(r.selectsound);
+  GFX_selectsound();
   if (leaguerec()) {
     FRAN_setstage(4);
     if (r.offseason) r.offseason();

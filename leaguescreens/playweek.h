@@ -40,8 +40,6 @@ struct PlayWeekRoutines {
   void (*scout)(int away, int home);
   void (*offseason)();              // a franchise's season is over
   void (*coachrating)();            // a franchise ends: the coach rating, closing it when left
-  void (*selectsound)();
-  void (*movesound)();
 };
 // Installs the routines (null: none); returns the previous table.
 const PlayWeekRoutines* PLAYWEEK_setroutines(const PlayWeekRoutines* routines);

@@ -3,6 +3,7 @@
 // week or every week up to a later one, the season's end and the
 // franchise's end check. The questions are answered by the test.
 #include "leaguescreens/playweek.h"
+#include "leaguescreens/playweekscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,6 @@ const PlayWeekRoutines playweektestroutines = {
     nullptr,
     [] { playweekcalls->offseason++; },
     [] { playweekcalls->coach++; },
-    nullptr,
-    nullptr,
 };
 
 class PlayWeek : public ::testing::Test {
@@ -305,6 +304,60 @@ TEST_F(PlayWeek, DefaultPlaybooksComeFromTheTeams) {
   const ScheduleGame& g = game(0, 0);
   const TeamRecord* home = ROSTER_teamrec(seasonrec.order[g.home]);
   EXPECT_EQ(books[0][0], home ? home->info.offplaybook : 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen's handlers driven by events, without a screen run (nothing is
+// drawn): what each key does to the shown week, the cursor and the marks.
+TEST_F(PlayWeek, ScreenEventsBrowseMarkAndStart) {
+  seasonrec.week = 2;
+  ScreenDesc* d = PLAYWEEK_screen();
+  ASSERT_STREQ(d->name, "PLAYweek");
+  EXPECT_EQ(d->flags, SCRF_OWNBACK);
+  d->enter(nullptr);
+  auto press = [&](EventCode code) { d->process(nullptr, nullptr, code); };
+  EXPECT_EQ(PLAYWEEK_shownweek(), 2);
+  press(EV_LEFT);
+  press(EV_LEFT);
+  press(EV_LEFT);
+  EXPECT_EQ(PLAYWEEK_shownweek(), 16) << "wraps below week 0 to the last regular week";
+  press(EV_RIGHT);
+  EXPECT_EQ(PLAYWEEK_shownweek(), 0);
+  press(EV_RIGHT);
+  press(EV_RIGHT);
+  press(EV_DOWN);
+  EXPECT_EQ(PLAYWEEK_cursorrow(), 1);
+  press(EV_TAB);
+  EXPECT_FALSE(PLAYWEEK_bookfocus()) << "only a marked game has playbooks to choose";
+  press(EV_SELECT);
+  EXPECT_TRUE(PLAYWEEK_marked(2, 1));
+  press(EV_TAB);
+  EXPECT_TRUE(PLAYWEEK_bookfocus());
+  const int before = PLAYWEEK_book(1, 0);
+  press(EV_RIGHT);
+  EXPECT_NE(PLAYWEEK_book(1, 0), before);
+  EXPECT_EQ(PLAYWEEK_shownweek(), 2) << "LEFT and RIGHT change the playbook, not the week";
+  press(EV_TAB);
+  // START on an earlier week does nothing.
+  press(EV_LEFT);
+  press(EV_START);
+  EXPECT_TRUE(calls.asked.empty());
+  // START on a later week asks to simulate through it; "NO" keeps the season.
+  press(EV_RIGHT);
+  press(EV_RIGHT);
+  press(EV_START);
+  EXPECT_EQ(calls.asked,
+            std::vector<std::string>{"SIMULATE ALL GAMES THROUGH|SELECTED WEEK INCLUDING|HIGHLIGHTED GAMES?"});
+  EXPECT_EQ(seasonrec.week, 2);
+  calls.answers = {0};
+  press(EV_START);
+  EXPECT_EQ(seasonrec.week, 4);
+  EXPECT_EQ(PLAYWEEK_shownweek(), 3) << "the week just settled stays shown, with its scores";
+  EXPECT_STREQ(PLAYWEEK_heading(3), "SCORE");
+  d->exit(nullptr);
 }
 
 }  // namespace

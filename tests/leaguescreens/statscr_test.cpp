@@ -3,6 +3,8 @@
 // rate columns, empty lists, the 30 team columns with their sort
 // directions and the inverse percent, and the panels.
 #include "leaguescreens/statscr.h"
+#include "leaguescreens/port.h"
+#include "leaguescreens/statscrscreens.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/gamemode.h"
+#include "league/franchise.h"
 #include "league/statblock.h"
 #include "league/statstore.h"
 #include "render/2d/presenthelp.h"
 #include "tests/league/league_fixture.h"
+#include "tests/support/frantest.h"
 
 namespace {
 
@@ -100,6 +105,7 @@ class StatScreens : public LeagueFilesTest {
     file.freeagents = 20;
     file.firstfreeagent = 40;
     put("rostdata.dat", file.image());
+    put("portrait.dat", packimage(std::vector<Bytes>(PORT_ENTRIES)));
     ASSERT_EQ(ROSTER_loadnewest(), 1);
     TeamRecord* teams = ROSTER_teamrecords();
     for (int t = 0; t < ROSTER_teamcount(); t++) {
@@ -275,6 +281,84 @@ TEST_F(StatScreens, TeamListsSortAndShowTheirColumns) {
   EXPECT_EQ(p.division, "CENTRAL");
   EXPECT_EQ(STATSCR_teampanel(1, 0).conference, "NTC");
   EXPECT_EQ(STATSCR_teampanel(2, 3).conference, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The screens' handlers driven by events without a screen run.
+TEST_F(StatScreens, PlayerScreenMenuRows) {
+  passer(0, 50, 30, 400);
+  passer(23, 10, 8, 150);
+  ScreenDesc* d = STATSCR_playerscreen();
+  ASSERT_STREQ(d->name, "PLAYERstats");
+  EXPECT_EQ(d->flags, 0);
+  d->enter(nullptr);
+  auto press = [&](EventCode code) { d->process(nullptr, nullptr, code); };
+  StatScrShown s = STATSCR_playershown();
+  EXPECT_FALSE(s.teamlist);
+  EXPECT_EQ(s.count, 1) << "rating sort after 5 weeks: only the passer with 40 attempts";
+  // Sort by yards (column 4): every passer.
+  press(EV_DOWN);
+  press(EV_DOWN);
+  for (int i = 0; i < 4; i++) press(EV_RIGHT);
+  s = STATSCR_playershown();
+  EXPECT_EQ(s.sortcolumn, 4);
+  EXPECT_EQ(s.count, 2);
+  EXPECT_EQ(s.firstcolumn, 4) << "the list scrolls to the sort column";
+  char text[32];
+  STATSCR_playercell(1, 5, text, sizeof text);
+  EXPECT_STREQ(text, "150");
+  // A new category starts on its first column.
+  press(EV_UP);
+  press(EV_RIGHT);
+  s = STATSCR_playershown();
+  EXPECT_EQ(s.category, 1);
+  EXPECT_EQ(s.sortcolumn, 0);
+  EXPECT_EQ(s.count, 0);
+  STATSCR_playercell(0, 0, text, sizeof text);
+  EXPECT_STREQ(text, "NO PLAYERS WITH THIS STAT.");
+  // One team's list: the first team option after the groupings.
+  press(EV_UP);
+  for (int i = 0; i < 9; i++) press(EV_RIGHT);
+  EXPECT_TRUE(STATSCR_playershown().teamlist);
+  press(EV_TAB);
+  EXPECT_FALSE(STATSCR_playershown().menufocus);
+  d->exit(nullptr);
+}
+
+TEST_F(StatScreens, TeamScreenGroupingsByMode) {
+  ScreenDesc* d = STATSCR_teamscreen();
+  ASSERT_STREQ(d->name, "TEAMstats");
+  gameteams[0] = 7;
+  d->enter(nullptr);
+  StatScrShown s = STATSCR_teamshown();
+  EXPECT_FALSE(s.groupinghidden);
+  EXPECT_EQ(s.teamoption, 0);
+  EXPECT_EQ(s.menurow, 0);
+  d->process(nullptr, nullptr, EV_RIGHT);
+  EXPECT_EQ(STATSCR_teamshown().teamoption, 1);
+  d->exit(nullptr);
+  EXPECT_EQ(gameteams[0], 7) << "the away team of entry comes back";
+  // A franchise opens on its division.
+  FRANTEST_use(true);
+  leaguerec()[franrec::USERTEAM] = 3;  // conference 1, division 1
+  d->enter(nullptr);
+  EXPECT_EQ(STATSCR_teamshown().teamoption, 4);
+  d->exit(nullptr);
+  FRANTEST_use(false);
+  // A tournament has no grouping row.
+  STAT_detach();
+  STAT_attach(2);
+  ASSERT_EQ(STAT_mode(), 2);
+  d->enter(nullptr);
+  s = STATSCR_teamshown();
+  EXPECT_TRUE(s.groupinghidden);
+  EXPECT_EQ(s.menurow, 1);
+  d->process(nullptr, nullptr, EV_UP);
+  EXPECT_EQ(STATSCR_teamshown().menurow, 1) << "the hidden row cannot be reached";
+  d->exit(nullptr);
 }
 
 }  // namespace

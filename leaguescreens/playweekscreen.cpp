@@ -22,16 +22,16 @@ struct PlayWeekScreenState {
   PlayWeekBooks books{};
   ScrTextPage page;
 };
-PlayWeekScreenState PW;
+PlayWeekScreenState PLAYWEEKSCR;
 
 constexpr int kPwTop = 96;
 constexpr int kPwRowHeight = 22;
 
-int playweekrows() { return SEAS_weekgamecount(PW.shown); }
+int playweekrows() { return SEAS_weekgamecount(PLAYWEEKSCR.shown); }
 
 std::string playweekcell(int row, int column) {
   char text[40];
-  PLAYWEEK_gamecolumn(row, column, text, PW.shown);
+  PLAYWEEK_gamecolumn(row, column, text, PLAYWEEKSCR.shown);
   return text;
 }
 
@@ -40,14 +40,14 @@ const char* playweekteamname(int pos) {
 }
 
 void playweekdraw() {
-  SCRTEXT_clear(PW.page);
+  SCRTEXT_clear(PLAYWEEKSCR.page);
   char title[PLAYWEEK_TITLEBYTES];
-  PLAYWEEK_title(PW.shown, title);
-  ScrTextPage& p = PW.page;
+  PLAYWEEK_title(PLAYWEEKSCR.shown, title);
+  ScrTextPage& p = PLAYWEEKSCR.page;
   SCRTEXT_add(p, "<", 24, 24, 2);
   SCRTEXT_add(p, title, 60, 24, 2);
   SCRTEXT_add(p, ">", 600, 24, 2);
-  const char* heading = PLAYWEEK_heading(PW.shown);
+  const char* heading = PLAYWEEK_heading(PLAYWEEKSCR.shown);
   SCRTEXT_add(p, "VISITORS", 40, 66, 1);
   SCRTEXT_add(p, "W-L-T", 200, 66, 1);
   SCRTEXT_add(p, heading, 262, 66, 1);
@@ -57,8 +57,8 @@ void playweekdraw() {
   const int rows = playweekrows();
   for (int r = 0; r < rows; r++) {
     const int y = kPwTop + kPwRowHeight * r;
-    std::string mark = PLAYWEEK_marked(PW.shown, r) ? "*" : "";
-    if (r == PW.row && !PW.bookfocus) mark = ">" + mark;
+    std::string mark = PLAYWEEK_marked(PLAYWEEKSCR.shown, r) ? "*" : "";
+    if (r == PLAYWEEKSCR.row && !PLAYWEEKSCR.bookfocus) mark = ">" + mark;
     SCRTEXT_add(p, mark, 12, y);
     const std::string sep = playweekcell(r, 10);
     SCRTEXT_add(p, playweekcell(r, 0), 40, y);
@@ -69,11 +69,11 @@ void playweekdraw() {
     SCRTEXT_add(p, playweekcell(r, 9), 562, y);
   }
   // The playbook row of a marked game under the cursor.
-  if (PLAYWEEK_marked(PW.shown, PW.row)) {
-    const ScheduleGame* g = SEAS_game(PW.shown, PW.row);
-    const int team = PW.side == 0 ? g->home : g->away;
-    const int book = PW.books[static_cast<std::size_t>(PW.row)][static_cast<std::size_t>(PW.side)];
-    std::string line = std::string(PW.bookfocus ? "> " : "") + playweekteamname(team) + " PLAYBOOK: " +
+  if (PLAYWEEK_marked(PLAYWEEKSCR.shown, PLAYWEEKSCR.row)) {
+    const ScheduleGame* g = SEAS_game(PLAYWEEKSCR.shown, PLAYWEEKSCR.row);
+    const int team = PLAYWEEKSCR.side == 0 ? g->home : g->away;
+    const int book = PLAYWEEKSCR.books[static_cast<std::size_t>(PLAYWEEKSCR.row)][static_cast<std::size_t>(PLAYWEEKSCR.side)];
+    std::string line = std::string(PLAYWEEKSCR.bookfocus ? "> " : "") + playweekteamname(team) + " PLAYBOOK: " +
                        SEAS_orderteamname(SEAS_teamorder(book));
     SCRTEXT_add(p, line, 40, 440, 1);
   }
@@ -81,10 +81,10 @@ void playweekdraw() {
 }
 
 void playweeknewweek() {
-  PW.row = 0;
-  PW.bookfocus = false;
-  PW.side = 0;
-  PLAYWEEK_defaultplaybooks(PW.shown, PW.books);
+  PLAYWEEKSCR.row = 0;
+  PLAYWEEKSCR.bookfocus = false;
+  PLAYWEEKSCR.side = 0;
+  PLAYWEEK_defaultplaybooks(PLAYWEEKSCR.shown, PLAYWEEKSCR.books);
 }
 
 void playweekclearbooks() {
@@ -92,45 +92,45 @@ void playweekclearbooks() {
 }
 
 void playweekenter(void*) {
-  PW = PlayWeekScreenState{};
+  PLAYWEEKSCR = PlayWeekScreenState{};
   SEAS_resetunplayed();
-  PW.shown = seasonrec.week;
-  PW.last = PLAYWEEK_lastweek(seasonrec.week);
+  PLAYWEEKSCR.shown = seasonrec.week;
+  PLAYWEEKSCR.last = PLAYWEEK_lastweek(seasonrec.week);
   playweeknewweek();
   playweekclearbooks();
   playweekdraw();
 }
 
-void playweekexit(void*) { SCRTEXT_clear(PW.page); }
+void playweekexit(void*) { SCRTEXT_clear(PLAYWEEKSCR.page); }
 
 // After settling the shown week stays (its scores are there to see); the
 // playoff weeks become reachable as the season gets to them.
 void playweeksettled() {
-  if (seasonrec.week >= SEAS_REGULARWEEKS) PW.last = seasonrec.week;
+  if (seasonrec.week >= SEAS_REGULARWEEKS) PLAYWEEKSCR.last = seasonrec.week;
   playweeknewweek();
 }
 
 EventCode playweekstart() {
   const PlayWeekRoutines& r = PLAYWEEK_routines();
   const int current = seasonrec.week;
-  if (PW.shown == current) {
+  if (PLAYWEEKSCR.shown == current) {
     const PlayWeekScan scan = PLAYWEEK_scan(current);
     if (!scan.playable) return EV_NONE;
     if (scan.marked >= 0) {
       GFX_selectsound();
-      PW.busy = true;
-      if (r.nextgame) r.nextgame(PW.row);
+      PLAYWEEKSCR.busy = true;
+      if (r.nextgame) r.nextgame(PLAYWEEKSCR.row);
       // The chosen playbooks of the game the front end plays: team A is
       // match team 0, team B match team 1.
       const int slot = SEAS_currentgame() >= 0 ? SEAS_currentgame() : scan.marked;
       for (int side = 0; side < 2; side++)
         matchteams[static_cast<std::size_t>(side)].playbookoverride =
-            PW.books[static_cast<std::size_t>(slot)][static_cast<std::size_t>(side)];
+            PLAYWEEKSCR.books[static_cast<std::size_t>(slot)][static_cast<std::size_t>(side)];
       return EV_NONE;
     }
   }
-  if (PW.shown < current) return EV_NONE;
-  if (PLAYWEEK_simulate(PW.shown)) {
+  if (PLAYWEEKSCR.shown < current) return EV_NONE;
+  if (PLAYWEEK_simulate(PLAYWEEKSCR.shown)) {
     playweeksettled();
     playweekdraw();
   }
@@ -138,19 +138,19 @@ EventCode playweekstart() {
 }
 
 EventCode playweekprocess(void*, Control*, EventCode code) {
-  if (PW.busy) return EV_NONE;
+  if (PLAYWEEKSCR.busy) return EV_NONE;
   const int rows = playweekrows();
   switch (code) {
     case EV_SHOWN:
-      PW.bookfocus = false;
+      PLAYWEEKSCR.bookfocus = false;
       break;
     case EV_UP:
     case EV_DOWN:
-      if (PW.bookfocus) {
-        PW.side ^= 1;
+      if (PLAYWEEKSCR.bookfocus) {
+        PLAYWEEKSCR.side ^= 1;
       } else if (rows > 0) {
-        PW.row = code == EV_UP ? (PW.row + rows - 1) % rows : (PW.row + 1) % rows;
-        PW.side = 0;
+        PLAYWEEKSCR.row = code == EV_UP ? (PLAYWEEKSCR.row + rows - 1) % rows : (PLAYWEEKSCR.row + 1) % rows;
+        PLAYWEEKSCR.side = 0;
       }
       GFX_movesound();
       break;
@@ -158,38 +158,38 @@ EventCode playweekprocess(void*, Control*, EventCode code) {
     case EV_RIGHT: {
       const int direction = code == EV_LEFT ? -1 : 1;
       GFX_movesound();
-      if (PW.bookfocus) {
-        std::uint8_t& book = PW.books[static_cast<std::size_t>(PW.row)][static_cast<std::size_t>(PW.side)];
+      if (PLAYWEEKSCR.bookfocus) {
+        std::uint8_t& book = PLAYWEEKSCR.books[static_cast<std::size_t>(PLAYWEEKSCR.row)][static_cast<std::size_t>(PLAYWEEKSCR.side)];
         const int pos = SEAS_teamorder(book);
         book = seasonrec.order[static_cast<std::size_t>((std::min(pos, SEAS_TEAMS - 1) + SEAS_TEAMS + direction) %
                                                         SEAS_TEAMS)];
       } else {
-        PW.shown = PLAYWEEK_stepweek(PW.shown, direction, PW.last);
+        PLAYWEEKSCR.shown = PLAYWEEK_stepweek(PLAYWEEKSCR.shown, direction, PLAYWEEKSCR.last);
         playweeknewweek();
       }
       break;
     }
     case EV_TAB:
-      if (PLAYWEEK_marked(PW.shown, PW.row)) PW.bookfocus = !PW.bookfocus;
+      if (PLAYWEEK_marked(PLAYWEEKSCR.shown, PLAYWEEKSCR.row)) PLAYWEEKSCR.bookfocus = !PLAYWEEKSCR.bookfocus;
       break;
     case EV_PAIRPREVIOUS: {
-      if (PW.bookfocus) break;
+      if (PLAYWEEKSCR.bookfocus) break;
       const PlayWeekRoutines& r = PLAYWEEK_routines();
-      if (PW.shown == PLAYWEEK_ALLSTARWEEK) {
+      if (PLAYWEEKSCR.shown == PLAYWEEK_ALLSTARWEEK) {
         if (r.ask) r.ask("STAR BOWL SCOUTING REPORT", "UNAVAILABLE.", nullptr, "OK", nullptr, 0);
         break;
       }
-      const ScheduleGame* g = PW.row < rows ? SEAS_game(PW.shown, PW.row) : nullptr;
-      if (!g || g->empty() || g->state() != GS_UNPLAYED || PW.shown < seasonrec.week) break;
+      const ScheduleGame* g = PLAYWEEKSCR.row < rows ? SEAS_game(PLAYWEEKSCR.shown, PLAYWEEKSCR.row) : nullptr;
+      if (!g || g->empty() || g->state() != GS_UNPLAYED || PLAYWEEKSCR.shown < seasonrec.week) break;
       GFX_selectsound();
       if (r.scout && g->home < SEAS_TEAMS && g->away < SEAS_TEAMS)
         r.scout(seasonrec.order[g->away], seasonrec.order[g->home]);
       return EV_NONE;
     }
     case EV_SELECT:
-      if (!PW.bookfocus && PW.row < rows) {
-        PLAYWEEK_toggle(PW.shown, PW.row);
-        if (!PLAYWEEK_marked(PW.shown, PW.row)) PW.bookfocus = false;
+      if (!PLAYWEEKSCR.bookfocus && PLAYWEEKSCR.row < rows) {
+        PLAYWEEK_toggle(PLAYWEEKSCR.shown, PLAYWEEKSCR.row);
+        if (!PLAYWEEK_marked(PLAYWEEKSCR.shown, PLAYWEEKSCR.row)) PLAYWEEKSCR.bookfocus = false;
       }
       break;
     case EV_BACK:
@@ -229,11 +229,11 @@ ScreenDesc PLAYweek{playweekenter, playweekprocess, playweekexit, kPlayWeekHelp,
                     SCR_ANYSLOT, SCRF_OWNBACK, 0};
 
 ScreenDesc* PLAYWEEK_screen() { return &PLAYweek; }
-int PLAYWEEK_shownweek() { return PW.shown; }
-int PLAYWEEK_cursorrow() { return PW.row; }
-bool PLAYWEEK_bookfocus() { return PW.bookfocus; }
+int PLAYWEEK_shownweek() { return PLAYWEEKSCR.shown; }
+int PLAYWEEK_cursorrow() { return PLAYWEEKSCR.row; }
+bool PLAYWEEK_bookfocus() { return PLAYWEEKSCR.bookfocus; }
 int PLAYWEEK_book(int slot, int side) {
   return slot >= 0 && slot < SEAS_SLOTS && side >= 0 && side < 2
-             ? PW.books[static_cast<std::size_t>(slot)][static_cast<std::size_t>(side)]
+             ? PLAYWEEKSCR.books[static_cast<std::size_t>(slot)][static_cast<std::size_t>(side)]
              : -1;
 }

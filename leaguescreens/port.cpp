@@ -51,9 +51,9 @@ struct PortModule {
   bool active = false;
   std::array<PortSlot, PORT_SLOTS> slots;
 };
-PortModule P;
+PortModule PORTM;
 
-bool portslotvalid(int slot) { return slot >= 0 && slot < P.count; }
+bool portslotvalid(int slot) { return slot >= 0 && slot < PORTM.count; }
 
 // Node-table entry `n` of the running screen run, or of the walker's
 // picture table when no screen run is up (the match overlay).
@@ -67,7 +67,7 @@ PrmTable* portnodeentry(int n) {
 // Hands the slot's picture to the per-frame layer (it may still be drawn
 // this frame) and clears its node entry, when the entry still holds it.
 void portretire(int slot) {
-  PortSlot& s = P.slots[static_cast<std::size_t>(slot)];
+  PortSlot& s = PORTM.slots[static_cast<std::size_t>(slot)];
   if (!s.picture) return;
   if (PrmTable* e = portnodeentry(PORT_NODEBASE + slot); e && *e == reinterpret_cast<PrmTable>(s.picture)) {
     *e = 0;
@@ -82,18 +82,18 @@ void portretire(int slot) {
 // Starts the read of the slot's wanted entry; a refused entry leaves the
 // slot without a face.
 void portstartread(int slot, int entry) {
-  PortSlot& s = P.slots[static_cast<std::size_t>(slot)];
+  PortSlot& s = PORTM.slots[static_cast<std::size_t>(slot)];
   const std::uint32_t size =
-      entry >= 0 && static_cast<std::uint32_t>(entry) < PORT_ENTRIES && P.handle != PACK_NONE
-          ? P.files->entrysize(P.handle, static_cast<std::uint32_t>(entry))
+      entry >= 0 && static_cast<std::uint32_t>(entry) < PORT_ENTRIES && PORTM.handle != PACK_NONE
+          ? PORTM.files->entrysize(PORTM.handle, static_cast<std::uint32_t>(entry))
           : 0;
   if (entry < 0 || static_cast<std::uint32_t>(entry) >= PORT_ENTRIES) {
     errorf("PORT_setslot - PORTRAIT %d IS NOT AN ENTRY OF '%s' (%u ENTRIES)\n", entry, PORT_filename(), PORT_ENTRIES);
   } else if (size > PORT_BUFFERBYTES) {
     errorf("PORT_setslot - PORTRAIT %d OF '%s' HAS %u BYTES, MORE THAN THE SLOT'S %u\n", entry, PORT_filename(), size,
            PORT_BUFFERBYTES);
-  } else if (P.handle != PACK_NONE && size > 0 &&
-             P.files->readasync(P.handle, static_cast<std::uint32_t>(entry), s.buffer.get())) {
+  } else if (PORTM.handle != PACK_NONE && size > 0 &&
+             PORTM.files->readasync(PORTM.handle, static_cast<std::uint32_t>(entry), s.buffer.get())) {
     s.loaded = s.wanted = static_cast<std::int16_t>(entry);
     s.bytes = size;
     s.state = PORTS_READING;
@@ -110,7 +110,7 @@ void portstartread(int slot, int entry) {
 
 // Makes the picture of what the buffer holds.
 void portshow(int slot) {
-  PortSlot& s = P.slots[static_cast<std::size_t>(slot)];
+  PortSlot& s = PORTM.slots[static_cast<std::size_t>(slot)];
   portretire(slot);
   const std::span<const std::uint8_t> data(s.buffer.get(), s.bytes);
   std::vector<std::uint8_t> decoded;
@@ -141,50 +141,50 @@ void portshow(int slot) {
 // let go of every buffer; the pack then forgets the buffers.
 void portsettle() {
   bool inflight = false;
-  for (int i = 0; i < P.count; i++) {
-    PortSlot& s = P.slots[static_cast<std::size_t>(i)];
-    if (s.state == PORTS_READING && P.handle != PACK_NONE) {
-      P.files->cancel(P.handle, static_cast<std::uint32_t>(s.loaded));
+  for (int i = 0; i < PORTM.count; i++) {
+    PortSlot& s = PORTM.slots[static_cast<std::size_t>(i)];
+    if (s.state == PORTS_READING && PORTM.handle != PACK_NONE) {
+      PORTM.files->cancel(PORTM.handle, static_cast<std::uint32_t>(s.loaded));
       inflight = true;
     }
   }
-  if (inflight) P.files->waitloads(0);
-  for (int i = 0; i < P.count; i++) {
-    PortSlot& s = P.slots[static_cast<std::size_t>(i)];
-    if (s.loaded >= 0 && P.handle != PACK_NONE) P.files->forget(P.handle, static_cast<std::uint32_t>(s.loaded), s.buffer.get());
+  if (inflight) PORTM.files->waitloads(0);
+  for (int i = 0; i < PORTM.count; i++) {
+    PortSlot& s = PORTM.slots[static_cast<std::size_t>(i)];
+    if (s.loaded >= 0 && PORTM.handle != PACK_NONE) PORTM.files->forget(PORTM.handle, static_cast<std::uint32_t>(s.loaded), s.buffer.get());
   }
 }
 
 }  // namespace
 
 const PortFiles* PORT_setfiles(const PortFiles* files) {
-  const PortFiles* old = P.files;
-  P.files = files ? files : &portpackfiles;
+  const PortFiles* old = PORTM.files;
+  PORTM.files = files ? files : &portpackfiles;
   return old == &portpackfiles ? nullptr : old;
 }
 
-void PORT_setnameroutine(PortNameRoutine routine) { P.name = routine ? routine : portdefaultname; }
+void PORT_setnameroutine(PortNameRoutine routine) { PORTM.name = routine ? routine : portdefaultname; }
 
-const char* PORT_filename() { return P.name(); }
+const char* PORT_filename() { return PORTM.name(); }
 
 void PORT_open(int count) {
-  if (P.active) PORT_close();
+  if (PORTM.active) PORT_close();
   if (count < 0 || count > PORT_SLOTS) {
     errorf("PORT_open - %d PORTRAIT SLOTS ASKED FOR (AT MOST %d)\n", count, PORT_SLOTS);
     count = count < 0 ? 0 : PORT_SLOTS;
   }
   const char* name = PORT_filename();
-  P.handle = P.files->find(name);
-  P.openedhere = false;
-  if (P.handle == PACK_NONE) {
-    P.handle = P.files->open(name, PORT_INDEXBYTES);
-    P.openedhere = P.handle != PACK_NONE;
-    if (!P.openedhere) errorf("PORT_open - NO PORTRAIT FILE '%s'\n", name);
+  PORTM.handle = PORTM.files->find(name);
+  PORTM.openedhere = false;
+  if (PORTM.handle == PACK_NONE) {
+    PORTM.handle = PORTM.files->open(name, PORT_INDEXBYTES);
+    PORTM.openedhere = PORTM.handle != PACK_NONE;
+    if (!PORTM.openedhere) errorf("PORT_open - NO PORTRAIT FILE '%s'\n", name);
   }
-  P.active = true;
-  P.count = static_cast<std::uint16_t>(count);
+  PORTM.active = true;
+  PORTM.count = static_cast<std::uint16_t>(count);
   for (int i = 0; i < count; i++) {
-    PortSlot& s = P.slots[static_cast<std::size_t>(i)];
+    PortSlot& s = PORTM.slots[static_cast<std::size_t>(i)];
     s = PortSlot{};
     s.buffer = std::make_unique<std::uint8_t[]>(PORT_BUFFERBYTES);
     s.process = PROC_add(PORT_drawslot, 4, 0);
@@ -193,11 +193,11 @@ void PORT_open(int count) {
 }
 
 void PORT_setslot(int entry, int slot) {
-  if (!P.active || !portslotvalid(slot)) {
+  if (!PORTM.active || !portslotvalid(slot)) {
     errorf("PORT_setslot - NO OPEN PORTRAIT SLOT %d\n", slot);
     return;
   }
-  PortSlot& s = P.slots[static_cast<std::size_t>(slot)];
+  PortSlot& s = PORTM.slots[static_cast<std::size_t>(slot)];
   if (s.state == PORTS_READING) {
     s.wanted = static_cast<std::int16_t>(entry);
     return;
@@ -207,15 +207,15 @@ void PORT_setslot(int entry, int slot) {
 }
 
 void PORT_drawslot(Process* process) {
-  if (!process || !P.active) return;
+  if (!process || !PORTM.active) return;
   const auto slot = static_cast<int>(process->user[0]);
   if (!portslotvalid(slot)) return;
-  PortSlot& s = P.slots[static_cast<std::size_t>(slot)];
-  if (s.state != PORTS_READING || P.files->waitloads(1) != 0) return;
+  PortSlot& s = PORTM.slots[static_cast<std::size_t>(slot)];
+  if (s.state != PORTS_READING || PORTM.files->waitloads(1) != 0) return;
   s.state = PORTS_MAKING;
   // The pack keeps no hold on the buffer once its read is done: the next
   // read may put another entry in it.
-  if (P.handle != PACK_NONE) P.files->forget(P.handle, static_cast<std::uint32_t>(s.loaded), s.buffer.get());
+  if (PORTM.handle != PACK_NONE) PORTM.files->forget(PORTM.handle, static_cast<std::uint32_t>(s.loaded), s.buffer.get());
   if (s.loaded == s.wanted) {
     portshow(slot);
   } else {
@@ -226,27 +226,27 @@ void PORT_drawslot(Process* process) {
 }
 
 void PORT_close() {
-  if (!P.active) return;
+  if (!PORTM.active) return;
   portsettle();
-  if (P.openedhere) P.files->close(P.handle);
-  P.active = false;
-  for (int i = 0; i < P.count; i++) {
-    PortSlot& s = P.slots[static_cast<std::size_t>(i)];
+  if (PORTM.openedhere) PORTM.files->close(PORTM.handle);
+  PORTM.active = false;
+  for (int i = 0; i < PORTM.count; i++) {
+    PortSlot& s = PORTM.slots[static_cast<std::size_t>(i)];
     portretire(i);
     if (s.process) PROC_remove(s.process);
     s = PortSlot{};
   }
-  P.handle = PACK_NONE;
-  P.openedhere = false;
-  P.count = 0;
+  PORTM.handle = PACK_NONE;
+  PORTM.openedhere = false;
+  PORTM.count = 0;
 }
 
 void PORT_flush() {
-  if (!P.active || P.count < 2) return;
+  if (!PORTM.active || PORTM.count < 2) return;
   // Both buffers must be still before their contents move.
   portsettle();
-  PortSlot& a = P.slots[0];
-  PortSlot& b = P.slots[1];
+  PortSlot& a = PORTM.slots[0];
+  PortSlot& b = PORTM.slots[1];
   for (PortSlot* s : {&a, &b})
     if (s->state == PORTS_READING) {
       s->state = PORTS_IDLE;
@@ -259,19 +259,19 @@ void PORT_flush() {
   std::swap(a.wanted, b.wanted);
   std::swap(a.spare, b.spare);
   for (int i = 0; i < 2; i++) {
-    PortSlot& s = P.slots[static_cast<std::size_t>(i)];
+    PortSlot& s = PORTM.slots[static_cast<std::size_t>(i)];
     portretire(i);
     if (s.bytes > 0) portshow(i);
   }
 }
 
-std::int16_t PORT_state(int slot) { return portslotvalid(slot) ? P.slots[static_cast<std::size_t>(slot)].state : 0; }
-std::int16_t PORT_loaded(int slot) { return portslotvalid(slot) ? P.slots[static_cast<std::size_t>(slot)].loaded : -1; }
-std::int16_t PORT_wanted(int slot) { return portslotvalid(slot) ? P.slots[static_cast<std::size_t>(slot)].wanted : -1; }
+std::int16_t PORT_state(int slot) { return portslotvalid(slot) ? PORTM.slots[static_cast<std::size_t>(slot)].state : 0; }
+std::int16_t PORT_loaded(int slot) { return portslotvalid(slot) ? PORTM.slots[static_cast<std::size_t>(slot)].loaded : -1; }
+std::int16_t PORT_wanted(int slot) { return portslotvalid(slot) ? PORTM.slots[static_cast<std::size_t>(slot)].wanted : -1; }
 bool PORT_haspicture(int slot) {
-  return portslotvalid(slot) && P.slots[static_cast<std::size_t>(slot)].picture != nullptr;
+  return portslotvalid(slot) && PORTM.slots[static_cast<std::size_t>(slot)].picture != nullptr;
 }
 Process* PORT_process(int slot) {
-  return portslotvalid(slot) ? P.slots[static_cast<std::size_t>(slot)].process : nullptr;
+  return portslotvalid(slot) ? PORTM.slots[static_cast<std::size_t>(slot)].process : nullptr;
 }
-int PORT_count() { return P.count; }
+int PORT_count() { return PORTM.count; }

@@ -42,45 +42,45 @@ struct PlayerScreenState {
   int panelrow = -1;
   ScrTextPage page;
 };
-PlayerScreenState PS;
+PlayerScreenState PLAYERSCR;
 
-int playerscrcategory() { return STLIST_seasoncategories[static_cast<std::size_t>(PS.shown.category)]; }
+int playerscrcategory() { return STLIST_seasoncategories[static_cast<std::size_t>(PLAYERSCR.shown.category)]; }
 
 void playerscrbuild() {
-  STLIST_free(PS.view.list);
+  STLIST_free(PLAYERSCR.view.list);
   const int category = playerscrcategory();
-  PS.view.category = category;
-  const int option = PS.shown.teamoption;
-  if (option < PS.teams.groupings) {
-    PS.view.teamlist = false;
-    PS.view.list = STATSCR_leaguelist(STATSCR_groupingflags(PS.mode, option), category, PS.shown.sortcolumn);
+  PLAYERSCR.view.category = category;
+  const int option = PLAYERSCR.shown.teamoption;
+  if (option < PLAYERSCR.teams.groupings) {
+    PLAYERSCR.view.teamlist = false;
+    PLAYERSCR.view.list = STATSCR_leaguelist(STATSCR_groupingflags(PLAYERSCR.mode, option), category, PLAYERSCR.shown.sortcolumn);
   } else {
-    const int index = option - PS.teams.groupings;
-    const int team = PS.mode == 2 || PS.mode == 4 ? leagueteams.teams[static_cast<std::size_t>(std::min(index, 30))]
+    const int index = option - PLAYERSCR.teams.groupings;
+    const int team = PLAYERSCR.mode == 2 || PLAYERSCR.mode == 4 ? leagueteams.teams[static_cast<std::size_t>(std::min(index, 30))]
                                                     : seasonrec.order[static_cast<std::size_t>(std::min(index, 29))];
-    PS.view.teamlist = true;
-    PS.view.list = STATSCR_teamlist(team, category, PS.shown.sortcolumn);
+    PLAYERSCR.view.teamlist = true;
+    PLAYERSCR.view.list = STATSCR_teamlist(team, category, PLAYERSCR.shown.sortcolumn);
   }
-  PS.shown.teamlist = PS.view.teamlist;
-  PS.shown.count = PS.view.list ? PS.view.list->count : 0;
-  PS.shown.row = std::min(PS.shown.row, std::max(0, PS.shown.count - 1));
-  PS.panelrow = -1;
+  PLAYERSCR.shown.teamlist = PLAYERSCR.view.teamlist;
+  PLAYERSCR.shown.count = PLAYERSCR.view.list ? PLAYERSCR.view.list->count : 0;
+  PLAYERSCR.shown.row = std::min(PLAYERSCR.shown.row, std::max(0, PLAYERSCR.shown.count - 1));
+  PLAYERSCR.panelrow = -1;
 }
 
-void playerscrsortoptions() { STATSCR_sortoptions(STATSCR_columns(playerscrcategory()), PS.sorts); }
+void playerscrsortoptions() { STATSCR_sortoptions(STATSCR_columns(playerscrcategory()), PLAYERSCR.sorts); }
 
 void playerscrdraw() {
-  ScrTextPage& p = PS.page;
+  ScrTextPage& p = PLAYERSCR.page;
   SCRTEXT_clear(p);
-  const StatScrShown& s = PS.shown;
+  const StatScrShown& s = PLAYERSCR.shown;
   const auto columns = STATSCR_columns(playerscrcategory());
   auto label = [](const StatScrOptions& o, int i) -> std::string {
     return i >= 0 && i < static_cast<int>(o.labels.size()) ? o.labels[static_cast<std::size_t>(i)] : "";
   };
   SCRTEXT_add(p, "INDIVIDUAL STATS", 40, 20, 2);
-  SCRTEXT_add(p, statscrmenuline(s.menufocus, s.menurow, 0, "TEAMS: ", label(PS.teams, s.teamoption)), 40, 60, 1);
+  SCRTEXT_add(p, statscrmenuline(s.menufocus, s.menurow, 0, "TEAMS: ", label(PLAYERSCR.teams, s.teamoption)), 40, 60, 1);
   SCRTEXT_add(p, statscrmenuline(s.menufocus, s.menurow, 1, "CATEGORY: ", STATSCR_categorylabels[static_cast<std::size_t>(s.category)]), 40, 80, 1);
-  SCRTEXT_add(p, statscrmenuline(s.menufocus, s.menurow, 2, "SORT: ", label(PS.sorts, s.sortcolumn)), 40, 100, 1);
+  SCRTEXT_add(p, statscrmenuline(s.menufocus, s.menurow, 2, "SORT: ", label(PLAYERSCR.sorts, s.sortcolumn)), 40, 100, 1);
   // Headings of the columns in view, two lines each.
   for (int v = 0; v < kStatScrVisibleColumns; v++) {
     const int c = s.firstcolumn + v;
@@ -93,17 +93,17 @@ void playerscrdraw() {
   for (int r = top; r < std::min(top + kStatScrVisibleRows, std::max(1, s.count)); r++) {
     const int y = kStatScrTop + kStatScrRowHeight * (r - top);
     char text[40];
-    SEASUI_playerstatscolumn(PS.view, r, 0, text);
+    SEASUI_playerstatscolumn(PLAYERSCR.view, r, 0, text);
     SCRTEXT_add(p, std::string(!s.menufocus && r == s.row ? "> " : "") + text, 20, y);
     for (int v = 0; v < kStatScrVisibleColumns; v++) {
       const int c = s.firstcolumn + v;
       if (c >= static_cast<int>(columns.size())) break;
-      SEASUI_playerstatscolumn(PS.view, r, c + 1, text);
+      SEASUI_playerstatscolumn(PLAYERSCR.view, r, c + 1, text);
       SCRTEXT_add(p, text, 200 + 70 * v, y);
     }
   }
   // The panel of the player under the cursor.
-  const PlayerPanel panel = STATSCR_playerpanel(PS.view, s.row);
+  const PlayerPanel panel = STATSCR_playerpanel(PLAYERSCR.view, s.row);
   SCRTEXT_add(p, panel.name, 500, 300, 1);
   if (!panel.name.empty()) {
     SCRTEXT_add(p, "#" + panel.jersey + " " + panel.position, 500, 320);
@@ -115,20 +115,20 @@ void playerscrdraw() {
 }
 
 void playerscrpanel() {
-  if (PS.panelrow == PS.shown.row) return;
-  PS.panelrow = PS.shown.row;
+  if (PLAYERSCR.panelrow == PLAYERSCR.shown.row) return;
+  PLAYERSCR.panelrow = PLAYERSCR.shown.row;
   // An empty list shows portrait 0 (no face).
-  PORT_setslot(PS.shown.count > 0 ? STATSCR_playerpanel(PS.view, PS.shown.row).portrait : 0, 0);
+  PORT_setslot(PLAYERSCR.shown.count > 0 ? STATSCR_playerpanel(PLAYERSCR.view, PLAYERSCR.shown.row).portrait : 0, 0);
 }
 
 void playerscrenter(void*) {
-  PS = PlayerScreenState{};
+  PLAYERSCR = PlayerScreenState{};
   STAT_buildplayermap();
-  PS.mode = STAT_mode();
-  STATSCR_teamoptions(PS.mode, PS.teams);
+  PLAYERSCR.mode = STAT_mode();
+  STATSCR_teamoptions(PLAYERSCR.mode, PLAYERSCR.teams);
   playerscrsortoptions();
   if (const std::uint8_t* f = FRAN_activerec()) {
-    PS.shown.teamoption = PS.teams.groupings + std::min(SEAS_teamorder(f[franrec::USERTEAM]), SEAS_TEAMS - 1);
+    PLAYERSCR.shown.teamoption = PLAYERSCR.teams.groupings + std::min(SEAS_teamorder(f[franrec::USERTEAM]), SEAS_TEAMS - 1);
   }
   playerscrbuild();
   PORT_open(1);
@@ -137,20 +137,20 @@ void playerscrenter(void*) {
 }
 
 void playerscrexit(void*) {
-  SCRTEXT_clear(PS.page);
+  SCRTEXT_clear(PLAYERSCR.page);
   PORT_close();
-  STLIST_free(PS.view.list);
-  PS.view.list = nullptr;
+  STLIST_free(PLAYERSCR.view.list);
+  PLAYERSCR.view.list = nullptr;
   STAT_freeplayermap();
 }
 
 // A change of the menu row's option.
 void playerscroption(int direction) {
-  StatScrShown& s = PS.shown;
+  StatScrShown& s = PLAYERSCR.shown;
   auto step = [&](int value, int count) { return count <= 0 ? 0 : (value + direction + count) % count; };
   switch (s.menurow) {
     case 0:
-      s.teamoption = step(s.teamoption, static_cast<int>(PS.teams.labels.size()));
+      s.teamoption = step(s.teamoption, static_cast<int>(PLAYERSCR.teams.labels.size()));
       s.row = 0;
       playerscrbuild();
       break;
@@ -164,7 +164,7 @@ void playerscroption(int direction) {
       playerscrbuild();
       break;
     default: {
-      s.sortcolumn = step(s.sortcolumn, static_cast<int>(PS.sorts.labels.size()));
+      s.sortcolumn = step(s.sortcolumn, static_cast<int>(PLAYERSCR.sorts.labels.size()));
       playerscrbuild();
       // The list scrolls so that the sort column shows.
       if (s.sortcolumn < s.firstcolumn || s.sortcolumn >= s.firstcolumn + kStatScrVisibleColumns)
@@ -175,7 +175,7 @@ void playerscroption(int direction) {
 }
 
 EventCode playerscrprocess(void*, Control*, EventCode code) {
-  StatScrShown& s = PS.shown;
+  StatScrShown& s = PLAYERSCR.shown;
   const int ncolumns = static_cast<int>(STATSCR_columns(playerscrcategory()).size());
   switch (code) {
     case EV_TAB:
@@ -223,23 +223,23 @@ struct TeamScreenState {
   std::uint16_t remembered = 0;
   ScrTextPage page;
 };
-TeamScreenState TS;
+TeamScreenState TEAMSCR;
 
 void teamscrbuild() {
-  STLIST_free(TS.list);
-  TS.list = STATSCR_teamstatlist(TS.mode, TS.shown.teamoption, TS.shown.sortcolumn);
-  TS.shown.count = TS.list ? TS.list->count : 0;
-  TS.shown.row = 0;
+  STLIST_free(TEAMSCR.list);
+  TEAMSCR.list = STATSCR_teamstatlist(TEAMSCR.mode, TEAMSCR.shown.teamoption, TEAMSCR.shown.sortcolumn);
+  TEAMSCR.shown.count = TEAMSCR.list ? TEAMSCR.list->count : 0;
+  TEAMSCR.shown.row = 0;
 }
 
 void teamscrdraw() {
-  ScrTextPage& p = TS.page;
+  ScrTextPage& p = TEAMSCR.page;
   SCRTEXT_clear(p);
-  const StatScrShown& t = TS.shown;
+  const StatScrShown& t = TEAMSCR.shown;
   SCRTEXT_add(p, "TEAM STATS", 40, 20, 2);
   if (!t.groupinghidden)
-    SCRTEXT_add(p, statscrmenuline(t.menufocus, t.menurow, 0, "GROUP: ", STATSCR_groupinglabel(TS.mode, t.teamoption)), 40, 60, 1);
-  SCRTEXT_add(p, statscrmenuline(t.menufocus, t.menurow, 1, "SORT: ", TS.sorts.labels[static_cast<std::size_t>(t.sortcolumn)]), 40, 80, 1);
+    SCRTEXT_add(p, statscrmenuline(t.menufocus, t.menurow, 0, "GROUP: ", STATSCR_groupinglabel(TEAMSCR.mode, t.teamoption)), 40, 60, 1);
+  SCRTEXT_add(p, statscrmenuline(t.menufocus, t.menurow, 1, "SORT: ", TEAMSCR.sorts.labels[static_cast<std::size_t>(t.sortcolumn)]), 40, 80, 1);
   for (int v = 0; v < kStatScrVisibleColumns; v++) {
     const int c = t.firstcolumn + v;
     if (c >= STATSCR_TEAMCOLUMNS) break;
@@ -252,17 +252,17 @@ void teamscrdraw() {
   for (int r = top; r < std::min(top + kStatScrVisibleRows, rows); r++) {
     const int y = kStatScrTop + kStatScrRowHeight * (r - top);
     char text[40];
-    SEASUI_teamstatscolumn(TS.list, r, 0, text);
+    SEASUI_teamstatscolumn(TEAMSCR.list, r, 0, text);
     SCRTEXT_add(p, std::string(!t.menufocus && r == t.row ? "> " : "") + text, 20, y);
     for (int v = 0; v < kStatScrVisibleColumns; v++) {
       const int c = t.firstcolumn + v;
       if (c >= STATSCR_TEAMCOLUMNS) break;
-      SEASUI_teamstatscolumn(TS.list, r, c + 1, text);
+      SEASUI_teamstatscolumn(TEAMSCR.list, r, c + 1, text);
       SCRTEXT_add(p, text, 200 + 70 * v, y);
     }
   }
   if (t.count > 0) {
-    const TeamPanel panel = STATSCR_teampanel(TS.mode, TS.list->items[static_cast<std::size_t>(t.row)]);
+    const TeamPanel panel = STATSCR_teampanel(TEAMSCR.mode, TEAMSCR.list->items[static_cast<std::size_t>(t.row)]);
     SCRTEXT_add(p, panel.conference, 500, 340, 1);
     SCRTEXT_add(p, panel.division, 500, 360, 1);
   }
@@ -271,39 +271,39 @@ void teamscrdraw() {
 
 void teamscrpanel() {
   // The front end's away team follows the row under the cursor.
-  if (TS.shown.count > 0)
-    gameteams[0] = static_cast<std::uint16_t>(STAT_slotteam(TS.list->items[static_cast<std::size_t>(TS.shown.row)]));
+  if (TEAMSCR.shown.count > 0)
+    gameteams[0] = static_cast<std::uint16_t>(STAT_slotteam(TEAMSCR.list->items[static_cast<std::size_t>(TEAMSCR.shown.row)]));
 }
 
 void teamscrenter(void*) {
-  TS = TeamScreenState{};
-  TS.remembered = gameteams[0];
+  TEAMSCR = TeamScreenState{};
+  TEAMSCR.remembered = gameteams[0];
   STAT_buildplayermap();
-  TS.mode = STAT_mode();
-  STATSCR_sortoptions(std::span<const StatColumn>(STATSCR_teamcolumns.data(), STATSCR_TEAMCOLUMNS), TS.sorts);
+  TEAMSCR.mode = STAT_mode();
+  STATSCR_sortoptions(std::span<const StatColumn>(STATSCR_teamcolumns.data(), STATSCR_TEAMCOLUMNS), TEAMSCR.sorts);
   if (const std::uint8_t* f = FRAN_activerec()) {
     const TeamRecord* r = ROSTER_teamrec(f[franrec::USERTEAM]);
-    if (r) TS.shown.teamoption = STATSCR_divisiongrouping(r->info.conference, r->info.division);
+    if (r) TEAMSCR.shown.teamoption = STATSCR_divisiongrouping(r->info.conference, r->info.division);
   }
   // In a tournament or a fantasy season there is one grouping: its row is
   // hidden and the sort row is current.
-  TS.shown.groupinghidden = STATSCR_groupingcount(TS.mode) == 1;
-  TS.shown.menurow = TS.shown.groupinghidden ? 1 : 0;
+  TEAMSCR.shown.groupinghidden = STATSCR_groupingcount(TEAMSCR.mode) == 1;
+  TEAMSCR.shown.menurow = TEAMSCR.shown.groupinghidden ? 1 : 0;
   teamscrbuild();
   teamscrpanel();
   teamscrdraw();
 }
 
 void teamscrexit(void*) {
-  gameteams[0] = TS.remembered;
-  SCRTEXT_clear(TS.page);
-  STLIST_free(TS.list);
-  TS.list = nullptr;
+  gameteams[0] = TEAMSCR.remembered;
+  SCRTEXT_clear(TEAMSCR.page);
+  STLIST_free(TEAMSCR.list);
+  TEAMSCR.list = nullptr;
   STAT_freeplayermap();
 }
 
 EventCode teamscrprocess(void*, Control*, EventCode code) {
-  StatScrShown& s = TS.shown;
+  StatScrShown& s = TEAMSCR.shown;
   switch (code) {
     case EV_TAB:
       s.menufocus = !s.menufocus;
@@ -325,7 +325,7 @@ EventCode teamscrprocess(void*, Control*, EventCode code) {
       if (!s.menufocus) {
         s.firstcolumn = std::clamp(s.firstcolumn + d, 0, STATSCR_TEAMCOLUMNS - kStatScrVisibleColumns);
       } else if (s.menurow == 0) {
-        const int n = STATSCR_groupingcount(TS.mode);
+        const int n = STATSCR_groupingcount(TEAMSCR.mode);
         s.teamoption = (s.teamoption + d + n) % n;
         teamscrbuild();
       } else {
@@ -371,9 +371,9 @@ ScreenDesc TEAMstats{teamscrenter, teamscrprocess, teamscrexit, kTeamStatsHelp, 
 
 ScreenDesc* STATSCR_playerscreen() { return &PLAYERstats; }
 ScreenDesc* STATSCR_teamscreen() { return &TEAMstats; }
-StatScrShown STATSCR_playershown() { return PS.shown; }
-StatScrShown STATSCR_teamshown() { return TS.shown; }
+StatScrShown STATSCR_playershown() { return PLAYERSCR.shown; }
+StatScrShown STATSCR_teamshown() { return TEAMSCR.shown; }
 void STATSCR_playercell(int row, int column, char* text, int size) {
   if (!text || size <= 0) return;
-  SEASUI_playerstatscolumn(PS.view, row, column, std::span<char>(text, static_cast<std::size_t>(size)));
+  SEASUI_playerstatscolumn(PLAYERSCR.view, row, column, std::span<char>(text, static_cast<std::size_t>(size)));
 }

@@ -59,6 +59,7 @@
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "league/stadium.h"
+#include "leaguescreens/playweekscreen.h"
 #include "leaguescreens/rfile.h"
 #include "leaguescreens/statlist.h"
 #include "platform/files.h"

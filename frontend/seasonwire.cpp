@@ -4,6 +4,7 @@
 #include "frontend/femsg.h"
 #include "frontend/fehelpers.h"
 #include "frontend/pak.h"
+#include "frontend/playweekwire.h"
 #include "frontend/settings.h"
 #include "frontend/fetables.h"
 #include "league/franchise.h"
@@ -64,4 +65,5 @@ const FranchiseRoutines kFranchiseRoutines = {
 void FE_wireseason() {
   SEAS_setroutines(&kSeasonRoutines);
   FRAN_setroutines(&kFranchiseRoutines);
+  FE_wireplayweek();
 }

@@ -84,7 +84,6 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
   ScreenDesc var{placeholderenter, placeholderprocess, placeholderexit, kPlaceholderHelp, name, SCR_NOARGUMENT, \
                  SCR_ANYSLOT, 0, 0}
 FS_PLACEHOLDER(CHATscreen, "CHAT");
-FS_PLACEHOLDER(PLAYweek, "PLAYweek");
 FS_PLACEHOLDER(FANTASYplayweek, "PLAYweek");
 FS_PLACEHOLDER(FANTASYmain, "FANTASYmain");
 FS_PLACEHOLDER(TOURNAMENTmenu, "TOURNAMENTmenu");

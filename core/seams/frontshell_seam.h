@@ -47,7 +47,7 @@ LeagueTeamTotals LOADSEAM_tourneytotals(int team);
 
 
 // Screens of later work, as placeholders.
-extern ScreenDesc CHATscreen, PLAYweek, FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, DETAILsetting,
+extern ScreenDesc CHATscreen, FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, DETAILsetting,
     COACHrating, WEEKscreen, FRANCHISEyear, PROFILEoptions, PLAYBOOKselect, CUSTOMseason, FANTASYname,
     FRONToffice, ROSTERedit, ALLTIMErecords, CREDITSscreen, VIDEOlibrary, CONNECTipx, CONNECTtcp,
     CONNECTserial, CONNECTmodem, PROFILEload, SCOUTreport, TEAMselect, PLAYOFFtree;

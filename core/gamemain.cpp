@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "core/buildkind.h"
 #include "core/cinemaroutines.h"
+#include "core/cteamroutines.h"
 #include "core/fatal.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
@@ -222,7 +223,8 @@ void gamemain() {
   SHELL_step("AUD_detect");
   AUD_detect();
   initfolders();
-  CTEAM_startup();
+  SHELL_step("CTEAM_startup");
+  cteamroutines.startup();
   SHELL_step("PACK_init");
   PACK_init(32);
   gameclock = 0;
@@ -280,7 +282,8 @@ void gamemain() {
   SHELL_step("shutdown");
   LOBBY_netend();
   PAK_savesettingsfile();
-  CTEAM_shutdown();
+  SHELL_step("CTEAM_shutdown");
+  cteamroutines.shutdown();
   SHELL_step("IO_shutdown");
   IO_shutdown();
   SHELL_step("SYS_shutdownhardware");

@@ -29,6 +29,8 @@
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/frontshell_seam.h"
+#include "frontend/cteamdevice.h"
+#include "league/cteam.h"
 #include "league/statstore.h"
 #include "match/replaysave.h"
 #include "match/savedgame.h"
@@ -279,6 +281,7 @@ void enter() {
   WID_setorigin(0, 0);
   AUD_startmusic(0);
   stay->music = true;
+  FE_installcteamdevice();
   CTEAM_loadall();
   SYS_seedrandom(gameclock);
 }

@@ -11,7 +11,7 @@
 #include "core/save/bram.h"
 #include "core/save/bramdisk.h"
 #include "core/save/storeslots.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "league/franchise.h"
 #include "core/seams/frontshell_seam.h"
 #include "core/shelllog.h"

@@ -8,7 +8,7 @@
 
 #include "core/files/pack.h"
 #include "core/random.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "core/seams/frontshell_seam.h"
 #include "league/statstore.h"
 #include "match/savedgame.h"

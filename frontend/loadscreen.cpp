@@ -20,7 +20,7 @@
 #include "core/seams/frontshell_seam.h"
 #include "match/savedgame.h"
 #include "match/game.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "league/season.h"
 #include "frontend/backdrop.h"
 #include "frontend/fehelpers.h"

@@ -8,7 +8,7 @@
 #include "core/save/bramdisk.h"
 #include "core/save/savenotice.h"
 #include "platform/files.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "league/franchise.h"
 #include "core/seams/frontend_seam.h"
 #include "match/savedgame.h"
@@ -174,8 +174,11 @@ std::string kindbase(int kind) {
       std::snprintf(text, sizeof text, "EXHIB, %s VS %s", away.c_str(), home.c_str());
       return text;
     }
-    case SAVE_CUSTOMTEAM:
-      return CTEAM_editname();
+    case SAVE_CUSTOMTEAM: {
+      const CustomTeam* edited = CTEAM_edited();
+      std::snprintf(text, sizeof text, "%s", edited ? CTEAM_savetitle(*edited).c_str() : "");
+      return text;
+    }
     default:
       return "TOLVAR '99 FILE";
   }

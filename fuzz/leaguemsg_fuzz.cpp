@@ -16,7 +16,7 @@
 #include "core/files/filedev.h"
 #include "core/files/io.h"
 #include "core/gmem.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "fuzz/netgamefuzz.h"
 #include "gamemenus/teamload.h"
 #include "league/depth.h"

@@ -7,7 +7,7 @@
 #include "core/debug.h"
 #include "core/input/ctrl.h"
 #include "core/proc.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "league/franchise.h"
 #include "core/seams/frontend_seam.h"
@@ -195,13 +195,8 @@ bool LOBBY_receiveteam(const std::uint8_t* m, std::uint32_t length) {
     return drop("a team text is not terminated");
   CustomTeam image;
   if (custom) {
-    CTEAM_readimage(std::span<const std::uint8_t, CUSTOMTEAM_BYTES>(&m[kImage], CUSTOMTEAM_BYTES), image);
-    for (int i = 0; i < ROSTER_SLOTS; i++) {
-      const PlayerRecord& r = image.players[static_cast<std::size_t>(i)];
-      const PlayerId id = image.team.roster[static_cast<std::size_t>(i)];
-      if (id != PID_EMPTY && (!idok(id) || !REC_terminated(r.name) || REC_code(r) >= POS_OWNCOUNT))
-        return drop("a custom-team player out of range");
-    }
+    const char* why = "";
+    if (!CTEAM_readimage(ConstCustomImage(&m[kImage], CUSTOMTEAM_BYTES), image, &why)) return drop(why);
   }
   PlayerId ids[ROSTER_SLOTS];
   PlayerRecord records[ROSTER_SLOTS];
@@ -233,9 +228,7 @@ bool LOBBY_receiveteam(const std::uint8_t* m, std::uint32_t length) {
   if (flags & TEAMMSG_INFO) t.info = readinfo(&m[kInfo]);
   if (created) {
     const std::uint8_t own = created->team.info.number;
-    CustomTeam* next = created->next;
     *created = image;
-    created->next = next;
     created->team.info.number = own;
     created->flags |= CTEAM_FROMPEER;
     t.info.number = own;

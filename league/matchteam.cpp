@@ -9,7 +9,7 @@
 #include "core/debug.h"
 #include "core/input/ctrlconfig.h"
 #include "core/random.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "render/3d/playermodel.h"
 #include "core/seams/frontend_seam.h"

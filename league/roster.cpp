@@ -12,7 +12,7 @@
 #include "core/files/pack.h"
 #include "core/files/paths.h"
 #include "core/save/bram.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "league/franchise.h"
 #include "core/seams/frontend_seam.h"
 #include "core/save/storeslots.h"

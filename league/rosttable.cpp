@@ -5,7 +5,7 @@
 
 #include "core/debug.h"
 #include "core/save/bram.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "league/franchise.h"
 #include "league/season.h"
 #include "league/statstore.h"

@@ -8,7 +8,7 @@
 #include "core/debug.h"
 #include "core/safediv.h"
 #include "core/save/bram.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "core/save/storeslots.h"
 #include "league/season.h"
 #include "league/matchteam.h"

@@ -12,7 +12,7 @@
 #include "core/proc.h"
 #include "core/random.h"
 #include "core/save/bram.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "league/matchteam.h"
 #include "core/seams/matchstart_seam.h"
 #include "core/seams/scenemesh_seam.h"

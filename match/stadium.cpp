@@ -10,7 +10,7 @@
 #include "core/files/pack.h"
 #include "core/fixed.h"
 #include "core/random.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "core/seams/frontshell_seam.h"
 #include "core/seams/matchscene_seam.h"
 #include "match/gsprite.h"

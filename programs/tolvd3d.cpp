@@ -1,12 +1,14 @@
 // The tolvd3d program: the shared game with its own display path.
 #include "core/buildkind.h"
 #include "audio/cinema.h"
+#include "league/cteam.h"
 #include "frontend/igmfront.h"
 #include "core/shellmain.h"
 
 int main(int argc, char** argv) {
   buildkind = BuildKind::Direct3D;
   CINEMA_install();
+  CTEAM_install();
   FE_installgamemenus();
   return SHELL_main(argc, argv);
 }

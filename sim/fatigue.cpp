@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/random.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "core/gamemain.h"
 #include "render/3d/playermodel.h"
 #include "core/seams/simplay_seam.h"

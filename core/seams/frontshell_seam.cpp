@@ -2,7 +2,6 @@
 #include "league/statstore.h"
 
 #include <cstdio>
-#include <set>
 
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
@@ -17,7 +16,6 @@ std::uint16_t editorstate = 0;
 
 namespace {
 std::vector<std::string> calls;
-std::set<int> unusable;
 
 void note(const char* what) {
   calls.emplace_back(what);
@@ -26,8 +24,6 @@ void note(const char* what) {
 }  // namespace
 
 
-void CTEAM_loadall() {}
-int CTEAM_checkusable(int team) { return unusable.count(team) ? 0 : 1; }
 
 void FANT_useteams() { note("FANT_useteams"); }
 void FANT_resume() { note("FANT_resume"); }
@@ -113,8 +109,6 @@ FS_PLACEHOLDER(PLAYOFFtree, "PLAYOFFtree");
 std::vector<std::string> FSSEAM_calls() { return calls; }
 void FSSEAM_reset() {
   calls.clear();
-  unusable.clear();
   gameperiod = 0;
   editorstate = 0;
 }
-void FSSEAM_setunusable(int team) { unusable.insert(team); }

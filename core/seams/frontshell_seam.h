@@ -24,8 +24,6 @@ extern std::uint16_t editorstate;  // the play editor: 1 while a practice play i
 
 // Custom teams: read from the current storage device; usable for a match
 // (at least 22 players).
-void CTEAM_loadall();
-int CTEAM_checkusable(int team);
 
 // The tournament and fantasy flows (the season's is league/season.h).
 void FANT_useteams();
@@ -55,5 +53,3 @@ extern ScreenDesc CHATscreen, FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, DETA
 // Tests: the calls noted since the last reset, and back to the start.
 std::vector<std::string> FSSEAM_calls();
 void FSSEAM_reset();
-// Tests: pretend a custom team unusable.
-void FSSEAM_setunusable(int team);

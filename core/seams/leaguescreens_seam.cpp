@@ -1,6 +1,5 @@
 #include "core/seams/leaguescreens_seam.h"
 
-#include "core/shelllog.h"
 
 namespace {
 ScreenDesc uniformscreen{};
@@ -8,8 +7,6 @@ ScreenDesc uniformscreen{};
 
 ScreenDesc* const REDIT_uniformscreen = &uniformscreen;
 
-void CTEAM_startup() { SHELL_step("CTEAM_startup"); }
-void CTEAM_shutdown() { SHELL_step("CTEAM_shutdown"); }
 
 namespace {
 int penaltyopens = 0;

@@ -8,8 +8,6 @@
 // The custom-team editor's uniform screen.
 extern ScreenDesc* const REDIT_uniformscreen;
 
-void CTEAM_startup();
-void CTEAM_shutdown();
 
 // Opens the penalty-levels screen (context 2: from the game). The stand-in
 // counts the calls and opens nothing; 28.

@@ -36,13 +36,14 @@ TEST_F(FileScreens, GameInfoListsTheSaveFolderAndDeletesAFile) {
   const std::string root = dir + "/root";
   ASSERT_EQ(e2e::makedata(root), 0);
   ASSERT_TRUE(fs::exists(root + "/save/SAMPLE.PRO0"));
+  ASSERT_TRUE(fs::exists(root + "/save/ANVILS.TEM0"));
   script_ += "freespace 512000\n";
   for (int i = 0; i < 10; i++) press(60 + 6 * i, kDown);  // to SAVE / LOAD
   press(130, kEnter);
   shot(200);                                               // GAMEinfo
   for (int i = 0; i < 4; i++) press(210 + 6 * i, kDown);   // DELETE
   press(240, kEnter);                                      // to the list
-  press(250, kEnter);                                      // the first file
+  press(250, kEnter);                                      // the first file (ANVILS)
   press(300, kUp);                                         // CONTINUE
   press(310, kEnter);
   press(380, kEscape);                                     // back to MAINmenu
@@ -55,7 +56,8 @@ TEST_F(FileScreens, GameInfoListsTheSaveFolderAndDeletesAFile) {
   EXPECT_TRUE(inorder(steps(log), {"stateloop", "FMGR_enter GAMEinfo", "PAK_confirmquit", "shutdown"}, &missing))
       << missing << "\n"
       << read(log);
-  EXPECT_FALSE(fs::exists(root + "/save/SAMPLE.PRO0")) << "DELETE, CONTINUE removed the file";
+  EXPECT_FALSE(fs::exists(root + "/save/ANVILS.TEM0")) << "DELETE, CONTINUE removed the file";
+  EXPECT_TRUE(fs::exists(root + "/save/SAMPLE.PRO0"));
   std::string why;
   const auto image = tgatest::read_tga_file(root + "/SNAPSHOT/tolv0001.tga", &why);
   ASSERT_TRUE(image) << why;

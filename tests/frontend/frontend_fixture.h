@@ -15,7 +15,7 @@
 
 #include "core/hardware.h"
 #include "core/save/bram.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "core/seams/leaguescreens_seam.h"
 #include "tests/support/matchoptions.h"
 #include "match/savedgame.h"
@@ -65,7 +65,7 @@ class FrontTest : public FilesTest {
     RECSEAM_reset();
     SVGM_reset();
     OPTIONS_reset();
-    CTEAMSEAM_pretendediting(nullptr);
+    CTEAM_freeedited();
     FE_resetsettings();
     SYS_testdisplayguid(nullptr);
     BRAM_init(fronttest::kSignature);
@@ -92,7 +92,7 @@ class FrontTest : public FilesTest {
     RECSEAM_reset();
     SVGM_reset();
     OPTIONS_reset();
-    CTEAMSEAM_pretendediting(nullptr);
+    CTEAM_freeedited();
     FE_resetsettings();
     SYS_testdisplayguid(nullptr);
     leaguetest::resetleague();

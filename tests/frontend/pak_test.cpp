@@ -150,7 +150,7 @@ TEST_F(Pak, TheTitleOfEveryKind) {
   REC_settext(matchteams[0].info.abbreviation, "HOME");
   REC_settext(matchteams[1].info.abbreviation, "A/W..");
   EXPECT_EQ(title(SAVE_SAVEDGAME), "EXHIB, A_W__ VS HOME.SAV0") << "names stay inside the save folder";
-  CTEAMSEAM_pretendediting("MY TEAM");
+  REC_settext(CTEAM_newedited()->team.info.shortname, "MY TEAM");
   EXPECT_EQ(title(SAVE_CUSTOMTEAM), "MY TEAM.TEM0");
   for (int kind : {4, 5, 6}) {
     char tag[8];
@@ -266,14 +266,14 @@ TEST_F(Pak, EveryKindSavesLoadsAndOverwritesItsStore) {
     SEAS_clearmarkers();
     FRANTEST_use(false);
     statmode = 1;  // closing the franchise before detached the statistics
-    CTEAMSEAM_pretendediting(nullptr);
+    CTEAM_freeedited();
     switch (c.kind) {
       case SAVE_SEASON: inseason(2); break;
       case SAVE_FRANCHISE: ASSERT_TRUE(pakfranchise()); break;
       case SAVE_FANTASY: fantasyrec.magic = SEAS_FANTASYMAGIC; fantasyrec.week = 4; fantasyrec.quarterlength = 300; break;
       case SAVE_TOURNAMENT: tourneyrec.magic = SEAS_TOURNEYMAGIC; tourneyrec.quarterlength = 300; tournround = 1; break;
       case SAVE_PROFILE: storeslots[STORE_PROFILE] = static_cast<std::uint16_t>(BRAM_create(&storelayout_profile)); break;
-      case SAVE_CUSTOMTEAM: CTEAMSEAM_pretendediting("MY TEAM"); break;
+      case SAVE_CUSTOMTEAM: REC_settext(CTEAM_newedited()->team.info.shortname, "MY TEAM"); break;
       default: break;
     }
     const auto store = [&] { return PAK_storeof(c.kind); };

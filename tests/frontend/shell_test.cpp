@@ -11,7 +11,7 @@
 #include "core/appstate.h"
 #include "core/gamemain.h"
 #include "core/random.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "league/franchise.h"
 #include "tests/support/frantest.h"
 #include "core/seams/frontshell_seam.h"

@@ -34,7 +34,7 @@ class TeamLoad : public LeagueFilesTest {
   CustomTeam* custom(const char* name) {
     CustomTeam* c = CTEAM_new();
     REC_settext(c->team.info.shortname, name);
-    c->look[0] = 0x5A;
+    c->look.stadium = 0x25;
     for (int i = 0; i < 22; i++) {
       c->team.roster[static_cast<std::size_t>(i)] = static_cast<PlayerId>(i);
       REC_settext(c->players[static_cast<std::size_t>(i)].name, "C" + std::to_string(i));
@@ -153,7 +153,7 @@ TEST_F(TeamLoad, ACustomTeamGetsANewNumberOnTheOtherMachine) {
   ASSERT_EQ(sent.size(), 1u);
   const std::vector<std::uint8_t> m = sent[0].bytes;
   EXPECT_EQ(m[1], 0x4F | 0x10);
-  EXPECT_EQ(m[7 + 8], 0x5A);  // the team's look
+  EXPECT_EQ(m[7 + 8], 0x25);  // the team's look
   for (int i = 11; i < 15; i++) EXPECT_EQ(m[static_cast<std::size_t>(i)], 0);  // no link
 
   // The host: a new custom team after its own.
@@ -262,7 +262,7 @@ TEST_F(TeamLoad, AMatchStartsFromTheLoadedBlocks) {
 
 TEST_F(TeamLoad, TeamPicturesOfFileAndCustomTeams) {
   CustomTeam* c = custom("PICS");
-  c->look[4] = 17;  // base team 17
+  c->look.baseteam = 17;
   PRE_loadmatchteams(12, c->team.info.number);
   EXPECT_EQ(ROSTER_teambankindex(0, 0), 12);
   EXPECT_EQ(ROSTER_teambankindex(0, 1), 12 + 139);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/save/bram.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "league/franchise.h"
 #include "tests/support/frantest.h"
@@ -155,7 +155,7 @@ inline void resetleague() {
   FIELDSEAM_reset();
   PBOOKSEAM_reset();
   PBOOK_free();
-  CTEAM_poolclear();
+  CTEAM_shutdown();
   FRANTEST_use(false);
   FRAN_setroutines(nullptr);
   netfake::endgame();

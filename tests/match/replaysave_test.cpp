@@ -15,7 +15,7 @@
 #include "core/debug.h"
 #include "core/proc.h"
 #include "core/save/bram.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "core/gamemain.h"
 #include "league/matchteam.h"
 #include "core/seams/matchstart_seam.h"

@@ -13,7 +13,7 @@
 
 #include "core/appstate.h"
 #include "core/save/bram.h"
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/femain.h"

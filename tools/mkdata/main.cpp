@@ -30,6 +30,7 @@
 #include "tools/mkdata/playart.h"
 #include "tools/mkdata/replaypix.h"
 #include "tools/mkdata/savedgame.h"
+#include "tools/mkdata/cteams.h"
 #include "tools/mkdata/sounds.h"
 #include "tools/mkdata/spritesdat.h"
 #include "tools/mkdata/controlpix.h"
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
   }
   // A playbook profile that start-up loads.
   ok = mkdata::writefile(dir / "save" / "SAMPLE.PRO0", MKSAVE_profile("SAMPLE", 0, 0)) && ok;
+  ok = mkdata::writecustomteams(dir / "save") && ok;
   // A saved game the match can continue, kept out of "save" so that the
   // programs' load screens list only what the player saved.
   std::filesystem::create_directories(dir / "samples", ec);

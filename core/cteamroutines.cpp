@@ -1,0 +1,9 @@
+#include "core/cteamroutines.h"
+
+namespace {
+
+void cteamnoroutine() {}
+
+}  // namespace
+
+CteamRoutines cteamroutines = {cteamnoroutine, cteamnoroutine};

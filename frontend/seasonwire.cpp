@@ -7,6 +7,7 @@
 #include "frontend/settings.h"
 #include "frontend/fetables.h"
 #include "league/franchise.h"
+#include "league/franchiselife.h"
 #include "league/season.h"
 #include "render/objects.h"
 #include "render/2d/prm.h"
@@ -59,9 +60,14 @@ const FranchiseRoutines kFranchiseRoutines = {
     FE_applyinjuries,       FE_historicrow,
 };
 
+void franchisemoney(std::uint16_t units, char out[9]) { FE_formatmoney(units, out); }
+
+const FranchiseLifeRoutines kFranchiseLifeRoutines = {INJ_getinfo, franchisemoney, FE_pump, nullptr};
+
 }  // namespace
 
 void FE_wireseason() {
   SEAS_setroutines(&kSeasonRoutines);
   FRAN_setroutines(&kFranchiseRoutines);
+  FRAN_setliferoutines(&kFranchiseLifeRoutines);
 }

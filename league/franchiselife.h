@@ -217,3 +217,29 @@ using ClassCounts = std::array<std::uint8_t, FRAN_CLASSES>;
 int FRAN_needbystats(int team, const ClassCounts& counts, int minweight, int start, std::uint16_t excluded);
 int FRAN_needbyquota(const ClassCounts& counts, int minweight, std::uint16_t excluded);
 int FRAN_needbyorder(int team, int minweight, int start, std::int16_t* bound, std::uint16_t excluded);
+
+// ---- Computer team roster management ------------------------------------------------
+struct MatchTeam;
+int FRAN_countposgroup(const MatchTeam& team, int positionclass);
+// 1 when every class of the team meets its minimum.
+int FRAN_rosterok(const MatchTeam& team);
+// Players to release (mode 0: count plus the players beyond 55); `any`
+// false when nobody was marked.
+RosterSet55 FRAN_releaselist(int team, int count, int mode, bool* any);
+// Swaps two slots of the team in work team w with their contracts,
+// statistics, ids and positions.
+void FRAN_swapcontracts(int team, int w, int a, int b);
+struct LineupPlan {
+  std::array<std::int16_t, 79> chosen{};  // roster index per entry, -1 none; 0-23 the starting slots
+  std::array<PlayerId, ROSTER_SLOTS> order{};
+  int size = 0;
+  std::array<std::uint8_t, FRAN_STARTERS> codes{};  // 25 none
+  std::array<std::int16_t, FRAN_STARTERS> ratings{};
+};
+LineupPlan FRAN_lineupplan(int team);
+void FRAN_cpulineup(int team);
+void FRAN_cpurosterfix();
+void FRAN_cpuweekly();
+void FRAN_cpunewseason();
+// Signs a free agent onto the team in work team w; 1 done.
+int FRAN_cpusign(int team, int w, PlayerId id, int salary, int years);

@@ -175,6 +175,7 @@ void FRAN_weekadvance(int week) {
   if (!leaguerec()) return;
   FRAN_clearweeklog();
   FRAN_weekresults(week);
+  FRAN_cpuweekly();
 }
 
 int FRAN_checkroster() {

@@ -38,10 +38,7 @@ class FranLife : public LeagueFilesTest {
  protected:
   void SetUp() override {
     LeagueFilesTest::SetUp();
-    leaguetest::RosterFile f = leaguetest::smallleague(60);
-    f.freeagents = 8;
-    f.firstfreeagent = 50;
-    put("rostdata.dat", f.image());
+    put("rostdata.dat", file_.image());
     ROSTER_loadnewest();
     for (std::uint32_t i = 0; i < ROSTER_recordcount(); i++) {
       PlayerRecord& p = ROSTER_playerrecords()[i];
@@ -68,6 +65,13 @@ class FranLife : public LeagueFilesTest {
     ROSTER_attachchunks(0, season());
     LeagueFilesTest::TearDown();
   }
+  static leaguetest::RosterFile smallfile() {
+    leaguetest::RosterFile f = leaguetest::smallleague(60);
+    f.freeagents = 8;
+    f.firstfreeagent = 50;
+    return f;
+  }
+  leaguetest::RosterFile file_ = smallfile();
   PlayerRecord& rec(PlayerId id) { return ROSTER_playerrecords()[id]; }
   std::uint8_t* fran() { return leaguerec(); }
   void seasons(int n) { fran()[franrec::SEASONS] = static_cast<std::uint8_t>(n); }
@@ -554,6 +558,188 @@ TEST_F(FranLife, GradesWithoutStatisticsStayBetween19And44) {
   EXPECT_EQ(FRAN_seasongrade(0, 55, rec(0)), 0);
   FRAN_freegraderanges();
   EXPECT_FALSE(FRAN_graderanges());
+}
+
+}  // namespace
+
+namespace {
+
+// Every class's minimum, by position code: 35 players.
+std::vector<std::uint8_t> francpu_quotacodes() {
+  std::vector<std::uint8_t> codes;
+  const std::uint8_t code[11] = {POS_QB, POS_HB, POS_FB, POS_WR, POS_TE, POS_LT, POS_LE, POS_LOLB, POS_LCB, POS_K, POS_P};
+  for (int c = 0; c < 11; c++)
+    for (int k = 0; k < FRAN_posquota(c); k++) codes.push_back(code[c]);
+  return codes;
+}
+
+// Thirty teams that each meet every minimum (team t holds ids 35t ..
+// 35t + 34), and free agents from id 1050 on: a QB, a K, a P and two LBs.
+leaguetest::RosterFile francpu_league() {
+  leaguetest::RosterFile f;
+  const auto codes = francpu_quotacodes();
+  for (int t = 0; t < LEAGUE_TEAMS; t++) {
+    std::array<std::uint16_t, 55> r;
+    r.fill(0xFFFF);
+    for (std::size_t k = 0; k < codes.size(); k++) {
+      r[k] = static_cast<std::uint16_t>(f.players.size());
+      leaguetest::FilePlayer p;
+      p.name = "T" + std::to_string(t) + "S" + std::to_string(k);
+      p.position = codes[k];
+      f.players.push_back(p);
+    }
+    f.rosters.push_back(r);
+  }
+  f.firstfreeagent = static_cast<std::uint32_t>(f.players.size());
+  for (std::uint8_t code : {POS_QB, POS_K, POS_P, POS_LOLB, POS_LOLB}) {
+    leaguetest::FilePlayer p;
+    p.name = "FA" + std::to_string(f.players.size());
+    p.position = code;
+    f.players.push_back(p);
+  }
+  // Spare players for the tests to place.
+  for (int i = 0; i < 40; i++) {
+    leaguetest::FilePlayer p;
+    p.name = "X" + std::to_string(i);
+    p.position = POS_LOLB;
+    f.players.push_back(p);
+  }
+  f.freeagents = 5;
+  return f;
+}
+
+class FranCpu : public FranLife {
+ protected:
+  FranCpu() { file_ = francpu_league(); }
+  static constexpr PlayerId kFirstFa = 1050, kSpare = 1055;
+  // Replaces team t's roster in the table.
+  void setroster(int team, const std::vector<PlayerId>& ids) {
+    RosterTable* t = ROSTER_rosttable();
+    const int row = ROSTER_tablerow(team);
+    ASSERT_GE(row, 0);
+    for (int k = 0; k < ROSTER_SLOTS; k++) {
+      const PlayerId id = k < static_cast<int>(ids.size()) ? ids[static_cast<std::size_t>(k)] : PID_EMPTY;
+      t->ids[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] = id;
+      t->positions[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] =
+          id == PID_EMPTY ? 255 : rec(id).position;
+    }
+  }
+  std::vector<PlayerId> without(int team, int code) {
+    std::vector<PlayerId> out;
+    for (PlayerId id : roster(team))
+      if (REC_code(rec(id)) != code) out.push_back(id);
+    return out;
+  }
+  int signings(int team) {
+    int n = 0;
+    for (int i = 0; i < FRAN_transactioncount(team); i++) n += FRAN_transaction(team, i)->type == FRT_SIGNED;
+    return n;
+  }
+};
+
+TEST_F(FranCpu, NoKickerAvailableStopsTheSearchForThePass) {
+  std::vector<PlayerId> r = without(0, POS_K);
+  setroster(0, r);
+  ROSTER_removefreeagent(kFirstFa + 1);  // the only free kicker
+  SYS_seedrandom(3);
+  FRAN_cpurosterfix();
+  EXPECT_EQ(roster(0).size(), r.size()) << "nothing signed, nothing released";
+  EXPECT_EQ(FRAN_transactiontotal(), 0);
+  EXPECT_EQ(ROSTER_freeagentcount(), 4);
+}
+
+TEST_F(FranCpu, AFullTeamReleasesItsWeakestHealthyPlayerOfItsMostOverstockedClass) {
+  std::vector<PlayerId> r = without(0, POS_K);
+  for (PlayerId id = kSpare; r.size() < ROSTER_SLOTS; id++) r.push_back(id);
+  setroster(0, r);
+  for (int i = 0; i < 21; i++) rec(static_cast<PlayerId>(kSpare + i)).ratings.fill(static_cast<std::uint8_t>(60 + i));
+  franlife_injuries[kSpare] = {2, 10, 2};  // the weakest is hurt
+  SYS_seedrandom(5);
+  FRAN_cpurosterfix();
+  const std::vector<PlayerId> now = roster(0);
+  EXPECT_EQ(now.size(), ROSTER_SLOTS);
+  EXPECT_NE(std::find(now.begin(), now.end(), kSpare), now.end()) << "the injured weakest stays";
+  EXPECT_EQ(std::find(now.begin(), now.end(), kSpare + 1), now.end()) << "the next weakest goes";
+  EXPECT_NE(std::find(now.begin(), now.end(), kFirstFa + 1), now.end()) << "the kicker signed";
+  ASSERT_EQ(FRAN_transactioncount(0), 2);
+  EXPECT_EQ(FRAN_transaction(0, 0)->type, FRT_RELEASED);
+  EXPECT_EQ(FRAN_transaction(0, 0)->player, kSpare + 1);
+  EXPECT_EQ(FRAN_transaction(0, 1)->type, FRT_SIGNED);
+  EXPECT_GE(ROSTER_findfreeagent(kSpare + 1), 0) << "released players join the list at the end";
+}
+
+TEST_F(FranCpu, OneSigningPerTeamAndPass) {
+  std::vector<PlayerId> r = without(0, POS_K);
+  r.erase(std::remove_if(r.begin(), r.end(), [&](PlayerId id) { return REC_code(rec(id)) == POS_P; }), r.end());
+  setroster(0, r);
+  SYS_seedrandom(7);
+  FRAN_cpurosterfix();
+  EXPECT_EQ(signings(0), 1);
+  EXPECT_EQ(roster(0).size(), r.size() + 1);
+  FRAN_cpurosterfix();
+  EXPECT_EQ(signings(0), 2) << "the next pass signs the other";
+  for (int t = 1; t < LEAGUE_TEAMS; t++) EXPECT_EQ(FRAN_transactioncount(t), 0) << t;
+}
+
+TEST_F(FranCpu, TheUsersTeamIsLeftAlone) {
+  setroster(4, without(4, POS_K));
+  fran()[franrec::USERTEAM] = 4;
+  FRAN_cpurosterfix();
+  EXPECT_EQ(FRAN_transactioncount(4), 0);
+}
+
+TEST_F(FranCpu, AfterTheLineUpTheQbSlotHoldsTheBestQb) {
+  // Team 2: QBs in slots 0 and 1; the second is better. A spare HB-rated
+  // QB-group player is not better.
+  const std::vector<PlayerId> r = roster(2);
+  rec(r[0]).ratings.fill(100);
+  rec(r[1]).ratings.fill(200);
+  FRAN_setsalary(2, 1, 77);
+  FRAN_setyears(2, 1, 3);
+  FRAN_cpulineup(2);
+  const std::vector<PlayerId> now = roster(2);
+  EXPECT_EQ(now[0], r[1]);
+  EXPECT_EQ(FRAN_wordsalary(FRAN_contract(2, 0)), 77) << "the contract moved with him";
+  EXPECT_EQ(FRAN_wordyears(FRAN_contract(2, 0)), 3);
+  EXPECT_EQ(now.size(), r.size());
+  // Every starting slot with a player of its exact code holds one.
+  const LineupPlan plan = FRAN_lineupplan(2);
+  EXPECT_EQ(plan.codes[0], POS_QB);
+  EXPECT_EQ(plan.order[0], r[1]);
+}
+
+TEST_F(FranCpu, SwapMovesContractsIdsAndPositions) {
+  const std::vector<PlayerId> r = roster(3);
+  FRAN_setsalary(3, 0, 11);
+  FRAN_setsalary(3, 5, 22);
+  FRAN_loadworkteam(3, 0);
+  FRAN_swapcontracts(3, 0, 0, 5);
+  const std::vector<PlayerId> now = roster(3);
+  EXPECT_EQ(now[0], r[5]);
+  EXPECT_EQ(now[5], r[0]);
+  EXPECT_EQ(FRAN_wordsalary(FRAN_contract(3, 0)), 22);
+  EXPECT_EQ(FRAN_wordsalary(FRAN_contract(3, 5)), 11);
+  const int row = ROSTER_tablerow(3);
+  EXPECT_EQ(ROSTER_rosttable()->positions[static_cast<std::size_t>(row)][0], rec(r[5]).position);
+  // Out-of-range slots and work teams change nothing.
+  FRAN_swapcontracts(3, 0, 0, 55);
+  FRAN_swapcontracts(3, 2, 0, 1);
+  FRAN_swapcontracts(30, 0, 0, 1);
+  EXPECT_EQ(roster(3), now);
+}
+
+TEST_F(FranCpu, RosterOkAndReleaseCandidates) {
+  FRAN_loadworkteam(6, 1);
+  EXPECT_EQ(FRAN_rosterok(matchteams[1]), 1);
+  EXPECT_EQ(FRAN_countposgroup(matchteams[1], 5), 7);
+  bool any = true;
+  FRAN_releaselist(6, 1, 0, &any);
+  EXPECT_FALSE(any) << "35 players: nobody beyond 55, nobody spare";
+  FRAN_releaselist(6, 1, 1, &any);
+  EXPECT_FALSE(any) << "no class above its minimum";
+  setroster(6, without(6, POS_K));
+  FRAN_loadworkteam(6, 1);
+  EXPECT_EQ(FRAN_rosterok(matchteams[1]), 0);
 }
 
 }  // namespace

@@ -61,8 +61,15 @@ const FranchiseRoutines kFranchiseRoutines = {
 };
 
 void franchisemoney(std::uint16_t units, char out[9]) { FE_formatmoney(units, out); }
+void franchisebusy(int show) {
+  if (show)
+    FE_busyshow();
+  else
+    FE_busyhide();
+}
 
-const FranchiseLifeRoutines kFranchiseLifeRoutines = {INJ_getinfo, franchisemoney, FE_pump, nullptr};
+const FranchiseLifeRoutines kFranchiseLifeRoutines = {INJ_getinfo, franchisemoney, FE_pump, nullptr,
+                                                      franchisebusy, nullptr,      nullptr};
 
 }  // namespace
 

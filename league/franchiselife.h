@@ -39,6 +39,12 @@ struct FranchiseLifeRoutines {
   // The 30 team numbers of a category's list (0 "PASSING", 1 "RUSHING",
   // 2 "DEF. PASSING", 3 "DEF. RUSHING"), best first.
   void (*teamranking)(int category, std::uint8_t out[LEAGUE_TEAMS]);
+  // The busy overlay shown (1) or hidden (0).
+  void (*busy)(int show);
+  // The season-end screen's off-season item follows the stage.
+  void (*offseasonstep)();
+  // Replaces the current screen by the franchise year screen.
+  void (*yearscreen)();
 };
 // Installs the table (null: none) and gives the previous one.
 const FranchiseLifeRoutines* FRAN_setliferoutines(const FranchiseLifeRoutines* routines);
@@ -243,3 +249,9 @@ void FRAN_cpuweekly();
 void FRAN_cpunewseason();
 // Signs a free agent onto the team in work team w; 1 done.
 int FRAN_cpusign(int team, int w, PlayerId id, int salary, int years);
+
+// ---- Year end and new season -------------------------------------------------------
+void FRAN_nextyear();
+void FRAN_yearend();
+// False when no schedule could be made (the stage stays at the new season).
+bool FRAN_newseason();

@@ -29,7 +29,8 @@ int franlife_injuryinfo(PlayerId player, int query) {
   return query == 0 ? it->second[0] : query == 1 ? it->second[1] : query == 4 ? it->second[2] : 11;
 }
 void franlife_money(std::uint16_t units, char out[9]) { FE_formatmoney(units, out); }
-const FranchiseLifeRoutines kFranLifeRoutines = {franlife_injuryinfo, franlife_money, nullptr, nullptr};
+const FranchiseLifeRoutines kFranLifeRoutines = {franlife_injuryinfo, franlife_money, nullptr, nullptr,
+                                                  nullptr,             nullptr,        nullptr};
 
 // A league of two filled teams (0: ids 0-19, 1: ids 20-39; position code =
 // id % 23) and free agents 50-57, with the roster table attached and a
@@ -740,6 +741,43 @@ TEST_F(FranCpu, RosterOkAndReleaseCandidates) {
   setroster(6, without(6, POS_K));
   FRAN_loadworkteam(6, 1);
   EXPECT_EQ(FRAN_rosterok(matchteams[1]), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Year end ----
+
+TEST_F(FranLife, FirstYearEndMakesTheGradeTheSeasonGrade) {
+  FRAN_setgrade(0, 0, 60);
+  FRAN_setyears(0, 0, 2);
+  FRAN_setyears(0, 1, 0);
+  FRAN_setgrade(1, 3, 5);
+  seasons(0);
+  FRAN_nextyear();
+  EXPECT_EQ(fran()[franrec::SEASONS], 1);
+  EXPECT_EQ(fran()[franrec::STAGE], FRAN_RETIRE);
+  // Nobody has statistics: every season grade is 19 (the floor for a
+  // player who did not play enough), and with n = 1 the old grade counts
+  // for nothing.
+  EXPECT_EQ(FRAN_wordgrade(FRAN_contract(0, 0)), 19);
+  EXPECT_EQ(FRAN_wordgrade(FRAN_contract(1, 3)), 19);
+  EXPECT_EQ(FRAN_wordyears(FRAN_contract(0, 0)), 1);
+  EXPECT_EQ(FRAN_wordyears(FRAN_contract(0, 1)), 0) << "years floor at 0";
+  for (int k = 0; k < ROSTER_freeagentcount(); k++) {
+    EXPECT_GE(FRAN_wordgrade(FRAN_faword(k)), 19);
+    EXPECT_LE(FRAN_wordgrade(FRAN_faword(k)), 31);
+  }
+  EXPECT_FALSE(FRAN_graderanges()) << "freed after the year end";
+}
+
+TEST_F(FranLife, LaterYearEndsAverageTheGrade) {
+  FRAN_setgrade(0, 0, 59);
+  seasons(2);  // the third year end: (59 x 2 + 19) / 3
+  FRAN_nextyear();
+  EXPECT_EQ(fran()[franrec::SEASONS], 3);
+  EXPECT_EQ(FRAN_wordgrade(FRAN_contract(0, 0)), (59 * 2 + 19) / 3);
 }
 
 }  // namespace

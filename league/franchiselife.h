@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -255,3 +256,56 @@ void FRAN_nextyear();
 void FRAN_yearend();
 // False when no schedule could be made (the stage stays at the new season).
 bool FRAN_newseason();
+
+// ---- Trades and rated lists ---------------------------------------------------------
+enum TradeState : std::uint8_t {
+  TRADE_FREE = 0, TRADE_OPEN = 1, TRADE_CHOSEN = 2, TRADE_NOTCHOSEN = 3, TRADE_FINAL = 4, TRADE_WITHDRAWN = 5,
+  TRADE_DONE = 8,
+};
+inline constexpr int FRAN_PROPOSALS = 200;
+// A proposal: team a gives the player at index aindex of its work-table
+// list (category y, slot yslot) for b's player at index bindex of b's list
+// (category x, slot xslot). a is weak in x, b weak in y.
+struct TradeProposal {
+  std::uint8_t state = TRADE_FREE;
+  std::uint8_t a = 0, agroup = 0, x = 0, xslot = 0, aindex = 0;
+  std::uint8_t b = 0, bgroup = 0, y = 0, yslot = 0, bindex = 0;
+};
+struct TradeProposals {
+  bool ownsworktable = false;
+  std::array<TradeProposal, FRAN_PROPOSALS> proposals{};
+  std::array<int, LEAGUE_TEAMS> payroll{};
+};
+void FRAN_proposetrades();
+void FRAN_endtrades();
+TradeProposals* FRAN_tradeproposals();
+void FRAN_tradestep();
+void FRAN_propose(int team, int weak, int strong);
+void FRAN_resolveproposer(int team);
+void FRAN_resolvepartner(int team);
+void FRAN_resolvefinal(int team);
+// The players a proposal moves (PID_EMPTY when its indexes are out of the
+// work table's lists).
+PlayerId FRAN_tradegiven(const TradeProposal& p);
+PlayerId FRAN_tradereceived(const TradeProposal& p);
+int FRAN_tradevalid(const TradeProposal& p);
+void FRAN_accepttrade(TradeProposal& p);
+int FRAN_isproposed(int team, int state);
+void FRAN_setbyte(std::uint8_t* address, std::uint8_t value);
+int FRAN_usertrade(int team, PlayerId wanted, PlayerId offered);
+void FRAN_tradeplayers(int teama, int wa, int slota, int teamb, int wb, int slotb);
+int FRAN_pastdeadline();
+
+// A rated list: items (indexes into the records, or prospect ids) and
+// their values, highest first.
+struct RatedList {
+  std::vector<int> items;
+  std::vector<std::int32_t> values;
+};
+// kind 0 filters by position code (255 all), 1 by position group (18 all),
+// 2 by position class (12 all); column 255 is the overall rating, made the
+// class-weighted rating with `weighted`.
+RatedList FRAN_ratinglist(std::span<const PlayerRecord> records, const std::vector<bool>* excluded, int column,
+                          int filter, int kind, bool weighted);
+RatedList FRAN_draftlist(int seasons, const std::vector<bool>* drafted, int column, int filter, int kind,
+                         bool weighted);

@@ -781,3 +781,170 @@ TEST_F(FranLife, LaterYearEndsAverageTheGrade) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Trades ----
+
+// Team 0 weak in PASSING (category 0) and strong in RUSHING (1); team 1
+// the other way round. Team 0's weakest WR (id 3, rated 100) would be
+// replaced by team 1's WR 26 (150); team 1 needs an HB for its HB 24 and
+// team 0 offers HB 1 (140).
+class FranTrade : public FranLife {
+ protected:
+  void SetUp() override {
+    FranLife::SetUp();
+    FRAN_buildworktable();
+    TeamNeeds* w = FRAN_worktable();
+    for (int p = 0; p < LEAGUE_TEAMS; p++) {
+      w->ranking[0][static_cast<std::size_t>(p)] = static_cast<std::uint8_t>((p + 1) % 30);  // team 1 first, team 0 last
+      w->ranking[1][static_cast<std::size_t>(p)] = static_cast<std::uint8_t>((30 - p) % 30);  // team 0 first, team 1 last
+    }
+    list(0, 0, 1, {{3, 100}}, 50);
+    list(1, 0, 1, {{26, 150}}, 150);
+    list(1, 1, 0, {{24, 90}}, 40);
+    list(0, 1, 0, {{1, 140}}, 140);
+    FRAN_proposetrades();
+  }
+  void TearDown() override {
+    FRAN_endtrades();
+    FranLife::TearDown();
+  }
+  void list(int team, int category, int slot, std::vector<std::pair<PlayerId, int>> players, int average) {
+    TeamNeeds* w = FRAN_worktable();
+    auto t = static_cast<std::size_t>(team), c = static_cast<std::size_t>(category), s = static_cast<std::size_t>(slot);
+    w->counts[t][c][s] = static_cast<std::uint8_t>(players.size());
+    w->averages[t][c][s] = static_cast<std::int16_t>(average);
+    for (std::size_t i = 0; i < players.size(); i++) {
+      w->players[t][c][s][i] = players[i].first;
+      w->ratings[t][c][s][i] = static_cast<std::int16_t>(players[i].second);
+      w->played[t][c][s][i] = 1;
+    }
+  }
+  std::vector<TradeProposal> open() {
+    std::vector<TradeProposal> out;
+    for (const TradeProposal& p : FRAN_tradeproposals()->proposals)
+      if (p.state != TRADE_FREE) out.push_back(p);
+    return out;
+  }
+};
+
+TEST_F(FranTrade, AProposalForTheWeakSpotsOfBothTeams) {
+  FRAN_propose(0, 0, 1);
+  const auto ps = open();
+  ASSERT_EQ(ps.size(), 1u);
+  EXPECT_EQ(ps[0].state, TRADE_OPEN);
+  EXPECT_EQ(FRAN_tradegiven(ps[0]), 1);
+  EXPECT_EQ(FRAN_tradereceived(ps[0]), 26);
+  EXPECT_EQ(FRAN_tradevalid(ps[0]), 1);
+  EXPECT_EQ(FRAN_isproposed(1, TRADE_OPEN), 1);
+  EXPECT_EQ(FRAN_isproposed(2, TRADE_OPEN), 0);
+}
+
+TEST_F(FranTrade, NoInjuredPlayerAndNoCapBreach) {
+  struct Case {
+    const char* what;
+    void (*arrange)();
+  } cases[] = {
+      {"their player hurt", [] { franlife_injuries[26] = {1, 5, 2}; }},
+      {"our player hurt", [] { franlife_injuries[1] = {1, 5, 2}; }},
+      {"our payroll over the cap", [] {
+         FRAN_setsalary(1, 6, 200);  // slot 6 of team 1 is id 26
+         FRAN_tradeproposals()->payroll[0] = FRAN_salarycap() - 100;
+       }},
+      {"their payroll over the cap", [] {
+         FRAN_setsalary(0, 1, 200);  // id 1
+         FRAN_tradeproposals()->payroll[1] = FRAN_salarycap() - 100;
+       }},
+  };
+  for (const Case& c : cases) {
+    FRAN_endtrades();
+    franlife_injuries.clear();
+    FRAN_setsalary(1, 6, 0);
+    FRAN_setsalary(0, 1, 0);
+    FRAN_proposetrades();
+    c.arrange();
+    FRAN_propose(0, 0, 1);
+    EXPECT_TRUE(open().empty()) << c.what;
+  }
+}
+
+TEST_F(FranTrade, CarriedOutWithBothTransactions) {
+  FRAN_setsalary(0, 1, 33);
+  FRAN_setsalary(1, 6, 44);
+  FRAN_propose(0, 0, 1);
+  TradeProposal& p = FRAN_tradeproposals()->proposals[0];
+  FRAN_accepttrade(p);
+  EXPECT_EQ(p.state, TRADE_DONE);
+  const auto r0 = roster(0), r1 = roster(1);
+  EXPECT_EQ(r0[1], 26);
+  EXPECT_EQ(r1[6], 1);
+  EXPECT_EQ(FRAN_wordsalary(FRAN_contract(0, 1)), 44) << "the contract goes with the player";
+  EXPECT_EQ(FRAN_wordsalary(FRAN_contract(1, 6)), 33);
+  ASSERT_EQ(FRAN_transactioncount(0), 1);
+  ASSERT_EQ(FRAN_transactioncount(1), 1);
+  EXPECT_EQ(FRAN_newssentence(0, 0), "THE BEARS BEARS TRADED HB P1 TO THE THE TEAM1 TEAM1 FOR WR P26.");
+  EXPECT_EQ(FRAN_newssentence(1, 0), "THE TEAM1 TEAM1 TRADED WR P26 TO THE THE BEARS BEARS FOR HB P1.");
+  EXPECT_EQ(FRAN_tradevalid(p), 0) << "both players have moved";
+}
+
+TEST_F(FranTrade, UserProposalsMadeInvalidAreWithdrawn) {
+  fran()[franrec::USERTEAM] = 1;
+  FRAN_propose(0, 0, 1);
+  FRAN_resolvefinal(0);
+  EXPECT_EQ(FRAN_tradeproposals()->proposals[0].state, TRADE_FINAL) << "awaits the user's answer";
+  EXPECT_EQ(roster(0)[1], 1) << "not carried out";
+  FRAN_loadworkteam(1, 0);
+  FRAN_releaseplayer(1, 0, 26, true);  // the wanted player leaves the user's team
+  FRAN_tradestep();
+  for (const TradeProposal& p : open()) {
+    if (p.b == 1) {
+      EXPECT_EQ(p.state, TRADE_WITHDRAWN);
+    }
+  }
+}
+
+TEST_F(FranTrade, TheUsersRequest) {
+  fran()[franrec::USERTEAM] = 1;
+  // Team 0's FS 19 for the user's SS 20: one DB class, equal ratings.
+  EXPECT_EQ(FRAN_usertrade(0, 19, 20), 1) << "an equal rating passes";
+  rec(20).ratings.fill(90);
+  EXPECT_EQ(FRAN_usertrade(0, 19, 20), 0) << "a lower rating is always refused";
+  rec(20).ratings.fill(100);
+  EXPECT_EQ(FRAN_usertrade(0, 19, 39), 0) << "not the user's player";
+  EXPECT_EQ(FRAN_usertrade(0, 25, 20), 0) << "not the team's player";
+  // Team 0's only QB (0) for a far better SS: the only player of his class
+  // is never let go.
+  rec(20).ratings.fill(250);
+  EXPECT_EQ(FRAN_usertrade(0, 0, 20), 0);
+}
+
+TEST_F(FranTrade, Deadline) {
+  struct Case {
+    int week, past;
+  } cases[] = {{0, 0}, {5, 0}, {6, 1}, {12, 1}, {20, 1}, {21, 0}};
+  for (const Case& c : cases) {
+    seasonrec.week = static_cast<std::uint8_t>(c.week);
+    EXPECT_EQ(FRAN_pastdeadline(), c.past) << c.week;
+  }
+  seasonrec.week = 0;
+}
+
+TEST_F(FranTrade, RatedListsKeepTheExchangeSortsOrder) {
+  std::vector<PlayerRecord> recs(5, rec(0));
+  const int values[5] = {5, 7, 7, 3, 9};
+  for (int i = 0; i < 5; i++) recs[static_cast<std::size_t>(i)].ratings[COL_STR] = static_cast<std::uint8_t>(values[i]);
+  ASSERT_EQ(RATE_player(&recs[0], 0, COL_STR), 5);
+  const RatedList l = FRAN_ratinglist(recs, nullptr, COL_STR, 255, 0, false);
+  EXPECT_EQ(l.items, (std::vector<int>{4, 2, 1, 0, 3})) << "equal values as the exchange leaves them";
+  EXPECT_EQ(l.values, (std::vector<std::int32_t>{9, 7, 7, 5, 3}));
+  const std::vector<bool> excluded = {false, false, true, false, false};
+  EXPECT_EQ(FRAN_ratinglist(recs, &excluded, COL_STR, 255, 0, false).items, (std::vector<int>{4, 1, 0, 3}));
+  recs[3].position = POS_K;
+  EXPECT_EQ(FRAN_ratinglist(recs, nullptr, COL_STR, POS_K, 0, false).items, (std::vector<int>{3}));
+  EXPECT_EQ(FRAN_ratinglist(recs, nullptr, COL_STR, 9, 2, false).items, (std::vector<int>{3})) << "by class";
+  EXPECT_EQ(FRAN_ratinglist(recs, nullptr, COL_STR, 12, 2, false).items.size(), 5u);
+  EXPECT_TRUE(FRAN_ratinglist(recs, nullptr, COL_STR, 0, 7, false).items.empty()) << "an unknown kind passes nobody";
+}
+
+}  // namespace

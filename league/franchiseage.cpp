@@ -195,41 +195,40 @@ void FRAN_progress(PlayerId id, PlayerRecord* record, int grade) {
   }
 }
 
-void FRAN_contractinfo(int team, int slot, PlayerRecord* record) {
-  if (!record || !leaguerec() || team < 0 || team >= LEAGUE_TEAMS || slot < 0 || slot >= ROSTER_SLOTS) return;
-  if (REC_code(*record) > 22) return;
-  std::array<PlayerId, ROSTER_SLOTS> ids{};
-  ROSTER_getteamplayers(team, ids.data());
-  const PlayerId id = ids[az(slot)];
-  const std::uint32_t w = FRAN_contract(team, slot);
-  record->ratings[COL_SAL] = 0;  // the salary lives in the contract
-  record->contractyears = static_cast<std::uint8_t>(FRAN_wordyears(w));
+namespace {
+
+// The view of a stored record: no stored salary, the contract's years, the
+// current years pro and age, and, once a season is completed, the ratings
+// progressed by the grade.
+void age_applyview(PlayerId id, int years, int grade, PlayerRecord* record) {
   const PlayerRecord stored = *record;
+  record->ratings[COL_SAL] = 0;  // the salary lives in the contract
+  record->contractyears = static_cast<std::uint8_t>(years);
   record->ratings[COL_YRS] = static_cast<std::uint8_t>(FRAN_yearspro(id, stored));
   record->age = static_cast<std::uint8_t>(FRAN_age(id, stored));
   if (age_seasons() >= 1) {
     // Progression reads the stored years; the view's years are its result.
     PlayerRecord work = stored;
-    FRAN_progress(id, &work, FRAN_wordgrade(w));
+    FRAN_progress(id, &work, grade);
     for (int j = COL_STR; j <= COL_INJ; j++) record->ratings[az(j)] = work.ratings[az(j)];
   }
+}
+
+}  // namespace
+
+void FRAN_contractinfo(int team, int slot, PlayerRecord* record) {
+  if (!record || !leaguerec() || team < 0 || team >= LEAGUE_TEAMS || slot < 0 || slot >= ROSTER_SLOTS) return;
+  if (REC_code(*record) > 22) return;
+  std::array<PlayerId, ROSTER_SLOTS> ids{};
+  ROSTER_getteamplayers(team, ids.data());
+  const std::uint32_t w = FRAN_contract(team, slot);
+  age_applyview(ids[az(slot)], FRAN_wordyears(w), FRAN_wordgrade(w), record);
 }
 
 void FRAN_freeagentinfo(int index, PlayerRecord* record) {
   if (!record || !leaguerec() || index < 0 || index >= ROSTER_freeagentcount()) return;
   if (REC_code(*record) > 22) return;
-  const PlayerId id = ROSTER_freeagent(index);
-  const std::uint16_t w = FRAN_faword(index);
-  const PlayerRecord stored = *record;
-  record->ratings[COL_SAL] = 0;
-  record->contractyears = 0;
-  record->ratings[COL_YRS] = static_cast<std::uint8_t>(FRAN_yearspro(id, stored));
-  record->age = static_cast<std::uint8_t>(FRAN_age(id, stored));
-  if (age_seasons() >= 1) {
-    PlayerRecord work = stored;
-    FRAN_progress(id, &work, FRAN_wordgrade(w));
-    for (int j = COL_STR; j <= COL_INJ; j++) record->ratings[az(j)] = work.ratings[az(j)];
-  }
+  age_applyview(ROSTER_freeagent(index), 0, FRAN_wordgrade(FRAN_faword(index)), record);
 }
 
 int FRAN_retireage(int c) { return c >= 0 && c < FRAN_CLASSES ? kRetireAge[az(c)] : 255; }

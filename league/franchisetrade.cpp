@@ -234,10 +234,34 @@ void FRAN_resolveproposer(int t) {
 
 namespace {
 
-// Of two proposals, whether q is better for the team that gives `gives`
-// (lower given rating; on equal, higher received rating).
-bool trade_better(int givenq, int receivedq, int givenk, int receivedk) {
-  return givenq < givenk || (givenq == givenk && receivedq > receivedk);
+// Of competing proposals, the one in which the team concerned gives its
+// lowest-rated player (on equal ratings: receives the higher-rated one).
+// partner: the team is the proposals' partner, else their proposer.
+int trade_gives(const TradeProposal& p, bool partner) {
+  return partner ? trade_listedrating(p.b, p.x, p.xslot, p.bindex) : trade_listedrating(p.a, p.y, p.yslot, p.aindex);
+}
+int trade_gets(const TradeProposal& p, bool partner) { return trade_gives(p, !partner); }
+bool trade_better(const TradeProposal& q, const TradeProposal& kept, bool partner) {
+  const int gq = trade_gives(q, partner), gk = trade_gives(kept, partner);
+  return gq < gk || (gq == gk && trade_gets(q, partner) > trade_gets(kept, partner));
+}
+
+// Keeps the best of the proposals that `takes` admits, per position group
+// `groupof` gives; the others get `lost`. The kept one, or null.
+template <typename Takes, typename GroupOf>
+TradeProposal* trade_keepbest(TradeProposals& block, int group, bool partner, std::uint8_t lost, Takes takes,
+                              GroupOf groupof) {
+  TradeProposal* kept = nullptr;
+  for (TradeProposal& p : block.proposals) {
+    if (!takes(p) || groupof(p) != group) continue;
+    if (!kept || trade_better(p, *kept, partner)) {
+      if (kept) kept->state = lost;
+      kept = &p;
+    } else {
+      p.state = lost;
+    }
+  }
+  return kept;
 }
 
 }  // namespace
@@ -246,20 +270,10 @@ void FRAN_resolvepartner(int t) {
   TradeProposals* block = FRAN_tradeproposals();
   if (!block) return;
   for (int g = 0; g < franrec::GROUPS; g++) {
-    TradeProposal* kept = nullptr;
-    for (TradeProposal& p : block->proposals) {
-      if (p.state != TRADE_OPEN || p.b != t || p.agroup != g) continue;
-      const int giv = trade_listedrating(p.b, p.x, p.xslot, p.bindex);
-      const int rec = trade_listedrating(p.a, p.y, p.yslot, p.aindex);
-      if (!kept || trade_better(giv, rec, trade_listedrating(kept->b, kept->x, kept->xslot, kept->bindex),
-                                trade_listedrating(kept->a, kept->y, kept->yslot, kept->aindex))) {
-        if (kept) kept->state = TRADE_NOTCHOSEN;
-        kept = &p;
-        p.state = TRADE_CHOSEN;
-      } else {
-        p.state = TRADE_NOTCHOSEN;
-      }
-    }
+    TradeProposal* kept = trade_keepbest(
+        *block, g, true, TRADE_NOTCHOSEN, [t](const TradeProposal& p) { return p.state == TRADE_OPEN && p.b == t; },
+        [](const TradeProposal& p) { return p.agroup; });
+    if (kept) kept->state = TRADE_CHOSEN;
   }
 }
 
@@ -267,33 +281,25 @@ void FRAN_resolvefinal(int t) {
   TradeProposals* block = FRAN_tradeproposals();
   if (!block) return;
   const int user = trade_userteam();
+  for (TradeProposal& p : block->proposals)
+    if ((p.state == TRADE_OPEN || p.state == TRADE_CHOSEN) && p.a == t && !FRAN_tradevalid(p))
+      p.state = TRADE_WITHDRAWN;
   std::vector<TradeProposal*> carry;
   for (int g = 0; g < franrec::GROUPS; g++) {
-    TradeProposal* kept = nullptr;
-    for (TradeProposal& p : block->proposals) {
-      if ((p.state != TRADE_OPEN && p.state != TRADE_CHOSEN) || p.a != t || p.bgroup != g) continue;
-      if (!FRAN_tradevalid(p)) {
-        p.state = TRADE_WITHDRAWN;
-        continue;
-      }
-      const int giv = trade_listedrating(p.a, p.y, p.yslot, p.aindex);
-      const int rec = trade_listedrating(p.b, p.x, p.xslot, p.bindex);
-      if (!kept || trade_better(giv, rec, trade_listedrating(kept->a, kept->y, kept->yslot, kept->aindex),
-                                trade_listedrating(kept->b, kept->x, kept->xslot, kept->bindex))) {
-        if (kept) kept->state = TRADE_WITHDRAWN;
-        kept = &p;
-      } else {
-        p.state = TRADE_WITHDRAWN;
-      }
-    }
-    if (kept) {
-      kept->state = TRADE_FINAL;
-      if (kept->b != user) carry.push_back(kept);
-    }
+    TradeProposal* kept = trade_keepbest(
+        *block, g, false, TRADE_WITHDRAWN,
+        [t](const TradeProposal& p) { return (p.state == TRADE_OPEN || p.state == TRADE_CHOSEN) && p.a == t; },
+        [](const TradeProposal& p) { return p.bgroup; });
+    if (!kept) continue;
+    kept->state = TRADE_FINAL;
+    if (kept->b != user) carry.push_back(kept);
   }
-  for (TradeProposal* p : carry)
-    if (FRAN_tradevalid(*p)) FRAN_accepttrade(*p);
-    else p->state = TRADE_WITHDRAWN;
+  for (TradeProposal* p : carry) {
+    if (FRAN_tradevalid(*p))
+      FRAN_accepttrade(*p);
+    else
+      p->state = TRADE_WITHDRAWN;
+  }
 }
 
 void FRAN_tradestep() {
@@ -357,18 +363,17 @@ void FRAN_accepttrade(TradeProposal& p) {
   FRAN_loadworkteam(p.a, 0);
   FRAN_loadworkteam(p.b, 1);
   FRAN_tradeplayers(p.a, 0, trade_slotof(p.a, given), p.b, 1, trade_slotof(p.b, received));
-  Transaction ta;
-  ta.type = FRT_TRADE;
-  ta.player = received;
-  ta.given = given;
-  ta.otherteam = p.b;
-  FRAN_addtransaction(p.a, ta);
-  Transaction tb;
-  tb.type = FRT_TRADE;
-  tb.player = given;
-  tb.given = received;
-  tb.otherteam = p.a;
-  FRAN_addtransaction(p.b, tb);
+  // Each team's news tells the trade from its own side.
+  const auto book = [](int team, PlayerId got, PlayerId gave, int other) {
+    Transaction t;
+    t.type = FRT_TRADE;
+    t.player = got;
+    t.given = gave;
+    t.otherteam = static_cast<std::uint8_t>(other);
+    FRAN_addtransaction(team, t);
+  };
+  book(p.a, received, given, p.b);
+  book(p.b, given, received, p.a);
   p.state = TRADE_DONE;
 }
 

@@ -8,6 +8,7 @@
 #include "league/franchise.h"
 #include "league/franchiselife.h"
 #include "league/roster.h"
+#include "league/rosttable.h"
 #include "league/schedule.h"
 #include "league/season.h"
 

@@ -8,6 +8,7 @@
 #include "frontend/settings.h"
 #include "frontend/fetables.h"
 #include "league/franchise.h"
+#include "league/franchiselife.h"
 #include "league/season.h"
 #include "render/objects.h"
 #include "render/2d/prm.h"
@@ -60,10 +61,22 @@ const FranchiseRoutines kFranchiseRoutines = {
     FE_applyinjuries,       FE_historicrow,
 };
 
+void franchisemoney(std::uint16_t units, char out[9]) { FE_formatmoney(units, out); }
+void franchisebusy(int show) {
+  if (show)
+    FE_busyshow();
+  else
+    FE_busyhide();
+}
+
+const FranchiseLifeRoutines kFranchiseLifeRoutines = {INJ_getinfo, franchisemoney, FE_pump, nullptr,
+                                                      franchisebusy, nullptr,      nullptr};
+
 }  // namespace
 
 void FE_wireseason() {
   SEAS_setroutines(&kSeasonRoutines);
   FRAN_setroutines(&kFranchiseRoutines);
   FE_wireplayweek();
+  FRAN_setliferoutines(&kFranchiseLifeRoutines);
 }

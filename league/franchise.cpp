@@ -1,4 +1,5 @@
 #include "league/franchise.h"
+#include "league/franchiselife.h"
 
 #include <algorithm>
 #include <array>
@@ -238,14 +239,6 @@ void FRAN_setfasalary(int index, int value) {
   setfabits(index, 0xFFC0, static_cast<std::uint16_t>(static_cast<unsigned>(value) << 6));
 }
 
-void FRAN_contractinfo(int team, int slot, PlayerRecord* record) {
-  if (!record || !contractslot(team, slot) || !leaguerec()) return;
-  const std::uint32_t w = FRAN_contract(team, slot);
-  record->contractyears = static_cast<std::uint8_t>(FRAN_wordyears(w));
-  // The SAL column shows the contract's salary, as far as its byte holds it.
-  record->ratings[COL_SAL] = static_cast<std::uint8_t>(std::min(FRAN_wordsalary(w), 255));
-}
-
 int FRAN_posgroup(int code) {
   static constexpr std::array<std::int8_t, POS_OWNCOUNT> groups = {0, 1,  2,  3,  4,  5,  6,  7,  6,  5,  8, 8,
                                                                     9, 10, 11, 11, 10, 12, 12, 13, 14, 15, 16};
@@ -448,6 +441,7 @@ int FRAN_new() {
   forceoptions();
   selectowner(0, 255);
   FRAN_setstage(FRAN_INSEASON);
+  FRAN_newtransactions(FRAN_NEWSWIDTH);
   const int slot = franstoreslot(STORE_FRANCHISE);
   if (ROSTER_recordcount()) writernam(slot);
   ROSTER_savedate(slot, 0);
@@ -544,6 +538,7 @@ int openfranchise(int flag) {
   std::uint8_t* r = leaguerec();
   selectowner(r[franrec::OWNERGROUP], r[franrec::OWNERCHOICE]);
   std::swap(r[franrec::STAGE], r[franrec::PREVSTAGE]);
+  FRAN_newtransactions(FRAN_NEWSWIDTH);
   return result;
 }
 
@@ -584,6 +579,7 @@ void FRAN_save() {
 }
 
 void FRAN_suspend() {
+  FRAN_freetransactions();
   restoreoptions();
   SEAS_close();
   FRAN_setstage(FRAN_CLOSED);
@@ -598,6 +594,7 @@ void FRAN_close() {
     }
     return;
   }
+  FRAN_freetransactions();
   restoreoptions();
   SEAS_close();
   FRAN_setstage(FRAN_CLOSED);

@@ -195,9 +195,6 @@ void FRAN_ownerreview(int week);
 void FRAN_clearseasonrecord();
 int FRAN_checkroster();
 int FRAN_posquota(int positionclass);
-// News the week's owner review adds (the transaction log's owner records
-// them): 0 hot seat, 1 coach replaced. Null: none recorded.
-void FRAN_setnewsroutine(void (*news)(int type, int team, int sentence));
 
 // Draft prospects (league/franchiseprospect.cpp): the record of a prospect
 // id (1650-4519), generated from the id and its class word.

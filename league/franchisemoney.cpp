@@ -46,18 +46,6 @@ int FRAN_payroll(int team, const PlayerId* ids, const PlayerRecord* records) {
 int FRAN_classweight(int c) { return c >= 0 && c < 11 ? kClassWeight[static_cast<std::size_t>(c)] : 0; }
 int FRAN_weightedrating(int rating, int c) { return (rating * FRAN_classweight(c) + 50) / 100; }
 
-void FRAN_careerpeak(int row, int* topeak, int* peaklength) {
-  // Years to peak and peak length of the 20 career curves: early and late
-  // developers, short and long peaks.
-  static constexpr std::array<std::array<std::uint8_t, 2>, 20> rows = {{
-      {2, 3}, {2, 5}, {3, 3}, {3, 4}, {3, 6}, {4, 2}, {4, 4}, {4, 5}, {5, 3}, {5, 4},
-      {1, 4}, {2, 4}, {3, 5}, {4, 3}, {5, 2}, {6, 3}, {2, 6}, {3, 2}, {4, 6}, {6, 2},
-  }};
-  const auto& r = rows[static_cast<std::size_t>(row >= 0 && row < 20 ? row : 0)];
-  if (topeak) *topeak = r[0];
-  if (peaklength) *peaklength = r[1];
-}
-
 int FRAN_careerstage(const PlayerRecord& rec) {
   int p = 0, q = 0;
   FRAN_careerpeak(rec.careerrow, &p, &q);

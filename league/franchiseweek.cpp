@@ -5,16 +5,19 @@
 
 #include "core/random.h"
 #include "league/franchise.h"
+#include "league/franchiselife.h"
 #include "league/roster.h"
 #include "league/season.h"
 
 namespace {
 
-void (*franweeknews)(int type, int team, int sentence) = nullptr;
-
-// Sentences the news picks among (their texts live with the news screens).
-constexpr int FRANWEEK_HOTSEAT_SENTENCES = 4;
-constexpr int FRANWEEK_REPLACED_SENTENCES = 4;
+// A coaching news entry with its sentence drawn now.
+void franweek_news(FranTransactionType type, int team, int sentences) {
+  Transaction t;
+  t.type = type;
+  t.detail = static_cast<std::uint8_t>(SYS_randrange(static_cast<std::uint32_t>(sentences)));
+  FRAN_addtransaction(team, t);
+}
 
 constexpr std::array<int, 11> kQuota = {2, 2, 1, 4, 2, 7, 5, 5, 5, 1, 1};
 
@@ -46,8 +49,6 @@ const ScheduleGame* lastgameof(int week, int team) {
 }
 
 }  // namespace
-
-void FRAN_setnewsroutine(void (*news)(int, int, int)) { franweeknews = news; }
 
 int FRAN_posquota(int c) { return c >= 0 && c < 11 ? kQuota[static_cast<std::size_t>(c)] : 0; }
 
@@ -125,10 +126,8 @@ void FRAN_ownerreview(int week) {
   const auto order = SEAS_rankleague();
   for (int t = 0; t < LEAGUE_TEAMS; t++) {
     const int cls = securityclass(FRAN_security(t));
-    if (cls == 2 && franweeknews)
-      franweeknews(0, t, static_cast<int>(SYS_randrange(FRANWEEK_HOTSEAT_SENTENCES)));
-    if (cls == 3 && franweeknews)
-      franweeknews(1, t, static_cast<int>(SYS_randrange(FRANWEEK_REPLACED_SENTENCES)));
+    if (cls == 2) franweek_news(FRT_HOTSEAT, t, FRAN_HOTSEATSENTENCES);
+    if (cls == 3) franweek_news(FRT_REPLACED, t, FRAN_REPLACEDSENTENCES);
     if (t != user) {
       if (cls == 3) {
         int place = 0;
@@ -174,7 +173,9 @@ void FRAN_weekresults(int week) {
 
 void FRAN_weekadvance(int week) {
   if (!leaguerec()) return;
+  FRAN_clearweeklog();
   FRAN_weekresults(week);
+  FRAN_cpuweekly();
 }
 
 int FRAN_checkroster() {

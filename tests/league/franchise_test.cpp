@@ -12,6 +12,7 @@
 #include "core/gamemain.h"
 #include "core/random.h"
 #include "league/jersey.h"
+#include "league/franchiselife.h"
 #include "league/ratings.h"
 #include "league/roster.h"
 #include "league/season.h"
@@ -54,7 +55,7 @@ class FranchiseRecord : public ::testing::Test {
   }
   void TearDown() override {
     FRAN_attachrecord(nullptr);
-    FRAN_setnewsroutine(nullptr);
+    FRAN_freetransactions();
     SEAS_reset();
   }
   FranBytes bytes_{};
@@ -447,9 +448,6 @@ TEST_F(FranchiseWeek, CoachRecordCountsMarginsAndTitles) {
   EXPECT_EQ(FRANREC_le16(leaguerec(), franrec::POINTSAGAINST), 7 + 24 + 14 + 10);
 }
 
-std::vector<std::array<int, 2>> franweek_news;
-void franweek_recordnews(int type, int team, int) { franweek_news.push_back({type, team}); }
-
 TEST_F(FranchiseWeek, OwnerGroupsByWeekResultAndClass) {
   struct Case {
     int week, own, other, security, seasons, group;
@@ -480,14 +478,21 @@ TEST_F(FranchiseWeek, OwnerGroupsByWeekResultAndClass) {
 }
 
 TEST_F(FranchiseWeek, ReplacedComputerCoachIsNewsAndGetsANewTerm) {
-  franweek_news.clear();
-  FRAN_setnewsroutine(franweek_recordnews);
+  FRAN_newtransactions(FRAN_NEWSWIDTH);
   FRAN_setsecurity(3, 1);
   FRAN_setsecurity(4, 4);
   FRAN_setsecurity(7, 0);
   FRAN_ownerreview(5);
+  // Booked in the week's log, each with a sentence of its list.
+  std::vector<std::array<int, 2>> booked;
+  for (int t = 0; t < LEAGUE_TEAMS; t++)
+    for (int i = 0; i < FRAN_transactioncount(t); i++) {
+      const Transaction* e = FRAN_transaction(t, i);
+      booked.push_back({e->type, t});
+      EXPECT_LT(e->detail, e->type == FRT_HOTSEAT ? FRAN_HOTSEATSENTENCES : FRAN_REPLACEDSENTENCES);
+    }
   const std::vector<std::array<int, 2>> expected = {{1, 3}, {0, 4}, {1, 7}};
-  EXPECT_EQ(franweek_news, expected);
+  EXPECT_EQ(booked, expected);
   EXPECT_GE(FRAN_security(3), 8) << "a new coach";
   EXPECT_EQ(FRAN_security(7), 0) << "the user's coach is not replaced here";
   EXPECT_EQ(FRAN_userstatelow(), 1);

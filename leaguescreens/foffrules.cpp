@@ -499,13 +499,20 @@ void FOFF_swapslots(int a, int b) {
   const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
   // The two players change places: each keeps his record, takes the other's
   // position byte and his season statistics travel with him.
+  const bool hadmap = STAT_hasplayermap() != 0;
+  const int built = ROSTER_beginplayermap();
   STAT_moveplayer(m.ids[ua], m.ids[ub], 1);
+  ROSTER_endplayermap(built);
   std::swap(m.records[ua].position, m.records[ub].position);
   ROSTER_setrostposition(m.info.number, m.ids[ua], m.records[ua].position);
   ROSTER_setrostposition(m.info.number, m.ids[ub], m.records[ub].position);
   std::swap(m.ids[ua], m.ids[ub]);
   std::swap(m.records[ua], m.records[ub]);
   FOFF_storeteam();
+  if (hadmap) {  // the screen's map follows the players to their new slots
+    STAT_freeplayermap();
+    STAT_buildplayermap();
+  }
   FOFF_team = m.info.number;
   FOFF_loadteam(FOFF_team);
 }

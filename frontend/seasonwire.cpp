@@ -1,4 +1,5 @@
 #include "frontend/seasonwire.h"
+#include "frontend/foffwire.h"
 
 #include "frontend/femain.h"
 #include "frontend/femsg.h"
@@ -64,4 +65,5 @@ const FranchiseRoutines kFranchiseRoutines = {
 void FE_wireseason() {
   SEAS_setroutines(&kSeasonRoutines);
   FRAN_setroutines(&kFranchiseRoutines);
+  FE_wirefrontoffice();
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/debug.h"
+#include "core/gamemode.h"
 #include "core/random.h"
 #include "core/safediv.h"
 #include "core/save/storeslots.h"
@@ -103,6 +104,8 @@ const FoffShell* FOFF_setshell(const FoffShell* shell) {
   foffshell = shell;
   return old;
 }
+
+const FoffShell* FOFF_shell() { return foffshell; }
 
 int FOFF_message(const char* line1, const char* line2, const char* line3, const char* button1, const char* button2,
                  int preselect) {
@@ -430,7 +433,7 @@ int FOFF_saveteamplayer(const PlayerRecord& record, int team) {
     return 0;
   }
   FOFF_team = static_cast<std::uint16_t>(team);
-  if (foffshell && foffshell->sethometeam) foffshell->sethometeam(team);
+  gameteams[1] = static_cast<std::uint16_t>(team);  // the game set-up's home team
   return 1;
 }
 

@@ -17,7 +17,7 @@
 // - A created free agent's season statistics record (1650 + his free-agent
 //   index) is touched only when his index is found.
 // - The front end's routines (message box, one frame, salary text, team
-//   stepping, the game set-up's home team) reach these screens through
+//   stepping, menus and text lines) reach these screens through
 //   FoffShell, which the front end fills at start-up; without it a
 //   question counts as answered NO and a notice is only noted in the log.
 #pragma once
@@ -28,6 +28,11 @@
 #include <vector>
 
 #include "league/records.h"
+#include "render/2d/prm.h"
+
+struct Control;
+struct DisplayObject;
+struct MenuSpec;
 
 // ---- Front office state ----------------------------------------------------
 // The team the screens show first (0 from the main menu, the first team of
@@ -43,6 +48,14 @@ inline constexpr int FOFF_MINPLAYERS = 40;     // outside a franchise
 inline constexpr int FOFF_FRANMINPLAYERS = 15; // in a franchise
 inline constexpr int FOFF_NOTEAM = 255;        // "FREE AGENT" as the created player's team
 
+// A menu of the screen package as the front end builds it: its frame, its
+// cursor bar and the menu control.
+struct FoffMenu {
+  DisplayObject* frame = nullptr;
+  DisplayObject* cursor = nullptr;
+  Control* menu = nullptr;
+};
+
 // The routines of the front end the screens use.
 struct FoffShell {
   // The chosen button (0 or 1), -1 when backed out.
@@ -53,11 +66,15 @@ struct FoffShell {
   // The previous or next selectable league team.
   int (*prevteam)(int team);
   int (*nextteam)(int team);
-  // The game set-up's home team choice.
-  void (*sethometeam)(int team);
+  // Menus of the screen package and lines of text in the widget layer.
+  void (*buildmenu)(FoffMenu* out, std::uint16_t item, PrmText* texts, MenuSpec* spec);
+  void (*freemenu)(FoffMenu* menu);
+  DisplayObject* (*newtext)(const char* text, int x, int y);
+  void (*freetext)(DisplayObject* text);
 };
 // Returns the previous table; null puts the defaults back.
 const FoffShell* FOFF_setshell(const FoffShell* shell);
+const FoffShell* FOFF_shell();
 int FOFF_message(const char* line1, const char* line2 = nullptr, const char* line3 = nullptr,
                  const char* button1 = "OK", const char* button2 = nullptr, int preselect = 0);
 void FOFF_pump();

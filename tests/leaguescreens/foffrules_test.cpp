@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gamemode.h"
 #include "core/random.h"
 #include "league/statstore.h"
 #include "tests/league/league_fixture.h"
@@ -32,9 +33,7 @@ int foffboxanswer(const char* l1, const char* l2, const char* l3, const char*, c
   return a;
 }
 void foffboxmoney(std::uint16_t steps, char out[16]) { std::snprintf(out, 16, "$%uK", steps * 35u); }
-int foffboxhome = -1;
-void foffboxsethome(int team) { foffboxhome = team; }
-const FoffShell kFoffTestShell{foffboxanswer, nullptr, foffboxmoney, nullptr, nullptr, foffboxsethome};
+const FoffShell kFoffTestShell{foffboxanswer, nullptr, foffboxmoney, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 std::string foffboxlast() { return foffbox.lines.empty() ? "" : foffbox.lines.back(); }
 
@@ -304,7 +303,8 @@ class FoffRosterTest : public LeagueFilesTest {
     FOFF_reset();
     FOFF_setshell(&kFoffTestShell);
     foffbox = FoffBox{};
-    foffboxhome = -1;
+    savedhome_ = gameteams[1];
+    gameteams[1] = 7;
     // 45 players on team 0 (positions cycling), 8 free agents (100-107),
     // salaries of 10 steps.
     leaguetest::RosterFile f = leaguetest::smallleague(120);
@@ -325,9 +325,11 @@ class FoffRosterTest : public LeagueFilesTest {
   void TearDown() override {
     SYS_scriptrandrange({});
     FOFF_reset();
+    gameteams[1] = savedhome_;
     LeagueFilesTest::TearDown();
   }
   int teamsize() { return ROSTER_teamsize(0); }
+  std::uint16_t savedhome_ = 0;
 };
 
 TEST_F(FoffRosterTest, PayrollIsTheSalaryColumnOfTheTeam) {
@@ -377,7 +379,7 @@ TEST_F(FoffRosterTest, ACreatedFreeAgentAndACreatedTeamPlayer) {
   EXPECT_EQ(matchteams[0].ids[45], 0x8001);
   EXPECT_EQ(ROSTER_rosttable()->ids[0][45], 0x8001);
   EXPECT_EQ(FOFF_team, 0);
-  EXPECT_EQ(foffboxhome, 0);
+  EXPECT_EQ(gameteams[1], 0);
 }
 
 TEST_F(FoffRosterTest, AFullFreeAgentListLeavesNoCreatedPlayer) {

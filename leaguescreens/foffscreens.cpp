@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/seams/frontshell_seam.h"
@@ -85,6 +86,21 @@ int foffattributecode(int n) {
 }
 int foffattributecount() { return kFoffAttributes + (FOFF_franchise() ? 1 : 0); }
 
+// A cell routine per column: each knows its own column, so no cell depends
+// on which column the grid last drew.
+using FoffCellText = std::string (*)(int row, int column);
+constexpr int kFoffMaxColumns = 24;
+template <FoffCellText Text, int Column>
+void foffcell(int row, void* cell, std::uintptr_t, int) {
+  foffputcell(cell, Text(row, Column));
+}
+template <FoffCellText Text, std::size_t... Columns>
+constexpr std::array<GridCellRoutine, kFoffMaxColumns> foffcellsof(std::index_sequence<Columns...>) {
+  return {foffcell<Text, static_cast<int>(Columns)>...};
+}
+template <FoffCellText Text>
+constexpr std::array<GridCellRoutine, kFoffMaxColumns> kFoffCells = foffcellsof<Text>(std::make_index_sequence<kFoffMaxColumns>{});
+
 // A list of the screen package: `fixed` leading columns, then attribute
 // columns scrolled through `visible - fixed` places.
 struct FoffList {
@@ -92,7 +108,7 @@ struct FoffList {
   std::array<PrmText, 1 + 7 * 12> texts{};
   std::array<std::uint8_t, 7> widths{};
   std::array<std::uint8_t, 7> firstcells{};
-  std::array<GridCellRoutine, 32> cells{};
+  std::array<GridCellRoutine, kFoffMaxColumns> cells{};
 };
 
 void foffcursorat(GridWidget* list, DisplayObject* cursor, int row) {
@@ -111,14 +127,14 @@ void foffrow(DisplayObject* cursor, int row, std::uintptr_t argument) {
 }
 
 void fofflistbuild(FoffList& l, std::uint16_t item, int rows, int fixed, int visible, int total, int count,
-                   const std::uint8_t* widths, GridCellRoutine routine) {
+                   const std::uint8_t* widths, const std::array<GridCellRoutine, kFoffMaxColumns>& routines) {
   l.texts.fill(0);
   l.texts[0] = static_cast<PrmText>(visible * rows);
   for (int c = 0; c < visible; c++) {
     l.widths[static_cast<std::size_t>(c)] = widths[c];
     l.firstcells[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(1 + c * rows);
   }
-  l.cells.fill(routine);
+  l.cells = routines;
   GridWidgetSpec g{};
   g.text = l.texts.data();
   g.frameid = item;
@@ -271,12 +287,12 @@ OptionList foffheightlist{FOFF_MAXHEIGHT - FOFF_MINHEIGHT + 1, 0, foffheightentr
 OptionList foffweightlist{1, 0, foffweightentry.data()};
 
 EventCode foffcreatecontinue(ScreenItem*);
-EventCode foffcreatename(ScreenItem*);
+EventCode foffcreatename(EventCode code);
 
 constexpr std::uint8_t kFoffOption = ITEMF_OPTIONS | ITEMF_SOUND;
 ScreenItem foffcreateitems[FCR_ROWS] = {
     {"TEAM", kFoffOption, 0, &foffteamlist, nullptr},
-    {"NAME", ITEMF_OPTIONS, ITEMF2_NOARROWS, &foffnamelist, foffcreatename},
+    {"NAME", ITEMF_OPTIONS, ITEMF2_NOARROWS, &foffnamelist, nullptr},
     {"POSITION", kFoffOption, 0, &foffpositionlist, nullptr},
     {"NUMBER", kFoffOption, 0, &foffjerseylist, nullptr},
     {"HAND", kFoffOption, 0, &foffhandlist, nullptr},
@@ -309,8 +325,8 @@ EventCode foffnamecancel(Control*, int) {
 }
 PopupRoutine foffnameroutines[4] = {foffnameok, foffnamecancel, nullptr, foffnamecancel};
 
-EventCode foffcreatename(ScreenItem*) {
-  if (!foffdraft) return EV_NONE;
+EventCode foffcreatename(EventCode code) {
+  if (!foffdraft || code != EV_SELECT) return EV_NONE;
   foffnamebuffer = foffdraft->name;
   foffnamebuffer[FOFF_NAMELENGTH] = 0;
   foffnamepanel = PopupSpec{};
@@ -351,7 +367,7 @@ void foffcreateoptions() {
   }
   foffteamlist.current = static_cast<std::uint8_t>(d.team == FOFF_NOTEAM ? 0 : d.team + 1);
   foffnamelabel = d.name;
-  foffnameentry[0] = OptionEntry{foffnamelabel.data(), nullptr};
+  foffnameentry[0] = OptionEntry{foffnamelabel.data(), foffcreatename};
   for (int p = 0; p < POS_OWNCOUNT; p++) foffpositionentries[static_cast<std::size_t>(p)] = OptionEntry{REC_positionname(p), nullptr};
   foffpositionlist.current = d.position;
   foffjerseyoptions();
@@ -492,18 +508,13 @@ void foffratinglinesdraw() {
   foffratinglines.add("POINTS LEFT: " + std::to_string(d.left), 420, 20);
 }
 
-void foffothercell(int row, void* cell, std::uintptr_t, int) {
+std::string foffothertext(int row, int column) {
   const FoffDraft* d = foffdraft;
-  const int column = GRID_drawcolumn();
   const int n = 2 * row + column / 2;
-  if (!d || n >= d->othercount) {
-    foffputcell(cell, "");
-    return;
-  }
+  if (!d || n >= d->othercount) return "";
   const int c = d->others[static_cast<std::size_t>(n)];
-  foffputcell(cell, column % 2 == 0 ? FOFFUI_columnlabel(c) : std::to_string(d->value[static_cast<std::size_t>(c)]));
+  return column % 2 == 0 ? FOFFUI_columnlabel(c) : std::to_string(d->value[static_cast<std::size_t>(c)]);
 }
-
 void foffendcreation() {
   foffenddraft();
   SCR_stackremove(FOFF_createscreen());
@@ -527,7 +538,7 @@ void foffratingenter(void*) {
   if (foffratingmenu.menu)
     for (int k = d.keycount; k < FOFF_KEYSLOTS; k++) MENU_showitem(foffratingmenu.menu, &foffratingitems[k], 0);
   static constexpr std::uint8_t kWidths[4] = {5, 5, 5, 5};
-  fofflistbuild(foffotherlist, FOFF_OTHERSITEM, 4, 4, 4, 4, (d.othercount + 1) / 2, kWidths, foffothercell);
+  fofflistbuild(foffotherlist, FOFF_OTHERSITEM, 4, 4, 4, 4, (d.othercount + 1) / 2, kWidths, kFoffCells<foffothertext>);
   if (foffotherlist.widget.cursor) OBJ_hide(foffotherlist.widget.cursor);
   if (foffratingmenu.menu) CTL_setfocus(foffratingmenu.menu);
   foffratinglinesdraw();
@@ -615,7 +626,7 @@ constexpr const char* kFoffRatingHelp =
 
 // ---- the player lists (delete, sign, release) ------------------------------------------
 
-constexpr std::uint8_t kFoffListWidths[7] = {4, 13, 5, 6, 5, 5, 5};
+constexpr std::uint8_t kFoffListWidths[7] = {4, 22, 5, 6, 5, 5, 5};
 constexpr int kFoffListRows = 12, kFoffListFixed = 3, kFoffListVisible = 7;
 
 // One row of a list: a player record and, for the delete list, its team.
@@ -641,24 +652,20 @@ void foffdeletefill() {
   for (std::size_t i = 0; i < foffdeleteids.size(); i++) ROSTER_copyplayer(foffdeleteids[i], &foffdeleterecords[i]);
 }
 
-void foffdeletecell(int row, void* cell, std::uintptr_t, int) {
-  const int column = GRID_drawcolumn();
-  if (row < 0 || row >= static_cast<int>(foffdeleteids.size())) {
-    foffputcell(cell, row == 0 && column == 1 ? "NO CREATED PLAYERS" : "");
-    return;
-  }
+std::string foffdeletetext(int row, int column) {
+  if (row < 0 || row >= static_cast<int>(foffdeleteids.size())) return row == 0 && column == 1 ? "NO CREATED PLAYERS" : "";
   std::string team = "(FA)";
   const int t = STAT_playerteam(foffdeleteids[static_cast<std::size_t>(row)]);
   if (t != 255)
     if (const TeamRecord* rec = ROSTER_teamrec(t)) team = std::string(REC_text(rec->info.abbreviation));
-  foffputcell(cell, fofflistcell(foffdeleterecords[static_cast<std::size_t>(row)], column, 4, team));
+  return fofflistcell(foffdeleterecords[static_cast<std::size_t>(row)], column, 4, team);
 }
 
 void foffdeleteenter(void*) {
   foffdeletemap = ROSTER_beginplayermap();
   foffdeletefill();
   fofflistbuild(foffdeletelist, FOFF_LISTITEM, kFoffListRows, 4, kFoffListVisible, 4 + foffattributecount(),
-                static_cast<int>(foffdeleteids.size()), kFoffListWidths, foffdeletecell);
+                static_cast<int>(foffdeleteids.size()), kFoffListWidths, kFoffCells<foffdeletetext>);
 }
 
 EventCode foffdeleteprocess(void*, Control*, EventCode code) {
@@ -713,6 +720,7 @@ struct FoffMove {
   int payroll = 0;
   int cap = FOFF_CAP;
   int map = 0;
+  int panelrow = -1;  // the row the panel shows
   FoffLines panel;
 };
 FoffMove foffmove;
@@ -741,23 +749,20 @@ void foffmovepanel() {
   const int salary = any ? foffmove.records[static_cast<std::size_t>(row)].ratings[COL_SAL] : 0;
   const int after = foffmove.mode == 0 ? foffmove.payroll + salary : foffmove.payroll - salary;
   const bool capon = FOFF_capon();
+  foffmove.panelrow = row;
   FoffLines& p = foffmove.panel;
   p.clear();
-  p.add(foffteamname(matchteams[0].info.number), 40, 330);
-  p.add("PAYROLL: " + FOFF_money(foffmove.payroll), 40, 360);
-  p.add("AFTER: " + (FOFF_overcap(after, foffmove.cap, capon) ? std::string("OVER") : FOFF_money(std::max(0, after))), 40, 388);
-  p.add("CAP: " + (capon ? FOFF_money(foffmove.cap) : std::string("OFF")), 40, 416);
-  p.add(any ? std::string(REC_text(foffmove.records[static_cast<std::size_t>(row)].name)) : std::string("----"), 340, 360);
-  p.add("SALARY: " + (any ? FOFF_money(salary) : std::string("----")), 340, 388);
+  p.add(foffteamname(matchteams[0].info.number), 40, 362);
+  p.add("PAYROLL: " + FOFF_money(foffmove.payroll), 40, 390);
+  p.add("AFTER: " + (FOFF_overcap(after, foffmove.cap, capon) ? std::string("OVER") : FOFF_money(std::max(0, after))), 40, 418);
+  p.add("CAP: " + (capon ? FOFF_money(foffmove.cap) : std::string("OFF")), 40, 446);
+  p.add(any ? std::string(REC_text(foffmove.records[static_cast<std::size_t>(row)].name)) : std::string("----"), 340, 390);
+  p.add("SALARY: " + (any ? FOFF_money(salary) : std::string("----")), 340, 418);
 }
 
-void foffmovecell(int row, void* cell, std::uintptr_t, int) {
-  const int column = GRID_drawcolumn();
-  if (row < 0 || row >= static_cast<int>(foffmove.records.size())) {
-    foffputcell(cell, row == 0 && column == 0 ? "NO PLAYERS AVAILABLE." : "");
-    return;
-  }
-  foffputcell(cell, fofflistcell(foffmove.records[static_cast<std::size_t>(row)], column, kFoffListFixed, ""));
+std::string foffmovetext(int row, int column) {
+  if (row < 0 || row >= static_cast<int>(foffmove.records.size())) return row == 0 && column == 1 ? "NO PLAYERS AVAILABLE." : "";
+  return fofflistcell(foffmove.records[static_cast<std::size_t>(row)], column, kFoffListFixed, "");
 }
 
 void foffmoveshow(int team) {
@@ -776,7 +781,7 @@ void foffmoveenter(int mode) {
   foffmovefill();
   fofflistbuild(foffmove.list, FOFF_LISTITEM, kFoffListRows, kFoffListFixed, kFoffListVisible,
                 kFoffListFixed + foffattributecount(), static_cast<int>(foffmove.ids.size()), kFoffListWidths,
-                foffmovecell);
+                kFoffCells<foffmovetext>);
   foffmovepanel();
 }
 void foffsignenter(void*) { foffmoveenter(0); }
@@ -803,10 +808,6 @@ EventCode foffmoveprocess(void*, Control*, EventCode code) {
       WID_gridevent(&foffmove.list.widget, code);
       fofflistsize(foffmove.list, static_cast<int>(foffmove.ids.size()));
       break;
-    case EV_GRIDUP:
-    case EV_GRIDDOWN:
-      foffmovepanel();
-      break;
     case EV_PAIRPREVIOUS:
     case EV_PAIRNEXT:
       if (FOFF_franchise()) break;
@@ -830,10 +831,12 @@ EventCode foffmoveprocess(void*, Control*, EventCode code) {
     case EV_START:
       GFX_selectsound();
       SCR_pop();
-      break;
+      return EV_NONE;
     default:
       break;
   }
+  // Any move of the cursor (keys, pages, the pointer) refreshes the panel.
+  if (foffmove.list.widget.grid && fofflistrow(foffmove.list) != foffmove.panelrow) foffmovepanel();
   return EV_NONE;
 }
 
@@ -852,7 +855,7 @@ constexpr const char* kFoffMoveHelp =
 
 // ---- REORDERroster ---------------------------------------------------------------------
 
-constexpr std::uint8_t kFoffChartWidths[6] = {5, 13, 5, 5, 5, 5};
+constexpr std::uint8_t kFoffChartWidths[6] = {5, 22, 5, 5, 5, 5};
 constexpr int kFoffChartFixed = 2, kFoffChartVisible = 6;
 
 struct FoffChart {
@@ -882,12 +885,8 @@ std::string foffchartcell(const std::vector<int>& slots, int row, int column, bo
   const int n = column - kFoffChartFixed;
   return n < foffattributecount() ? FOFFUI_attributetext(r, foffattributecode(n)) : "";
 }
-void foffuppercell(int row, void* cell, std::uintptr_t, int) {
-  foffputcell(cell, foffchartcell(foffchart.chart, row, GRID_drawcolumn(), true));
-}
-void fofflowercell(int row, void* cell, std::uintptr_t, int) {
-  foffputcell(cell, foffchartcell(foffchart.other, row, GRID_drawcolumn(), false));
-}
+std::string foffuppertext(int row, int column) { return foffchartcell(foffchart.chart, row, column, true); }
+std::string fofflowertext(int row, int column) { return foffchartcell(foffchart.other, row, column, false); }
 
 void foffchartlists(bool refresh) {
   foffchart.chart = FOFF_chartslots(foffchart.position);
@@ -944,7 +943,9 @@ void foffchartselect() {
     foffchart.chosen = -1;
     foffchartlists(true);
     foffchartfocus(0);
-  } else if (fofffocused(foffchart.upper)) {
+  } else if (!fofffocused(foffchart.upper)) {
+    foffchartfocus(0);  // select on the position row goes down to the chart
+  } else {
     if (foffchart.other.size() < 2 && chartfull) return;
     if (chartfull && upper < static_cast<int>(foffchart.chart.size())) {
       foffchart.firstchoice = true;
@@ -974,9 +975,9 @@ void foffreorderenter(void*) {
   foffchartlists(false);
   const int total = kFoffChartFixed + foffattributecount();
   fofflistbuild(foffchart.lower, FOFF_FITSITEM, 6, kFoffChartFixed, kFoffChartVisible, total,
-                static_cast<int>(foffchart.other.size()), kFoffChartWidths, fofflowercell);
+                static_cast<int>(foffchart.other.size()), kFoffChartWidths, kFoffCells<fofflowertext>);
   fofflistbuild(foffchart.upper, FOFF_CHARTITEM, 4, kFoffChartFixed, kFoffChartVisible, total,
-                static_cast<int>(foffchart.chart.size()), kFoffChartWidths, foffuppercell);
+                static_cast<int>(foffchart.chart.size()), kFoffChartWidths, kFoffCells<foffuppertext>);
   if (foffchart.upper.widget.grid && foffchart.lower.widget.grid)
     GRID_linkscroll(foffchart.upper.widget.grid, foffchart.lower.widget.grid);
   foffbuildmenu(&foffchart.menu, FOFF_POSITIONITEM, foffcharttexts, &foffchartspec);

@@ -818,6 +818,11 @@ EventCode foffmoveprocess(void*, Control*, EventCode code) {
       GFX_selectsound();
       const int row = fofflistrow(foffmove.list);
       if (row < 0 || row >= static_cast<int>(foffmove.ids.size())) break;
+      if (foffmove.mode == 0 && FOFF_franchise()) {
+        // A franchise signs through the contract negotiation.
+        SCR_push(&NEGOTIATEcontract);
+        break;
+      }
       const int done = foffmove.mode == 0 ? FOFF_sign(row) : FOFF_release(row);
       if (done) {
         STAT_freeplayermap();

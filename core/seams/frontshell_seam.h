@@ -52,8 +52,9 @@ extern ScreenDesc CHATscreen, PLAYweek, FANTASYplayweek, FANTASYmain, TOURNAMENT
     ROSTERedit, ALLTIMErecords, CREDITSscreen, VIDEOlibrary, CONNECTipx, CONNECTtcp,
     CONNECTserial, CONNECTmodem, PROFILEload, SCOUTreport, TEAMselect, PLAYOFFtree;
 
-// The trade screen and the custom team editor that the front office opens.
-extern ScreenDesc TRADEplayer, CUSTOMteam;
+// The trade screen, the contract negotiation (signing in a franchise) and
+// the custom team editor that the front office opens.
+extern ScreenDesc TRADEplayer, NEGOTIATEcontract, CUSTOMteam;
 
 // Tests: the calls noted since the last reset, and back to the start.
 std::vector<std::string> FSSEAM_calls();

@@ -1,6 +1,8 @@
 #include "frontend/mainmenu.h"
 #include "gamemenus/ctrlconfigscreen.h"
 #include "gamemenus/practicemenu.h"
+#include "leaguescreens/foffrules.h"
+#include "leaguescreens/foffscreens.h"
 #include "render/2d/presenthelp.h"
 
 #include <cctype>
@@ -179,6 +181,7 @@ EventCode frontoffice(ScreenItem*) {
   leagueteams.count = 30;
   for (int i = 0; i < 30; i++) leagueteams.teams[i] = static_cast<std::uint16_t>(i);
   FE_frontofficefrommain = 1;
+  FOFF_openfrommain();
   return pushscreen(&FRONToffice);
 }
 EventCode rosteredit(ScreenItem*) {

@@ -1,4 +1,5 @@
 #include "frontend/seasonwire.h"
+#include "frontend/foffwire.h"
 
 #include "frontend/femain.h"
 #include "frontend/femsg.h"
@@ -79,4 +80,5 @@ void FE_wireseason() {
   FRAN_setroutines(&kFranchiseRoutines);
   FE_wireplayweek();
   FRAN_setliferoutines(&kFranchiseLifeRoutines);
+  FE_wirefrontoffice();
 }

@@ -47,8 +47,12 @@ LeagueTeamTotals LOADSEAM_tourneytotals(int team);
 // Screens of later work, as placeholders.
 extern ScreenDesc CHATscreen, FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, DETAILsetting,
     COACHrating, WEEKscreen, FRANCHISEyear, PROFILEoptions, PLAYBOOKselect, CUSTOMseason, FANTASYname,
-    FRONToffice, ROSTERedit, ALLTIMErecords, CREDITSscreen, VIDEOlibrary, CONNECTipx, CONNECTtcp,
+    ROSTERedit, ALLTIMErecords, CREDITSscreen, VIDEOlibrary, CONNECTipx, CONNECTtcp,
     CONNECTserial, CONNECTmodem, PROFILEload, SCOUTreport, TEAMselect, PLAYOFFtree;
+
+// The trade screen, the contract negotiation (signing in a franchise) and
+// the custom team editor that the front office opens.
+extern ScreenDesc TRADEplayer, NEGOTIATEcontract, CUSTOMteam;
 
 // Tests: the calls noted since the last reset, and back to the start.
 std::vector<std::string> FSSEAM_calls();

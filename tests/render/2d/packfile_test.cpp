@@ -93,7 +93,10 @@ TEST_F(HoldingFile, TheFrontEndPackageLoadsWithItsSecondPackage) {
   EXPECT_EQ(prmPackageLoaded(), 0);
   ASSERT_EQ(prmLoadPackage(h, PRM_FRONTENDENTRY), 1);
   EXPECT_EQ(prmPackageLoaded(), 1);
-  EXPECT_EQ(prmPackageItems(false), 3152u / 8 + 1);
+  // Items up to the highest one the sample data writes.
+  std::uint32_t highest = 0;
+  for (const ScreenItemInfo& i : MKSCR_frontenditems()) highest = std::max<std::uint32_t>(highest, i.id);
+  EXPECT_EQ(prmPackageItems(false), highest / 8 + 1);
   EXPECT_GT(prmPackageItems(true), 0u);
   for (const ScreenItemInfo& i : MKSCR_frontenditems()) EXPECT_FALSE(prmPackageEntry(i.id).empty()) << i.id;
   EXPECT_EQ(PACK_entrystate(h, 62) & PACK_LOCKED, PACK_LOCKED);

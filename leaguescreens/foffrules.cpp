@@ -67,10 +67,6 @@ constexpr std::array<const BodyRow*, POS_OWNCOUNT> kFoffBodyRows{
     &kFoffBodyLine, &kFoffBodyFB,   &kFoffBodyFB,   &kFoffBodyFB,   &kFoffBodyFB,   &kFoffBodyWR,
     &kFoffBodyWR,   &kFoffBodyWR,   &kFoffBodyWR,   &kFoffBodyKick, &kFoffBodyKick};
 
-constexpr std::array<const char*, RATING_COLUMNS> kFoffColumnLabels{
-    "WGT", "HGT", "STR", "AGI", "SPD", "ACC", "AWR", "CTH", "CAR", "THP", "THA", "KPW",
-    "KAC", "BTK", "TAK", "IMP", "PBK", "RBK", "INJ", "HND", "",    "SAL", "YR"};
-
 struct PosMinimum {
   std::uint8_t minimum;
   const char* text;
@@ -134,10 +130,6 @@ std::string FOFF_money(int steps) {
 int FOFF_code(std::uint8_t positionbyte) {
   const int code = positionbyte & POS_CODEMASK;
   return code < POS_COUNT ? code : -1;
-}
-
-const char* FOFFUI_columnlabel(int column) {
-  return column >= 0 && column < RATING_COLUMNS ? kFoffColumnLabels[static_cast<std::size_t>(column)] : "";
 }
 
 bool FOFF_franchise() { return FRAN_activerec() != nullptr; }
@@ -275,7 +267,7 @@ void FOFF_setupratings(FoffDraft& draft) {
   draft.keyslot.fill(0);
   draft.others.fill(0);
   draft.keycolumn.fill(0);
-  for (int c : {COL_WGT, COL_HGT, COL_HND, COL_LOOK, COL_SAL, COL_YRS}) draft.value[static_cast<std::size_t>(c)] = FOFF_NORATING;
+  for (int c : {COL_WGT, COL_HGT, COL_HND, COL_LOOK, COL_SAL, COL_YRS}) draft.value[static_cast<std::size_t>(c)] = FOFF_DRAFTNORATING;
   const auto* keys = FOFF_keyentries(draft.position);
   int sum = 0;
   if (keys) {

@@ -84,7 +84,6 @@ std::string FOFF_money(int steps);
 // The position code of a position byte (low 6 bits), -1 above 24.
 int FOFF_code(std::uint8_t positionbyte);
 // The column's short label ("WGT" .. "YR"), "" for other columns.
-const char* FOFFUI_columnlabel(int column);
 // A franchise is in an active stage.
 bool FOFF_franchise();
 // The payroll after a move is refused by the cap (the option on and the
@@ -126,7 +125,7 @@ const std::array<FoffKeyEntry, FOFF_KEYSLOTS>* FOFF_keyentries(int position);
 int FOFF_salarystep(int position, int band);
 
 inline constexpr std::int16_t FOFF_KEYCOLUMN = -1;
-inline constexpr std::int16_t FOFF_NORATING = -2;
+inline constexpr std::int16_t FOFF_DRAFTNORATING = -2;
 
 // The player under construction.
 struct FoffDraft {

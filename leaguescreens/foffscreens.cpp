@@ -1,4 +1,5 @@
 #include "leaguescreens/foffscreens.h"
+#include "leaguescreens/statscrattr.h"
 
 #include <algorithm>
 #include <array>
@@ -71,12 +72,10 @@ void foffputcell(void* cell, const std::string& text) {
 }
 
 // An attribute of a player record as a list shows it.
-std::string FOFFUI_attributetext(const PlayerRecord& record, int code) {
-  const int v = RATE_player(&record, 0, code);
-  if (code == COL_WGT || code == COL_YRS) return std::to_string(v);
-  if (code == COL_HGT) return GFX_heighttext(v);
-  if (code == COL_HND) return v == 0 ? "L" : "R";
-  return std::to_string(v * 100 / 253);
+std::string foffattributetext(const PlayerRecord& record, int code) {
+  std::array<char, 16> text{};
+  FOFF_attributetext(&record, 0, text, static_cast<std::uint16_t>(code));
+  return text.data();
 }
 
 // The attribute code of list column `n` after the fixed ones.
@@ -513,7 +512,7 @@ std::string foffothertext(int row, int column) {
   const int n = 2 * row + column / 2;
   if (!d || n >= d->othercount) return "";
   const int c = d->others[static_cast<std::size_t>(n)];
-  return column % 2 == 0 ? FOFFUI_columnlabel(c) : std::to_string(d->value[static_cast<std::size_t>(c)]);
+  return column % 2 == 0 ? FOFF_attributelabel(c) : std::to_string(d->value[static_cast<std::size_t>(c)]);
 }
 void foffendcreation() {
   foffenddraft();
@@ -528,7 +527,7 @@ void foffratingenter(void*) {
   foffratingpayroll = d.team == FOFF_NOTEAM ? 0 : FOFF_payroll();
   for (int k = 0; k < FOFF_KEYSLOTS; k++) {
     const auto uk = static_cast<std::size_t>(k);
-    foffratinglabels[uk] = k < d.keycount ? FOFFUI_columnlabel(d.keycolumn[uk]) : "N/A";
+    foffratinglabels[uk] = k < d.keycount ? FOFF_attributelabel(d.keycolumn[uk]) : "N/A";
     foffratingentries[uk][0] = OptionEntry{" ", nullptr};
     foffratinglists[uk] = OptionList{1, 0, foffratingentries[uk].data()};
     foffratingitems[k] = ScreenItem{foffratinglabels[uk].c_str(), ITEMF_OPTIONS, ITEMF2_STEPS, &foffratinglists[uk], nullptr};
@@ -637,7 +636,7 @@ std::string fofflistcell(const PlayerRecord& r, int column, int fixed, const std
   if (fixed == 4 && column == 3) return teamtext;
   const int n = column - fixed;
   if (n < 0 || n >= foffattributecount()) return "";
-  return FOFFUI_attributetext(r, foffattributecode(n));
+  return foffattributetext(r, foffattributecode(n));
 }
 
 // DELETEplayer.
@@ -888,7 +887,7 @@ std::string foffchartcell(const std::vector<int>& slots, int row, int column, bo
   if (column == 0) return depth ? std::to_string(row + 1) : REC_positionname(r.position & POS_CODEMASK);
   if (column == 1) return std::string(REC_text(r.name));
   const int n = column - kFoffChartFixed;
-  return n < foffattributecount() ? FOFFUI_attributetext(r, foffattributecode(n)) : "";
+  return n < foffattributecount() ? foffattributetext(r, foffattributecode(n)) : "";
 }
 std::string foffuppertext(int row, int column) { return foffchartcell(foffchart.chart, row, column, true); }
 std::string fofflowertext(int row, int column) { return foffchartcell(foffchart.other, row, column, false); }

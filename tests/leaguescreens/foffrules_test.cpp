@@ -132,8 +132,8 @@ TEST_F(FoffPureTest, AKickerHasThreeKeyRatingsAndTheOtherRatingsTheirRanges) {
   EXPECT_EQ(d.keycolumn[1], COL_KPW);
   EXPECT_EQ(d.keycolumn[2], COL_KAC);
   EXPECT_EQ(d.value[COL_AWR], FOFF_KEYCOLUMN);
-  EXPECT_EQ(d.value[COL_WGT], FOFF_NORATING);
-  EXPECT_EQ(d.value[COL_SAL], FOFF_NORATING);
+  EXPECT_EQ(d.value[COL_WGT], FOFF_DRAFTNORATING);
+  EXPECT_EQ(d.value[COL_SAL], FOFF_DRAFTNORATING);
   EXPECT_GE(d.value[COL_STR], 30);
   EXPECT_LT(d.value[COL_STR], 59);
   EXPECT_GE(d.value[COL_INJ], 50);
@@ -290,8 +290,6 @@ TEST_F(FoffPureTest, WeightWrapsAndTheTitleCounts) {
   EXPECT_EQ(FOFF_stepweight(398, +1), 399);
   EXPECT_EQ(FOFF_createtitle(0), "CREATED PLAYER 1 OF 128");
   EXPECT_EQ(FOFF_createtitle(128), "CREATED PLAYER 128 OF 128");
-  EXPECT_STREQ(FOFFUI_columnlabel(COL_THP), "THP");
-  EXPECT_STREQ(FOFFUI_columnlabel(23), "");
 }
 
 // ---- on the rosters ------------------------------------------------------------------

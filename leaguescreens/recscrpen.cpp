@@ -20,13 +20,17 @@ namespace {
 constexpr std::uint16_t kPenPanel = 1408;
 constexpr std::uint16_t kPenColumn = 1416;
 constexpr std::uint16_t kPenCursor = 1424;
-// The slider items draw their knob at x 300, y 92 + 26 x row.
-constexpr int kPenKnobX = 300;
+// The slider items draw their knob (sub-object 2) at x 300, y 92 + 26 x
+// row, at the start of a track 180 pixels long.
+constexpr int kPenKnobRef = 2;
 constexpr int kPenKnobY0 = 92;
 constexpr int kPenKnobPitch = 26;
-// The slider's base x: level 0 puts the knob 80 pixels left of where the
-// item draws it, level 8 80 pixels right.
-constexpr int kPenSliderBase = 81;
+// The slider's base x: level 0 puts the knob at the start of the track,
+// each level 20 pixels further.
+constexpr int kPenSliderBase = 461;
+constexpr int kPenLabelX = 52;
+constexpr int kPenLabelY0 = 86;
+constexpr int kPenLabelPitch = 18;
 
 PenaltyScreen pen{};
 
@@ -44,23 +48,26 @@ void pendestroy(DisplayObject*& o) {
   o = nullptr;
 }
 
-// The label line of a row on the panel (its local text row + 1), or a
-// line of the layout when there is no panel.
+// The label line of a row: the panel writes row r's label at (52, 86 +
+// 18 r) of the screen (its texts are drawn in place, not as pictures).
 void penrowline(int row, std::int32_t* x, std::int32_t* y) {
-  std::int32_t at[2] = {52, 86 + 18 * row};
-  if (pen.panel) prmLStringGetPosition(pen.panel, static_cast<std::uint32_t>(row + 1), at);
-  *x = at[0];
-  *y = at[1];
+  *x = kPenLabelX;
+  *y = kPenLabelY0 + kPenLabelPitch * row;
 }
 
+// The slider item of a row is moved onto the row's label line; its knob
+// (sub-object 2) alone moves with the level.
 void penplaceslider(int row) {
   DisplayObject* s = pen.sliders[static_cast<std::size_t>(row)];
   if (!s) return;
   std::int32_t x, y;
   penrowline(row, &x, &y);
-  s->x = static_cast<std::int16_t>(RECSCR_sliderx(kPenSliderBase, pen.levels[static_cast<std::size_t>(row)]));
   s->y = static_cast<std::int16_t>(y - 14 - (kPenKnobY0 + kPenKnobPitch * row));
-  (void)kPenKnobX;
+  if (PrmInstance* p = prmInstance(s)) {
+    const std::uint32_t at = prmSubPrimGetPosition(p, kPenKnobRef);
+    const int knobx = RECSCR_sliderx(kPenSliderBase, pen.levels[static_cast<std::size_t>(row)]);
+    prmSubPrimSetPosition(p, kPenKnobRef, (at & 0xFFFF0000u) | static_cast<std::uint16_t>(knobx));
+  }
 }
 
 void penplacecursor() {
@@ -68,7 +75,7 @@ void penplacecursor() {
   std::int32_t x, y;
   penrowline(pen.row, &x, &y);
   pen.cursor->x = static_cast<std::int16_t>(x - 6);
-  pen.cursor->y = static_cast<std::int16_t>(y - 15);
+  pen.cursor->y = static_cast<std::int16_t>(y - 19);
 }
 
 void penshowcursor(bool shown) {

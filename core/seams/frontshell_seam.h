@@ -49,7 +49,7 @@ LeagueTeamTotals LOADSEAM_tourneytotals(int team);
 // Screens of later work, as placeholders.
 extern ScreenDesc CHATscreen, PLAYweek, FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, DETAILsetting,
     COACHrating, WEEKscreen, FRANCHISEyear, PROFILEoptions, PLAYBOOKselect, CUSTOMseason, FANTASYname,
-    FRONToffice, ROSTERedit, ALLTIMErecords, CREDITSscreen, VIDEOlibrary, CONNECTipx, CONNECTtcp,
+    FRONToffice, ROSTERedit, CREDITSscreen, VIDEOlibrary, CONNECTipx, CONNECTtcp,
     CONNECTserial, CONNECTmodem, PROFILEload, SCOUTreport, TEAMselect, PLAYOFFtree;
 
 // Tests: the calls noted since the last reset, and back to the start.

@@ -1,0 +1,36 @@
+#include "tools/mkdata/formats/recscreens.h"
+
+namespace {
+
+constexpr std::uint8_t kRecordRowMark = 14;  // the second package's row marker
+
+std::vector<std::uint8_t> recordlist() {
+  ScreenList l;
+  const int x = 20, y = 20, w = 600, top = 68, pitch = 18;
+  const int columns[4] = {x + 24, x + 290, x + 320, x + 400};
+  const int align[4] = {0, 2, 0, 0};
+  for (int r = 0; r < MKSCR_RECORDROWS; r++) {
+    const int ry = top + pitch * r;
+    for (int c = 0; c < 4; c++)
+      l.tabletext(align[c], 0, -1, columns[c], ry, false, static_cast<std::uint8_t>(c * MKSCR_RECORDROWS + r));
+    l.subprim(kRecordRowMark, static_cast<std::uint8_t>(21 + r), x + 14, ry - 16);
+  }
+  const int h = MKSCR_RECORDROWS * pitch + 56;
+  MKSCR_frontframe(l, x, y, w, h, "ALL - TIME RECORDS");
+  return MKSCR_item(l.bytes(), {ScreenMarker{0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                                             static_cast<std::int16_t>(x + w), static_cast<std::int16_t>(y + h)}});
+}
+
+}  // namespace
+
+std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_recorditems() {
+  return {{MKSCR_RECORDLIST, recordlist()}};
+}
+
+const std::vector<ScreenItemInfo>& MKSCR_recorditemnames() {
+  static const std::vector<ScreenItemInfo> names = {
+      {MKSCR_RECORDLIST,
+       "all-time records list (14 rows of 4 columns: cells 1-14, 15-28, 29-42, 43-56, row markers 21-34)"},
+  };
+  return names;
+}

@@ -1,0 +1,17 @@
+// The screen-package items of the records screens: the all-time records
+// list, MKSCR_RECORDROWS rows of four columns (label, value, team, player:
+// cells local texts 1-14, 15-28, 29-42 and 43-56; row markers sub-objects
+// 21-34), drawn above the record details panel (item 1008).
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tools/mkdata/formats/screenwriters.h"
+
+inline constexpr std::uint16_t MKSCR_RECORDLIST = 1784;
+inline constexpr int MKSCR_RECORDROWS = 14;
+
+std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_recorditems();
+const std::vector<ScreenItemInfo>& MKSCR_recorditemnames();

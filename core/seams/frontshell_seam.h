@@ -50,7 +50,7 @@ LeagueTeamTotals LOADSEAM_tourneytotals(int team);
 extern ScreenDesc CHATscreen, PLAYweek, FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, DETAILsetting,
     COACHrating, WEEKscreen, FRANCHISEyear, PROFILEoptions, PLAYBOOKselect, CUSTOMseason, FANTASYname,
     FRONToffice, ROSTERedit, CREDITSscreen, VIDEOlibrary, CONNECTipx, CONNECTtcp,
-    CONNECTserial, CONNECTmodem, PROFILEload, SCOUTreport, TEAMselect, PLAYOFFtree;
+    CONNECTserial, CONNECTmodem, PROFILEload, TEAMselect, PLAYOFFtree;
 
 // Tests: the calls noted since the last reset, and back to the start.
 std::vector<std::string> FSSEAM_calls();

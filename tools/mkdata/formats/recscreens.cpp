@@ -21,16 +21,36 @@ std::vector<std::uint8_t> recordlist() {
                                              static_cast<std::int16_t>(x + w), static_cast<std::int16_t>(y + h)}});
 }
 
+std::vector<std::uint8_t> scoutgrid() {
+  ScreenList l;
+  const int x = 40, y = 170, w = 560, top = 222, pitch = 24;
+  const int columns[3] = {x + 110, x + w / 2, x + w - 110};
+  for (int r = 0; r < MKSCR_SCOUTROWS; r++) {
+    const int ry = top + pitch * r;
+    for (int c = 0; c < 3; c++)
+      l.tabletext(1, 0, -1, columns[c], ry, false, static_cast<std::uint8_t>(c * MKSCR_SCOUTROWS + r));
+    l.subprim(kRecordRowMark, static_cast<std::uint8_t>(21 + r), x + 14, ry - 18);
+  }
+  const int h = MKSCR_SCOUTROWS * pitch + 56;
+  MKSCR_frontframe(l, x, y, w, h, "AWAY          SCOUTING REPORT          HOME");
+  return MKSCR_item(l.bytes(), {ScreenMarker{0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                                             static_cast<std::int16_t>(x + w), static_cast<std::int16_t>(y + h)}});
+}
+
 }  // namespace
 
 std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_recorditems() {
-  return {{MKSCR_RECORDLIST, recordlist()}};
+  return {{MKSCR_RECORDLIST, recordlist()},
+          {MKSCR_SCOUTMENU, MKSCR_optionsmenu("SCOUTING REPORT", 2, 70, 28, 330, 0)},
+          {MKSCR_SCOUTGRID, scoutgrid()}};
 }
 
 const std::vector<ScreenItemInfo>& MKSCR_recorditemnames() {
   static const std::vector<ScreenItemInfo> names = {
       {MKSCR_RECORDLIST,
        "all-time records list (14 rows of 4 columns: cells 1-14, 15-28, 29-42, 43-56, row markers 21-34)"},
+      {MKSCR_SCOUTMENU, "scouting report menu (2 rows: labels 1-2, values 3-4, row markers 21-22)"},
+      {MKSCR_SCOUTGRID, "scouting report grid (8 rows of 3 columns: cells 1-8, 9-16, 17-24, row markers 21-28)"},
   };
   return names;
 }

@@ -2,7 +2,8 @@
 // ALL - TIME RECORDS with the cursor moved over two records (golden
 // image), back; GAME OPTIONS, PENALTY LEVELS (golden image), RIGHT SHIFT
 // (golden image), ACCEPT, and QUIT: the settings file written at shutdown
-// carries the new levels.
+// carries the new levels. START GAME's set-up opens the scouting report of
+// its two sides (golden image of the eight unit ratings).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,6 +77,22 @@ TEST_F(RecordScreens, AllTimeRecordsAndPenaltyLevels) {
   // The rows' kinds (0-9, 16 and 17) went up by one from the defaults, and
   // with kinds 1-3 the penalty table's twins 15-13.
   EXPECT_EQ(recordspenalties(read(root + "/save/TOLV99 SETTINGS")), "4444444444777444447");
+}
+
+TEST_F(RecordScreens, ScoutingReportOfTheExhibitionSides) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  press(80, kEnter);                                      // START GAME
+  for (int i = 0; i < 7; i++) press(260 + 6 * i, kDown);  // to SCOUTING REPORT
+  press(320, kEnter);
+  shot(420);                                              // SCOUTINGreport
+  press(440, kEscape);                                    // back to the set-up
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log,
+                            "--frames", "520"}),
+            0)
+      << output();
+  golden(root, 1, "frontend_scoutingreport");
 }
 
 }  // namespace

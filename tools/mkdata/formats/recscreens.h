@@ -20,6 +20,11 @@ inline constexpr int MKSCR_RECORDROWS = 14;
 inline constexpr std::uint16_t MKSCR_SCOUTMENU = 1776;
 inline constexpr std::uint16_t MKSCR_SCOUTGRID = 1792;
 inline constexpr int MKSCR_SCOUTROWS = 8;
+// The injury report: four rows of four columns (name, injury, position,
+// duration: cells 1-4, 5-8, 9-12, 13-16; row markers 21-24), the jersey
+// and name of the player under the cursor (texts 17 and 18) and the team
+// (text 19).
+inline constexpr std::uint16_t MKSCR_INJURYLIST = 1808;
 
 std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_recorditems();
 const std::vector<ScreenItemInfo>& MKSCR_recorditemnames();

@@ -10,6 +10,7 @@
 #include "league/roster.h"
 #include "league/season.h"
 #include "leaguescreens/injrep.h"
+#include "leaguescreens/recscrgrid.h"
 #include "render/2d/presenthelp.h"
 #include "render/objects.h"
 #include "sim/injury.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr std::uint16_t kInjList = 1808;
-constexpr std::uint16_t kInjBar = 936;
 constexpr std::uint8_t kInjWidths[4] = {16, 24, 6, 14};
 constexpr std::uint8_t kInjFirstCells[4] = {1, 5, 9, 13};
 
@@ -40,32 +40,14 @@ std::string injtext(const std::array<char, 13>& name) {
   return std::string(name.data(), std::find(name.begin(), name.end(), '\0'));
 }
 
-void injputcell(void* cell, const std::string& text) {
-  const int width = GRID_cellwidth();
-  if (width > 0) std::snprintf(static_cast<char*>(cell), static_cast<std::size_t>(width), "%s", text.c_str());
-}
-void injcell0(int row, void* cell, std::uintptr_t, int) { injputcell(cell, RECSCR_injurycell(inj, row, 0)); }
-void injcell1(int row, void* cell, std::uintptr_t, int) { injputcell(cell, RECSCR_injurycell(inj, row, 1)); }
-void injcell2(int row, void* cell, std::uintptr_t, int) { injputcell(cell, RECSCR_injurycell(inj, row, 2)); }
-void injcell3(int row, void* cell, std::uintptr_t, int) { injputcell(cell, RECSCR_injurycell(inj, row, 3)); }
+void injcell0(int row, void* cell, std::uintptr_t, int) { RECSCR_putcell(cell, RECSCR_injurycell(inj, row, 0)); }
+void injcell1(int row, void* cell, std::uintptr_t, int) { RECSCR_putcell(cell, RECSCR_injurycell(inj, row, 1)); }
+void injcell2(int row, void* cell, std::uintptr_t, int) { RECSCR_putcell(cell, RECSCR_injurycell(inj, row, 2)); }
+void injcell3(int row, void* cell, std::uintptr_t, int) { RECSCR_putcell(cell, RECSCR_injurycell(inj, row, 3)); }
 constexpr GridCellRoutine kInjCells[4] = {injcell0, injcell1, injcell2, injcell3};
 
 void injrow(DisplayObject* cursor, int row, std::uintptr_t) {
-  DisplayObject* frame = inj.grid.frame;
-  PrmInstance* p = frame ? prmInstance(frame) : nullptr;
-  if (!p || !cursor) return;
-  if (PrmRecord* r = prmSubPrimFind(p, 21 + row); r && r != &p->rec) {
-    cursor->x = static_cast<std::int16_t>(frame->x + r->x);
-    cursor->y = static_cast<std::int16_t>(frame->y + r->y);
-  }
-}
-
-int injcursorrow() {
-  GridState* g = WID_gridstate(&inj.grid);
-  if (!g) return 0;
-  int view = 0, row = 0, column = 0;
-  GRID_getcursor(g, &view, &row, &column);
-  return row;
+  RECSCR_ontomarker(inj.grid.frame, cursor, RECSCR_ROWMARK + row);
 }
 
 void injshowpanel() {
@@ -166,25 +148,9 @@ void RECSCR_injuryenter() {
   inj.slot = injremembered;
   const int rows = RECSCR_injuryteam(&inj);
   inj.texts[0] = 19;
-  if (SCR_manager() && SCR_manager()->widgetlayer) {
-    GridWidgetSpec g{};
-    g.text = inj.texts.data();
-    g.frameid = kInjList;
-    g.cursorid = kInjBar;
-    g.visiblerows = 4;
-    g.totalrows = static_cast<std::uint16_t>(rows);
-    g.visiblecolumns = 4;
-    g.widths = kInjWidths;
-    g.firstcells = kInjFirstCells;
-    g.cellcallbacks = kInjCells;
-    g.rowcallback = injrow;
-    g.highlight = 1;
-    g.flags = GRIDF_ROWLIGHT | GRIDF_SOUND;
-    g.headingcell = GRID_NOHEADINGS;
-    g.framelayout = 0xFF;
-    WID_buildgrid(&g, &inj.grid);
-    if (inj.grid.grid) CTL_setfocus(inj.grid.grid);
-  }
+  const RecscrGridSpec g{inj.texts.data(), kInjList, RECSCR_CURSORBAR, INJREP_ROWS, rows, 4, kInjWidths,
+                         kInjFirstCells, kInjCells, injrow, GRIDF_ROWLIGHT | GRIDF_SOUND, 1};
+  RECSCR_buildgrid(g, &inj.grid, true);
   RECSCR_injurypanel(&inj, 0);
   injshowpanel();
 }
@@ -202,7 +168,7 @@ EventCode RECSCR_injuryprocess(EventCode code) {
       break;
     case EV_GRIDUP:
     case EV_GRIDDOWN:
-      RECSCR_injurypanel(&inj, injcursorrow());
+      RECSCR_injurypanel(&inj, RECSCR_gridrow(&inj.grid));
       injshowpanel();
       break;
     case EV_SELECT:

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "league/roster.h"
+#include "leaguescreens/recscrgrid.h"
 #include "render/2d/presenthelp.h"
 #include "render/objects.h"
 #include "ui/grid.h"
@@ -19,9 +20,7 @@
 namespace {
 
 constexpr std::uint16_t kAllList = 1784;
-constexpr std::uint16_t kAllCursor = 936;
 constexpr std::uint16_t kAllPanel = 1008;
-constexpr int kAllRowMark = 21;
 constexpr std::uint8_t kAllWidths[4] = {20, 12, 12, 16};
 constexpr std::uint8_t kAllFirstCells[4] = {1, 1 + AREC_RECORDS, 1 + 2 * AREC_RECORDS, 1 + 3 * AREC_RECORDS};
 
@@ -48,37 +47,18 @@ const AllTimeRecords* allrecords() {
   return all.loaded ? &all.records : nullptr;
 }
 
-void allputcell(void* cell, const std::string& text) {
-  const int width = GRID_cellwidth();
-  if (width > 0) std::snprintf(static_cast<char*>(cell), static_cast<std::size_t>(width), "%s", text.c_str());
-}
-
-void allcell(int row, int column, void* cell) { allputcell(cell, RECSCR_alltimecell(row, column)); }
+void allcell(int row, int column, void* cell) { RECSCR_putcell(cell, RECSCR_alltimecell(row, column)); }
 void allcell0(int row, void* cell, std::uintptr_t, int) { allcell(row, 0, cell); }
 void allcell1(int row, void* cell, std::uintptr_t, int) { allcell(row, 1, cell); }
 void allcell2(int row, void* cell, std::uintptr_t, int) { allcell(row, 2, cell); }
 void allcell3(int row, void* cell, std::uintptr_t, int) { allcell(row, 3, cell); }
 constexpr GridCellRoutine kAllCells[4] = {allcell0, allcell1, allcell2, allcell3};
 
-void allcursorat(DisplayObject* cursor, int row) {
-  DisplayObject* frame = all.list.frame;
-  PrmInstance* p = frame ? prmInstance(frame) : nullptr;
-  if (!p || !cursor) return;
-  if (PrmRecord* r = prmSubPrimFind(p, kAllRowMark + row); r && r != &p->rec) {
-    cursor->x = static_cast<std::int16_t>(frame->x + r->x);
-    cursor->y = static_cast<std::int16_t>(frame->y + r->y);
-  }
+void allrow(DisplayObject* cursor, int row, std::uintptr_t) {
+  RECSCR_ontomarker(all.list.frame, cursor, RECSCR_ROWMARK + row);
 }
 
-void allrow(DisplayObject* cursor, int row, std::uintptr_t) { allcursorat(cursor, row); }
-
-int allcursorrow() {
-  GridState* g = WID_gridstate(&all.list);
-  if (!g) return all.row < 0 ? 0 : all.row;
-  int view = 0, row = 0, column = 0;
-  GRID_getcursor(g, &view, &row, &column);
-  return row;
-}
+int allcursorrow() { return all.list.grid ? RECSCR_gridrow(&all.list) : std::max(all.row, 0); }
 
 }  // namespace
 
@@ -155,28 +135,12 @@ void RECSCR_alltimeenter() {
     PrmCreate c{kAllPanel, all.paneltexts.data(), 0, 6};
     all.panel = OBJ_create(alllayer(), 1, &c);
   }
-  if (alllayer()) {
-    GridWidgetSpec g{};
-    g.text = all.listtexts.data();
-    g.frameid = kAllList;
-    g.cursorid = kAllCursor;
-    g.visiblerows = AREC_RECORDS;
-    g.totalrows = AREC_RECORDS;
-    g.visiblecolumns = front ? 4 : 3;
-    g.widths = kAllWidths;
-    g.firstcells = kAllFirstCells;
-    g.cellcallbacks = kAllCells;
-    g.rowcallback = allrow;
-    g.highlight = 1;
-    g.flags = GRIDF_ROWLIGHT | GRIDF_SOUND;
-    g.headingcell = GRID_NOHEADINGS;
-    g.framelayout = 0xFF;
-    WID_buildgrid(&g, &all.list);
-    if (all.list.grid) CTL_setfocus(all.list.grid);
-    if (all.list.cursor) {
-      OBJ_show(all.list.cursor);
-      allcursorat(all.list.cursor, 0);
-    }
+  const RecscrGridSpec g{all.listtexts.data(), kAllList, RECSCR_CURSORBAR, AREC_RECORDS, AREC_RECORDS, front ? 4 : 3,
+                         kAllWidths, kAllFirstCells, kAllCells, allrow, GRIDF_ROWLIGHT | GRIDF_SOUND, 1};
+  RECSCR_buildgrid(g, &all.list, true);
+  if (all.list.cursor) {
+    OBJ_show(all.list.cursor);
+    allrow(all.list.cursor, 0, 0);
   }
   all.row = -1;
   if (front) RECSCR_alltimepanel(allcursorrow());

@@ -13,6 +13,7 @@
 #include "league/matchteam.h"
 #include "league/ratings.h"
 #include "league/statstore.h"
+#include "leaguescreens/recscrgrid.h"
 #include "render/2d/presenthelp.h"
 #include "render/objects.h"
 #include "ui/grid.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr std::uint16_t kScoutMenu = 1776;
 constexpr std::uint16_t kScoutGrid = 1792;
-constexpr std::uint16_t kScoutBar = 936;
 constexpr int kScoutSeasonMode = 1;
 constexpr std::uint8_t kScoutWidths[3] = {16, 16, 16};
 constexpr std::uint8_t kScoutFirstCells[3] = {1, 1 + SCOUT_VISIBLEROWS, 1 + 2 * SCOUT_VISIBLEROWS};
@@ -53,16 +53,11 @@ int scoutgroupstat(int team, int group, int statistic) {
                         [](std::uint16_t id, int s) { return STAT_seasonstat(id, s); });
 }
 
-void scoutputcell(void* cell, const std::string& text) {
-  const int width = GRID_cellwidth();
-  if (width > 0) std::snprintf(static_cast<char*>(cell), static_cast<std::size_t>(width), "%s", text.c_str());
-}
-
 void scoutcell(int row, int column, void* cell) {
   // The season statistics are read through the player map, built only
   // for as long as a cell is made.
   const bool built = STAT_buildplayermap() != 0;
-  scoutputcell(cell, SCOUT_cell(scout, row, column));
+  RECSCR_putcell(cell, SCOUT_cell(scout, row, column));
   if (built) STAT_freeplayermap();
 }
 void scoutcell0(int row, void* cell, std::uintptr_t, int) { scoutcell(row, 0, cell); }
@@ -70,17 +65,11 @@ void scoutcell1(int row, void* cell, std::uintptr_t, int) { scoutcell(row, 1, ce
 void scoutcell2(int row, void* cell, std::uintptr_t, int) { scoutcell(row, 2, cell); }
 constexpr GridCellRoutine kScoutCells[3] = {scoutcell0, scoutcell1, scoutcell2};
 
-void scoutat(DisplayObject* frame, DisplayObject* cursor, int ref) {
-  PrmInstance* p = frame ? prmInstance(frame) : nullptr;
-  if (!p || !cursor) return;
-  if (PrmRecord* r = prmSubPrimFind(p, ref); r && r != &p->rec) {
-    cursor->x = static_cast<std::int16_t>(frame->x + r->x);
-    cursor->y = static_cast<std::int16_t>(frame->y + r->y);
-  }
+void scoutgridrow(DisplayObject* cursor, int row, std::uintptr_t) {
+  RECSCR_ontomarker(scout.grid.frame, cursor, RECSCR_ROWMARK + row);
 }
-void scoutgridrow(DisplayObject* cursor, int row, std::uintptr_t) { scoutat(scout.grid.frame, cursor, 21 + row); }
 void scoutmenurow(MenuState*, ScreenItem*, int row, DisplayObject* bar) {
-  scoutat(scout.menuframe, bar, MENU_ROWLINE + row);
+  RECSCR_ontomarker(scout.menuframe, bar, MENU_ROWLINE + row);
 }
 
 void scoutfit() {
@@ -216,7 +205,7 @@ void SCOUT_enter() {
     scout.menutexts[0] = 4;
     PrmCreate c{kScoutMenu, scout.menutexts.data(), 0, 7};
     scout.menuframe = OBJ_create(layer, 1, &c);
-    PrmCreate b{kScoutBar, nullptr, 0, 6};
+    PrmCreate b{RECSCR_CURSORBAR, nullptr, 0, 6};
     scout.menucursor = OBJ_create(layer, 1, &b);
     scout.menuspec = MenuSpec{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, scout.menuframe, 0, 1, 3, 2, 2, scout.items.data(),
                               nullptr};
@@ -224,25 +213,12 @@ void SCOUT_enter() {
     if (scout.menu) MENU_setcursorcallback(scout.menu, scoutmenurow, scout.menucursor, 1);
   }
   scout.gridtexts[0] = 3 * SCOUT_VISIBLEROWS;
-  GridWidgetSpec g{};
-  g.text = scout.gridtexts.data();
-  g.frameid = kScoutGrid;
-  g.cursorid = scout.season ? 0 : kScoutBar;
-  g.visiblerows = SCOUT_VISIBLEROWS;
-  g.totalrows = static_cast<std::uint16_t>(scout.rows);
-  g.visiblecolumns = 3;
-  g.widths = kScoutWidths;
-  g.firstcells = kScoutFirstCells;
-  g.cellcallbacks = kScoutCells;
-  g.rowcallback = scoutgridrow;
-  g.headingcell = GRID_NOHEADINGS;
-  g.framelayout = 0xFF;
-  WID_buildgrid(&g, &scout.grid);
+  const RecscrGridSpec g{scout.gridtexts.data(), kScoutGrid, static_cast<std::uint16_t>(scout.season ? 0 : RECSCR_CURSORBAR),
+                         SCOUT_VISIBLEROWS, scout.rows, 3, kScoutWidths, kScoutFirstCells, kScoutCells,
+                         scoutgridrow, 0, 0};
+  RECSCR_buildgrid(g, &scout.grid, !scout.menu);
   scoutfit();
-  if (scout.menu)
-    CTL_setfocus(scout.menu);
-  else if (scout.grid.grid)
-    CTL_setfocus(scout.grid.grid);
+  if (scout.menu) CTL_setfocus(scout.menu);
 }
 
 EventCode SCOUT_process(EventCode code) {

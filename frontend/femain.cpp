@@ -1,4 +1,5 @@
 #include "frontend/seasonwire.h"
+#include "frontend/recwire.h"
 #include "frontend/femain.h"
 #include "frontend/matchreport.h"
 #include "sim/injury.h"
@@ -175,6 +176,7 @@ void enter() {
   CTLCFG_install(FE_storecontroller);
   PRAC_install(FE_startpractice);
   FE_wireseason();
+  FE_wirerecords();
   // 1.
   SVGM_clear();
   // The loading screen draws through the views: they start first.

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/input/ctrlconfig.h"
-#include "core/seams/leaguescreens_seam.h"
+#include "leaguescreens/recscr.h"
 #include "net/netgame.h"
 #include "frontend/mainmenu.h"
 #include "frontend/optionmenu.h"

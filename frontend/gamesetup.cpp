@@ -29,6 +29,7 @@
 #include "league/ratings.h"
 #include "league/roster.h"
 #include "league/stadium.h"
+#include "leaguescreens/scoutscreen.h"
 #include "render/2d/fetext.h"
 #include "render/2d/prm.h"
 #include "render/images/box.h"
@@ -115,8 +116,8 @@ EventCode stadiumitem(ScreenItem*) {
   return EV_SELECT;
 }
 EventCode scoutitem(ScreenItem*) {
-  SCR_push(&SCOUTreport);
-  return EV_NONE;
+  SCOUT_setteams(S.sides[1].shown.team, S.sides[0].shown.team);
+  return SCOUT_open();
 }
 
 PrmText setuptexts[2 * FE_SETUPITEMS + 1];

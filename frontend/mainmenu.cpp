@@ -34,6 +34,7 @@
 #include "frontend/settings.h"
 #include "frontend/soundoptions.h"
 #include "league/matchteam.h"
+#include "leaguescreens/recscr.h"
 #include "league/roster.h"
 #include "league/rosttable.h"
 #include "platform/window.h"
@@ -188,7 +189,7 @@ EventCode rosteredit(ScreenItem*) {
   FE_frontofficefrommain = 1;
   return pushscreen(&ROSTERedit);
 }
-EventCode records(ScreenItem*) { return pushscreen(&ALLTIMErecords); }
+EventCode records(ScreenItem*) { return RECSCR_alltimerecords(RECSCR_FROMFRONTEND); }
 EventCode saveload(ScreenItem*) { return FMGR_opengameinfo(); }
 EventCode video(ScreenItem*) { return pushscreen(&VIDEOlibrary); }
 EventCode systemsettings(ScreenItem*) { return pushscreen(&SYSTEMoptions); }

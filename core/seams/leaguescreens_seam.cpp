@@ -8,15 +8,6 @@ ScreenDesc uniformscreen{};
 ScreenDesc* const REDIT_uniformscreen = &uniformscreen;
 
 
-namespace {
-int penaltyopens = 0;
-}
-EventCode RECSCR_penaltylevels(int) {
-  penaltyopens++;
-  return EV_NONE;
-}
-int RECSEAM_penaltyopens() { return penaltyopens; }
-
 std::uint8_t tournround = 0;
 std::uint8_t TOURN_resumeflags[2] = {0, 0};
 namespace {
@@ -31,5 +22,4 @@ void RECSEAM_reset() {
   tournround = 0;
   TOURN_resumeflags[0] = TOURN_resumeflags[1] = 0;
   rapplycalls = 0;
-  penaltyopens = 0;
 }

@@ -9,11 +9,6 @@
 extern ScreenDesc* const REDIT_uniformscreen;
 
 
-// Opens the penalty-levels screen (context 2: from the game). The stand-in
-// counts the calls and opens nothing; 28.
-EventCode RECSCR_penaltylevels(int context);
-int RECSEAM_penaltyopens();
-
 // The fantasy bracket: the 6-byte game of a fantasy week and slot into
 // `out` (1), or 0 when there is none (the stand-in has none); the weeks of
 // the fantasy regular season (-1 outside fantasy mode, always for the

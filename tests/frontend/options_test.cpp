@@ -9,7 +9,7 @@
 #include "core/input/ctrlconfig.h"
 #include "league/franchise.h"
 #include "tests/support/frantest.h"
-#include "core/seams/leaguescreens_seam.h"
+#include "leaguescreens/recscrpen.h"
 #include "core/gamemain.h"
 #include "tests/support/matchoptions.h"
 #include "net/netgame.h"
@@ -69,9 +69,9 @@ TEST_F(Options, GameOptionsFollowTheBlockAndKeepTheirChangesOnLeaving) {
   keep->current = 1;
   keep->entries[1].routine(EV_RIGHT);
   EXPECT_EQ(CTRL_keepconfigs(), 1) << "at once";
-  const int opens = RECSEAM_penaltyopens();
-  FE_gameoptionitems[GOPT_PENALTIES].action(&FE_gameoptionitems[GOPT_PENALTIES]);
-  EXPECT_EQ(RECSEAM_penaltyopens(), opens + 1);
+  RECSCR_penaltylevels(RECSCR_FROMMATCH);
+  EXPECT_EQ(FE_gameoptionitems[GOPT_PENALTIES].action(&FE_gameoptionitems[GOPT_PENALTIES]), EV_NONE);
+  EXPECT_EQ(RECSCR_penaltyscreen().from, RECSCR_FROMFRONTEND) << "opened from the front end";
   GAMEoptions.exit(nullptr);
   EXPECT_EQ(usersettings.quarterseconds, 180);
   EXPECT_EQ(usersettings.injuries, 0);

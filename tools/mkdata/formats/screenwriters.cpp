@@ -5,6 +5,7 @@
 #include "tools/mkdata/formats/matchboards.h"
 #include "tools/mkdata/formats/filescreens.h"
 #include "tools/mkdata/formats/foffscreens.h"
+#include "tools/mkdata/formats/recscreens.h"
 #include "tools/mkdata/formats/multiscreens.h"
 #include "tools/mkdata/formats/pcallscreens.h"
 #include "tools/mkdata/formats/shellscreens.h"
@@ -443,7 +444,7 @@ std::vector<std::uint8_t> unused() { return MKSCR_item(ScreenList().bytes()); }
 
 const std::vector<Panel>& frontpanels() {
   static const std::vector<Panel> panels = {
-      {1008, "RECORD", 320, 60, 300, 360, 8, 1, 0, false, "record details panel of the records screens"},
+      {1008, "RECORD", 20, 330, 600, 140, 5, 0, 0, false, "record details panel of the records screens"},
       {1408, "PENALTY LEVELS", 40, 40, 560, 400, 12, 0, 0, false, "penalty-levels screen panel"},
       {1416, "LEVEL", 290, 64, 300, 366, 0, 0, 0, false, "penalty-levels slider column"},
       {3000, "FORMATIONS", 176, 190, 416, 155, 2, 1, 0, true, "playbook editor formation panel"},
@@ -524,6 +525,7 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems() {
     for (const ScreenItemInfo& i : MKSCR_multiitemnames()) out.push_back(i);
     for (const ScreenItemInfo& i : MKSCR_fileitemnames()) out.push_back(i);
     for (const ScreenItemInfo& i : MKSCR_foffitemnames()) out.push_back(i);
+    for (const ScreenItemInfo& i : MKSCR_recorditemnames()) out.push_back(i);
     std::sort(out.begin(), out.end(), [](const ScreenItemInfo& a, const ScreenItemInfo& b) { return a.id < b.id; });
     return out;
   }();
@@ -577,6 +579,7 @@ std::vector<std::uint8_t> MKSCR_frontendpackage() {
   for (auto& item : MKSCR_multiitems()) made.push_back(std::move(item));
   for (auto& item : MKSCR_fileitems()) made.push_back(std::move(item));
   for (auto& item : MKSCR_foffitems()) made.push_back(std::move(item));
+  for (auto& item : MKSCR_recorditems()) made.push_back(std::move(item));
   made.push_back({8, helpitem()});
   const struct {
     std::uint16_t panel, back;

@@ -1,0 +1,49 @@
+#include "leaguescreens/recscrgrid.h"
+
+#include <cstdio>
+
+#include "render/objects.h"
+#include "ui/screen.h"
+
+void RECSCR_putcell(void* cell, const std::string& text) {
+  const int width = GRID_cellwidth();
+  if (cell && width > 0) std::snprintf(static_cast<char*>(cell), static_cast<std::size_t>(width), "%s", text.c_str());
+}
+
+void RECSCR_ontomarker(DisplayObject* frame, DisplayObject* object, int ref) {
+  PrmInstance* p = frame ? prmInstance(frame) : nullptr;
+  if (!p || !object) return;
+  if (PrmRecord* r = prmSubPrimFind(p, ref); r && r != &p->rec) {
+    object->x = static_cast<std::int16_t>(frame->x + r->x);
+    object->y = static_cast<std::int16_t>(frame->y + r->y);
+  }
+}
+
+int RECSCR_gridrow(GridWidget* grid) {
+  GridState* g = grid ? WID_gridstate(grid) : nullptr;
+  if (!g) return 0;
+  int view = 0, row = 0, column = 0;
+  GRID_getcursor(g, &view, &row, &column);
+  return row;
+}
+
+void RECSCR_buildgrid(const RecscrGridSpec& spec, GridWidget* grid, bool focus) {
+  if (!grid || !SCR_manager() || !SCR_manager()->widgetlayer) return;
+  GridWidgetSpec g{};
+  g.text = spec.texts;
+  g.frameid = spec.item;
+  g.cursorid = spec.cursor;
+  g.visiblerows = static_cast<std::uint8_t>(spec.visiblerows);
+  g.totalrows = static_cast<std::uint16_t>(spec.totalrows < 1 ? 1 : spec.totalrows);
+  g.visiblecolumns = static_cast<std::uint8_t>(spec.columns);
+  g.widths = spec.widths;
+  g.firstcells = spec.firstcells;
+  g.cellcallbacks = spec.cells;
+  g.rowcallback = spec.rowcallback;
+  g.highlight = spec.highlight;
+  g.flags = spec.flags;
+  g.headingcell = GRID_NOHEADINGS;
+  g.framelayout = 0xFF;
+  WID_buildgrid(&g, grid);
+  if (focus && grid->grid) CTL_setfocus(grid->grid);
+}

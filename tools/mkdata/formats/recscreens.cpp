@@ -1,0 +1,77 @@
+#include "tools/mkdata/formats/recscreens.h"
+
+namespace {
+
+constexpr std::uint8_t kRecordRowMark = 14;  // the second package's row marker
+
+std::vector<std::uint8_t> recordlist() {
+  ScreenList l;
+  const int x = 20, y = 20, w = 600, top = 68, pitch = 18;
+  const int columns[4] = {x + 24, x + 290, x + 320, x + 400};
+  const int align[4] = {0, 2, 0, 0};
+  for (int r = 0; r < MKSCR_RECORDROWS; r++) {
+    const int ry = top + pitch * r;
+    for (int c = 0; c < 4; c++)
+      l.tabletext(align[c], 0, -1, columns[c], ry, false, static_cast<std::uint8_t>(c * MKSCR_RECORDROWS + r));
+    l.subprim(kRecordRowMark, static_cast<std::uint8_t>(21 + r), x + 14, ry - 16);
+  }
+  const int h = MKSCR_RECORDROWS * pitch + 56;
+  MKSCR_frontframe(l, x, y, w, h, "ALL - TIME RECORDS");
+  return MKSCR_item(l.bytes(), {ScreenMarker{0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                                             static_cast<std::int16_t>(x + w), static_cast<std::int16_t>(y + h)}});
+}
+
+std::vector<std::uint8_t> scoutgrid() {
+  ScreenList l;
+  const int x = 40, y = 170, w = 560, top = 222, pitch = 24;
+  const int columns[3] = {x + 110, x + w / 2, x + w - 110};
+  for (int r = 0; r < MKSCR_SCOUTROWS; r++) {
+    const int ry = top + pitch * r;
+    for (int c = 0; c < 3; c++)
+      l.tabletext(1, 0, -1, columns[c], ry, false, static_cast<std::uint8_t>(c * MKSCR_SCOUTROWS + r));
+    l.subprim(kRecordRowMark, static_cast<std::uint8_t>(21 + r), x + 14, ry - 18);
+  }
+  const int h = MKSCR_SCOUTROWS * pitch + 56;
+  MKSCR_frontframe(l, x, y, w, h, "AWAY          SCOUTING REPORT          HOME");
+  return MKSCR_item(l.bytes(), {ScreenMarker{0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                                             static_cast<std::int16_t>(x + w), static_cast<std::int16_t>(y + h)}});
+}
+
+std::vector<std::uint8_t> injurylist() {
+  ScreenList l;
+  const int x = 20, y = 120, w = 600, top = 236, pitch = 26;
+  const int columns[4] = {x + 24, x + 190, x + 420, x + 470};
+  for (int r = 0; r < 4; r++) {
+    const int ry = top + pitch * r;
+    for (int c = 0; c < 4; c++) l.tabletext(0, 0, -1, columns[c], ry, false, static_cast<std::uint8_t>(c * 4 + r));
+    l.subprim(kRecordRowMark, static_cast<std::uint8_t>(21 + r), x + 14, ry - 18);
+  }
+  l.tabletext(0, 0, -1, x + 24, y + 56, false, 16);
+  l.tabletext(0, 0, -1, x + 80, y + 56, false, 17);
+  l.tabletext(2, 0, -1, x + w - 24, y + 56, false, 18);
+  const int h = 4 * pitch + 140;
+  MKSCR_frontframe(l, x, y, w, h, "INJURY REPORT");
+  return MKSCR_item(l.bytes(), {ScreenMarker{0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                                             static_cast<std::int16_t>(x + w), static_cast<std::int16_t>(y + h)}});
+}
+
+}  // namespace
+
+std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_recorditems() {
+  return {{MKSCR_RECORDLIST, recordlist()},
+          {MKSCR_SCOUTMENU, MKSCR_optionsmenu("SCOUTING REPORT", 2, 70, 28, 330, 0)},
+          {MKSCR_SCOUTGRID, scoutgrid()},
+          {MKSCR_INJURYLIST, injurylist()}};
+}
+
+const std::vector<ScreenItemInfo>& MKSCR_recorditemnames() {
+  static const std::vector<ScreenItemInfo> names = {
+      {MKSCR_RECORDLIST,
+       "all-time records list (14 rows of 4 columns: cells 1-14, 15-28, 29-42, 43-56, row markers 21-34)"},
+      {MKSCR_SCOUTMENU, "scouting report menu (2 rows: labels 1-2, values 3-4, row markers 21-22)"},
+      {MKSCR_SCOUTGRID, "scouting report grid (8 rows of 3 columns: cells 1-8, 9-16, 17-24, row markers 21-28)"},
+      {MKSCR_INJURYLIST, "injury report (4 rows of 4 columns: cells 1-16, row markers 21-24; jersey 17, name 18, "
+                         "team 19)"},
+  };
+  return names;
+}

@@ -44,32 +44,6 @@ const FantWeeks* fantweeks() {
 
 int fantcount() { return fantweeks() ? fantasyrec.count : 0; }
 
-void fantreadgame(ByteReader& r, ScheduleGame& g) {
-  g.home = r.u8();
-  g.away = r.u8();
-  g.homescore = r.u8();
-  g.awayscore = r.u8();
-  g.flags = r.u8();
-  g.usergame = r.u8();
-}
-void fantwritegame(ByteWriter& w, const ScheduleGame& g) {
-  for (std::uint8_t b : {g.home, g.away, g.homescore, g.awayscore, g.flags, g.usergame}) w.u8(b);
-}
-void fantreadentry(ByteReader& r, StandingsEntry& e) {
-  for (std::int8_t* c : {&e.wins, &e.losses, &e.ties, &e.confwins, &e.conflosses, &e.confties, &e.divwins,
-                         &e.divlosses, &e.divties})
-    *c = static_cast<std::int8_t>(r.u8());
-  e.pointsfor = r.le16();
-  e.pointsagainst = r.le16();
-}
-void fantwriteentry(ByteWriter& w, const StandingsEntry& e) {
-  for (std::int8_t c : {e.wins, e.losses, e.ties, e.confwins, e.conflosses, e.confties, e.divwins, e.divlosses,
-                        e.divties})
-    w.u8(static_cast<std::uint8_t>(c));
-  w.le16(e.pointsfor);
-  w.le16(e.pointsagainst);
-}
-
 // Won, lost and tied games of a participant over weeks 0 to weeks-1.
 int fantrecordcount(int participant, int weeks, int which) {
   const FantWeeks* t = fantweeks();
@@ -191,8 +165,8 @@ void FANT_writerecord(const FantasySeasonRecord& r, std::span<std::uint8_t, FANT
   for (std::uint8_t b : r.reserved) w.u8(b);
   for (std::uint8_t b : r.minimums) w.u8(b);
   for (std::uint8_t b : r.draftstyle) w.u8(b);
-  for (const ScheduleGame& g : r.bracket) fantwritegame(w, g);
-  for (const StandingsEntry& e : r.standings) fantwriteentry(w, e);
+  for (const ScheduleGame& g : r.bracket) SCHED_writegame(w, g);
+  for (const StandingsEntry& e : r.standings) SCHED_writeentry(w, e);
   for (std::uint16_t s : r.seeding) w.le16(s);
   w.le16(r.quarterlength);
   w.u8(r.style);
@@ -211,8 +185,8 @@ void FANT_readrecord(std::span<const std::uint8_t, FANTASYRECORD_BYTES> in, Fant
   for (std::uint8_t& v : r.reserved) v = b.u8();
   for (std::uint8_t& v : r.minimums) v = b.u8();
   for (std::uint8_t& v : r.draftstyle) v = b.u8();
-  for (ScheduleGame& g : r.bracket) fantreadgame(b, g);
-  for (StandingsEntry& e : r.standings) fantreadentry(b, e);
+  for (ScheduleGame& g : r.bracket) SCHED_readgame(b, g);
+  for (StandingsEntry& e : r.standings) SCHED_readentry(b, e);
   for (std::uint16_t& s : r.seeding) s = b.le16();
   r.quarterlength = b.le16();
   r.style = b.u8();

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+class ByteReader;
+class ByteWriter;
+
 inline constexpr std::uint16_t SEAS_SEASONMAGIC = 0xA55A;
 inline constexpr std::uint16_t SEAS_TOURNEYMAGIC = 0x5AA5;
 inline constexpr std::uint16_t SEAS_FANTASYMAGIC = 0xA5A5;
@@ -39,3 +42,9 @@ struct StandingsEntry {
   int played() const { return wins + losses + ties; }
 };
 inline constexpr std::size_t STANDINGS_BYTES = 13;
+
+// The stored forms of both, field by field.
+void SCHED_readgame(ByteReader& r, ScheduleGame& g);
+void SCHED_writegame(ByteWriter& w, const ScheduleGame& g);
+void SCHED_readentry(ByteReader& r, StandingsEntry& e);
+void SCHED_writeentry(ByteWriter& w, const StandingsEntry& e);

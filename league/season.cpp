@@ -34,36 +34,6 @@ static_assert(2 + 2 + 1 + 1 + SEAS_TEAMS + SEAS_TEAMS + SEAS_WEEKS * SEAS_SLOTS 
 
 constexpr std::size_t kStandingsAt = 2046;
 
-void readgame(ByteReader& r, ScheduleGame& g) {
-  g.home = r.u8();
-  g.away = r.u8();
-  g.homescore = r.u8();
-  g.awayscore = r.u8();
-  g.flags = r.u8();
-  g.usergame = r.u8();
-}
-void writegame(ByteWriter& w, const ScheduleGame& g) {
-  w.u8(g.home);
-  w.u8(g.away);
-  w.u8(g.homescore);
-  w.u8(g.awayscore);
-  w.u8(g.flags);
-  w.u8(g.usergame);
-}
-void readentry(ByteReader& r, StandingsEntry& e) {
-  std::int8_t* cols[9] = {&e.wins,   &e.losses,     &e.ties,    &e.confwins, &e.conflosses,
-                          &e.confties, &e.divwins, &e.divlosses, &e.divties};
-  for (std::int8_t* c : cols) *c = static_cast<std::int8_t>(r.u8());
-  e.pointsfor = r.le16();
-  e.pointsagainst = r.le16();
-}
-void writeentry(ByteWriter& w, const StandingsEntry& e) {
-  const std::int8_t cols[9] = {e.wins, e.losses, e.ties, e.confwins, e.conflosses, e.confties,
-                               e.divwins, e.divlosses, e.divties};
-  for (std::int8_t c : cols) w.u8(static_cast<std::uint8_t>(c));
-  w.le16(e.pointsfor);
-  w.le16(e.pointsagainst);
-}
 void readplayers(ByteReader& r, WeekPlayers& p) {
   for (auto& v : p.player) v = r.le16();
   for (auto& row : p.stats)
@@ -233,8 +203,8 @@ void SEAS_writerecord(const SeasonRecord& r, std::span<std::uint8_t, SEASONRECOR
   w.raw(r.order);
   w.raw(r.userteam);
   for (const auto& week : r.games)
-    for (const ScheduleGame& g : week) writegame(w, g);
-  for (const StandingsEntry& e : r.standings) writeentry(w, e);
+    for (const ScheduleGame& g : week) SCHED_writegame(w, g);
+  for (const StandingsEntry& e : r.standings) SCHED_writeentry(w, e);
   for (const PlayoffSeed& s : r.seeds) {
     w.u8(s.team);
     w.u8(s.points);
@@ -256,8 +226,8 @@ void SEAS_readrecord(std::span<const std::uint8_t, SEASONRECORD_BYTES> in, Seaso
   b.raw(r.order);
   b.raw(r.userteam);
   for (auto& week : r.games)
-    for (ScheduleGame& g : week) readgame(b, g);
-  for (StandingsEntry& e : r.standings) readentry(b, e);
+    for (ScheduleGame& g : week) SCHED_readgame(b, g);
+  for (StandingsEntry& e : r.standings) SCHED_readentry(b, e);
   for (PlayoffSeed& s : r.seeds) {
     s.team = b.u8();
     s.points = b.u8();

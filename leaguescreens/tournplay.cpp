@@ -32,6 +32,7 @@ bool TOURN_playgame(int game) {
 }
 
 void TOURN_recordresult() {
+  if (!SEAS_intourney()) return;  // a tournament game without a tournament records nothing
   const bool quit = gameperiod == PERIOD_ABANDONED;
   TOURN_enterresult(quit, matchteams[1].score & 0xFF, matchteams[0].score & 0xFF);
   STAT_attach(2);

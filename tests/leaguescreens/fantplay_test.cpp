@@ -148,6 +148,11 @@ TEST_F(FantPlay, UsingTheTeamsViewsTheFirstHuman) {
 TEST_F(FantPlay, ATournamentGameIsPlayedAtTheHomeStadium) {
   tourneyrec.clubs = 8;
   TOURN_init();
+  tourneyrec.magic = 0;
+  const int before = STAT_mode();
+  TOURN_recordresult();
+  EXPECT_EQ(STAT_mode(), before) << "no tournament: nothing happens";
+  tourneyrec.magic = SEAS_TOURNEYMAGIC;
   const std::uint16_t teams[8] = {40, 41, 42, 43, 44, 45, 46, 47};
   TOURN_setlists(teams);
   const struct {

@@ -382,6 +382,13 @@ const char* LOAD_matchtext(int n) { return n >= 0 && n < 16 ? matchtexts[n] : ""
 
 namespace {
 
+struct LeagueTeamTotals {
+  int seasonindex = 0;
+  int wins = 0, losses = 0, ties = 0;
+  int scored = 0, allowed = 0;
+  int averages[4] = {0, 0, 0, 0};
+};
+
 // A team's season record for the match picture: its standings and, per
 // game played, its points and four team statistics.
 LeagueTeamTotals seasontotals(int team) {
@@ -415,9 +422,8 @@ void sidetexts(int side, int team, char out[8][30]) {
     scored = t.scored, allowed = t.allowed;
     for (int k = 0; k < 4; k++) averages[k] = t.averages[k];
   } else if (mode == FEMODE_TOURNAMENT) {
-    LeagueTeamTotals t = LOADSEAM_tourneytotals(team);
-    wins = t.wins, losses = t.losses, scored = t.scored, allowed = t.allowed;
-    for (int k = 0; k < 4; k++) averages[k] = t.averages[k];
+    wins = TOURN_teamtotal(team, 0), losses = TOURN_teamtotal(team, 1);
+    scored = TOURN_teamtotal(team, 2), allowed = TOURN_teamtotal(team, 3);
   } else if (FE_historicseason(team, &h)) {
     year = h.year, wins = h.wins, losses = h.losses, ties = h.ties, scored = h.scored, allowed = h.allowed;
     for (int k = 0; k < 4; k++) averages[k] = h.averages[k];

@@ -22,6 +22,7 @@
 #include "core/gamemain.h"
 #include "net/netgame.h"
 #include "league/season.h"
+#include "leaguescreens/fantplay.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "frontend/fehelpers.h"

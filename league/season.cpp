@@ -18,10 +18,7 @@
 #include "league/statstore.h"
 
 SeasonRecord seasonrec;
-TourneyRecord tourneyrec;
-FantasySeasonRecord fantasyrec;
 LeagueTeams leagueteams;
-std::array<std::uint16_t, 16> tournteams{};
 std::array<std::array<std::array<std::uint8_t, 2>, 5>, SEAS_SLOTS> weekscores{};
 std::uint8_t SEAS_keeprosters = 0;
 
@@ -34,42 +31,9 @@ constexpr std::size_t kWeekPlayersBytes = 18 * 2 + 18 * 5 * 2 + 18;
 static_assert(2 + 2 + 1 + 1 + SEAS_TEAMS + SEAS_TEAMS + SEAS_WEEKS * SEAS_SLOTS * SCHEDULEGAME_BYTES +
                   SEAS_TEAMS * STANDINGS_BYTES + 12 * 3 + 1 + 1 + 2 * kWeekPlayersBytes + 2 ==
               SEASONRECORD_BYTES);
-static_assert(15 + 12 * 15 + 1 <= 286 && 286 + 2 + 1 == TOURNEYRECORD_BYTES);
-static_assert(815 + 16 * STANDINGS_BYTES <= 1055 && 1055 + 2 + 1 == FANTASYRECORD_BYTES);
 
 constexpr std::size_t kStandingsAt = 2046;
-constexpr std::size_t kFantasyStandingsAt = 815;
 
-void readgame(ByteReader& r, ScheduleGame& g) {
-  g.home = r.u8();
-  g.away = r.u8();
-  g.homescore = r.u8();
-  g.awayscore = r.u8();
-  g.flags = r.u8();
-  g.usergame = r.u8();
-}
-void writegame(ByteWriter& w, const ScheduleGame& g) {
-  w.u8(g.home);
-  w.u8(g.away);
-  w.u8(g.homescore);
-  w.u8(g.awayscore);
-  w.u8(g.flags);
-  w.u8(g.usergame);
-}
-void readentry(ByteReader& r, StandingsEntry& e) {
-  std::int8_t* cols[9] = {&e.wins,   &e.losses,     &e.ties,    &e.confwins, &e.conflosses,
-                          &e.confties, &e.divwins, &e.divlosses, &e.divties};
-  for (std::int8_t* c : cols) *c = static_cast<std::int8_t>(r.u8());
-  e.pointsfor = r.le16();
-  e.pointsagainst = r.le16();
-}
-void writeentry(ByteWriter& w, const StandingsEntry& e) {
-  const std::int8_t cols[9] = {e.wins, e.losses, e.ties, e.confwins, e.conflosses, e.confties,
-                               e.divwins, e.divlosses, e.divties};
-  for (std::int8_t c : cols) w.u8(static_cast<std::uint8_t>(c));
-  w.le16(e.pointsfor);
-  w.le16(e.pointsagainst);
-}
 void readplayers(ByteReader& r, WeekPlayers& p) {
   for (auto& v : p.player) v = r.le16();
   for (auto& row : p.stats)
@@ -239,8 +203,8 @@ void SEAS_writerecord(const SeasonRecord& r, std::span<std::uint8_t, SEASONRECOR
   w.raw(r.order);
   w.raw(r.userteam);
   for (const auto& week : r.games)
-    for (const ScheduleGame& g : week) writegame(w, g);
-  for (const StandingsEntry& e : r.standings) writeentry(w, e);
+    for (const ScheduleGame& g : week) SCHED_writegame(w, g);
+  for (const StandingsEntry& e : r.standings) SCHED_writeentry(w, e);
   for (const PlayoffSeed& s : r.seeds) {
     w.u8(s.team);
     w.u8(s.points);
@@ -262,8 +226,8 @@ void SEAS_readrecord(std::span<const std::uint8_t, SEASONRECORD_BYTES> in, Seaso
   b.raw(r.order);
   b.raw(r.userteam);
   for (auto& week : r.games)
-    for (ScheduleGame& g : week) readgame(b, g);
-  for (StandingsEntry& e : r.standings) readentry(b, e);
+    for (ScheduleGame& g : week) SCHED_readgame(b, g);
+  for (StandingsEntry& e : r.standings) SCHED_readentry(b, e);
   for (PlayoffSeed& s : r.seeds) {
     s.team = b.u8();
     s.points = b.u8();
@@ -274,49 +238,6 @@ void SEAS_readrecord(std::span<const std::uint8_t, SEASONRECORD_BYTES> in, Seaso
   readplayers(b, r.offense);
   readplayers(b, r.defense);
   r.mvp = b.le16();
-}
-
-void SEAS_writetourney(const TourneyRecord& r, std::span<std::uint8_t, TOURNEYRECORD_BYTES> out) {
-  std::memcpy(out.data(), r.image.data(), TOURNEYRECORD_BYTES);
-  ByteWriter w(out);
-  w.le16(r.magic);
-  ByteWriter(out, 3).u8(r.clubs);
-  for (int i = 0; i < 16; i++) ByteWriter(out, static_cast<std::size_t>(15 + 12 * i)).u8(r.teams[static_cast<std::size_t>(i)]);
-  ByteWriter tail(out, 286);
-  tail.le16(r.quarterlength);
-  tail.u8(r.style);
-}
-
-void SEAS_readtourney(std::span<const std::uint8_t, TOURNEYRECORD_BYTES> in, TourneyRecord& r) {
-  std::memcpy(r.image.data(), in.data(), TOURNEYRECORD_BYTES);
-  r.magic = ByteReader(in).le16();
-  r.clubs = in[3];
-  for (int i = 0; i < 16; i++) r.teams[static_cast<std::size_t>(i)] = in[static_cast<std::size_t>(15 + 12 * i)];
-  ByteReader tail(in, 286);
-  r.quarterlength = tail.le16();
-  r.style = tail.u8();
-}
-
-void SEAS_writefantasy(const FantasySeasonRecord& r, std::span<std::uint8_t, FANTASYRECORD_BYTES> out) {
-  std::memcpy(out.data(), r.image.data(), FANTASYRECORD_BYTES);
-  ByteWriter(out).le16(r.magic);
-  out[3] = r.week;
-  ByteWriter rows(out, kFantasyStandingsAt);
-  for (const StandingsEntry& e : r.standings) writeentry(rows, e);
-  ByteWriter tail(out, 1055);
-  tail.le16(r.quarterlength);
-  tail.u8(r.style);
-}
-
-void SEAS_readfantasy(std::span<const std::uint8_t, FANTASYRECORD_BYTES> in, FantasySeasonRecord& r) {
-  std::memcpy(r.image.data(), in.data(), FANTASYRECORD_BYTES);
-  r.magic = ByteReader(in).le16();
-  r.week = in[3];
-  ByteReader rows(in, kFantasyStandingsAt);
-  for (StandingsEntry& e : r.standings) readentry(rows, e);
-  ByteReader tail(in, 1055);
-  r.quarterlength = tail.le16();
-  r.style = tail.u8();
 }
 
 std::string SEAS_checkimage(std::span<const std::uint8_t> image) {
@@ -330,14 +251,13 @@ std::string SEAS_checkimage(std::span<const std::uint8_t> image) {
   }
   if (magic == SEAS_TOURNEYMAGIC) {
     TourneyRecord r;
-    SEAS_readtourney(image.first<TOURNEYRECORD_BYTES>(), r);
-    if (r.clubs > 16) return "the tournament has " + std::to_string(r.clubs) + " clubs";
-    return checkoptions(r.quarterlength, r.style);
+    TOURN_readrecord(image.first<TOURNEYRECORD_BYTES>(), r);
+    return TOURN_checkrecord(r);
   }
   if (magic == SEAS_FANTASYMAGIC) {
     FantasySeasonRecord r;
-    SEAS_readfantasy(image.first<FANTASYRECORD_BYTES>(), r);
-    return checkoptions(r.quarterlength, r.style);
+    FANT_readrecord(image.first<FANTASYRECORD_BYTES>(), r);
+    return FANT_checkrecord(r);
   }
   if (magic != 0) return "unknown magic " + std::to_string(magic);
   return {};
@@ -447,11 +367,11 @@ bool SEAS_loadimage(std::span<const std::uint8_t> image) {
   if (magic == SEAS_SEASONMAGIC) SEAS_readrecord(image.first<SEASONRECORD_BYTES>(), rec);
   seasonrec = rec;
   if (magic == SEAS_TOURNEYMAGIC) {
-    SEAS_readtourney(image.first<TOURNEYRECORD_BYTES>(), tourneyrec);
+    TOURN_readrecord(image.first<TOURNEYRECORD_BYTES>(), tourneyrec);
     fantasyrec.magic = 0;
-    for (int i = 0; i < 16; i++) tournteams[static_cast<std::size_t>(i)] = tourneyrec.teams[static_cast<std::size_t>(i)];
+    for (int i = 0; i < 16; i++) tournteams[static_cast<std::size_t>(i)] = tourneyrec.entries[static_cast<std::size_t>(i)].team;
   } else if (magic == SEAS_FANTASYMAGIC) {
-    SEAS_readfantasy(image.first<FANTASYRECORD_BYTES>(), fantasyrec);
+    FANT_readrecord(image.first<FANTASYRECORD_BYTES>(), fantasyrec);
     tourneyrec.magic = 0;
   } else if (magic == SEAS_SEASONMAGIC) {
     leagueteams.count = SEAS_TEAMS;
@@ -480,9 +400,9 @@ std::array<std::uint8_t, SEASONRECORD_BYTES> SEAS_image() {
   if (SEAS_inseason() || (!SEAS_intourney() && !SEAS_infantasy()))
     SEAS_writerecord(seasonrec, out);
   else if (SEAS_intourney())
-    SEAS_writetourney(tourneyrec, std::span<std::uint8_t, SEASONRECORD_BYTES>(out).first<TOURNEYRECORD_BYTES>());
+    TOURN_writerecord(tourneyrec, std::span<std::uint8_t, SEASONRECORD_BYTES>(out).first<TOURNEYRECORD_BYTES>());
   else
-    SEAS_writefantasy(fantasyrec, std::span<std::uint8_t, SEASONRECORD_BYTES>(out).first<FANTASYRECORD_BYTES>());
+    FANT_writerecord(fantasyrec, std::span<std::uint8_t, SEASONRECORD_BYTES>(out).first<FANTASYRECORD_BYTES>());
   return out;
 }
 
@@ -519,11 +439,12 @@ ScheduleGame* SEAS_game(int week, int slot) {
   if (week < 0 || week >= SEAS_WEEKS || slot < 0 || slot >= SEAS_SLOTS) return nullptr;
   if (statmode == 4) {
     // The fantasy bracket's games are read through a copy: the bracket
-    // belongs to the fantasy screens.
+    // belongs to the fantasy season's own services.
     static ScheduleGame bracket;
-    std::uint8_t b[SCHEDULEGAME_BYTES] = {};
-    if (!FANT_bracketgame(week, slot, b)) return nullptr;
-    bracket = ScheduleGame{b[0], b[1], b[2], b[3], b[4], b[5]};
+    if (slot >= FANT_gamesinweek(week)) return nullptr;
+    const ScheduleGame* g = FANT_bracketgame(week, slot);
+    if (!g) return nullptr;
+    bracket = *g;
     return &bracket;
   }
   return &seasonrec.games[static_cast<std::size_t>(week)][static_cast<std::size_t>(slot)];
@@ -673,8 +594,8 @@ void SEAS_clearnamessaid() { namessaid.clear(); }
 void SEAS_reset() {
   namessaid.clear();
   seasonrec = SeasonRecord{};
-  tourneyrec = TourneyRecord{};
-  fantasyrec = FantasySeasonRecord{};
+  TOURN_resetrecord();
+  FANT_resetrecord();
   leagueteams.count = SEAS_TEAMS;
   leagueteams.teams.fill(0);
   for (int i = 0; i < SEAS_TEAMS; i++) leagueteams.teams[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);

@@ -35,44 +35,16 @@
 #include <string>
 #include <vector>
 
-inline constexpr std::uint16_t SEAS_SEASONMAGIC = 0xA55A;
-inline constexpr std::uint16_t SEAS_TOURNEYMAGIC = 0x5AA5;
-inline constexpr std::uint16_t SEAS_FANTASYMAGIC = 0xA5A5;
+#include "league/fantrecord.h"
+#include "league/schedgame.h"
+#include "league/tournrecord.h"
+
 inline constexpr int SEAS_WEEKS = 22;
 inline constexpr int SEAS_REGULARWEEKS = 17;
 inline constexpr int SEAS_SLOTS = 15;
 inline constexpr int SEAS_TEAMS = 30;
-inline constexpr std::uint8_t SEAS_EMPTY = 255;
 inline constexpr std::uint8_t SEAS_ALLSTARHOME = 95, SEAS_ALLSTARAWAY = 94;
 inline constexpr std::uint8_t SEAS_LOADED = 'N';
-
-// Game states (low nibble of a game's flags).
-enum SeasonGameState : int {
-  GS_UNPLAYED = 0, GS_TOSIMULATE = 1, GS_SIMULATED = 2, GS_OVERTIME = 6, GS_FINISHED = 7, GS_FINAL = 8,
-};
-
-// 6 bytes: home, away, home score, away score, flags (high nibble the
-// kind, low nibble the state), user-game flag.
-struct ScheduleGame {
-  std::uint8_t home = SEAS_EMPTY, away = SEAS_EMPTY, homescore = 0, awayscore = 0, flags = 0, usergame = 0;
-  int kind() const { return flags >> 4; }
-  int state() const { return flags & 0x0F; }
-  void setstate(int s) { flags = static_cast<std::uint8_t>((flags & 0xF0) | (s & 0x0F)); }
-  bool empty() const { return home == SEAS_EMPTY; }
-};
-inline constexpr std::size_t SCHEDULEGAME_BYTES = 6;
-
-// 13 bytes: wins, losses, ties, then the conference and division columns
-// (signed bytes), points for and against (u16).
-struct StandingsEntry {
-  std::int8_t wins = 0, losses = 0, ties = 0;
-  std::int8_t confwins = 0, conflosses = 0, confties = 0;
-  std::int8_t divwins = 0, divlosses = 0, divties = 0;
-  std::uint16_t pointsfor = 0, pointsagainst = 0;
-  int points() const { return 2 * wins + ties; }
-  int played() const { return wins + losses + ties; }
-};
-inline constexpr std::size_t STANDINGS_BYTES = 13;
 
 // 3 bytes: team, standing points, losses.
 struct PlayoffSeed {
@@ -103,29 +75,6 @@ struct SeasonRecord {
   std::uint16_t mvp = 0;
 };
 inline constexpr std::size_t SEASONRECORD_BYTES = 2944;
-inline constexpr std::size_t TOURNEYRECORD_BYTES = 289;
-inline constexpr std::size_t FANTASYRECORD_BYTES = 1058;
-
-// The tournament layout: the named fields below; every other byte belongs
-// to the tournament screens and is kept as it came (`image`).
-struct TourneyRecord {
-  std::uint16_t magic = 0;
-  std::uint8_t clubs = 0;
-  std::array<std::uint8_t, 16> teams{};  // the second byte of each 12-byte team entry
-  std::uint16_t quarterlength = 0;
-  std::uint8_t style = 0;
-  std::array<std::uint8_t, TOURNEYRECORD_BYTES> image{};
-};
-// The fantasy-season layout: week byte 3, standings rows by league slot
-// (16 participants at most), the rest kept as it came.
-struct FantasySeasonRecord {
-  std::uint16_t magic = 0;
-  std::uint8_t week = 0;
-  std::array<StandingsEntry, 16> standings{};
-  std::uint16_t quarterlength = 0;
-  std::uint8_t style = 0;
-  std::array<std::uint8_t, FANTASYRECORD_BYTES> image{};
-};
 
 // The current league's team list: a count, then the team numbers in league
 // order (30 league teams at start-up).
@@ -135,10 +84,7 @@ struct LeagueTeams {
 };
 
 extern SeasonRecord seasonrec;
-extern TourneyRecord tourneyrec;
-extern FantasySeasonRecord fantasyrec;
 extern LeagueTeams leagueteams;
-extern std::array<std::uint16_t, 16> tournteams;
 // The current week's quarter scores for the scores ticker: game, period
 // (four quarters, overtime), side (0 home, 1 away); 1 = nothing to reveal.
 extern std::array<std::array<std::array<std::uint8_t, 2>, 5>, SEAS_SLOTS> weekscores;
@@ -166,10 +112,6 @@ const SeasonRoutines& SEAS_routines();
 // ---- Record bytes ----------------------------------------------------------------
 void SEAS_writerecord(const SeasonRecord& rec, std::span<std::uint8_t, SEASONRECORD_BYTES> out);
 void SEAS_readrecord(std::span<const std::uint8_t, SEASONRECORD_BYTES> in, SeasonRecord& rec);
-void SEAS_writetourney(const TourneyRecord& rec, std::span<std::uint8_t, TOURNEYRECORD_BYTES> out);
-void SEAS_readtourney(std::span<const std::uint8_t, TOURNEYRECORD_BYTES> in, TourneyRecord& rec);
-void SEAS_writefantasy(const FantasySeasonRecord& rec, std::span<std::uint8_t, FANTASYRECORD_BYTES> out);
-void SEAS_readfantasy(std::span<const std::uint8_t, FANTASYRECORD_BYTES> in, FantasySeasonRecord& rec);
 // Checks a SEAS chunk read from outside: empty when it may be used, else
 // what is wrong.
 std::string SEAS_checkimage(std::span<const std::uint8_t> image);

@@ -395,7 +395,8 @@ int GAME_winmovie(int winner, int loser) {
   if (FE_gamemode == 5) {
     int teams = 0;
     for (std::uint16_t t : tournteams) teams += t != 0xFFFF ? 1 : 0;
-    const int round = TOURN_round();
+    // The record's current game: 6 or 14 is the final.
+    const int round = tourneyrec.current;
     if ((teams == 8 && round == 6) || (teams == 16 && round == 14)) return 5;
   }
   return 0;

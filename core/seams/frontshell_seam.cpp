@@ -16,23 +16,7 @@ std::uint16_t editorstate = 0;
 
 namespace {
 std::vector<std::string> calls;
-
-void note(const char* what) {
-  calls.emplace_back(what);
-  SHELL_step(what);
-}
 }  // namespace
-
-
-
-void FANT_useteams() { note("FANT_useteams"); }
-void FANT_resume() { note("FANT_resume"); }
-void FANT_allteams() { note("FANT_allteams"); }
-void FANT_reset() { note("FANT_reset"); }
-void TOURN_recordresult() { note("TOURN_recordresult"); }
-int TOURN_allplayed() { return 0; }
-
-LeagueTeamTotals LOADSEAM_tourneytotals(int) { return LeagueTeamTotals{}; }
 
 namespace {
 

@@ -99,6 +99,22 @@ class Pak : public FrontTest {
     PAK_close(&d);
     return ok ? t : "(none)";
   }
+  // A sound fantasy season of four (schedule not built) and a sound
+  // tournament of eight at the given game: what a save file may hold.
+  static void pakfantasy() {
+    fantasyrec = FantasySeasonRecord{};
+    fantasyrec.magic = SEAS_FANTASYMAGIC;
+    fantasyrec.count = 4;
+    for (int i = 0; i < 4; i++) fantasyrec.teams[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(108 + i);
+    fantasyrec.quarterlength = 300;
+  }
+  static void paktourney(int current) {
+    tourneyrec = TourneyRecord{};
+    tourneyrec.clubs = 8;
+    TOURN_init();
+    tourneyrec.quarterlength = 300;
+    tourneyrec.current = static_cast<std::uint8_t>(current);
+  }
   // A franchise in its store, loaded as a franchise file is: a season
   // record and a sound LeagueRecord in a new franchise store.
   bool pakfranchise() {
@@ -145,7 +161,8 @@ TEST_F(Pak, TheTitleOfEveryKind) {
   EXPECT_EQ(title(SAVE_FRANCHISE), "TOLV99 YR 2 SEASEND.FRA0");
   fantasyrec.week = 6;
   EXPECT_EQ(title(SAVE_FANTASY), "TOLV99 WK 7.DFT0");
-  tournround = 1;
+  tourneyrec.clubs = 8;
+  tourneyrec.current = 4;  // a semi-final
   EXPECT_EQ(title(SAVE_TOURNAMENT), "TOLV99 RND 2.TRN0");
   REC_settext(matchteams[0].info.abbreviation, "HOME");
   REC_settext(matchteams[1].info.abbreviation, "A/W..");
@@ -270,8 +287,8 @@ TEST_F(Pak, EveryKindSavesLoadsAndOverwritesItsStore) {
     switch (c.kind) {
       case SAVE_SEASON: inseason(2); break;
       case SAVE_FRANCHISE: ASSERT_TRUE(pakfranchise()); break;
-      case SAVE_FANTASY: fantasyrec.magic = SEAS_FANTASYMAGIC; fantasyrec.week = 4; fantasyrec.quarterlength = 300; break;
-      case SAVE_TOURNAMENT: tourneyrec.magic = SEAS_TOURNEYMAGIC; tourneyrec.quarterlength = 300; tournround = 1; break;
+      case SAVE_FANTASY: pakfantasy(); fantasyrec.week = 4; break;
+      case SAVE_TOURNAMENT: paktourney(4); break;
       case SAVE_PROFILE: storeslots[STORE_PROFILE] = static_cast<std::uint16_t>(BRAM_create(&storelayout_profile)); break;
       case SAVE_CUSTOMTEAM: REC_settext(CTEAM_newedited()->team.info.shortname, "MY TEAM"); break;
       default: break;
@@ -525,9 +542,8 @@ TEST_F(Pak, ASavedGameThatFailsValidation) {
 }
 
 TEST_F(Pak, ATournamentFileSetsBothResumeFlags) {
-  tourneyrec.magic = SEAS_TOURNEYMAGIC;
-  tourneyrec.quarterlength = 300;
-  tournround = 2;
+  openroster();  // a tournament's teams must exist
+  paktourney(6);  // the final of 8
   statmode = 2;
   SaveDevice d = opened();
   ASSERT_EQ(PAK_save(&d, 0, nullptr, SAVE_TOURNAMENT), PAK_DONE);

@@ -170,46 +170,29 @@ TEST_F(Season, GamesUnderWayAreResetOnlyOutsideASeasonGame) {
   }
 }
 
-TEST_F(Season, TheTournamentAndFantasyLayoutsArePlacedByTheirMagic) {
-  std::vector<std::uint8_t> t(2944, 0xEE);  // stale bytes behind the layout
-  std::fill(t.begin(), t.begin() + 289, 0);
-  seasput16(t, 0, 0x5AA5);
-  t[3] = 8;
-  for (int i = 0; i < 16; i++) t[15 + 12 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(40 + i);
-  t[100] = 77;  // a byte of the tournament screens
-  seasput16(t, 286, 240);
-  t[288] = 2;
+// The tournament layout needs its teams in the rosters: its placing is
+// tested with the tournament record.
+TEST_F(Season, TheFantasyLayoutIsPlacedByItsMagic) {
   seasonrec.magic = SEAS_SEASONMAGIC;
-  ASSERT_TRUE(SEAS_loadimage(t));
-  EXPECT_TRUE(SEAS_intourney());
-  EXPECT_FALSE(SEAS_inseason());
-  EXPECT_EQ(tourneyrec.clubs, 8);
-  EXPECT_EQ(tournteams[0], 40);
-  EXPECT_EQ(tournteams[15], 55);
-  EXPECT_EQ(tourneyrec.quarterlength, 240);
-  EXPECT_EQ(tourneyrec.style, 2);
-  auto image = SEAS_image();
-  EXPECT_TRUE(std::equal(t.begin(), t.begin() + 289, image.begin()));
-  EXPECT_TRUE(std::all_of(image.begin() + 289, image.end(), [](std::uint8_t v) { return v == 0; }))
-      << "the rest of the chunk is zeros";
-
   std::vector<std::uint8_t> f(2944, 0xEE);
   std::fill(f.begin(), f.begin() + 1058, 0);
   seasput16(f, 0, 0xA5A5);
+  f[2] = 4;             // participants
   f[3] = 4;             // week
+  for (int i = 0; i < 4; i++) seasput16(f, 213 + 2 * static_cast<std::size_t>(i), static_cast<std::uint16_t>(108 + i));
   f[815 + 13 * 2] = 3;  // slot 2 won three games
   seasput16(f, 815 + 13 * 2 + 9, 70);
   seasput16(f, 1055, 900);
   f[1057] = 0;
   ASSERT_TRUE(SEAS_loadimage(f));
   EXPECT_TRUE(SEAS_infantasy());
-  EXPECT_FALSE(SEAS_intourney());
+  EXPECT_FALSE(SEAS_inseason());
   EXPECT_EQ(fantasyrec.week, 4);
   ASSERT_NE(SEAS_standings(2), nullptr);
   EXPECT_EQ(SEAS_standings(2)->wins, 3);
   EXPECT_EQ(SEAS_standings(2)->pointsfor, 70);
   EXPECT_EQ(SEAS_standings(16), nullptr);
-  image = SEAS_image();
+  const auto image = SEAS_image();
   EXPECT_TRUE(std::equal(f.begin(), f.begin() + 1058, image.begin()));
   EXPECT_TRUE(std::all_of(image.begin() + 1058, image.end(), [](std::uint8_t v) { return v == 0; }));
 }

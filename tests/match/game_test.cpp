@@ -81,7 +81,7 @@ class Game : public ::testing::Test {
     coachcaptains[0] = coachcaptains[1] = 0;
     FE_gamemode = 0;
     seasonrec.week = 0;
-    tournround = 0;
+    tourneyrec.current = 0;
     for (std::uint16_t& t : tournteams) t = 0xFFFF;
     period = 1;
     playflags = 0;
@@ -128,7 +128,7 @@ TEST_F(Game, TheWinMovieNeedsAWonFinal) {
     FE_gamemode = static_cast<std::uint16_t>(r.mode);
     seasonrec.week = static_cast<std::uint8_t>(r.week);
     for (int i = 0; i < r.teams; i++) tournteams[i] = static_cast<std::uint16_t>(i + 1);
-    tournround = static_cast<std::uint8_t>(r.round);
+    tourneyrec.current = static_cast<std::uint8_t>(r.round);
     score(r.winscore, r.losescore);
     EXPECT_EQ(GAME_winmovie(0, 1), r.movie) << "mode " << r.mode << " week " << r.week << " round " << r.round;
   }

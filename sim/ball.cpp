@@ -463,6 +463,11 @@ void BALL_aimat(Vector offset, int power) {
 void AI_snapball(FieldPlayer* receiver) {
   if (!ballobject || !receiver || !receiver->model) return;
   ballobject->y -= UNITS(16);
+  // The snap is the ball's launch: the ticks it lay on the spot through the
+  // huddle are no flight. A snap handed straight to the quarterback would
+  // otherwise carry that count into his pass, where it reads as an
+  // overthrow and lets any defender pick the ball off.
+  flighttime = 0;
   std::int32_t dx = receiver->model->x - ballobject->x;
   std::int32_t dy = receiver->model->y - ballobject->y;
   const std::int32_t t = steps(dx, dy);

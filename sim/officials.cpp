@@ -942,6 +942,15 @@ void FLOW_officialposition(FieldPlayer* o) {
             (chosen < 0 || pull[static_cast<std::size_t>(k)] > pull[static_cast<std::size_t>(chosen)]))
           chosen = k;
   };
+  if (live || inbox) {
+    st.outside = 0;
+  } else if (++st.outside > OFF_WALKBOUND) {
+    st.outside = OFF_WALKBOUND + 1;
+    o->scratch[1] = 0;
+    st.octant = -100;
+    if (o->animid != OANIM_STAND) anim(o, OANIM_STAND);
+    return;
+  }
   if (inbox) {
     o->scratch[1] = 1;
     st.octant = -100;

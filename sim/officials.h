@@ -75,7 +75,16 @@ inline constexpr int OANIM_FLAGTHROW = 12;
 struct OfficialState {
   std::uint8_t counter = 0;      // positioning counter (+100 forces a decision)
   std::int8_t octant = -100;     // remembered running octant; -100 stand
+  // Positioning decisions made outside his box since the ball was last live
+  // or he was last in the box. Between plays a crowd standing in or before
+  // the box (the receivers at a kick-off) can hold an official just short
+  // of it for good, and the kick-off waits for the second official to
+  // stand; past OFF_WALKBOUND decisions he stands where he is until the
+  // next snap. The bound is well above the longest walk across the field
+  // (about 130 decisions at walking pace).
+  std::uint16_t outside = 0;
 };
+inline constexpr std::uint16_t OFF_WALKBOUND = 240;
 
 extern std::int32_t officialsinplay;
 extern OfficialState officialstate[4];

@@ -206,6 +206,9 @@ void AI_passball(FieldPlayer* passer, FieldPlayer* receiver) {
   }
   // Overthrow spread.
   const std::int32_t over = (yards >> 16) - passer->throwpower / 32;
+  // The bias measures this pass alone: a throw within the passer's range
+  // keeps none of an earlier long one's.
+  interceptbias = 0;
   if (over > 0) {
     interceptbias = static_cast<std::int16_t>(over / 2 + flighttime);
     std::int32_t spread = 2 * over + (over * ((255 - (3 * passer->throwaccuracy) / 4) / 4)) / 8;

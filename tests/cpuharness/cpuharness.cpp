@@ -455,9 +455,10 @@ void checklog(Result* out, int play, CallKind kind, const Before& b, const std::
       lastcarrier != PLYR_get(b.offense, 0))
     fault(" a run without a hand-off");
   // A pass that left the passer's hand ends somewhere: caught,
-  // intercepted, deflected, incomplete or loose.
+  // intercepted, deflected, incomplete, loose or out of bounds (a pass
+  // that sails over the sideline).
   if (kind == CallKind::Pass && has(EVK_PASS) && !has(EVK_CAUGHT) && !has(EVK_INTERCEPTED) && !has(EVK_INCOMPLETE) &&
-      !has(EVK_DEFLECTED) && !has(EVK_FUMBLE))
+      !has(EVK_DEFLECTED) && !has(EVK_FUMBLE) && !has(EVK_OUTOFBOUNDS))
     fault(" a pass that neither is caught nor falls incomplete");
   // A carrier out of bounds within a step (16 units) of the goal line has
   // his spot carried that step forward when he faces the goal: the ruling

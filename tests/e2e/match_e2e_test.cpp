@@ -19,7 +19,7 @@
 
 namespace {
 
-// The one-minute match ends at about frame 36,200 (the run is the same
+// The one-minute match ends at about frame 40,000 (the run is the same
 // every time: the virtual clock and the seeded match). The close request
 // comes at kAfterTheMatch, with a margin either way for changes to the
 // match; from kKeepAwake on, a key press and its undo every 600 frames keep
@@ -27,7 +27,7 @@ namespace {
 // keyboard is nobody's controller in this match, so the presses change
 // nothing while it plays.
 constexpr int kKeepAwake = 30000;
-constexpr int kAfterTheMatch = 40000;
+constexpr int kAfterTheMatch = 48000;
 
 class Match : public e2e::ProgramTest {
  protected:

@@ -108,6 +108,7 @@
 #include "league/season.h"
 #include "core/shellmain.h"
 #include "frontend/femain.h"
+#include "frontend/settings.h"
 #include "gamemenus/teamload.h"
 #include "gamemenus/cointoss.h"
 #include "league/boxscore.h"
@@ -824,6 +825,9 @@ void harnessmain() {
   cameraoption = static_cast<std::uint8_t>(preset);
   matchweather = 0;
   matchnight = 0;
+  // The front end hands the user's settings to the match as it leaves
+  // (skill, fatigue, injuries, the penalty levels): here the defaults.
+  FE_applysettings();
   run.routine = GAME_start;
   appmode.current = harnessframe;
 }
@@ -1160,6 +1164,12 @@ int runseries(const char* self, int count, std::uint32_t seriesseed, const std::
   std::printf("  turnovers a match %.2f; penalties a match %.2f; snaps untaken %.0f; matches that reached GAME_end %d of %d\n",
               2 * per(total[F_INTS] + total[F_FUMBLES], rows), 2 * per(total[F_PENALTIES], rows), total[F_UNTAKEN],
               ended, count);
+  // The officials call penalties at the levels the front end set: a series
+  // of whole matches without one means the levels never reached the match.
+  if (count >= 4 && total[F_PENALTIES] == 0) {
+    std::printf("fault: no penalty was called in %d matches\n", count);
+    failed++;
+  }
   std::printf("matchharness - series %s: %d of %d matches failed\n", failed ? "FAILED" : "passed", failed, count);
   return failed ? 1 : 0;
 }

@@ -84,7 +84,12 @@ TEST_F(BallTest, ASnapToACloseReceiverIsGivenAtOnce) {
   FieldPlayer* qb = P(0, 0);
   putball(0, -320, 0);
   putplayer(qb, 0, -360);  // 24 units behind the ball once it is moved back
+  // The ball lay on the spot through the huddle: none of that is flight.
+  ballstate = BS_PLACED;
+  for (int t = 0; t < 120; t++) BALL_update(ballobject);
+  ASSERT_GT(flighttime, 100);
   AI_snapball(qb);
+  EXPECT_EQ(flighttime, 0);
   EXPECT_EQ(ballcarrier, qb);
   EXPECT_EQ(ballstate, BS_DEAD);
   ASSERT_EQ(EVT_count(), 1);

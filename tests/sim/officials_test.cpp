@@ -425,6 +425,33 @@ TEST_F(Officials, APenaltyFlaggedDuringAPlayIsAnnouncedAndTheBallGoesToTheEnforc
   }
 }
 
+// Between plays an official held short of his box (a kick-off's receivers
+// crowd the second official's box) walks on only so long, then stands where
+// he is, so that the kick-off is not kept waiting for him; the ball going
+// live lets him walk again.
+TEST_F(Officials, AnOfficialHeldShortOfHisBoxStandsAfterABound) {
+  ASSERT_TRUE(create());
+  down = -1;
+  playflags = 0;
+  ballobject->x = 0;
+  ballobject->y = U(-320);
+  FieldPlayer* o = X(1);
+  SimWorld::place(o, -300, -700);  // far from his box (x -128..128, y 0..128)
+  for (int d = 0; d < OFF_WALKBOUND; d++) {
+    FLOW_officialposition(o);
+    ASSERT_GE(officialstate[1].octant, 0) << "decision " << d;
+  }
+  FLOW_officialposition(o);
+  EXPECT_EQ(officialstate[1].octant, -100);
+  EXPECT_EQ(o->animid, OANIM_STAND);
+  FLOW_officialposition(o);
+  EXPECT_EQ(officialstate[1].octant, -100) << "he stays put until the snap";
+  playflags = PF_LIVE;
+  FLOW_officialposition(o);
+  EXPECT_GE(officialstate[1].octant, 0);
+  EXPECT_EQ(officialstate[1].outside, 0);
+}
+
 TEST_F(Officials, ShowingTheOfficialsMakesThemSolidAndSlow) {
   ASSERT_TRUE(create());
   FLOW_showofficials(1);

@@ -337,6 +337,38 @@ TEST_F(PassTest, TheRangeOfAThrow) {
   }
 }
 
+// The interception bias is the overthrow of the pass in the air: not the
+// time the ball lay on the spot before a snap handed straight to the
+// quarterback, nor what an earlier long pass left.
+TEST_F(PassTest, TheInterceptionBiasIsThisPasssOverthrow) {
+  FieldPlayer* qb = P(0, 0);
+  qb->throwpower = 160;  // 55 yards; 5 of them without overthrow
+  qb->throwaccuracy = 255;
+  qb->scratch[0] = 20;
+  struct Case {
+    std::int32_t to;  // receiver's y
+    std::int16_t bias;
+  };
+  for (const Case c : {Case{200, 25}, Case{-840, 0}}) {
+    SCOPED_TRACE(c.to);
+    putball(0, -884, 0);
+    bm().vx = bm().vy = bm().vz = 0;
+    ballstate = BS_PLACED;
+    for (int t = 0; t < 200; t++) BALL_update(ballobject);
+    putplayer(qb, 0, -924);
+    AI_snapball(qb);
+    ASSERT_EQ(ballcarrier, qb);
+    putplayer(receiver, 0, c.to);
+    AI_passball(qb, receiver);
+    EXPECT_EQ(interceptbias, c.bias);
+    // Beyond the line, an untouched pass from a computer offense stays hard
+    // for a defender to pick off.
+    playflags = PF_LIVE;
+    putplayer(P(1, 7), 0, 0);
+    EXPECT_GE(BALL_catchdifficulty(P(1, 7)), 450);
+  }
+}
+
 TEST_F(PassTest, ThrowAwaysAndSpikes) {
   FieldPlayer* qb = P(0, 0);
   qb->throwaccuracy = 255;

@@ -1,4 +1,5 @@
 #include "frontend/playweekwire.h"
+#include "leaguescreens/scoutscreen.h"
 
 #include "core/gamemode.h"
 #include "core/seams/frontshell_seam.h"
@@ -36,7 +37,8 @@ void playweeknextgame(int row) {
 void playweekscout(int away, int home) {
   gameteams[0] = static_cast<std::uint16_t>(away);
   gameteams[1] = static_cast<std::uint16_t>(home);
-  SCR_push(&SCOUTreport);
+  SCOUT_setteams(home, away);
+  SCOUT_open();
 }
 
 // The franchise year's off-season steps are not built yet: the screen

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/seams/cteam_seam.h"
+#include "league/cteam.h"
 #include "core/seams/frontshell_seam.h"
 #include "gamemenus/teamload.h"
 #include "league/depth.h"

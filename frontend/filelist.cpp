@@ -15,22 +15,6 @@ namespace {
 constexpr std::uint8_t kFlistWidths[FLIST_COLUMNS] = {28, 10, 12};
 constexpr std::uint8_t kFlistFirstCells[FLIST_COLUMNS] = {1, 1 + FMGR_LISTROWS, 1 + 2 * FMGR_LISTROWS};
 
-// The list's cursor bar on the row marker of its line.
-void flistcursorat(GridWidget* list, DisplayObject* cursor, int row) {
-  DisplayObject* frame = list ? list->frame : nullptr;
-  PrmInstance* p = frame ? prmInstance(frame) : nullptr;
-  if (!p || !cursor) return;
-  if (PrmRecord* r = prmSubPrimFind(p, 21 + row); r && r != &p->rec) {
-    cursor->x = static_cast<std::int16_t>(frame->x + r->x);
-    cursor->y = static_cast<std::int16_t>(frame->y + r->y);
-  }
-}
-
-void flistrow(DisplayObject* cursor, int row, std::uintptr_t argument) {
-  auto* link = reinterpret_cast<WidgetLink*>(argument);
-  flistcursorat(link ? link->widget : nullptr, cursor, row);
-}
-
 void flistcursor(FileScreenParts* parts, bool on) {
   DisplayObject* c = parts->list.cursor;
   if (!c) return;
@@ -39,7 +23,7 @@ void flistcursor(FileScreenParts* parts, bool on) {
     return;
   }
   OBJ_show(c);
-  if (GridState* g = WID_gridstate(&parts->list)) flistcursorat(&parts->list, c, g->cursorrow);
+  if (GridState* g = WID_gridstate(&parts->list)) WID_gridcursorat(&parts->list, c, g->cursorrow);
 }
 
 DisplayLayer* flistlayer() {
@@ -64,7 +48,7 @@ void FLIST_build(FileScreenParts* parts, MenuSpec* desc, int rows, const GridCel
   g.widths = kFlistWidths;
   g.firstcells = kFlistFirstCells;
   g.cellcallbacks = cells;
-  g.rowcallback = flistrow;
+  g.rowcallback = WID_gridrowcursor;
   g.highlight = 1;
   g.headingcell = GRID_NOHEADINGS;
   g.framelayout = 0xFF;

@@ -110,21 +110,6 @@ struct FoffList {
   std::array<GridCellRoutine, kFoffMaxColumns> cells{};
 };
 
-void foffcursorat(GridWidget* list, DisplayObject* cursor, int row) {
-  DisplayObject* frame = list ? list->frame : nullptr;
-  PrmInstance* p = frame ? prmInstance(frame) : nullptr;
-  if (!p || !cursor) return;
-  if (PrmRecord* r = prmSubPrimFind(p, 21 + row); r && r != &p->rec) {
-    cursor->x = static_cast<std::int16_t>(frame->x + r->x);
-    cursor->y = static_cast<std::int16_t>(frame->y + r->y);
-  }
-}
-
-void foffrow(DisplayObject* cursor, int row, std::uintptr_t argument) {
-  auto* link = reinterpret_cast<WidgetLink*>(argument);
-  foffcursorat(link ? link->widget : nullptr, cursor, row);
-}
-
 void fofflistbuild(FoffList& l, std::uint16_t item, int rows, int fixed, int visible, int total, int count,
                    const std::uint8_t* widths, const std::array<GridCellRoutine, kFoffMaxColumns>& routines) {
   l.texts.fill(0);
@@ -149,7 +134,7 @@ void fofflistbuild(FoffList& l, std::uint16_t item, int rows, int fixed, int vis
   g.widths = l.widths.data();
   g.firstcells = l.firstcells.data();
   g.cellcallbacks = l.cells.data();
-  g.rowcallback = foffrow;
+  g.rowcallback = WID_gridrowcursor;
   g.highlight = 1;
   g.headingcell = GRID_NOHEADINGS;
   g.framelayout = 0xFF;

@@ -230,6 +230,21 @@ GridState* WID_gridstate(GridWidget* record) {
   return record && record->grid && CTL_islisted(record->grid) ? static_cast<GridState*>(record->grid->state) : nullptr;
 }
 
+void WID_gridcursorat(GridWidget* list, DisplayObject* cursor, int row) {
+  DisplayObject* frame = list ? list->frame : nullptr;
+  PrmInstance* p = frame ? prmInstance(frame) : nullptr;
+  if (!p || !cursor) return;
+  if (PrmRecord* r = prmSubPrimFind(p, 21 + row); r && r != &p->rec) {
+    cursor->x = static_cast<std::int16_t>(frame->x + r->x);
+    cursor->y = static_cast<std::int16_t>(frame->y + r->y);
+  }
+}
+
+void WID_gridrowcursor(DisplayObject* cursor, int row, std::uintptr_t argument) {
+  auto* link = reinterpret_cast<WidgetLink*>(argument);
+  WID_gridcursorat(link ? link->widget : nullptr, cursor, row);
+}
+
 Control* WID_buildgrid(GridWidgetSpec* desc, GridWidget* record) {
   if (!desc || !record) return nullptr;
   *record = GridWidget{};

@@ -122,6 +122,12 @@ void WID_placegrid(GridWidget* record);
 void WID_freegrid(GridWidget* record);
 void WID_gridscrollto(GridWidget* record, int column);
 GridState* WID_gridstate(GridWidget* record);
+// Puts a list's cursor bar on the row marker (sub-primitive 21 + row) of
+// the list's frame; nothing when the frame has no such marker.
+void WID_gridcursorat(GridWidget* list, DisplayObject* cursor, int row);
+// A grid row routine for lists whose argument is their WidgetLink: moves
+// the cursor bar with WID_gridcursorat.
+void WID_gridrowcursor(DisplayObject* cursor, int row, std::uintptr_t argument);
 
 void WID_fillslots(int n);
 

@@ -332,14 +332,15 @@ void AUD_loadsoundset(int row) {
   if (!active() || row < 0 || row >= static_cast<int>(std::size(kSoundSets))) return;
   g.soundset = row;
   for (const SoundSetEntry* e = kSoundSets[row]; e->id != -1; e++) {
-    if (!validentry(e->id)) continue;
-    const std::uint32_t id = static_cast<std::uint32_t>(e->id);
+    const std::int32_t entry = REDIT_stub(e->id);
+    if (!validentry(entry)) continue;
+    const std::uint32_t id = static_cast<std::uint32_t>(entry);
     const void* data = PACK_getentry(g.archive, id);
     if (e->kind == 0) {
       if (g.bankcount >= AUD_BANKS) continue;
       const int n = g.bankcount;
-      g.bankentries[n] = e->id;
-      const int r = SND_registerbank(&g.bankrows[n], entrybytes(data, e->id));
+      g.bankentries[n] = entry;
+      const int r = SND_registerbank(&g.bankrows[n], entrybytes(data, entry));
       if (r == 7) {
         // A bank without sample data is moved to the heap and its entry let go.
         const std::int32_t size = SND_banksize(g.bankrows[n]);
@@ -360,11 +361,11 @@ void AUD_loadsoundset(int row) {
       if (g.songcount >= AUD_SONGS) continue;
       const int a = e->a >= 0 && e->a < AUD_BANKS ? g.bankrows[e->a] : -1;
       const int b = e->b >= 0 && e->b < AUD_BANKS ? g.bankrows[e->b] : -1;
-      const std::int32_t song = SND_registersong(a, b, entrybytes(data, e->id));
+      const std::int32_t song = SND_registersong(a, b, entrybytes(data, entry));
       if (song >= 0) g.songs[g.songcount++] = song;
     } else if (e->kind == 2) {
       const int a = e->a >= 0 && e->a < AUD_BANKS ? g.bankrows[e->a] : -1;
-      SND_trackbank(a, entrybytes(data, e->id));
+      SND_trackbank(a, entrybytes(data, entry));
     }
   }
 }

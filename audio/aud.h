@@ -72,6 +72,10 @@ void AUD_frontendinit();
 void AUD_openbank(const char* name, std::uint32_t indexbytes);
 void AUD_closebank();
 void AUD_loadsoundset(int row);
+// The mapping the loader applies to each sample id of a set before it uses
+// it: every id is itself (the roster editor's hook, kept here with its only
+// caller, below the screens).
+constexpr std::int32_t REDIT_stub(std::int32_t value) { return value; }
 void AUD_resetslots();
 int AUD_setslotsample(int slot, std::int32_t entry);
 void AUD_serviceslots();

@@ -64,6 +64,7 @@
 #include "league/stadium.h"
 #include "leaguescreens/playweekscreen.h"
 #include "leaguescreens/fantplay.h"
+#include "leaguescreens/redit.h"
 #include "leaguescreens/rfile.h"
 #include "leaguescreens/tournplay.h"
 #include "leaguescreens/statlist.h"
@@ -207,6 +208,8 @@ void enter() {
   HOLD_installclass(&frontendconfig);
   BOX_installclass(&frontendconfig);
   DSVID_installclass(&frontendconfig);
+  REDIT_installclass(&frontendconfig);
+  REDIT_installclass(&ingameconfig);
   OBJ_init(&frontendconfig);
   prmResetAll();
   if (present("snddata.dat", "THE FRONT END IS SILENT")) {

@@ -10,6 +10,10 @@
 namespace {
 
 constexpr ObjectClass row(std::uint32_t max) { return ObjectClass{max, 0, nullptr, nullptr, nullptr, nullptr}; }
+// Class 15 is the roster editor's: 20-byte instances in a pool of 4 in both
+// tables. Nothing creates one; its routines, which do nothing, are put in
+// by the front end at its start (REDIT_installclass).
+constexpr ObjectClass editorrow() { return ObjectClass{4, 20, nullptr, nullptr, nullptr, nullptr}; }
 constexpr ObjectClass picturerow(std::uint32_t max) {
   return ObjectClass{max, sizeof(PictureObject), PIC_init, PIC_free, PIC_update, PIC_render};
 }
@@ -103,11 +107,11 @@ void destroyall(DisplayLayer* layer) {
 DisplayConfig frontendconfig = {
     440, 36,
     {picturerow(440), row(32), row(2), grouprow(2), row(1), row(1), row(1), row(1), row(1), row(2), row(1), row(1),
-     row(1), row(1), row(4), row(4), row(4), row(8), row(2)}};
+     row(1), row(1), row(4), editorrow(), row(4), row(8), row(2)}};
 DisplayConfig ingameconfig = {
     467, 40,
     {picturerow(420), row(40), row(3), grouprow(4), row(8), row(35), row(85), row(64), row(50), row(100), row(1), row(42),
-     row(18), row(4), row(4), row(4), row(4), row(8), row(1)}};
+     row(18), row(4), row(4), editorrow(), row(4), row(8), row(1)}};
 
 DisplayLayer* layerstack = nullptr;
 DisplayLayer* framelayer = nullptr;

@@ -12,9 +12,9 @@ void foffwiremoney(std::uint16_t steps, char out[16]) { FE_formatmoney(steps, ou
 int foffwireprev(int team) { return FE_prevteam(team, LEAGUE_TEAMS, 1); }
 int foffwirenext(int team) { return FE_nextteam(team, LEAGUE_TEAMS, 1); }
 
-void foffwirebuildmenu(FoffMenu* out, std::uint16_t item, PrmText* texts, MenuSpec* spec) {
+void foffwirebuildmenu(FoffMenu* out, std::uint16_t item, PrmText* texts, MenuSpec* menuitems) {
   FeMenu m;
-  FE_buildmenu(&m, item, texts, spec);
+  FE_buildmenu(&m, item, texts, menuitems);
   *out = FoffMenu{m.frame, m.cursor, m.menu};
 }
 

@@ -67,7 +67,7 @@ struct FoffShell {
   int (*prevteam)(int team);
   int (*nextteam)(int team);
   // Menus of the screen package and lines of text in the widget layer.
-  void (*buildmenu)(FoffMenu* out, std::uint16_t item, PrmText* texts, MenuSpec* spec);
+  void (*buildmenu)(FoffMenu* out, std::uint16_t item, PrmText* texts, MenuSpec* menuitems);
   void (*freemenu)(FoffMenu* menu);
   DisplayObject* (*newtext)(const char* text, int x, int y);
   void (*freetext)(DisplayObject* text);

@@ -30,13 +30,13 @@ constexpr int kFoffAttributes = 18;             // rating columns WGT .. RBK
 
 // ---- shared pieces -------------------------------------------------------------
 
-void foffbuildmenu(FoffMenu* out, std::uint16_t item, PrmText* texts, MenuSpec* spec) {
-  const auto count = static_cast<PrmText>(2 * spec->count);
+void foffbuildmenu(FoffMenu* out, std::uint16_t item, PrmText* texts, MenuSpec* menuitems) {
+  const auto count = static_cast<PrmText>(2 * menuitems->count);
   texts[0] = count;
   for (PrmText i = 1; i <= count; i++) texts[i] = 0;
   *out = FoffMenu{};
   const FoffShell* shell = FOFF_shell();
-  if (shell && shell->buildmenu) shell->buildmenu(out, item, texts, spec);
+  if (shell && shell->buildmenu) shell->buildmenu(out, item, texts, menuitems);
 }
 
 void fofffreemenu(FoffMenu* menu) {

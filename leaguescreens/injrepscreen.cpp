@@ -148,7 +148,7 @@ void RECSCR_injuryenter() {
   inj.slot = injremembered;
   const int rows = RECSCR_injuryteam(&inj);
   inj.texts[0] = 19;
-  const RecscrGridSpec g{inj.texts.data(), kInjList, RECSCR_CURSORBAR, INJREP_ROWS, rows, 4, kInjWidths,
+  const RecscrGridLayout g{inj.texts.data(), kInjList, RECSCR_CURSORBAR, INJREP_ROWS, rows, 4, kInjWidths,
                          kInjFirstCells, kInjCells, injrow, GRIDF_ROWLIGHT | GRIDF_SOUND, 1};
   RECSCR_buildgrid(g, &inj.grid, true);
   RECSCR_injurypanel(&inj, 0);

@@ -135,7 +135,7 @@ void RECSCR_alltimeenter() {
     PrmCreate c{kAllPanel, all.paneltexts.data(), 0, 6};
     all.panel = OBJ_create(alllayer(), 1, &c);
   }
-  const RecscrGridSpec g{all.listtexts.data(), kAllList, RECSCR_CURSORBAR, AREC_RECORDS, AREC_RECORDS, front ? 4 : 3,
+  const RecscrGridLayout g{all.listtexts.data(), kAllList, RECSCR_CURSORBAR, AREC_RECORDS, AREC_RECORDS, front ? 4 : 3,
                          kAllWidths, kAllFirstCells, kAllCells, allrow, GRIDF_ROWLIGHT | GRIDF_SOUND, 1};
   RECSCR_buildgrid(g, &all.list, true);
   if (all.list.cursor) {

@@ -27,21 +27,21 @@ int RECSCR_gridrow(GridWidget* grid) {
   return row;
 }
 
-void RECSCR_buildgrid(const RecscrGridSpec& spec, GridWidget* grid, bool focus) {
+void RECSCR_buildgrid(const RecscrGridLayout& layout, GridWidget* grid, bool focus) {
   if (!grid || !SCR_manager() || !SCR_manager()->widgetlayer) return;
   GridWidgetSpec g{};
-  g.text = spec.texts;
-  g.frameid = spec.item;
-  g.cursorid = spec.cursor;
-  g.visiblerows = static_cast<std::uint8_t>(spec.visiblerows);
-  g.totalrows = static_cast<std::uint16_t>(spec.totalrows < 1 ? 1 : spec.totalrows);
-  g.visiblecolumns = static_cast<std::uint8_t>(spec.columns);
-  g.widths = spec.widths;
-  g.firstcells = spec.firstcells;
-  g.cellcallbacks = spec.cells;
-  g.rowcallback = spec.rowcallback;
-  g.highlight = spec.highlight;
-  g.flags = spec.flags;
+  g.text = layout.texts;
+  g.frameid = layout.item;
+  g.cursorid = layout.cursor;
+  g.visiblerows = static_cast<std::uint8_t>(layout.visiblerows);
+  g.totalrows = static_cast<std::uint16_t>(layout.totalrows < 1 ? 1 : layout.totalrows);
+  g.visiblecolumns = static_cast<std::uint8_t>(layout.columns);
+  g.widths = layout.widths;
+  g.firstcells = layout.firstcells;
+  g.cellcallbacks = layout.cells;
+  g.rowcallback = layout.rowcallback;
+  g.highlight = layout.highlight;
+  g.flags = layout.flags;
   g.headingcell = GRID_NOHEADINGS;
   g.framelayout = 0xFF;
   WID_buildgrid(&g, grid);

@@ -19,7 +19,7 @@ void RECSCR_ontomarker(DisplayObject* frame, DisplayObject* object, int ref);
 // The grid's cursor row (absolute); 0 without a grid.
 int RECSCR_gridrow(GridWidget* grid);
 
-struct RecscrGridSpec {
+struct RecscrGridLayout {
   PrmText* texts;
   std::uint16_t item;
   std::uint16_t cursor;  // 0: none
@@ -35,4 +35,4 @@ struct RecscrGridSpec {
 };
 // Builds the grid (nothing without a screen run) and gives it the focus
 // unless `focus` is false.
-void RECSCR_buildgrid(const RecscrGridSpec& spec, GridWidget* grid, bool focus);
+void RECSCR_buildgrid(const RecscrGridLayout& layout, GridWidget* grid, bool focus);

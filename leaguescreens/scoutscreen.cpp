@@ -213,7 +213,7 @@ void SCOUT_enter() {
     if (scout.menu) MENU_setcursorcallback(scout.menu, scoutmenurow, scout.menucursor, 1);
   }
   scout.gridtexts[0] = 3 * SCOUT_VISIBLEROWS;
-  const RecscrGridSpec g{scout.gridtexts.data(), kScoutGrid, static_cast<std::uint16_t>(scout.season ? 0 : RECSCR_CURSORBAR),
+  const RecscrGridLayout g{scout.gridtexts.data(), kScoutGrid, static_cast<std::uint16_t>(scout.season ? 0 : RECSCR_CURSORBAR),
                          SCOUT_VISIBLEROWS, scout.rows, 3, kScoutWidths, kScoutFirstCells, kScoutCells,
                          scoutgridrow, 0, 0};
   RECSCR_buildgrid(g, &scout.grid, !scout.menu);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "core/gamemode.h"
@@ -29,6 +30,36 @@ int statscrtoprow(int row, int count) {
 
 std::string statscrmenuline(bool focus, int menurow, int row, const char* label, const std::string& value) {
   return std::string(focus && menurow == row ? "> " : "  ") + label + value;
+}
+
+// The column headings in view and the list rows around the cursor, shared by the
+// player and team screens: column 0 is the row's name, the visible statistics
+// columns follow from the first one scrolled to. cell(row, column, text) fills
+// one cell's text.
+template <class CellText>
+void statscrgrid(ScrTextPage& p, const StatScrShown& s, std::span<const StatColumn> columns, CellText cell) {
+  const int ncolumns = static_cast<int>(columns.size());
+  for (int v = 0; v < kStatScrVisibleColumns; v++) {
+    const int c = s.firstcolumn + v;
+    if (c >= ncolumns) break;
+    const StatColumn& col = columns[static_cast<std::size_t>(c)];
+    SCRTEXT_add(p, col.label ? col.label : "", 200 + 70 * v, 120, 0);
+    SCRTEXT_add(p, STLIST_label2(col), 200 + 70 * v, 134, 0);
+  }
+  const int rows = std::max(1, s.count);
+  const int top = statscrtoprow(s.row, rows);
+  for (int r = top; r < std::min(top + kStatScrVisibleRows, rows); r++) {
+    const int y = kStatScrTop + kStatScrRowHeight * (r - top);
+    char text[40];
+    cell(r, 0, std::span<char>(text));
+    SCRTEXT_add(p, std::string(!s.menufocus && r == s.row ? "> " : "") + text, 20, y);
+    for (int v = 0; v < kStatScrVisibleColumns; v++) {
+      const int c = s.firstcolumn + v;
+      if (c >= ncolumns) break;
+      cell(r, c + 1, std::span<char>(text));
+      SCRTEXT_add(p, text, 200 + 70 * v, y);
+    }
+  }
 }
 
 // ---- PLAYERstats -----------------------------------------------------------------
@@ -81,27 +112,7 @@ void playerscrdraw() {
   SCRTEXT_add(p, statscrmenuline(s.menufocus, s.menurow, 0, "TEAMS: ", label(PLAYERSCR.teams, s.teamoption)), 40, 60, 1);
   SCRTEXT_add(p, statscrmenuline(s.menufocus, s.menurow, 1, "CATEGORY: ", STATSCR_categorylabels[static_cast<std::size_t>(s.category)]), 40, 80, 1);
   SCRTEXT_add(p, statscrmenuline(s.menufocus, s.menurow, 2, "SORT: ", label(PLAYERSCR.sorts, s.sortcolumn)), 40, 100, 1);
-  // Headings of the columns in view, two lines each.
-  for (int v = 0; v < kStatScrVisibleColumns; v++) {
-    const int c = s.firstcolumn + v;
-    if (c >= static_cast<int>(columns.size())) break;
-    const StatColumn& col = columns[static_cast<std::size_t>(c)];
-    SCRTEXT_add(p, col.label ? col.label : "", 200 + 70 * v, 120, 0);
-    SCRTEXT_add(p, STLIST_label2(col), 200 + 70 * v, 134, 0);
-  }
-  const int top = statscrtoprow(s.row, std::max(1, s.count));
-  for (int r = top; r < std::min(top + kStatScrVisibleRows, std::max(1, s.count)); r++) {
-    const int y = kStatScrTop + kStatScrRowHeight * (r - top);
-    char text[40];
-    SEASUI_playerstatscolumn(PLAYERSCR.view, r, 0, text);
-    SCRTEXT_add(p, std::string(!s.menufocus && r == s.row ? "> " : "") + text, 20, y);
-    for (int v = 0; v < kStatScrVisibleColumns; v++) {
-      const int c = s.firstcolumn + v;
-      if (c >= static_cast<int>(columns.size())) break;
-      SEASUI_playerstatscolumn(PLAYERSCR.view, r, c + 1, text);
-      SCRTEXT_add(p, text, 200 + 70 * v, y);
-    }
-  }
+  statscrgrid(p, s, columns, [](int r, int c, std::span<char> text) { SEASUI_playerstatscolumn(PLAYERSCR.view, r, c, text); });
   // The panel of the player under the cursor.
   const PlayerPanel panel = STATSCR_playerpanel(PLAYERSCR.view, s.row);
   SCRTEXT_add(p, panel.name, 500, 300, 1);
@@ -240,27 +251,8 @@ void teamscrdraw() {
   if (!t.groupinghidden)
     SCRTEXT_add(p, statscrmenuline(t.menufocus, t.menurow, 0, "GROUP: ", STATSCR_groupinglabel(TEAMSCR.mode, t.teamoption)), 40, 60, 1);
   SCRTEXT_add(p, statscrmenuline(t.menufocus, t.menurow, 1, "SORT: ", TEAMSCR.sorts.labels[static_cast<std::size_t>(t.sortcolumn)]), 40, 80, 1);
-  for (int v = 0; v < kStatScrVisibleColumns; v++) {
-    const int c = t.firstcolumn + v;
-    if (c >= STATSCR_TEAMCOLUMNS) break;
-    const StatColumn& col = STATSCR_teamcolumns[static_cast<std::size_t>(c)];
-    SCRTEXT_add(p, col.label, 200 + 70 * v, 120, 0);
-    SCRTEXT_add(p, STLIST_label2(col), 200 + 70 * v, 134, 0);
-  }
-  const int rows = std::max(1, t.count);
-  const int top = statscrtoprow(t.row, rows);
-  for (int r = top; r < std::min(top + kStatScrVisibleRows, rows); r++) {
-    const int y = kStatScrTop + kStatScrRowHeight * (r - top);
-    char text[40];
-    SEASUI_teamstatscolumn(TEAMSCR.list, r, 0, text);
-    SCRTEXT_add(p, std::string(!t.menufocus && r == t.row ? "> " : "") + text, 20, y);
-    for (int v = 0; v < kStatScrVisibleColumns; v++) {
-      const int c = t.firstcolumn + v;
-      if (c >= STATSCR_TEAMCOLUMNS) break;
-      SEASUI_teamstatscolumn(TEAMSCR.list, r, c + 1, text);
-      SCRTEXT_add(p, text, 200 + 70 * v, y);
-    }
-  }
+  statscrgrid(p, t, std::span<const StatColumn>(STATSCR_teamcolumns.data(), STATSCR_TEAMCOLUMNS),
+              [](int r, int c, std::span<char> text) { SEASUI_teamstatscolumn(TEAMSCR.list, r, c, text); });
   if (t.count > 0) {
     const TeamPanel panel = STATSCR_teampanel(TEAMSCR.mode, TEAMSCR.list->items[static_cast<std::size_t>(t.row)]);
     SCRTEXT_add(p, panel.conference, 500, 340, 1);

@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "league/franchise.h"
 #include "league/franchiselife.h"
+#include "league/franchisepool.h"
 #include "league/matchteam.h"
 #include "league/ratings.h"
 #include "league/roster.h"
@@ -210,24 +211,6 @@ void FRAN_cpulineup(int team) {
   ROSTER_storeteamrost(0);
 }
 
-int FRAN_cpusign(int team, int w, PlayerId id, int salary, int years) {
-  if ((w != 0 && w != 1) || team < 0 || team >= LEAGUE_TEAMS) return 0;
-  const int fa = ROSTER_findfreeagent(id);
-  if (fa < 0) return 0;
-  const int grade = FRAN_wordgrade(FRAN_faword(fa));
-  MatchTeam& m = matchteams[w];
-  int slot = 0;
-  while (slot < ROSTER_SLOTS && m.ids[cz(slot)] != PID_EMPTY) slot++;
-  if (slot >= ROSTER_SLOTS || !ROSTER_addplayer(w, id, 1)) return 0;
-  FRAN_setgrade(team, slot, grade);
-  FRAN_setsalary(team, slot, salary);
-  FRAN_setyears(team, slot, years);
-  for (int i = fa; i < ROSTER_MAXFREEAGENTS - 1; i++) FRAN_setfaword(i, FRAN_faword(i + 1));
-  FRAN_setfaword(ROSTER_MAXFREEAGENTS - 1, 0);
-  if (STAT_hasplayermap()) STAT_buildplayermap();
-  return 1;
-}
-
 void FRAN_cpurosterfix() {
   if (!leaguerec()) return;
   // The context: every free agent in his franchise view with his ask, and
@@ -331,7 +314,7 @@ void FRAN_cpurosterfix() {
   for (const CpuFreeAgent& f : fas) {
     if (f.takenby == 255) continue;
     FRAN_loadworkteam(f.takenby, 0);
-    if (!FRAN_cpusign(f.takenby, 0, f.id, f.ask, FRAN_contractyears(f.rec, 1, nullptr, nullptr))) continue;
+    if (!FRAN_signfreeagent(f.takenby, 0, f.id, f.ask, FRAN_contractyears(f.rec, 1, nullptr, nullptr))) continue;
     Transaction tr;
     tr.type = FRT_SIGNED;
     tr.player = f.id;

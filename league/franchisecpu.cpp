@@ -7,6 +7,7 @@
 
 #include "core/random.h"
 #include "league/franchise.h"
+#include "league/franchisedraft.h"
 #include "league/franchiselife.h"
 #include "league/franchisepool.h"
 #include "league/matchteam.h"
@@ -24,23 +25,6 @@ int cpu_overall(const PlayerRecord& r) { return RATE_player(&r, 0, RATE_OVERALL)
 int cpu_userteam() {
   const std::uint8_t* r = leaguerec();
   return r ? r[franrec::USERTEAM] : 255;
-}
-
-// Franchise views of a team's players in slot order.
-struct CpuTeam {
-  std::array<PlayerId, ROSTER_SLOTS> ids{};
-  std::array<PlayerRecord, ROSTER_SLOTS> recs{};
-  int size = 0;
-};
-CpuTeam cpu_team(int team) {
-  CpuTeam t;
-  ROSTER_getteamplayers(team, t.ids.data());
-  for (int s = 0; s < ROSTER_SLOTS && t.ids[cz(s)] != PID_EMPTY; s++) {
-    ROSTER_copyplayer(t.ids[cz(s)], &t.recs[cz(s)]);
-    FRAN_contractinfo(team, s, &t.recs[cz(s)]);
-    t.size = s + 1;
-  }
-  return t;
 }
 
 struct CpuFreeAgent {
@@ -74,7 +58,7 @@ RosterSet55 FRAN_releaselist(int team, int count, int mode, bool* any) {
   RosterSet55 set{};
   if (any) *any = false;
   if (team < 0 || team >= LEAGUE_TEAMS) return set;
-  const CpuTeam t = cpu_team(team);
+  const FranTeamView t = FRAN_teamview(team);
   int k = mode == 0 ? count + t.size - ROSTER_SLOTS : count;
   std::array<int, FRAN_CLASSES> counts{};
   for (int s = 0; s < t.size; s++) {
@@ -136,7 +120,7 @@ LineupPlan FRAN_lineupplan(int team) {
   plan.chosen.fill(-1);
   plan.order.fill(PID_EMPTY);
   plan.codes.fill(25);
-  const CpuTeam t = cpu_team(team);
+  const FranTeamView t = FRAN_teamview(team);
   plan.size = t.size;
   std::array<bool, ROSTER_SLOTS> used{};
   auto best = [&](auto fits) {
@@ -227,7 +211,7 @@ void FRAN_cpurosterfix() {
   std::array<ClassCounts, LEAGUE_TEAMS> counts{};
   std::array<bool, LEAGUE_TEAMS> done{};
   for (int t = 0; t < LEAGUE_TEAMS; t++) {
-    const CpuTeam ct = cpu_team(t);
+    const FranTeamView ct = FRAN_teamview(t);
     size[cz(t)] = ct.size;
     payroll[cz(t)] = FRAN_payroll(t, ct.ids.data(), ct.recs.data());
     int injured = 0;
@@ -289,7 +273,7 @@ void FRAN_cpurosterfix() {
         done[cz(t)] = true;
         break;
       }
-      const CpuTeam ct = cpu_team(t);
+      const FranTeamView ct = FRAN_teamview(t);
       int slot = 0;
       while (slot < ROSTER_SLOTS && !set[cz(slot)]) slot++;
       const PlayerId id = ct.ids[cz(slot)];

@@ -31,14 +31,16 @@ int draft_userteam() {
 
 bool draft_team(int t) { return t >= 0 && t < LEAGUE_TEAMS; }
 
-// A team's players in the franchise view, with its size and payroll.
-struct DraftTeam {
-  std::array<PlayerId, ROSTER_SLOTS> ids{};
-  std::array<PlayerRecord, ROSTER_SLOTS> recs{};
-  int size = 0;
-};
-DraftTeam draft_team_view(int team) {
-  DraftTeam t;
+PlayerRecord draft_prospect(PlayerId id) {
+  PlayerRecord r{};
+  genplayer(&r, id);
+  return r;
+}
+
+}  // namespace
+
+FranTeamView FRAN_teamview(int team) {
+  FranTeamView t;
   t.ids.fill(PID_EMPTY);
   ROSTER_getteamplayers(team, t.ids.data());
   for (int s = 0; s < ROSTER_SLOTS && t.ids[dz(s)] != PID_EMPTY; s++) {
@@ -48,14 +50,6 @@ DraftTeam draft_team_view(int team) {
   }
   return t;
 }
-
-PlayerRecord draft_prospect(PlayerId id) {
-  PlayerRecord r{};
-  genplayer(&r, id);
-  return r;
-}
-
-}  // namespace
 
 int FRAN_draftbase() {
   const std::uint8_t* r = leaguerec();
@@ -109,7 +103,7 @@ void FRAN_cpumakeroom(int limit, int candidates) {
   const int need = FRAN_growsalary(85);
   for (int t = 0; t < LEAGUE_TEAMS; t++) {
     if (t == user) continue;
-    const DraftTeam view = draft_team_view(t);
+    const FranTeamView view = FRAN_teamview(t);
     int size = view.size;
     int room = FRAN_salarycap() - FRAN_payroll(t, view.ids.data(), view.recs.data());
     if (size <= limit && room >= need) continue;
@@ -151,7 +145,7 @@ DraftState* FRAN_startdraft() {
   }
   d->order = FRAN_draftorder();
   for (int t = 0; t < LEAGUE_TEAMS; t++) {
-    const DraftTeam view = draft_team_view(t);
+    const FranTeamView view = FRAN_teamview(t);
     d->rostersize[dz(t)] = static_cast<std::uint8_t>(view.size);
     for (int s = 0; s < view.size; s++) {
       const int c = FRAN_posclass(REC_code(view.recs[dz(s)]));

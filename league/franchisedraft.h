@@ -47,6 +47,15 @@ struct DraftState {
   std::array<std::int32_t, LEAGUE_TEAMS> payroll{};
 };
 
+// A team's players in slot order in the franchise view (their records with
+// the contract fields), and how many there are.
+struct FranTeamView {
+  std::array<PlayerId, ROSTER_SLOTS> ids{};
+  std::array<PlayerRecord, ROSTER_SLOTS> recs{};
+  int size = 0;
+};
+FranTeamView FRAN_teamview(int team);
+
 // The 30 teams in picking order.
 std::array<std::uint8_t, LEAGUE_TEAMS> FRAN_draftorder();
 // The first prospect id of the current draft's class, or -1.

@@ -98,23 +98,16 @@ FreeAgentPool* FRAN_buildfreeagents() {
   }
   p->count = n;
   for (int t = 0; t < LEAGUE_TEAMS; t++) {
-    std::array<PlayerId, ROSTER_SLOTS> ids{};
-    std::array<PlayerRecord, ROSTER_SLOTS> recs{};
-    ids.fill(PID_EMPTY);
-    ROSTER_getteamplayers(t, ids.data());
-    int size = 0;
-    for (int s = 0; s < ROSTER_SLOTS && ids[pz(s)] != PID_EMPTY; s++) {
-      ROSTER_copyplayer(ids[pz(s)], &recs[pz(s)]);
-      FRAN_contractinfo(t, s, &recs[pz(s)]);
-      const int c = FRAN_posclass(REC_code(recs[pz(s)]));
+    const FranTeamView view = FRAN_teamview(t);
+    for (int s = 0; s < view.size; s++) {
+      const int c = FRAN_posclass(REC_code(view.recs[pz(s)]));
       if (c >= 0) p->counts[pz(t)][pz(c)]++;
-      size = s + 1;
     }
-    p->rostersize[pz(t)] = static_cast<std::uint8_t>(size);
+    p->rostersize[pz(t)] = static_cast<std::uint8_t>(view.size);
     p->raise[pz(t)] = static_cast<std::uint8_t>(6 + FRAN_avgrank(t) / 5 + static_cast<int>(SYS_randrange(9)));
     for (auto& a : p->agreements[pz(t)]) a = 0xFFFF;
     p->bound[pz(t)] = 151;
-    p->payroll[pz(t)] = FRAN_payroll(t, ids.data(), recs.data());
+    p->payroll[pz(t)] = FRAN_payroll(t, view.ids.data(), view.recs.data());
   }
   p->useragreements.fill(0xFFFF);
   pool_block() = std::move(p);

@@ -36,18 +36,7 @@ class FranDraft : public LeagueFilesTest {
   void SetUp() override {
     LeagueFilesTest::SetUp();
     put("rostdata.dat", file_.image());
-    ROSTER_loadnewest();
-    for (std::uint32_t i = 0; i < ROSTER_recordcount(); i++) {
-      PlayerRecord& p = ROSTER_playerrecords()[i];
-      p.ratings[COL_YRS] = 4;
-      p.ratings[COL_SAL] = 20;
-      p.age = 26;
-      p.potential = 100;
-      p.careerrow = 0;
-    }
-    ROSTER_attachrost(season(), 1);
-    ROSTER_attachchunks(1, season());
-    FRANTEST_use(true);
+    FRANLEAGUE_open(season());
     leaguerec()[franrec::SEASONS] = 1;
     leaguerec()[franrec::STAGE] = FRAN_DRAFT;
     for (PlayerId id = kSpare; id < kSpare + 10; id++) ASSERT_GE(FRAN_addfreeagent(id), 0);
@@ -78,17 +67,7 @@ class FranDraft : public LeagueFilesTest {
       if (id != PID_EMPTY) out.push_back(id);
     return out;
   }
-  void setroster(int team, const std::vector<PlayerId>& ids) {
-    RosterTable* t = ROSTER_rosttable();
-    const int row = ROSTER_tablerow(team);
-    ASSERT_GE(row, 0);
-    for (int k = 0; k < ROSTER_SLOTS; k++) {
-      const PlayerId id = k < static_cast<int>(ids.size()) ? ids[static_cast<std::size_t>(k)] : PID_EMPTY;
-      t->ids[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] = id;
-      t->positions[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] =
-          id == PID_EMPTY ? 255 : rec(id).position;
-    }
-  }
+  void setroster(int team, const std::vector<PlayerId>& ids) { ASSERT_TRUE(FRANLEAGUE_setroster(team, ids)); }
   int count(int team, FranTransactionType type) {
     int n = 0;
     for (int i = 0; i < FRAN_transactioncount(team); i++) n += FRAN_transaction(team, i)->type == type;

@@ -41,18 +41,7 @@ class FranLife : public LeagueFilesTest {
   void SetUp() override {
     LeagueFilesTest::SetUp();
     put("rostdata.dat", file_.image());
-    ROSTER_loadnewest();
-    for (std::uint32_t i = 0; i < ROSTER_recordcount(); i++) {
-      PlayerRecord& p = ROSTER_playerrecords()[i];
-      p.ratings[COL_YRS] = 4;
-      p.ratings[COL_SAL] = 20;
-      p.age = 26;
-      p.potential = 100;
-      p.careerrow = 0;
-    }
-    ROSTER_attachrost(season(), 1);
-    ROSTER_attachchunks(1, season());
-    FRANTEST_use(true);
+    FRANLEAGUE_open(season());
     FRAN_newtransactions(FRAN_NEWSWIDTH);
     franlife_injuries.clear();
     FRAN_setliferoutines(&kFranLifeRoutines);
@@ -571,17 +560,7 @@ class FranCpu : public FranLife {
   FranCpu() { file_ = FRANLEAGUE_thirtyteams(); }
   static constexpr PlayerId kFirstFa = 1050, kSpare = 1055;
   // Replaces team t's roster in the table.
-  void setroster(int team, const std::vector<PlayerId>& ids) {
-    RosterTable* t = ROSTER_rosttable();
-    const int row = ROSTER_tablerow(team);
-    ASSERT_GE(row, 0);
-    for (int k = 0; k < ROSTER_SLOTS; k++) {
-      const PlayerId id = k < static_cast<int>(ids.size()) ? ids[static_cast<std::size_t>(k)] : PID_EMPTY;
-      t->ids[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] = id;
-      t->positions[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] =
-          id == PID_EMPTY ? 255 : rec(id).position;
-    }
-  }
+  void setroster(int team, const std::vector<PlayerId>& ids) { ASSERT_TRUE(FRANLEAGUE_setroster(team, ids)); }
   std::vector<PlayerId> without(int team, int code) {
     std::vector<PlayerId> out;
     for (PlayerId id : roster(team))

@@ -7,7 +7,10 @@
 
 #include "league/franchise.h"
 #include "league/records.h"
+#include "league/roster.h"
+#include "league/rosttable.h"
 #include "tests/league/league_fixture.h"
+#include "tests/support/frantest.h"
 
 // Every class's minimum, by position code: 35 players.
 inline std::vector<std::uint8_t> FRANLEAGUE_quotacodes() {
@@ -51,4 +54,36 @@ inline leaguetest::RosterFile FRANLEAGUE_thirtyteams() {
   }
   f.freeagents = 5;
   return f;
+}
+
+// Opens the roster file put in place (every player 26 years old, four years
+// pro, salary 20, potential 100, career row 0), attaches the roster table
+// and chunks of the season store and a franchise record in season play.
+inline void FRANLEAGUE_open(int seasonslot) {
+  ROSTER_loadnewest();
+  for (std::uint32_t i = 0; i < ROSTER_recordcount(); i++) {
+    PlayerRecord& p = ROSTER_playerrecords()[i];
+    p.ratings[COL_YRS] = 4;
+    p.ratings[COL_SAL] = 20;
+    p.age = 26;
+    p.potential = 100;
+    p.careerrow = 0;
+  }
+  ROSTER_attachrost(seasonslot, 1);
+  ROSTER_attachchunks(1, seasonslot);
+  FRANTEST_use(true);
+}
+
+// Replaces a team's roster in the table; false when the team has no row.
+inline bool FRANLEAGUE_setroster(int team, const std::vector<PlayerId>& ids) {
+  RosterTable* t = ROSTER_rosttable();
+  const int row = ROSTER_tablerow(team);
+  if (!t || row < 0) return false;
+  for (int k = 0; k < ROSTER_SLOTS; k++) {
+    const PlayerId id = k < static_cast<int>(ids.size()) ? ids[static_cast<std::size_t>(k)] : PID_EMPTY;
+    t->ids[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] = id;
+    t->positions[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] =
+        id == PID_EMPTY ? 255 : ROSTER_playerrecords()[id].position;
+  }
+  return true;
 }

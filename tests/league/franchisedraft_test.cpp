@@ -496,3 +496,26 @@ TEST_F(FranPool, SigningAFreeAgentTakesHisGradeAndShiftsTheWords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FranDraft, AFullListDropsTheWeakestOfTheMostOverstockedGroup) {
+  // 45 listed players are linebackers of the outside group (target 9); two
+  // of them share the lowest rating. Prospects fill the list to 128.
+  for (PlayerId id = kSpare + 10; id < kSpare + 40; id++) ASSERT_GE(FRAN_addfreeagent(id), 0);
+  for (PlayerId id = kFirstFa; id < kSpare + 40; id++) rec(id).ratings.fill(100);
+  rec(kSpare + 15).ratings.fill(50);
+  rec(kSpare + 25).ratings.fill(50);
+  for (PlayerId id = PID_FIRSTPROSPECT; ROSTER_freeagentcount() < ROSTER_MAXFREEAGENTS; id++)
+    ASSERT_GE(FRAN_addfreeagent(id), 0);
+  FRAN_setfasalary(ROSTER_MAXFREEAGENTS - 1, 33);
+  const PlayerId added = PID_FIRSTPROSPECT + 150;
+  ASSERT_LT(ROSTER_findfreeagent(added), 0);
+  EXPECT_EQ(FRAN_addfreeagent(added), ROSTER_MAXFREEAGENTS - 1);
+  EXPECT_EQ(ROSTER_freeagentcount(), ROSTER_MAXFREEAGENTS);
+  EXPECT_LT(ROSTER_findfreeagent(kSpare + 15), 0) << "the first of the two weakest goes";
+  EXPECT_GE(ROSTER_findfreeagent(kSpare + 25), 0);
+  EXPECT_EQ(FRAN_wordsalary(FRAN_faword(ROSTER_MAXFREEAGENTS - 2)), 33) << "the words moved with their players";
+}
+
+}  // namespace

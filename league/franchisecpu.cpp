@@ -7,7 +7,9 @@
 
 #include "core/random.h"
 #include "league/franchise.h"
+#include "league/franchisedraft.h"
 #include "league/franchiselife.h"
+#include "league/franchisepool.h"
 #include "league/matchteam.h"
 #include "league/ratings.h"
 #include "league/roster.h"
@@ -23,23 +25,6 @@ int cpu_overall(const PlayerRecord& r) { return RATE_player(&r, 0, RATE_OVERALL)
 int cpu_userteam() {
   const std::uint8_t* r = leaguerec();
   return r ? r[franrec::USERTEAM] : 255;
-}
-
-// Franchise views of a team's players in slot order.
-struct CpuTeam {
-  std::array<PlayerId, ROSTER_SLOTS> ids{};
-  std::array<PlayerRecord, ROSTER_SLOTS> recs{};
-  int size = 0;
-};
-CpuTeam cpu_team(int team) {
-  CpuTeam t;
-  ROSTER_getteamplayers(team, t.ids.data());
-  for (int s = 0; s < ROSTER_SLOTS && t.ids[cz(s)] != PID_EMPTY; s++) {
-    ROSTER_copyplayer(t.ids[cz(s)], &t.recs[cz(s)]);
-    FRAN_contractinfo(team, s, &t.recs[cz(s)]);
-    t.size = s + 1;
-  }
-  return t;
 }
 
 struct CpuFreeAgent {
@@ -73,7 +58,7 @@ RosterSet55 FRAN_releaselist(int team, int count, int mode, bool* any) {
   RosterSet55 set{};
   if (any) *any = false;
   if (team < 0 || team >= LEAGUE_TEAMS) return set;
-  const CpuTeam t = cpu_team(team);
+  const FranTeamView t = FRAN_teamview(team);
   int k = mode == 0 ? count + t.size - ROSTER_SLOTS : count;
   std::array<int, FRAN_CLASSES> counts{};
   for (int s = 0; s < t.size; s++) {
@@ -135,7 +120,7 @@ LineupPlan FRAN_lineupplan(int team) {
   plan.chosen.fill(-1);
   plan.order.fill(PID_EMPTY);
   plan.codes.fill(25);
-  const CpuTeam t = cpu_team(team);
+  const FranTeamView t = FRAN_teamview(team);
   plan.size = t.size;
   std::array<bool, ROSTER_SLOTS> used{};
   auto best = [&](auto fits) {
@@ -210,24 +195,6 @@ void FRAN_cpulineup(int team) {
   ROSTER_storeteamrost(0);
 }
 
-int FRAN_cpusign(int team, int w, PlayerId id, int salary, int years) {
-  if ((w != 0 && w != 1) || team < 0 || team >= LEAGUE_TEAMS) return 0;
-  const int fa = ROSTER_findfreeagent(id);
-  if (fa < 0) return 0;
-  const int grade = FRAN_wordgrade(FRAN_faword(fa));
-  MatchTeam& m = matchteams[w];
-  int slot = 0;
-  while (slot < ROSTER_SLOTS && m.ids[cz(slot)] != PID_EMPTY) slot++;
-  if (slot >= ROSTER_SLOTS || !ROSTER_addplayer(w, id, 1)) return 0;
-  FRAN_setgrade(team, slot, grade);
-  FRAN_setsalary(team, slot, salary);
-  FRAN_setyears(team, slot, years);
-  for (int i = fa; i < ROSTER_MAXFREEAGENTS - 1; i++) FRAN_setfaword(i, FRAN_faword(i + 1));
-  FRAN_setfaword(ROSTER_MAXFREEAGENTS - 1, 0);
-  if (STAT_hasplayermap()) STAT_buildplayermap();
-  return 1;
-}
-
 void FRAN_cpurosterfix() {
   if (!leaguerec()) return;
   // The context: every free agent in his franchise view with his ask, and
@@ -244,7 +211,7 @@ void FRAN_cpurosterfix() {
   std::array<ClassCounts, LEAGUE_TEAMS> counts{};
   std::array<bool, LEAGUE_TEAMS> done{};
   for (int t = 0; t < LEAGUE_TEAMS; t++) {
-    const CpuTeam ct = cpu_team(t);
+    const FranTeamView ct = FRAN_teamview(t);
     size[cz(t)] = ct.size;
     payroll[cz(t)] = FRAN_payroll(t, ct.ids.data(), ct.recs.data());
     int injured = 0;
@@ -306,7 +273,7 @@ void FRAN_cpurosterfix() {
         done[cz(t)] = true;
         break;
       }
-      const CpuTeam ct = cpu_team(t);
+      const FranTeamView ct = FRAN_teamview(t);
       int slot = 0;
       while (slot < ROSTER_SLOTS && !set[cz(slot)]) slot++;
       const PlayerId id = ct.ids[cz(slot)];
@@ -331,7 +298,7 @@ void FRAN_cpurosterfix() {
   for (const CpuFreeAgent& f : fas) {
     if (f.takenby == 255) continue;
     FRAN_loadworkteam(f.takenby, 0);
-    if (!FRAN_cpusign(f.takenby, 0, f.id, f.ask, FRAN_contractyears(f.rec, 1, nullptr, nullptr))) continue;
+    if (!FRAN_signfreeagent(f.takenby, 0, f.id, f.ask, FRAN_contractyears(f.rec, 1, nullptr, nullptr))) continue;
     Transaction tr;
     tr.type = FRT_SIGNED;
     tr.player = f.id;

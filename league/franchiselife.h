@@ -248,8 +248,6 @@ void FRAN_cpulineup(int team);
 void FRAN_cpurosterfix();
 void FRAN_cpuweekly();
 void FRAN_cpunewseason();
-// Signs a free agent onto the team in work team w; 1 done.
-int FRAN_cpusign(int team, int w, PlayerId id, int salary, int years);
 
 // ---- Year end and new season -------------------------------------------------------
 void FRAN_nextyear();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -231,6 +232,37 @@ TEST(SamplePlaybooks, TheCoachKicksOnTheTryAndInFieldGoalRange) {
   scrimmagey = savedline;
   linetogain = savedgain;
   COACH_shutdown();
+}
+
+// Every man of a run play ends up with the ball or blocking for it: the
+// carrier runs with it (9), the others block for him (17) or downfield (47).
+// A man whose script is only a leg stands idle behind the line once the leg
+// is run, and the linebacker he should meet tackles the carrier.
+TEST(SamplePlaybooks, EveryManOfARunPlayBlocksOrCarries) {
+  int runs = 0;
+  for (std::uint32_t e = MKBOOK_FIRST; e <= MKBOOK_LAST; e++) {
+    const bool offense = e < 103 || (e >= 105 && e <= 136);
+    if (!offense) continue;
+    PBOOK_install(MKBOOK_playbook(e), 0, 1, 1);
+    ASSERT_EQ(PBOOK_state(0), PbookState::Ready);
+    for (int id = 0; id < static_cast<int>(PBOOK_playcount(0)); id++) {
+      const std::span<const std::uint8_t> play = PBOOK_play(0, id);
+      if (play.size() < PLAY_HEADERBYTES) continue;
+      AI_setplaydata(0, play);
+      std::uint8_t cmd[4] = {};
+      if (AI_getplaycommand(0, 0, CMD_HANDOFF, 0, cmd) != 0) continue;
+      runs++;
+      for (int s = 1; s < 11; s++) {
+        const bool ends = AI_getplaycommand(0, s, CMD_CARRIER, 0, cmd) == 0 ||
+                          AI_getplaycommand(0, s, CMD_BLOCKCARRIER, 0, cmd) == 0 ||
+                          AI_getplaycommand(0, s, CMD_DOWNFIELD, 0, cmd) == 0;
+        EXPECT_TRUE(ends) << "entry " << e << ", play " << id << ", slot " << s;
+      }
+    }
+    AI_setplaydata(0, {});
+    PBOOK_free();
+  }
+  EXPECT_GT(runs, 0);
 }
 
 }  // namespace

@@ -255,8 +255,11 @@ Bytes scrimmage(const FormDef& f, Style style, int i, int carrier, int second, i
       if (style == Style::Dive) return cat({leg(40, 4), {9}});
       return cat({leg(20, sweep > 0 ? 24 : 104), leg(40, 0), {9}});
     }
-    // The lead back angles off the quarterback's line to the hole's side.
-    if (i == second) return {16, 8, static_cast<std::uint8_t>(style == Style::Sweep ? outward(sweep) : 12)};
+    // The lead back angles off the quarterback's line to the hole's side
+    // and then blocks for the carrier: a leg alone ends with him standing
+    // idle behind the line once it is run without meeting a defender.
+    if (i == second)
+      return cat({{16, 8, static_cast<std::uint8_t>(style == Style::Sweep ? outward(sweep) : 12)}, kRunBlock});
     return p == WR ? kDownfield : kRunBlock;
   }
   // Pass plays.

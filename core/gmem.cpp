@@ -1,5 +1,6 @@
 #include "core/gmem.h"
 
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "core/crash.h"
 #include "core/debug.h"
 #include "core/fatal.h"
+#include "platform/clock.h"
 #include "platform/sync.h"
 
 HeapDesc gmemheap0 = {nullptr, GMEM_SMALLHEAP, 8192, GMEM_ALIGN};
@@ -33,10 +35,9 @@ HeapDesc gmemheap0 = {nullptr, GMEM_SMALLHEAP, 8192, GMEM_ALIGN};
 // their own (as they are now, no moves needed), with a node read as one
 // word and the far child's link read beside it, gained 3-5% together (the
 // word read alone gained nothing measurable), so a splay waits mostly on
-// its chain of loads and moves, not on the cache. The lock is about a
-// tenth of a free and an allocation, but under the virtual clock the
-// platform's lock is what makes a thread that waits for it wait its turn;
-// a lock of the heap's own would bypass that.
+// its chain of loads and moves, not on the cache. The platform's lock
+// cost about a sixth of a free and an allocation under the real clock;
+// the heap's lock (below) now goes through it only under the virtual clock.
 
 namespace {
 
@@ -145,14 +146,63 @@ DeferEntry g_banks[2][GMEM_DEFERBANK];
 std::uint16_t g_bankcount[2];
 int g_currentbank;
 
+// The heap's lock. Every routine takes it, mostly from one thread with
+// nobody else near, so an entry that finds it free is one compare-and-swap
+// on a word of the heap's own and a leaving one exchange; a thread that
+// finds it held sleeps on that word until the holder leaves. Under the
+// virtual clock a thread first enters the platform's lock as well: that is
+// what makes a thread that waits for the heap wait its turn (and what gives
+// a thread that meets the platform here its place among the turns); the
+// word is then always free when it is reached. Which path an entry took is
+// kept for its leave, as the clock may only be switched while no other
+// thread lives.
 plat::RecursiveLock& memlock() {
   static plat::RecursiveLock* l = new plat::RecursiveLock;
   return *l;
 }
 
+// A thread's identity for the lock: the address of a word of its own.
+thread_local char t_gmemthread;
+
+struct HeapLock {
+  std::atomic<std::uint32_t> word{0};  // 0 free, 1 held, 2 held with sleepers
+  std::atomic<const char*> owner{nullptr};
+  std::uint32_t depth = 0;     // the holder's entries
+  bool platform = false;       // the holder entered the platform's lock too
+
+  void enter() {
+    const char* const me = &t_gmemthread;
+    if (owner.load(std::memory_order_relaxed) == me) {  // only we store our own
+      depth++;
+      return;
+    }
+    const bool virt = plat::clock_is_virtual_fast();
+    if (virt) memlock().enter();
+    std::uint32_t expect = 0;
+    if (!word.compare_exchange_strong(expect, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+      while (word.exchange(2, std::memory_order_acquire) != 0) word.wait(2, std::memory_order_relaxed);
+    }
+    owner.store(me, std::memory_order_relaxed);
+    depth = 1;
+    platform = virt;
+  }
+
+  void leave() {
+    if (--depth > 0) return;
+    const bool virt = platform;
+    owner.store(nullptr, std::memory_order_relaxed);
+    if (word.exchange(0, std::memory_order_release) == 2) word.notify_one();
+    if (virt) memlock().leave();
+  }
+};
+
+constinit HeapLock g_heaplock;
+
 struct Guard {
-  Guard() { memlock().enter(); }
-  ~Guard() { memlock().leave(); }
+  Guard() { g_heaplock.enter(); }
+  ~Guard() { g_heaplock.leave(); }
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
 };
 
 Heap* heapof(int heap) {

@@ -4,7 +4,10 @@
 // Free blocks live in a splay tree keyed by size (equal sizes chained behind
 // one tree node); a freed block merges at once with free neighbours. The
 // fit walks the root's right spine to the first node large enough. Every
-// routine takes one lock, so any thread may call them.
+// routine takes one lock, so any thread may call them; the lock is the
+// heap's own word under the real clock (an uncontended entry costs one
+// atomic exchange each way) and the platform's lock under the virtual
+// clock, where a thread that waits for the heap must wait its turn.
 //
 // Blocks carry a header in front of the caller's memory. The header is as
 // large as the heap's alignment, so that what the heap returns is aligned

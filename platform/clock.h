@@ -19,6 +19,10 @@ inline constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
 void clock_use_real();
 void clock_use_virtual(std::uint32_t start_ms = 0);
 bool clock_is_virtual();
+// The same without taking the scheduler's mutex, for fast paths that choose
+// between a wait of their own and the platform's. Exact for any thread but
+// while the clock is switched, which happens with no other thread alive.
+bool clock_is_virtual_fast();
 
 // Millisecond counter; wraps at 2^32 like the system tick count.
 std::uint32_t clock_ms();

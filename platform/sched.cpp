@@ -217,6 +217,8 @@ bool clock_is_virtual() {
   return s.virt;
 }
 
+bool clock_is_virtual_fast() { return sched().virtflag.load(std::memory_order_relaxed); }
+
 std::uint32_t clock_ms() {
   Sched& s = sched();
   if (!s.virtflag.load(std::memory_order_relaxed)) return real_ms();

@@ -56,6 +56,11 @@ extern std::uint16_t defenseteam;
 extern std::int16_t playover;          // 0 while a play runs; the code of the whistle [whistleblown]
 extern std::int16_t whistle;           // ticks before the ruling pass [whistle countdown]
 extern std::uint16_t period;           // 1-4 quarters, 5 overtime, 6 game over, 7 abandon, 8 finished
+// The period the match is left in is what the front end reads when the
+// match returns: 7 means the match was quit (QUIT GAME in the pause menu,
+// END PRACTICE, a button in a demo match, a network start that failed), so
+// no result, statistics or injuries are recorded for it.
+inline constexpr std::uint16_t PERIOD_ABANDONED = 7;
 extern std::uint16_t clockseconds;     // seconds left in the period [periodclock]
 extern std::int16_t down;              // -1 kick-off or free kick, 0 conversion try, 1-4
 extern std::int32_t scrimmagex;        // the ball's spot between plays [scrimmagespot]

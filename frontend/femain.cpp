@@ -15,6 +15,7 @@
 #include "core/appstate.h"
 #include "core/buildkind.h"
 #include "core/debug.h"
+#include "core/playstate.h"
 #include "core/files/io.h"
 #include "core/files/paths.h"
 #include "core/files/pack.h"
@@ -236,7 +237,7 @@ void enter() {
   const int mode = FE_gamemode;
   if ((mode == FEMODE_SEASON || mode == FEMODE_EXHIBITION || mode == FEMODE_TOURNAMENT || mode == FEMODE_FANTASY ||
        mode == FEMODE_SAVEDGAME) &&
-      gameperiod != PERIOD_ABANDONED)
+      period != PERIOD_ABANDONED)
     PROF_recordgame();
   FE_reportmatch(mode);
   PROF_clearslots();
@@ -706,7 +707,7 @@ int FE_markgame() {
   for (int slot = 0; slot < 15; slot++) {
     ScheduleGame* g = SEAS_game(seasonrec.week, slot);
     if (!g || g->home != first || g->away != second) continue;
-    if (gameperiod != PERIOD_ABANDONED) {
+    if (period != PERIOD_ABANDONED) {
       g->homescore = static_cast<std::uint8_t>(matchteams[0].score);
       g->awayscore = static_cast<std::uint8_t>(matchteams[1].score);
       g->flags = static_cast<std::uint8_t>((g->flags & 0xF0) | 7);
@@ -720,7 +721,7 @@ int FE_markgame() {
   else
     SEAS_open(1);
   for (int i = 0; i < 4; i++) SEAS_simweek();
-  if (gameperiod != PERIOD_ABANDONED) {
+  if (period != PERIOD_ABANDONED) {
     if (seasonrec.week <= 16) STAT_postgame();
     if (seasonrec.week <= 20) INJ_recordgameinjuries();
   }

@@ -416,7 +416,7 @@ void IGM_quitnosave() {
     IGM_disconnect();
     return;
   }
-  period = 7;
+  period = PERIOD_ABANDONED;
   SCR_push(nullptr);
 }
 

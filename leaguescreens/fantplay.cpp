@@ -2,7 +2,7 @@
 
 #include "core/gamemode.h"
 #include "core/random.h"
-#include "core/seams/frontshell_seam.h"
+#include "core/playstate.h"
 #include "league/fantrecord.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
@@ -66,7 +66,7 @@ bool FANT_startgame(int slot) {
 void FANT_resume() {
   ScheduleGame* g = FANT_gameinplay();
   if (!g) return;
-  if (gameperiod == PERIOD_ABANDONED) {
+  if (period == PERIOD_ABANDONED) {
     g->flags = 0;
     return;
   }

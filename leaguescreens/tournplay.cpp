@@ -2,7 +2,7 @@
 
 #include "core/gamemode.h"
 #include "core/random.h"
-#include "core/seams/frontshell_seam.h"
+#include "core/playstate.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "league/season.h"
@@ -33,7 +33,7 @@ bool TOURN_playgame(int game) {
 
 void TOURN_recordresult() {
   if (!SEAS_intourney()) return;  // a tournament game without a tournament records nothing
-  const bool quit = gameperiod == PERIOD_ABANDONED;
+  const bool quit = period == PERIOD_ABANDONED;
   TOURN_enterresult(quit, matchteams[1].score & 0xFF, matchteams[0].score & 0xFF);
   STAT_attach(2);
   if (!quit) STAT_postgame();

@@ -11,7 +11,6 @@
 #include "render/images/picobject.h"
 #include "render/objects.h"
 
-std::uint16_t gameperiod = 0;
 std::uint16_t editorstate = 0;
 
 namespace {
@@ -93,6 +92,5 @@ FS_PLACEHOLDER(PLAYOFFtree, "PLAYOFFtree");
 std::vector<std::string> FSSEAM_calls() { return calls; }
 void FSSEAM_reset() {
   calls.clear();
-  gameperiod = 0;
   editorstate = 0;
 }

@@ -12,9 +12,8 @@
 #include "league/records.h"
 #include "ui/screen.h"
 
-// Match values (the match sets them when it ends).
-extern std::uint16_t gameperiod;   // 1-4 quarters, 5 overtime, 6 final, 7 abandoned
-inline constexpr std::uint16_t PERIOD_ABANDONED = 7;
+// The match's period when it returns is the match's own (period,
+// core/playstate.h).
 extern std::uint16_t editorstate;  // the play editor: 1 while a practice play is edited
 
 

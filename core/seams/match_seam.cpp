@@ -1,5 +1,3 @@
 #include "core/seams/match_seam.h"
 
-std::uint32_t matchstateflags = 0;
-
 std::uint32_t inputlockflags = 0;

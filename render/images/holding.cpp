@@ -9,7 +9,7 @@
 #include "core/gameclock.h"
 #include "core/hardware.h"
 #include "core/gamemain.h"
-#include "core/seams/match_seam.h"
+#include "core/playstate.h"
 #include "render/images/palobject.h"
 #include "render/images/picture.h"
 #include "render/objects.h"
@@ -33,7 +33,10 @@ void HOLD_init(DisplayObject*, void*) {}
 
 void HOLD_free(DisplayObject* object) {
   if (buildkind == BuildKind::Software) return;
-  matchstateflags &= ~0x02u;
+  // The match's state flags word is the play flags (set whole when a match
+  // starts); letting the holding object go drops its bit 0x02, which the
+  // controller list sets again before the next play.
+  playflags &= ~PF_HUMANOFFENSE;
   if (object == holdingobject) holdingobject = nullptr;
 }
 

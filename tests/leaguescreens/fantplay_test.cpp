@@ -8,7 +8,7 @@
 
 #include "core/gamemode.h"
 #include "core/random.h"
-#include "core/seams/frontshell_seam.h"
+#include "core/playstate.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "league/season.h"
@@ -34,11 +34,10 @@ class FantPlay : public LeagueFilesTest {
     }
     put("rostdata.dat", image);
     ASSERT_EQ(ROSTER_loadnewest(), 1);
-    FSSEAM_reset();
   }
   void TearDown() override {
     SYS_scriptrandrange({});
-    FSSEAM_reset();
+    period = 1;
     FE_gamemode = FEMODE_PLAIN;
     FANT_viewedteam = 0;
     LeagueFilesTest::TearDown();
@@ -105,12 +104,12 @@ TEST_F(FantPlay, AResultIsRecordedAndAFullWeekAdvances) {
   fantasy();
   SYS_scriptrandrange({200, 200, 200, 200, 200, 200});
   ASSERT_TRUE(FANT_startgame(0));  // 0-1
-  gameperiod = PERIOD_ABANDONED;
+  period = PERIOD_ABANDONED;  // the match was quit
   scores(14, 3);
   FANT_resume();
   EXPECT_EQ(FANT_bracketgame(0, 0)->flags, 0) << "a quit match leaves its game unplayed";
   EXPECT_EQ(fantasyrec.standings[0].wins, 0);
-  gameperiod = 6;
+  period = 6;  // the match reached its final whistle
   ASSERT_TRUE(FANT_startgame(0));
   FANT_resume();
   EXPECT_EQ(FANT_bracketgame(0, 0)->flags, 8);
@@ -177,13 +176,13 @@ TEST_F(FantPlay, ATournamentGameIsPlayedAtTheHomeStadium) {
   }
   EXPECT_FALSE(TOURN_playgame(4)) << "its sides are not known yet";
   // A quit match: scores 0, unplayed; a played one is final.
-  gameperiod = PERIOD_ABANDONED;
+  period = PERIOD_ABANDONED;  // the match was quit
   scores(3, 17);
   TOURN_recordresult();
   EXPECT_EQ(tourneyrec.games[0].state, 0);
   EXPECT_EQ(tourneyrec.games[0].visitorscore, 0);
   EXPECT_EQ(STAT_mode(), 2);
-  gameperiod = 6;
+  period = 6;  // the match reached its final whistle
   TOURN_recordresult();
   EXPECT_EQ(tourneyrec.games[0].state, 8);
   EXPECT_EQ(tourneyrec.games[0].visitorscore, 17);

@@ -2,7 +2,7 @@
 #include "core/seams/frontend_seam.h"
 #include "frontend/lobby.h"
 #include "core/gamemain.h"
-#include "core/seams/match_seam.h"
+#include "core/playstate.h"
 #include "render/images/holding.h"
 #include "tests/render/2d/prm_fixture.h"
 
@@ -11,13 +11,14 @@ class HoldingObject : public PrmTest {
   void TearDown() override {
     HOLD_remove();
     modelayer = nullptr;
+    playflags = 0;
     PrmTest::TearDown();
   }
 };
 
 TEST_F(HoldingObject, AMessageOfType41MakesOneHoldingObjectThatDrawsNothing) {
   modelayer = layer_;
-  matchstateflags = 0xFF;
+  playflags = 0xFF;
   const std::uint8_t message[] = {41, 0};
   LOBBY_dispatch(nullptr, message, sizeof message, 0);
   ASSERT_NE(holdingobject, nullptr);
@@ -34,6 +35,6 @@ TEST_F(HoldingObject, AMessageOfType41MakesOneHoldingObjectThatDrawsNothing) {
   HOLD_remove();
   EXPECT_EQ(holdingobject, nullptr);
   EXPECT_EQ(layer_->newest, nullptr);
-  EXPECT_EQ(matchstateflags, 0xFDu);
+  EXPECT_EQ(playflags, 0xFDu) << "the human offense bit of the match's state flags goes";
   EXPECT_EQ(HOLD_isfree(), 1);
 }

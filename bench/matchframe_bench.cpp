@@ -199,7 +199,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: matchframe_bench [--root DIR] [--moment FRAME] [benchmark options]\n");
     return 2;
   }
-  std::vector<std::string> args = {argv[0], "--headless", "--root", root};
+  // Every frame drawn: this is the drawing's benchmark.
+  std::vector<std::string> args = {argv[0], "--headless", "--draw-all", "--root", root};
   std::vector<char*> cargs;
   for (std::string& a : args) cargs.push_back(a.data());
   cargs.push_back(nullptr);

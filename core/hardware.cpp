@@ -5,6 +5,7 @@
 #include "core/buildkind.h"
 #include "core/debug.h"
 #include "core/fatal.h"
+#include "core/framedraw.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/safediv.h"
@@ -200,7 +201,17 @@ int SYS_waitframe() {
     frameflag = 1;
   }
   afterframe();
+  // The next frame begins: whether its pixels are wanted is settled before
+  // any of its drawing.
+  FDRAW_beginframe(SYS_framecount + 1);
   return 1;
+}
+
+void SYS_takeframeticks() {
+  frameticks = (gameclock - prevgameclock) & 0xFFFF;
+  prevgameclock = gameclock;
+  if (frameticks > 15) frameticks = 15;
+  if (frameticks < 1) frameticks = 1;
 }
 
 std::int16_t SYS_screenwidth() { return static_cast<std::int16_t>(screenwidth & 0xFFFF); }

@@ -42,7 +42,13 @@ void SYS_displayguid(std::uint8_t out[16]);
 void SYS_testdisplayguid(const std::uint8_t* guid);
 int SYS_isnullguid(const std::uint8_t guid[16]);
 int SYS_alwaystrue();
+// Paces the frame to the game clock and presents it (the clock advances
+// here, drawn frame or not: see core/framedraw.h), then settles whether the
+// next frame is drawn.
 int SYS_waitframe();
+// The game-clock ticks of the frame just paced, into frameticks (1..15):
+// the clock's advance since the last call.
+void SYS_takeframeticks();
 // Waits while the window is inactive: until the window thread lets go of
 // windowlock (or, when `bylock` is false, until the status is no longer
 // inactive), or until the game is quitting. The wait goes in steps of one

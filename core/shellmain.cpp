@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/framedraw.h"
 #include "core/shelllog.h"
 #include "core/winmain.h"
 #include "platform/clock.h"
@@ -35,6 +36,9 @@ int SHELL_main(int argc, char** argv) {
     return 2;
   }
 
+  // A headless run draws the frames it shows (--draw-all: every frame).
+  FDRAW_start(FDRAW_plan(o, plat::input_script()));
+
   const plat::WindowBackend* backend = plat::window_backend_headless();
   if (!o.headless) {
     if (const plat::WindowBackend* sdl = plat::window_backend_sdl())
@@ -61,6 +65,7 @@ int SHELL_main(int argc, char** argv) {
   const int code = WinMain();
   plat::sound_null_record("");  // brings the recording's header up to date
 
+  FDRAW_stop();
   SHELL_logline("exit " + std::to_string(code));
   SHELL_closelog();
   std::fflush(stdout);

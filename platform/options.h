@@ -19,6 +19,7 @@ struct RunOptions {
   std::string listen;             // TCP listen address[:port] of this instance; empty: the setting
   std::string wav;                // record the sound output into this WAV file (null sound device)
   bool debug_overlay = false;     // the screens' debug marks (screen-name banners, the menu grid animation)
+  bool draw_all = false;          // headless: draw every frame, not only those looked at
   bool help = false;
 };
 

@@ -256,10 +256,7 @@ void VIEW_renderframe() {
   // The same wait for the window's return as at the game thread's other
   // check points; the software program's window thread pauses it itself.
   if (buildkind != BuildKind::Software) appinactivecheck(true);
-  frameticks = (gameclock - prevgameclock) & 0xFFFF;
-  prevgameclock = gameclock;
-  if (frameticks > 15) frameticks = 15;
-  if (frameticks < 1) frameticks = 1;
+  SYS_takeframeticks();
   if (framelayer) {
     OBJ_destroylayer(framelayer);
     GMEM_framefree();

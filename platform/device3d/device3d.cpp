@@ -46,6 +46,19 @@ struct Texture {
   std::vector<RasterLevel> rlevels;
 };
 
+// What a surface's pixels are against what they would be had every call
+// made its pixels (see set_pixels_wanted).
+enum class PxState : std::uint8_t {
+  Exact,    // the pixels are right
+  Filled,   // one value everywhere, not written yet
+  Behind,   // skipped drawing left them out of date
+};
+
+struct PxTrack {
+  PxState state = PxState::Exact;
+  std::uint16_t fill = 0;
+};
+
 struct Device {
   std::vector<DriverInfo> drivers{primarydriver()};
   PixelLayout nextlayout = PixelLayout::R5G6B5;
@@ -70,6 +83,10 @@ struct Device {
   int restorefailures = 0;
   std::uint64_t triangles = 0;
   std::uint64_t presents = 0;
+
+  bool pixelswanted = true;
+  PxTrack pxfront, pxback, pxdepth;
+  std::uint64_t behindreads = 0;
 };
 
 Device& D() {
@@ -121,6 +138,28 @@ bool* lostflag(Device& d, Surf s) {
     case Surf::Depth: return &d.lostdepth;
   }
   return nullptr;
+}
+
+PxTrack& track(Device& d, Surf s) {
+  switch (s) {
+    case Surf::Front: return d.pxfront;
+    case Surf::Back: return d.pxback;
+    case Surf::Depth: return d.pxdepth;
+  }
+  return d.pxback;
+}
+
+void fill16(std::vector<std::uint16_t>& px, std::uint16_t value);
+
+// Brings a surface's pixels up to date before they are needed: a
+// remembered fill is made now; a surface behind is counted (a picture that
+// needed a skipped frame) and taken as it is from here on.
+void catchup(Device& d, Surf s) {
+  PxTrack& t = track(d, s);
+  std::vector<std::uint16_t>* px = surface(d, s);
+  if (t.state == PxState::Filled && px) fill16(*px, t.fill);
+  else if (t.state == PxState::Behind) d.behindreads++;
+  t.state = PxState::Exact;
 }
 
 // What a restored surface holds until it is drawn again: a loud pattern, so
@@ -252,6 +291,8 @@ void releasetextures(Device& d) {
 
 Result presentfront(Device& d) {
   d.presents++;
+  if (!d.pixelswanted) return kOk;
+  catchup(d, Surf::Front);
   present_frame(d.front.data(), d.width, d.height, d.width, d.layout);
   return kOk;
 }
@@ -319,6 +360,7 @@ Result open_display(const DisplayRequest& request) {
   d.back.assign(n, 0);
   d.depth.assign(request.depth ? n : 0, 0xFFFF);
   d.lostfront = d.lostback = d.lostdepth = false;
+  d.pxfront = d.pxback = d.pxdepth = PxTrack{};
   d.inscene = false;
   defaultstates(d);
   d.open = true;
@@ -364,6 +406,12 @@ Result lock(Surf s, SurfaceDesc* out) {
   Device& d = D();
   if (!d.open) return kNotOpen;
   if (*lostflag(d, s)) return kLost;
+  if (!surface(d, s)) return kInvalid;
+  // Whoever locks touches the pixels: a remembered fill is made. A back or
+  // depth buffer behind stays so while no pixels are wanted (what is
+  // written into it makes a picture nobody looks at); the front is only
+  // ever read, by someone who wants its picture.
+  if (d.pixelswanted || s == Surf::Front || track(d, s).state == PxState::Filled) catchup(d, s);
   return describe(s, out);
 }
 
@@ -378,7 +426,12 @@ Result colour_fill(std::uint32_t raw) {
   Device& d = D();
   if (!d.open) return kNotOpen;
   if (d.lostback) return kLost;
-  fill16(d.back, static_cast<std::uint16_t>(raw));
+  if (d.pixelswanted) {
+    fill16(d.back, static_cast<std::uint16_t>(raw));
+    d.pxback = PxTrack{};
+  } else {
+    d.pxback = PxTrack{PxState::Filled, static_cast<std::uint16_t>(raw)};
+  }
   return kOk;
 }
 
@@ -387,7 +440,12 @@ Result depth_fill(std::uint32_t value) {
   if (!d.open) return kNotOpen;
   if (!d.hasdepth) return kInvalid;
   if (d.lostdepth) return kLost;
-  fill16(d.depth, static_cast<std::uint16_t>(value));
+  if (d.pixelswanted) {
+    fill16(d.depth, static_cast<std::uint16_t>(value));
+    d.pxdepth = PxTrack{};
+  } else {
+    d.pxdepth = PxTrack{PxState::Filled, static_cast<std::uint16_t>(value)};
+  }
   return kOk;
 }
 
@@ -398,6 +456,7 @@ Result flip() {
   if (const Result r = injectedpresentfailure(d); r != kOk) return r;
   if (d.lostfront || d.lostback) return kLost;
   std::swap(d.front, d.back);
+  std::swap(d.pxfront, d.pxback);
   return presentfront(d);
 }
 
@@ -406,7 +465,15 @@ Result blit_to_front() {
   if (!d.open) return kNotOpen;
   if (const Result r = injectedpresentfailure(d); r != kOk) return r;
   if (d.lostfront || d.lostback) return kLost;
-  d.front = d.back;
+  if (d.pixelswanted) {
+    catchup(d, Surf::Back);
+    d.front = d.back;
+    d.pxfront = PxTrack{};
+  } else {
+    // The copy is not made: the front keeps a remembered fill, or falls
+    // behind.
+    d.pxfront = d.pxback.state == PxState::Filled ? d.pxback : PxTrack{PxState::Behind, 0};
+  }
   return presentfront(d);
 }
 
@@ -426,10 +493,12 @@ Result restore(Surf s) {
     return kFailed;
   }
   garbage(*px, d.width);
+  track(d, s) = PxTrack{};
   *lostflag(d, s) = false;
   // The back buffer of a flip chain belongs to the front surface.
   if (s == Surf::Front && d.flipchain && d.lostback) {
     garbage(d.back, d.width);
+    d.pxback = PxTrack{};
     d.lostback = false;
   }
   return kOk;
@@ -474,6 +543,15 @@ Result draw_triangles(const TLVertex* v, int vertexcount) {
   if (!d.open) return kNotOpen;
   if (!d.inscene || vertexcount < 0 || (vertexcount > 0 && !v)) return kInvalid;
   if (d.lostback || (d.hasdepth && d.lostdepth)) return kLost;
+  if (!d.pixelswanted) {
+    if (vertexcount >= 3) {
+      d.pxback = PxTrack{PxState::Behind, 0};
+      if (d.hasdepth) d.pxdepth = PxTrack{PxState::Behind, 0};
+    }
+    return kOk;
+  }
+  catchup(d, Surf::Back);
+  if (d.hasdepth) catchup(d, Surf::Depth);
   RasterTarget target;
   target.colour = d.back.data();
   target.cpitch = d.width;
@@ -725,6 +803,14 @@ void test_fail_present(Result code, int count) {
 
 void test_fail_restore(int count) { D().restorefailures = count; }
 void test_general_spans_only(bool on) { detail::set_general_only(on); }
+
+void set_pixels_wanted(bool on) { D().pixelswanted = on; }
+bool pixels_wanted() { return D().pixelswanted; }
+bool is_behind(Surf s) {
+  Device& d = D();
+  return d.open && track(d, s).state == PxState::Behind;
+}
+std::uint64_t behind_reads() { return D().behindreads; }
 
 std::uint64_t test_triangles_drawn() { return D().triangles; }
 std::uint64_t test_presents() { return D().presents; }

@@ -112,6 +112,28 @@ bool is_lost(Surf surface);
 // Brings a lost surface back; its contents are garbage until redrawn.
 Result restore(Surf surface);
 
+// ---- frames no one looks at ----
+//
+// A headless run draws only the frames someone will look at. While pixels
+// are not wanted the device does every call's work except making pixels:
+// results, render states, lost surfaces, flips and the present count stay
+// as they would be, but a fill is only remembered (and made when the
+// surface is next needed), triangles are not rasterized, the back buffer
+// is not copied to the front and no frame reaches the presenter. A surface
+// whose pixels would have come from such skipped work is "behind". Frames
+// that begin with a full fill (every match and front-end frame) never
+// need one; when a behind surface is needed with pixels wanted (drawn on,
+// presented, read through a lock), the device counts it and carries on
+// with what the surface holds, so that a rule that skipped a frame some
+// later picture needed shows up in behind_reads() instead of as a wrong
+// picture no one notices. Pixels are wanted until set otherwise (and after
+// test_reset).
+void set_pixels_wanted(bool on);
+bool pixels_wanted();
+// Whether a surface's pixels are out of date through skipped work.
+bool is_behind(Surf surface);
+std::uint64_t behind_reads();
+
 // ---- render states ----
 
 enum State : int {

@@ -152,6 +152,10 @@ PixelFormat formatof(const dev::SurfaceDesc& s) {
 void pixeloffsetprobe() {
   Driver& d = R();
   d3dpixeloffset = 0.0f;
+  // The probe reads back what it drew: its pixels are wanted whatever the
+  // frame it falls in.
+  const bool wanted = dev::pixels_wanted();
+  dev::set_pixels_wanted(true);
   if (!d.inscene && dev::begin_scene() == dev::kOk) d.inscene = true;
   keep(dev::colour_fill(0));
   if (d.hasdepth) keep(dev::depth_fill(0xFFFFFFFFu));
@@ -188,6 +192,7 @@ void pixeloffsetprobe() {
     }
     dev::unlock(dev::Surf::Back);
   }
+  dev::set_pixels_wanted(wanted);
   if (keep(dev::begin_scene()) == dev::kOk) d.inscene = true;
 }
 
@@ -484,7 +489,14 @@ int D3D_snapshotfile(const char* name) {
 int D3D_readscreen(std::uint16_t* out, int w, int h) {
   if (!R().open || !out || w <= 0 || h <= 0) return 0;
   dev::SurfaceDesc s;
-  if (keep(dev::lock(dev::Surf::Front, &s)) != dev::kOk) return 0;
+  // The screen of a frame that was not drawn (a headless run) is read as it
+  // stands: what is made from it is a picture too, and one nobody looks at
+  // unless it is drawn again; the reading itself goes on as ever.
+  if (!dev::pixels_wanted() && dev::is_behind(dev::Surf::Front)) {
+    if (dev::is_lost(dev::Surf::Front) || keep(dev::describe(dev::Surf::Front, &s)) != dev::kOk) return 0;
+  } else if (keep(dev::lock(dev::Surf::Front, &s)) != dev::kOk) {
+    return 0;
+  }
   int result = 0;
   if (s.rgb && s.width >= w && s.height >= h) {
     const PixelFormat f = formatof(s);

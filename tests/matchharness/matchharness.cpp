@@ -28,6 +28,9 @@
 //   ... --quarter S   quarters of S seconds (default 60)
 //   ... --boxscore    prints the match's box score (league/boxscore.h)
 //                     after it
+//   ... --draw-all    draws every frame (the game's option): the run's
+//                     story and hashes are the same as without, where the
+//                     headless run draws no frame at all
 //   ... --seed S      the generator's seed (default 35); with --home H and
 //                     --away A (league places 0-29) a series' match alone
 //   matchharness --series K --seed S --quarter S --csv FILE --root DIR
@@ -209,6 +212,7 @@ struct PlayWatch {
 PlayWatch watch;
 std::string casename, checkfile, writefile;
 bool boxscore = false;     // --boxscore: the box score after the match
+bool drawall = false;      // --draw-all: every frame drawn
 std::string resultfile;    // a series' match: its figures go to this file
 int preset = 0;
 int quarter = 60;
@@ -1187,6 +1191,10 @@ int main(int argc, char** argv) {
       boxscore = true;
       continue;
     }
+    if (o == "--draw-all") {
+      drawall = true;
+      continue;
+    }
     if (i + 1 >= argc) break;
     if (o == "--case") casename = argv[i + 1];
     else if (o == "--series") series = std::atoi(argv[i + 1]);
@@ -1238,6 +1246,7 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<std::string> args = {argv[0], "--headless", "--root", root};
+  if (drawall) args.push_back("--draw-all");
   std::vector<char*> cargs;
   for (std::string& a : args) cargs.push_back(a.data());
   cargs.push_back(nullptr);

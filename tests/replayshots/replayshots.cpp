@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/appstate.h"
 #include "core/buildkind.h"
@@ -165,7 +166,13 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
   });
   gamefrontend = shotmain;
-  const int rc = SHELL_main(argc, argv);
+  // The pictures are taken from within the replay, at frames no option
+  // names: every frame is drawn.
+  std::vector<char*> args(argv, argv + argc);
+  static char drawall[] = "--draw-all";
+  args.push_back(drawall);
+  args.push_back(nullptr);
+  const int rc = SHELL_main(argc + 1, args.data());
   // The program ends itself after the replays; coming back here means the
   // start-up failed.
   std::fprintf(stderr, "replayshots - the game's start-up ended with %d before the replays\n", rc);

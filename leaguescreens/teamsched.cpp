@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kSchedCells = TEAMSCHED_ROWS * TEAMSCHED_COLUMNS;
 constexpr int kSchedRecordText = kSchedCells + 1;  // 81-86
-constexpr std::uint8_t kSchedWidths[TEAMSCHED_COLUMNS] = {3, 6, 16, 3, 3, 3, 10, 9, 2, 2};
+// Every column gets the same room: the grid cut the first column's first
+// cell to the room of a narrower column.
+constexpr std::uint8_t kSchedWidths[TEAMSCHED_COLUMNS] = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
 
 struct SchedScreen {
   int team = 0;

@@ -18,7 +18,9 @@ namespace {
 
 constexpr int kStandCells = TEAMSTAND_ROWS * TEAMSTAND_COLUMNS;
 constexpr int kStandTitleText = kStandCells + 1;
-constexpr std::uint8_t kStandWidths[TEAMSTAND_COLUMNS] = {3, 16, 3, 2, 3, 2, 3, 5, 5, 6};
+// Every column gets the same room: the grid cut the first column's first
+// cell to the room of a narrower column.
+constexpr std::uint8_t kStandWidths[TEAMSTAND_COLUMNS] = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
 
 constexpr const char* kStandSeasonTitles[TEAMSTAND_SEASONGROUPS] = {
     "ZGR", "ATC", "NTC", "ATC EAST", "ATC CENTRAL", "ATC WEST", "NTC EAST", "NTC CENTRAL", "NTC WEST"};

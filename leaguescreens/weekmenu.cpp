@@ -13,6 +13,7 @@
 #include "leaguescreens/seasonui.h"
 #include "leaguescreens/statscrscreens.h"
 #include "leaguescreens/statscrtext.h"
+#include "leaguescreens/teamrank.h"
 #include "leaguescreens/teamsched.h"
 #include "leaguescreens/teamstand.h"
 #include "render/2d/presenthelp.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+constexpr int kWeekPopupPanel = 1200;  // the front end's option pop-up panel
 char weekname[SEASUI_TITLEBYTES] = "WEEK !";
 int weekremembered = -1;
 
@@ -61,11 +63,13 @@ void weekenter(void*) {
   weekmenu = FoffMenu{};
   if (const FoffShell* shell = FOFF_shell(); shell && shell->buildmenu)
     shell->buildmenu(&weekmenu, WEEKMENU_ITEM, weektexts, &weekspec);
+  // STATISTICS opens its three choices in the option pop-up panel.
+  if (weekmenu.menu) MENU_setpopup(weekmenu.menu, kWeekPopupPanel, kWeekPopupPanel);
   if (weekmenu.menu)
     for (int i = 0; i < SMI_COUNT; i++)
       if (!SEASUI_itemshown(i, seasonrec.week, seasonrec.custom)) MENU_showitem(weekmenu.menu, &weekitems[i], 0);
   SCRTEXT_clear(weektitlepage);
-  SCRTEXT_add(weektitlepage, weekname, 250, 24, 0);
+  SCRTEXT_add(weektitlepage, SEASUI_titletext(weekname), 250, 24, 0);
   SCRTEXT_show(weektitlepage);
 }
 
@@ -125,10 +129,18 @@ EventCode SEASUI_playofftree(ScreenItem*) { return weekpush(&PLAYOFFtree); }
 
 EventCode SEASUI_individualstats(EventCode) { return weekpush(STATSCR_playerscreen()); }
 EventCode SEASUI_teamstats(EventCode) { return weekpush(STATSCR_teamscreen()); }
-EventCode SEASUI_teamrankings(EventCode) { return weekpush(&TEAMrankings); }
+EventCode SEASUI_teamrankings(EventCode) { return weekpush(SEASUI_rankingsscreen()); }
 EventCode SEASUI_statsitem(ScreenItem*) { return SEASUI_individualstats(EV_NONE); }
 EventCode SEASUI_teamstatsitem(ScreenItem*) { return SEASUI_teamstats(EV_NONE); }
 EventCode SEASUI_rankingsitem(ScreenItem*) { return SEASUI_teamrankings(EV_NONE); }
+
+std::string SEASUI_titletext(const char* title) {
+  std::string text = title ? title : "";
+  for (char& c : text)
+    for (int d = 0; d < 10; d++)
+      if (c == SEASUI_DIGITCODES[d]) c = static_cast<char>('0' + d);
+  return text;
+}
 
 const char* SEASUI_weekname() { return weekname; }
 int SEASUI_rememberedweekitem() { return weekremembered; }

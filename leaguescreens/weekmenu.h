@@ -4,8 +4,10 @@
 //
 // Settled choices:
 // - The screen's name is the title buffer (33 bytes), rewritten on every
-//   entry with the week's title; the title is also drawn as a line of the
-//   title font, so it shows without the debug banner.
+//   entry with the week's title in the title font's digit codes. The title
+//   is also drawn as a line of text, so it shows without the debug banner;
+//   that line writes the digits themselves (the front end's fonts draw the
+//   code characters as they are, being also the lists' fonts).
 // - The menu is item WEEKMENU_ITEM of the front end's screen package
 //   (eight rows: labels 1-8, values 9-16, row markers 21-28).
 // - Items whose screen is not built yet push the front end's placeholder
@@ -13,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/screen.h"
 
@@ -40,6 +43,9 @@ EventCode SEASUI_rankingsitem(ScreenItem* item);
 EventCode SEASUI_playofftree(ScreenItem* item);
 // The league team order into the statistics module's league team list.
 void SEASUI_copyleaguelist();
+
+// A title as the drawn line shows it: the digit codes as digits.
+std::string SEASUI_titletext(const char* title);
 
 // The menu's state, for tests: the title and the item remembered at exit
 // (-1 before the first exit).

@@ -88,7 +88,6 @@ FS_PLACEHOLDER(PROFILEload, "PROFILEload");
 FS_PLACEHOLDER(TEAMselect, "TEAMselect");
 FS_PLACEHOLDER(PLAYOFFtree, "PLAYOFFtree");
 FS_PLACEHOLDER(PLAYERawards, "PLAYERawards");
-FS_PLACEHOLDER(TEAMrankings, "TEAMrankings");
 #undef FS_PLACEHOLDER
 
 std::vector<std::string> FSSEAM_calls() { return calls; }

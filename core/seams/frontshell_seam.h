@@ -27,7 +27,7 @@ extern std::uint16_t editorstate;  // the play editor: 1 while a practice play i
 extern ScreenDesc CHATscreen, FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, DETAILsetting,
     COACHrating, FRANCHISEyear, PROFILEoptions, PLAYBOOKselect, CUSTOMseason, FANTASYname,
     ROSTERedit, CREDITSscreen, VIDEOlibrary, CONNECTipx, CONNECTtcp,
-    CONNECTserial, CONNECTmodem, PROFILEload, TEAMselect, PLAYOFFtree, PLAYERawards, TEAMrankings;
+    CONNECTserial, CONNECTmodem, PROFILEload, TEAMselect, PLAYOFFtree, PLAYERawards;
 
 // The trade screen, the contract negotiation (signing in a franchise) and
 // the custom team editor that the front office opens.

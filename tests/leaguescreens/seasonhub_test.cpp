@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "league/season.h"
+#include "leaguescreens/teamrank.h"
 #include "leaguescreens/teamsched.h"
 #include "leaguescreens/teamstand.h"
 #include "leaguescreens/weekmenu.h"
@@ -60,6 +61,14 @@ TEST_F(SeasonHub, WeekMenuTitleIsRebuiltOnEveryEntry) {
     EXPECT_STREQ(SEASUI_weekname(), r.title);
     WEEKscreen.exit(nullptr);
   }
+}
+
+TEST_F(SeasonHub, WeekTitleLineWritesTheDigits) {
+  EXPECT_EQ(SEASUI_titletext("WEEK ! "), "WEEK 1 ");
+  EXPECT_EQ(SEASUI_titletext("WEEK !)"), "WEEK 10");
+  EXPECT_EQ(SEASUI_titletext("WEEK !&"), "WEEK 17");
+  EXPECT_EQ(SEASUI_titletext("CONF. playoffs"), "CONF. playoffs");
+  EXPECT_EQ(SEASUI_titletext(nullptr), "");
 }
 
 TEST_F(SeasonHub, WeekMenuCopiesTheLeagueOrderIntoTheLeagueList) {
@@ -215,6 +224,36 @@ TEST_F(SeasonHub, StandingsStepsTitlesAndFantasyKinds) {
   std::vector<int> division = SEASUI_standingslist(6, true, 16);
   std::sort(division.begin(), division.end());
   EXPECT_EQ(division, (std::vector<int>{12, 13, 14, 15}));
+}
+
+TEST_F(SeasonHub, RankingsRankEveryTeamFirstInWeekZero) {
+  SEASUI_setrememberedteam(7);
+  TEAMrankings.enter(nullptr);
+  EXPECT_EQ(SEASUI_rankingsteam(), 7);
+  for (int c = 0; c < 22; c++) {
+    EXPECT_EQ(SEASUI_rankcell(c, 1), "1ST") << c;
+    EXPECT_EQ(SEASUI_rankcell(c, 2), "1ST") << c;
+  }
+  EXPECT_EQ(SEASUI_rankcell(0, 0), "TOTAL YARDS");
+  EXPECT_EQ(SEASUI_rankcell(21, 0), "TWO POINTS MADE");
+  EXPECT_EQ(SEASUI_rankcell(22, 0), "");
+  TEAMrankings.exit(nullptr);
+  EXPECT_EQ(SEASUI_rememberedteam(), 7);
+}
+
+TEST_F(SeasonHub, RankingsAfterWeekZeroAreListPositions) {
+  seasonrec.week = 3;
+  SEASUI_setrememberedteam(0);
+  TEAMrankings.enter(nullptr);
+  for (int c = 0; c < 22; c++) {
+    // Without team records only the league list holds the team.
+    const int league = SEASUI_leaguerank(c);
+    EXPECT_GE(league, 1) << c;
+    EXPECT_LE(league, 30) << c;
+    EXPECT_EQ(SEASUI_divisionrank(c), 0) << c;
+    EXPECT_EQ(SEASUI_rankcell(c, 2), "") << c;
+  }
+  TEAMrankings.exit(nullptr);
 }
 
 }  // namespace

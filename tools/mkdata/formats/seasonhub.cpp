@@ -63,6 +63,24 @@ std::vector<std::uint8_t> standingsgrid() {
   return seasonframed(l, x, y, w, kSeasonRows * pitch + 120, "TEAM STANDINGS");
 }
 
+std::vector<std::uint8_t> rankingsgrid() {
+  ScreenList l;
+  constexpr int kRankRows = 11;
+  const int x = 60, y = 80, w = 520, pitch = 26, top = y + 110;
+  const int columns[3] = {24, 330, 420};
+  l.tabletext(1, 0, -1, x + w / 2, y + 50, false, 33);
+  l.text(0, 0, -1, x + 24, y + 80, "CATEGORY");
+  l.text(0, 0, -1, x + 330, y + 80, "LEAGUE");
+  l.text(0, 0, -1, x + 420, y + 80, "DIVISION");
+  for (int r = 0; r < kRankRows; r++) {
+    const int ry = top + pitch * r;
+    for (int c = 0; c < 3; c++)
+      l.tabletext(0, 0, -1, x + columns[c], ry, false, static_cast<std::uint8_t>(c * kRankRows + r));
+    l.subprim(kSeasonRowMark, static_cast<std::uint8_t>(21 + r), x + 8, ry - 18);
+  }
+  return seasonframed(l, x, y, w, kRankRows * pitch + 124, "TEAM RANKINGS");
+}
+
 }  // namespace
 
 std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_seasonitems() {
@@ -70,6 +88,7 @@ std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_seasonite
       {MKSCR_WEEKMENU, MKSCR_optionsmenu("SEASON", kSeasonRows, 120, 34, 330, 0)},
       {MKSCR_TEAMSCHEDULE, schedulegrid()},
       {MKSCR_TEAMSTANDINGS, standingsgrid()},
+      {MKSCR_TEAMRANKINGS, rankingsgrid()},
   };
 }
 
@@ -79,6 +98,7 @@ const std::vector<ScreenItemInfo>& MKSCR_seasonitemnames() {
       {MKSCR_TEAMSCHEDULE, "TEAMschedule grid (8 rows of 10 columns: cells 1-80, row markers 21-28; the team's "
                            "record 81-83, the opponents' 84-86, the team's name 87)"},
       {MKSCR_TEAMSTANDINGS, "TEAMstandings grid (8 rows of 10 columns: cells 1-80, row markers 21-28; title 81)"},
+      {MKSCR_TEAMRANKINGS, "TEAMrankings grid (11 rows of 3 columns: cells 1-33, row markers 21-31; the team's name 34)"},
   };
   return names;
 }

@@ -10,7 +10,6 @@
 #include "leaguescreens/seasonui.h"
 #include "leaguescreens/statlist.h"
 #include "leaguescreens/teamsched.h"
-#include "render/2d/presenthelp.h"
 #include "render/objects.h"
 #include "ui/grid.h"
 
@@ -84,30 +83,15 @@ void rankenter(void*) {
   RECSCR_buildgrid(g, &rank.grid, true);
 }
 
-EventCode rankprocess(void*, Control*, EventCode code) {
-  switch (code) {
-    case EV_LEFT:
-    case EV_RIGHT: {
-      GFX_movesound();
-      const int old = rank.team;
-      rank.team = SEASUI_stepteam(rank.team, code == EV_LEFT ? -1 : 1);
-      if (rankdivisionflags(old) != rankdivisionflags(rank.team)) rankbuilddivision();
-      rankshowname(true);
-      if (GridState* g = WID_gridstate(&rank.grid)) GRID_refresh(g);
-      break;
-    }
-    case EV_SELECT:
-    case EV_START:
-      GFX_selectsound();
-      SCR_pop();
-      break;
-    case EV_LEAVE:
-    case EV_ENTER:
-    case EV_SHOWN: WID_gridevent(&rank.grid, code); break;
-    default: break;
-  }
-  return EV_NONE;
+void rankstep(int direction) {
+  const int old = rank.team;
+  rank.team = SEASUI_stepteam(rank.team, direction);
+  if (rankdivisionflags(old) != rankdivisionflags(rank.team)) rankbuilddivision();
+  rankshowname(true);
+  if (GridState* g = WID_gridstate(&rank.grid)) GRID_refresh(g);
 }
+
+EventCode rankprocess(void*, Control*, EventCode code) { return RECSCR_stepscreenevent(&rank.grid, code, rankstep); }
 
 void rankexit(void*) {
   rankfree(rank.league);

@@ -7,7 +7,6 @@
 
 #include "league/season.h"
 #include "leaguescreens/recscrgrid.h"
-#include "render/2d/presenthelp.h"
 #include "render/objects.h"
 #include "ui/grid.h"
 
@@ -80,31 +79,17 @@ void schedenter(void*) {
   RECSCR_buildgrid(g, &sched.grid, true);
 }
 
-EventCode schedprocess(void*, Control*, EventCode code) {
-  switch (code) {
-    case EV_LEFT:
-    case EV_RIGHT:
-      GFX_movesound();
-      sched.team = (code == EV_LEFT ? sched.team + 29 : sched.team + 1) % SEAS_TEAMS;
-      schedbuild(true);
-      if (GridState* g = WID_gridstate(&sched.grid)) {
-        GRID_setsize(g, schedrows(), TEAMSCHED_COLUMNS);
-        GRID_setcursor(g, 0, 0);
-        GRID_refresh(g);
-      }
-      break;
-    case EV_SELECT:
-    case EV_START:
-      GFX_selectsound();
-      SCR_pop();
-      break;
-    case EV_LEAVE:
-    case EV_ENTER:
-    case EV_SHOWN: WID_gridevent(&sched.grid, code); break;
-    default: break;
+void schedstep(int direction) {
+  sched.team = (direction < 0 ? sched.team + SEAS_TEAMS - 1 : sched.team + 1) % SEAS_TEAMS;
+  schedbuild(true);
+  if (GridState* g = WID_gridstate(&sched.grid)) {
+    GRID_setsize(g, schedrows(), TEAMSCHED_COLUMNS);
+    GRID_setcursor(g, 0, 0);
+    GRID_refresh(g);
   }
-  return EV_NONE;
 }
+
+EventCode schedprocess(void*, Control*, EventCode code) { return RECSCR_stepscreenevent(&sched.grid, code, schedstep); }
 
 void schedexit(void*) {
   schedremembered = sched.team % SEAS_TEAMS;

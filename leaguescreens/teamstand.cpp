@@ -10,7 +10,6 @@
 #include "league/roster.h"
 #include "league/season.h"
 #include "leaguescreens/recscrgrid.h"
-#include "render/2d/presenthelp.h"
 #include "render/objects.h"
 #include "ui/grid.h"
 
@@ -121,26 +120,15 @@ void standenter(void*) {
   RECSCR_buildgrid(g, &stand.grid, true);
 }
 
+void standstep(int direction) {
+  stand.grouping = SEASUI_standingstep(stand.grouping, direction, stand.fantasy, stand.participants);
+  standbuild(true);
+}
+
+// A fantasy league of four has one grouping: LEFT and RIGHT do nothing.
 EventCode standprocess(void*, Control*, EventCode code) {
-  switch (code) {
-    case EV_LEFT:
-    case EV_RIGHT:
-      if (SEASUI_standinggroups(stand.fantasy, stand.participants) < 2) break;
-      GFX_movesound();
-      stand.grouping = SEASUI_standingstep(stand.grouping, code == EV_LEFT ? -1 : 1, stand.fantasy, stand.participants);
-      standbuild(true);
-      break;
-    case EV_SELECT:
-    case EV_START:
-      GFX_selectsound();
-      SCR_pop();
-      break;
-    case EV_LEAVE:
-    case EV_ENTER:
-    case EV_SHOWN: WID_gridevent(&stand.grid, code); break;
-    default: break;
-  }
-  return EV_NONE;
+  const bool steps = SEASUI_standinggroups(stand.fantasy, stand.participants) > 1;
+  return RECSCR_stepscreenevent(&stand.grid, code, steps ? standstep : nullptr);
 }
 
 void standexit(void*) {

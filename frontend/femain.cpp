@@ -31,6 +31,7 @@
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/frontshell_seam.h"
+#include "leaguescreens/weekmenu.h"
 #include "frontend/cteamdevice.h"
 #include "league/cteam.h"
 #include "league/statstore.h"

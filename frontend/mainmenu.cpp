@@ -18,6 +18,7 @@
 #include "core/random.h"
 #include "league/franchise.h"
 #include "core/seams/frontshell_seam.h"
+#include "leaguescreens/weekmenu.h"
 #include "league/statstore.h"
 #include "core/gamemain.h"
 #include "net/netgame.h"

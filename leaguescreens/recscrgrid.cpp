@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "render/2d/presenthelp.h"
 #include "render/objects.h"
 #include "ui/screen.h"
 
@@ -46,4 +47,25 @@ void RECSCR_buildgrid(const RecscrGridLayout& layout, GridWidget* grid, bool foc
   g.framelayout = 0xFF;
   WID_buildgrid(&g, grid);
   if (focus && grid->grid) CTL_setfocus(grid->grid);
+}
+
+EventCode RECSCR_stepscreenevent(GridWidget* grid, EventCode code, void (*step)(int direction)) {
+  switch (code) {
+    case EV_LEFT:
+    case EV_RIGHT:
+      if (!step) break;
+      GFX_movesound();
+      step(code == EV_LEFT ? -1 : 1);
+      break;
+    case EV_SELECT:
+    case EV_START:
+      GFX_selectsound();
+      SCR_pop();
+      break;
+    case EV_LEAVE:
+    case EV_ENTER:
+    case EV_SHOWN: WID_gridevent(grid, code); break;
+    default: break;
+  }
+  return EV_NONE;
 }

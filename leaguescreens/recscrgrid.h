@@ -36,3 +36,9 @@ struct RecscrGridLayout {
 // Builds the grid (nothing without a screen run) and gives it the focus
 // unless `focus` is false.
 void RECSCR_buildgrid(const RecscrGridLayout& layout, GridWidget* grid, bool focus);
+
+// The events of a list screen whose LEFT and RIGHT step what it shows:
+// LEFT and RIGHT play the move sound and call `step` with -1 or +1 (with
+// no step they do nothing), SELECT and START play the select sound and
+// return, the screen's showing and leaving go to the grid. 28.
+EventCode RECSCR_stepscreenevent(GridWidget* grid, EventCode code, void (*step)(int direction));

@@ -1,0 +1,88 @@
+// The league screens end to end, headless, by input script on the sample
+// data: one row per screen a user reaches from MAINmenu, each a golden
+// image. The walk starts a season (SEASON, the official rosters) and opens
+// the week menu's screens one after the other from "WEEK !" (the schedule
+// and the rankings stepped on to the second team); BACK from
+// the week menu closes the season and the quit confirmation ends the
+// program with exit code 0. A placeholder's caption-only screen fails its
+// row's golden.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/programs.h"
+#include "tests/support/scankeys.h"
+#include "tests/support/tga.h"
+
+namespace {
+
+// One screen of the walk: the keys that reach it from the week menu (the
+// menu's cursor is where the previous row left it), the keys pressed on
+// it before its picture, and its golden.
+struct LeagueScreenRow {
+  const char* golden;
+  std::vector<const char*> reach;
+  std::vector<const char*> before;
+};
+
+class LeagueScreens : public e2e::ProgramTest {
+ protected:
+  std::string script_;
+  int frame_ = 60;
+  void press(const char* key, int wait = 10) {
+    script_ += "frame " + std::to_string(frame_) + " key " + key + " down\n";
+    script_ += "frame " + std::to_string(frame_ + 1) + " key " + key + " up\n";
+    frame_ += wait;
+  }
+  void shot() {
+    script_ += "frame " + std::to_string(frame_) + " key 0x2E down alt\n";
+    frame_ += 10;
+  }
+};
+
+TEST_F(LeagueScreens, SeasonHubScreensFromTheMainMenu) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  // MAINmenu: GAME MODE to SEASON, START GAME, YES to the official rosters.
+  press(kDown);
+  press(kRight);
+  press(kUp);
+  press(kEnter, 60);
+  press(kEnter, 110);
+  shot();  // WEEK !
+  const LeagueScreenRow rows[] = {
+      {"league_schedule", {kDown, kDown, kEnter}, {kRight}},
+      {"league_standings", {kDown, kEnter}, {}},
+      {"league_playweek", {kUp, kUp, kEnter}, {}},
+      // STATISTICS opens its pop-up: TEAM RANKINGS is its third choice.
+      {"league_rankings", {kDown, kDown, kDown, kEnter, kDown, kDown, kEnter}, {kRight}},
+  };
+  for (const LeagueScreenRow& r : rows) {
+    for (std::size_t i = 0; i < r.reach.size(); i++) press(r.reach[i], i + 1 == r.reach.size() ? 60 : 20);
+    for (const char* k : r.before) press(k, 40);
+    shot();
+    press(kEscape, 40);
+  }
+  press(kEscape, 50);  // the week menu closes the season
+  press(kEscape, 50);
+  script_ += "answer \"QUIT THE GAME?\" yes\n";
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
+      << output();
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(log), {"stateloop", "PAK_confirmquit", "shutdown"}, &missing)) << missing;
+  std::vector<std::string> goldens = {"league_week"};
+  for (const LeagueScreenRow& r : rows) goldens.push_back(r.golden);
+  for (std::size_t i = 0; i < goldens.size(); i++) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s/SNAPSHOT/tolv%04zu.tga", root.c_str(), i + 1);
+    std::string why;
+    const auto image = tgatest::read_tga_file(name, &why);
+    ASSERT_TRUE(image) << why;
+    EXPECT_EQ(tgatest::check_golden(goldens[i], image->image), "") << goldens[i];
+  }
+}
+
+}  // namespace

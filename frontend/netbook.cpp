@@ -63,8 +63,14 @@ void bookdetailshow(int row) {
   books.shownrow = row;
 }
 
+void bookcursors() {
+  LobbyMenu* const menus[3] = {&books.m, &books.list, &books.detail};
+  LOBBY_showcursors(menus, 3);
+}
+
 void bookfocus(Control* c) {
   if (c) CTL_setfocus(c);
+  bookcursors();
 }
 
 void booktell(const char* text) {
@@ -231,13 +237,17 @@ void bookenter(void*) {
   books.shownrow = -1;
   booklistshow();
   bookdetailshow(bookrow);
-  LOBBY_buildmenu(books.detail, bookdetailspec, LOBBY_BOOKDETAIL, LOBBY_BOOKDETAILROWS, "ENTRY", false);
-  LOBBY_buildmenu(books.list, booklistspec, LOBBY_BOOKLIST, LOBBY_BOOKLISTROWS, "ENTRIES", false);
-  LOBBY_buildmenu(books.m, bookmodespec, LOBBY_BOOKMENU, LOBBY_BOOKROWS, booktitle(booktype), true);
+  LOBBY_buildmenu(books.detail, bookdetailspec, LOBBY_BOOKDETAIL, LOBBY_BOOKDETAILROWS, "ENTRY", false,
+                  LOBBY_NARROWCURSOR);
+  LOBBY_buildmenu(books.list, booklistspec, LOBBY_BOOKLIST, LOBBY_BOOKLISTROWS, "ENTRIES", false, LOBBY_NARROWCURSOR);
+  LOBBY_buildmenu(books.m, bookmodespec, LOBBY_BOOKMENU, LOBBY_BOOKROWS, booktitle(booktype), true,
+                  LOBBY_NARROWCURSOR);
   bookdetailshow(bookrow);
+  bookcursors();
 }
 
 EventCode bookprocess(void*, Control*, EventCode code) {
+  bookcursors();
   // The detail grid follows the list's cursor.
   if (books.list.menu && !books.rules.editing) {
     const int row = MENU_currentrow(books.list.menu);

@@ -169,6 +169,11 @@ IpxScreen ipxs;
 char ipxvalues[2][48];
 char ipxgamenames[LOBBY_IPXGAMEROWS][40];
 
+void ipxcursors() {
+  LobbyMenu* const menus[2] = {&ipxs.m, &ipxs.games};
+  LOBBY_showcursors(menus, 2);
+}
+
 void ipxshow() {
   connectshow(ipxvalues[0], sizeof ipxvalues[0], CONNECT_trimmed(ipxs.area.name));
   connectshow(ipxvalues[1], sizeof ipxvalues[1], CONNECT_trimmed(ipxs.area.password));
@@ -258,9 +263,11 @@ void ipxenter(void*) {
   ipxgamesshow();
   LOBBY_buildmenu(ipxs.games, ipxgamespec, LOBBY_IPXGAMES, LOBBY_IPXGAMEROWS, "GAMES", false);
   LOBBY_buildmenu(ipxs.m, ipxspec, LOBBY_IPXMENU, LOBBY_IPXROWS, "IPX", true);
+  ipxcursors();
 }
 
 EventCode ipxprocess(void*, Control*, EventCode code) {
+  ipxcursors();
   if (static_cast<std::int32_t>(gameclock - ipxs.refresh) >= 0) ipxgamesshow();
   if (code != EV_BACK) return EV_NONE;
   if (ipxs.games.menu && CTL_focused() == ipxs.games.menu) {

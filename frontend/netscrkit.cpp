@@ -6,6 +6,7 @@
 #include "frontend/femsg.h"
 #include "frontend/gameoptions.h"
 #include "frontend/optionmenu.h"
+#include "render/objects.h"
 #include "ui/control.h"
 #include "ui/menu.h"
 #include "ui/popup.h"
@@ -39,13 +40,14 @@ PopupRoutine lobbyeditroutines[4] = {lobbyeditconfirm, lobbyeditcancel, nullptr,
 
 }  // namespace
 
-void LOBBY_buildmenu(LobbyMenu& m, MenuSpec& spec, std::uint16_t item, int rows, const char* title, bool focus) {
+void LOBBY_buildmenu(LobbyMenu& m, MenuSpec& spec, std::uint16_t item, int rows, const char* title, bool focus,
+                     std::uint16_t cursoritem) {
   const int n = rows > LOBBY_MAXMENUROWS ? LOBBY_MAXMENUROWS : rows;
   m.texts[0] = static_cast<PrmText>(2 * n + 1);
   for (int i = 1; i <= 2 * n; i++) m.texts[i] = 0;
   m.texts[2 * n + 1] = reinterpret_cast<PrmText>(title ? title : "");
   m.frame = FE_widgetprm(item, m.texts, 7);
-  m.cursor = FE_widgetprm(FE_OPTIONSCURSOR, nullptr, 6);
+  m.cursor = FE_widgetprm(cursoritem ? cursoritem : FE_OPTIONSCURSOR, nullptr, 6);
   spec.frame = m.frame;
   m.menu = CTL_create(CTL_MENU, &spec);
   if (m.menu) MENU_setcursorcallback(m.menu, FE_rowbar, m.cursor, 1);
@@ -57,6 +59,18 @@ void LOBBY_freemenu(LobbyMenu& m) {
   FE_freewidgetprms(m.cursor, m.frame);
   m.menu = nullptr;
   m.frame = m.cursor = nullptr;
+}
+
+void LOBBY_showcursors(LobbyMenu* const* menus, int count) {
+  const Control* focus = CTL_focused();
+  for (int i = 0; i < count; i++) {
+    LobbyMenu* m = menus[i];
+    if (!m || !m->cursor) continue;
+    if (m->menu && m->menu == focus)
+      OBJ_show(m->cursor);
+    else
+      OBJ_hide(m->cursor);
+  }
 }
 
 void LOBBY_editfield(const char* title, std::string* target, int chars, bool (*accept)(const std::string& text),

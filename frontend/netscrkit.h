@@ -15,6 +15,8 @@ struct DisplayObject;
 struct MenuSpec;
 
 inline constexpr int LOBBY_MAXMENUROWS = 12;
+// The narrow cursor bar of the half-width panels (item of the screen package).
+inline constexpr std::uint16_t LOBBY_NARROWCURSOR = 4504;
 
 struct LobbyMenu {
   DisplayObject* frame = nullptr;
@@ -23,9 +25,13 @@ struct LobbyMenu {
   PrmText texts[2 * LOBBY_MAXMENUROWS + 2] = {};
 };
 // A menu of `rows` items over item `item` (labels and values; the title
-// text after them when given), focused when `focus`.
-void LOBBY_buildmenu(LobbyMenu& m, MenuSpec& spec, std::uint16_t item, int rows, const char* title, bool focus);
+// text after them when given), focused when `focus`; its cursor bar is
+// item `cursoritem` (the option menus' bar by default).
+void LOBBY_buildmenu(LobbyMenu& m, MenuSpec& spec, std::uint16_t item, int rows, const char* title, bool focus,
+                     std::uint16_t cursoritem = 0);
 void LOBBY_freemenu(LobbyMenu& m);
+// On a screen of several menus only the focused one shows its bar.
+void LOBBY_showcursors(LobbyMenu* const* menus, int count);
 
 // Edits `target` (at most `chars` characters) in the text-entry pop-up
 // titled `title`. On accept the text is checked by `accept` (null: any)

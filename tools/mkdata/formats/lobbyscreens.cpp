@@ -51,6 +51,13 @@ std::vector<std::uint8_t> lobbyquitbar() {
   return lobbymarked(l, x, y, 3 * 116, 24);
 }
 
+// A see-through cursor bar over a row's marker.
+std::vector<std::uint8_t> lobbybar(int w) {
+  ScreenList l;
+  l.rect(5, 0, 0, w, 24, ScreenRgb{240, 208, 64});
+  return MKSCR_item(l.bytes());
+}
+
 }  // namespace
 
 std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_lobbyitems() {
@@ -61,13 +68,14 @@ std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_lobbyitem
       {MKSCR_LOBBYIPXGAMES, lobbymenu({80, 480, 350, 22, 5, 0})},
       {MKSCR_LOBBYMODEM, lobbymenu({80, 480, 100, 30, 8, 300})},
       {MKSCR_LOBBYSERIAL, lobbymenu({80, 480, 160, 36, 4, 300})},
-      {MKSCR_LOBBYBOOK, lobbymenu({20, 290, 90, 28, 3, 0})},
-      {MKSCR_LOBBYBOOKLIST, lobbymenu({20, 290, 280, 22, 8, 0})},
-      {MKSCR_LOBBYBOOKDETAIL, lobbymenu({330, 290, 90, 30, 6, 440})},
+      {MKSCR_LOBBYBOOK, lobbymenu({20, 290, 110, 26, 3, 0})},
+      {MKSCR_LOBBYBOOKLIST, lobbymenu({20, 290, 290, 20, 8, 0})},
+      {MKSCR_LOBBYBOOKDETAIL, lobbymenu({330, 290, 110, 30, 6, 440})},
       {MKSCR_LOBBYCHATMENU, lobbymenu({20, 600, 350, 24, 4, 170})},
       {MKSCR_LOBBYCHATPLAYERS, lobbytextpanel(20, 200, 70, 22, 8, "PLAYERS")},
       {MKSCR_LOBBYCHATLINES, lobbytextpanel(230, 390, 70, 22, 9, "MESSAGES")},
       {MKSCR_LOBBYWAIT, lobbymenu({200, 240, 210, 30, 3, 0})},
+      {MKSCR_LOBBYNARROWBAR, lobbybar(250)},
   };
 }
 
@@ -86,6 +94,7 @@ const std::vector<ScreenItemInfo>& MKSCR_lobbyitemnames() {
       {MKSCR_LOBBYCHATPLAYERS, "CHAT players (8 rows)"},
       {MKSCR_LOBBYCHATLINES, "CHAT lines (9 rows)"},
       {MKSCR_LOBBYWAIT, "waiting menu of a network match (3 rows, title 7, row markers 21-23)"},
+      {MKSCR_LOBBYNARROWBAR, "the lobby's narrow cursor bar (the address book's panels)"},
   };
   return names;
 }

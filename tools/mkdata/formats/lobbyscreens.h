@@ -25,6 +25,7 @@ inline constexpr std::uint16_t MKSCR_LOBBYCHATMENU = 4472;
 inline constexpr std::uint16_t MKSCR_LOBBYCHATPLAYERS = 4480;
 inline constexpr std::uint16_t MKSCR_LOBBYCHATLINES = 4488;
 inline constexpr std::uint16_t MKSCR_LOBBYWAIT = 4496;
+inline constexpr std::uint16_t MKSCR_LOBBYNARROWBAR = 4504;
 
 std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_lobbyitems();
 const std::vector<ScreenItemInfo>& MKSCR_lobbyitemnames();

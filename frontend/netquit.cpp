@@ -63,8 +63,8 @@ void quitattach(QuitPopup* p) {
   for (int z = 0; z < LOBBY_QUITZONES; z++) {
     HotSpotRoutines had{};
     const int ref = LOBBY_QUITZONE + z;
-    if (PrmRecord* r = prmSubPrimFind(sheet, ref); r && r != &sheet->rec && !PTR_routinesof(sheet, ref, &had))
-      PTR_attach(sheet, ref, &set);
+    if (PrmRecord* r = prmSubPrimFind(sheet, ref); r && r != &sheet->rec)
+      if (!PTR_routinesof(sheet, ref, &had) || had.press != quitpress) PTR_attach(sheet, ref, &set);
   }
 }
 
@@ -73,7 +73,7 @@ void quitdetach(QuitPopup* p) {
   if (!sheet) return;
   for (int z = 0; z < LOBBY_QUITZONES; z++) {
     HotSpotRoutines had{};
-    if (PTR_routinesof(sheet, LOBBY_QUITZONE + z, &had)) PTR_detach(sheet, LOBBY_QUITZONE + z);
+    if (PTR_routinesof(sheet, LOBBY_QUITZONE + z, &had) && had.press == quitpress) PTR_detach(sheet, LOBBY_QUITZONE + z);
   }
 }
 
@@ -161,6 +161,7 @@ void LOBBY_showpanel(QuitPopup* p) {
 
 bool LOBBY_quitshown(const QuitPopup* p) { return p && p->shown; }
 int LOBBY_quithighlight(const QuitPopup* p) { return p ? p->highlight : -1; }
+DisplayObject* LOBBY_quitobject(const QuitPopup* p) { return p ? p->object : nullptr; }
 
 void LOBBY_quitclick(int zone) {
   if (!SCR_current()) return;

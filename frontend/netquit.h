@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+struct DisplayObject;
 struct QuitPopup;
 
 inline constexpr std::uint16_t LOBBY_QUITITEM = 4400;
@@ -39,6 +40,8 @@ void LOBBY_showpanel(QuitPopup* panel);
 // Whether the bar is drawn now, and the zone highlighted (-1 none).
 bool LOBBY_quitshown(const QuitPopup* panel);
 int LOBBY_quithighlight(const QuitPopup* panel);
+// Its display object (null without a layer or the item).
+DisplayObject* LOBBY_quitobject(const QuitPopup* panel);
 // What a click on zone 0-2 does (the zone's routine).
 void LOBBY_quitclick(int zone);
 // The toolkit's lobby table filled with the front end's routines (the

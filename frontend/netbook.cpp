@@ -80,8 +80,10 @@ void booktell(const char* text) {
 
 // ---- the mode menu -----
 
-EventCode bookmode(ScreenItem* item) {
-  books.rules.mode = static_cast<int>(item - MENU_itemat(books.m.menu, 0));
+EventCode bookmode(ScreenItem*) {
+  const int mode = MENU_currentrow(books.m.menu);
+  if (mode < 0 || mode >= LOBBY_BOOKROWS) return EV_NONE;
+  books.rules.mode = mode;
   bookfocus(books.list.menu);
   return EV_NONE;
 }
@@ -112,9 +114,9 @@ void bookfielddone() {
   bookdetailshow(books.rules.row);
 }
 
-EventCode bookdetailrow(ScreenItem* item) {
-  if (!books.rules.editing) return EV_NONE;
-  const int i = static_cast<int>(item - MENU_itemat(books.detail.menu, 0));
+EventCode bookdetailrow(ScreenItem*) {
+  const int i = MENU_currentrow(books.detail.menu);
+  if (!books.rules.editing || i < 0 || i >= LOBBY_BOOKDETAILROWS) return EV_NONE;
   AddrEntry& e = bookentry();
   const std::span<const AddrField> fields = ADDR_fields(e.type);
   if (i >= static_cast<int>(fields.size())) {
@@ -136,8 +138,9 @@ EventCode bookdetailrow(ScreenItem* item) {
 
 // ---- the list -----
 
-EventCode booklistrow(ScreenItem* item) {
-  const int row = static_cast<int>(item - MENU_itemat(books.list.menu, 0));
+EventCode booklistrow(ScreenItem*) {
+  const int row = MENU_currentrow(books.list.menu);
+  if (row < 0 || row >= LOBBY_BOOKLISTROWS) return EV_NONE;
   books.rules.row = row;
   bookrow = row;
   switch (books.rules.mode) {
@@ -209,9 +212,7 @@ ScreenItem bookdetailitems[LOBBY_BOOKDETAILROWS] = {
 // The value cells run the row's action as the label cells do.
 EventCode bookvaluerow(EventCode) {
   if (!books.detail.menu) return EV_NONE;
-  const int row = MENU_currentrow(books.detail.menu);
-  if (row < 0 || row >= LOBBY_BOOKDETAILROWS) return EV_NONE;
-  return bookdetailrow(&bookdetailitems[row]);
+  return bookdetailrow(nullptr);
 }
 
 MenuSpec bookmodespec{MENUF_SOUNDS, 0, nullptr, 0, 1, 0, LOBBY_BOOKROWS, LOBBY_BOOKROWS, bookmodeitems, nullptr};

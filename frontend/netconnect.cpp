@@ -223,8 +223,9 @@ EventCode ipxjoin(ScreenItem*) {
   return EV_NONE;
 }
 // Select on a found game: its address is taken, then joined.
-EventCode ipxpick(ScreenItem* item) {
-  const int n = static_cast<int>(item - MENU_itemat(ipxs.games.menu, 0));
+EventCode ipxpick(ScreenItem*) {
+  const int n = MENU_currentrow(ipxs.games.menu);
+  if (n < 0 || n >= LOBBY_IPXGAMEROWS) return EV_NONE;
   ipxs.area.cursor = n;
   if (ipxs.m.menu) CTL_setfocus(ipxs.m.menu);
   if (!CONNECT_ipxpick(ipxs.area, n)) return EV_NONE;

@@ -15,6 +15,7 @@
 #include "league/cteam.h"
 #include "league/franchise.h"
 #include "core/seams/frontend_seam.h"
+#include "frontend/netquit.h"
 #include "league/season.h"
 #include "league/statstore.h"
 #include "frontend/codes.h"

@@ -30,6 +30,8 @@
 #include "league/franchise.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/frontend_seam.h"
+#include "frontend/netquit.h"
+#include "frontend/netscreens.h"
 #include "core/seams/frontshell_seam.h"
 #include "leaguescreens/weekmenu.h"
 #include "frontend/cteamdevice.h"
@@ -286,6 +288,8 @@ void enter() {
     FE_setexhibitionvalues(usersettings.quarterseconds, gamestyle);
   }
   // 9.
+  LOBBY_freepanel(FE_quitpanel);
+  FE_quitpanel = LOBBY_newquit();
   FE_initsprites();
   WID_setorigin(0, 0);
   AUD_startmusic(0);
@@ -399,6 +403,7 @@ void loadmatchteams(int mode) {
 void leave() {
   const int mode = FE_gamemode;
   // 1.
+  LOBBY_freepanel(FE_quitpanel);
   if (matchstadium == FE_NIGHTSTADIUM) {
     matchnight = 1;
     matchweather = WEATHER_FAIR;

@@ -1,4 +1,5 @@
 #include "frontend/lobby.h"
+#include "frontend/netquit.h"
 
 #include <algorithm>
 #include <bit>
@@ -398,10 +399,12 @@ void LOBBY_netbegin() {
   NETG_init();
   LOBBY_newchatlines(CHAT_LINES, CHAT_LINECHARS);
   lobby.period = 5;
+  LOBBY_installhooks();
 }
 
 void LOBBY_netend() {
   SHELL_step("LOBBY_netend");
+  LOBBY_removehooks();
   LOBBY_freechatlines();
   NETG_shutdown();
 }

@@ -32,6 +32,7 @@
 #include "frontend/filemgr.h"
 #include "frontend/gameoptions.h"
 #include "frontend/gamesetup.h"
+#include "frontend/netscreens.h"
 #include "frontend/pak.h"
 #include "frontend/settings.h"
 #include "frontend/soundoptions.h"
@@ -171,10 +172,22 @@ EventCode profileload(EventCode) { return pushscreen(&PROFILEload); }
 OptionEntry profiles[2] = {{"NEW", profilenew}, {"LOAD/SAVE/DELETE", profileload}};
 OptionList profilelist{2, 0, profiles};
 
-EventCode ipx(EventCode) { return pushscreen(&CONNECTipx); }
-EventCode tcp(EventCode) { return pushscreen(&CONNECTtcp); }
-EventCode serial(EventCode) { return pushscreen(&CONNECTserial); }
-EventCode modem(EventCode) { return pushscreen(&CONNECTmodem); }
+EventCode ipx(EventCode) {
+  LOBBY_openipx();
+  return EV_NONE;
+}
+EventCode tcp(EventCode) {
+  LOBBY_opentcp();
+  return EV_NONE;
+}
+EventCode serial(EventCode) {
+  LOBBY_openserial();
+  return EV_NONE;
+}
+EventCode modem(EventCode) {
+  LOBBY_openmodem();
+  return EV_NONE;
+}
 OptionEntry remotes[4] = {{"IPX", ipx}, {"TCP/IP", tcp}, {"SERIAL", serial}, {"MODEM", modem}};
 OptionList remotelist{4, 0, remotes};
 

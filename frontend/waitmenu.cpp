@@ -3,6 +3,7 @@
 #include "core/gameclock.h"
 #include "core/seams/frontshell_seam.h"
 #include "frontend/chat.h"
+#include "frontend/netscreens.h"
 #include "gamemenus/pause.h"
 #include "net/netgame.h"
 #include "sim/control.h"

@@ -11,8 +11,7 @@
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
 #include "core/proc.h"
-#include "core/seams/frontend_seam.h"
-#include "frontend/lobby.h"
+#include "ui/lobbyhooks.h"
 #include "gamemenus/teamload.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"
@@ -159,9 +158,7 @@ void firststep() {
 // A modal loop ends as if backed out when the link broke or the program
 // is quitting (a loop that went on then would never return).
 bool mustend() {
-  int broken = 0;
-  LOBBY_linkbroken(&broken);
-  return broken || appstatus.load() == APP_QUITTING;
+  return UI_linkbroken() || appstatus.load() == APP_QUITTING;
 }
 
 void restorefocus(Control* focus) {
@@ -245,7 +242,7 @@ int MSGBOX_show(MessageBox* box) {
   }
 
   // 7, 8.
-  LOBBY_hidepanel(FE_quitpanel);
+  UI_hidequitpanel();
   if (run.buttons) {
     run.shown.cursor = newprm(run.shown.layer, l.cursor, nullptr, kCursorDepth);
     if (run.shown.cursor) OBJ_hide(run.shown.cursor);
@@ -282,7 +279,7 @@ int MSGBOX_show(MessageBox* box) {
   close(run.shown);
   restorefocus(focus);
   PTR_popmode(PTRM_MENU);
-  LOBBY_showpanel(FE_quitpanel);
+  UI_showquitpanel();
   if (last == EV_SELECT || last == EV_START || (box->options & MSGBOX_CURSOR)) return run.current;
   return -1;
 }
@@ -350,7 +347,7 @@ void MSGBOX_openwait(MessageBox* box) {
   for (const char*& b : lines.buttons) b = nullptr;
   lines.options = 0;
   open(w->shown, MSGBOX_layout(&lines), w->labels);
-  LOBBY_hidepanel(FE_quitpanel);
+  UI_hidequitpanel();
   waitpanel = w;
 }
 
@@ -360,7 +357,7 @@ void MSGBOX_closewait() {
   waitpanel = nullptr;
   close(w->shown);
   GMEM_free(0, w);
-  LOBBY_showpanel(FE_quitpanel);
+  UI_showquitpanel();
 }
 
 bool MSGBOX_waiting() { return waitpanel != nullptr; }

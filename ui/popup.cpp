@@ -8,7 +8,7 @@
 #include "core/gmem.h"
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
-#include "core/seams/frontend_seam.h"
+#include "ui/lobbyhooks.h"
 #include "core/seams/match_seam.h"
 #include "net/netgame.h"
 #include "render/objects.h"
@@ -289,7 +289,7 @@ void POPUP_create(Control* control, void* descptr) {
   }
   control->flags |= CTLF_NOTAB | CTLF_KEEPFOCUS | CTLF_BACKREMOVES;
   // 7.
-  LOBBY_hidepanel(FE_quitpanel);
+  UI_hidequitpanel();
   PTR_clearhotspots();
   PTR_limit(s->panel);
 }
@@ -311,7 +311,7 @@ void POPUP_destroy(Control* control) {
   destroyobject(s->layer, &s->panel);
   closeview(&s->view, &s->layer);
   GMEM_heapfree(s);
-  LOBBY_showpanel(FE_quitpanel);
+  UI_showquitpanel();
 }
 
 EventCode POPUP_handler(Control* control, EventCode) {

@@ -1,9 +1,6 @@
 #include "core/seams/frontend_seam.h"
 
 std::uint16_t FE_submode = 0;
-void* FE_quitpanel = nullptr;
-void LOBBY_hidepanel(void*) {}
-void LOBBY_showpanel(void*) {}
 
 namespace {
 constexpr int kSlideQueue = 64;

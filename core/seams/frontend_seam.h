@@ -1,5 +1,4 @@
-// Stand-in: the network lobby's QUIT pop-up of the front end and the slide
-// list of the in-game screens. The front end's main task, loading screen and helpers
+// Stand-in: the slide list of the in-game screens. The front end's main task, loading screen and helpers
 // are real (frontend/femain.h, frontend/loadscreen.h, frontend/fehelpers.h)
 // and are included here for the callers of the old stand-in.
 #pragma once
@@ -16,11 +15,6 @@ struct DisplayObject;
 // The front end's sub-mode word, set with the next-mode selector.
 extern std::uint16_t FE_submode;
 
-// The network QUIT pop-up (null: none is up). The modal panels of the
-// toolkit hide it while they are up and show it again afterwards.
-extern void* FE_quitpanel;
-void LOBBY_hidepanel(void* panel);
-void LOBBY_showpanel(void* panel);
 
 // The front end's slide list: queued slides of screen objects (kind 0/1 on
 // x, 2/3 on y; 1 and 3 slide in). The stand-in only keeps the queue.

@@ -62,7 +62,6 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
 #define FS_PLACEHOLDER(var, name) \
   ScreenDesc var{placeholderenter, placeholderprocess, placeholderexit, kPlaceholderHelp, name, SCR_NOARGUMENT, \
                  SCR_ANYSLOT, 0, 0}
-FS_PLACEHOLDER(CHATscreen, "CHAT");
 FS_PLACEHOLDER(FANTASYplayweek, "PLAYweek");
 FS_PLACEHOLDER(FANTASYmain, "FANTASYmain");
 FS_PLACEHOLDER(TOURNAMENTmenu, "TOURNAMENTmenu");
@@ -79,10 +78,6 @@ FS_PLACEHOLDER(CUSTOMteam, "CUSTOMteam");
 FS_PLACEHOLDER(ROSTERedit, "ROSTERedit");
 FS_PLACEHOLDER(CREDITSscreen, "CREDITS");
 FS_PLACEHOLDER(VIDEOlibrary, "TOLVAR101");
-FS_PLACEHOLDER(CONNECTipx, "IPXconnect");
-FS_PLACEHOLDER(CONNECTtcp, "TCPIPconnect");
-FS_PLACEHOLDER(CONNECTserial, "SERIALconnect");
-FS_PLACEHOLDER(CONNECTmodem, "MODEMconnect");
 FS_PLACEHOLDER(PROFILEload, "PROFILEload");
 FS_PLACEHOLDER(TEAMselect, "TEAMselect");
 FS_PLACEHOLDER(PLAYOFFtree, "PLAYOFFtree");

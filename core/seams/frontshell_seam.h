@@ -23,10 +23,9 @@ extern std::uint16_t editorstate;  // the play editor: 1 while a practice play i
 
 
 // Screens of later work, as placeholders.
-extern ScreenDesc CHATscreen, FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, DETAILsetting,
+extern ScreenDesc FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, DETAILsetting,
     COACHrating, FRANCHISEyear, PROFILEoptions, PLAYBOOKselect, CUSTOMseason, FANTASYname,
-    ROSTERedit, CREDITSscreen, VIDEOlibrary, CONNECTipx, CONNECTtcp,
-    CONNECTserial, CONNECTmodem, PROFILEload, TEAMselect, PLAYOFFtree, PLAYERawards;
+    ROSTERedit, CREDITSscreen, VIDEOlibrary, PROFILEload, TEAMselect, PLAYOFFtree, PLAYERawards;
 
 // The trade screen, the contract negotiation (signing in a franchise) and
 // the custom team editor that the front office opens.

@@ -32,6 +32,7 @@
 #include "frontend/femain.h"
 #include "frontend/gamesetup.h"
 #include "frontend/lobby.h"
+#include "frontend/netscreens.h"
 #include "frontend/settings.h"
 #include "league/matchteam.h"
 #include "net/netgame.h"

@@ -5,7 +5,9 @@
 #include "league/season.h"
 #include "frontend/lobby.h"
 #include "frontend/pak.h"
+#include "gamemenus/igmstats.h"
 #include "gamemenus/pause.h"
+#include "leaguescreens/statlist.h"
 
 namespace {
 
@@ -15,6 +17,47 @@ void igmfrontdisconnect() { LOBBY_disconnect(); }
 // sub-types of the menu message are the lobby's answers.
 void igmfronttellpeer(int subtype, int) {
   if (subtype == 3) LOBBY_sendbye();
+}
+
+// STATS' lists: the menus' categories 0-7 are the season's sequence of
+// the statistics lists, read over the match team.
+const StatCategory& igmfrontcategory(int category) {
+  return STLIST_category[static_cast<std::size_t>(STLIST_seasoncategories[static_cast<std::size_t>(category & 7)])];
+}
+
+int igmfrontcolumns(int category) {
+  int n = 0;
+  for (const StatColumn& c : igmfrontcategory(category).columns) {
+    if (c.kind == STK_END) break;
+    n++;
+  }
+  return n;
+}
+
+const char* igmfrontheading(int category, int column, int line) {
+  if (column < 0 || column >= igmfrontcolumns(category)) return "";
+  const StatColumn& c = igmfrontcategory(category).columns[static_cast<std::size_t>(column)];
+  return line == 0 ? c.label : STLIST_label2(c);
+}
+
+std::vector<int> igmfrontplayers(int team, int category, int sort) {
+  std::vector<int> out;
+  if (sort < 0 || sort >= igmfrontcolumns(category)) return out;
+  const int index = STLIST_seasoncategories[static_cast<std::size_t>(category & 7)];
+  StatList* list = STLIST_build(STLF_MATCHTEAM | STLF_ANYSTAT, ROSTER_SLOTS,
+                                igmfrontcategory(category).columns[static_cast<std::size_t>(sort)], team & 1,
+                                static_cast<std::uint32_t>(index));
+  if (!list) return out;
+  for (int i = 0; i < list->count; i++) out.push_back(list->items[static_cast<std::size_t>(i)]);
+  STLIST_free(list);
+  return out;
+}
+
+std::string igmfrontvalue(int team, int category, int column, int slot) {
+  if (column < 0 || column >= igmfrontcolumns(category)) return {};
+  char text[16] = {};
+  STLIST_formatvalue(slot, igmfrontcategory(category).columns[static_cast<std::size_t>(column)], team & 1, 0, text);
+  return text;
 }
 
 }  // namespace
@@ -34,4 +77,5 @@ int FE_igmsave() {
 void FE_installgamemenus() {
   IGM_install();
   igmfront = IgmFrontRoutines{FE_igmsave, igmfrontdisconnect, igmfronttellpeer};
+  igmstatroutines = IgmStatRoutines{igmfrontcolumns, igmfrontheading, igmfrontplayers, igmfrontvalue};
 }

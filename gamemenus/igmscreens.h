@@ -25,9 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "gamemenus/igmstats.h"
 #include "ui/screen.h"
 
-extern ScreenDesc STATSscreen, GAMEstats, SCOREBOARD, CAMERAsettings, GAMEsettings;
+extern ScreenDesc GAMEstats, SCOREBOARD, CAMERAsettings, GAMEsettings;
 
 // ---- GAMEstats --------------------------------------------------------------------------
 struct TeamStatRow {

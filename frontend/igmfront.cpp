@@ -77,5 +77,6 @@ int FE_igmsave() {
 void FE_installgamemenus() {
   IGM_install();
   igmfront = IgmFrontRoutines{FE_igmsave, igmfrontdisconnect, igmfronttellpeer};
-  igmstatroutines = IgmStatRoutines{igmfrontcolumns, igmfrontheading, igmfrontplayers, igmfrontvalue};
+  igmstatroutines =
+      IgmStatRoutines{igmfrontcolumns, igmfrontheading, igmfrontplayers, igmfrontvalue, STLIST_positionfits};
 }

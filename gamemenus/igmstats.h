@@ -32,6 +32,9 @@ struct IgmStatRoutines {
   const char* (*heading)(int category, int column, int line);     // heading line 0 or 1 ("" none)
   std::vector<int> (*players)(int team, int category, int sort);  // roster slots with a value, sorted
   std::string (*value)(int team, int category, int column, int slot);
+  // Whether a position code fits a line-up slot kind (the substitution
+  // screens' candidates).
+  int (*fits)(int kind, int position);
 };
 extern IgmStatRoutines igmstatroutines;
 

@@ -11,6 +11,7 @@
 #include "audio/aud.h"
 #include "gamemenus/drivechart.h"
 #include "gamemenus/halftime.h"
+#include "gamemenus/igmsubs.h"
 #include "gamemenus/pausedraw.h"
 #include "gamemenus/igmscreens.h"
 #include "gamemenus/scoring.h"
@@ -578,6 +579,7 @@ void pausematchstart() { IGM_reset(); }
 
 void IGM_install() {
   igmroutines = {IGM_checkpause, IGM_runpausemenu, IGM_runhalftime, IGM_isactive, pausematchstart};
+  igmscreens[IGMS_SUBSTITUTIONS] = &SUBSTITUTIONS;
 }
 
 void IGM_reset() {

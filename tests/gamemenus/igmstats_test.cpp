@@ -35,7 +35,7 @@ class IgmStats : public ::testing::Test {
   void SetUp() override {
     leaguetest::resetleague();
     saved_ = igmstatroutines;
-    igmstatroutines = {IgmStatsFake::columns, IgmStatsFake::heading, IgmStatsFake::players, IgmStatsFake::value};
+    igmstatroutines = {IgmStatsFake::columns, IgmStatsFake::heading, IgmStatsFake::players, IgmStatsFake::value, nullptr};
     std::strcpy(matchteams[1].records[3].name.data(), "T BROWN");
     std::strcpy(matchteams[1].records[7].name.data(), "A SMITH");
   }

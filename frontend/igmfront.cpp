@@ -1,5 +1,7 @@
 #include "frontend/igmfront.h"
 
+#include <array>
+
 #include "core/gamemode.h"
 #include "league/franchise.h"
 #include "league/season.h"
@@ -19,10 +21,16 @@ void igmfronttellpeer(int subtype, int) {
   if (subtype == 3) LOBBY_sendbye();
 }
 
-// STATS' lists: the menus' categories 0-7 are the season's sequence of
-// the statistics lists, read over the match team.
+// STATS' lists: the menus' categories 0-7 are the game's sequence of the
+// statistics lists (whose passing and defensive columns are the match's
+// own, not the season's) and the two return categories, read over the
+// match team.
+constexpr std::array<int, 8> kIgmFrontCategories{STC_J, STC_B, STC_C, STC_D, STC_F, STC_G, STC_H, STC_I};
+
+int igmfrontindex(int category) { return kIgmFrontCategories[static_cast<std::size_t>(category & 7)]; }
+
 const StatCategory& igmfrontcategory(int category) {
-  return STLIST_category[static_cast<std::size_t>(STLIST_seasoncategories[static_cast<std::size_t>(category & 7)])];
+  return STLIST_category[static_cast<std::size_t>(igmfrontindex(category))];
 }
 
 int igmfrontcolumns(int category) {
@@ -43,7 +51,7 @@ const char* igmfrontheading(int category, int column, int line) {
 std::vector<int> igmfrontplayers(int team, int category, int sort) {
   std::vector<int> out;
   if (sort < 0 || sort >= igmfrontcolumns(category)) return out;
-  const int index = STLIST_seasoncategories[static_cast<std::size_t>(category & 7)];
+  const int index = igmfrontindex(category);
   StatList* list = STLIST_build(STLF_MATCHTEAM | STLF_ANYSTAT, ROSTER_SLOTS,
                                 igmfrontcategory(category).columns[static_cast<std::size_t>(sort)], team & 1,
                                 static_cast<std::uint32_t>(index));

@@ -8,7 +8,6 @@
 #include "league/matchteam.h"
 #include "render/2d/presenthelp.h"
 #include "ui/control.h"
-#include "ui/menu.h"
 
 const char* const IGM_statcategories[IGM_STATCATEGORIES] = {"PASSING", "RUSHING",  "RECEIVING", "DEFENSIVE",
                                                             "KICKING", "PUNTING", "KICK RTN.", "PUNT RTN."};
@@ -48,17 +47,21 @@ std::string IGM_statscell(const IgmStatsView& view, int row, int column) {
   return igmstatroutines.value(view.team & 1, view.category, column - 1, slot);
 }
 
+std::string IGM_statsheading(int category, int column) {
+  if (!igmstatroutines.heading) return {};
+  std::string h = igmstatroutines.heading(category, column, 0);
+  while (!h.empty() && h.back() == ' ') h.pop_back();
+  const char* second = igmstatroutines.heading(category, column, 1);
+  if (second && *second) h += (h.empty() ? "" : " ") + std::string(second);
+  return h;
+}
+
 std::vector<std::string> IGM_statsrows(const IgmStatsView& view) {
   std::vector<std::string> rows;
   const int columns = IGM_statscolumns(view.category);
   const int last = std::min(view.first + IGM_STATSHOWN, columns);
   std::string head = "  PLAYER";
-  for (int c = view.first; c < last; c++) {
-    std::string h = igmstatroutines.heading ? igmstatroutines.heading(view.category, c, 0) : "";
-    const char* second = igmstatroutines.heading ? igmstatroutines.heading(view.category, c, 1) : "";
-    if (second && *second) h += std::string(" ") + second;
-    head += " " + h;
-  }
+  for (int c = view.first; c < last; c++) head += " " + IGM_statsheading(view.category, c);
   rows.push_back(head);
   const int count = std::max<int>(static_cast<int>(view.players.size()), 1);
   for (int r = 0; r < count; r++) {
@@ -75,48 +78,31 @@ std::vector<std::string> IGM_statsrows(const IgmStatsView& view) {
 
 namespace {
 
+// The option menu is the screen's own three rows (team, category, sort
+// column), so that TAB, which a menu control would keep, reaches the
+// screen and moves the focus between the options and the list.
 enum IgmStatsItem { IGMSTAT_TEAM, IGMSTAT_CATEGORY, IGMSTAT_SORT, IGMSTAT_ITEMS };
 
 struct IgmStatsScreen {
   IgmStatsView view;
-  Control* menu = nullptr;
-  MenuSpec menudesc{};
+  int menurow = 0;
   std::array<std::string, 2> teamnames;
-  std::array<OptionEntry, 2> teamentries{};
-  std::array<OptionEntry, IGM_STATCATEGORIES> categoryentries{};
-  std::array<std::string, 14> sortnames;
-  std::array<OptionEntry, 14> sortentries{};
-  std::array<OptionList, IGMSTAT_ITEMS> lists{};
-  std::array<ScreenItem, IGMSTAT_ITEMS> items{};
 };
 IgmStatsScreen igmstats;
 
-void igmstatssortlist() {
-  const int columns = IGM_statscolumns(igmstats.view.category);
-  for (int c = 0; c < columns; c++) {
-    igmstats.sortnames[static_cast<std::size_t>(c)] =
-        igmstatroutines.heading ? igmstatroutines.heading(igmstats.view.category, c, 0) : "";
-    igmstats.sortentries[static_cast<std::size_t>(c)] = {igmstats.sortnames[static_cast<std::size_t>(c)].c_str(),
-                                                         nullptr};
-  }
-  // A category without columns still offers one (empty) sort entry.
-  if (columns == 0) {
-    igmstats.sortnames[0].clear();
-    igmstats.sortentries[0] = {igmstats.sortnames[0].c_str(), nullptr};
-  }
-  igmstats.lists[IGMSTAT_SORT] = {static_cast<std::uint8_t>(std::max(columns, 1)), 0, igmstats.sortentries.data()};
+std::string igmstatssortname() {
+  return IGM_statsheading(igmstats.view.category, igmstats.view.sort);
 }
 
 std::vector<std::string> igmstatslines() {
   IgmStatsView& v = igmstats.view;
   std::vector<std::string> lines{IGM_statcategories[v.category],
-                                 igmstats.teamnames[static_cast<std::size_t>(v.team & 1)],
-                                 igmstats.sortnames[static_cast<std::size_t>(std::clamp(v.sort, 0, 13))]};
-  if (v.menufocus && igmstats.menu) {
-    static constexpr const char* kNames[IGMSTAT_ITEMS] = {"TEAM", "CATEGORY", "SORT BY"};
-    const std::vector<std::string> menu =
-        IGM_menulines("", igmstats.menu, igmstats.items.data(), IGMSTAT_ITEMS, kNames);
-    lines.insert(lines.end(), menu.begin() + 3, menu.end());
+                                 igmstats.teamnames[static_cast<std::size_t>(v.team & 1)], igmstatssortname()};
+  if (v.menufocus) {
+    const std::string options[IGMSTAT_ITEMS] = {"TEAM " + igmstats.teamnames[static_cast<std::size_t>(v.team & 1)],
+                                                std::string("CATEGORY ") + IGM_statcategories[v.category],
+                                                "SORT BY " + igmstatssortname()};
+    for (int i = 0; i < IGMSTAT_ITEMS; i++) lines.push_back((i == igmstats.menurow ? "> " : "  ") + options[i]);
   }
   const std::vector<std::string> rows = IGM_statsrows(v);
   lines.insert(lines.end(), rows.begin(), rows.end());
@@ -130,43 +116,30 @@ void igmstatsenter(void*) {
   for (int t = 0; t < 2; t++) {
     const auto& name = matchteams[static_cast<std::size_t>(t)].info.shortname;
     igmstats.teamnames[static_cast<std::size_t>(t)] = std::string(name.data(), strnlen(name.data(), name.size()));
-    igmstats.teamentries[static_cast<std::size_t>(t)] = {igmstats.teamnames[static_cast<std::size_t>(t)].c_str(),
-                                                         nullptr};
   }
-  for (int c = 0; c < IGM_STATCATEGORIES; c++)
-    igmstats.categoryentries[static_cast<std::size_t>(c)] = {IGM_statcategories[c], nullptr};
-  igmstats.lists[IGMSTAT_TEAM] = {2, static_cast<std::uint8_t>(v.team), igmstats.teamentries.data()};
-  igmstats.lists[IGMSTAT_CATEGORY] = {IGM_STATCATEGORIES, 0, igmstats.categoryentries.data()};
-  igmstatssortlist();
-  for (int i = 0; i < IGMSTAT_ITEMS; i++)
-    igmstats.items[static_cast<std::size_t>(i)] = {"", ITEMF_OPTIONS, 2, &igmstats.lists[static_cast<std::size_t>(i)],
-                                                   nullptr};
   IGM_statsbuild(v);
-  igmstats.menudesc = MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 2, IGMSTAT_ITEMS, IGMSTAT_ITEMS, igmstats.items.data(),
-                               &igmstats.items[0]};
-  igmstats.menu = CTL_create(CTL_MENU, &igmstats.menudesc);
-  if (igmstats.menu) CTL_setfocus(igmstats.menu);
-  v.menufocus = igmstats.menu != nullptr;
+  v.menufocus = true;
   IGM_drawsource(igmstatslines);
 }
 
-void igmstatsoption() {
+// An option of the menu row stepped by d (wrapping), and the list rebuilt.
+void igmstatsoption(int d) {
   IgmStatsView& v = igmstats.view;
-  ScreenItem* item = igmstats.menu ? MENU_currentitem(igmstats.menu) : nullptr;
-  if (!item || !item->options) return;
-  const int index = item->options->current;
-  switch (static_cast<int>(item - igmstats.items.data())) {
-    case IGMSTAT_TEAM: v.team = index & 1; break;
+  switch (igmstats.menurow) {
+    case IGMSTAT_TEAM: v.team = (v.team + 1) & 1; break;
     case IGMSTAT_CATEGORY:
-      v.category = std::clamp(index, 0, IGM_STATCATEGORIES - 1);
+      v.category = (v.category + d + IGM_STATCATEGORIES) % IGM_STATCATEGORIES;
       v.sort = 0;
       v.first = 0;
-      v.row = 0;
-      igmstatssortlist();
       break;
-    case IGMSTAT_SORT: v.sort = index; break;
-    default: return;
+    default: {
+      const int columns = std::max(IGM_statscolumns(v.category), 1);
+      v.sort = (v.sort + d + columns) % columns;
+      break;
+    }
   }
+  v.row = 0;
+  GFX_movesound();
   IGM_statsbuild(v);
 }
 
@@ -175,27 +148,29 @@ EventCode igmstatsprocess(void*, Control*, EventCode code) {
   const int rows = static_cast<int>(v.players.size());
   const int columns = IGM_statscolumns(v.category);
   switch (code) {
-    case EV_OPTION: igmstatsoption(); break;
     case EV_TAB:
-      if (!igmstats.menu) break;
       v.menufocus = !v.menufocus;
-      if (v.menufocus)
-        CTL_setfocus(igmstats.menu);
-      else
-        CTL_dropfocus();
+      GFX_selectsound();
       break;
     case EV_UP:
-      if (!v.menufocus && v.row > 0) v.row--;
+    case EV_DOWN: {
+      const int d = code == EV_UP ? -1 : 1;
+      if (v.menufocus)
+        igmstats.menurow = (igmstats.menurow + d + IGMSTAT_ITEMS) % IGMSTAT_ITEMS;
+      else if (rows > 0)
+        v.row = std::clamp(v.row + d, 0, rows - 1);
+      GFX_movesound();
       break;
-    case EV_DOWN:
-      if (!v.menufocus && v.row + 1 < rows) v.row++;
-      break;
+    }
     case EV_LEFT:
-      if (!v.menufocus && v.first > 0) v.first--;
+    case EV_RIGHT: {
+      const int d = code == EV_LEFT ? -1 : 1;
+      if (v.menufocus)
+        igmstatsoption(d);
+      else
+        v.first = std::clamp(v.first + d, 0, std::max(columns - IGM_STATSHOWN, 0));
       break;
-    case EV_RIGHT:
-      if (!v.menufocus && v.first + IGM_STATSHOWN < columns) v.first++;
-      break;
+    }
     case EV_START:
     case EV_BACK:
       GFX_selectsound();
@@ -208,8 +183,6 @@ EventCode igmstatsprocess(void*, Control*, EventCode code) {
 
 void igmstatsexit(void*) {
   IGM_drawsource(nullptr);
-  if (igmstats.menu) CTL_destroy(igmstats.menu);
-  igmstats.menu = nullptr;
   igmstats.view.players.clear();
 }
 

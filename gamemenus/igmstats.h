@@ -7,9 +7,10 @@
 //   statistics lists, which sit above the menus: the front end installs
 //   igmstatroutines at start-up. Without them every list is empty and the
 //   screen shows "NO PLAYERS WITH THIS STAT.".
-// - The eight categories are the season's (passing, rushing, receiving,
-//   defensive, kicking, punting, kick and punt returns), read from the
-//   match's own statistics.
+// - The eight categories (passing, rushing, receiving, defensive,
+//   kicking, punting, kick and punt returns) are the statistics lists'
+//   game categories and the two return categories, read from the match's
+//   own statistics.
 // - The screen shows itself in the menus' box: the category as the title,
 //   the team and the sort column's heading as the notes, one row per
 //   player (the name and four columns from the first shown, with their
@@ -58,6 +59,8 @@ std::string IGM_statscell(const IgmStatsView& view, int row, int column);
 // a row per player (one when none), the cursor's marked when the list has
 // the focus.
 std::vector<std::string> IGM_statsrows(const IgmStatsView& view);
+// A column's heading, its two lines joined.
+std::string IGM_statsheading(int category, int column);
 // The number of columns of a category (0 without routines).
 int IGM_statscolumns(int category);
 

@@ -17,7 +17,7 @@ namespace {
 struct IgmStatsFake {
   static int columns(int category) { return category == 0 ? 3 : 0; }
   static const char* heading(int, int column, int line) {
-    static constexpr const char* kHead[3][2] = {{"COMP", ""}, {"YDS", "GAIN"}, {"TD", ""}};
+    static constexpr const char* kHead[3][2] = {{"COMP", ""}, {"YDS ", "GAIN"}, {"TD", ""}};
     return kHead[column][line];
   }
   static std::vector<int> players(int team, int, int sort) {
@@ -61,6 +61,7 @@ TEST_F(IgmStats, ListCellsAndRowsOfATeam) {
       {2, 0, ""},  // past the list
   };
   for (const Case& c : cases) EXPECT_EQ(IGM_statscell(v, c.row, c.column), c.text) << c.row << "," << c.column;
+  EXPECT_EQ(IGM_statsheading(0, 1), "YDS GAIN") << "two lines joined, the blank at the end of the first dropped";
   v.menufocus = false;
   v.row = 1;
   EXPECT_EQ(IGM_statsrows(v), (std::vector<std::string>{"  PLAYER COMP YDS GAIN TD", "  A SMITH 1070 1071 1072",

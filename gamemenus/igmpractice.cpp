@@ -147,24 +147,15 @@ ScreenItem pracpauseitems[PP_COUNT] = {
     {"END PRACTICE", 0, 2, nullptr, pracpauseend},
 };
 
-struct PracMenu {
-  Control* menu = nullptr;
-  MenuSpec desc{};
-};
-PracMenu pracpausemenu;
+IgmMenu pracpausemenu;
 
 void pracpauseenter(void*) {
   pracpauseinfolist.current = practicesettings.playinfo ? 0 : 1;
-  pracpausemenu = PracMenu{};
-  pracpausemenu.desc =
-      MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 2, PP_COUNT, PP_COUNT, pracpauseitems, &pracpauseitems[PP_RESUME]};
-  pracpausemenu.menu = CTL_create(CTL_MENU, &pracpausemenu.desc);
-  if (!pracpausemenu.menu) return;
+  if (!IGM_menuopen(pracpausemenu, pracpauseitems, PP_COUNT, &pracpauseitems[PP_RESUME])) return;
   MENU_showitem(pracpausemenu.menu, &pracpauseitems[PP_REPLAY], RPLY_available() ? 1 : 0);
   MENU_showitem(pracpausemenu.menu, &pracpauseitems[PP_NEWPLAY],
                 PRAC_newplayoffered(PRAC_unchanged(), practicesettings.side, pcallstate) ? 1 : 0);
   igmstate.replayrequest = 0;
-  CTL_setfocus(pracpausemenu.menu);
   IGM_drawsource([] { return IGM_menulines("PRACTICE", pracpausemenu.menu, pracpauseitems, PP_COUNT); });
 }
 
@@ -180,8 +171,7 @@ void pracpauseexit(void*) {
   p.scrimmage = PRAC_scrimmageside(p.copyside) ? 1 : 0;
   p.kicking = p.scrimmage ? 0 : 1;
   p.playinfo = pracpauseinfolist.current == 0 ? 1 : 0;
-  if (pracpausemenu.menu) CTL_destroy(pracpausemenu.menu);
-  pracpausemenu.menu = nullptr;
+  IGM_menuclose(pracpausemenu);
 }
 
 // ---- PRACTICEcontrol ----------------------------------------------------------------------
@@ -205,7 +195,7 @@ ScreenItem praccontrolitems[PC_COUNT] = {
     {"RATE PLAYERS", 0, 2, nullptr, praccontrolrate},
     {"CHANGE PLAYBOOK", 0, 2, nullptr, praccontrolplaybook},
 };
-PracMenu praccontrolmenu;
+IgmMenu praccontrolmenu;
 
 void praccontroldefenserule() {
   const int side = praccontrolsidelist.current;
@@ -220,16 +210,11 @@ void praccontrolenter(void*) {
   const PracticeSettings& p = practicesettings;
   praccontrolsidelist.current = static_cast<std::uint8_t>(std::min<int>(igmstate.active ? p.copyside : p.side, 3));
   praccontroldefenselist.current = (igmstate.active ? p.copydefense : p.defenseoff) ? 1 : 0;
-  praccontrolmenu = PracMenu{};
-  praccontrolmenu.desc =
-      MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 2, PC_COUNT, PC_COUNT, praccontrolitems, &praccontrolitems[0]};
-  praccontrolmenu.menu = CTL_create(CTL_MENU, &praccontrolmenu.desc);
-  if (!praccontrolmenu.menu) return;
+  if (!IGM_menuopen(praccontrolmenu, praccontrolitems, PC_COUNT, &praccontrolitems[0])) return;
   praccontroldefenserule();
   // The playbook screen is not offered here until it is built over the
   // practice copies; the item stays hidden.
   MENU_showitem(praccontrolmenu.menu, &praccontrolitems[PC_PLAYBOOK], 0);
-  CTL_setfocus(praccontrolmenu.menu);
   IGM_drawsource([] { return IGM_menulines("CONTROL SETUP", praccontrolmenu.menu, praccontrolitems, PC_COUNT); });
 }
 
@@ -250,8 +235,7 @@ void praccontrolexit(void*) {
   PracticeSettings& p = practicesettings;
   p.copyside = praccontrolsidelist.current;
   p.copydefense = PRAC_defensesetting(p.copyside, praccontroldefenselist.current);
-  if (praccontrolmenu.menu) CTL_destroy(praccontrolmenu.menu);
-  praccontrolmenu.menu = nullptr;
+  IGM_menuclose(praccontrolmenu);
 }
 
 // ---- RATEplayer ---------------------------------------------------------------------------

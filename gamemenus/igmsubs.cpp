@@ -108,11 +108,7 @@ ScreenItem igmsubsitems[SUBI_COUNT] = {
     {"RESET ALL SUBS", 0, 2, nullptr, igmsubsreset},
 };
 
-struct IgmSubsMenu {
-  Control* menu = nullptr;
-  MenuSpec menudesc{};
-};
-IgmSubsMenu igmsubsmenu;
+IgmMenu igmsubsmenu;
 
 void igmsubsshowmanual(bool shown) {
   if (!igmsubsmenu.menu) return;
@@ -150,14 +146,8 @@ EventCode igmsubsreset(ScreenItem*) {
 void igmsubsenter(void*) {
   const int team = IGM_substeam();
   igmsubsmodelist.current = ROSTER_depthmode(team) ? 1 : 0;
-  igmsubsmenu = IgmSubsMenu{};
-  igmsubsmenu.menudesc = MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 2, SUBI_COUNT, SUBI_COUNT, igmsubsitems,
-                                  &igmsubsitems[SUBI_MODE]};
-  igmsubsmenu.menu = CTL_create(CTL_MENU, &igmsubsmenu.menudesc);
-  if (!igmsubsmenu.menu) return;
+  if (!IGM_menuopen(igmsubsmenu, igmsubsitems, SUBI_COUNT, &igmsubsitems[SUBI_MODE])) return;
   igmsubsshowmanual(igmsubsmodelist.current == 0);
-  MENU_selectitem(igmsubsmenu.menu, &igmsubsitems[SUBI_MODE]);
-  CTL_setfocus(igmsubsmenu.menu);
   IGM_drawsource([] { return IGM_menulines("SUBSTITUTIONS", igmsubsmenu.menu, igmsubsitems, SUBI_COUNT); });
 }
 
@@ -178,8 +168,7 @@ void igmsubsexit(void*) {
   IGM_drawsource(nullptr);
   // The peer keeps a copy of the chart: it gets the whole chart ('H').
   if (igmstate.active) ROSTER_senddepth(IGM_substeam());
-  if (igmsubsmenu.menu) CTL_destroy(igmsubsmenu.menu);
-  igmsubsmenu.menu = nullptr;
+  IGM_menuclose(igmsubsmenu);
 }
 
 }  // namespace
@@ -196,8 +185,7 @@ struct IgmFormList {
   std::array<std::array<OptionEntry, SUBS_MAXSETS>, SUBS_MAXGROUPS> entries{};
   std::array<OptionList, SUBS_MAXGROUPS> lists{};
   std::array<ScreenItem, SUBS_MAXGROUPS> items{};
-  Control* menu = nullptr;
-  MenuSpec menudesc{};
+  IgmMenu menu;
 };
 IgmFormList igmform;
 
@@ -208,7 +196,7 @@ void igmformpush(int formation) {
 }
 
 int igmformcurrent() {
-  ScreenItem* item = igmform.menu ? MENU_currentitem(igmform.menu) : nullptr;
+  ScreenItem* item = igmform.menu.menu ? MENU_currentitem(igmform.menu.menu) : nullptr;
   return item ? static_cast<int>(item - igmform.items.data()) : -1;
 }
 
@@ -250,11 +238,9 @@ void igmformenter(void*) {
     IGM_drawsource([] { return std::vector<std::string>{SCR_current() ? SCR_current()->name : "", "", "", "> "}; });
     return;
   }
-  igmform.menudesc = MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 2, n, n, igmform.items.data(), &igmform.items[0]};
-  igmform.menu = CTL_create(CTL_MENU, &igmform.menudesc);
-  if (igmform.menu) CTL_setfocus(igmform.menu);
+  IGM_menuopen(igmform.menu, igmform.items.data(), n, &igmform.items[0]);
   IGM_drawsource([] {
-    return IGM_menulines(igmsubs.side ? "DEFENSIVE SUBS" : "OFFENSIVE SUBS", igmform.menu, igmform.items.data(),
+    return IGM_menulines(igmsubs.side ? "DEFENSIVE SUBS" : "OFFENSIVE SUBS", igmform.menu.menu, igmform.items.data(),
                          static_cast<int>(igmform.groups.size()));
   });
 }
@@ -270,8 +256,7 @@ EventCode igmformprocess(void*, Control*, EventCode code) {
 
 void igmformexit(void*) {
   IGM_drawsource(nullptr);
-  if (igmform.menu) CTL_destroy(igmform.menu);
-  igmform.menu = nullptr;
+  IGM_menuclose(igmform.menu);
   igmform.groups.clear();
 }
 

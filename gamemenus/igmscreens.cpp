@@ -371,7 +371,9 @@ std::vector<std::string> igmgridlines() {
                       IGM_teamstatvalue(teamstatrows[r], 0) + " / " + IGM_teamstatvalue(teamstatrows[r], 1));
   } else if (s == &SCOREBOARD) {
     lines[0] = "SCORE BOARD";
-    lines.push_back("> " + IGM_scoreboardcell({}, 0, 0));
+    const std::vector<std::string> rows = IGM_scoreboardrows(IGM_scoreboardweek());
+    for (std::size_t r = 0; r < rows.size(); r++)
+      lines.push_back((static_cast<int>(r) == igmgridrow ? "> " : "  ") + rows[r]);
   }
   return lines;
 }
@@ -384,6 +386,9 @@ void igmplainexit(void*) { IGM_drawsource(nullptr); }
 EventCode igmpopprocess(void*, Control*, EventCode code) {
   if (code == EV_UP && igmgridrow > 0) igmgridrow--;
   if (code == EV_DOWN && SCR_current() == &GAMEstats && igmgridrow + 1 < TEAMSTAT_ROWS) igmgridrow++;
+  if (code == EV_DOWN && SCR_current() == &SCOREBOARD &&
+      igmgridrow + 1 < static_cast<int>(IGM_scoreboardweek().size()))
+    igmgridrow++;
   if (code == EV_SELECT || code == EV_START || code == EV_BACK) {
     GFX_selectsound();
     SCR_pop();

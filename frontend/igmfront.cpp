@@ -1,11 +1,15 @@
 #include "frontend/igmfront.h"
 
+#include <array>
+
 #include "core/gamemode.h"
 #include "league/franchise.h"
 #include "league/season.h"
 #include "frontend/lobby.h"
 #include "frontend/pak.h"
+#include "gamemenus/igmstats.h"
 #include "gamemenus/pause.h"
+#include "leaguescreens/statlist.h"
 
 namespace {
 
@@ -15,6 +19,53 @@ void igmfrontdisconnect() { LOBBY_disconnect(); }
 // sub-types of the menu message are the lobby's answers.
 void igmfronttellpeer(int subtype, int) {
   if (subtype == 3) LOBBY_sendbye();
+}
+
+// STATS' lists: the menus' categories 0-7 are the game's sequence of the
+// statistics lists (whose passing and defensive columns are the match's
+// own, not the season's) and the two return categories, read over the
+// match team.
+constexpr std::array<int, 8> kIgmFrontCategories{STC_J, STC_B, STC_C, STC_D, STC_F, STC_G, STC_H, STC_I};
+
+int igmfrontindex(int category) { return kIgmFrontCategories[static_cast<std::size_t>(category & 7)]; }
+
+const StatCategory& igmfrontcategory(int category) {
+  return STLIST_category[static_cast<std::size_t>(igmfrontindex(category))];
+}
+
+int igmfrontcolumns(int category) {
+  int n = 0;
+  for (const StatColumn& c : igmfrontcategory(category).columns) {
+    if (c.kind == STK_END) break;
+    n++;
+  }
+  return n;
+}
+
+const char* igmfrontheading(int category, int column, int line) {
+  if (column < 0 || column >= igmfrontcolumns(category)) return "";
+  const StatColumn& c = igmfrontcategory(category).columns[static_cast<std::size_t>(column)];
+  return line == 0 ? c.label : STLIST_label2(c);
+}
+
+std::vector<int> igmfrontplayers(int team, int category, int sort) {
+  std::vector<int> out;
+  if (sort < 0 || sort >= igmfrontcolumns(category)) return out;
+  const int index = igmfrontindex(category);
+  StatList* list = STLIST_build(STLF_MATCHTEAM | STLF_ANYSTAT, ROSTER_SLOTS,
+                                igmfrontcategory(category).columns[static_cast<std::size_t>(sort)], team & 1,
+                                static_cast<std::uint32_t>(index));
+  if (!list) return out;
+  for (int i = 0; i < list->count; i++) out.push_back(list->items[static_cast<std::size_t>(i)]);
+  STLIST_free(list);
+  return out;
+}
+
+std::string igmfrontvalue(int team, int category, int column, int slot) {
+  if (column < 0 || column >= igmfrontcolumns(category)) return {};
+  char text[16] = {};
+  STLIST_formatvalue(slot, igmfrontcategory(category).columns[static_cast<std::size_t>(column)], team & 1, 0, text);
+  return text;
 }
 
 }  // namespace
@@ -34,4 +85,6 @@ int FE_igmsave() {
 void FE_installgamemenus() {
   IGM_install();
   igmfront = IgmFrontRoutines{FE_igmsave, igmfrontdisconnect, igmfronttellpeer};
+  igmstatroutines =
+      IgmStatRoutines{igmfrontcolumns, igmfrontheading, igmfrontplayers, igmfrontvalue, STLIST_positionfits};
 }

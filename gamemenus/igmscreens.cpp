@@ -11,6 +11,7 @@
 #include "league/season.h"
 #include "gamemenus/ctrlselect.h"
 #include "gamemenus/halftime.h"
+#include "gamemenus/igmstats.h"
 #include "gamemenus/pause.h"
 #include "gamemenus/pausedraw.h"
 #include "gamemenus/scoring.h"
@@ -359,16 +360,20 @@ std::vector<std::string> igmgridlines() {
   std::vector<std::string> lines = {"", std::to_string(matchteams[1].score) + " - " + std::to_string(matchteams[0].score),
                                     ""};
   if (s == &GAMEstats) {
+    // The values read home / away, as the note under the score says.
     lines[0] = "GAME STATS";
+    const auto& home = matchteams[0].info.shortname;
+    const auto& away = matchteams[1].info.shortname;
+    lines[2] = std::string(home.data(), strnlen(home.data(), home.size())) + " / " +
+               std::string(away.data(), strnlen(away.data(), away.size()));
     for (int r = 0; teamstatrows[r].format != 255; r++)
       lines.push_back(std::string(r == igmgridrow ? "> " : "  ") + teamstatrows[r].label + " " +
                       IGM_teamstatvalue(teamstatrows[r], 0) + " / " + IGM_teamstatvalue(teamstatrows[r], 1));
   } else if (s == &SCOREBOARD) {
     lines[0] = "SCORE BOARD";
-    lines.push_back("> " + IGM_scoreboardcell({}, 0, 0));
-  } else {
-    lines[0] = "STATISTICS";
-    lines.push_back("> NO PLAYERS WITH THIS STAT.");
+    const std::vector<std::string> rows = IGM_scoreboardrows(IGM_scoreboardweek());
+    for (std::size_t r = 0; r < rows.size(); r++)
+      lines.push_back((static_cast<int>(r) == igmgridrow ? "> " : "  ") + rows[r]);
   }
   return lines;
 }
@@ -381,6 +386,9 @@ void igmplainexit(void*) { IGM_drawsource(nullptr); }
 EventCode igmpopprocess(void*, Control*, EventCode code) {
   if (code == EV_UP && igmgridrow > 0) igmgridrow--;
   if (code == EV_DOWN && SCR_current() == &GAMEstats && igmgridrow + 1 < TEAMSTAT_ROWS) igmgridrow++;
+  if (code == EV_DOWN && SCR_current() == &SCOREBOARD &&
+      igmgridrow + 1 < static_cast<int>(IGM_scoreboardweek().size()))
+    igmgridrow++;
   if (code == EV_SELECT || code == EV_START || code == EV_BACK) {
     GFX_selectsound();
     SCR_pop();
@@ -393,21 +401,6 @@ constexpr const char* kIgmGameStatsHelp =
     "~3.@~G ~I = SCROLL STATS.|START, BUT2, BUT3 = ~9.| |~1 OR ~2.";
 
 }  // namespace
-
-ScreenDesc STATSscreen{igmplainenter,
-                       igmpopprocess,
-                       igmplainexit,
-                       "TAB = CHANGE FOCUS.|WHILE MENU:|   ~G ~I = MOVE CURSOR.|   ~H ~J = CHANGE OPTION.|OTHERWISE:|"
-                       "   ~G ~I = SCROLL PLAYERS.|   ~H ~J = SCROLL STATISTICS.|SPACEBAR, ESC = ~9.| |~2 OR ~3.@~4|"
-                       "   BUTTON = CHANGE OPTION.|   ~13 PLAYERS.|   ~14 STATISTICS.|   LEFT/~8 ~9.|   ~6| |~1 OR "
-                       "~3.@BUT1 = CHANGE FOCUS.|WHILE MENU:|   ~G ~I = MOVE CURSOR.|   ~H ~J = CHANGE OPTION.|"
-                       "OTHERWISE:|   ~G ~I = SCROLL PLAYERS.|   ~H ~J = SCROLL STATISTICS.|START, BUT3 = ~9.| |~1 "
-                       "OR ~2.",
-                       "STATS",
-                       SCR_NOARGUMENT,
-                       SCR_ANYSLOT,
-                       SCRF_OWNBACK,
-                       0};
 
 ScreenDesc GAMEstats{igmplainenter, igmpopprocess, igmplainexit,   kIgmGameStatsHelp, "GAMEstats",
                      SCR_NOARGUMENT, SCR_ANYSLOT,  SCRF_OWNBACK, 0};

@@ -16,8 +16,9 @@
 // - The camera-on-user's-player item is offered whenever exactly one
 //   controller plays the match: the match keeps no separate "field
 //   cleared for the next play" flag for it to wait on.
-// - The week's other games come from the season's week games; while no
-//   season part provides quarter scores the board shows its empty row.
+// - The week's other games come from the season's week games and the
+//   week's quarter scores (league/season.h); the first team of a row is
+//   the home team.
 #pragma once
 
 #include <array>
@@ -25,9 +26,10 @@
 #include <string>
 #include <vector>
 
+#include "gamemenus/igmstats.h"
 #include "ui/screen.h"
 
-extern ScreenDesc STATSscreen, GAMEstats, SCOREBOARD, CAMERAsettings, GAMEsettings;
+extern ScreenDesc GAMEstats, SCOREBOARD, CAMERAsettings, GAMEsettings;
 
 // ---- GAMEstats --------------------------------------------------------------------------
 struct TeamStatRow {
@@ -54,6 +56,12 @@ bool IGM_scoreboardshown(const ScoreboardGame& game, int q);
 // Cell (row, column) of the 22 columns; no games: one row reading "NO
 // SCORES YET." in its first cell.
 std::string IGM_scoreboardcell(const std::vector<ScoreboardGame>& games, int row, int column);
+// The week's games of the season whose state is not 0 and whose first
+// team is set, at most 15 (none outside a season).
+std::vector<ScoreboardGame> IGM_scoreboardweek();
+// The board's rows as the menus' box shows them: each game's shown cells
+// in column order.
+std::vector<std::string> IGM_scoreboardrows(const std::vector<ScoreboardGame>& games);
 // SCORE BOARD is offered in season games before week 20.
 bool IGM_scoreboardoffered();
 

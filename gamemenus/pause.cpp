@@ -11,6 +11,8 @@
 #include "audio/aud.h"
 #include "gamemenus/drivechart.h"
 #include "gamemenus/halftime.h"
+#include "gamemenus/igmpractice.h"
+#include "gamemenus/igmsubs.h"
 #include "gamemenus/pausedraw.h"
 #include "gamemenus/igmscreens.h"
 #include "gamemenus/scoring.h"
@@ -260,6 +262,7 @@ void IGM_runpausemenu(int kind, int controller) {
     NETG_setflags(local, ~IGMF_SHARING, 2);
   }
   igmstate.menukind = static_cast<std::uint8_t>(kind >= 1 && kind <= 4 ? kind : IGM_POSTGAME);
+  if (igmstate.menukind == IGM_PRACTICEPAUSE) PRAC_takecopies();
   if (!(FE_inpractice() && (practicemode == 1 || practicemode == 2))) RPLY_save();
   igmstate.pausingcontroller = static_cast<std::uint8_t>(controller);
   pausequiet();
@@ -578,6 +581,8 @@ void pausematchstart() { IGM_reset(); }
 
 void IGM_install() {
   igmroutines = {IGM_checkpause, IGM_runpausemenu, IGM_runhalftime, IGM_isactive, pausematchstart};
+  igmscreens[IGMS_SUBSTITUTIONS] = &SUBSTITUTIONS;
+  igmscreens[IGMS_PRACTICEPAUSE] = &PRACTICEpause;
 }
 
 void IGM_reset() {

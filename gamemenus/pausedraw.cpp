@@ -4,6 +4,7 @@
 #include "core/shelllog.h"
 #include "match/fieldtext.h"
 #include "match/ftxtdraw.h"
+#include "ui/control.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
 
@@ -88,4 +89,19 @@ void IGM_drawrefresh() {
       FTXT_setlines(pausedrawslot, lines);
   }
   FTXT_drawsync();
+}
+
+bool IGM_menuopen(IgmMenu& m, ScreenItem* items, int count, ScreenItem* first) {
+  m = IgmMenu{};
+  const auto n = static_cast<std::uint8_t>(count);
+  m.desc = MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 2, n, n, items, first};
+  m.menu = CTL_create(CTL_MENU, &m.desc);
+  if (!m.menu) return false;
+  CTL_setfocus(m.menu);
+  return true;
+}
+
+void IGM_menuclose(IgmMenu& m) {
+  if (m.menu) CTL_destroy(m.menu);
+  m.menu = nullptr;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/menu.h"
+
 struct Control;
 struct ScreenItem;
 
@@ -34,3 +36,14 @@ void IGM_drawopen();
 void IGM_drawclose();
 // One refresh (the per-frame process calls it).
 void IGM_drawrefresh();
+
+// A plain menu of an in-game screen: its control and the description it
+// was made from (which must live as long as the control).
+struct IgmMenu {
+  Control* menu = nullptr;
+  MenuSpec desc{};
+};
+// Makes the menu over `count` items, the cursor on `first`, and gives it
+// the focus; false when no control could be made.
+bool IGM_menuopen(IgmMenu& m, ScreenItem* items, int count, ScreenItem* first);
+void IGM_menuclose(IgmMenu& m);

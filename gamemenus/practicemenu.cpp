@@ -171,6 +171,11 @@ EventCode PRAC_open() {
   return EV_NONE;
 }
 
+void PRAC_leave() {
+  gameteams[0] = pracremembered[0];
+  gameteams[1] = pracremembered[1];
+}
+
 void PRAC_apply() {
   PracticeSettings& p = practicesettings;
   matchstadium = PRAC_STADIUM;

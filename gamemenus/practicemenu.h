@@ -37,6 +37,9 @@ struct PracticeSettings {
   // Taken when the practice menu closes and each time the pause menu
   // opens; the pause episode compares them afterwards.
   std::uint8_t copyside = 1, copydefense = 0, copyplaybook = 0;
+  // What the practice pause menu asked of the next play (gamemenus/
+  // igmpractice.h): 0 nothing, 1 a new play, 2 the ball re-spotted.
+  std::uint8_t request = 0;
 };
 extern PracticeSettings practicesettings;
 
@@ -45,6 +48,8 @@ void PRAC_install(PracticeStart start);
 // The main menu's practice entry: side OFFENSE, game mode 11, the match's
 // team choices remembered and set to none, PRACTICEmenu pushed.
 EventCode PRAC_open();
+// Leaving practice (END PRACTICE): the match's team choices are put back.
+void PRAC_leave();
 // What PRACTICEmenu's exit applies to the match set-up.
 void PRAC_apply();
 // Tests: everything back to its start.

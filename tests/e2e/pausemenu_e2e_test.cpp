@@ -2,8 +2,10 @@
 // keyboard on the home team of a one-minute exhibition calls the first
 // plays, pauses with the space bar (the menu over the frozen field), opens
 // the scoring summary, goes back, opens the settings, sets the player
-// labels to BY POS, leaves with START and resumes the game with START;
-// the game goes on and a close request, confirmed, ends the program.
+// labels to BY POS, leaves with START, looks at the statistics of his
+// team's players and turns substitutions to manual, and resumes the game
+// with START; the game goes on and a close request, confirmed, ends the
+// program.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,19 +70,33 @@ TEST_F(PauseMenu, APersonPausesLooksAtTheScoringSummarySetsLabelsByPositionAndRe
   press(p + 540, kRight);   // BY POS
   shot(p + 580);
   press(p + 620, kSpace);   // leaves the settings
-  press(p + 680, kSpace);   // resumes the game
-  script_ += "frame " + std::to_string(p + 1000) + " close\n";
+  for (int i = 0; i < 3; i++) press(p + 680 + 10 * i, kUp);  // STATISTICS
+  press(p + 720, kEnter);
+  press(p + 740, kRight);   // the other team, which had the ball
+  press(p + 760, "0x1F");   // BUT1 (S on the match's keys): the focus on the list of players
+  shot(p + 800);
+  press(p + 840, kEscape);  // back to the menu
+  for (int i = 0; i < 2; i++) press(p + 880 + 10 * i, kUp);  // SUBSTITUTIONS
+  press(p + 920, kEnter);
+  press(p + 960, kLeft);    // AUTO to MANUAL: the manual items come
+  shot(p + 1000);
+  press(p + 1040, kEscape);  // back to the menu
+  press(p + 1100, kSpace);   // resumes the game
+  script_ += "frame " + std::to_string(p + 1400) + " close\n";
   script_ += "answer \"QUIT THE GAME?\" yes\n";
   const std::string log = dir + "/log";
   ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
       << output();
   EXPECT_EQ(igmsteps(log), (std::vector<std::string>{"IGM_screen PAUSED - player !", "IGM_screen SCORINGsummary",
                                                      "IGM_screen PAUSED - player !", "IGM_screen GAMEsettings",
+                                                     "IGM_screen PAUSED - player !", "IGM_screen STATS",
+                                                     "IGM_screen PAUSED - player !", "IGM_screen SUBSTITUTIONS",
                                                      "IGM_screen PAUSED - player !"}))
       << read(log);
-  const char* const goldens[] = {"pause_menu", "pause_scoringsummary", "pause_settings_bypos"};
-  const char* const files[] = {"tolv0001.tga", "tolv0002.tga", "tolv0003.tga"};
-  for (int i = 0; i < 3; i++) {
+  const char* const goldens[] = {"pause_menu", "pause_scoringsummary", "pause_settings_bypos", "pause_stats",
+                                 "pause_substitutions"};
+  const char* const files[] = {"tolv0001.tga", "tolv0002.tga", "tolv0003.tga", "tolv0004.tga", "tolv0005.tga"};
+  for (int i = 0; i < 5; i++) {
     std::string why;
     const auto image = tgatest::read_tga_file(root + "/SNAPSHOT/" + files[i], &why);
     ASSERT_TRUE(image) << files[i] << ": " << why;

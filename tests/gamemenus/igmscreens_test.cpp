@@ -91,6 +91,14 @@ TEST(IgmScreens, ScoreboardPeriods) {
   EXPECT_EQ(IGM_scoreboardcell(games, 0, 21), "7");
   EXPECT_EQ(IGM_scoreboardcell({}, 0, 0), "NO SCORES YET.");
   EXPECT_EQ(IGM_scoreboardcell({}, 0, 1), "");
+  EXPECT_EQ(IGM_scoreboardrows(games), (std::vector<std::string>{"HOMES 7 - 3 10 AWAYS 0 - 7 - 0 7"}));
+  EXPECT_EQ(IGM_scoreboardrows({}), (std::vector<std::string>{"NO SCORES YET."}));
+}
+
+TEST(IgmScreens, ScoreboardOutsideASeasonHasNoGames) {
+  leaguetest::resetleague();
+  EXPECT_TRUE(IGM_scoreboardweek().empty());
+  leaguetest::resetleague();
 }
 
 TEST(IgmScreens, ScoreBoardOnlyInSeasonGamesBeforeWeekTwenty) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "gamemenus/pause.h"
 #include "gamemenus/pausedraw.h"

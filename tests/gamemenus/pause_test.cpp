@@ -78,6 +78,8 @@ class Pause : public InputTest {
     std::fill(std::begin(controllerteam), std::end(controllerteam), 0);
     pcallstate = 0;
     period = 1;
+    // A timeout called from the menu blows the play dead (code 210).
+    playover = 0;
     playflags = 0;
     FE_gamemode = 0;
     matchteams[0].timeouts = matchteams[1].timeouts = 0;

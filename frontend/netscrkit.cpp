@@ -40,7 +40,7 @@ PopupRoutine lobbyeditroutines[4] = {lobbyeditconfirm, lobbyeditcancel, nullptr,
 
 }  // namespace
 
-void LOBBY_buildmenu(LobbyMenu& m, MenuSpec& spec, std::uint16_t item, int rows, const char* title, bool focus,
+void LOBBY_buildmenu(LobbyMenu& m, MenuSpec& items, std::uint16_t item, int rows, const char* title, bool focus,
                      std::uint16_t cursoritem) {
   const int n = rows > LOBBY_MAXMENUROWS ? LOBBY_MAXMENUROWS : rows;
   m.texts[0] = static_cast<PrmText>(2 * n + 1);
@@ -48,8 +48,8 @@ void LOBBY_buildmenu(LobbyMenu& m, MenuSpec& spec, std::uint16_t item, int rows,
   m.texts[2 * n + 1] = reinterpret_cast<PrmText>(title ? title : "");
   m.frame = FE_widgetprm(item, m.texts, 7);
   m.cursor = FE_widgetprm(cursoritem ? cursoritem : FE_OPTIONSCURSOR, nullptr, 6);
-  spec.frame = m.frame;
-  m.menu = CTL_create(CTL_MENU, &spec);
+  items.frame = m.frame;
+  m.menu = CTL_create(CTL_MENU, &items);
   if (m.menu) MENU_setcursorcallback(m.menu, FE_rowbar, m.cursor, 1);
   if (focus && m.menu) CTL_setfocus(m.menu);
 }
@@ -106,11 +106,11 @@ void LOBBY_tell(const std::string lines[3]) {
 }
 
 bool LOBBY_whileshowing(const char* text, bool (*work)(void* data), void* data) {
-  PopupSpec spec{};
-  spec.options = POPUPF_DISPLAY;
-  spec.text[0] = 1;
-  spec.text[1] = reinterpret_cast<PrmText>(text);
-  Control* panel = CTL_create(CTL_POPUP, &spec);
+  PopupSpec panelitems{};
+  panelitems.options = POPUPF_DISPLAY;
+  panelitems.text[0] = 1;
+  panelitems.text[1] = reinterpret_cast<PrmText>(text);
+  Control* panel = CTL_create(CTL_POPUP, &panelitems);
   FE_pump();
   const bool ok = work(data);
   if (panel && CTL_islisted(panel)) CTL_destroy(panel);

@@ -27,7 +27,7 @@ struct LobbyMenu {
 // A menu of `rows` items over item `item` (labels and values; the title
 // text after them when given), focused when `focus`; its cursor bar is
 // item `cursoritem` (the option menus' bar by default).
-void LOBBY_buildmenu(LobbyMenu& m, MenuSpec& spec, std::uint16_t item, int rows, const char* title, bool focus,
+void LOBBY_buildmenu(LobbyMenu& m, MenuSpec& items, std::uint16_t item, int rows, const char* title, bool focus,
                      std::uint16_t cursoritem = 0);
 void LOBBY_freemenu(LobbyMenu& m);
 // On a screen of several menus only the focused one shows its bar.

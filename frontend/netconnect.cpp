@@ -79,6 +79,21 @@ void connectback(bool closesessions) {
   SCR_pop();
 }
 
+// A text field of a connect screen: the menu item's routine opens the
+// entry pop-up on it and shows the screen's values again after.
+struct ConnectField {
+  const char* prompt;
+  std::string* field;
+  int chars;
+  bool (*accept)(const std::string& text);
+  void (*show)();
+};
+template <const ConnectField& F>
+EventCode connectedit(EventCode) {
+  LOBBY_editfield(F.prompt, F.field, F.chars, F.accept, F.show);
+  return EV_NONE;
+}
+
 // ---- TCP/IPconnect ------------------------------------------------------------------
 
 struct TcpScreen {
@@ -97,18 +112,9 @@ void tcpshow() {
   for (int i = 0; i < 3; i++) MENU_redrawitem(tcps.m.menu, MENU_itemat(tcps.m.menu, i));
 }
 
-EventCode tcpname(EventCode) {
-  LOBBY_editfield("ENTER YOUR NAME", &tcps.area.name, CONNECT_NAMECHARS, nullptr, tcpshow);
-  return EV_NONE;
-}
-EventCode tcppassword(EventCode) {
-  LOBBY_editfield("ENTER THE PASSWORD", &tcps.area.password, CONNECT_NAMECHARS, nullptr, tcpshow);
-  return EV_NONE;
-}
-EventCode tcpaddress(EventCode) {
-  LOBBY_editfield("ENTER THE HOST ADDRESS", &tcps.area.address, CONNECT_TCPADDRCHARS, nullptr, tcpshow);
-  return EV_NONE;
-}
+constexpr ConnectField kTcpName{"ENTER YOUR NAME", &tcps.area.name, CONNECT_NAMECHARS, nullptr, tcpshow};
+constexpr ConnectField kTcpPassword{"ENTER THE PASSWORD", &tcps.area.password, CONNECT_NAMECHARS, nullptr, tcpshow};
+constexpr ConnectField kTcpAddress{"ENTER THE HOST ADDRESS", &tcps.area.address, CONNECT_TCPADDRCHARS, nullptr, tcpshow};
 EventCode tcpbook(ScreenItem*) {
   LOBBY_openbook(NETG_TCP);
   return EV_NONE;
@@ -128,7 +134,9 @@ EventCode tcpjoin(ScreenItem*) {
   return EV_NONE;
 }
 
-OptionEntry tcpentries[3] = {{tcpvalues[0], tcpname}, {tcpvalues[1], tcppassword}, {tcpvalues[2], tcpaddress}};
+OptionEntry tcpentries[3] = {{tcpvalues[0], connectedit<kTcpName>},
+                              {tcpvalues[1], connectedit<kTcpPassword>},
+                              {tcpvalues[2], connectedit<kTcpAddress>}};
 OptionList tcplists[3] = {{1, 0, &tcpentries[0]}, {1, 0, &tcpentries[1]}, {1, 0, &tcpentries[2]}};
 ScreenItem tcpitems[LOBBY_TCPROWS] = {
     {"NAME", ITEMF_OPTIONS, 0, &tcplists[0], nullptr},     {"PASSWORD", ITEMF_OPTIONS, 0, &tcplists[1], nullptr},
@@ -193,14 +201,8 @@ void ipxgamesshow() {
   ipxs.refresh = gameclock + kIpxRefresh;
 }
 
-EventCode ipxname(EventCode) {
-  LOBBY_editfield("ENTER YOUR NAME", &ipxs.area.name, CONNECT_NAMECHARS, nullptr, ipxshow);
-  return EV_NONE;
-}
-EventCode ipxpassword(EventCode) {
-  LOBBY_editfield("ENTER THE PASSWORD", &ipxs.area.password, CONNECT_NAMECHARS, nullptr, ipxshow);
-  return EV_NONE;
-}
+constexpr ConnectField kIpxName{"ENTER YOUR NAME", &ipxs.area.name, CONNECT_NAMECHARS, nullptr, ipxshow};
+constexpr ConnectField kIpxPassword{"ENTER THE PASSWORD", &ipxs.area.password, CONNECT_NAMECHARS, nullptr, ipxshow};
 EventCode ipxbook(ScreenItem*) {
   LOBBY_openbook(NETG_IPX);
   return EV_NONE;
@@ -240,7 +242,7 @@ EventCode ipxpick(ScreenItem*) {
   return EV_NONE;
 }
 
-OptionEntry ipxentries[2] = {{ipxvalues[0], ipxname}, {ipxvalues[1], ipxpassword}};
+OptionEntry ipxentries[2] = {{ipxvalues[0], connectedit<kIpxName>}, {ipxvalues[1], connectedit<kIpxPassword>}};
 OptionList ipxlists[2] = {{1, 0, &ipxentries[0]}, {1, 0, &ipxentries[1]}};
 ScreenItem ipxitems[LOBBY_IPXROWS] = {
     {"NAME", ITEMF_OPTIONS, 0, &ipxlists[0], nullptr}, {"PASSWORD", ITEMF_OPTIONS, 0, &ipxlists[1], nullptr},
@@ -327,18 +329,10 @@ void modemfill() {
 }
 
 bool modemphoneok(const std::string& text) { return CONNECT_phoneok(text); }
-EventCode modemname(EventCode) {
-  LOBBY_editfield("ENTER YOUR NAME", &modems.area.name, CONNECT_NAMECHARS, nullptr, modemshow);
-  return EV_NONE;
-}
-EventCode modeminit(EventCode) {
-  LOBBY_editfield("ENTER THE INIT STRING", &modems.area.init, CONNECT_MODEMTEXTCHARS, nullptr, modemshow);
-  return EV_NONE;
-}
-EventCode modemphone(EventCode) {
-  LOBBY_editfield("ENTER THE PHONE NUMBER", &modems.area.phone, CONNECT_MODEMTEXTCHARS, modemphoneok, modemshow);
-  return EV_NONE;
-}
+constexpr ConnectField kModemName{"ENTER YOUR NAME", &modems.area.name, CONNECT_NAMECHARS, nullptr, modemshow};
+constexpr ConnectField kModemInit{"ENTER THE INIT STRING", &modems.area.init, CONNECT_MODEMTEXTCHARS, nullptr, modemshow};
+constexpr ConnectField kModemPhone{"ENTER THE PHONE NUMBER", &modems.area.phone, CONNECT_MODEMTEXTCHARS, modemphoneok,
+                                   modemshow};
 EventCode modembook(ScreenItem*) {
   LOBBY_openbook(NETG_MODEM);
   return EV_NONE;
@@ -364,7 +358,9 @@ EventCode modemdial(ScreenItem*) {
   return EV_NONE;
 }
 
-OptionEntry modemtextentries[3] = {{modemvalues[0], modemname}, {modemvalues[1], modeminit}, {modemvalues[2], modemphone}};
+OptionEntry modemtextentries[3] = {{modemvalues[0], connectedit<kModemName>},
+                                    {modemvalues[1], connectedit<kModemInit>},
+                                    {modemvalues[2], connectedit<kModemPhone>}};
 OptionList modemtextlists[3] = {{1, 0, &modemtextentries[0]}, {1, 0, &modemtextentries[1]}, {1, 0, &modemtextentries[2]}};
 ScreenItem modemitems[LOBBY_MODEMROWS] = {
     {"NAME", ITEMF_OPTIONS, 0, &modemtextlists[0], nullptr}, {"MODEMS", ITEMF_OPTIONS, 0, &modemlist, nullptr},

@@ -223,7 +223,7 @@ bool isexcluded(std::int32_t phrase) {
 }
 
 void weatherremark(std::int32_t value) {
-  if (weatherkind == 1 || matchnight) return;
+  if (matchweather == 1 || matchnight) return;
   // Two remarks deferred 15 ticks each, picked in order.
   auto pair = [](int a, int abase, int b, int bbase) {
     later(15, {g(a) + abase});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/debug.h"
+#include "core/gamemode.h"
 #include "core/random.h"
 #include "core/seams/commentary_seam.h"
 #include "core/seams/simplay_seam.h"
@@ -53,7 +54,7 @@ class Cue : public FilesTest {
     heard.clear();
     pendingwords.clear();
     practicemode = 0;
-    weatherkind = 0;
+    matchweather = 0;
     matchnight = 0;
     temperature = 60;
     windstrength = 0;
@@ -76,7 +77,7 @@ class Cue : public FilesTest {
     CUESEAM_reset();
     SYS_scriptrandrange({});
     practicemode = 0;
-    weatherkind = 0;
+    matchweather = 0;
     matchnight = 0;
     playflags = 0;
     netfake::endgame();
@@ -333,7 +334,7 @@ TEST_F(Cue, WeatherRemarks) {
   };
   for (const Case& c : cases) {
     CUE_groupsinit();
-    weatherkind = static_cast<std::uint16_t>(c.weather);
+    matchweather = static_cast<std::uint16_t>(c.weather);
     matchnight = static_cast<std::uint16_t>(c.night);
     temperature = static_cast<std::int8_t>(c.temp);
     SYS_scriptrandrange(c.draws);

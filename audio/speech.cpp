@@ -458,6 +458,8 @@ SpeechHeardHook SPEECH_sethearhook(SpeechHeardHook hook) {
 
 int SPEECH_state() { return g.state; }
 
+int SPEECH_busy() { return g_playing.load() ? 1 : 0; }
+
 SpeechView SPEECH_view() {
   SpeechView v{};
   v.state = g.state;

@@ -119,6 +119,10 @@ SpeechHeardHook SPEECH_sethearhook(SpeechHeardHook hook);
 
 // The player's state (0 idle); non-zero while a list loads or plays.
 int SPEECH_state();
+// 1 while the commentary streams a sample (its playing flag, which the
+// fill clears at the end mark), else 0. The scoring celebration keeps
+// quiet while the announcer speaks.
+int SPEECH_busy();
 
 // What the player holds, for tests.
 struct SpeechView {

@@ -38,6 +38,10 @@ inline bool FE_inpractice() { return FE_gamemode == FEMODE_PRACTICE; }
 // The two team numbers of the next game, away first.
 extern std::uint16_t gameteams[2];
 extern std::uint16_t matchstadium;
+// The match's weather kind (WEATHER_*): the set-up screens choose it, the
+// simulation and the presentation read it through the match. A dome makes
+// it fair for the match it starts (the match's weather), and a saved game
+// brings back the weather it was saved with.
 extern std::uint16_t matchweather;
 extern std::uint16_t matchnight;
 // Built when the front end is left: "city, region" of the stadium's home

@@ -7,7 +7,6 @@
 #include "audio/speech.h"
 #include "core/gamemode.h"
 #include "core/safediv.h"
-#include "core/seams/control_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/season.h"
 #include "gamemenus/ctrlselect.h"

@@ -141,11 +141,10 @@ void updatefamily(GameCamera* c) {
   if (!row) return;
   std::int64_t distance = units(row->distance), height = units(row->height);
   int pitch = row->pitch;
-  const CameraPlayInputs& in = CAM_playinputs();
-  if (m <= 4 && !in.singleplayer && ballstate == BS_PASS && aimpoint() && ballobject &&
+  if (m <= 4 && !playercamera && ballstate == BS_PASS && aimpoint() && ballobject &&
       static_cast<std::int64_t>(landingspot.y) - scrimmagey < units(112))
     yaw += whole(static_cast<std::int64_t>(ballobject->x) - c->pos[0]);
-  if (m == 8 && !in.singleplayer && ballstate == BS_PASS && aimpoint() && ballobject &&
+  if (m == 8 && !playercamera && ballstate == BS_PASS && aimpoint() && ballobject &&
       static_cast<std::int64_t>(landingspot.y) - scrimmagey > units(160)) {
     c->anglepull[0] = 3;
     pitch = std::max(1552, pitch - whole(static_cast<std::int64_t>(ballobject->y) - c->pos[1]));

@@ -8,6 +8,7 @@
 
 #include "audio/speech.h"
 #include "core/debug.h"
+#include "core/playstate.h"
 #include "core/random.h"
 #include "core/seams/commentary_seam.h"
 #include "core/seams/simplay_seam.h"
@@ -16,7 +17,6 @@
 #include "match/weather.h"
 #include "net/netgame.h"
 #include "render/objects.h"
-#include "core/seams/moves_seam.h"
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
 #include "sim/lineup.h"
@@ -109,7 +109,7 @@ std::int32_t checked(std::int32_t phrase, const char* what) {
 
 std::int32_t side(int a, int b) {
   const bool onoffense = cuesubject && cuesubject->team == offenseteam;
-  if (onoffense != ((matchflag & 1) != 0)) return g(a) + 175;
+  if (onoffense != ((playflags & PF_POSSCHANGED) != 0)) return g(a) + 175;
   return g(b) + 26;
 }
 
@@ -223,7 +223,7 @@ bool isexcluded(std::int32_t phrase) {
 }
 
 void weatherremark(std::int32_t value) {
-  if (weatherkind == 1 || matchnight) return;
+  if (matchweather == 1 || matchnight) return;
   // Two remarks deferred 15 ticks each, picked in order.
   auto pair = [](int a, int abase, int b, int bbase) {
     later(15, {g(a) + abase});
@@ -267,7 +267,7 @@ void situation(int kind, std::int32_t value, std::int32_t extra) {
     case 2: {
       cuelastgain = value;
       cuelastyards = value / 16;
-      if (!NETG_ishost(0) || (matchflag & 1) || ROSTER_playhaskind0()) return;
+      if (!NETG_ishost(0) || (playflags & (PF_POSSCHANGED | PF_TIPPED)) || ROSTER_playhaskind0()) return;
       FieldPlayer* passer = PLYR_fromref(extra);
       if ((PLYR_statusbyte(passer) & 0x3F) != 0 || tallypasslength < 15) return;
       if (throwquality > 27) sayfollow(36, 461, 37, 1117);

@@ -105,7 +105,7 @@ bool surround() {
   const int mode = AUD_getoutputmode();
   return mode == 0 || mode == 3;
 }
-bool raining() { return weatherkind == 1; }
+bool raining() { return matchweather == 1; }
 
 int levelof(int factor) { return std::clamp(g.crowdlevel * factor / 128, 0, 127); }
 

@@ -4,6 +4,7 @@
 
 #include "core/appstate.h"
 #include "core/debug.h"
+#include "core/gamemode.h"
 #include "core/input/ctrl.h"
 #include "core/proc.h"
 #include "core/save/bram.h"
@@ -135,7 +136,7 @@ int SVGM_take(MatchSnapshot& s) {
   s.mirrorfield = mirrorfield;
   s.keepsides = keepsides;
   s.stadium = matchstadium;
-  s.weatherkind = weatherkind;
+  s.weatherkind = matchweather;
   s.timeofday = timeofday;
   s.weatherscene = snapshotcarried.weatherscene;
   s.scrimmagex = scrimmagex;
@@ -171,7 +172,7 @@ void SVGM_restore(const MatchSnapshot& s) {
   mirrorfield = static_cast<std::uint8_t>(s.mirrorfield);
   keepsides = static_cast<std::uint8_t>(s.keepsides);
   matchstadium = s.stadium;
-  weatherkind = s.weatherkind;
+  matchweather = s.weatherkind;
   timeofday = s.timeofday;
   snapshotcarried.weatherscene = s.weatherscene;
   playflags = s.playflags;

@@ -62,28 +62,28 @@ void GAME_weather() {
     t = week < 8 ? 3 * c + 68 : week < 12 ? 4 * (c - 1) + 64 : 5 * (c - 2) + 60;
     t = wrap(t + static_cast<int>(SYS_randrange(15)) - 7);
     t = wrap(evening(t));
-    if (weatherkind == 1) {
+    if (matchweather == 1) {
       t = wrap(t - 5);
       if (t < 33) t = 33;
-    } else if (weatherkind == 3) {
+    } else if (matchweather == 3) {
       t = wrap(t - 20);
     }
   } else {
     static constexpr int kBase[4] = {68, 60, 68, 20};
-    t = weatherkind < 4 ? kBase[weatherkind] : 68;
+    t = matchweather < 4 ? kBase[matchweather] : 68;
     t = wrap(t + static_cast<int>(SYS_randrange(17)) - 8);
     t = wrap(evening(t));
     t = wrap(t + 4 * c);
   }
-  if (weatherkind == 1) setline(WEATHERLINE_WORD, "RAINY");
-  if (weatherkind == 3) {
+  if (matchweather == 1) setline(WEATHERLINE_WORD, "RAINY");
+  if (matchweather == 3) {
     setline(WEATHERLINE_WORD, "SNOWY");
     if (t > 32) t = 32;
   }
   temperature = static_cast<std::int8_t>(t);
   domeflag = (STAD_currentflags() & kDomeFlag) ? 1 : 0;
   if (domeflag) {
-    weatherkind = 0;
+    matchweather = 0;
     temperature = 68;
   }
   // The draw is made whatever the kind, so that the generator's stream does
@@ -91,9 +91,9 @@ void GAME_weather() {
   const bool off = SYS_randrange(100) >= 70 || timeofday == 1;
   precipitation = Precipitation{};
   if (off) return;
-  if (weatherkind == 1) {
+  if (matchweather == 1) {
     precipitation = Precipitation{temperature > 60 ? 0u : 1u, 1, {112, 112, 128, 255}};
-  } else if (weatherkind == 3) {
+  } else if (matchweather == 3) {
     const std::uint32_t level = temperature > 25 ? 0 : temperature > 20 ? 1 : temperature > 15 ? 2 : 3;
     precipitation = Precipitation{level, 1, {255, 255, 255, 255}};
   }
@@ -101,7 +101,7 @@ void GAME_weather() {
 
 void GAME_weathertext() {
   GAME_temperatureline(temperature, weatherlines[WEATHERLINE_TEMPERATURE]);
-  if (weatherkind == 0 || weatherkind == 2) {
+  if (matchweather == 0 || matchweather == 2) {
     if (temperature > 77) {
       setline(WEATHERLINE_WORD, "HOT");
       CUE_dispatch(2, 42, 0);
@@ -113,9 +113,9 @@ void GAME_weathertext() {
       setline(WEATHERLINE_WORD, "COLD");
     }
     if (temperature >= 56 && temperature <= 76) CUE_dispatch(2, 42, (STAD_currentflags() & kDomeFlag) ? 5 : 1);
-  } else if (weatherkind == 1) {
+  } else if (matchweather == 1) {
     CUE_dispatch(2, 42, 2);
-  } else if (weatherkind == 3) {
+  } else if (matchweather == 3) {
     CUE_dispatch(2, 42, 3);
   }
   GAME_windline(windstrength, winddirection, weatherlines[WEATHERLINE_WIND]);

@@ -7,6 +7,7 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/random.h"
+#include "audio/speech.h"
 #include "core/seams/moves_seam.h"
 #include "league/matchteam.h"
 #include "match/celeb.h"
@@ -55,7 +56,7 @@ void throwball(FieldPlayer* p, int heading, std::int32_t speed, std::int32_t vz)
 
 int scorerstart(FieldPlayer* p) {
   const int team = p->team & 1;
-  if (playover == 0 || CMT_busy() || GMEM_largestfree(0) < CELEB_MINFREE || noCelebration(teamid(team)) ||
+  if (playover == 0 || SPEECH_busy() || GMEM_largestfree(0) < CELEB_MINFREE || noCelebration(teamid(team)) ||
       (p->position & 0x3F) == 0) {
     FLOW_sendofficial();
     return 1;

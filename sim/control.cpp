@@ -6,7 +6,6 @@
 #include "core/debug.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
-#include "core/seams/control_seam.h"
 #include "core/seams/defense_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
@@ -28,6 +27,7 @@ std::uint8_t controllerteam[16] = {};
 std::uint8_t pendingcontrollers[17] = {0xFF};
 std::uint8_t pendingteam[16] = {};
 std::uint8_t controllerchange = 0;
+std::uint8_t playercamera = 0;
 
 const std::array<std::array<std::uint8_t, 3>, 9> controllercolours = {{{240, 10, 10},
                                                                        {47, 59, 195},

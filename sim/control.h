@@ -46,6 +46,12 @@ extern std::uint8_t controllerteam[16];
 extern std::uint8_t pendingcontrollers[17];
 extern std::uint8_t pendingteam[16];
 extern std::uint8_t controllerchange;
+// The player camera option (the camera follows one locked player): the
+// in-game menu's camera setting turns it on, and it holds only while one
+// controller plays, so the change of the controller list clears it. It
+// lives with the controller list because the human control and the
+// switching rules below the menus read it.
+extern std::uint8_t playercamera;
 
 // Sets the play flags PF_HUMANOFFENSE and PF_HUMANDEFENSE from the match
 // controller list.

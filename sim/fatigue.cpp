@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/gamemode.h"
 #include "core/random.h"
 #include "league/cteam.h"
 #include "core/gamemain.h"
@@ -100,14 +101,14 @@ void PLYR_applyweather(FieldPlayer* p) {
   if (!g || !p->model) return;
   if ((STAD_currentflags() & 2) || CTEAM_iscustom(matchteams[p->team].info.number)) return;
   int step = 10, range = 672;
-  if (weatherkind == 1) {
+  if (matchweather == 1) {
     if (g->tint < 65) {
       g->tint = 65;
       MDL_setwear(p->model, static_cast<float>(g->tint) / 255.0f);
     }
     step = 15;
     range = 96;
-  } else if (weatherkind == 3) {
+  } else if (matchweather == 3) {
     range = 288;
   }
   const int chance = (900 - quarterlength) / 15 + 64;

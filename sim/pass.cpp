@@ -288,8 +288,8 @@ int BALL_catchdifficulty(const FieldPlayer* p) {
     if (CTRL_keepconfigs()) f -= 3;
     if (down == 4 && humanoffense() && linetogain - scrimmagey > UNITS(112)) f += 7;
   }
-  if (weatherkind == 1) f += 4;
-  if (weatherkind == 3) f += 2;
+  if (matchweather == 1) f += 4;
+  if (matchweather == 3) f += 2;
   return std::max(f, 6);
 }
 
@@ -540,8 +540,8 @@ void BALL_touchfreekick(FieldPlayer* p) {
         return;
       }
       std::uint8_t c = static_cast<std::uint8_t>(p->catching / 2);
-      if (weatherkind == 1) c = static_cast<std::uint8_t>(c - 15);
-      if (weatherkind == 3) c = static_cast<std::uint8_t>(c - 10);
+      if (matchweather == 1) c = static_cast<std::uint8_t>(c - 15);
+      if (matchweather == 3) c = static_cast<std::uint8_t>(c - 10);
       if (!(p->position & 0xC0)) c = static_cast<std::uint8_t>(c / 4);
       c = std::max<std::uint8_t>(c, 5);
       if (rr(c) == 0 && aimed) {

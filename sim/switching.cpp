@@ -6,7 +6,6 @@
 
 #include "core/input/padwords.h"
 #include "core/random.h"
-#include "core/seams/control_seam.h"
 #include "core/seams/humancontrol_seam.h"
 #include "core/seams/sim_seam.h"
 #include "core/seams/simplay_seam.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "audio/aud.h"
+#include "core/gamemode.h"
 #include "core/random.h"
 #include "core/seams/contact_seam.h"
 #include "core/seams/frontend_seam.h"
@@ -126,8 +127,8 @@ void pendingcatch(FieldPlayer* r, FieldPlayer* t) {
 void fumblecheck(FieldPlayer* r, FieldPlayer* t) {
   int b = 120 - r->impact + r->carrying / 4;
   if (cmd(t) == CMD_BURST) b -= b / 4;
-  if (weatherkind == 1) b -= 20;
-  if (weatherkind == 3) b -= 10;
+  if (matchweather == 1) b -= 20;
+  if (matchweather == 3) b -= 10;
   if (r->formpos == 0) b -= 5;
   b = std::max(b, 10);
   if (arcade() && carrierhits > 3) b -= b / 4;

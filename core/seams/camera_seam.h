@@ -22,14 +22,14 @@ extern std::uint8_t penaltypresentation;
 // The overlay object n shown or hidden.
 void CAM_showoverlay(int n, int show);
 
-// The play values the camera modes read: the single-player option byte
-// of the game settings; the play's designated player (null none); the
-// menu scene's height word (whole units, 0 none); whether the first
-// match team runs the intro's own assignment script; the match-start flag
-// the helmet camera waits on; the camera buttons held on each controller
-// slot (bit 0 the first, bit 1 the second).
+// The play values the camera modes read: the play's designated player
+// (null none); the menu scene's height word (whole units, 0 none); whether
+// the first match team runs the intro's own assignment script; the
+// match-start flag the helmet camera waits on; the camera buttons held on
+// each controller slot (bit 0 the first, bit 1 the second). The
+// single-player option that stops the aim turn during a pass is the player
+// camera option (playercamera, sim/control.h).
 struct CameraPlayInputs {
-  std::uint8_t singleplayer = 0;
   FieldPlayer* designated = nullptr;
   std::int32_t sceneheight = 0;
   int introshot = 0;

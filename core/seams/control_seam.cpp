@@ -1,7 +1,5 @@
 #include "core/seams/control_seam.h"
 
-std::uint8_t playercamera = 0;
-
 namespace {
 ControlSeamAnswers answers;
 std::vector<std::string> calls;
@@ -39,5 +37,4 @@ void CTLSEAM_reset() {
   calls.clear();
   loading = -1;
   polls = 0;
-  playercamera = 0;
 }

@@ -1,6 +1,5 @@
-// Stand-in: what the control assignment, the markers and the wind display
-// need of parts not built yet: the match camera's player camera option
-// and its locked player, and the picture loader that brings one sprite-bank
+// Stand-in: what the wind display needs of parts not built yet: the
+// picture loader that brings one sprite-bank
 // entry in the background (one load at a time). Calls are recorded as text
 // for tests; the answers are values a test sets.
 #pragma once
@@ -9,8 +8,7 @@
 #include <string>
 #include <vector>
 
-// The player camera option (the camera follows one locked player).
-extern std::uint8_t playercamera;
+// The player camera option is the controller list's (sim/control.h).
 
 // The picture loader: busy while a load (or a movie in the texture) runs.
 int PIC_loaderbusy();

@@ -6,18 +6,7 @@ std::int16_t presnapcadence = 0;
 std::uint8_t matchflag = 0;
 std::int16_t storedfieldx = 51;
 
-namespace {
-
-MovesSeamAnswers answers;
-
-}  // namespace
-
-int CMT_busy() { return answers.commentarybusy; }
-
-MovesSeamAnswers& MOVESEAM_answers() { return answers; }
-
 void MOVESEAM_reset() {
-  answers = MovesSeamAnswers{};
   motionfirststep = 0;
   flowflags2 = 0;
   presnapcadence = 0;

@@ -1,9 +1,8 @@
 // Stand-in: what the ball carrier's moves, the man in motion's stick
 // control and the scoring celebration need of parts not built yet: the
 // human control's stick heading, the line-up's first-step mark, the match
-// flow's second flag byte and pre-snap cadence countdown, the commentary's
-// busy bit, the match flag and stored field position of the match set-up.
-// The answers are values a test may set.
+// flow's second flag byte and pre-snap cadence countdown, the match flag and stored field position of the match set-up.
+// The values are what a test may set.
 #pragma once
 
 #include <cstdint>
@@ -16,15 +15,11 @@ extern std::uint8_t motionfirststep;
 // quarterback calls the signals).
 extern std::uint8_t flowflags2;
 extern std::int16_t presnapcadence;
-// The commentary is streaming a sample.
-int CMT_busy();
+// Whether the commentary streams a sample is the speech player's
+// (SPEECH_busy, audio/speech.h).
 // The match flag of the match set-up and its stored field position (whole
 // units; 51 at load).
 extern std::uint8_t matchflag;
 extern std::int16_t storedfieldx;
 
-struct MovesSeamAnswers {
-  int commentarybusy = 0;
-};
-MovesSeamAnswers& MOVESEAM_answers();
 void MOVESEAM_reset();

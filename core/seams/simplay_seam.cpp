@@ -9,7 +9,6 @@
 #include "sim/vocab.h"
 
 std::uint16_t practicemode = 0;
-std::uint16_t weatherkind = 0;
 
 namespace {
 
@@ -58,7 +57,6 @@ void SIMSEAM_note(const std::string& call) { calls.push_back(call); }
 void SIMSEAM_reset() {
   practicemode = 0;
   fieldview = nullptr;
-  weatherkind = 0;
   calls.clear();
   answers = SimSeamAnswers{};
 }

@@ -31,7 +31,7 @@ extern std::uint16_t practicemode;
 
 
 // ---- Presentation ------------------------------------------------------------------------
-extern std::uint16_t weatherkind;  // 0 fair, 1 rain, 2 wind, 3 snow
+// The weather kind is the set-up's matchweather (core/gamemode.h).
 int STAD_currentflags();
 // The event banners are match/banners.h's; the tenths timer is
 // match/fieldtext.h.

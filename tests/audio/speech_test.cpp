@@ -208,6 +208,7 @@ TEST_F(Speech, ThreePhrasesPlayAsOneStreamOverTheirEndMarks) {
   const SpeechView v = SPEECH_view();
   ASSERT_EQ(v.state, 4);
   EXPECT_TRUE(v.playing);
+  EXPECT_EQ(SPEECH_busy(), 1) << "the celebration reads the playing flag";
   EXPECT_EQ(v.stream, static_cast<std::int64_t>(length(5) + length(6) + length(7) - 2 * 9));
   EXPECT_EQ(v.rate, 11025);
   const SoundVoice* voice = SND_voiceofid(v.voice);
@@ -221,6 +222,7 @@ TEST_F(Speech, ThreePhrasesPlayAsOneStreamOverTheirEndMarks) {
 
   EXPECT_EQ(drain(), joined({5, 6, 7}));
   EXPECT_FALSE(SPEECH_view().playing);
+  EXPECT_EQ(SPEECH_busy(), 0);
   SPEECH_service();
   EXPECT_EQ(SPEECH_state(), 0);
   EXPECT_EQ(SND_voiceofid(v.voice), nullptr) << "the voice is let go";

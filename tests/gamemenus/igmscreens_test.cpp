@@ -10,7 +10,6 @@
 
 #include "audio/speech.h"
 #include "core/gamemode.h"
-#include "core/seams/control_seam.h"
 #include "league/season.h"
 #include "gamemenus/halftime.h"
 #include "gamemenus/pause.h"

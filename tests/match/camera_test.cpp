@@ -19,6 +19,7 @@
 #include "net/netgame.h"
 #include "render/objects.h"
 #include "render/views.h"
+#include "sim/ball.h"
 #include "sim/control.h"
 #include "sim/playeranim.h"
 #include "tests/sim/sim_fixture.h"
@@ -362,6 +363,40 @@ TEST_F(CameraTest, ModeTargetsFromTheShotTables) {
     EXPECT_EQ(CAM_shot(m, 16), nullptr);
   }
   EXPECT_EQ(CAM_shot(5, 0), nullptr);
+}
+
+// A short pass in the air turns the behind-the-play shot toward the ball,
+// unless the player camera option keeps the camera on its locked player.
+TEST_F(CameraTest, ThePlayerCameraOptionStopsTheAimTurnOfAPass) {
+  DisplayObject ball{};
+  ball.x = U(60);
+  ball.y = U(-150);
+  DisplayObject* const keptball = ballobject;
+  const Vector keptspot = landingspot;
+  const std::int32_t keptline = scrimmagey;
+  const std::uint16_t keptstate = ballstate;
+  ballobject = &ball;
+  landingspot = {U(30), U(-100)};
+  scrimmagey = U(-180);
+  ballstate = BS_PASS;
+  VIEW_clearreversed(&view);
+  struct Case {
+    std::uint8_t option;
+    std::uint16_t yaw;
+  } cases[] = {{0, 60}, {1, 0}};
+  for (const Case& c : cases) {
+    playercamera = c.option;
+    cam.mode = 0;
+    cam.focuscode = 0;
+    cam.pos[0] = 0;
+    CAM_runupdate(&cam);
+    EXPECT_EQ(cam.targetangles[2], c.yaw) << "player camera option " << int{c.option};
+  }
+  playercamera = 0;
+  ballobject = keptball;
+  landingspot = keptspot;
+  scrimmagey = keptline;
+  ballstate = keptstate;
 }
 
 TEST_F(CameraTest, TripodWithZeroDivisorsCountsThemAsOne) {

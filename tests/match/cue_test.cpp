@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/debug.h"
+#include "core/gamemode.h"
 #include "core/random.h"
 #include "core/seams/commentary_seam.h"
-#include "core/seams/moves_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
@@ -54,8 +54,7 @@ class Cue : public FilesTest {
     heard.clear();
     pendingwords.clear();
     practicemode = 0;
-    matchflag = 0;
-    weatherkind = 0;
+    matchweather = 0;
     matchnight = 0;
     temperature = 60;
     windstrength = 0;
@@ -78,9 +77,9 @@ class Cue : public FilesTest {
     CUESEAM_reset();
     SYS_scriptrandrange({});
     practicemode = 0;
-    matchflag = 0;
-    weatherkind = 0;
+    matchweather = 0;
     matchnight = 0;
+    playflags = 0;
     netfake::endgame();
     netfake::uninstall();
     FilesTest::TearDown();
@@ -207,9 +206,9 @@ TEST_F(Cue, PenaltyNamesTheFoulingPlayerAndSwallowsTheNextReply) {
   EXPECT_EQ(cueskipnext, 0);
   CUE_dispatch(2, 29, 2, 48);
   EXPECT_EQ(take().size() >= 1, true);
-  // On offense, or with the match flag's bit 0 turning the sides, the
-  // other side phrase: a pick of group 6 + 175.
-  matchflag = 1;
+  // On offense, or with a change of possession in the play turning the
+  // sides, the other side phrase: a pick of group 6 + 175.
+  playflags |= PF_POSSCHANGED;
   SYS_scriptrandrange({2});
   CUE_dispatch(1, 4, fouler);
   EXPECT_EQ(take(), Heard{"play 253 85 177"});
@@ -335,7 +334,7 @@ TEST_F(Cue, WeatherRemarks) {
   };
   for (const Case& c : cases) {
     CUE_groupsinit();
-    weatherkind = static_cast<std::uint16_t>(c.weather);
+    matchweather = static_cast<std::uint16_t>(c.weather);
     matchnight = static_cast<std::uint16_t>(c.night);
     temperature = static_cast<std::int8_t>(c.temp);
     SYS_scriptrandrange(c.draws);
@@ -419,6 +418,15 @@ TEST_F(Cue, PassResultKeepsTheGainAndRatesTheThrow) {
   SYS_scriptrandrange({1, 0});
   CUE_dispatch(2, 2, 64, qb);
   EXPECT_EQ(take(), Heard{"play 465"});
+  // A tipped pass, or one that changed possession, gets no remark on the
+  // throw.
+  for (const std::uint32_t flag : {PF_TIPPED, PF_POSSCHANGED}) {
+    playflags = flag;
+    SYS_scriptrandrange({1, 0});
+    CUE_dispatch(2, 2, 64, qb);
+    EXPECT_TRUE(take().empty()) << flag;
+  }
+  playflags = 0;
   tallypasslength = 10;  // a short pass says nothing
   CUE_dispatch(2, 2, 64, qb);
   EXPECT_TRUE(take().empty());

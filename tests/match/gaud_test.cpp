@@ -12,6 +12,7 @@
 #include "audio/aud.h"
 #include "core/appstate.h"
 #include "core/gameclock.h"
+#include "core/gamemode.h"
 #include "core/gmem.h"
 #include "core/input/devices.h"
 #include "core/proc.h"
@@ -54,7 +55,7 @@ class Gaud : public ::testing::Test {
     scrimmagey = 0;
     playflags = 0;
     pcallstate = 0;
-    weatherkind = 0;
+    matchweather = 0;
     matchteams[0].score = matchteams[1].score = 0;
     matchcontrollers[0] = 0xFF;
     ballcarrier = nullptr;
@@ -439,7 +440,7 @@ TEST_F(Gaud, TheCrowdTrackStartsAtTheWeeksSection) {
                                     "AUD_musicjump " + std::to_string(r.section)}))
         << r.mode << " " << r.week;
   }
-  weatherkind = 1;
+  matchweather = 1;
   sound.clear();
   GAUD_matchstart();
   EXPECT_EQ(sound.texts().back(), "AUD_playeffect 33 70 16") << "the rain";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/appstate.h"
+#include "core/gamemode.h"
 #include "core/save/bram.h"
 #include "league/cteam.h"
 #include "core/gamemain.h"
@@ -107,7 +108,7 @@ class SavedGame : public InputTest {
     mirrorfield = 1;
     keepsides = 1;
     matchstadium = 45;
-    weatherkind = 3;
+    matchweather = 3;
     timeofday = 1;
     snapshotcarried.weatherscene = 0x4321;
     scrimmagex = 12 * 65536;
@@ -214,7 +215,7 @@ TEST_F(SavedGame, TakeWriteReadAndRestoreGiveTheSameMatch) {
   EXPECT_EQ(mirrorfield, 1);
   EXPECT_EQ(keepsides, 1);
   EXPECT_EQ(matchstadium, 45);
-  EXPECT_EQ(weatherkind, 3);
+  EXPECT_EQ(matchweather, 3);
   EXPECT_EQ(timeofday, 1);
   EXPECT_EQ(scrimmagex, 12 * 65536);
   EXPECT_EQ(scrimmagey, -200 * 65536);

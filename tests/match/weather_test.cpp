@@ -21,7 +21,7 @@ using Calls = std::vector<std::string>;
 class MatchWeather : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = {FE_gamemode, matchstadium, matchnight, matchweather, weatherkind, windstrength, winddirection};
+    saved_ = {FE_gamemode, matchstadium, matchnight, matchweather, windstrength, winddirection};
     savedweek_ = seasonrec.week;
     GAME_weatherreset();
     SIMSEAM_reset();
@@ -29,7 +29,6 @@ class MatchWeather : public ::testing::Test {
     matchstadium = 1;  // a climate adjustment of 0
     matchnight = 0;
     matchweather = 0;
-    weatherkind = 0;
     seasonrec.week = 0;
     windstrength = 0;
     winddirection = 0;
@@ -40,9 +39,8 @@ class MatchWeather : public ::testing::Test {
     matchstadium = saved_[1];
     matchnight = saved_[2];
     matchweather = saved_[3];
-    weatherkind = saved_[4];
-    windstrength = saved_[5];
-    winddirection = saved_[6];
+    windstrength = saved_[4];
+    winddirection = saved_[5];
     seasonrec.week = savedweek_;
     GAME_weatherreset();
     SIMSEAM_reset();
@@ -97,7 +95,9 @@ TEST_F(MatchWeather, TemperatureAndPrecipitationDraws) {
        "RAINY"},
       {"exhibition rain, cool: level 1", FEMODE_EXHIBITION, 1, 1, 0, 0, 0, {8, 69}, 60, {1, 1, {112, 112, 128, 255}},
        "RAINY"},
-      {"exhibition snow capped at 32", FEMODE_EXHIBITION, 3, 0, 0, 0, 0, {16, 99}, 32, {}, "SNOWY"},
+      // Snow plays in the stadium's snow variant, which has no climate
+      // adjustment of its own.
+      {"exhibition snow in the snow variant", FEMODE_EXHIBITION, 3, 0, 0, 0, 0, {16, 99}, 28, {}, "SNOWY"},
       {"exhibition snow, 12 degrees: level 3", FEMODE_EXHIBITION, 3, 1, 0, 0, 0, {0, 0}, 12,
        {3, 1, {255, 255, 255, 255}}, "SNOWY"},
       {"exhibition snow, 22 degrees: level 1", FEMODE_EXHIBITION, 3, 1, 0, 0, 0, {10, 0}, 22,
@@ -113,7 +113,7 @@ TEST_F(MatchWeather, TemperatureAndPrecipitationDraws) {
   for (const C& c : cases) {
     GAME_weatherreset();
     FE_gamemode = c.mode;
-    weatherkind = c.kind;
+    matchweather = c.kind;
     matchstadium = c.stadium;
     timeofday = c.evening;
     seasonrec.week = c.week;
@@ -126,7 +126,7 @@ TEST_F(MatchWeather, TemperatureAndPrecipitationDraws) {
     EXPECT_STREQ(weatherlines[WEATHERLINE_WORD], c.word) << c.what;
     EXPECT_EQ(domeflag, c.stadiumflags ? 1 : 0) << c.what;
     if (c.stadiumflags) {
-      EXPECT_EQ(weatherkind, 0) << c.what;
+      EXPECT_EQ(matchweather, 0) << c.what;
     }
   }
 }
@@ -164,7 +164,7 @@ TEST_F(MatchWeather, WeatherWordsAndCommentary) {
     SYS_scriptrandrange(std::vector<std::uint32_t>(16, 1));
     GAME_weatherreset();
     SIMSEAM_reset();
-    weatherkind = c.kind;
+    matchweather = c.kind;
     temperature = static_cast<std::int8_t>(c.degrees);
     windstrength = c.wind;
     SIMSEAM_answers().stadiumflags = c.stadiumflags;

@@ -103,6 +103,7 @@
 #include "core/debug.h"
 #include "core/gamemain.h"
 #include "core/gameclock.h"
+#include "core/gamemode.h"
 #include "core/hardware.h"
 #include "core/proc.h"
 #include "core/random.h"
@@ -391,7 +392,7 @@ void continuecheck() {
       {"timeouts", matchteams[0].timeouts == s.teams[0].timeouts && matchteams[1].timeouts == s.teams[1].timeouts},
       {"weather", winddirection == s.weather.winddirection && windstrength == s.weather.windspeed &&
                       precipitation == s.weather.precipitation && temperature == s.weather.temperature &&
-                      weatherkind == s.weatherkind},
+                      matchweather == s.weatherkind},
       {"play flags at 0", playflags == 0},
   };
   for (const Kept& k : kept)

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "audio/speech.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/seams/moves_seam.h"
@@ -43,22 +44,23 @@ class Acts : public BallTest {
 TEST_F(Acts, TheCelebrationStartsOnlyWhenAllowed) {
   struct Case {
     const char* what;
-    int position, team, whistle, busy;
+    int position, team, whistle;
     bool celebrates;
   };
   const Case cases[] = {
-      {"a back after the whistle", 14, 1, 1, 0, true},
-      {"the quarterback himself", 0, 1, 1, 0, false},
-      {"before the whistle", 14, 1, 0, 0, false},
-      {"the commentary is speaking", 14, 1, 1, 1, false},
-      {"a team that never celebrates", 14, 17, 1, 0, false},
-      {"a team of 30-43", 14, 40, 1, 0, false},
+      {"a back after the whistle", 14, 1, 1, true},
+      {"the quarterback himself", 0, 1, 1, false},
+      {"before the whistle", 14, 1, 0, false},
+      {"a team that never celebrates", 14, 17, 1, false},
+      {"a team of 30-43", 14, 40, 1, false},
   };
+  // The commentary player is idle here (nothing opened it); that it reports
+  // a streaming sample is the speech player's own test.
+  ASSERT_EQ(SPEECH_busy(), 0);
   for (const Case& k : cases) {
     p->position = static_cast<std::uint8_t>(k.position);
     matchteams[0].info.number = static_cast<std::uint8_t>(k.team);
     playover = static_cast<std::int16_t>(k.whistle);
-    MOVESEAM_answers().commentarybusy = k.busy;
     CELEB_clear();
     give(p, {CMD_SCORER, 0, 0, 0});
     const bool started = CELEB_active() && CELEB_subject() == p;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/gamemain.h"
+#include "core/gamemode.h"
 #include "render/3d/playermodel.h"
 #include "net/netgame.h"
 #include "tests/support/netfake.h"
@@ -453,7 +454,7 @@ class WeatherWear : public LeagueFilesTest {
 
 TEST_F(WeatherWear, RainAndSnowWearTheUniform) {
   FieldPlayer* p = PLYR_get(0, 0);
-  weatherkind = 1;  // rain
+  matchweather = 1;  // rain
   quarterlength = 900;
   int raised = 0;
   for (int i = 0; i < 10; i++) {
@@ -467,7 +468,7 @@ TEST_F(WeatherWear, RainAndSnowWearTheUniform) {
   EXPECT_EQ(state(0).tint, 255) << "at most 255";
   EXPECT_NEAR(MDL_getwear(p->model), state(0).tint / 255.0f, 1e-6f);
   // Snow in a long quarter: random(288) <= 64 now and then.
-  weatherkind = 3;
+  matchweather = 3;
   state(1).tint = 0;
   int snow = 0;
   for (int i = 0; i < 200; i++) {
@@ -485,7 +486,7 @@ TEST_F(WeatherWear, RainAndSnowWearTheUniform) {
   EXPECT_EQ(state(2).tint, 0);
   SIMSEAM_answers().stadiumflags = 0;
   matchteams[0].info.number = 200;
-  weatherkind = 1;
+  matchweather = 1;
   PLYR_applyweather(PLYR_get(0, 2));
   EXPECT_EQ(state(2).tint, 0);
 }

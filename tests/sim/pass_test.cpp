@@ -12,6 +12,7 @@
 #include "tests/sim/ball_fixture.h"
 #include "sim/playscript.h"
 #include "tests/support/scriptplay.h"
+#include "core/gamemode.h"
 
 namespace {
 
@@ -107,13 +108,13 @@ TEST_F(PassTest, TheDifficultyOfACatch) {
     if (c.who == defender) putplayer(defender, 0, c.y);
     c.who->model->z = c.inair ? UNITS(4) : 0;
     playflags = PF_LIVE | PF_HUMANOFFENSE | (c.tipped ? PF_TIPPED : 0);
-    weatherkind = static_cast<std::uint16_t>(c.weather);
+    matchweather = static_cast<std::uint16_t>(c.weather);
     ballstate = BS_PASS;
     EXPECT_EQ(BALL_catchdifficulty(c.who), c.expected);
   }
   // A CPU offense's pass is harder to pick off; an overthrow easier.
   playflags = PF_LIVE;
-  weatherkind = 0;
+  matchweather = 0;
   interceptbias = 30;
   EXPECT_EQ(BALL_catchdifficulty(defender), 450 - 60 + 100);
   // A hand-off target never below 6.

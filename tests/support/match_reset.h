@@ -8,6 +8,7 @@
 
 #include "core/appstate.h"
 #include "core/gamemain.h"
+#include "core/gamemode.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/femain.h"
 #include "league/depth.h"
@@ -35,7 +36,7 @@ inline void resetmatch() {
   linetogain = 0;
   quarterlength = 0;
   matchstadium = 0;
-  weatherkind = 0;
+  matchweather = 0;
   playflags = 0;
   gameteams[0] = gameteams[1] = 0;
   std::memset(matchcontrollers, 0xFF, sizeof matchcontrollers);

@@ -212,6 +212,7 @@ struct SimWorld {
     UCTL_overlayshutdown();
     UCTL_windshutdown();
     CTLSEAM_reset();
+    playercamera = 0;
     matchcontrollers[0] = 0xFF;
     fatigueon = 1;
     fatiguearmed = 0;

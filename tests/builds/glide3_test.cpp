@@ -426,12 +426,13 @@ TEST_F(Glide3, PartialDownloadsHalveTheRowsPerLevel) {
   ASSERT_EQ(GLIDE3_texturememory(p), 1);
   board().clear();
   GLIDE3_downloadtexture(p, 10, 10);
-  // rows 10..19, 5..9, 2..3 and 1..1; the pixels start at each level's first row
+  // rows 10..19, 5..9, 2..3 and 1..1; the pixels start at each level's first
+  // row; the levels of a page on one unit are counted as one chain
   EXPECT_EQ(board().calls, (G3Calls{
-                               "texdownloadpartial 0 0 5 5 0 5 odd 10 19 10",
-                               "texdownloadpartial 0 0 4 5 0 5 even 5 9 34",
-                               "texdownloadpartial 0 0 3 5 0 5 odd 2 3 40",
-                               "texdownloadpartial 0 0 2 5 0 5 even 1 1 42",
+                               "texdownloadpartial 0 0 5 5 0 5 both 10 19 10",
+                               "texdownloadpartial 0 0 4 5 0 5 both 5 9 34",
+                               "texdownloadpartial 0 0 3 5 0 5 both 2 3 40",
+                               "texdownloadpartial 0 0 2 5 0 5 both 1 1 42",
                            }));
   // A page whose pixels end early downloads nothing past them.
   p.bytes = 32 * 32;

@@ -31,7 +31,7 @@ struct DrawSource {
   bool set = false;
   std::uint32_t start = 0;
   Levels mask = kLevelsBoth;
-  int smalllod = 0, largelod = 0, aspect = 0;
+  int smalllod = 0, largelod = 0, ratio = 0;
   int format = kFmtP8;
 };
 
@@ -103,32 +103,40 @@ DrawBoard& DB() {
 
 int drawbpp(int format) { return format == kFmtP8 || format == kFmtRgb332 || format == kDrawFmtAi44 ? 1 : 2; }
 
-void drawdims(int lod, int aspect, int* w, int* h) {
+void drawdims(int lod, int ratio, int* w, int* h) {
   const int side = 1 << std::clamp(lod, 0, 8);
-  if (aspect >= 0) {
+  if (ratio >= 0) {
     *w = side;
-    *h = std::max(1, side >> std::min(aspect, 3));
+    *h = std::max(1, side >> std::min(ratio, 3));
   } else {
-    *w = std::max(1, side >> std::min(-aspect, 3));
+    *w = std::max(1, side >> std::min(-ratio, 3));
     *h = side;
   }
+}
+
+// The width-to-height code (log2 of width / height) of a texture
+// description of either board.
+template <typename Info>
+int drawratio(const Info& info) {
+  const auto& [smalllod, largelod, ratio, format, data] = info;
+  return ratio;
 }
 
 bool drawinmask(int lod, Levels mask) {
   return mask == kLevelsBoth || (mask == kLevelsEven) == (lod % 2 == 0);
 }
 
-bool drawvalidlods(int smalllod, int largelod, int aspect) {
-  return smalllod >= 0 && largelod <= 8 && smalllod <= largelod && aspect >= -3 && aspect <= 3;
+bool drawvalidlods(int smalllod, int largelod, int ratio) {
+  return smalllod >= 0 && largelod <= 8 && smalllod <= largelod && ratio >= -3 && ratio <= 3;
 }
 
 // Bytes of the levels largelod .. lod + 1 (those the mask holds).
-std::uint64_t drawleveloffset(int largelod, int lod, int aspect, int format, Levels mask) {
+std::uint64_t drawleveloffset(int largelod, int lod, int ratio, int format, Levels mask) {
   std::uint64_t at = 0;
   for (int l = largelod; l > lod; l--) {
     if (!drawinmask(l, mask)) continue;
     int w, h;
-    drawdims(l, aspect, &w, &h);
+    drawdims(l, ratio, &w, &h);
     at += static_cast<std::uint64_t>(w) * h * drawbpp(format);
   }
   return at;
@@ -148,9 +156,9 @@ float drawbits(std::uint32_t v, int shift, int bits) {
 DrawColour drawtexel(const DrawUnit& u, int lod, int x, int y) {
   const DrawSource& s = u.source;
   int w, h;
-  drawdims(lod, s.aspect, &w, &h);
+  drawdims(lod, s.ratio, &w, &h);
   const int bpp = drawbpp(s.format);
-  const std::uint64_t at = s.start + drawleveloffset(s.largelod, lod, s.aspect, s.format, s.mask) +
+  const std::uint64_t at = s.start + drawleveloffset(s.largelod, lod, s.ratio, s.format, s.mask) +
                            (static_cast<std::uint64_t>(y) * w + x) * bpp;
   if (at + bpp > u.memory.size()) return {};
   const std::uint8_t* p = u.memory.data() + at;
@@ -176,7 +184,7 @@ int drawaddress(int c, int size, Clamp mode) {
 
 DrawColour drawsample(const DrawUnit& u, int lod, float s, float t, bool bilinear) {
   int w, h;
-  drawdims(lod, u.source.aspect, &w, &h);
+  drawdims(lod, u.source.ratio, &w, &h);
   const float fx = s * static_cast<float>(w), fy = t * static_cast<float>(h);
   if (!bilinear) {
     const int x = drawaddress(static_cast<int>(std::floor(fx)), w, u.clamps);
@@ -365,7 +373,7 @@ DrawLevels drawchooselevel(const DrawUnit& u, const DrawVertex* v[3], int unit, 
   if (!s.set) return l;
   l.textured = true;
   int w, h;
-  drawdims(s.largelod, s.aspect, &w, &h);
+  drawdims(s.largelod, s.ratio, &w, &h);
   double uu[3], vv[3];
   for (int i = 0; i < 3; i++) {
     const double q = v[i]->q != 0 ? v[i]->q : 1.0;
@@ -598,12 +606,12 @@ void dtexlodbias(int unit, float bias) {
   if (DrawUnit* u = dunit(unit)) u->lodbias = std::isfinite(bias) ? bias : 0;
 }
 
-void dsetsource(int unit, std::uint32_t start, Levels levels, int smalllod, int largelod, int aspect, int format) {
+void dsetsource(int unit, std::uint32_t start, Levels levels, int smalllod, int largelod, int ratio, int format) {
   DrawUnit* u = dunit(unit);
   if (!u) return;
   u->source = DrawSource{};
-  if (!drawvalidlods(smalllod, largelod, aspect)) return;
-  u->source = {true, start, levels, smalllod, largelod, aspect, format};
+  if (!drawvalidlods(smalllod, largelod, ratio)) return;
+  u->source = {true, start, levels, smalllod, largelod, ratio, format};
 }
 
 void dtexsource(int unit, std::uint32_t start, Levels levels, const TexInfo* info) {
@@ -611,7 +619,7 @@ void dtexsource(int unit, std::uint32_t start, Levels levels, const TexInfo* inf
   const int format = info->format == kTexArgb1555 ? kFmtArgb1555
                      : info->format == kTexAlphaIntensity44 ? kDrawFmtAi44
                                                             : kFmtP8;
-  dsetsource(unit, start, levels, info->smalllod, info->largelod, info->aspect, format);
+  dsetsource(unit, start, levels, info->smalllod, info->largelod, drawratio(*info), format);
 }
 
 void dpalette(const std::uint32_t* palette, int first, int last) {
@@ -816,25 +824,25 @@ void dtexdetailcontrol(int unit, int bias, int scale, float max) {
 }
 
 std::uint32_t dtexmemrequired(Levels levels, const TexInfo3* info) {
-  if (!info || !drawvalidlods(info->smalllod, info->largelod, info->aspect)) return 0;
-  const std::uint64_t all = drawleveloffset(info->largelod, info->smalllod - 1, info->aspect, info->format, levels);
+  if (!info || !drawvalidlods(info->smalllod, info->largelod, drawratio(*info))) return 0;
+  const std::uint64_t all = drawleveloffset(info->largelod, info->smalllod - 1, drawratio(*info), info->format, levels);
   return static_cast<std::uint32_t>((all + kDrawTexAlign - 1) / kDrawTexAlign * kDrawTexAlign);
 }
 
 void dtexsource3(int unit, std::uint32_t start, Levels levels, const TexInfo3* info) {
-  if (info) dsetsource(unit, start, levels, info->smalllod, info->largelod, info->aspect, info->format);
+  if (info) dsetsource(unit, start, levels, info->smalllod, info->largelod, drawratio(*info), info->format);
 }
 
-void dtexdownloadpartial(int unit, std::uint32_t start, int lod, int largelod, int aspect, Format3 format,
+void dtexdownloadpartial(int unit, std::uint32_t start, int lod, int largelod, int ratio, Format3 format,
                          Levels levels, const void* pixels, int first, int last) {
   DrawUnit* u = dunit(unit);
-  if (!u || !pixels || !drawvalidlods(lod, largelod, aspect) || first < 0 || last < first) return;
+  if (!u || !pixels || !drawvalidlods(lod, largelod, ratio) || first < 0 || last < first) return;
   int w, h;
-  drawdims(lod, aspect, &w, &h);
+  drawdims(lod, ratio, &w, &h);
   if (last >= h) return;
   const std::uint64_t row = static_cast<std::uint64_t>(w) * drawbpp(format);
   const std::uint64_t at =
-      start + drawleveloffset(largelod, lod, aspect, format, levels) + static_cast<std::uint64_t>(first) * row;
+      start + drawleveloffset(largelod, lod, ratio, format, levels) + static_cast<std::uint64_t>(first) * row;
   const std::uint64_t bytes = static_cast<std::uint64_t>(last - first + 1) * row;
   if (at + bytes > u->memory.size()) return;
   std::memcpy(u->memory.data() + at, pixels, bytes);

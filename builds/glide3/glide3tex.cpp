@@ -170,8 +170,8 @@ void GLIDE3_downloadtexture(const Glide3Page& page, int first, int count) {
         const b3::Levels mask = r->evenunit == r->oddunit ? b3::kLevelsBoth
                                 : oddlevel                ? b3::kLevelsOdd
                                                           : b3::kLevelsEven;
-        l->texdownloadpartial(static_cast<int>(unit), r->start[unit], level, r->info[unit].largelod,
-                              r->info[unit].aspect, r->info[unit].format, mask,
+        const auto& [smalllod, largelod, ratio, format, data] = r->info[unit];
+        l->texdownloadpartial(static_cast<int>(unit), r->start[unit], level, largelod, ratio, format, mask,
                               page.pixels + offset + static_cast<std::size_t>(first) * w * bpp, first, last);
       }
       offset += levelbytes;

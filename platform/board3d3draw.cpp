@@ -182,10 +182,18 @@ int drawaddress(int c, int size, Clamp mode) {
   return ((c % size) + size) % size;
 }
 
+// A texel position kept where it converts to int (far coordinates wrap or
+// clamp to the same texels as they would have).
+float drawtexelpos(float v, int size) {
+  if (!std::isfinite(v)) return 0;
+  const float span = 1024.0f * static_cast<float>(size);
+  return v > span || v < -span ? std::fmod(v, static_cast<float>(size)) + (v > 0 ? span : -span) : v;
+}
+
 DrawColour drawsample(const DrawUnit& u, int lod, float s, float t, bool bilinear) {
   int w, h;
   drawdims(lod, u.source.ratio, &w, &h);
-  const float fx = s * static_cast<float>(w), fy = t * static_cast<float>(h);
+  const float fx = drawtexelpos(s * static_cast<float>(w), w), fy = drawtexelpos(t * static_cast<float>(h), h);
   if (!bilinear) {
     const int x = drawaddress(static_cast<int>(std::floor(fx)), w, u.clamps);
     const int y = drawaddress(static_cast<int>(std::floor(fy)), h, u.clampt);
@@ -383,6 +391,7 @@ DrawLevels drawchooselevel(const DrawUnit& u, const DrawVertex* v[3], int unit, 
   const double texarea = std::fabs((uu[1] - uu[0]) * (vv[2] - vv[0]) - (vv[1] - vv[0]) * (uu[2] - uu[0]));
   float lambda = u.lodbias;
   if (texarea > 0 && screenarea > 0) lambda += static_cast<float>(0.5 * std::log2(texarea / screenarea));
+  if (!std::isfinite(lambda)) lambda = 0;
   l.bilinear = (lambda <= 0 ? u.magnify : u.minify) == kBilinear;
   l.detail = std::clamp((static_cast<float>(u.detailbias) - lambda) * static_cast<float>(1 << std::clamp(u.detailscale, 0, 7)) / 255.0f,
                         0.0f, u.detailmax);
@@ -433,10 +442,12 @@ void drawtri(const DrawVertex& a, const DrawVertex& b0, const DrawVertex& c0, st
     std::swap(v[1], v[2]);
     area = -area;
   }
-  const int x0 = std::max({bd.clip[0], 0, static_cast<int>(std::floor(std::min({v[0]->x, v[1]->x, v[2]->x})))});
-  const int x1 = std::min({bd.clip[2], bd.width, static_cast<int>(std::ceil(std::max({v[0]->x, v[1]->x, v[2]->x}))) + 1});
-  const int y0 = std::max({bd.clip[1], 0, static_cast<int>(std::floor(std::min({v[0]->y, v[1]->y, v[2]->y})))});
-  const int y1 = std::min({bd.clip[3], bd.height, static_cast<int>(std::ceil(std::max({v[0]->y, v[1]->y, v[2]->y}))) + 1});
+  // Positions far outside the window are held where they still convert.
+  auto edge = [](float v) { return static_cast<int>(std::clamp(static_cast<double>(v), -65536.0, 65536.0)); };
+  const int x0 = std::max({bd.clip[0], 0, edge(std::floor(std::min({v[0]->x, v[1]->x, v[2]->x})))});
+  const int x1 = std::min({bd.clip[2], bd.width, edge(std::ceil(std::max({v[0]->x, v[1]->x, v[2]->x}))) + 1});
+  const int y0 = std::max({bd.clip[1], 0, edge(std::floor(std::min({v[0]->y, v[1]->y, v[2]->y})))});
+  const int y1 = std::min({bd.clip[3], bd.height, edge(std::ceil(std::max({v[0]->y, v[1]->y, v[2]->y}))) + 1});
   if (x0 >= x1 || y0 >= y1) return;
   DrawLevels lv[2];
   for (int u = 0; u < 2; u++) lv[u] = drawchooselevel(bd.units[static_cast<std::size_t>(u)], v, u, area);

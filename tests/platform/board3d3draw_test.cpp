@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/device3d/device3d.h"
@@ -349,6 +350,16 @@ TEST_F(Board3Draw, DownloadsOutsideTheUnitOrTheLevelAndBadPalettesAreRefused) {
   std::uint32_t palette[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
   l.texdownloadtablepartial(palette, 255, 256);  // past the table: nothing
   l.texdownloadtablepartial(nullptr, 0, 1);
+  // Positions and coordinates far out of range, or not numbers, draw only
+  // what lies in the window.
+  rowtexture(0, 0, {0xFC00, 0xFC00, 0xFC00, 0xFC00});
+  l.common.texclampmode(0, b3::kWrap, b3::kWrap);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Bd3Vert far[6] = {{-1e30f, -1e30f, 1, 0xFFFFFFFFu, 1e30f, -1e30f, 1}, {1e30f, -1e30f, 1, 0xFFFFFFFFu, -1e30f, 1e30f, 1},
+                          {0, 1e30f, 1, 0xFFFFFFFFu, 1e20f, 3e9f, 1},           {0, 0, nan, 0xFFFFFFFFu, 0, 0, nan},
+                          {nan, 5, 1, 0xFFFFFFFFu, 0, 0, 1},                     {5, 5, 1e-30f, 0xFFFFFFFFu, nan, nan, 1e-30f}};
+  l.drawvertexarraycontiguous(b3::kTriangles, 6, far, sizeof(Bd3Vert));
+  EXPECT_EQ(pixel(320, 240), bd3rgb565(0xFF0000));
 }
 
 }  // namespace

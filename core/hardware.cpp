@@ -14,7 +14,6 @@
 #include "core/seams/swbuild_seam.h"
 #include "core/appstate.h"
 #include "builds/software/swdisplay.h"
-#include "core/seams/glide3_seam.h"
 #include "render/ddraw/ddraw.h"
 #include "core/shelllog.h"
 #include "platform/clock.h"
@@ -59,7 +58,6 @@ int SYS_inithardware(DisplaySettings* settings) {
   } else {
     const bool glide = buildkind == BuildKind::Glide3;
     renderertype = glide ? 1 : 3;
-    if (glide) REND_setbackendtable(3, &GLIDE3S_backend);
     SHELL_step("REND_init");
     messagef(0, 0, "SYS_inithardware - RENDER BACK END %d, RENDERER KIND %d\n", glide ? 3 : 1, renderertype);
     if (!REND_init(glide ? 3 : 1)) {

@@ -11,7 +11,6 @@
 #include "core/fatal.h"
 #include "core/gamemain.h"
 #include "core/hardware.h"
-#include "core/seams/glide3_seam.h"
 #include "render/glide2/glidedriver.h"
 #include "render/d3d/snapshot.h"
 #include "render/rend.h"
@@ -117,7 +116,7 @@ void winSetGameThread(std::uint64_t id) { g_gamethreadid = id; }
 int WinMain() {
   if (buildkind == BuildKind::Software) {
     displaysettings.rendererkind = 0;
-  } else if (!GLIDE_load()) {
+  } else if (buildkind == BuildKind::Glide3 ? !(glide3window.load && glide3window.load()) : !GLIDE_load()) {
     displaysettings.rendererkind = 3;
   }
   APP_reset();
@@ -340,17 +339,20 @@ void winSignalHostLookup(std::intptr_t lparam) {
   if (ev) ev->set();
 }
 
+Glide3WindowRoutines glide3window = {nullptr, nullptr, nullptr};
+
 void GLIDE3_initonwindow(std::intptr_t lparam) {
   auto* r = reinterpret_cast<Glide3InitRequest*>(lparam);
   if (!r) return;
-  r->result = static_cast<std::uint32_t>(GLIDE3S_init());
+  r->result = glide3window.init ? static_cast<std::uint32_t>(glide3window.init()) : 0;
   if (r->event) r->event->set();
 }
 
 void GLIDE3_openonwindow(std::intptr_t lparam) {
   auto* r = reinterpret_cast<Glide3OpenRequest*>(lparam);
   if (!r) return;
-  r->result = static_cast<std::uint32_t>(
-      GLIDE3S_opendisplay(static_cast<int>(r->width & 0xFFFF), static_cast<int>(r->height & 0xFFFF)));
+  r->result = glide3window.opendisplay ? static_cast<std::uint32_t>(glide3window.opendisplay(
+                                             static_cast<int>(r->width & 0xFFFF), static_cast<int>(r->height & 0xFFFF)))
+                                       : 0;
   if (r->event) r->event->set();
 }

@@ -58,6 +58,16 @@ void winErrorDialog(const char* text);
 int winFatalBoxThread(const char* text);
 int winGameThread();
 void winSignalHostLookup(std::intptr_t lparam);
+// What the window thread runs for the Glide 3 program: the binding of its
+// board at the start (in place of the older board's) and the two requests.
+// The Glide 3 program's layer installs them (the layer sits above this
+// shell); without them the binding fails and both requests answer 0.
+struct Glide3WindowRoutines {
+  int (*load)();
+  int (*init)();
+  int (*opendisplay)(int width, int height);
+};
+extern Glide3WindowRoutines glide3window;
 void GLIDE3_initonwindow(std::intptr_t lparam);
 void GLIDE3_openonwindow(std::intptr_t lparam);
 

@@ -4,11 +4,14 @@
 #include "league/cteam.h"
 #include "frontend/igmfront.h"
 #include "core/shellmain.h"
+#include "builds/glide3/glide3prog.h"
 
 int main(int argc, char** argv) {
   buildkind = BuildKind::Glide3;
   CINEMA_install();
   CTEAM_install();
   FE_installgamemenus();
+  // The later board's layer, drawing through the software device.
+  GLIDE3_install();
   return SHELL_main(argc, argv);
 }

@@ -164,8 +164,14 @@ void GLIDE3_downloadtexture(const Glide3Page& page, int first, int count) {
       if (first <= last) {
         const bool oddlevel = (level & 1) != 0;
         const std::uint32_t unit = oddlevel ? r->oddunit : r->evenunit;
-        l->texdownloadpartial(static_cast<int>(unit), r->start[unit], level, r->info[unit].largelod,
-                              r->info[unit].aspect, r->info[unit].format, oddlevel ? b3::kLevelsOdd : b3::kLevelsEven,
+        // A page whose levels all sit on one unit was placed and selected
+        // as one chain: its levels are found by counting every level above
+        // them, not only those of the same parity.
+        const b3::Levels mask = r->evenunit == r->oddunit ? b3::kLevelsBoth
+                                : oddlevel                ? b3::kLevelsOdd
+                                                          : b3::kLevelsEven;
+        const auto& [smalllod, largelod, ratio, format, data] = r->info[unit];
+        l->texdownloadpartial(static_cast<int>(unit), r->start[unit], level, largelod, ratio, format, mask,
                               page.pixels + offset + static_cast<std::size_t>(first) * w * bpp, first, last);
       }
       offset += levelbytes;

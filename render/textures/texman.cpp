@@ -61,6 +61,14 @@ bool palettised(const PixelFormat& f) { return (f.flags & PIXF_PALETTISED) != 0;
 bool keyed(const PixelFormat& f) { return (f.flags & PIXF_KEYED) != 0; }
 bool devicekind() { return renderertype == 1 || renderertype == 3; }
 
+const TexBoardRoutines* texboard = nullptr;
+// The board's routines while the renderer is the board's.
+const TexBoardRoutines* board() { return renderertype == 1 ? texboard : nullptr; }
+
+TexBoardPage boardpage(const TexPage* p) {
+  return {p->slot, p->width, p->height, p->miplevels ? p->miplevels : 1, &p->format, p->pixels, p->backingsize};
+}
+
 TexPage* pageof(std::uint32_t slot) {
   const Manager& m = M();
   if (!m.slots || slot >= m.slotcount) return nullptr;
@@ -377,6 +385,7 @@ const DeviceFormat* deviceformat(const PixelFormat& f) {
 }
 
 void releasehw(TexPage* p) {
+  if (board() && (p->flags & TEXP_HARDWARE)) board()->drop(p->slot);
   if (p->hw.id) {
     dev::texture_release(p->hw.id);
     D3D_texturereleased(p->hw.id);
@@ -439,7 +448,14 @@ dev::Result createdevicetexture(TexPage* p) {
 // Makes the page's device texture, evicting the least recently bound
 // device textures while the device refuses.
 bool loadhw(TexPage* p) {
-  if (devicekind()) {
+  if (const TexBoardRoutines* b = board()) {
+    while (!b->place(boardpage(p))) {
+      TexPage* victim = firstpage();
+      while (victim && (victim == p || !(victim->flags & TEXP_HARDWARE))) victim = nextpage(victim);
+      if (!victim) return false;
+      releasehw(victim);
+    }
+  } else if (devicekind()) {
     while (createdevicetexture(p) != dev::kOk) {
       TexPage* victim = firstpage();
       while (victim && (victim == p || !(victim->flags & TEXP_HARDWARE))) victim = nextpage(victim);
@@ -508,6 +524,26 @@ dev::Result loadthroughsystem(TexPage* p) {
 // tried again at the next bind.
 bool loadpage(TexPage* p) {
   Manager& m = M();
+  if (const TexBoardRoutines* b = board()) {
+    // Each run of changed rows (a mip-mapped page: all of it, since every
+    // level follows from the largest).
+    if (p->miplevels) {
+      b->load(boardpage(p), 0, static_cast<int>(p->height));
+      return true;
+    }
+    std::uint32_t y = 0;
+    while (y < p->height) {
+      if (!TEX_testbit(p->dirty, y)) {
+        y++;
+        continue;
+      }
+      std::uint32_t end = y + 1;
+      while (end < p->height && TEX_testbit(p->dirty, end)) end++;
+      b->load(boardpage(p), static_cast<int>(y), static_cast<int>(end - y));
+      y = end;
+    }
+    return true;
+  }
   if (!devicekind() || !p->hw.id) return true;
   dev::Result r = dev::kFailed;
   const bool converted = (p->flags2 & TEXP2_CONVERTED) != 0;
@@ -1004,6 +1040,20 @@ int TEX_bindpage(std::uint32_t slot) {
     p->flags |= TEXP_UPLOAD;
     markalldirty(p);
   }
+  if (board() && palettised(p->format)) {
+    if (p->flags & TEXP_PALETTE) buildpagepalette(p);
+    if (const ColourTable* t = PIXF_getpalette(p->format.palette)) {
+      std::uint8_t rgb[256 * 3] = {};
+      const std::size_t n = std::min<std::size_t>({256, t->count, t->entries.size() / 4});
+      for (std::size_t i = 0; i < n; i++) {
+        const std::uint8_t* c = t->entries.data() + 4 * i;
+        rgb[3 * i] = c[2];
+        rgb[3 * i + 1] = c[1];
+        rgb[3 * i + 2] = c[0];
+      }
+      board()->palette(rgb, static_cast<int>(n));
+    }
+  }
   if (p->flags & TEXP_PALETTE) {
     buildpagepalette(p);
     loadpalettehw(p);
@@ -1030,7 +1080,7 @@ int TEX_bindpage(std::uint32_t slot) {
 
 std::uint32_t TEX_memoryavailable() {
   switch (renderertype) {
-    case 1:
+    case 1: return board() ? board()->memory() : D3D_texturememory();
     case 3: return D3D_texturememory();
     case 4: return M().budget;
     default: return 0;
@@ -1072,6 +1122,12 @@ void TEX_palettechanged(std::int32_t palette) {
       }
     }
   }
+}
+
+const TexBoardRoutines* TEX_setboardroutines(const TexBoardRoutines* routines) {
+  const TexBoardRoutines* old = texboard;
+  texboard = routines;
+  return old;
 }
 
 std::uint32_t TEX_d3dhandle(std::uint32_t slot) { return slot < TEX_MAXSLOTS ? M().d3dhandles[slot] : 0; }

@@ -179,6 +179,31 @@ void TEX_palettechanged(std::int32_t palette);
 // The device texture of a page slot (0: none); read by the Direct3D driver.
 std::uint32_t TEX_d3dhandle(std::uint32_t slot);
 
+// A display layer that keeps pages in a board's own texture memory (the
+// later 3D board's layer of tolv3dfx) installs these routines; pages are
+// then placed, loaded and dropped through them and never become device
+// textures. Loads carry only the rows changed since the last one; the page
+// palette goes to the board at every bind of a paletted page (the board has
+// one palette for every texture, so the layer sends it on only when it
+// differs from the one the board holds).
+struct TexBoardPage {
+  std::uint32_t slot;
+  std::uint32_t width, height;
+  std::uint32_t levels;  // 1 unless mip-mapped
+  const PixelFormat* format;
+  const std::uint8_t* pixels;  // level 0 rows, then each further level
+  std::size_t bytes;
+};
+struct TexBoardRoutines {
+  int (*place)(const TexBoardPage& page);  // 1 when the page now has board memory
+  void (*drop)(std::uint32_t slot);
+  void (*load)(const TexBoardPage& page, int first, int count);  // rows of the largest level
+  void (*palette)(const std::uint8_t* rgb, int count);  // count red, green, blue triples from entry 0
+  std::uint32_t (*memory)();  // bytes of texture memory
+};
+// Null goes back to device textures; returns the previous routines.
+const TexBoardRoutines* TEX_setboardroutines(const TexBoardRoutines* routines);
+
 TexTiled* TEX_createtiled(std::uint32_t width, std::uint32_t height, std::uint32_t options, const PixelFormat* format);
 int TEX_uploadtiled(const TexTiled* tiled, std::span<const std::uint8_t> pixels, std::uint32_t pitch,
                     const PixelFormat* format);

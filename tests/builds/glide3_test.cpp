@@ -426,12 +426,13 @@ TEST_F(Glide3, PartialDownloadsHalveTheRowsPerLevel) {
   ASSERT_EQ(GLIDE3_texturememory(p), 1);
   board().clear();
   GLIDE3_downloadtexture(p, 10, 10);
-  // rows 10..19, 5..9, 2..3 and 1..1; the pixels start at each level's first row
+  // rows 10..19, 5..9, 2..3 and 1..1; the pixels start at each level's first
+  // row; the levels of a page on one unit are counted as one chain
   EXPECT_EQ(board().calls, (G3Calls{
-                               "texdownloadpartial 0 0 5 5 0 5 odd 10 19 10",
-                               "texdownloadpartial 0 0 4 5 0 5 even 5 9 34",
-                               "texdownloadpartial 0 0 3 5 0 5 odd 2 3 40",
-                               "texdownloadpartial 0 0 2 5 0 5 even 1 1 42",
+                               "texdownloadpartial 0 0 5 5 0 5 both 10 19 10",
+                               "texdownloadpartial 0 0 4 5 0 5 both 5 9 34",
+                               "texdownloadpartial 0 0 3 5 0 5 both 2 3 40",
+                               "texdownloadpartial 0 0 2 5 0 5 both 1 1 42",
                            }));
   // A page whose pixels end early downloads nothing past them.
   p.bytes = 32 * 32;
@@ -449,6 +450,31 @@ TEST_F(Glide3, PartialDownloadsHalveTheRowsPerLevel) {
   GLIDE3_downloadtexture(one, 10, 10);
   EXPECT_EQ(board().of("texdownloadpartial").size(), 1u);
   EXPECT_NE(board().calls[0].find(" both 4 7 "), std::string::npos);
+}
+
+TEST_F(Glide3, SplitPagesDownloadEachLevelToItsUnitWithItsParity) {
+  twounits();
+  open();
+  // 32 x 32 down to 4 x 4: the largest level (5) is odd, so even levels go
+  // to unit 0 and odd ones to unit 1.
+  Glide3Page p = g3page(7, 32, 32, G3P_MIPCHAIN);
+  p.bits = 8;
+  p.levels = 4;
+  p.format = b3::kFmtP8;
+  std::vector<std::uint8_t> pixels(32 * 32 + 16 * 16 + 8 * 8 + 4 * 4);
+  p.pixels = pixels.data();
+  p.bytes = pixels.size();
+  ASSERT_EQ(GLIDE3_texturememory(p), 1);
+  board().clear();
+  GLIDE3_downloadtexture(p, 0, 32);
+  const auto calls = board().of("texdownloadpartial");
+  ASSERT_EQ(calls.size(), 4u);
+  const char* want[4] = {"texdownloadpartial 1 ", "texdownloadpartial 0 ", "texdownloadpartial 1 ",
+                         "texdownloadpartial 0 "};
+  for (std::size_t i = 0; i < 4; i++) {
+    EXPECT_EQ(calls[i].rfind(want[i], 0), 0u) << calls[i];
+    EXPECT_NE(calls[i].find(i % 2 == 0 ? " odd " : " even "), std::string::npos) << calls[i];
+  }
 }
 
 TEST_F(Glide3, PaletteEntryZeroIsTransparentAndRangesPast255AreRefused) {

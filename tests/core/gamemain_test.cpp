@@ -1,6 +1,8 @@
 // Whole runs of the window shell and the game thread, in this process, on
 // the virtual clock and the headless window: the start-up and shutdown
 // orders as the steps and the stand-ins record them, for each program.
+#include "builds/glide3/glide3.h"
+#include "builds/glide3/glide3prog.h"
 #include "builds/software/swinstall.h"
 #include "core/gamemain.h"
 #include "core/swroutines.h"
@@ -80,7 +82,7 @@ Steps expected(BuildKind kind) {
   const bool software = kind == BuildKind::Software;
   Steps hardware;
   if (kind == BuildKind::Direct3D) hardware = {"REND_init", "REND_setmode"};
-  if (kind == BuildKind::Glide3) hardware = {"REND_init", "GLIDE3_init", "GLIDE3_opendisplay 640x480", "REND_setmode"};
+  if (kind == BuildKind::Glide3) hardware = {"REND_init", "REND_setmode"};
   if (software) hardware = {"winDDrawStart", "SWV_setmode", "winSetMode", "SWR_starttextures"};
   return concat({
       {"window", "memorytest", "GMEM_init", "PIXF_initpalettes", "PROC_init", "SYS_inithardware"},
@@ -234,8 +236,14 @@ TEST_F(Run, StartsAndShutsDownInOrderInEveryProgram) {
     buildkind = kind;
     // As tolvpcl's main does.
     if (kind == BuildKind::Software) SWV_install();
+    // As tolv3dfx's main does.
+    if (kind == BuildKind::Glide3) GLIDE3_install();
     EXPECT_EQ(WinMain(), 0);
     swroutines = SwRoutines{};
+    if (kind == BuildKind::Glide3) {
+      GLIDE3_unload();
+      GLIDE3_uninstall();
+    }
     g_datafolder = IO_datafolder();
     EXPECT_EQ(SHELL_steps(), expected(kind));
     // The front end closed the program: it named no successor.

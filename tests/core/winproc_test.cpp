@@ -239,10 +239,25 @@ TEST_F(Shell, HostLookupCompletionSetsTheNamedEvent) {
   EXPECT_TRUE(bad->poll());
 }
 
+// The window thread's routines as a program would install them, noting
+// what they were asked.
+std::string g_shellglide3asked;
+int shellglide3init() {
+  g_shellglide3asked += "init;";
+  return 1;
+}
+int shellglide3open(int width, int height) {
+  g_shellglide3asked += "open " + std::to_string(width) + "x" + std::to_string(height) + ";";
+  return 1;
+}
+
 TEST_F(Shell, Glide3RequestsRunOnlyInThatProgram) {
+  const Glide3WindowRoutines saved = glide3window;
+  g_shellglide3asked.clear();
   plat::Event done(false);
   Glide3InitRequest init{77, &done};
   Glide3OpenRequest open{0x10280, 0x201E0, 77, &done};  // read as 16-bit: 640 x 480
+  glide3window = {nullptr, shellglide3init, shellglide3open};
   winProc(WINMSG_GLIDE3INIT, 0, reinterpret_cast<std::intptr_t>(&init));
   EXPECT_EQ(init.result, 77u) << "tolvd3d ignores it";
   EXPECT_FALSE(done.poll());
@@ -253,7 +268,16 @@ TEST_F(Shell, Glide3RequestsRunOnlyInThatProgram) {
   winProc(WINMSG_GLIDE3OPEN, 0, reinterpret_cast<std::intptr_t>(&open));
   EXPECT_EQ(open.result, 1u);
   EXPECT_TRUE(done.poll());
-  EXPECT_TRUE(hasstep("GLIDE3_opendisplay 640x480"));
+  EXPECT_EQ(g_shellglide3asked, "init;open 640x480;");
+  // Without the layer's routines both requests fail, and still answer.
+  glide3window = {nullptr, nullptr, nullptr};
+  winProc(WINMSG_GLIDE3INIT, 0, reinterpret_cast<std::intptr_t>(&init));
+  EXPECT_EQ(init.result, 0u);
+  EXPECT_TRUE(done.poll());
+  winProc(WINMSG_GLIDE3OPEN, 0, reinterpret_cast<std::intptr_t>(&open));
+  EXPECT_EQ(open.result, 0u);
+  EXPECT_TRUE(done.poll());
+  glide3window = saved;
 }
 
 TEST_F(Shell, AltCTakesAScreenshotAndOtherSystemKeysGoOn) {

@@ -1,5 +1,6 @@
 // The displays of the programs: tolvpcl's plain surfaces, headless and in
-// a window, and the 3D-board library that no program finds.
+// a window, and the 3D-board library that no program finds (tolv3dfx binds
+// its own board).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,21 +50,29 @@ TEST_F(Display, TheSoftwareProgramRunsInAWindow) {
 }
 
 TEST_F(Display, NoProgramFindsTheBoardLibrary) {
+  // tolvd3d finds no board library and draws through Direct3D; tolv3dfx
+  // binds its own board facade instead of looking for one.
   struct Case {
     const char* program;
     const char* backend;
+    bool looks;
   };
-  for (const Case& c : {Case{"tolvd3d", "RENDER BACK END 1, RENDERER KIND 3"},
-                        Case{"tolv3dfx", "RENDER BACK END 3, RENDERER KIND 1"}}) {
+  for (const Case& c : {Case{"tolvd3d", "RENDER BACK END 1, RENDERER KIND 3", true},
+                        Case{"tolv3dfx", "RENDER BACK END 3, RENDERER KIND 1", false}}) {
     SCOPED_TRACE(c.program);
     const std::string log = dir + "/" + c.program + ".log";
     ASSERT_EQ(run(c.program, {"--headless", "--frames", "5", "--log", log}), 0) << output();
     const std::string text = read(log);
     const std::size_t absent = text.find("GLIDE_load - 3D BOARD LIBRARY NOT FOUND");
     const std::size_t backend = text.find(c.backend);
-    EXPECT_NE(absent, std::string::npos) << text;
     EXPECT_NE(backend, std::string::npos) << text;
-    EXPECT_LT(absent, backend);
+    if (c.looks) {
+      EXPECT_NE(absent, std::string::npos) << text;
+      EXPECT_LT(absent, backend);
+    } else {
+      EXPECT_EQ(absent, std::string::npos) << text;
+      EXPECT_EQ(text.find("3D BOARD LIBRARY"), std::string::npos) << text;
+    }
   }
 }
 

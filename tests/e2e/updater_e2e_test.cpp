@@ -40,9 +40,18 @@ TEST(UpdaterRun, ReplacesTheOldFilesOfAnInstallWithTheBuildsOwnAndSaysSo) {
   EXPECT_NE(text.find("progress 10/10"), std::string::npos) << text;
   for (const char* n : names) {
     SCOPED_TRACE(n);
-    const std::string built = upde2eread(fs::path(testdirs::binary) / n);
+    // The programs are carried as the build stripped them for it; the
+    // data files as the build wrote them.
+    const bool program = std::string(n).find('.') == std::string::npos;
+    const fs::path source = fs::path(testdirs::binary) / (program ? "updater_files" : "") / n;
+    const std::string built = upde2eread(source);
     ASSERT_FALSE(built.empty());
     EXPECT_TRUE(upde2eread(install / n) == built);
+    if (program) {
+      // Smaller than the program in the build folder, and it still runs.
+      EXPECT_LE(built.size(), fs::file_size(fs::path(testdirs::binary) / n));
+      EXPECT_EQ(e2e::spawnpath((install / n).string(), {"--help"}, (dir / "help.txt").string(), env), 0);
+    }
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(install), fs::directory_iterator{}), 5);
 

@@ -6,8 +6,9 @@
 // - 126 teams. Team 0's short name is "BEARS" (the text that marks a
 //   roster file); 108-125 are the fantasy teams (BANDITS ... YELLOW
 //   JACKETS); every other name, city and region is invented.
-// - League teams 0-29: conference 0 (teams 0-14) or 1, division 0-2, five
-//   teams to a division; home stadium s where the stadium table maps s to
+// - League teams 0-29: conference 0 or 1, division 0-2, five teams to a
+//   division, grouped as the season's schedule template pairs them (so
+//   the schedule generator takes the sample league for every year); home stadium s where the stadium table maps s to
 //   the team; defence values at most 44; offensive playbook = own number,
 //   defensive playbook 0 or 1.
 // - 50 players a league team, in slot order QB 3, HB 3, FB 2, WR 6, TE 3,

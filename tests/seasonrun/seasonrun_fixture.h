@@ -81,6 +81,51 @@ inline long firstdifference(const Bytes& a, const Bytes& b) {
   return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
 }
 
+// What a finished season must hold before its bytes are worth recording:
+// 16 games a team whose results add up, every game final, a champion and
+// the all-star game played.
+inline void checkseason(const SeasonRecord& s) {
+  int wins = 0, losses = 0, ties = 0, pf = 0, pa = 0;
+  for (int t = 0; t < SEAS_TEAMS; t++) {
+    const StandingsEntry& e = s.standings[static_cast<std::size_t>(t)];
+    EXPECT_EQ(e.played(), 16) << "team " << t;
+    EXPECT_LE(e.divwins + e.divlosses + e.divties, 8) << "team " << t;
+    EXPECT_LE(e.confwins + e.conflosses + e.confties, e.played()) << "team " << t;
+    wins += e.wins;
+    losses += e.losses;
+    ties += e.ties;
+    pf += e.pointsfor;
+    pa += e.pointsagainst;
+  }
+  EXPECT_EQ(wins, losses);
+  EXPECT_EQ(ties % 2, 0);
+  EXPECT_EQ(wins + ties / 2, GEN_GAMES);
+  EXPECT_EQ(pf, pa);
+  EXPECT_GT(pf, 0);
+  int regular = 0;
+  for (int w = 0; w < SEAS_WEEKS; w++)
+    for (const ScheduleGame& g : s.games[static_cast<std::size_t>(w)]) {
+      if (g.empty()) continue;
+      EXPECT_EQ(g.state(), GS_FINAL) << "week " << w;
+      if (w < SEAS_REGULARWEEKS) regular++;
+      if (w >= SEAS_REGULARWEEKS && w <= 20) {
+        EXPECT_NE(g.homescore, g.awayscore) << "playoff game of week " << w;
+      }
+    }
+  EXPECT_EQ(regular, GEN_GAMES);
+  EXPECT_EQ(s.week, 21);
+  const ScheduleGame& title = s.games[20][0];
+  EXPECT_FALSE(title.empty());
+  EXPECT_EQ(title.state(), GS_FINAL);
+  const ScheduleGame& allstar = s.games[21][0];
+  EXPECT_EQ(allstar.home, SEAS_ALLSTARHOME);
+  EXPECT_EQ(allstar.state(), GS_FINAL);
+  // The playoff seeds are twelve different clubs.
+  std::set<int> seeded;
+  for (const PlayoffSeed& p : s.seeds) seeded.insert(p.team);
+  EXPECT_EQ(seeded.size(), 12u);
+}
+
 }  // namespace seasonrun
 
 class SeasonRunTest : public FrontTest {
@@ -160,6 +205,42 @@ class SeasonRunTest : public FrontTest {
     FE_markgame();
     usergames++;
     return true;
+  }
+
+  // Plays weeks until the season is over; at the end of week `stopafter`
+  // (-1 never) it stops and answers false.
+  bool playon(int stopafter) {
+    for (int guard = 0; guard < 400; guard++) {
+      if (seasonrec.week == stopafter + 1 && stopafter >= 0) return false;
+      if (!playweek()) return true;
+    }
+    ADD_FAILURE() << "the season did not end";
+    return true;
+  }
+
+  // Everything of a league mode dropped (a new program start): the five
+  // stores start-up makes, made anew, and the rosters read again.
+  void emptystores() {
+    SEAS_reset();
+    FE_wireseason();
+    INJ_reset();
+    for (int s = 0; s < BRAM_SLOTS; s++) BRAM_close(s);
+    const BramLayout* const layouts[5] = {&storelayout_season, &storelayout_settings, &storelayout_savedgame,
+                                          &storelayout_replay, &storelayout_customteam};
+    for (int i = 0; i < 5; i++) storeslots[i] = static_cast<std::uint16_t>(BRAM_create(layouts[i]));
+    storeslots[STORE_FRANCHISE] = STORE_NONE;
+    ROSTER_shutdown();
+    ASSERT_EQ(ROSTER_loadnewest(), 1);
+    FE_gamemode = FEMODE_PLAIN;
+  }
+
+  // Loads a file of the save folder as the load screen does.
+  void loadfile(const char* title) {
+    SaveDevice d = opened();
+    const int index = indexof(title);
+    ASSERT_GE(index, 0) << title;
+    EXPECT_EQ(PAK_load(&d, index), PAK_DONE);
+    PAK_close(&d);
   }
 
   SimWorld field;

@@ -32,17 +32,6 @@ class SeasonRun : public SeasonRunTest {
     SEAS_setuserteam(kUserTeam, 1);
   }
 
-  // Plays weeks until the season is over; at the end of week `stopafter`
-  // (-1 never) it stops and answers false.
-  bool playon(int stopafter) {
-    for (int guard = 0; guard < 400; guard++) {
-      if (seasonrec.week == stopafter + 1 && stopafter >= 0) return false;
-      if (!playweek()) return true;
-    }
-    ADD_FAILURE() << "the season did not end";
-    return true;
-  }
-
   // The season's chunks as a save writes them.
   SeasonRunEnd end() {
     const int slot = storeslots[STORE_SEASON];
@@ -63,21 +52,8 @@ class SeasonRun : public SeasonRunTest {
   // made anew, the rosters read again; then the file loaded.
   void loadintoemptystores() {
     SEAS_close();
-    SEAS_reset();
-    FE_wireseason();
-    INJ_reset();
-    for (int s = 0; s < BRAM_SLOTS; s++) BRAM_close(s);
-    const BramLayout* const layouts[5] = {&storelayout_season, &storelayout_settings, &storelayout_savedgame,
-                                          &storelayout_replay, &storelayout_customteam};
-    for (int i = 0; i < 5; i++) storeslots[i] = static_cast<std::uint16_t>(BRAM_create(layouts[i]));
-    ROSTER_shutdown();
-    ASSERT_EQ(ROSTER_loadnewest(), 1);
-    FE_gamemode = FEMODE_PLAIN;
-    SaveDevice d = opened();
-    const int index = indexof("TOLV99 WK 8.SEA0");
-    ASSERT_GE(index, 0);
-    ASSERT_EQ(PAK_load(&d, index), PAK_DONE);
-    PAK_close(&d);
+    emptystores();
+    loadfile("TOLV99 WK 8.SEA0");
     ASSERT_TRUE(SEAS_inseason());
     ASSERT_EQ(seasonrec.week, kSaveAfterWeek + 1);
     // The season opened as the front end opens it after a game.
@@ -85,55 +61,10 @@ class SeasonRun : public SeasonRunTest {
   }
 };
 
-// What a finished season must hold before its bytes are worth recording:
-// 16 games a team whose results add up, every game final, a champion and
-// the all-star game played.
-void seasonrun_checkseason(const SeasonRecord& s) {
-  int wins = 0, losses = 0, ties = 0, pf = 0, pa = 0;
-  for (int t = 0; t < SEAS_TEAMS; t++) {
-    const StandingsEntry& e = s.standings[static_cast<std::size_t>(t)];
-    EXPECT_EQ(e.played(), 16) << "team " << t;
-    EXPECT_LE(e.divwins + e.divlosses + e.divties, 8) << "team " << t;
-    EXPECT_LE(e.confwins + e.conflosses + e.confties, e.played()) << "team " << t;
-    wins += e.wins;
-    losses += e.losses;
-    ties += e.ties;
-    pf += e.pointsfor;
-    pa += e.pointsagainst;
-  }
-  EXPECT_EQ(wins, losses);
-  EXPECT_EQ(ties % 2, 0);
-  EXPECT_EQ(wins + ties / 2, GEN_GAMES);
-  EXPECT_EQ(pf, pa);
-  EXPECT_GT(pf, 0);
-  int regular = 0;
-  for (int w = 0; w < SEAS_WEEKS; w++)
-    for (const ScheduleGame& g : s.games[static_cast<std::size_t>(w)]) {
-      if (g.empty()) continue;
-      EXPECT_EQ(g.state(), GS_FINAL) << "week " << w;
-      if (w < SEAS_REGULARWEEKS) regular++;
-      if (w >= SEAS_REGULARWEEKS && w <= 20) {
-        EXPECT_NE(g.homescore, g.awayscore) << "playoff game of week " << w;
-      }
-    }
-  EXPECT_EQ(regular, GEN_GAMES);
-  EXPECT_EQ(s.week, 21);
-  const ScheduleGame& title = s.games[20][0];
-  EXPECT_FALSE(title.empty());
-  EXPECT_EQ(title.state(), GS_FINAL);
-  const ScheduleGame& allstar = s.games[21][0];
-  EXPECT_EQ(allstar.home, SEAS_ALLSTARHOME);
-  EXPECT_EQ(allstar.state(), GS_FINAL);
-  // The playoff seeds are twelve different clubs.
-  std::set<int> seeded;
-  for (const PlayoffSeed& p : s.seeds) seeded.insert(p.team);
-  EXPECT_EQ(seeded.size(), 12u);
-}
-
 TEST_F(SeasonRun, AWholeSeasonEndsWithTheGoldenBytes) {
   startseason();
   EXPECT_TRUE(playon(-1));
-  seasonrun_checkseason(seasonrec);
+  seasonrun::checkseason(seasonrec);
   // The user's team played its 16 games, the all-star game and whatever
   // playoff games it reached.
   EXPECT_GE(usergames, 17);
@@ -158,7 +89,7 @@ TEST_F(SeasonRun, SavedAfterWeekEightLoadedAndContinuedEndsAlike) {
   loadintoemptystores();
   SYS_seedrandom(kContinueSeed);
   EXPECT_TRUE(playon(-1));
-  seasonrun_checkseason(seasonrec);
+  seasonrun::checkseason(seasonrec);
   const SeasonRunEnd continued = end();
   EXPECT_EQ(seasonrun::firstdifference(continued.seas, straight.seas), -1);
   EXPECT_EQ(seasonrun::firstdifference(continued.stat, straight.stat), -1);

@@ -225,7 +225,9 @@ Player makeplayer(Rng& r, int id, int position, std::uint8_t returner, std::set<
   pl.ratings[INJ] = static_cast<std::uint8_t>(r.range(60, 200));
   pl.ratings[HND] = static_cast<std::uint8_t>(r.range(0, 1));
   pl.ratings[LOOK] = static_cast<std::uint8_t>(r.range(0, 1));
-  pl.ratings[SAL] = static_cast<std::uint8_t>(std::clamp((target - 120) * 2 + r.range(0, 20), 1, 200));
+  // Salaries in units of 35,000 that a franchise can carry: a team's 50
+  // players stay under the first year's cap with room for a few signings.
+  pl.ratings[SAL] = static_cast<std::uint8_t>(std::clamp((target - 100) / 5 + r.range(4, 10), 4, 60));
   pl.age = static_cast<std::uint8_t>(r.range(21, 36));
   pl.ratings[YRS] = static_cast<std::uint8_t>(r.range(0, pl.age - 21));
   pl.contract = static_cast<std::uint8_t>(r.range(1, 5));

@@ -172,4 +172,102 @@ TEST_F(FranchiseRun, ASeasonThenFreeAgencyAndTheDraftEndWithTheGoldenBytes) {
   EXPECT_EQ(seasonrun::golden("franchise_transactions", textbytes(e.transactions)), "");
 }
 
+// A whole franchise year after the first season: year end, retirements,
+// re-signing (the user keeps his expiring players at their asks while his
+// payroll allows), trading (the user makes one request, accepts the first
+// proposal made to him and turns down the rest), free agency, the draft and
+// the new season with its generated schedule at week 0. The league must
+// stay sound after every stage.
+TEST_F(FranchiseRun, AWholeYearKeepsTheLeagueSoundAfterEveryStage) {
+  startfranchise();
+  EXPECT_TRUE(playon(-1));
+  checkleague("the season");
+  std::uint8_t* r = leaguerec();
+  ASSERT_NE(r, nullptr);
+  FRAN_nextyear();
+  EXPECT_EQ(r[franrec::STAGE], FRAN_RETIRE);
+  EXPECT_EQ(r[franrec::SEASONS], 1);
+
+  // Retirements.
+  FRAN_cpuretire();
+  bool any = false;
+  const RosterSet55 leaving = FRAN_retirelist(kFranchiseUser, &any);
+  if (any) FRAN_retireplayers(kFranchiseUser, leaving);
+  FRAN_faretire();
+  checkleague("retirements");
+
+  // Re-signing.
+  FRAN_setstage(FRAN_RESIGN);
+  FRAN_cpuresign();
+  ResignList* list = FRAN_resignlist(kFranchiseUser);
+  ASSERT_NE(list, nullptr);
+  const FranTeamView own = FRAN_teamview(kFranchiseUser);
+  int kept = 0;
+  for (int s = 0; s < ROSTER_SLOTS; s++) {
+    const auto z = static_cast<std::size_t>(s);
+    if (!list->expiring[z]) continue;
+    if (list->payroll + list->ask[z] <= FRAN_salarycap()) {
+      FRAN_applycontract(*list, s, list->ask[z], FRAN_contractyears(own.recs[z], 0, nullptr, nullptr));
+      kept++;
+    } else {
+      list->release[z] = true;
+    }
+  }
+  FRAN_resignplayers(*list);
+  FRAN_freeresignlist(list);
+  checkleague("re-signing");
+
+  // Trading: the user's request, a round of proposals and his answers.
+  FRAN_setstage(FRAN_TRADING);
+  FRAN_proposetrades();
+  const FranTeamView mine = FRAN_teamview(kFranchiseUser);
+  bool requested = false;
+  for (int t = 0; t < LEAGUE_TEAMS && !requested; t++) {
+    if (t == kFranchiseUser) continue;
+    const FranTeamView theirs = FRAN_teamview(t);
+    for (int a = 0; a < ROSTER_SLOTS && !requested; a++)
+      for (int b = 0; b < ROSTER_SLOTS && !requested; b++) {
+        const auto za = static_cast<std::size_t>(a), zb = static_cast<std::size_t>(b);
+        if (theirs.ids[za] == PID_EMPTY || mine.ids[zb] == PID_EMPTY) continue;
+        if (theirs.recs[za].position != mine.recs[zb].position) continue;
+        requested = FRAN_usertrade(t, theirs.ids[za], mine.ids[zb]) == 1;
+      }
+  }
+  int accepted = 0;
+  for (int step = 0; step < 8; step++) {
+    FRAN_tradestep();
+    for (TradeProposal& p : FRAN_tradeproposals()->proposals) {
+      if (p.state != TRADE_FINAL || p.b != kFranchiseUser) continue;
+      if (accepted == 0 && FRAN_tradevalid(p)) {
+        FRAN_accepttrade(p);
+        accepted++;
+      } else {
+        FRAN_setbyte(&p.state, TRADE_NOTCHOSEN);
+      }
+    }
+  }
+  FRAN_endtrades();
+  checkleague("trading");
+
+  // Free agency and the draft.
+  const FranMarketResult market = FRANMARKET_run(kFranchiseUser);
+  EXPECT_EQ(market.drafted[kFranchiseUser], FRAN_DRAFTROUNDS);
+  checkleague("free agency and the draft");
+
+  // The new season.
+  FRAN_setstage(FRAN_NEWSEASON);
+  ASSERT_TRUE(FRAN_newseason());
+  EXPECT_EQ(seasonrec.week, 0);
+  int games = 0;
+  for (int w = 0; w < SEAS_REGULARWEEKS; w++) games += SEAS_weekgamecount(w);
+  EXPECT_EQ(games, GEN_GAMES);
+  EXPECT_EQ(seasonrec.userteam[kFranchiseUser], 1);
+  checkleague("the new season");
+  // The user kept expiring players and his request went through; the
+  // computer teams' proposals are answered when there are any (none reach
+  // the user in this league yet).
+  EXPECT_GT(kept, 0);
+  EXPECT_TRUE(requested);
+}
+
 }  // namespace

@@ -24,7 +24,7 @@
 // - Ratings: each player's weighted columns put his raw position score
 //   inside his position's band (a returner's inside the returner band
 //   too); IMP 128-250, so every overall rating lies in 128-255; salary
-//   1-200; portraits 1-1881; identities unique (id + 1).
+//   4-60 (a team under the first year's cap); portraits 1-1881; identities unique (id + 1).
 #pragma once
 
 #include <cstdint>

@@ -92,11 +92,7 @@ class FranOffseason : public LeagueFilesTest {
     leaguerec()[franrec::STAGE] = FRAN_NEWSEASON;
     out.fran.assign(leaguerec(), leaguerec() + LEAGUERECORD_BYTES);
     ROSTTABLE_write(*ROSTER_rosttable(), out.rost);
-    std::ostringstream s;
-    for (int t = 0; t < LEAGUE_TEAMS; t++)
-      for (int i = 0; i < FRAN_transactioncount(t); i++)
-        s << t << ' ' << int{FRAN_transaction(t, i)->type} << ' ' << FRAN_transaction(t, i)->player << '\n';
-    out.transactions = s.str();
+    out.transactions = FRANMARKET_transactions();
     return out;
   }
 };

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "league/franchise.h"
@@ -40,6 +42,15 @@ inline void FRANMARKET_useroffer(FreeAgentPool& p, int user) {
   const auto z = static_cast<std::size_t>(best);
   const int salary = std::max<int>(p.asking[z] * 110 / 100, p.bestsalary[z] + 1);
   FRAN_evaloffer(best, user, salary, FRAN_contractyears(p.records[z], 1, nullptr, nullptr));
+}
+
+// Every team's transactions, a line each: team, type, player.
+inline std::string FRANMARKET_transactions() {
+  std::ostringstream s;
+  for (int t = 0; t < LEAGUE_TEAMS; t++)
+    for (int i = 0; i < FRAN_transactioncount(t); i++)
+      s << t << ' ' << int{FRAN_transaction(t, i)->type} << ' ' << FRAN_transaction(t, i)->player << '\n';
+  return s.str();
 }
 
 // Free agency, then the draft, for the franchise's user team `user`.

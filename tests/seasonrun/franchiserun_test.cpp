@@ -61,11 +61,7 @@ class FranchiseRun : public SeasonRunTest {
       ROSTTABLE_write(*t, rost);
       e.rost.assign(rost.begin(), rost.end());
     }
-    std::ostringstream s;
-    for (int t = 0; t < LEAGUE_TEAMS; t++)
-      for (int i = 0; i < FRAN_transactioncount(t); i++)
-        s << t << ' ' << int{FRAN_transaction(t, i)->type} << ' ' << FRAN_transaction(t, i)->player << '\n';
-    e.transactions = s.str();
+    e.transactions = FRANMARKET_transactions();
     return e;
   }
 

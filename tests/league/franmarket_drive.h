@@ -1,7 +1,8 @@
 // The off-season's two market steps driven as the franchise screens drive
 // them: 75 days of free agency in which the user makes an offer every
 // fifth day, then the four-round draft in which the user takes the best
-// prospect left at each of his picks and signs his draftees at their asks.
+// player of the class left at each of his picks and signs his draftees at
+// their asks.
 // The rules of every day and pick are checked on the way.
 #pragma once
 
@@ -74,7 +75,7 @@ inline FranMarketResult FRANMARKET_run(int user) {
   for (int t = 0; t < LEAGUE_TEAMS; t++) out.signedfa[static_cast<std::size_t>(t)] = pool->agreementcount[static_cast<std::size_t>(t)];
   FRAN_completesignings();
   FRAN_endfreeagency();
-  // The draft: the user takes the best prospect left.
+  // The draft: the user takes the best player of the class left.
   leaguerec()[franrec::STAGE] = FRAN_DRAFT;
   FRAN_cpudraftneeds();
   DraftState* d = FRAN_startdraft();

@@ -415,6 +415,16 @@ void SEAS_save(int slot) {
   const auto image = SEAS_image();
   std::memcpy(body, image.data(), image.size());
   BRAM_touchchunk("SEAS", slot);
+  // While the season is open its statistics and injury list are worked on
+  // in memory and reach their chunks only when it closes: a save in
+  // between would write the chunks of the last close, and a loaded file
+  // would lose the weeks since. Both go into the store first; the list
+  // stays loaded.
+  if (STAT_mode() != 3) STAT_release();
+  if (routines && routines->injurylistloaded && routines->injurylistloaded() && routines->saveinjurylist) {
+    routines->saveinjurylist();
+    if (routines->loadinjurylist) routines->loadinjurylist();
+  }
   ROSTER_savedate(slot, 0);
 }
 

@@ -19,6 +19,9 @@
 //   SEAS_playerstatrec answer nothing for a team outside the league list.
 // - Saving the tournament or fantasy layout writes the rest of the 2944
 //   bytes as zeros.
+// - SEAS_save also writes the statistics and the season injury list kept
+//   in memory while the season is open into their chunks (the list stays
+//   loaded), so a saved file holds the season as it stands.
 // - What the season needs of the layers above it (the season store's slot,
 //   the season injury list, the franchise week, the front end's frame and
 //   wait panel, the keep-rosters choice of the main menu) comes through

@@ -64,6 +64,8 @@ for program in simharness passharness runharness flowharness cpuharness seasonwe
   echo "-- $program"
   "build/asan/tests/$program/$program" --check "tests/golden/$program.txt" --ticks tests/simharness/ticks.txt
 done
+echo "-- seasonrun_tests (whole seasons)"
+(cd build/asan && tests/seasonrun_tests --gtest_brief=1)
 for c in constant recorded; do
   echo "-- matchharness $c"
   build/asan/tests/matchharness/matchharness --case $c --check tests/golden/matchharness.txt \

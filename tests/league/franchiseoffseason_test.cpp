@@ -21,6 +21,7 @@
 #include "league/rosttable.h"
 #include "league/season.h"
 #include "tests/league/franleague_fixture.h"
+#include "tests/league/franmarket_drive.h"
 #include "tests/league/league_fixture.h"
 #include "tests/support/frantest.h"
 
@@ -82,81 +83,16 @@ class FranOffseason : public LeagueFilesTest {
     return out;
   }
 
-  // The user's offer of the day: the best player he does not hold yet whose
-  // ask (plus a tenth) fits his payroll, for the years the player prefers.
-  static void useroffer(FreeAgentPool& p) {
-    int best = -1;
-    for (int i = 0; i < p.count; i++) {
-      const auto z = static_cast<std::size_t>(i);
-      if (p.agreed[z] || p.useroffer[z]) continue;
-      if (p.asking[z] * 110 / 100 + p.payroll[kOffseasonUser] > FRAN_salarycap()) continue;
-      if (best < 0 || FRAN_playerrating(p.records[z]) > FRAN_playerrating(p.records[static_cast<std::size_t>(best)]))
-        best = i;
-    }
-    if (best < 0) return;
-    const auto z = static_cast<std::size_t>(best);
-    const int salary = std::max<int>(p.asking[z] * 110 / 100, p.bestsalary[z] + 1);
-    FRAN_evaloffer(best, kOffseasonUser, salary, FRAN_contractyears(p.records[z], 1, nullptr, nullptr));
-  }
-
   OffseasonResult run() {
     SYS_seedrandom(1999);
     OffseasonResult out;
-    // Free agency.
-    leaguerec()[franrec::STAGE] = FRAN_FREEAGENCY;
-    FRAN_cpufaneeds();
-    FreeAgentPool* pool = FRAN_buildfreeagents();
-    EXPECT_NE(pool, nullptr);
-    if (!pool) return out;
-    for (int left = FRAN_PERIOD - FRAN_DAYUNITS; left > 0; left -= FRAN_DAYUNITS) {
-      if (left % (5 * FRAN_DAYUNITS) == 0) useroffer(*pool);
-      FRAN_freeagencyday(left);
-      for (int t = 0; t < LEAGUE_TEAMS; t++) {
-        EXPECT_LE(pool->agreementcount[static_cast<std::size_t>(t)], t == kOffseasonUser ? ROSTER_SLOTS : 3);
-        EXPECT_LE(pool->rostersize[static_cast<std::size_t>(t)], ROSTER_SLOTS);
-      }
-    }
-    FRAN_freeagencyday(0);
-    for (int t = 0; t < LEAGUE_TEAMS; t++) out.signedfa[static_cast<std::size_t>(t)] = pool->agreementcount[static_cast<std::size_t>(t)];
-    FRAN_completesignings();
-    FRAN_endfreeagency();
-    // The draft: the user takes the best prospect left.
-    leaguerec()[franrec::STAGE] = FRAN_DRAFT;
-    FRAN_cpudraftneeds();
-    DraftState* d = FRAN_startdraft();
-    for (int round = 0; round < FRAN_DRAFTROUNDS; round++)
-      for (std::uint8_t t : d->order) {
-        if (t != kOffseasonUser) {
-          FRAN_draftpick(round, t);
-          continue;
-        }
-        const std::vector<bool> taken(d->drafted.begin(), d->drafted.end());
-        const RatedList list = FRAN_draftlist(1, &taken, 255, FRAN_NOCLASS, 2, true);
-        if (!list.items.empty()) {
-          EXPECT_EQ(FRAN_recordpick(t, list.items[0] - FRAN_draftbase(), round), 1);
-        }
-      }
-    for (int t = 0; t < LEAGUE_TEAMS; t++) out.drafted[static_cast<std::size_t>(t)] = d->pickcount[static_cast<std::size_t>(t)];
-    FRAN_cpudraft();
-    // The user's draftees take their asking salary for the years they want.
-    for (int k = 0; k < d->pickcount[kOffseasonUser]; k++) {
-      const PlayerId id = d->picks[kOffseasonUser][static_cast<std::size_t>(k)];
-      PlayerRecord r{};
-      genplayer(&r, id);
-      const int ask = FRAN_askingsalary(r, 2, k), years = FRAN_contractyears(r, 2, nullptr, nullptr);
-      EXPECT_EQ(FRAN_acceptoffer(r, ask, years, k), 0);
-      FRAN_loadworkteam(kOffseasonUser, 0);
-      EXPECT_EQ(FRAN_signdraftee(kOffseasonUser, 0, id, ask, years), 1);
-    }
-    FRAN_enddraft();
+    const FranMarketResult market = FRANMARKET_run(kOffseasonUser);
+    out.signedfa = market.signedfa;
+    out.drafted = market.drafted;
     leaguerec()[franrec::STAGE] = FRAN_NEWSEASON;
     out.fran.assign(leaguerec(), leaguerec() + LEAGUERECORD_BYTES);
     ROSTTABLE_write(*ROSTER_rosttable(), out.rost);
-    std::ostringstream s;
-    for (int t = 0; t < LEAGUE_TEAMS; t++)
-      for (int i = 0; i < FRAN_transactioncount(t); i++)
-        s << t << ' ' << int{FRAN_transaction(t, i)->type} << ' ' << FRAN_transaction(t, i)->player << '\n';
-    out.transactions = s.str();
+    out.transactions = FRANMARKET_transactions();
     return out;
   }
 };

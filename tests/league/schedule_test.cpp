@@ -10,6 +10,7 @@
 #include "league/schedule.h"
 #include "league/season.h"
 #include "tests/league/league_fixture.h"
+#include "tools/mkdata/formats/rostdata.h"
 
 namespace {
 
@@ -58,11 +59,9 @@ constexpr int kKindOrder[15] = {7, 8, 10, 12, 14, 1, 2, 3, 4, 5, 6, 9, 11, 13, 1
 constexpr int kTeamOrder[30] = {6,  7,  4,  9,  28, 1,  25, 14, 12, 8,  15, 22, 2,  26, 19,
                                 13, 20, 10, 29, 11, 5,  17, 21, 24, 3,  30, 18, 27, 23, 16};
 
-TEST_F(Schedule, EveryYearsScheduleKeepsTheRules) {
-  for (int year = 0; year < 15; year++) {
-    SCOPED_TRACE(year);
-    GenSchedule s;
-    ASSERT_TRUE(GEN_build(year, s));
+// Every rule a year's schedule keeps.
+void schedtest_keepsrules(int year, const GenSchedule& s) {
+  {
     std::array<int, 30> games{}, home{}, byes{};
     std::array<int, 30> streak{};  // + home, - away
     std::array<int, 30> lastmonday;
@@ -123,6 +122,33 @@ TEST_F(Schedule, EveryYearsScheduleKeepsTheRules) {
       EXPECT_EQ(home[static_cast<std::size_t>(t)], 8) << t;
       EXPECT_EQ(byes[static_cast<std::size_t>(t)], 1) << t;
     }
+  }
+}
+
+TEST_F(Schedule, EveryYearsScheduleKeepsTheRules) {
+  for (int year = 0; year < 15; year++) {
+    SCOPED_TRACE(year);
+    GenSchedule s;
+    ASSERT_TRUE(GEN_build(year, s));
+    schedtest_keepsrules(year, s);
+  }
+}
+
+// The sample data's roster file (the league the game ships with) holds the
+// template's groups: every year gives a schedule, installed as a season.
+TEST_F(Schedule, TheSampleLeagueHasAScheduleEveryYear) {
+  image_ = MKROST_image();
+  reopen();
+  for (int year = 0; year < 15; year++) {
+    SCOPED_TRACE(year);
+    GenSchedule s;
+    ASSERT_TRUE(GEN_build(year, s));
+    schedtest_keepsrules(year, s);
+    ASSERT_TRUE(genschedule(year));
+    int games = 0;
+    for (int w = 0; w < SEAS_REGULARWEEKS; w++) games += SEAS_weekgamecount(w);
+    EXPECT_EQ(games, GEN_GAMES);
+    EXPECT_EQ(seasonrec.week, 0);
   }
 }
 

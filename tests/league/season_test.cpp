@@ -16,6 +16,7 @@
 #include "tests/support/frantest.h"
 #include "league/season.h"
 #include "league/statstore.h"
+#include "sim/injury.h"
 #include "tests/league/league_fixture.h"
 
 namespace {
@@ -331,6 +332,36 @@ TEST_F(SeasonFiles, ANewSeasonNamesItsRosterFileAndACustomOneDoesNot) {
   EXPECT_EQ(seasonrec.loadmarker, 'N');
   SEAS_open(1);
   EXPECT_EQ(seasonrec.loadmarker, 0);
+}
+
+// A save in the middle of an open season (the statistics attached and the
+// injury list loaded, as after a played game) writes both as they stand,
+// and the list stays loaded for the rest of the week.
+TEST_F(SeasonFiles, ASaveWritesTheOpenSeasonsStatisticsAndInjuryList) {
+  SeasonRoutines withlist = routines_;
+  withlist.injurylistloaded = INJ_seasonlistloaded;
+  withlist.loadinjurylist = INJ_loadseasonlist;
+  withlist.saveinjurylist = INJ_saveseasonlist;
+  SEAS_setroutines(&withlist);
+  SEAS_newseason();
+  ASSERT_EQ(STAT_mode(), 1);
+  ASSERT_NE(STAT_block(), nullptr);
+  INJ_loadseasonlist();
+  ASSERT_EQ(INJ_seasonlistloaded(), 1);
+  ASSERT_EQ(INJ_appendslot(InjurySlot{7, 31, 0x43}), 1);
+  STAT_block()->teams[3][2] = 123;
+  SEAS_save(slot());
+  Bytes sinj(SINJ_BYTES, 0), stat(STATB_BYTES, 0);
+  ASSERT_EQ(BRAM_readchunk("SINJ", sinj.data(), slot()), BRAM_FOUND);
+  ASSERT_EQ(BRAM_readchunk("STAT", stat.data(), slot()), BRAM_FOUND);
+  EXPECT_EQ(Bytes(sinj.begin(), sinj.begin() + 6), (Bytes{1, 0, 7, 0, 31, 0x43}));
+  StatBlock saved;
+  ASSERT_TRUE(STATB_read(stat, saved));
+  EXPECT_EQ(saved.teams[3][2], 123);
+  EXPECT_EQ(INJ_seasonlistloaded(), 1) << "the list stays loaded";
+  EXPECT_EQ(INJ_seasoncount(), 1);
+  EXPECT_EQ(STAT_mode(), 1) << "the statistics stay attached";
+  INJ_reset();
 }
 
 // ---- Settling --------------------------------------------------------------------------

@@ -225,7 +225,9 @@ Player makeplayer(Rng& r, int id, int position, std::uint8_t returner, std::set<
   pl.ratings[INJ] = static_cast<std::uint8_t>(r.range(60, 200));
   pl.ratings[HND] = static_cast<std::uint8_t>(r.range(0, 1));
   pl.ratings[LOOK] = static_cast<std::uint8_t>(r.range(0, 1));
-  pl.ratings[SAL] = static_cast<std::uint8_t>(std::clamp((target - 120) * 2 + r.range(0, 20), 1, 200));
+  // Salaries in units of 35,000 that a franchise can carry: a team's 50
+  // players stay under the first year's cap with room for a few signings.
+  pl.ratings[SAL] = static_cast<std::uint8_t>(std::clamp((target - 100) / 5 + r.range(4, 10), 4, 60));
   pl.age = static_cast<std::uint8_t>(r.range(21, 36));
   pl.ratings[YRS] = static_cast<std::uint8_t>(r.range(0, pl.age - 21));
   pl.contract = static_cast<std::uint8_t>(r.range(1, 5));
@@ -254,6 +256,25 @@ const char* const kSuffixes[] = {"BACKS", "HORNS", "CLAWS", "WINGS", "TAILS", "M
 // The stadium ids 0-29 and 30-39 by the team whose home they are.
 constexpr int kStadiumTeams[40] = {5,  12, 24, 2,  20, 0,  1,  9,  3,   17, 19, 8,  15, 7,  10, 29, 21, 26, 14, 16,
                                    22, 11, 28, 23, 6,  13, 27, 4,  18, 25, 95, 48, 42, 106, 30, 58, 105, 10, 80, 53};
+
+// The league's six groups as the season's schedule template pairs its
+// clubs (division rivals meet twice, the conference games follow the
+// groups): {conference, division} of each club. The schedule generator
+// and the standings take a club's group from these two bytes, so the
+// sample league must hold the template's groups, five clubs each.
+constexpr std::uint8_t kGroups[30][2] = {
+    {0, 0}, {1, 0}, {1, 1}, {1, 2}, {0, 0}, {0, 1}, {1, 2}, {1, 2}, {1, 1}, {0, 1},
+    {1, 1}, {0, 1}, {0, 2}, {0, 2}, {0, 1}, {1, 0}, {1, 1}, {0, 0}, {1, 0}, {0, 0},
+    {0, 2}, {1, 1}, {1, 2}, {0, 2}, {1, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 0}, {0, 0},
+};
+
+// The league clubs of a conference, in team order.
+std::vector<int> conferenceclubs(int conference) {
+  std::vector<int> clubs;
+  for (int t = 0; t < 30; t++)
+    if (kGroups[t][0] == conference) clubs.push_back(t);
+  return clubs;
+}
 
 int stadiumof(int team) {
   for (int s = 0; s < 40; s++)
@@ -347,8 +368,8 @@ std::vector<std::uint8_t> MKROST_image() {
     b[0] = static_cast<std::uint8_t>(r.range(4, 44));
     b[1] = static_cast<std::uint8_t>(r.range(4, 44));
     if (t < 30) {
-      b[2] = static_cast<std::uint8_t>(t / 15);
-      b[3] = static_cast<std::uint8_t>(t % 15 / 5);
+      b[2] = kGroups[t][0];
+      b[3] = kGroups[t][1];
     } else {
       b[2] = t == 94 ? 1 : 0;
     }
@@ -368,11 +389,11 @@ std::vector<std::uint8_t> MKROST_image() {
     } else if (t == 94 || t == 95) {
       // One player per slot from the conference's teams, the jerseys kept
       // apart.
-      const int conference = t == 95 ? 0 : 1;
+      const std::vector<int> clubs = conferenceclubs(t == 95 ? 0 : 1);
       std::set<int> worn;
       for (std::size_t k = 0; k < roles.size(); k++) {
         for (int tries = 0; tries < 15; tries++) {
-          const int from = conference * 15 + static_cast<int>((k * 7 + static_cast<std::size_t>(tries)) % 15);
+          const int from = clubs.at((k * 7 + static_cast<std::size_t>(tries)) % clubs.size());
           const std::uint16_t id = league[static_cast<std::size_t>(from)][k];
           if (worn.insert(players[id].jersey).second) {
             tm.roster[k] = id;

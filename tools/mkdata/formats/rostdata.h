@@ -6,8 +6,9 @@
 // - 126 teams. Team 0's short name is "BEARS" (the text that marks a
 //   roster file); 108-125 are the fantasy teams (BANDITS ... YELLOW
 //   JACKETS); every other name, city and region is invented.
-// - League teams 0-29: conference 0 (teams 0-14) or 1, division 0-2, five
-//   teams to a division; home stadium s where the stadium table maps s to
+// - League teams 0-29: conference 0 or 1, division 0-2, five teams to a
+//   division, grouped as the season's schedule template pairs them (so
+//   the schedule generator takes the sample league for every year); home stadium s where the stadium table maps s to
 //   the team; defence values at most 44; offensive playbook = own number,
 //   defensive playbook 0 or 1.
 // - 50 players a league team, in slot order QB 3, HB 3, FB 2, WR 6, TE 3,
@@ -23,7 +24,7 @@
 // - Ratings: each player's weighted columns put his raw position score
 //   inside his position's band (a returner's inside the returner band
 //   too); IMP 128-250, so every overall rating lies in 128-255; salary
-//   1-200; portraits 1-1881; identities unique (id + 1).
+//   4-60 (a team under the first year's cap); portraits 1-1881; identities unique (id + 1).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,269 @@
+// A franchise on the sample data's league, headless: a new franchise with
+// the user's team chosen, its first season to week 21 with the week
+// processing of every advance (the user's games simulated and recorded as
+// a played game is), saved as a franchise file after week 8, loaded into
+// emptied stores and continued (the random generator reseeded after the
+// save in one run and after the load in the other) to the same bytes.
+// Then the season is completed and the off-season's market runs: 75 days
+// of free agency with the user's offers and the four-round draft with his
+// picks; the franchise record, the roster table and the transactions
+// equal golden files.
+#include <set>
+#include <sstream>
+
+#include "league/franchisedraft.h"
+#include "league/franchisepool.h"
+#include "league/rosttable.h"
+#include "tests/league/franmarket_drive.h"
+#include "tests/seasonrun/seasonrun_fixture.h"
+
+namespace {
+
+constexpr std::uint32_t kFranchiseSeed = 2001;
+constexpr std::uint32_t kFranchiseContinueSeed = 19;
+constexpr std::uint32_t kMarketSeed = 75;
+constexpr int kFranchiseUser = 7;
+constexpr int kFranchiseSaveAfterWeek = 8;
+constexpr int kFranchiseQuarter = 300;
+
+struct FranchiseRunEnd {
+  Bytes fran, seas, stat, sinj, rost;
+  std::string transactions;
+};
+
+class FranchiseRun : public SeasonRunTest {
+ protected:
+  void TearDown() override {
+    FRAN_enddraft();
+    FRAN_endfreeagency();
+    FRAN_freeworktable();
+    SeasonRunTest::TearDown();
+  }
+
+  // The main menu's FRANCHISE: a new franchise, and the user's team.
+  void startfranchise() {
+    SYS_seedrandom(kFranchiseSeed);
+    quarterlength = kFranchiseQuarter;
+    ASSERT_EQ(FRAN_new(), 1);
+    FRAN_setuserteam(kFranchiseUser);
+    ASSERT_NE(leaguerec(), nullptr);
+  }
+
+  // The franchise's chunks as its save writes them, the roster table and
+  // the transactions of every team.
+  FranchiseRunEnd end() {
+    FRAN_save();
+    const int slot = storeslots[STORE_FRANCHISE];
+    FranchiseRunEnd e{seasonrun::chunk("FRAN", slot), seasonrun::chunk("SEAS", slot), seasonrun::chunk("STAT", slot),
+                      seasonrun::chunk("SINJ", slot), {}, {}};
+    if (const RosterTable* t = ROSTER_rosttable()) {
+      std::array<std::uint8_t, ROSTERTABLE_BYTES> rost{};
+      ROSTTABLE_write(*t, rost);
+      e.rost.assign(rost.begin(), rost.end());
+    }
+    e.transactions = FRANMARKET_transactions();
+    return e;
+  }
+
+  void save() {
+    SaveDevice d = opened();
+    ASSERT_EQ(PAK_save(&d, 0, "TOLV99 FR 8", SAVE_FRANCHISE), PAK_DONE);
+    PAK_close(&d);
+    EXPECT_EQ(savefiles(), std::vector<std::string>{"TOLV99 FR 8.FRA0"});
+  }
+
+  void loadintoemptystores() {
+    FRAN_close();
+    emptystores();
+    loadfile("TOLV99 FR 8.FRA0");
+    ASSERT_NE(leaguerec(), nullptr);
+    ASSERT_EQ(seasonrec.week, kFranchiseSaveAfterWeek + 1);
+    // The season's stores opened as the front end opens them after a game
+    // (the franchise's stage stays as it was saved).
+    SEAS_open(1);
+  }
+
+  // What must hold after every stage of the year: no team above 55
+  // players, nobody on two rosters or on a roster and the free-agent list,
+  // at most 128 free agents, no computer team's payroll above the cap.
+  static void checkleague(const char* stage) {
+    SCOPED_TRACE(stage);
+    std::set<PlayerId> rostered;
+    const int user = leaguerec() ? leaguerec()[franrec::USERTEAM] : 255;
+    for (int t = 0; t < LEAGUE_TEAMS; t++) {
+      std::array<PlayerId, ROSTER_SLOTS> ids{};
+      ids.fill(PID_EMPTY);
+      ROSTER_getteamplayers(t, ids.data());
+      for (PlayerId id : ids) {
+        if (id != PID_EMPTY) {
+          EXPECT_TRUE(rostered.insert(id).second) << "player " << id << " on two rosters";
+        }
+      }
+      if (t != user) {
+        const FranTeamView v = FRAN_teamview(t);
+        EXPECT_LE(FRAN_payroll(t, v.ids.data(), v.recs.data()), FRAN_salarycap()) << "team " << t;
+      }
+    }
+    EXPECT_LE(ROSTER_freeagentcount(), ROSTER_MAXFREEAGENTS);
+    for (int i = 0; i < ROSTER_freeagentcount(); i++)
+      EXPECT_EQ(rostered.count(ROSTER_freeagent(i)), 0u) << "free agent " << ROSTER_freeagent(i) << " on a roster";
+  }
+
+  static Bytes textbytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+};
+
+TEST_F(FranchiseRun, SavedAfterWeekEightLoadedAndContinuedEndsAlike) {
+  startfranchise();
+  ASSERT_FALSE(playon(kFranchiseSaveAfterWeek));
+  save();
+  SYS_seedrandom(kFranchiseContinueSeed);
+  EXPECT_TRUE(playon(-1));
+  const FranchiseRunEnd straight = end();
+
+  loadintoemptystores();
+  SYS_seedrandom(kFranchiseContinueSeed);
+  EXPECT_TRUE(playon(-1));
+  seasonrun::checkseason(seasonrec);
+  const FranchiseRunEnd continued = end();
+  EXPECT_EQ(seasonrun::firstdifference(continued.fran, straight.fran), -1);
+  EXPECT_EQ(seasonrun::firstdifference(continued.seas, straight.seas), -1);
+  EXPECT_EQ(seasonrun::firstdifference(continued.stat, straight.stat), -1);
+  EXPECT_EQ(seasonrun::firstdifference(continued.sinj, straight.sinj), -1);
+  EXPECT_EQ(seasonrun::firstdifference(continued.rost, straight.rost), -1);
+}
+
+TEST_F(FranchiseRun, ASeasonThenFreeAgencyAndTheDraftEndWithTheGoldenBytes) {
+  startfranchise();
+  EXPECT_TRUE(playon(-1));
+  seasonrun::checkseason(seasonrec);
+  EXPECT_GE(usergames, 17);
+  // The coach's record counts the user team's games up to the title game.
+  const std::uint8_t* r = leaguerec();
+  ASSERT_NE(r, nullptr);
+  int wins = 0, losses = 0, ties = 0;
+  for (int w = 0; w <= 20; w++)
+    for (const ScheduleGame& g : seasonrec.games[static_cast<std::size_t>(w)]) {
+      if (g.empty() || (g.home != kFranchiseUser && g.away != kFranchiseUser)) continue;
+      const int own = g.home == kFranchiseUser ? g.homescore : g.awayscore;
+      const int other = g.home == kFranchiseUser ? g.awayscore : g.homescore;
+      (own > other ? wins : own < other ? losses : ties)++;
+    }
+  EXPECT_EQ(FRANREC_le16(r, franrec::WINS), wins);
+  EXPECT_EQ(FRANREC_le16(r, franrec::LOSSES), losses);
+  EXPECT_EQ(FRANREC_le16(r, franrec::TIES), ties);
+  checkleague("after the season");
+  // The season completed (year end); then the market.
+  FRAN_nextyear();
+  EXPECT_EQ(r[franrec::SEASONS], 1);
+  SYS_seedrandom(kMarketSeed);
+  const FranMarketResult market = FRANMARKET_run(kFranchiseUser);
+  EXPECT_EQ(market.drafted[kFranchiseUser], FRAN_DRAFTROUNDS);
+  EXPECT_GT(market.signedfa[kFranchiseUser], 0) << "the user's offers were taken";
+  checkleague("after the draft");
+  const FranchiseRunEnd e = end();
+  ASSERT_EQ(e.fran.size(), LEAGUERECORD_BYTES);
+  ASSERT_FALSE(e.rost.empty());
+  EXPECT_EQ(seasonrun::golden("franchise_fran", e.fran), "");
+  EXPECT_EQ(seasonrun::golden("franchise_rost", e.rost), "");
+  EXPECT_EQ(seasonrun::golden("franchise_transactions", textbytes(e.transactions)), "");
+}
+
+// A whole franchise year after the first season: year end, retirements,
+// re-signing (the user keeps his expiring players at their asks while his
+// payroll allows), trading (the user makes one request, accepts the first
+// proposal made to him and turns down the rest), free agency, the draft and
+// the new season with its generated schedule at week 0. The league must
+// stay sound after every stage.
+TEST_F(FranchiseRun, AWholeYearKeepsTheLeagueSoundAfterEveryStage) {
+  startfranchise();
+  EXPECT_TRUE(playon(-1));
+  checkleague("the season");
+  std::uint8_t* r = leaguerec();
+  ASSERT_NE(r, nullptr);
+  FRAN_nextyear();
+  EXPECT_EQ(r[franrec::STAGE], FRAN_RETIRE);
+  EXPECT_EQ(r[franrec::SEASONS], 1);
+
+  // Retirements.
+  FRAN_cpuretire();
+  bool any = false;
+  const RosterSet55 leaving = FRAN_retirelist(kFranchiseUser, &any);
+  if (any) FRAN_retireplayers(kFranchiseUser, leaving);
+  FRAN_faretire();
+  checkleague("retirements");
+
+  // Re-signing.
+  FRAN_setstage(FRAN_RESIGN);
+  FRAN_cpuresign();
+  ResignList* list = FRAN_resignlist(kFranchiseUser);
+  ASSERT_NE(list, nullptr);
+  const FranTeamView own = FRAN_teamview(kFranchiseUser);
+  int kept = 0;
+  for (int s = 0; s < ROSTER_SLOTS; s++) {
+    const auto z = static_cast<std::size_t>(s);
+    if (!list->expiring[z]) continue;
+    if (list->payroll + list->ask[z] <= FRAN_salarycap()) {
+      FRAN_applycontract(*list, s, list->ask[z], FRAN_contractyears(own.recs[z], 0, nullptr, nullptr));
+      kept++;
+    } else {
+      list->release[z] = true;
+    }
+  }
+  FRAN_resignplayers(*list);
+  FRAN_freeresignlist(list);
+  checkleague("re-signing");
+
+  // Trading: the user's request, a round of proposals and his answers.
+  FRAN_setstage(FRAN_TRADING);
+  FRAN_proposetrades();
+  const FranTeamView mine = FRAN_teamview(kFranchiseUser);
+  bool requested = false;
+  for (int t = 0; t < LEAGUE_TEAMS && !requested; t++) {
+    if (t == kFranchiseUser) continue;
+    const FranTeamView theirs = FRAN_teamview(t);
+    for (int a = 0; a < ROSTER_SLOTS && !requested; a++)
+      for (int b = 0; b < ROSTER_SLOTS && !requested; b++) {
+        const auto za = static_cast<std::size_t>(a), zb = static_cast<std::size_t>(b);
+        if (theirs.ids[za] == PID_EMPTY || mine.ids[zb] == PID_EMPTY) continue;
+        if (theirs.recs[za].position != mine.recs[zb].position) continue;
+        requested = FRAN_usertrade(t, theirs.ids[za], mine.ids[zb]) == 1;
+      }
+  }
+  int accepted = 0;
+  for (int step = 0; step < 8; step++) {
+    FRAN_tradestep();
+    for (TradeProposal& p : FRAN_tradeproposals()->proposals) {
+      if (p.state != TRADE_FINAL || p.b != kFranchiseUser) continue;
+      if (accepted == 0 && FRAN_tradevalid(p)) {
+        FRAN_accepttrade(p);
+        accepted++;
+      } else {
+        FRAN_setbyte(&p.state, TRADE_NOTCHOSEN);
+      }
+    }
+  }
+  FRAN_endtrades();
+  checkleague("trading");
+
+  // Free agency and the draft.
+  const FranMarketResult market = FRANMARKET_run(kFranchiseUser);
+  EXPECT_EQ(market.drafted[kFranchiseUser], FRAN_DRAFTROUNDS);
+  checkleague("free agency and the draft");
+
+  // The new season.
+  FRAN_setstage(FRAN_NEWSEASON);
+  ASSERT_TRUE(FRAN_newseason());
+  EXPECT_EQ(seasonrec.week, 0);
+  int games = 0;
+  for (int w = 0; w < SEAS_REGULARWEEKS; w++) games += SEAS_weekgamecount(w);
+  EXPECT_EQ(games, GEN_GAMES);
+  EXPECT_EQ(seasonrec.userteam[kFranchiseUser], 1);
+  checkleague("the new season");
+  // The user kept expiring players and his request went through; the
+  // computer teams' proposals are answered when there are any (none reach
+  // the user in this league yet).
+  EXPECT_GT(kept, 0);
+  EXPECT_TRUE(requested);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "gamemenus/practicemenu.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
+#include "leaguescreens/tournscreens.h"
 #include "render/2d/presenthelp.h"
 
 #include <cctype>
@@ -126,7 +127,10 @@ EventCode customseason(EventCode) {
 }
 
 EventCode franchise(EventCode) { return pushscreen(&TEAMselect); }
-EventCode tournament(EventCode) { return pushscreen(&TOURNAMENTmenu); }
+EventCode tournament(EventCode) {
+  if (TOURN_start() == 0) dropleagueentry();
+  return EV_NONE;
+}
 
 EventCode fantasy(EventCode) {
   if (!FE_confirmerase()) return EV_NONE;
@@ -146,7 +150,10 @@ EventCode continuemode(EventCode) {
     FANT_useteams();
     return pushscreen(&FANTASYmain);
   }
-  if (FE_tournamentactive()) return pushscreen(&TOURNAMENTmenu);
+  if (FE_tournamentactive()) {
+    TOURN_continue();
+    return EV_NONE;
+  }
   return EV_NONE;
 }
 

@@ -1,4 +1,5 @@
 #include "frontend/seasonwire.h"
+#include "frontend/tournwire.h"
 #include "frontend/foffwire.h"
 
 #include "frontend/femain.h"
@@ -81,4 +82,5 @@ void FE_wireseason() {
   FE_wireplayweek();
   FRAN_setliferoutines(&kFranchiseLifeRoutines);
   FE_wirefrontoffice();
+  FE_wiretournament();
 }

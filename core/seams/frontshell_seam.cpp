@@ -64,7 +64,6 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
                  SCR_ANYSLOT, 0, 0}
 FS_PLACEHOLDER(FANTASYplayweek, "PLAYweek");
 FS_PLACEHOLDER(FANTASYmain, "FANTASYmain");
-FS_PLACEHOLDER(TOURNAMENTmenu, "TOURNAMENTmenu");
 FS_PLACEHOLDER(DETAILsetting, "DETAILsetting");
 FS_PLACEHOLDER(COACHrating, "COACHrating");
 FS_PLACEHOLDER(FRANCHISEyear, "FRANCHISEyear");

@@ -4,6 +4,7 @@
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
 #include "leaguescreens/tournscreens.h"
+#include "leaguescreens/fantscreens.h"
 #include "render/2d/presenthelp.h"
 
 #include <cctype>
@@ -133,12 +134,8 @@ EventCode tournament(EventCode) {
 }
 
 EventCode fantasy(EventCode) {
-  if (!FE_confirmerase()) return EV_NONE;
-  FRAN_close();
-  SEAS_clearmarkers();
-  seasonrec.magic = 0;
-  if (STAT_mode() != 3) STAT_detach();
-  return pushscreen(&FANTASYname);
+  if (FANT_startdraft() == 0) dropleagueentry();
+  return EV_NONE;
 }
 
 EventCode practice(EventCode) { return PRAC_open(); }

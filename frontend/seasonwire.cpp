@@ -1,5 +1,6 @@
 #include "frontend/seasonwire.h"
 #include "frontend/tournwire.h"
+#include "frontend/fantwire.h"
 #include "frontend/foffwire.h"
 
 #include "frontend/femain.h"
@@ -83,4 +84,5 @@ void FE_wireseason() {
   FRAN_setliferoutines(&kFranchiseLifeRoutines);
   FE_wirefrontoffice();
   FE_wiretournament();
+  FE_wirefantasy();
 }

@@ -12,18 +12,37 @@ std::vector<std::uint8_t> tournframed(ScreenList& l, int x, int y, int w, int h,
                                              static_cast<std::int16_t>(x + w), static_cast<std::int16_t>(y + h)}});
 }
 
-// Eight rows of `columns` cells, the row markers beside them.
-std::vector<std::uint8_t> tourngrid(const char* caption, int columns, const int* xs, const char* const* headings) {
+// `rows` rows of `columns` cells, the row markers beside them.
+std::vector<std::uint8_t> tourngrid(const char* caption, int columns, const int* xs, const char* const* headings,
+                                    int rows = kTournRows, int x = 80, int y = 90, int w = 480, int pitch = 30) {
   ScreenList l;
-  const int x = 80, y = 90, w = 480, pitch = 30, top = y + 100;
+  const int top = y + 100;
   for (int c = 0; c < columns; c++) l.text(0, 0, -1, x + xs[c], y + 70, headings[c]);
-  for (int r = 0; r < kTournRows; r++) {
+  for (int r = 0; r < rows; r++) {
     const int ry = top + pitch * r;
     for (int c = 0; c < columns; c++)
-      l.tabletext(0, 0, -1, x + xs[c], ry, false, static_cast<std::uint8_t>(c * kTournRows + r));
+      l.tabletext(0, 0, -1, x + xs[c], ry, false, static_cast<std::uint8_t>(c * rows + r));
     l.subprim(kTournRowMark, static_cast<std::uint8_t>(21 + r), x + 8, ry - 18);
   }
-  return tournframed(l, x, y, w, kTournRows * pitch + 120, caption);
+  return tournframed(l, x, y, w, rows * pitch + 120, caption);
+}
+
+std::vector<std::uint8_t> fantnames() {
+  const int xs[3] = {24, 80, 320};
+  const char* const headings[3] = {"NO.", "NAME", "PLAYER"};
+  return tourngrid("FANTASY DRAFT PLAYERS", 3, xs, headings);
+}
+
+std::vector<std::uint8_t> fantteams() {
+  const int xs[3] = {24, 80, 260};
+  const char* const headings[3] = {"NO.", "NAME", "TEAM"};
+  return tourngrid("FANTASY TEAMS", 3, xs, headings);
+}
+
+std::vector<std::uint8_t> fantlist() {
+  const int xs[3] = {24, 290, 360};
+  const char* const headings[3] = {"PLAYER", "POS", "RTG"};
+  return tourngrid("AVAILABLE PLAYERS", 3, xs, headings, 10, 10, 150, 420, 24);
 }
 
 std::vector<std::uint8_t> namesgrid() {
@@ -82,6 +101,10 @@ std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_tournitem
       {MKSCR_TOURNTEAMS, teamsgrid()},
       {MKSCR_TOURNTREE8, tree(8)},
       {MKSCR_TOURNTREE16, tree(16)},
+      {MKSCR_FANTNAMES, fantnames()},
+      {MKSCR_FANTTEAMS, fantteams()},
+      {MKSCR_FANTMENU, MKSCR_optionsmenu("FANTASY DRAFT", 2, 120, 30, 200, 0)},
+      {MKSCR_FANTLIST, fantlist()},
   };
 }
 
@@ -92,6 +115,10 @@ const std::vector<ScreenItemInfo>& MKSCR_tournitemnames() {
       {MKSCR_TOURNTEAMS, "TOURNEYteams grid (8 rows of 3 columns: cells 1-24, row markers 21-28)"},
       {MKSCR_TOURNTREE8, "TOURNEYtree of 8 (game g: names 4g+1, 4g+2, scores 4g+3, 4g+4)"},
       {MKSCR_TOURNTREE16, "TOURNEYtree of 16 (game g: names 4g+1, 4g+2, scores 4g+3, 4g+4; 890 wide)"},
+      {MKSCR_FANTNAMES, "FANTASYname entry grid (8 rows of 3 columns: cells 1-24, row markers 21-28)"},
+      {MKSCR_FANTTEAMS, "FANTASYteam select grid (8 rows of 3 columns: cells 1-24, row markers 21-28)"},
+      {MKSCR_FANTMENU, "FANTASYdraft menu (2 rows: labels 1-2, values 3-4, row markers 21-22)"},
+      {MKSCR_FANTLIST, "FANTASYdraft player list (10 rows of 3 columns: cells 1-30, row markers 21-30)"},
   };
   return names;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/gamemain.h"
@@ -28,6 +29,10 @@
 #include "ui/widget.h"
 
 namespace {
+
+// The toolkit's menu and pop-up panel layouts, as the screens name them.
+using FantMenuLayout = std::remove_pointer_t<decltype(OptionPopup::menudesc)>;
+using FantPanelLayout = std::remove_pointer_t<decltype(PopupState::desc)>;
 
 constexpr FantShell kFantNoShell{nullptr, nullptr, nullptr};
 const FantShell* fantshell = &kFantNoShell;
@@ -91,7 +96,7 @@ struct FantNames {
   int row = 0;
   FantName saved{};
   FantName buffer{};
-  PopupSpec panel{};
+  FantPanelLayout panel{};
 };
 FantNames fnames;
 constexpr std::uint8_t kFantNameWidths[3] = {14, 14, 14};
@@ -138,7 +143,7 @@ void fantnameopen() {
   fnames.saved = name;
   const int cursor = FANTUI_openname(name, fnames.row);
   fnames.buffer = name;
-  fnames.panel = PopupSpec{};
+  fnames.panel = FantPanelLayout{};
   fnames.panel.options = POPUP_KINDENTRY;
   fnames.panel.entrysize = FANTUI_NAMELENGTH;
   fnames.panel.entryvalue = static_cast<std::uint16_t>(cursor);
@@ -359,7 +364,7 @@ struct FantDraft {
   std::array<OptionEntry, 18> columns{};
   OptionList positionlist{}, columnlist{};
   std::array<ScreenItem, 2> items{};
-  MenuSpec menuspec{};
+  FantMenuLayout menulayout{};
   std::array<PrmText, 5> menutexts{};
   FoffMenu menu{};
   GridWidget grid{};
@@ -537,11 +542,11 @@ void fantbuildcontrols() {
   fdraft.columnlist = OptionList{18, 0, fdraft.columns.data()};
   fdraft.items = {ScreenItem{"POSITION", ITEMF_OPTIONS, 0, &fdraft.positionlist, nullptr},
                   ScreenItem{"RATING", ITEMF_OPTIONS, 0, &fdraft.columnlist, nullptr}};
-  fdraft.menuspec = MenuSpec{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, 3, 2, 2, fdraft.items.data(), nullptr};
+  fdraft.menulayout = FantMenuLayout{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, 3, 2, 2, fdraft.items.data(), nullptr};
   fdraft.menutexts.fill(0);
   fdraft.menutexts[0] = 4;
   if (const FoffShell* shell = FOFF_shell(); shell && shell->buildmenu)
-    shell->buildmenu(&fdraft.menu, FANTUI_MENUITEM, fdraft.menutexts.data(), &fdraft.menuspec);
+    shell->buildmenu(&fdraft.menu, FANTUI_MENUITEM, fdraft.menutexts.data(), &fdraft.menulayout);
   fantgridbuild(&fdraft.grid, fdraft.texts.data(), fdraft.firstcells.data(), FANTUI_LISTITEM, kFantListRows,
                 std::max(1, fantshowncount()), 3, kFantListWidths, kFantListCells, fantlistrow, false);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/gameclock.h"
@@ -27,6 +28,10 @@
 #include "ui/widget.h"
 
 namespace {
+
+// The toolkit's menu and pop-up panel layouts, as the screens name them.
+using TournMenuLayout = std::remove_pointer_t<decltype(OptionPopup::menudesc)>;
+using TournPanelLayout = std::remove_pointer_t<decltype(PopupState::desc)>;
 
 constexpr TournShell kTournNoShell{nullptr, nullptr, nullptr, nullptr};
 const TournShell* tournshell = &kTournNoShell;
@@ -79,7 +84,7 @@ struct TournNames {
   int row = 0;
   TournName saved{};
   std::array<char, TOURN_NAMEBYTES> buffer{};
-  PopupSpec panel{};
+  TournPanelLayout panel{};
 };
 TournNames tnames;
 constexpr std::uint8_t kTournNameWidths[2] = {4, 12};
@@ -123,7 +128,7 @@ void tournnameopen() {
   tnames.saved = name;
   const int cursor = TOURNUI_openname(name);
   tnames.buffer = name;
-  tnames.panel = PopupSpec{};
+  tnames.panel = TournPanelLayout{};
   tnames.panel.options = POPUP_KINDENTRY;
   tnames.panel.entrysize = TOURNUI_NAMELENGTH;
   tnames.panel.entryvalue = static_cast<std::uint16_t>(cursor);
@@ -339,7 +344,7 @@ ScreenItem tournmenuitems[kTournMenuRows] = {
     {"TEAM STATS", 0, 0x02, nullptr, SEASUI_teamstatsitem},
     {"INDIVIDUAL STATS", 0, 0x02, nullptr, SEASUI_statsitem},
 };
-MenuSpec tournmenuspec{MENUF_TWOCOLUMNS | MENUF_SOUNDS | MENUF_REMEMBER, 0, nullptr, 0, 1, kTournMenuRows + 1,
+TournMenuLayout tournmenulayout{MENUF_TWOCOLUMNS | MENUF_SOUNDS | MENUF_REMEMBER, 0, nullptr, 0, 1, kTournMenuRows + 1,
                        kTournMenuRows, kTournMenuRows, tournmenuitems, nullptr};
 PrmText tournmenutexts[2 * kTournMenuRows + 1];
 FoffMenu tournmenu{};
@@ -354,12 +359,12 @@ void tournlistsfromentries() {
 
 void tournmenuenter(void*) {
   tournlistsfromentries();
-  tournmenuspec.selected = &tournmenuitems[std::clamp(tournremembered, 0, kTournMenuRows - 1)];
+  tournmenulayout.selected = &tournmenuitems[std::clamp(tournremembered, 0, kTournMenuRows - 1)];
   tournmenutexts[0] = 2 * kTournMenuRows;
   for (int i = 1; i <= 2 * kTournMenuRows; i++) tournmenutexts[i] = 0;
   tournmenu = FoffMenu{};
   if (const FoffShell* shell = FOFF_shell(); shell && shell->buildmenu)
-    shell->buildmenu(&tournmenu, TOURNUI_MENUITEM, tournmenutexts, &tournmenuspec);
+    shell->buildmenu(&tournmenu, TOURNUI_MENUITEM, tournmenutexts, &tournmenulayout);
 }
 
 EventCode tournmenuprocess(void*, Control*, EventCode code) {

@@ -20,6 +20,8 @@
 #include "leaguescreens/fantplay.h"
 #include "leaguescreens/recscrgrid.h"
 #include "leaguescreens/statlist.h"
+#include "leaguescreens/statscrtext.h"
+#include "leaguescreens/tournentry.h"
 #include "render/2d/presenthelp.h"
 #include "render/objects.h"
 #include "sim/injury.h"
@@ -30,9 +32,8 @@
 
 namespace {
 
-// The toolkit's menu and pop-up panel layouts, as the screens name them.
+// The toolkit's menu layout, as the screens name it.
 using FantMenuLayout = std::remove_pointer_t<decltype(OptionPopup::menudesc)>;
-using FantPanelLayout = std::remove_pointer_t<decltype(PopupState::desc)>;
 
 constexpr FantShell kFantNoShell{nullptr, nullptr, nullptr};
 const FantShell* fantshell = &kFantNoShell;
@@ -53,25 +54,6 @@ int fantstoreslot() {
   return r.storeslot ? r.storeslot() : -1;
 }
 
-// Lines of text the board puts up and takes down with it.
-struct FantLines {
-  std::vector<DisplayObject*> objects;
-  std::vector<std::string> texts;
-  void add(const std::string& text, int x, int y) {
-    const FoffShell* shell = FOFF_shell();
-    texts.push_back(text);
-    if (shell && shell->newtext) objects.push_back(shell->newtext(texts.back().c_str(), x, y));
-  }
-  void clear() {
-    const FoffShell* shell = FOFF_shell();
-    for (DisplayObject* o : objects)
-      if (o && shell && shell->freetext) shell->freetext(o);
-    objects.clear();
-    texts.clear();
-    texts.reserve(40);  // the texts stay where the pictures read them
-  }
-};
-
 void fantgridbuild(GridWidget* grid, PrmText* texts, std::uint8_t* firstcells, std::uint16_t item, int visible,
                    int total, int columns, const std::uint8_t* widths, const GridCellRoutine* cells,
                    GridRowRoutine row, bool focus) {
@@ -91,12 +73,10 @@ struct FantNames {
   GridWidget grid{};
   std::array<PrmText, 1 + 3 * kFantRows> texts{};
   std::array<std::uint8_t, 3> firstcells{};
-  bool editing = false;
   bool teamspushed = false;
   int row = 0;
   FantName saved{};
-  FantName buffer{};
-  FantPanelLayout panel{};
+  LeagueNameEntry entry{};
 };
 FantNames fnames;
 constexpr std::uint8_t kFantNameWidths[3] = {14, 14, 14};
@@ -114,7 +94,7 @@ void fantnamesrow(DisplayObject* cursor, int row, std::uintptr_t) {
 }
 
 void fantnamesdone() {
-  fnames.editing = false;
+  fnames.entry.open = false;
   if (GridState* g = WID_gridstate(&fnames.grid)) GRID_refresh(g);
   if (fnames.grid.grid) CTL_setfocus(fnames.grid.grid);
 }
@@ -123,7 +103,7 @@ EventCode fantnameok(Control*, int) {
   if (fnames.row >= 0 && fnames.row < fantparticipants()) {
     FantName& name = fantasyrec.names[static_cast<std::size_t>(fnames.row)];
     name.fill(0);
-    std::memcpy(name.data(), fnames.buffer.data(), strnlen(fnames.buffer.data(), FANTUI_NAMELENGTH));
+    std::memcpy(name.data(), fnames.entry.buffer.data(), strnlen(fnames.entry.buffer.data(), FANTUI_NAMELENGTH));
   }
   fantnamesdone();
   return EV_NONE;
@@ -142,18 +122,7 @@ void fantnameopen() {
   FantName& name = fantasyrec.names[static_cast<std::size_t>(fnames.row)];
   fnames.saved = name;
   const int cursor = FANTUI_openname(name, fnames.row);
-  fnames.buffer = name;
-  fnames.panel = FantPanelLayout{};
-  fnames.panel.options = POPUP_KINDENTRY;
-  fnames.panel.entrysize = FANTUI_NAMELENGTH;
-  fnames.panel.entryvalue = static_cast<std::uint16_t>(cursor);
-  fnames.panel.routines = fantnameroutines;
-  fnames.panel.text[1] = reinterpret_cast<PrmText>("PLEASE ENTER A NAME");
-  fnames.panel.text[4] = reinterpret_cast<PrmText>(fnames.buffer.data());
-  fnames.panel.text[5] = reinterpret_cast<PrmText>("OK");
-  fnames.panel.text[6] = reinterpret_cast<PrmText>("CANCEL");
-  fnames.editing = true;
-  CTL_create(CTL_POPUP, &fnames.panel);
+  LEAGUEUI_openentry(fnames.entry, name.data(), FANTUI_NAMELENGTH, cursor, fantnameroutines);
 }
 
 void fantnamesenter(void*) {
@@ -172,7 +141,7 @@ EventCode fantnamesprocess(void*, Control*, EventCode code) {
     case EV_RIGHT:
     case EV_GRIDLEFT:
     case EV_GRIDRIGHT: {
-      if (fnames.editing) break;
+      if (fnames.entry.open) break;
       const int row = RECSCR_gridrow(&fnames.grid);
       if (row < 0 || row >= fantparticipants()) break;
       GFX_movesound();
@@ -182,17 +151,17 @@ EventCode fantnamesprocess(void*, Control*, EventCode code) {
       break;
     }
     case EV_SELECT:
-      if (fnames.editing) break;
+      if (fnames.entry.open) break;
       GFX_selectsound();
       fantnameopen();
       break;
     case EV_BACK:
-      if (fnames.editing || fnames.teamspushed) break;
+      if (fnames.entry.open || fnames.teamspushed) break;
       GFX_selectsound();
       SCR_pop();
       break;
     case EV_START:
-      if (fnames.editing) break;
+      if (fnames.entry.open) break;
       GFX_selectsound();
       fnames.teamspushed = true;
       SCR_push(&FANTASYteamselect);
@@ -204,7 +173,7 @@ EventCode fantnamesprocess(void*, Control*, EventCode code) {
 
 void fantnamesexit(void*) {
   WID_freegrid(&fnames.grid);
-  fnames.editing = false;
+  fnames.entry.open = false;
   FANTUI_shuffle(fantasyrec);
 }
 
@@ -370,7 +339,7 @@ struct FantDraft {
   GridWidget grid{};
   std::array<PrmText, 1 + 3 * kFantListRows> texts{};
   std::array<std::uint8_t, 3> firstcells{};
-  FantLines lines, summarylines;
+  ScrTextPage lines, summarylines;
 };
 FantDraft fdraft;
 constexpr std::uint8_t kFantListWidths[3] = {22, 22, 22};
@@ -447,14 +416,15 @@ void fantrefreshlist() {
 }
 
 void fanttexts() {
-  fdraft.lines.clear();
+  SCRTEXT_clear(fdraft.lines);
   const int p = FANTUI_onclock(fdraft.order);
   const bool human = !fdraft.cpufinish && fantasyrec.human[static_cast<std::size_t>(p)];
-  fdraft.lines.add("ROUND " + std::to_string(FANTUI_roundshown(fdraft.order.round)) + "/48", 440, 60);
+  SCRTEXT_add(fdraft.lines, "ROUND " + std::to_string(FANTUI_roundshown(fdraft.order.round)) + "/48", 440, 60);
   const int row = fantrow(p);
   const int left = FANTUI_groupslots[static_cast<std::size_t>(fdraft.group)] - FANTUI_filled(fantroster(row), fdraft.group);
-  fdraft.lines.add((human ? std::to_string(left) : std::string("--")) + " LEFT TO DRAFT", 440, 84);
-  if (human) fdraft.lines.add(fantname(p), 440, 108);
+  SCRTEXT_add(fdraft.lines, (human ? std::to_string(left) : std::string("--")) + " LEFT TO DRAFT", 440, 84);
+  if (human) SCRTEXT_add(fdraft.lines, fantname(p), 440, 108);
+  SCRTEXT_show(fdraft.lines);
 }
 
 bool fantallfull() {
@@ -485,8 +455,8 @@ bool fantdraftplayer(int participant, PlayerId p) {
 
 void fantshowsummary() {
   fdraft.summary = true;
-  fdraft.summarylines.clear();
-  fdraft.summarylines.add("ROUND " + std::to_string(fdraft.order.round + 1) + " SUMMARY", 60, 300);
+  SCRTEXT_clear(fdraft.summarylines);
+  SCRTEXT_add(fdraft.summarylines, "ROUND " + std::to_string(fdraft.order.round + 1) + " SUMMARY", 60, 300);
   for (int i = 0; i < fdraft.order.count && i < 8; i++) {
     const int p = fdraft.order.order[static_cast<std::size_t>(i)];
     const PlayerId id = fdraft.lastpick[static_cast<std::size_t>(p)];
@@ -495,8 +465,9 @@ void fantshowsummary() {
     if (r)
       line += std::string(REC_text(r->name)) + "  " + REC_positionname(r->position & POS_CODEMASK) + "  #" +
               std::to_string(r->jersey);
-    fdraft.summarylines.add(line, 60, 324 + 20 * i);
+    SCRTEXT_add(fdraft.summarylines, line, 60, 324 + 20 * i);
   }
+  SCRTEXT_show(fdraft.summarylines);
 }
 
 void fantnextpick() {
@@ -554,8 +525,8 @@ void fantbuildcontrols() {
 void fantdraftenter(void*) {
   const bool fresh = fantnewdraft;
   FantDraftOrder order = fdraft.order;
-  fdraft.lines.clear();
-  fdraft.summarylines.clear();
+  SCRTEXT_clear(fdraft.lines);
+  SCRTEXT_clear(fdraft.summarylines);
   fdraft = FantDraft{};
   if (!fresh) fdraft.order = order;
   const int slot = fantstoreslot();
@@ -598,7 +569,7 @@ void fantdraftenter(void*) {
 void fantendsummary() {
   GFX_selectsound();
   fdraft.summary = false;
-  fdraft.summarylines.clear();
+  SCRTEXT_clear(fdraft.summarylines);
   FANTUI_endsummary(fdraft.order);
   fantasyrec.draftround = static_cast<std::uint8_t>(std::min(fdraft.order.round, 255));
   fanttexts();
@@ -683,8 +654,8 @@ void fantdraftexit(void*) {
   if (const FoffShell* shell = FOFF_shell(); shell && shell->freemenu) shell->freemenu(&fdraft.menu);
   fdraft.menu = FoffMenu{};
   WID_freegrid(&fdraft.grid);
-  fdraft.lines.clear();
-  fdraft.summarylines.clear();
+  SCRTEXT_clear(fdraft.lines);
+  SCRTEXT_clear(fdraft.summarylines);
   fantfreelists();
   ROSTER_endplayermap(fdraft.maps);
   if (fdraft.complete) {

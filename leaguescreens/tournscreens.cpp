@@ -18,6 +18,7 @@
 #include "league/tournrecord.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/recscrgrid.h"
+#include "leaguescreens/tournentry.h"
 #include "leaguescreens/tournplay.h"
 #include "leaguescreens/weekmenu.h"
 #include "render/2d/presenthelp.h"
@@ -29,9 +30,8 @@
 
 namespace {
 
-// The toolkit's menu and pop-up panel layouts, as the screens name them.
+// The toolkit's menu layout, as the screens name it.
 using TournMenuLayout = std::remove_pointer_t<decltype(OptionPopup::menudesc)>;
-using TournPanelLayout = std::remove_pointer_t<decltype(PopupState::desc)>;
 
 constexpr TournShell kTournNoShell{nullptr, nullptr, nullptr, nullptr};
 const TournShell* tournshell = &kTournNoShell;
@@ -80,11 +80,9 @@ struct TournNames {
   GridWidget grid{};
   std::array<PrmText, 1 + 2 * kTournRows> texts{};
   std::array<std::uint8_t, 2> firstcells{};
-  bool editing = false;
   int row = 0;
   TournName saved{};
-  std::array<char, TOURN_NAMEBYTES> buffer{};
-  TournPanelLayout panel{};
+  LeagueNameEntry entry{};
 };
 TournNames tnames;
 constexpr std::uint8_t kTournNameWidths[2] = {4, 12};
@@ -98,7 +96,7 @@ constexpr GridCellRoutine kTournNameCells[2] = {tournnamecell<0>, tournnamecell<
 void tournnamesrow(DisplayObject* cursor, int row, std::uintptr_t) { tournputrowcursor(tnames.grid, cursor, row); }
 
 void tournnamesdone() {
-  tnames.editing = false;
+  tnames.entry.open = false;
   if (GridState* g = WID_gridstate(&tnames.grid)) GRID_refresh(g);
   if (tnames.grid.grid) CTL_setfocus(tnames.grid.grid);
 }
@@ -107,8 +105,8 @@ EventCode tournnameok(Control*, int) {
   if (tnames.row >= 0 && tnames.row < tourncount()) {
     TournName& name = tourneyrec.entries[static_cast<std::size_t>(tnames.row)].name;
     name.fill(0);
-    const std::size_t n = strnlen(tnames.buffer.data(), TOURNUI_NAMELENGTH);
-    std::memcpy(name.data(), tnames.buffer.data(), n);
+    const std::size_t n = strnlen(tnames.entry.buffer.data(), TOURNUI_NAMELENGTH);
+    std::memcpy(name.data(), tnames.entry.buffer.data(), n);
   }
   tournnamesdone();
   return EV_NONE;
@@ -127,18 +125,7 @@ void tournnameopen() {
   TournName& name = tourneyrec.entries[static_cast<std::size_t>(tnames.row)].name;
   tnames.saved = name;
   const int cursor = TOURNUI_openname(name);
-  tnames.buffer = name;
-  tnames.panel = TournPanelLayout{};
-  tnames.panel.options = POPUP_KINDENTRY;
-  tnames.panel.entrysize = TOURNUI_NAMELENGTH;
-  tnames.panel.entryvalue = static_cast<std::uint16_t>(cursor);
-  tnames.panel.routines = tournnameroutines;
-  tnames.panel.text[1] = reinterpret_cast<PrmText>("PLEASE ENTER A NAME");
-  tnames.panel.text[4] = reinterpret_cast<PrmText>(tnames.buffer.data());
-  tnames.panel.text[5] = reinterpret_cast<PrmText>("OK");
-  tnames.panel.text[6] = reinterpret_cast<PrmText>("CANCEL");
-  tnames.editing = true;
-  CTL_create(CTL_POPUP, &tnames.panel);
+  LEAGUEUI_openentry(tnames.entry, name.data(), TOURNUI_NAMELENGTH, cursor, tournnameroutines);
 }
 
 void tournnamesenter(void*) {
@@ -157,18 +144,18 @@ EventCode tournnamesprocess(void*, Control*, EventCode code) {
     case EV_ENTER:
     case EV_SHOWN: WID_gridevent(&tnames.grid, code); break;
     case EV_SELECT:
-      if (tnames.editing) break;
+      if (tnames.entry.open) break;
       GFX_selectsound();
       tournnameopen();
       break;
     case EV_BACK:
-      if (tnames.editing) break;
+      if (tnames.entry.open) break;
       GFX_selectsound();
       tournrelease();
       SCR_pop();
       break;
     case EV_START:
-      if (tnames.editing) break;
+      if (tnames.entry.open) break;
       GFX_selectsound();
       if (tournconfirm("NAME") == 0) {
         TOURN_resumeflags[0] = 1;
@@ -184,7 +171,7 @@ EventCode tournnamesprocess(void*, Control*, EventCode code) {
 
 void tournnamesexit(void*) {
   WID_freegrid(&tnames.grid);
-  tnames.editing = false;
+  tnames.entry.open = false;
 }
 
 // ---- TOURNEYteams -------------------------------------------------------------------

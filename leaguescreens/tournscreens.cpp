@@ -380,7 +380,7 @@ void tournmenuexit(void*) {
 struct TournTree {
   DisplayObject* frame = nullptr;
   std::array<PrmText, 1 + 4 * TOURN_GAMES> texts{};
-  std::array<std::array<std::string, 4>, TOURN_GAMES> strings{};
+  std::array<std::array<std::string, 4>, TOURN_GAMES> strings;
   int shown = 0;
   int cursor = 0;
   int timer = 0;

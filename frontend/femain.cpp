@@ -71,6 +71,7 @@
 #include "leaguescreens/redit.h"
 #include "leaguescreens/rfile.h"
 #include "leaguescreens/tournplay.h"
+#include "leaguescreens/tournscreens.h"
 #include "leaguescreens/statlist.h"
 #include "platform/files.h"
 #include "render/2d/package.h"

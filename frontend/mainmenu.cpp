@@ -3,6 +3,8 @@
 #include "gamemenus/practicemenu.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
+#include "leaguescreens/tournscreens.h"
+#include "leaguescreens/fantscreens.h"
 #include "render/2d/presenthelp.h"
 
 #include <cctype>
@@ -126,15 +128,14 @@ EventCode customseason(EventCode) {
 }
 
 EventCode franchise(EventCode) { return pushscreen(&TEAMselect); }
-EventCode tournament(EventCode) { return pushscreen(&TOURNAMENTmenu); }
+EventCode tournament(EventCode) {
+  if (TOURN_start() == 0) dropleagueentry();
+  return EV_NONE;
+}
 
 EventCode fantasy(EventCode) {
-  if (!FE_confirmerase()) return EV_NONE;
-  FRAN_close();
-  SEAS_clearmarkers();
-  seasonrec.magic = 0;
-  if (STAT_mode() != 3) STAT_detach();
-  return pushscreen(&FANTASYname);
+  if (FANT_startdraft() == 0) dropleagueentry();
+  return EV_NONE;
 }
 
 EventCode practice(EventCode) { return PRAC_open(); }
@@ -146,7 +147,10 @@ EventCode continuemode(EventCode) {
     FANT_useteams();
     return pushscreen(&FANTASYmain);
   }
-  if (FE_tournamentactive()) return pushscreen(&TOURNAMENTmenu);
+  if (FE_tournamentactive()) {
+    TOURN_continue();
+    return EV_NONE;
+  }
   return EV_NONE;
 }
 

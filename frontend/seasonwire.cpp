@@ -1,4 +1,6 @@
 #include "frontend/seasonwire.h"
+#include "frontend/tournwire.h"
+#include "frontend/fantwire.h"
 #include "frontend/foffwire.h"
 
 #include "frontend/femain.h"
@@ -81,4 +83,6 @@ void FE_wireseason() {
   FE_wireplayweek();
   FRAN_setliferoutines(&kFranchiseLifeRoutines);
   FE_wirefrontoffice();
+  FE_wiretournament();
+  FE_wirefantasy();
 }

@@ -23,8 +23,8 @@ extern std::uint16_t editorstate;  // the play editor: 1 while a practice play i
 
 
 // Screens of later work, as placeholders.
-extern ScreenDesc FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, DETAILsetting,
-    COACHrating, FRANCHISEyear, PROFILEoptions, PLAYBOOKselect, CUSTOMseason, FANTASYname,
+extern ScreenDesc FANTASYplayweek, FANTASYmain, DETAILsetting,
+    COACHrating, FRANCHISEyear, PROFILEoptions, PLAYBOOKselect, CUSTOMseason,
     ROSTERedit, CREDITSscreen, VIDEOlibrary, PROFILEload, TEAMselect, PLAYOFFtree, PLAYERawards;
 
 // The trade screen, the contract negotiation (signing in a franchise) and

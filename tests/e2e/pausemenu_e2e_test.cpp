@@ -55,8 +55,8 @@ TEST_F(PauseMenu, APersonPausesLooksAtTheScoringSummarySetsLabelsByPositionAndRe
   const int start = toexhibition();
   // The toss's choice, then the person's play calls.
   press(start + 1600, kEnter);
-  for (int f = start + 1900; f <= start + 6100; f += 300) press(f, kEnter);
-  const int p = start + 6200;
+  const int p = start + 5900;
+  for (int f = start + 1900; f <= p - 100; f += 300) press(f, kEnter);
   press(p, kSpace);  // START: the pause menu
   shot(p + 60);
   for (int i = 0; i < 6; i++) press(p + 100 + 10 * i, kDown);  // SCORING SUMMARY

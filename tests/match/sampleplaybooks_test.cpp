@@ -265,4 +265,56 @@ TEST(SamplePlaybooks, EveryManOfARunPlayBlocksOrCarries) {
   EXPECT_GT(runs, 0);
 }
 
+// The quick passes throw short: every receiver of a slant play is weighted
+// above the default and breaks off a stem of at most four yards; a screen's
+// back is the read's favourite and runs his first step back behind the
+// line, the decoys the least weighted.
+TEST(SamplePlaybooks, QuickPassesAndScreensThrowShort) {
+  int quick = 0, screens = 0;
+  for (std::uint32_t e = MKBOOK_FIRST; e <= MKBOOK_LAST; e++) {
+    const bool offense = e < 103 || (e >= 105 && e <= 136);
+    if (!offense) continue;
+    PBOOK_install(MKBOOK_playbook(e), 0, 1, 1);
+    ASSERT_EQ(PBOOK_state(0), PbookState::Ready);
+    for (int id = 0; id < static_cast<int>(PBOOK_playcount(0)); id++) {
+      const std::span<const std::uint8_t> play = PBOOK_play(0, id);
+      if (play.size() < PLAY_HEADERBYTES) continue;
+      const std::string name(PBOOK_text(0, play[0] | play[1] << 8));
+      const bool slants = name.ends_with("SLANTS"), screen = name.ends_with("SCREEN");
+      if (!slants && !screen) continue;
+      SCOPED_TRACE("entry " + std::to_string(e) + " " + name);
+      AI_setplaydata(0, play);
+      int favourite = -1, best = 0;
+      for (int k = 0; k < 5; k++) {
+        const int weight = play[4 + static_cast<std::size_t>(k)] >> 4, slot = play[4 + static_cast<std::size_t>(k)] & 15;
+        if (weight == 0) continue;
+        if (weight > best) best = weight, favourite = slot;
+        std::uint8_t cmd[4] = {};
+        ASSERT_EQ(AI_getplaycommand(0, slot, CMD_ROUTE, 0, cmd), 0) << "slot " << slot;
+        if (slants) {
+          EXPECT_EQ(weight, 4) << "slot " << slot;
+          // A stem straight upfield, or the back's way out to the flat.
+          if (cmd[2] == 0) {
+            EXPECT_LE(cmd[1], 16) << "slot " << slot;
+          }
+        }
+      }
+      if (screen) {
+        std::uint8_t cmd[4] = {};
+        ASSERT_GE(favourite, 0);
+        ASSERT_EQ(AI_getplaycommand(0, favourite, CMD_ROUTE, 0, cmd), 0);
+        EXPECT_EQ(cmd[2], 64) << "the screen's favourite steps back first";
+        EXPECT_GE(best, 6);
+        screens++;
+      } else {
+        quick++;
+      }
+    }
+    AI_setplaydata(0, {});
+    PBOOK_free();
+  }
+  EXPECT_GT(quick, 0);
+  EXPECT_GT(screens, 0);
+}
+
 }  // namespace

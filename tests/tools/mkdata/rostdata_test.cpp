@@ -122,6 +122,31 @@ TEST_F(GeneratedLeague, PlayersAndTheirRatings) {
   }
 }
 
+// A computer punt flies some 58 yards plus a yard for every 16 points of
+// the punter's power from where he kicks, about 15 yards behind the line:
+// punters kick for hang, not for a place kicker's distance, so that a
+// league's punts average 35-50 yards from the line. Every punter and
+// place kicker still rates inside his band.
+TEST_F(GeneratedLeague, PuntersKickForHangAndKickersForDistance) {
+  int punters = 0, kickers = 0;
+  long puntpower = 0, kickpower = 0;
+  for (const PlayerRecord& p : set.players) {
+    const int code = REC_code(p);
+    if (code == POS_P) punters++, puntpower += p.ratings[COL_KPW];
+    if (code == POS_K) kickers++, kickpower += p.ratings[COL_KPW];
+    if (code == POS_P) {
+      EXPECT_GE(p.ratings[COL_KPW], 24);
+      EXPECT_LE(p.ratings[COL_KPW], 88);
+    }
+  }
+  ASSERT_GT(punters, 30);
+  ASSERT_GT(kickers, 30);
+  const long puntmean = puntpower / punters, kickmean = kickpower / kickers;
+  EXPECT_GE(puntmean, 40);
+  EXPECT_LE(puntmean, 80);
+  EXPECT_GE(kickmean, 170);
+}
+
 // Fills a default row as a build does, noting the phase that found each
 // player.
 void fillrow(int side, int row, int returner, int* worstphase) {

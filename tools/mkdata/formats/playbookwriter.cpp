@@ -140,7 +140,10 @@ std::pair<int, int> spot(const FormDef& f, int s, bool offense) {
     if (p == FB) return f.code == 5 ? std::pair{side * 96, -48} : std::pair{0, -64};
     if (p == TE) return {side * 72, -8};
     if (p == WR) return {side * (160 + 32 * (o / 2)), -8};
-    if (p == P) return {0, -200};
+    // The punter takes the snap nine yards deep and steps back before he
+    // kicks, so the ball leaves his foot about fourteen yards behind the
+    // line.
+    if (p == P) return {0, -144};
     // The place kicker stands back and to the left of the holder (the
     // quarterback of the field-goal set, who takes the snap where he
     // kneels) so that his approach, up and to the right, ends just behind
@@ -263,16 +266,24 @@ Bytes scrimmage(const FormDef& f, Style style, int i, int carrier, int second, i
     return p == WR ? kDownfield : kRunBlock;
   }
   // Pass plays.
-  const auto route = [&](const Bytes& legs, std::uint8_t art) {
-    receivers->push_back(i);
+  // A receiver's entry holds his slot and, above it, the weight the
+  // quarterback's read gives him: the short routes and the check-down are
+  // looked at more often than the deep ones, as a passer takes what the
+  // defense gives.
+  const auto route = [&](const Bytes& legs, std::uint8_t art, int weight = 3) {
+    receivers->push_back(i | weight << 8);
     *glyph = art;
     return cat({legs, {15}});
   };
   const bool eligible = isreceiver(p) || (p == HB && gun);
   if (isline(p)) return kProtect;
+  // The screen: the back slips out wide behind the line, far enough from
+  // the quarterback to be thrown to; the decoys clear out downfield.
+  if (i == carrier && style == Style::Screen) return route(cat({leg(4, 64), leg(40, across(sweep))}), 2, 6);
   if (isback(p) && !eligible) {
-    if (i == carrier && style == Style::Screen) return route(cat({leg(4, 64), leg(16, across(sweep))}), 2);
-    if (i == carrier && (style == Style::Quick || style == Style::Medium)) return route(leg(20, outward(sweep)), 2);
+    // The check-down: out to the flat and up past the line.
+    if (i == carrier && (style == Style::Quick || style == Style::Medium))
+      return route(cat({leg(16, outward(sweep)), leg(28, 0)}), 2, 4);
     if (i == carrier && style == Style::Action) return cat({leg(6, 0), kProtect});
     return kProtect;
   }
@@ -282,12 +293,14 @@ Bytes scrimmage(const FormDef& f, Style style, int i, int carrier, int second, i
   const bool even = receivers->size() % 2 == 0;
   switch (style) {
     case Style::Quick:
-      return even ? route(cat({leg(20, 0), leg(40, inward(side))}), 2) : route(cat({leg(24, 0), leg(30, across(side))}), 2);
+      // A three-yard slant and a four-yard out.
+      return even ? route(cat({leg(12, 0), leg(32, inward(side))}), 2, 4)
+                  : route(cat({leg(16, 0), leg(30, across(side))}), 2, 4);
     case Style::Medium:
       if (p == TE) return route(cat({leg(32, 0), leg(40, inward(side))}), 2);
       return even ? route(cat({leg(48, 0), leg(6, 64)}), 2) : route(cat({leg(40, 0), leg(40, across(side))}), 2);
     case Style::Screen:
-      return route(leg(40, 0), 3);
+      return route(leg(40, 0), 3, 1);
     default:
       return even ? route(leg(160, 0), 3) : route(cat({leg(48, 0), leg(120, side > 0 ? 124 : 4)}), 3);
   }
@@ -380,7 +393,8 @@ void makeplay(const FormDef& f, int formation, Kind kind, Style style, std::uint
     append(s, slot(c));
     a[static_cast<std::size_t>(i)] = glyph;
   }
-  for (std::size_t k = 0; k < receivers.size(); k++) s[4 + k] = static_cast<std::uint8_t>(0x30 | receivers[k]);
+  for (std::size_t k = 0; k < receivers.size(); k++)
+    s[4 + k] = static_cast<std::uint8_t>((receivers[k] >> 8) << 4 | (receivers[k] & 0xFF));
   // A run's byte 4 is its hole (0-9 from -x to +x, 2-7 inside): the dive
   // goes just right of the centre, where its carrier and lead back head;
   // the sweep outside on its side.
@@ -394,7 +408,7 @@ void makeplay(const FormDef& f, int formation, Kind kind, Style style, std::uint
     constexpr int order[5] = {3, 0, 1, 2, 4};
     for (int v = 0; v < 5; v++) {
       const auto k = static_cast<std::size_t>(order[v]);
-      const std::uint32_t code = k < receivers.size() ? static_cast<std::uint32_t>(receivers[k]) * 0x1000 + 0xFFF : 0x7FFF;
+      const std::uint32_t code = k < receivers.size() ? static_cast<std::uint32_t>(receivers[k] & 0xFF) * 0x1000 + 0xFFF : 0x7FFF;
       w16(a, 13 + 2 * static_cast<std::size_t>(v), code);
     }
     a[0] = 0xFF;

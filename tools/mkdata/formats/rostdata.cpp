@@ -188,6 +188,8 @@ std::string invented(Rng& r, std::set<std::string>& used, std::size_t min, std::
   }
 }
 
+std::uint8_t punterpower(std::uint8_t kpw) { return static_cast<std::uint8_t>(24 + (std::max(kpw, std::uint8_t{40}) - 40) * 64 / 215); }
+
 // `lean` moves the player's level inside his position's band: a team's
 // players share one, so the league has strong and weak teams.
 Player makeplayer(Rng& r, int id, int position, std::uint8_t returner, std::set<std::string>& names, int lean = 0) {
@@ -218,6 +220,21 @@ Player makeplayer(Rng& r, int id, int position, std::uint8_t returner, std::set<
   }
   const int raw = rawscore(pl.ratings, w);
   if (raw < low || raw > high) throw std::logic_error("a player's score outside its band");
+  // A punter's leg is a hang-time leg, not a place kicker's: a computer
+  // punt flies 53-58 yards plus a yard for every 16 points of power from
+  // where he kicks, about 14 yards behind the line, and one nobody fields
+  // rolls on; a power of 24-88 makes the league's punts 35-50 yards from
+  // the line (a place kicker's 170-230 would put them near 60). His power is mapped
+  // down in the same order and his accuracy and awareness make up his
+  // score, without a draw, so every other player of the league stays as he
+  // was.
+  if (position == P) {
+    pl.ratings[KPW] = punterpower(pl.ratings[KPW]);
+    for (int c = KAC; rawscore(pl.ratings, w) < raw && (pl.ratings[KAC] < 255 || pl.ratings[AWR] < 255);
+         c = c == KAC ? AWR : KAC)
+      if (pl.ratings[static_cast<std::size_t>(c)] < 255) pl.ratings[static_cast<std::size_t>(c)]++;
+    if (rawscore(pl.ratings, w) < low) throw std::logic_error("a punter's score below its band");
+  }
   const auto [pounds, inches] = buildof(position);
   pl.ratings[WGT] = static_cast<std::uint8_t>(pounds + r.range(-12, 12) - 145);
   pl.ratings[HGT] = static_cast<std::uint8_t>(inches + r.range(-2, 2));

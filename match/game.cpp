@@ -4,6 +4,7 @@
 #include "match/replay.h"
 #include "frontend/fehelpers.h"
 #include "render/3d/playermodel.h"
+#include "render/3d/uniforms.h"
 #include "match/modelhooks.h"
 #include "render/3d/model.h"
 #include "render/2d/sprite.h"
@@ -518,6 +519,7 @@ void GAME_teardown() {
   GFX_particleexit();
   SHELL_step("SPR_freepalettes");
   SPR_freepalettes();
+  SHELL_step("MDL_freeuniforms");
   MDL_freeuniforms();
   MDL_freelodmodels();
   MHOOK_remove();

@@ -1,3 +1,4 @@
+#include "match/fieldside.h"
 #include "match/pcalldraw.h"
 #include "match/gamereport.h"
 #include "match/game.h"
@@ -615,7 +616,7 @@ void GAME_startpostgame() {
   GAME_finalboard();
   INJ_endscene();
   SIDE_endcutaway();
-  SIDE_startcutaway(4);
+  SIDE_startcutaway(SCENE_objects().stadium, 4);
   appmode.current = GAME_postgameframe;
 }
 

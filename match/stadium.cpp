@@ -474,7 +474,10 @@ void SCENE_teamdecor(DisplayLayer* row) {
   scene.ball = B().ball(row);
   const int teams[2] = {matchteams[0].info.number, matchteams[1].info.number};
   const int variants[2] = {matchteams[0].uniformset, matchteams[1].uniformset};
-  MDL_loadpreviewuniforms(modelpack(), 5, teams, variants);
+  // The match start opened the model archive; without it there is nothing
+  // to dress the figures from.
+  const std::uint16_t models = PACK_find("model01.dat");
+  if (models != PACK_NONE) MDL_loadpreviewuniforms(models, 5, teams, variants);
 }
 
 void SCENE_sprites(DisplayLayer* row) {

@@ -23,9 +23,9 @@ constexpr std::uint16_t kUnifPlayerCodes[UNIF_PIECES] = {0, UNIF_TEAMPIECE1, 0x8
 constexpr int kUnifPieceCount[MDL_KINDS] = {7, 7, 6, 6};
 
 // Team number to uniform set for the roster's teams: the league's teams
-// wear sets 0-33, the special teams after them reuse a set or wear one of
+// wear sets 0-33, the extra teams after them reuse a set or wear one of
 // their own up to 50.
-constexpr std::uint16_t kUnifSpecialSets[] = {32, 22, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50};
+constexpr std::uint16_t kUnifExtraSets[] = {32, 22, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50};
 
 using UnifBytes = std::vector<std::uint8_t>;
 
@@ -292,11 +292,11 @@ void MDL_setuniformbrightness(float factor) { unif.brightness = factor; }
 
 std::uint16_t MDL_uniformindex(int team) {
   if (unifcustom(team) && unif.teams.baseteam) team = unif.teams.baseteam(team);
-  const int count = unif.teams.teamcount ? unif.teams.teamcount() : 34 + static_cast<int>(std::size(kUnifSpecialSets));
+  const int count = unif.teams.teamcount ? unif.teams.teamcount() : 34 + static_cast<int>(std::size(kUnifExtraSets));
   if (team < 0 || team >= count) return UNIF_OUTSIDESET;
   if (team < 34) return static_cast<std::uint16_t>(team);
-  const std::size_t special = static_cast<std::size_t>(team - 34);
-  return special < std::size(kUnifSpecialSets) ? kUnifSpecialSets[special] : UNIF_OUTSIDESET;
+  const std::size_t extra = static_cast<std::size_t>(team - 34);
+  return extra < std::size(kUnifExtraSets) ? kUnifExtraSets[extra] : UNIF_OUTSIDESET;
 }
 
 int MDL_loadpreviewuniforms(std::uint16_t models, int settings, const int teams[2], const int variants[2]) {

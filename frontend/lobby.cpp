@@ -49,6 +49,7 @@
 #include "sim/overlay.h"
 #include "sim/playlog.h"
 #include "match/camerapresets.h"
+#include "match/fieldside.h"
 #include "match/ftxtmsg.h"
 #include "match/pcallnet.h"
 #include "match/audibles.h"
@@ -368,6 +369,7 @@ void route(NetConnection* conn, const std::uint8_t* m, std::uint32_t n) {
     case 62: INJ_netreceivescene(s); break;
     case 70: INJ_netreceiveslot(s); break;
     case 71: FLOW_netreceiveperiod(s); break;
+    case SIDE_MESSAGE: SIDE_netreceive(conn, s); break;
     case NETM_CAMFOCUS: CAM_netreceivefocus(conn, s); break;
     case NETM_FTXTBANNER: FTXT_netbanner(conn, s); break;
     case NETM_FTXTCLOSE: FTXT_nettext(conn, s); break;

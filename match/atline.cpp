@@ -1,3 +1,4 @@
+#include "match/fieldside.h"
 #include "match/atline.h"
 
 #include <algorithm>

@@ -1,4 +1,6 @@
 #include "core/gamemode.h"
+#include "match/fieldside.h"
+#include "match/stadium.h"
 #include "match/betweenplays.h"
 
 #include <algorithm>
@@ -687,7 +689,7 @@ void GAME_kickoffsetup() {
     kickoffmarker();
     SIDE_endcutaway();
     INJ_endscene();
-    SIDE_startcutaway(4);
+    SIDE_startcutaway(SCENE_objects().stadium, 4);
   }
   CAM_setbasefocus(ballobject);
   CAM_setpreset(&matchcamera, practice() ? practicecamera : cameraoption);

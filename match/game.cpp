@@ -1,9 +1,11 @@
+#include "match/fieldside.h"
 #include "match/pcalldraw.h"
 #include "match/gamereport.h"
 #include "match/game.h"
 #include "match/replay.h"
 #include "frontend/fehelpers.h"
 #include "render/3d/playermodel.h"
+#include "render/3d/uniforms.h"
 #include "match/modelhooks.h"
 #include "render/3d/model.h"
 #include "render/2d/sprite.h"
@@ -518,6 +520,7 @@ void GAME_teardown() {
   GFX_particleexit();
   SHELL_step("SPR_freepalettes");
   SPR_freepalettes();
+  SHELL_step("MDL_freeuniforms");
   MDL_freeuniforms();
   MDL_freelodmodels();
   MHOOK_remove();
@@ -613,7 +616,7 @@ void GAME_startpostgame() {
   GAME_finalboard();
   INJ_endscene();
   SIDE_endcutaway();
-  SIDE_startcutaway(4);
+  SIDE_startcutaway(SCENE_objects().stadium, 4);
   appmode.current = GAME_postgameframe;
 }
 

@@ -6,6 +6,7 @@
 // opens are closed again by GAME_closedisplay (match/gamestart.h).
 #include "audio/movietex.h"
 #include "core/gamemode.h"
+#include "match/fieldside.h"
 #include "match/igmroutines.h"
 #include "match/gamestart.h"
 #include "match/modelhooks.h"
@@ -499,7 +500,7 @@ void practicesetup() {
 }
 
 void cutaway() {
-  if (!newmatch()) SIDE_startcutaway(0);
+  if (!newmatch()) SIDE_startcutaway(SCENE_objects().stadium, 0);
 }
 
 using StartStep = void (*)();

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "league/cteam.h"
+#include "league/roster.h"
 #include "match/particles.h"
 #include "match/weather.h"
 #include "render/3d/playermodel.h"
+#include "render/3d/uniforms.h"
 #include "render/objects.h"
 #include "sim/fieldplayer.h"
 #include "sim/playeranim.h"
@@ -50,10 +53,26 @@ int mhookpuffstep(void* e, const std::int32_t point[3], const std::int16_t direc
 void mhookpuffdraw(void* e, OrderingTable* table) { GFX_emitterdraw(static_cast<Emitter*>(e), table); }
 void mhookpufffree(void* e) { GFX_emitterfree(static_cast<Emitter*>(e)); }
 
+// The uniforms' view of the league: the roster's teams and the custom ones.
+int mhookteamcount() { return ROSTER_teamcount(); }
+int mhookcustomflags(int team) {
+  const CustomTeam* t = CTEAM_get(team);
+  return t ? t->flags : 0;
+}
+const std::uint32_t* mhookcustompalette(int team, int side) {
+  const CustomPalette* p = CTEAM_uniform(team, side);
+  return p ? p->data() : nullptr;
+}
+
 }  // namespace
 
 void MHOOK_install() {
+  MDL_setuniformteams(UniformTeams{mhookteamcount, CTEAM_iscustom, CTEAM_baseteam, mhookcustomflags,
+                                   mhookcustompalette, nullptr});
   MDL_sethooks(ModelHooks{mhookforce, mhooktemperature, mhookpuffnew, mhookpuffstep, mhookpuffdraw, mhookpufffree});
 }
 
-void MHOOK_remove() { MDL_sethooks(ModelHooks{}); }
+void MHOOK_remove() {
+  MDL_sethooks(ModelHooks{});
+  MDL_setuniformteams(UniformTeams{});
+}

@@ -1,4 +1,5 @@
 #include "core/gamemode.h"
+#include "match/fieldside.h"
 #include "match/playbyplay.h"
 
 #include "core/debug.h"
@@ -532,7 +533,7 @@ void endofperiod(FieldTextMessage& m) {
   FLOW_endperiod();
   if (m.a <= 4) {
     INJ_endscene();
-    SIDE_startcutaway();
+    SIDE_startcutaway(nullptr, 0);
   }
 }
 

@@ -1,4 +1,5 @@
 // The play-call screen's life cycle and each side's windows.
+#include "match/fieldside.h"
 #include "match/igmroutines.h"
 #include "match/playcall.h"
 #include "match/pcallnet.h"

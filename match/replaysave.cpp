@@ -24,6 +24,7 @@
 #include "match/gaud.h"
 #include "match/replayplay.h"
 #include "match/stadium.h"
+#include "render/3d/uniforms.h"
 #include "render/images/picobject.h"
 #include "render/objects.h"
 #include "render/views.h"
@@ -166,6 +167,10 @@ void RPLY_reloadscene() {
   SCENE_build();
   PIC_setbank(bank);
   if (teamsopened && teampictures != PACK_NONE && PACK_find("igt.dat") == teampictures) PACK_close(teampictures);
+  // The replay may have shown other uniforms: both teams' are loaded
+  // again and the figures dressed (their number textures made anew).
+  for (int team = 0; team < 2; team++)
+    MDL_loadgameuniforms(team, matchteams[team].info.number, matchteams[team].uniformset);
   RPLY_dressteams();
   randseed = seed;
   windstrength = wind;

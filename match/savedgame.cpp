@@ -1,3 +1,4 @@
+#include "match/fieldside.h"
 #include "match/savedgame.h"
 
 #include <vector>

@@ -1,4 +1,6 @@
 #include "core/gamemode.h"
+#include "match/fieldside.h"
+#include "match/stadium.h"
 #include "match/igmroutines.h"
 #include "match/scoresummary.h"
 
@@ -174,7 +176,7 @@ void nextplay() {
   if (!practice() && down == -1) {
     SIDE_endcutaway();
     INJ_endscene();
-    SIDE_startcutaway(clockseconds & 1 ? 5 : 4);
+    SIDE_startcutaway(SCENE_objects().stadium, clockseconds & 1 ? 5 : 4);
   }
 }
 

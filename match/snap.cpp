@@ -1,4 +1,5 @@
 #include "core/gamemode.h"
+#include "match/fieldside.h"
 #include "match/snap.h"
 
 #include "core/gameclock.h"

@@ -16,6 +16,7 @@
 #include "match/gsprite.h"
 #include "match/savedgame.h"
 #include "render/3d/playermodel.h"
+#include "render/3d/uniforms.h"
 #include "core/seams/scenemesh_seam.h"
 #include "frontend/settings.h"
 #include "league/seasongame.h"
@@ -471,7 +472,12 @@ void SCENE_weatherfx() {
 
 void SCENE_teamdecor(DisplayLayer* row) {
   scene.ball = B().ball(row);
-  MDL_loadpreviewuniforms(row, matchteams[0].info.number, matchteams[1].info.number);
+  const int teams[2] = {matchteams[0].info.number, matchteams[1].info.number};
+  const int variants[2] = {matchteams[0].uniformset, matchteams[1].uniformset};
+  // The match start opened the model archive; without it there is nothing
+  // to dress the figures from.
+  const std::uint16_t models = PACK_find("model01.dat");
+  if (models != PACK_NONE) MDL_loadpreviewuniforms(models, 5, teams, variants);
 }
 
 void SCENE_sprites(DisplayLayer* row) {

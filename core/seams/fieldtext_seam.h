@@ -1,6 +1,7 @@
 // Stand-in: what the field text, the banners and the play-by-play need of
-// parts not built yet: the between-periods cut-away shot. (The week's
-// other games of the scores ticker are the season's: league/seasongame.h.)
+// parts not built yet. (The cut-away shot is the field side's:
+// match/fieldside.h; the week's other games of the scores ticker are the
+// season's: league/seasongame.h.)
 // Each call is
 // recorded as text ("NAME arg arg") for tests; the answers are values a
 // test may set.
@@ -10,10 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// ---- The field-side shots ---------------------------------------------------------
-// The between-periods cut-away shot of the sideline.
-void SIDE_startcutaway();
 
 // ---- Tests ------------------------------------------------------------------------
 std::vector<std::string> FTXTSEAM_takecalls();

@@ -7,14 +7,7 @@ std::uint8_t downdistanceoption = 0;
 
 namespace {
 std::vector<std::string> calls;
-void note(const char* name, std::initializer_list<long> args = {}) {
-  std::string s = name;
-  for (long a : args) s += " " + std::to_string(a);
-  calls.push_back(std::move(s));
-}
 }  // namespace
-
-void SIDE_startcutaway(int kind) { note("SIDE_startcutaway", {kind}); }
 
 std::vector<std::string> PRESENTSEAM_takecalls() {
   std::vector<std::string> out;

@@ -12,7 +12,6 @@
 
 extern std::uint8_t cameraoption;        // the camera option (0-9)
 extern std::uint8_t downdistanceoption;  // the down-and-distance cue option (1 on)
-void SIDE_startcutaway(int kind);
 
 std::vector<std::string> PRESENTSEAM_takecalls();
 void PRESENTSEAM_reset();

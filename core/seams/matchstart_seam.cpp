@@ -15,4 +15,3 @@ unsigned propfades = 0;
 void SIDE_propfade() { propfades++; }
 unsigned SIDE_propfades() { return propfades; }
 void prmSetDrawColour() { SHELL_step("prmSetDrawColour"); }
-void MDL_freeuniforms() { SHELL_step("MDL_freeuniforms"); }

@@ -1,7 +1,7 @@
 // Stand-in: what the match's start (GAME_start) and end (GAME_end) call of
 // parts not built yet: the stadium's field props and bench (also hidden,
 // shown and faded by the replays), the draw colours of the match
-// package and the model uniforms.
+// package.
 // Each stand-in notes its call with SHELL_step so that the start-up and
 // shutdown order shows in tests and in --log; none draws random numbers.
 #pragma once
@@ -27,5 +27,3 @@ unsigned SIDE_propfades();
 
 // The draw colours of the match package from the four loaded fonts.
 void prmSetDrawColour();
-// Model uniforms freed.
-void MDL_freeuniforms();

@@ -16,11 +16,8 @@ std::uint8_t igmfrontend = 0;
 
 namespace {
 std::vector<std::string> calls;
-void note(std::string s) { calls.push_back(std::move(s)); }
 }  // namespace
 
-
-void SIDE_endcutaway() { note("SIDE_endcutaway"); }
 
 std::vector<std::string> PCSEAM_takecalls() {
   std::vector<std::string> out;

@@ -30,9 +30,6 @@ extern std::uint8_t practicecreatekind;
 // 1 while the menus run in the front end (no match, no exchange).
 extern std::uint8_t igmfrontend;
 
-// ---- Other subsystems -----------------------------------------------------
-void SIDE_endcutaway();
-
 // ---- Tests ----------------------------------------------------------------
 std::vector<std::string> PCSEAM_takecalls();
 void PCSEAM_reset();

@@ -68,10 +68,6 @@ const StadiumRow* STAD_row(int id) {
   return &row;
 }
 
-void MDL_loadpreviewuniforms(DisplayLayer*, int home, int away) {
-  note("MDL_loadpreviewuniforms " + std::to_string(home) + " " + std::to_string(away));
-}
-
 SceneMeshAnswers& SCENEMESH_answers() { return answers; }
 const std::vector<SceneMesh*>& SCENEMESH_meshes() { return made; }
 SceneMesh* SCENEMESH_grid() { return &grid; }

@@ -1,7 +1,7 @@
 // Stand-in: what the stadium scene (match/stadium.h) needs of parts not
 // built yet: the mesh objects of the 3D model display (class 12) with their
 // grid helpers, the stadium table's rows, the season's game week and the
-// franchise's season count and the team uniforms.
+// franchise's season count.
 // Meshes are kept as
 // plain records and every call is noted, so that tests see what the scene
 // asked for.
@@ -62,9 +62,6 @@ struct StadiumRow {
 };
 inline constexpr int STAD_ROWS = 120;
 const StadiumRow* STAD_row(int id);
-
-// The match's team uniforms.
-void MDL_loadpreviewuniforms(DisplayLayer* layer, int home, int away);
 
 // ---- Tests ----
 struct SceneMeshAnswers {

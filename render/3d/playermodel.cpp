@@ -15,6 +15,7 @@
 #include "render/3d/mathlib.h"
 #include "render/3d/matrix.h"
 #include "render/3d/proj.h"
+#include "render/3d/uniforms.h"
 #include "render/batch.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
@@ -172,8 +173,10 @@ void drawtriangles(const PlayerModel* m, const LodLevel& level, const float* vie
   REND_setstate(ST_ALPHAFUNC, 6);
   REND_setstate(ST_ALPHAREF, 0);
   const float* screen = mdl.screen.data();
+  // Slots filled from uniforms since freed or reloaded are not read.
+  const bool dressed = m->uniformgeneration != 0 && m->uniformgeneration == UNIF_generation();
   for (const LodGroup& g : level.groups) {
-    TexHandle* tex = g.slot < LOD_SLOTS ? m->slots[g.slot] : nullptr;
+    TexHandle* tex = dressed && g.slot < LOD_SLOTS ? m->slots[g.slot] : nullptr;
     if (tex) {
       REND_setstate(ST_TEXPAGE, tex->page);
       REND_setstate(ST_TEXCOMBINE, 1);
@@ -615,6 +618,7 @@ void MDL_applyuniform(DisplayObject* o, const UniformDress& dress) {
   std::memset(m->name, 0, sizeof m->name);
   dress.surname.copy(m->name, sizeof m->name - 1);
   m->cached = 0;
+  UNIF_dress(m);
   if (PlayerModel* copy = modelof(m->linked)) {
     copy->skin = m->skin;
     copy->kind = m->kind;
@@ -624,6 +628,7 @@ void MDL_applyuniform(DisplayObject* o, const UniformDress& dress) {
     copy->tint = m->tint;
     std::memcpy(copy->name, m->name, sizeof copy->name);
     std::memcpy(copy->slots, m->slots, sizeof copy->slots);
+    copy->uniformgeneration = m->uniformgeneration;
     copy->cached = 0;
   }
 }

@@ -64,6 +64,8 @@ struct ModelShared {
   std::unique_ptr<float[]> lit;      // model-space posed normals
   std::uint32_t capacity = 0;        // vertices the two arrays hold
   TexHandle* numbertexture = nullptr;
+  std::int32_t numberpalette = -1;    // the palette it was made with
+  std::uint32_t numbergeneration = 0; // the uniforms' generation it was made in
   // The figure whose pose the arrays hold (a copy poses into them too).
   const struct PlayerModel* poser = nullptr;
   ~ModelShared();
@@ -92,6 +94,7 @@ struct PlayerModel {
   std::uint16_t breathtimer;
   char name[13];                     // the surname on the jersey, at most 12 letters
   std::uint8_t footmarks;            // bit 0: bone 3 lifted, bit 1: bone 6
+  std::uint32_t uniformgeneration;   // the uniforms the slots were filled from
 };
 
 // What the model display asks of the match (any may be null).
@@ -155,8 +158,9 @@ struct UniformDress {
   int variant = 0, kind = 0, height = 0, weight = 0, jersey = 0, tint = 0;
 };
 // Stores skin, kind, size, jersey and tint, fills the texture slots from the
-// loaded uniforms (none yet: the triangles draw untextured) and hands the
-// dress on to a linked copy.
+// loaded uniforms (render/3d/uniforms.h; with none loaded the triangles draw
+// untextured), composes the number texture and hands the dress on to a
+// linked copy.
 void MDL_applyuniform(DisplayObject* object, const UniformDress& dress);
 // Size from a height rating (inches): 218 for 0 to 1442 for 255.
 std::int32_t MDL_modelsize(int height);

@@ -25,6 +25,7 @@
 #include "match/savedgame.h"
 #include "match/replayplay.h"
 #include "match/stadium.h"
+#include "render/3d/uniforms.h"
 #include "render/3d/weather.h"
 #include "render/objects.h"
 #include "sim/motion.h"
@@ -554,7 +555,7 @@ TEST_F(StadiumScene, TeamDecorSpritesAndPortraits) {
   SCENE_sprites(nullptr);
   SCENE_portraits();
   EXPECT_EQ(made.notes, (std::vector<std::string>{"ball", "loadsprites", "group", "detail 1 3", "portraits portrait.dat 22584"}));
-  EXPECT_EQ(SCENEMESH_takecalls(), (std::vector<std::string>{"MDL_loadpreviewuniforms 3 7"}));
+  EXPECT_EQ(MDL_uniformsloaded(), 0) << "no model archive open: no uniforms";
   EXPECT_EQ(SCENE_objects().ball, &made.objects[0]);
   EXPECT_EQ(SCENE_portraitpack(), 5);
   made = Made{};

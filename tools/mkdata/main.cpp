@@ -21,6 +21,7 @@
 #include "tools/mkdata/cart.h"
 #include "tools/mkdata/fieldtext.h"
 #include "tools/mkdata/figures.h"
+#include "tools/mkdata/uniforms.h"
 #include "tools/mkdata/frontshell.h"
 #include "tools/mkdata/models.h"
 #include "tools/mkdata/movies.h"
@@ -121,6 +122,8 @@ std::vector<Section> sectionsof(const PackSpec& p) {
   for (auto& [entry, section] : mkdata::replaypictureentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::figureentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::uniformentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   if (std::string(p.name) == "ig.dat") {
     // The playbooks and the computer coach's scripts.

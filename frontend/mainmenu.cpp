@@ -3,6 +3,7 @@
 #include "gamemenus/practicemenu.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
+#include "leaguescreens/fruiscreens.h"
 #include "render/2d/presenthelp.h"
 
 #include <cctype>
@@ -125,7 +126,7 @@ EventCode customseason(EventCode) {
   return pushscreen(&CUSTOMseason);
 }
 
-EventCode franchise(EventCode) { return pushscreen(&TEAMselect); }
+EventCode franchise(EventCode) { return FRUI_newfranchise(); }
 EventCode tournament(EventCode) { return pushscreen(&TOURNAMENTmenu); }
 
 EventCode fantasy(EventCode) {
@@ -140,7 +141,7 @@ EventCode fantasy(EventCode) {
 EventCode practice(EventCode) { return PRAC_open(); }
 
 EventCode continuemode(EventCode) {
-  if (leaguerec()) return pushscreen(&FRANCHISEyear);
+  if (leaguerec()) return FRUI_continue();
   if (FE_seasonactive()) return pushscreen(&WEEKscreen);
   if (FE_draftactive()) {
     FANT_useteams();

@@ -284,7 +284,7 @@ void fruisteplines(int step) {
   if (lines.empty()) lines.push_back("NO PLAYERS AVAILABLE.");
   SCRTEXT_add(fruisteppage, FRUI_steplabel(step), 60, 60, 0);
   for (std::size_t i = 0; i < lines.size() && i < 16; i++)
-    SCRTEXT_add(fruisteppage, lines[i], 60, 100 + 22 * static_cast<int>(i), 1);
+    SCRTEXT_add(fruisteppage, lines[i], 60, 100 + 22 * static_cast<int>(i), 0);
   SCRTEXT_show(fruisteppage);
 }
 
@@ -648,7 +648,7 @@ void fruiratingenter(void*) {
     const char* name = reinterpret_cast<const char*>(r + franrec::COACHNAME);
     SCRTEXT_add(fruiratingpage, std::string(name, strnlen(name, franrec::COACHNAME_BYTES)), 60, 70, 0);
   }
-  // The owner's message in lines of at most 48 characters, the first three.
+  // The owner's message in lines of at most 40 characters, the first three.
   const std::string message = FRUI_currentownertext();
   std::vector<std::string> lines;
   std::string line;
@@ -657,7 +657,7 @@ void fruiratingenter(void*) {
     std::size_t end = message.find(' ', at);
     if (end == std::string::npos) end = message.size();
     const std::string word = message.substr(at, end - at);
-    if (!line.empty() && line.size() + 1 + word.size() > 48) {
+    if (!line.empty() && line.size() + 1 + word.size() > 40) {
       lines.push_back(line);
       line.clear();
     }
@@ -666,12 +666,12 @@ void fruiratingenter(void*) {
   }
   if (!line.empty()) lines.push_back(line);
   for (std::size_t i = 0; i < lines.size() && i < 3; i++)
-    SCRTEXT_add(fruiratingpage, lines[i], 60, 110 + 22 * static_cast<int>(i), 1);
+    SCRTEXT_add(fruiratingpage, lines[i], 60, 110 + 24 * static_cast<int>(i), 0);
   const auto values = FRUI_ratinglines(r);
   for (int i = 0; i < FRUI_RATINGLINES; i++) {
-    const int y = 200 + 24 * i;
-    SCRTEXT_add(fruiratingpage, FRUI_ratinglabel(i), 60, y, 1);
-    SCRTEXT_add(fruiratingpage, values[static_cast<std::size_t>(i)], 460, y, 1);
+    const int y = 205 + 26 * i;
+    SCRTEXT_add(fruiratingpage, FRUI_ratinglabel(i), 60, y, 0);
+    SCRTEXT_add(fruiratingpage, values[static_cast<std::size_t>(i)], 480, y, 0);
   }
   SCRTEXT_show(fruiratingpage);
 }

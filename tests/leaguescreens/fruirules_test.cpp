@@ -239,3 +239,43 @@ TEST_F(FruiRulesTest, OfferBoundsAndTheWrapAroundRule) {
 }
 
 }  // namespace
+
+#include "leaguescreens/fruiscreens.h"
+
+namespace {
+
+class FruiStepItemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rec.fill(0);
+    FRAN_attachrecord(rec.data());
+    FRUI_resetscreens();
+  }
+  void TearDown() override {
+    FRAN_attachrecord(nullptr);
+    FRUI_resetscreens();
+  }
+  std::array<std::uint8_t, LEAGUERECORD_BYTES> rec{};
+};
+
+TEST_F(FruiStepItemTest, TheStepItemFollowsTheStage) {
+  EXPECT_STREQ(FRUI_steplabelnow(), "");
+  struct Case {
+    int stage;
+    const char* label;
+  };
+  for (const Case& c : {Case{5, "RETIRE PLAYERS"}, Case{6, "RE-SIGN PLAYERS"}, Case{7, "PRE-SEASON TRADING"},
+                        Case{8, "FREEAGENT SIGNING"}, Case{9, "ZGR DRAFT"}, Case{10, "START NEW SEASON"},
+                        Case{2, "START NEW SEASON"}}) {
+    rec[franrec::STAGE] = static_cast<std::uint8_t>(c.stage);
+    FRUI_offseasonstep();
+    EXPECT_STREQ(FRUI_steplabelnow(), c.label) << c.stage;
+  }
+  FRAN_attachrecord(nullptr);
+  FRUI_offseasonstep();
+  EXPECT_STREQ(FRUI_steplabelnow(), "START NEW SEASON");
+}
+
+TEST_F(FruiStepItemTest, TheYearMenuNameStartsAtYearOne) { EXPECT_STREQ(FRUI_yearname(), "FRANCHISEyear  1"); }
+
+}  // namespace

@@ -268,12 +268,14 @@ void fruisteplines(int step) {
     }
     case FRUI_STEPDRAFT: {
       const std::uint8_t* r = leaguerec();
-      const RatedList list = FRAN_draftlist(r ? r[franrec::SEASONS] : 0, nullptr, 255, 255, 1, false);
-      const int base = FRAN_draftbase();
+      // Every position (code 255 with the by-code filter); the items are
+      // the prospects' ids.
+      const RatedList list = FRAN_draftlist(r ? r[franrec::SEASONS] : 0, nullptr, 255, 255, 0, false);
       lines.push_back("ROUND 1/4");
+      if (list.items.empty()) lines.push_back("NO PLAYERS AVAILABLE.");
       for (std::size_t i = 0; i < list.items.size() && i < 12; i++) {
         PlayerRecord p{};
-        const PlayerId id = static_cast<PlayerId>(base + list.items[i]);
+        const PlayerId id = static_cast<PlayerId>(list.items[i]);
         genplayer(&p, id);
         lines.push_back(fruiplayerline(id, p));
       }

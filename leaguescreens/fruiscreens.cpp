@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/seams/frontshell_seam.h"
@@ -27,6 +28,10 @@
 
 namespace {
 
+// The toolkit's menu and pop-up descriptions, named after what they hold.
+using FruiMenuLayout = std::remove_pointer_t<decltype(MenuState::desc)>;
+using FruiPanelLayout = std::remove_pointer_t<decltype(PopupState::desc)>;
+
 constexpr int kFruiPopupPanel = 1200;  // the front end's option pop-up panel
 
 EventCode fruipush(ScreenDesc* d) {
@@ -46,7 +51,7 @@ void fruibusy(int show) {
     for (int i = 0; i < 3; i++) FOFF_pump();
 }
 
-void fruibuildmenu(FoffMenu& menu, std::uint16_t item, PrmText* texts, int count, MenuSpec& layout) {
+void fruibuildmenu(FoffMenu& menu, std::uint16_t item, PrmText* texts, int count, FruiMenuLayout& layout) {
   texts[0] = static_cast<PrmText>(2 * count);
   for (int i = 1; i <= 2 * count; i++) texts[i] = 0;
   menu = FoffMenu{};
@@ -85,7 +90,7 @@ ScreenItem fruiyearitems[FRUI_YEARITEMS] = {
     {"COACH RATING", 0, 0x02, nullptr, FRUI_coachrating},
     {"FRONT OFFICE", 0, 0x02, nullptr, FRUI_frontoffice},
 };
-MenuSpec fruiyearlayout{MENUF_TWOCOLUMNS | MENUF_SOUNDS | MENUF_REMEMBER, 0, nullptr, 0, 1, FRUI_YEARITEMS + 1,
+FruiMenuLayout fruiyearlayout{MENUF_TWOCOLUMNS | MENUF_SOUNDS | MENUF_REMEMBER, 0, nullptr, 0, 1, FRUI_YEARITEMS + 1,
                         FRUI_YEARITEMS, FRUI_YEARITEMS, fruiyearitems, nullptr};
 PrmText fruiyeartexts[2 * FRUI_YEARITEMS + 1];
 FoffMenu fruiyearmenu{};
@@ -153,7 +158,7 @@ ScreenItem fruienditems[7] = {
     {nullptr, 0, 0x02, nullptr, fruistepaction},
 };
 constexpr int kFruiEndItems = 7;
-MenuSpec fruiendlayout{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, kFruiEndItems + 1, kFruiEndItems,
+FruiMenuLayout fruiendlayout{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, kFruiEndItems + 1, kFruiEndItems,
                        kFruiEndItems, fruienditems, nullptr};
 PrmText fruiendtexts[2 * kFruiEndItems + 1];
 FoffMenu fruiendmenu{};
@@ -269,7 +274,7 @@ void fruisteplines(int step) {
     case FRUI_STEPDRAFT: {
       const std::uint8_t* r = leaguerec();
       // Every position (code 255 with the by-code filter); the items are
-      // the prospects' ids.
+      // the ids of the class's players.
       const RatedList list = FRAN_draftlist(r ? r[franrec::SEASONS] : 0, nullptr, 255, 255, 0, false);
       lines.push_back("ROUND 1/4");
       if (list.items.empty()) lines.push_back("NO PLAYERS AVAILABLE.");
@@ -501,7 +506,7 @@ ScreenItem fruiofficeitems[FRUI_OFFITEMS] = {
     {"RELEASE PLAYER", 0, 0x02, nullptr, fruirelease}, {"VIEW ROSTER", 0, 0x02, nullptr, fruiviewroster},
     {"REORDER ROSTER", 0, 0x02, nullptr, fruireorder},
 };
-MenuSpec fruiofficelayout{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, FRUI_OFFITEMS + 1, FRUI_OFFITEMS,
+FruiMenuLayout fruiofficelayout{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, FRUI_OFFITEMS + 1, FRUI_OFFITEMS,
                           FRUI_OFFITEMS, fruiofficeitems, nullptr};
 PrmText fruiofficetexts[2 * FRUI_OFFITEMS + 1];
 FoffMenu fruiofficemenu{};
@@ -542,7 +547,7 @@ ScreenItem fruipickitems[2] = {
     {"TEAM", ITEMF_OPTIONS, 0x04, &fruiteamlist, nullptr},
     {"SELECT TEAM", 0, 0x02, nullptr, fruichooseteam},
 };
-MenuSpec fruipicklayout{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, 3, 2, 2, fruipickitems, nullptr};
+FruiMenuLayout fruipicklayout{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, 3, 2, 2, fruipickitems, nullptr};
 PrmText fruipicktexts[5];
 FoffMenu fruipickmenu{};
 
@@ -572,12 +577,12 @@ ScreenDesc FRANCHISEteam{fruipickenter, fruipickprocess, fruipickexit, kFruiPick
 
 char fruicoachbuffer[FRUI_COACHNAMEBYTES] = "COACH";
 std::array<char, FRUI_COACHNAMEBYTES> fruicoachedit{};
-PopupSpec fruicoachpanel{};
+FruiPanelLayout fruicoachpanel{};
 EventCode fruinamedone(EventCode);
 OptionEntry fruinameentry[1] = {{fruicoachbuffer, fruinamedone}};
 OptionList fruinamelist{1, 0, fruinameentry};
 ScreenItem fruinameitems[1] = {{"COACH NAME", ITEMF_OPTIONS, 0x04, &fruinamelist, nullptr}};
-MenuSpec fruinamelayout{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, 2, 1, 1, fruinameitems, nullptr};
+FruiMenuLayout fruinamelayout{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, 2, 1, 1, fruinameitems, nullptr};
 PrmText fruinametexts[3];
 FoffMenu fruinamemenu{};
 
@@ -599,7 +604,7 @@ EventCode fruinamedone(EventCode code) {
   if (code != EV_SELECT) return EV_NONE;
   GFX_selectsound();
   std::memcpy(fruicoachedit.data(), fruicoachbuffer, sizeof fruicoachbuffer);
-  fruicoachpanel = PopupSpec{};
+  fruicoachpanel = FruiPanelLayout{};
   fruicoachpanel.options = POPUP_KINDENTRY;
   fruicoachpanel.entrysize = FRUI_COACHNAMEBYTES - 1;
   fruicoachpanel.routines = fruinameroutines;
@@ -758,6 +763,8 @@ void FRUI_offseasonstep() {
 }
 
 const char* FRUI_steplabelnow() { return fruisteplabel ? fruisteplabel : ""; }
+
+EventCode FRUI_runstep() { return fruistepaction(nullptr); }
 
 EventCode FRUI_playweek(ScreenItem*) {
   if (FRAN_checkroster() == 1) return fruipush(PLAYWEEK_screen());

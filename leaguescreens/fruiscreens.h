@@ -44,6 +44,8 @@ EventCode FRUI_nextstep();
 void FRUI_offseasonstep();
 // The step item's label as now set ("" before the first call).
 const char* FRUI_steplabelnow();
+// Runs the step the item now offers (as START on SEASONend does).
+EventCode FRUI_runstep();
 
 // Menu actions.
 EventCode FRUI_playweek(ScreenItem* item);

@@ -14,6 +14,7 @@
 #include "core/random.h"
 #include "league/franchise.h"
 #include "leaguescreens/foffrules.h"
+#include "leaguescreens/fruiscreens.h"
 
 namespace {
 
@@ -239,8 +240,6 @@ TEST_F(FruiRulesTest, OfferBoundsAndTheWrapAroundRule) {
 }
 
 }  // namespace
-
-#include "leaguescreens/fruiscreens.h"
 
 namespace {
 

@@ -34,6 +34,8 @@
 #include "frontend/netscreens.h"
 #include "core/seams/frontshell_seam.h"
 #include "leaguescreens/weekmenu.h"
+#include "leaguescreens/fruirules.h"
+#include "leaguescreens/fruiscreens.h"
 #include "frontend/cteamdevice.h"
 #include "league/cteam.h"
 #include "league/statstore.h"
@@ -543,7 +545,12 @@ FeRunPlan FE_runplan(int mode) {
       if (const std::uint8_t* rec = leaguerec()) {
         const ScheduleGame* starbowl = SEAS_game(21, 0);
         const bool over = seasonrec.week >= 21 && starbowl && (starbowl->flags & 0x0F) == 8 && rec[3] >= 14;
-        if (FRAN_userstatelow() == 1 || over) return {&COACHrating, {&MAINmenu, nullptr}, true};
+        if (FRAN_userstatelow() == 1 || over) {
+          // The coach was fired or his last season is over: the rating
+          // is the franchise's last screen.
+          FRUI_setcloseonexit(1);
+          return {&COACHrating, {&MAINmenu, nullptr}, true};
+        }
         return {&PLAYweek, {&FRANCHISEyear, &MAINmenu}, true};
       }
       return {&PLAYweek, {&WEEKscreen, &MAINmenu}, true};

@@ -5,6 +5,7 @@
 #include "leaguescreens/foffscreens.h"
 #include "leaguescreens/tournscreens.h"
 #include "leaguescreens/fantscreens.h"
+#include "leaguescreens/fruiscreens.h"
 #include "render/2d/presenthelp.h"
 
 #include <cctype>
@@ -127,7 +128,7 @@ EventCode customseason(EventCode) {
   return pushscreen(&CUSTOMseason);
 }
 
-EventCode franchise(EventCode) { return pushscreen(&TEAMselect); }
+EventCode franchise(EventCode) { return FRUI_newfranchise(); }
 EventCode tournament(EventCode) {
   if (TOURN_start() == 0) dropleagueentry();
   return EV_NONE;
@@ -141,7 +142,7 @@ EventCode fantasy(EventCode) {
 EventCode practice(EventCode) { return PRAC_open(); }
 
 EventCode continuemode(EventCode) {
-  if (leaguerec()) return pushscreen(&FRANCHISEyear);
+  if (leaguerec()) return FRUI_continue();
   if (FE_seasonactive()) return pushscreen(&WEEKscreen);
   if (FE_draftactive()) {
     FANT_useteams();

@@ -3,10 +3,11 @@
 
 #include "core/gamemode.h"
 #include "core/seams/frontshell_seam.h"
-#include "core/shelllog.h"
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
 #include "frontend/femsg.h"
+#include "leaguescreens/fruirules.h"
+#include "leaguescreens/fruiscreens.h"
 #include "leaguescreens/playweek.h"
 #include "leaguescreens/statscrtext.h"
 #include "ui/screen.h"
@@ -41,17 +42,16 @@ void playweekscout(int away, int home) {
   SCOUT_open();
 }
 
-// The franchise year's off-season steps are not built yet: the screen
-// goes back to the franchise year menu and the call is noted.
+// The season is over: SEASONend takes the place of PLAYweek and the year
+// menu below it is dropped, so BACK there returns to the main menu.
 void playweekoffseason() {
-  SHELL_step("FRUI_offseasonstep");
   SCR_stackdrop();
-  SCR_replace(&FRANCHISEyear);
+  FRUI_nextstep();
 }
 
 void playweekcoachrating() {
   FE_busyhide();
-  SHELL_step("FRUI_setcloseonexit");
+  FRUI_setcloseonexit(1);
   SCR_stackdrop();
   SCR_replace(&COACHrating);
 }

@@ -13,6 +13,8 @@
 #include "league/franchise.h"
 #include "league/franchiselife.h"
 #include "league/season.h"
+#include "leaguescreens/fruirules.h"
+#include "leaguescreens/fruiscreens.h"
 #include "render/objects.h"
 #include "render/2d/prm.h"
 #include "sim/injury.h"
@@ -59,8 +61,10 @@ void franchisemessage(const char* a, const char* b, const char* c, const char* b
   FE_message(a, b, c, button);
 }
 
+void franchiseowner(int group, int choice) { FRUI_ownermessage(group, choice); }
+
 const FranchiseRoutines kFranchiseRoutines = {
-    &storelayout_franchise, &storelayout_season, FE_confirmerase, franchisemessage, nullptr,
+    &storelayout_franchise, &storelayout_season, FE_confirmerase, franchisemessage, franchiseowner,
     FE_applyinjuries,       FE_historicrow,
 };
 
@@ -72,8 +76,8 @@ void franchisebusy(int show) {
     FE_busyhide();
 }
 
-const FranchiseLifeRoutines kFranchiseLifeRoutines = {INJ_getinfo, franchisemoney, FE_pump, nullptr,
-                                                      franchisebusy, nullptr,      nullptr};
+const FranchiseLifeRoutines kFranchiseLifeRoutines = {INJ_getinfo,   franchisemoney,     FE_pump,           nullptr,
+                                                      franchisebusy, FRUI_offseasonstep, FRUI_toyearscreen};
 
 }  // namespace
 

@@ -65,8 +65,6 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
 FS_PLACEHOLDER(FANTASYplayweek, "PLAYweek");
 FS_PLACEHOLDER(FANTASYmain, "FANTASYmain");
 FS_PLACEHOLDER(DETAILsetting, "DETAILsetting");
-FS_PLACEHOLDER(COACHrating, "COACHrating");
-FS_PLACEHOLDER(FRANCHISEyear, "FRANCHISEyear");
 FS_PLACEHOLDER(PROFILEoptions, "PROFILEoptions");
 FS_PLACEHOLDER(PLAYBOOKselect, "PLAYBOOKselect");
 FS_PLACEHOLDER(CUSTOMseason, "CUSTOMseason");
@@ -80,6 +78,8 @@ FS_PLACEHOLDER(PROFILEload, "PROFILEload");
 FS_PLACEHOLDER(TEAMselect, "TEAMselect");
 FS_PLACEHOLDER(PLAYOFFtree, "PLAYOFFtree");
 FS_PLACEHOLDER(PLAYERawards, "PLAYERawards");
+FS_PLACEHOLDER(LEAGUEnews, "LEAGUEnews");
+FS_PLACEHOLDER(VIEWroster, "VIEWroster");
 #undef FS_PLACEHOLDER
 
 std::vector<std::string> FSSEAM_calls() { return calls; }

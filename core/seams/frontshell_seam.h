@@ -24,12 +24,15 @@ extern std::uint16_t editorstate;  // the play editor: 1 while a practice play i
 
 // Screens of later work, as placeholders.
 extern ScreenDesc FANTASYplayweek, FANTASYmain, DETAILsetting,
-    COACHrating, FRANCHISEyear, PROFILEoptions, PLAYBOOKselect, CUSTOMseason,
+    PROFILEoptions, PLAYBOOKselect, CUSTOMseason,
     ROSTERedit, CREDITSscreen, VIDEOlibrary, PROFILEload, TEAMselect, PLAYOFFtree, PLAYERawards;
 
 // The trade screen, the contract negotiation (signing in a franchise) and
 // the custom team editor that the front office opens.
 extern ScreenDesc TRADEplayer, NEGOTIATEcontract, CUSTOMteam;
+
+// The franchise's league news and roster view.
+extern ScreenDesc LEAGUEnews, VIEWroster;
 
 // Tests: the calls noted since the last reset, and back to the start.
 std::vector<std::string> FSSEAM_calls();

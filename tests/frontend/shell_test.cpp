@@ -69,7 +69,7 @@ TEST_F(Modes, EveryModeStartsItsScreenRunWithItsRootAndReturnStack) {
       {11, false, false, 0, "MAINmenu", "-", "-"},
       {11, false, false, 1, "PROFILEoptions", "MAINmenu", "-"},
       {1, false, false, 0, "PLAYweek", "WEEK !", "MAINmenu"},
-      {1, false, true, 0, "PLAYweek", "FRANCHISEyear", "MAINmenu"},
+      {1, false, true, 0, "PLAYweek", "FRANCHISEyear  1", "MAINmenu"},
       {5, false, false, 0, "TOURNAMENTmenu", "MAINmenu", "-"},
       {6, false, false, 0, "PLAYweek", "FANTASYmain", "MAINmenu"},
       {9, false, false, 0, "GAMEinfo", "MAINmenu", "-"},

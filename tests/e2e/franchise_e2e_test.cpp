@@ -1,0 +1,142 @@
+// A franchise year end to end, headless, by input script on the sample
+// data: FRANCHISE on the main menu, the franchise team selection, a typed
+// coach name, the year menu of year 1 and the coach rating; the whole
+// season simulated week by week through PLAYweek (the star bowl's mark
+// taken off so it is simulated too); SEASONend and every off-season step
+// in order (the retirements' list, the re-signing list left with its
+// players released, an empty trading step, the free-agency period run to
+// its end, the draft advanced to its end) up to START NEW SEASON; BACK
+// suspends; continuing from the main menu answers the overwrite question
+// (the franchise's roster file cannot be opened in the sample data, so it
+// stays suspended); the quit confirmation ends the program with exit
+// code 0.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/programs.h"
+#include "tests/support/scankeys.h"
+#include "tests/support/tga.h"
+
+namespace {
+
+class FranchiseWalk : public e2e::ProgramTest {
+ protected:
+  std::string script_;
+  int frame_ = 60;
+  std::vector<std::string> goldens_;
+  void press(const char* key, int wait = 10) {
+    script_ += "frame " + std::to_string(frame_) + " key " + key + " down\n";
+    script_ += "frame " + std::to_string(frame_ + 1) + " key " + key + " up\n";
+    frame_ += wait;
+  }
+  void shot(const char* golden) {
+    script_ += "frame " + std::to_string(frame_) + " key 0x2E down alt\n";
+    frame_ += 10;
+    goldens_.push_back(golden);
+  }
+  // A question with the second button preselected: the first one.
+  void yes(int wait) {
+    press(kUp, 20);
+    press(kEnter, wait);
+  }
+};
+
+constexpr const char* kFranBackspace = "0x0E";
+constexpr const char* kFranKeyS = "0x1F";
+constexpr const char* kFranKeyA = "0x1E";
+constexpr const char* kFranKeyM = "0x32";
+
+TEST_F(FranchiseWalk, AYearFromTheMainMenuThroughTheOffSeasonAndBack) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  // MAINmenu: GAME MODE to FRANCHISE, START GAME.
+  press(kDown);
+  for (int i = 0; i < 3; i++) press(kRight);
+  press(kUp);
+  press(kEnter, 80);
+  shot("franchise_teamselect");  // the first team, kept
+  press(kDown, 20);
+  press(kEnter, 60);  // SELECT TEAM: COACHname
+  press(kEnter, 30);  // the name panel
+  for (int i = 0; i < 5; i++) press(kFranBackspace, 5);
+  for (const char* k : {kFranKeyS, kFranKeyA, kFranKeyM}) press(k, 5);
+  press(kEnter, 30);
+  press(kEnter, 30);
+  shot("franchise_coachname");
+  press(kSpace, 80);
+  shot("franchise_year1");
+  // COACH RATING: six rows down (PLAYER AWARDS is passed over in week 0).
+  for (int i = 0; i < 6; i++) press(kDown);
+  press(kEnter, 60);
+  shot("franchise_coachrating");
+  press(kEscape, 40);
+  // START plays the week: the last regular week, simulated through.
+  press(kSpace, 80);
+  press(kLeft, 30);
+  press(kSpace, 40);
+  yes(900);
+  // The four playoff weeks.
+  for (int i = 0; i < 4; i++) {
+    press(kRight, 30);
+    press(kSpace, 40);
+    yes(200);
+  }
+  // The star bowl: its mark off, then simulated.
+  press(kRight, 30);
+  press(kEnter, 20);
+  press(kSpace, 40);
+  yes(300);
+  press(kSpace, 200);
+  shot("franchise_seasonend");
+  press(kSpace, 200);  // RETIRE PLAYERS
+  shot("franchise_retired");
+  press(kSpace, 100);
+  press(kSpace, 200);  // RE-SIGN PLAYERS
+  shot("franchise_resign");
+  press(kSpace, 60);
+  yes(100);            // released
+  press(kSpace, 200);  // PRE-SEASON TRADING: none proposed
+  press(kEnter, 100);
+  press(kSpace, 200);  // FREEAGENT SIGNING
+  press(kSpace, 60);
+  yes(400);            // to the end of the period
+  press(kSpace, 200);  // ZGR DRAFT
+  shot("franchise_draft");
+  press(kSpace, 60);
+  yes(400);            // to the end of the draft
+  shot("franchise_newseasonstep");
+  press(kEscape, 150);  // suspended at the new-season step: the main menu
+  // The main menu offers CONT FRANCHSE now: START GAME, OK to the overwrite
+  // question.
+  press(kEnter, 60);
+  yes(120);
+  // Opening the franchise names its roster file; the sample franchise was
+  // started on the shipped file, which the franchise file layer looks for
+  // among the user's roster files: it says it cannot open it, and the
+  // franchise stays suspended on the main menu.
+  shot("franchise_rosterfile");
+  press(kEnter, 120);
+  shot("franchise_continued");
+  press(kEscape, 50);
+  press(kEscape, 50);
+  script_ += "answer \"QUIT THE GAME?\" yes\n";
+  script_ += "frame " + std::to_string(frame_ + 400) + " close\n";
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
+      << output();
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(log), {"stateloop", "PAK_confirmquit", "shutdown"}, &missing)) << missing;
+  for (std::size_t i = 0; i < goldens_.size(); i++) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s/SNAPSHOT/tolv%04zu.tga", root.c_str(), i + 1);
+    std::string why;
+    const auto image = tgatest::read_tga_file(name, &why);
+    ASSERT_TRUE(image) << why;
+    EXPECT_EQ(tgatest::check_golden(goldens_[i], image->image), "") << goldens_[i];
+  }
+}
+
+}  // namespace

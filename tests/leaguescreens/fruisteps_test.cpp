@@ -1,0 +1,64 @@
+// The off-season steps on a small franchise league: a step with nothing to
+// decide shows its box and moves the stage on without leaving SEASONend.
+#include "leaguescreens/fruiscreens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "league/franchise.h"
+#include "league/franchiselife.h"
+#include "leaguescreens/foffrules.h"
+#include "leaguescreens/fruirules.h"
+#include "tests/league/franleague_fixture.h"
+
+namespace {
+
+std::vector<std::string> fruisteplines;
+int fruistepanswer(const char* l1, const char* l2, const char*, const char*, const char*, int) {
+  fruisteplines.push_back(std::string(l1 ? l1 : "") + "|" + (l2 ? l2 : ""));
+  return 0;
+}
+const FoffShell kFruiStepShell{fruistepanswer, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+class FruiSteps : public LeagueFilesTest {
+ protected:
+  void SetUp() override {
+    LeagueFilesTest::SetUp();
+    put("rostdata.dat", file_.image());
+    FRANLEAGUE_open(season());
+    FRAN_setuserteam(3);
+    FRUI_resetscreens();
+    fruisteplines.clear();
+    previous_ = FOFF_setshell(&kFruiStepShell);
+  }
+  void TearDown() override {
+    FOFF_setshell(previous_);
+    FRUI_resetscreens();
+    FRAN_freeworktable();
+    FRAN_freegraderanges();
+    FRANTEST_use(false);
+    ROSTER_attachchunks(0, season());
+    LeagueFilesTest::TearDown();
+  }
+  leaguetest::RosterFile file_ = FRANLEAGUE_thirtyteams();
+  const FoffShell* previous_ = nullptr;
+};
+
+TEST_F(FruiSteps, NoRetirementShowsItsBoxAndOffersReSigning) {
+  std::uint8_t* r = leaguerec();
+  ASSERT_NE(r, nullptr);
+  r[franrec::SEASONS] = 1;
+  FRAN_setstage(FRAN_RETIRE);
+  FRUI_offseasonstep();
+  ASSERT_STREQ(FRUI_steplabelnow(), "RETIRE PLAYERS");
+  FRUI_runstep();
+  ASSERT_EQ(fruisteplines.size(), 1u);
+  EXPECT_EQ(fruisteplines[0], "NO PLAYERS IN THE FRANCHISE|TEAM HAVE RETIRED.");
+  EXPECT_EQ(r[franrec::STAGE], FRAN_RESIGN);
+  EXPECT_STREQ(FRUI_steplabelnow(), "RE-SIGN PLAYERS");
+  EXPECT_EQ(SCR_current(), nullptr) << "the step stays on SEASONend";
+}
+
+}  // namespace

@@ -47,7 +47,6 @@ void writeplayers(ByteWriter& w, const WeekPlayers& p) {
   for (auto v : p.team) w.u8(v);
 }
 
-int storeslot() { return routines && routines->storeslot ? routines->storeslot() : -1; }
 
 std::uint16_t magicof(std::span<const std::uint8_t> image) {
   return image.size() < 2 ? 0 : static_cast<std::uint16_t>(image[0] | image[1] << 8);
@@ -309,7 +308,7 @@ namespace {
 void newseason(int custom) {
   SEAS_templateseason(custom);
   namessaid.clear();
-  const int slot = storeslot();
+  const int slot = SEAS_storeslot();
   if (!SEAS_keeprosters && slot >= 0) {
     const int built = STAT_buildplayermap();
     ROSTER_attachrost(slot, 1);
@@ -335,7 +334,7 @@ void SEAS_newcustomseason() { newseason(1); }
 
 void SEAS_open(int apply) {
   if (seasonrec.loadmarker == SEAS_LOADED) seasonrec.loadmarker = 0;
-  const int slot = storeslot();
+  const int slot = SEAS_storeslot();
   leagueteams.count = SEAS_TEAMS;
   for (int i = 0; i < SEAS_TEAMS; i++) leagueteams.teams[static_cast<std::size_t>(i)] = seasonrec.order[static_cast<std::size_t>(i)];
   if (slot < 0) return;
@@ -637,3 +636,5 @@ int SEAS_division(int pos) {
   const TeamRecord* r = pos >= 0 && pos < SEAS_TEAMS ? orderrec(pos) : nullptr;
   return r ? r->info.division : (pos % 15) / 5;
 }
+
+int SEAS_storeslot() { return routines && routines->storeslot ? routines->storeslot() : -1; }

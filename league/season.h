@@ -111,6 +111,8 @@ struct SeasonRoutines {
 const SeasonRoutines* SEAS_setroutines(const SeasonRoutines* routines);
 // The table installed (an empty one when none is).
 const SeasonRoutines& SEAS_routines();
+// The settings store slot the season's chunks live in, -1 without a front end.
+int SEAS_storeslot();
 
 // ---- Record bytes ----------------------------------------------------------------
 void SEAS_writerecord(const SeasonRecord& rec, std::span<std::uint8_t, SEASONRECORD_BYTES> out);

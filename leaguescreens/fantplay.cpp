@@ -17,15 +17,11 @@ namespace {
 // Every fantasy game is played in this stadium.
 constexpr int kFantStadium = 33;
 
-int fantstoreslot() {
-  const SeasonRoutines& r = SEAS_routines();
-  return r.storeslot ? r.storeslot() : -1;
-}
 }  // namespace
 
 void FANT_useteams() {
   FANT_setorder();
-  ROSTER_attachchunks(1, fantstoreslot());
+  ROSTER_attachchunks(1, SEAS_storeslot());
   STAT_attach(4);
   INJ_loadseasonlist();
   int first = 0;
@@ -39,7 +35,7 @@ void FANT_useteams() {
 
 void FANT_reset() {
   STAT_detach();
-  ROSTER_attachchunks(0, fantstoreslot());
+  ROSTER_attachchunks(0, SEAS_storeslot());
   INJ_saveseasonlist();
   FANT_allteams();
 }

@@ -49,10 +49,6 @@ std::string fantname(int p) {
   return std::string(n.data(), strnlen(n.data(), n.size()));
 }
 
-int fantstoreslot() {
-  const SeasonRoutines& r = SEAS_routines();
-  return r.storeslot ? r.storeslot() : -1;
-}
 
 void fantgridbuild(GridWidget* grid, PrmText* texts, std::uint8_t* firstcells, std::uint16_t item, int visible,
                    int total, int columns, const std::uint8_t* widths, const GridCellRoutine* cells,
@@ -529,7 +525,7 @@ void fantdraftenter(void*) {
   SCRTEXT_clear(fdraft.summarylines);
   fdraft = FantDraft{};
   if (!fresh) fdraft.order = order;
-  const int slot = fantstoreslot();
+  const int slot = SEAS_storeslot();
   if (!fresh) ROSTER_attachchunks(0, -1);
   if (STAT_mode() != 3) STAT_detach();
   FANT_allteams();
@@ -663,7 +659,7 @@ void fantdraftexit(void*) {
     ROSTER_attachchunks(0, -1);
     fantasyrec.magic = SEAS_FANTASYMAGIC;
     FANT_setorder();
-    ROSTER_attachchunks(1, fantstoreslot());
+    ROSTER_attachchunks(1, SEAS_storeslot());
     STAT_attach(4);
     INJ_loadseasonlist();
     FANT_viewedteam = 0;

@@ -13,8 +13,7 @@ bool TOURN_playgame(int game) {
   const TourneyGame* g = TOURN_game(game);
   if (!g || g->visitors >= tourneyrec.clubs || g->home >= tourneyrec.clubs) return false;
   tourneyrec.current = static_cast<std::uint8_t>(game);
-  const SeasonRoutines& r = SEAS_routines();
-  const int slot = r.storeslot ? r.storeslot() : -1;
+  const int slot = SEAS_storeslot();
   if (slot >= 0) SEAS_save(slot);
   STAT_release();
   gameteams[0] = tourneyrec.entries[g->visitors].team;

@@ -56,7 +56,7 @@ void tournrelease() {
 
 // The rosters of the tournament's teams into the save store's table.
 void tournattachrosters() {
-  const int slot = SEAS_routines().storeslot ? SEAS_routines().storeslot() : -1;
+  const int slot = SEAS_storeslot();
   if (slot < 0) return;
   const int built = STAT_buildplayermap();
   ROSTER_attachrost(slot, 2);
@@ -538,7 +538,7 @@ int TOURN_start() {
 }
 
 void TOURN_continue() {
-  const int slot = SEAS_routines().storeslot ? SEAS_routines().storeslot() : -1;
+  const int slot = SEAS_storeslot();
   if (slot >= 0) ROSTER_matchdate(slot, 0);
   tournlistsfromentries();
   if (STAT_mode() != 3) STAT_detach();

@@ -55,6 +55,7 @@
 #include "frontend/mainmenu.h"
 #include "frontend/pak.h"
 #include "frontend/profile.h"
+#include "frontend/profscreens.h"
 #include "frontend/settings.h"
 #include "frontend/title.h"
 #include "gamemenus/ctrlconfig.h"

@@ -34,6 +34,7 @@
 #include "frontend/gamesetup.h"
 #include "frontend/netscreens.h"
 #include "frontend/pak.h"
+#include "frontend/profscreens.h"
 #include "frontend/settings.h"
 #include "frontend/soundoptions.h"
 #include "league/matchteam.h"
@@ -167,9 +168,7 @@ EventCode startgame(ScreenItem*) {
   return EV_NONE;
 }
 
-EventCode profilenew(EventCode) { return pushscreen(&PROFILEoptions); }
-EventCode profileload(EventCode) { return pushscreen(&PROFILEload); }
-OptionEntry profiles[2] = {{"NEW", profilenew}, {"LOAD/SAVE/DELETE", profileload}};
+OptionEntry profiles[2] = {{"NEW", PROF_newaction}, {"LOAD/SAVE/DELETE", PROF_openfiles}};
 OptionList profilelist{2, 0, profiles};
 
 EventCode ipx(EventCode) {

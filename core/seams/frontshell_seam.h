@@ -24,8 +24,8 @@ extern std::uint16_t editorstate;  // the play editor: 1 while a practice play i
 
 // Screens of later work, as placeholders.
 extern ScreenDesc FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, DETAILsetting,
-    COACHrating, FRANCHISEyear, PROFILEoptions, PLAYBOOKselect, CUSTOMseason, FANTASYname,
-    ROSTERedit, CREDITSscreen, VIDEOlibrary, PROFILEload, TEAMselect, PLAYOFFtree, PLAYERawards;
+    COACHrating, FRANCHISEyear, PLAYBOOKeditor, PLAYBOOKselect, CUSTOMseason, FANTASYname,
+    ROSTERedit, CREDITSscreen, VIDEOlibrary, TEAMselect, PLAYOFFtree, PLAYERawards;
 
 // The trade screen, the contract negotiation (signing in a franchise) and
 // the custom team editor that the front office opens.

@@ -8,6 +8,7 @@
 #include "tools/mkdata/formats/seasonhub.h"
 #include "tools/mkdata/formats/recscreens.h"
 #include "tools/mkdata/formats/lobbyscreens.h"
+#include "tools/mkdata/formats/optscreens.h"
 #include "tools/mkdata/formats/multiscreens.h"
 #include "tools/mkdata/formats/pcallscreens.h"
 #include "tools/mkdata/formats/shellscreens.h"
@@ -530,6 +531,7 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems() {
     for (const ScreenItemInfo& i : MKSCR_recorditemnames()) out.push_back(i);
     for (const ScreenItemInfo& i : MKSCR_seasonitemnames()) out.push_back(i);
     for (const ScreenItemInfo& i : MKSCR_lobbyitemnames()) out.push_back(i);
+    for (const ScreenItemInfo& i : MKSCR_optscreenitemnames()) out.push_back(i);
     std::sort(out.begin(), out.end(), [](const ScreenItemInfo& a, const ScreenItemInfo& b) { return a.id < b.id; });
     return out;
   }();
@@ -586,6 +588,7 @@ std::vector<std::uint8_t> MKSCR_frontendpackage() {
   for (auto& item : MKSCR_recorditems()) made.push_back(std::move(item));
   for (auto& item : MKSCR_seasonitems()) made.push_back(std::move(item));
   for (auto& item : MKSCR_lobbyitems()) made.push_back(std::move(item));
+  for (auto& item : MKSCR_optscreenitems()) made.push_back(std::move(item));
   made.push_back({8, helpitem()});
   const struct {
     std::uint16_t panel, back;

@@ -28,6 +28,7 @@
 #include "sim/control.h"
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
+#include "frontend/credits.h"
 #include "frontend/femsg.h"
 #include "frontend/filemgr.h"
 #include "frontend/gameoptions.h"

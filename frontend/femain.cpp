@@ -56,6 +56,7 @@
 #include "frontend/pak.h"
 #include "frontend/profile.h"
 #include "frontend/profscreens.h"
+#include "frontend/detail.h"
 #include "frontend/settings.h"
 #include "frontend/title.h"
 #include "gamemenus/ctrlconfig.h"

@@ -29,6 +29,7 @@
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
 #include "frontend/credits.h"
+#include "frontend/detail.h"
 #include "frontend/femsg.h"
 #include "frontend/filemgr.h"
 #include "frontend/gameoptions.h"

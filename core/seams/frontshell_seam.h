@@ -23,7 +23,7 @@ extern std::uint16_t editorstate;  // the play editor: 1 while a practice play i
 
 
 // Screens of later work, as placeholders.
-extern ScreenDesc FANTASYplayweek, FANTASYmain, TOURNAMENTmenu, DETAILsetting,
+extern ScreenDesc FANTASYplayweek, FANTASYmain, TOURNAMENTmenu,
     COACHrating, FRANCHISEyear, PLAYBOOKeditor, PLAYBOOKselect, CUSTOMseason, FANTASYname,
     ROSTERedit, VIDEOlibrary, TEAMselect, PLAYOFFtree, PLAYERawards;
 

@@ -28,8 +28,10 @@
 #include "match/audibles.h"
 #include "render/2d/presenthelp.h"
 #include "render/objects.h"
+#include "ui/grid.h"
 #include "ui/menu.h"
 #include "ui/popup.h"
+#include "ui/widget.h"
 
 namespace {
 constexpr const char* kProfsSure = "ARE YOU SURE YOU WANT TO";
@@ -326,6 +328,16 @@ void profsrows() {
   FLIST_refreshlist(&pf.parts);
 }
 
+// A list that now shows other entries starts at its first row.
+void profsnewlist() {
+  profsrows();
+  if (GridState* g = WID_gridstate(&pf.parts.list)) {
+    g->toprow = 0;
+    GRID_setcursor(g, 0, 0);
+    GRID_refresh(g);
+  }
+}
+
 void profsreopen(bool busy) {
   if (busy) {
     FE_busyshow();
@@ -373,7 +385,7 @@ void profsfilesop(int item) {
     pf.listmode = PROFS_HELDLIST;
   }
   pf.step = 0;
-  profsrows();
+  profsnewlist();
   FLIST_tolist(&pf.parts);
 }
 
@@ -392,7 +404,7 @@ void profsfilesact() {
         pf.chosen = e;
         pf.listmode = PROFS_FILELIST;
         pf.step = 1;
-        profsrows();
+        profsnewlist();
         return;
       }
       if (e == PROFS_NEWROW) {
@@ -411,7 +423,7 @@ void profsfilesact() {
         pf.chosen = e;
         pf.listmode = PROFS_HELDLIST;
         pf.step = 1;
-        profsrows();
+        profsnewlist();
         return;
       }
       if (e == PROFS_NEWROW) {

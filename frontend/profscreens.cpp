@@ -257,8 +257,6 @@ int PROFS_applyedit(int team, int book, int custom) {
 
 namespace {
 
-constexpr std::int8_t kProfsIdleStart = 12;
-constexpr std::uint16_t kProfsPollCounter = 12;
 
 constexpr const char* kProfsFilesHelp =
     "WHILE MENU:|   ~G ~I = MOVE CURSOR.|   ~H ~J = CHANGE OPTION.|   ENTER = SELECT OPTION.|OTHERWISE:|   ~G ~I = "
@@ -273,9 +271,7 @@ struct ProfsFiles {
   int step = 0;
   int chosen = -1;
   int listmode = PROFS_HELDLIST;
-  std::int8_t countdown = kProfsIdleStart;
-  int pollnext = 0;
-  std::uint8_t checks[2] = {};
+  FileScreenPoll poll{};
   bool shown = false;
   FileScreenParts parts{};
 };
@@ -465,18 +461,10 @@ void profsfilesact() {
 }
 
 void profsfilespoll() {
-  pf.countdown = FMGR_countdown(pf.countdown);
-  if (pf.countdown >= 0) {
-    if (PAK_poll(&pf.device)) {
-      profsreopen(true);
-      profsrows();
-      profssetitems();
-    }
-    return;
-  }
-  pf.checks[pf.pollnext] = static_cast<std::uint8_t>(BRAM_checkdevice(pf.pollnext));
-  pf.pollnext ^= 1;
-  pf.device.pollcounter = kProfsPollCounter;
+  if (!FLIST_idlepoll(&pf.device, &pf.poll)) return;
+  profsreopen(true);
+  profsrows();
+  profssetitems();
 }
 
 EventCode profsfilesprocess(void*, Control*, EventCode code) {

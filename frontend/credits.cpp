@@ -193,61 +193,61 @@ struct CreditsState {
   int pagetop = 0;
   DisplayObject* pageobjects[kPageRows] = {};
 };
-CreditsState cr{};
+CreditsState creditsstate{};
 
 constexpr int kCardX[2] = {60, 340}, kCardY[2] = {120, 250};
 
 void creditsfreecards() {
-  for (auto& card : cr.cards)
+  for (auto& card : creditsstate.cards)
     for (DisplayObject*& o : card) {
-      if (o) FE_retire(cr.layer, o);
+      if (o) FE_retire(creditsstate.layer, o);
       o = nullptr;
     }
 }
 
 void creditsfreepage() {
-  for (DisplayObject*& o : cr.pageobjects) {
-    if (o) FE_retire(cr.layer, o);
+  for (DisplayObject*& o : creditsstate.pageobjects) {
+    if (o) FE_retire(creditsstate.layer, o);
     o = nullptr;
   }
 }
 
 // The card texts of an entry (a blank card for -1).
 void creditsfillcard(int side, int entry) {
-  for (DisplayObject*& o : cr.cards[side]) {
-    if (o) FE_retire(cr.layer, o);
+  for (DisplayObject*& o : creditsstate.cards[side]) {
+    if (o) FE_retire(creditsstate.layer, o);
     o = nullptr;
   }
-  const std::span<const CreditEntry> table = CREDITS_table(cr.mode);
-  if (entry < 0 || static_cast<std::size_t>(entry) >= table.size() || !cr.layer) return;
+  const std::span<const CreditEntry> table = CREDITS_table(creditsstate.mode);
+  if (entry < 0 || static_cast<std::size_t>(entry) >= table.size() || !creditsstate.layer) return;
   const CreditEntry& e = table[static_cast<std::size_t>(entry)];
   const std::string number = CREDITS_numbertext(e.number);
   const char* texts[kCardTexts] = {number.c_str(), e.name, e.lines[0], e.lines[1], e.lines[2]};
   for (int i = 0; i < kCardTexts; i++) {
     if (!texts[i] || !texts[i][0]) continue;
     const int x = kCardX[side] + (i == 0 ? 0 : 100), y = kCardY[side] + (i == 0 ? 0 : 22 * (i - 1));
-    cr.cards[side][i] = FE_newtext(cr.layer, texts[i], i == 1 ? 0 : 1, x, y, 4);
+    creditsstate.cards[side][i] = FE_newtext(creditsstate.layer, texts[i], i == 1 ? 0 : 1, x, y, 4);
   }
   PORT_setslot(e.portrait, side);
 }
 
 void creditsshowpair() {
-  const CreditsPair p = CREDITS_pair(CREDITS_table(cr.mode), cr.next);
-  cr.left = p.left;
-  cr.right = p.right;
-  cr.next = p.next;
-  cr.last = p.last;
+  const CreditsPair p = CREDITS_pair(CREDITS_table(creditsstate.mode), creditsstate.next);
+  creditsstate.left = p.left;
+  creditsstate.right = p.right;
+  creditsstate.next = p.next;
+  creditsstate.last = p.last;
   creditsfillcard(0, p.left);
   creditsfillcard(1, p.right);
-  cr.ticks = 0;
+  creditsstate.ticks = 0;
   SHELL_step(("CREDITS pair " + std::to_string(p.left) + " " + std::to_string(p.right)).c_str());
 }
 
 // The left card moves along x, the right one along y.
 void creditsplace(int dx, int dy) {
   for (int i = 0; i < kCardTexts; i++) {
-    if (DisplayObject* o = cr.cards[0][i]) o->x = static_cast<std::int16_t>(kCardX[0] + (i == 0 ? 0 : 100) + dx);
-    if (DisplayObject* o = cr.cards[1][i]) o->y = static_cast<std::int16_t>(kCardY[1] + (i == 0 ? 0 : 22 * (i - 1)) + dy);
+    if (DisplayObject* o = creditsstate.cards[0][i]) o->x = static_cast<std::int16_t>(kCardX[0] + (i == 0 ? 0 : 100) + dx);
+    if (DisplayObject* o = creditsstate.cards[1][i]) o->y = static_cast<std::int16_t>(kCardY[1] + (i == 0 ? 0 : 22 * (i - 1)) + dy);
   }
 }
 
@@ -270,9 +270,9 @@ void creditsadvance() {
 void creditsshowpage() {
   creditsfreepage();
   for (int r = 0; r < kPageRows; r++) {
-    const std::size_t i = static_cast<std::size_t>(cr.pagetop + r);
-    if (i >= cr.page.size() || !cr.layer) break;
-    cr.pageobjects[r] = FE_newtext(cr.layer, cr.page[i].c_str(), 1, 80, 110 + 24 * r, 4);
+    const std::size_t i = static_cast<std::size_t>(creditsstate.pagetop + r);
+    if (i >= creditsstate.page.size() || !creditsstate.layer) break;
+    creditsstate.pageobjects[r] = FE_newtext(creditsstate.layer, creditsstate.page[i].c_str(), 1, 80, 110 + 24 * r, 4);
   }
 }
 
@@ -282,7 +282,7 @@ void creditspageslide(bool in) {
   for (int s = 1; s <= kSteps; s++) {
     const int dy = in ? kFrom - kFrom * s / kSteps : kFrom * s / kSteps;
     for (int r = 0; r < kPageRows; r++)
-      if (DisplayObject* o = cr.pageobjects[r]) o->y = static_cast<std::int16_t>(110 + 24 * r + dy);
+      if (DisplayObject* o = creditsstate.pageobjects[r]) o->y = static_cast<std::int16_t>(110 + 24 * r + dy);
     FE_pump();
   }
 }
@@ -291,32 +291,32 @@ void creditschooser() {
   const int answer = FE_message3("SELECT CREDITS TO VIEW:", nullptr, nullptr, "DEVELOPMENT", "PRODUCTION",
                                  "TOLVAR BOWL", 0);
   if (answer < 0) {
-    cr.done = true;
+    creditsstate.done = true;
     return;
   }
   ScreenManager* m = SCR_manager();
-  cr.layer = m ? m->widgetlayer : nullptr;
+  creditsstate.layer = m ? m->widgetlayer : nullptr;
   if (answer == 2) {
-    cr.mode = CREDITS_MODETEXT;
+    creditsstate.mode = CREDITS_MODETEXT;
     CREDITSscreen.help = kCreditsTextHelp;
-    cr.page = CREDITS_pagelines(CREDITS_pagetext);
-    cr.pagetop = 0;
+    creditsstate.page = CREDITS_pagelines(CREDITS_pagetext);
+    creditsstate.pagetop = 0;
     creditsshowpage();
     creditspageslide(true);
     SHELL_step("CREDITS text page");
     return;
   }
-  cr.mode = answer == 0 ? CREDITS_MODEDEVELOPMENT : CREDITS_MODEPRODUCTION;
+  creditsstate.mode = answer == 0 ? CREDITS_MODEDEVELOPMENT : CREDITS_MODEPRODUCTION;
   CREDITSscreen.help = kCreditsPairHelp;
-  cr.next = 0;
+  creditsstate.next = 0;
   creditsshowpair();
   creditsslide(true);
 }
 
 void creditsenter(void*) {
-  cr = CreditsState{};
+  creditsstate = CreditsState{};
   PORT_open(2);
-  cr.shown = true;
+  creditsstate.shown = true;
   SHELL_step("CREDITS_enter");
 }
 
@@ -324,51 +324,51 @@ void creditsexit(void*) {
   creditsfreecards();
   creditsfreepage();
   PORT_close();
-  cr = CreditsState{};
+  creditsstate = CreditsState{};
 }
 
 EventCode creditsprocess(void*, Control*, EventCode code) {
   switch (code) {
     case EV_SHOWN:
-      if (cr.mode < 0) {
+      if (creditsstate.mode < 0) {
         creditschooser();
-        if (cr.done) SCR_pop();
+        if (creditsstate.done) SCR_pop();
       }
       break;
     case EV_TAB:
-      cr.hold = !cr.hold;
-      cr.ticks = 0;
+      creditsstate.hold = !creditsstate.hold;
+      creditsstate.ticks = 0;
       break;
     case EV_NONE:
-      if (cr.mode == CREDITS_MODEPRODUCTION || cr.mode == CREDITS_MODEDEVELOPMENT) {
+      if (creditsstate.mode == CREDITS_MODEPRODUCTION || creditsstate.mode == CREDITS_MODEDEVELOPMENT) {
         bool due = false;
-        cr.ticks = CREDITS_tick(cr.ticks, frameticks, cr.hold, (CTRL_allbuttons() & CREDITS_HOLDBUTTON) != 0, &due);
+        creditsstate.ticks = CREDITS_tick(creditsstate.ticks, frameticks, creditsstate.hold, (CTRL_allbuttons() & CREDITS_HOLDBUTTON) != 0, &due);
         if (due) creditsadvance();
       }
       break;
     case EV_SELECT:
     case EV_START:
       GFX_selectsound();
-      if (cr.mode == CREDITS_MODETEXT)
+      if (creditsstate.mode == CREDITS_MODETEXT)
         SCR_pop();
-      else if (cr.mode >= 0)
+      else if (creditsstate.mode >= 0)
         creditsadvance();
       break;
     case EV_BACK:
       GFX_selectsound();
-      if (cr.mode == CREDITS_MODEPRODUCTION || cr.mode == CREDITS_MODEDEVELOPMENT) creditsslide(false);
+      if (creditsstate.mode == CREDITS_MODEPRODUCTION || creditsstate.mode == CREDITS_MODEDEVELOPMENT) creditsslide(false);
       SCR_pop();
       break;
     case EV_LEAVE:
-      if (cr.mode == CREDITS_MODETEXT) creditspageslide(false);
+      if (creditsstate.mode == CREDITS_MODETEXT) creditspageslide(false);
       break;
     case EV_UP:
     case EV_DOWN:
-      if (cr.mode == CREDITS_MODETEXT) {
-        const int top = std::clamp(cr.pagetop + (code == EV_DOWN ? 1 : -1), 0,
-                                   std::max(0, static_cast<int>(cr.page.size()) - kPageRows));
-        if (top != cr.pagetop) {
-          cr.pagetop = top;
+      if (creditsstate.mode == CREDITS_MODETEXT) {
+        const int top = std::clamp(creditsstate.pagetop + (code == EV_DOWN ? 1 : -1), 0,
+                                   std::max(0, static_cast<int>(creditsstate.page.size()) - kPageRows));
+        if (top != creditsstate.pagetop) {
+          creditsstate.pagetop = top;
           creditsshowpage();
         }
       }
@@ -386,13 +386,13 @@ ScreenDesc CREDITSscreen{creditsenter, creditsprocess, creditsexit, kCreditsPair
 
 CreditsView CREDITS_view() {
   CreditsView v;
-  v.shown = cr.shown;
-  v.mode = cr.mode;
-  v.left = cr.left;
-  v.right = cr.right;
-  v.next = cr.next;
-  v.last = cr.last;
-  v.hold = cr.hold;
-  v.ticks = cr.ticks;
+  v.shown = creditsstate.shown;
+  v.mode = creditsstate.mode;
+  v.left = creditsstate.left;
+  v.right = creditsstate.right;
+  v.next = creditsstate.next;
+  v.last = creditsstate.last;
+  v.hold = creditsstate.hold;
+  v.ticks = creditsstate.ticks;
   return v;
 }

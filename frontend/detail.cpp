@@ -212,34 +212,34 @@ struct DetailScreen {
   int count = 0;
   bool ingame = false;
 };
-DetailScreen ds{};
+DetailScreen detailscreen{};
 
 void detailadd(int row, const char* label, OptionEntry* entries, int n, int current) {
-  ScreenItem& it = detailitems[ds.count];
-  OptionList& l = detaillists[ds.count];
+  ScreenItem& it = detailitems[detailscreen.count];
+  OptionList& l = detaillists[detailscreen.count];
   l = OptionList{static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(std::clamp(current, 0, std::max(0, n - 1))),
                  entries};
   it = ScreenItem{label, static_cast<std::uint8_t>(entries ? ITEMF_OPTIONS : 0), 0, entries ? &l : nullptr,
                   row == DR_AUTO ? DETAIL_autodetect : nullptr};
-  ds.rows[ds.count++] = row;
+  detailscreen.rows[detailscreen.count++] = row;
 }
 
 int detailvalue(int row) {
-  for (int i = 0; i < ds.count; i++)
-    if (ds.rows[i] == row) return detaillists[i].current;
+  for (int i = 0; i < detailscreen.count; i++)
+    if (detailscreen.rows[i] == row) return detaillists[i].current;
   return -1;
 }
 
 void detailbuild() {
-  detailmenu.count = static_cast<std::uint8_t>(ds.count);
-  detailmenu.visible = static_cast<std::uint8_t>(ds.count);
+  detailmenu.count = static_cast<std::uint8_t>(detailscreen.count);
+  detailmenu.visible = static_cast<std::uint8_t>(detailscreen.count);
   detailmenu.optioncell = static_cast<std::uint8_t>(DR_COUNT + 1);
-  ds.texts[0] = 2 * DR_COUNT;
-  FE_buildmenu(&ds.menu, DETAIL_MENUITEM, ds.texts, &detailmenu);
+  detailscreen.texts[0] = 2 * DR_COUNT;
+  FE_buildmenu(&detailscreen.menu, DETAIL_MENUITEM, detailscreen.texts, &detailmenu);
 }
 
 void detailenter(void*) {
-  ds = DetailScreen{};
+  detailscreen = DetailScreen{};
   UserSettings& s = usersettings;
   const bool software = detailsoftware();
   const int offered = DETAIL_resolutions(s.widest);
@@ -270,7 +270,7 @@ void detailenter(void*) {
   SHELL_step("DETAIL_enter");
 }
 
-void detailexit(void*) { FE_freemenu(&ds.menu); }
+void detailexit(void*) { FE_freemenu(&detailscreen.menu); }
 
 void detailkeep() {
   UserSettings& s = usersettings;
@@ -284,7 +284,7 @@ void detailkeep() {
   keep(DR_WEATHER, s.detail[DF_WEATHER]);
   keep(DR_SHADOWS, s.detail[DF_SHADOWS]);
   if (!software) keep(DR_SIDELINES, s.detail2[0]);
-  if (!ds.ingame) {
+  if (!detailscreen.ingame) {
     keep(DR_AUDIO, s.quality);
     AUD_setquality(s.quality);
     const int res = detailvalue(DR_RES);
@@ -299,22 +299,22 @@ void detailkeep() {
 EventCode detailprocess(void*, Control*, EventCode code) {
   switch (code) {
     case EV_OPTION: {
-      const int row = ds.menu.menu ? MENU_currentrow(ds.menu.menu) : -1;
-      if (row < 0 || row >= ds.count || ds.ingame || detailsoftware()) break;
-      if (ds.rows[row] == DR_STADIUM && detaillists[row].current == 1) {
+      const int row = detailscreen.menu.menu ? MENU_currentrow(detailscreen.menu.menu) : -1;
+      if (row < 0 || row >= detailscreen.count || detailscreen.ingame || detailsoftware()) break;
+      if (detailscreen.rows[row] == DR_STADIUM && detaillists[row].current == 1) {
         const int check = DETAIL_stadiumcheck(DETAIL_largeheap(), D3D_texturememory());
         if (check == 1) {
           FE_message("A MINIMUM OF 24 MEGABYTES OF RAM", "IS REQUIRED FOR HIGH DETAIL STADIUMS.",
                      "DETAIL LEVEL SET BACK TO LOW.", "CONTINUE");
           detaillists[row].current = 0;
-          MENU_redrawitem(ds.menu.menu, &detailitems[row]);
+          MENU_redrawitem(detailscreen.menu.menu, &detailitems[row]);
         } else if (check == 2) {
           FE_message("A MINIMUM OF 4 MEGABYTES OF TEXTURE", "MEMORY IS RECOMMENDED FOR HIGH DETAIL",
                      "STADIUMS. YOUR PERFORMANCE MAY BE POOR.", "CONTINUE");
         }
       }
       usersettings.detail[DF_STADIUM] = static_cast<std::uint8_t>(std::max(0, detailvalue(DR_STADIUM)));
-      if (ds.rows[row] == DR_SIDELINES) usersettings.detail2[0] = detaillists[row].current;
+      if (detailscreen.rows[row] == DR_SIDELINES) usersettings.detail2[0] = detaillists[row].current;
       break;
     }
     case EV_BACK:
@@ -330,8 +330,8 @@ EventCode detailprocess(void*, Control*, EventCode code) {
 }
 
 void detailingameenter(void*) {
-  ds = DetailScreen{};
-  ds.ingame = true;
+  detailscreen = DetailScreen{};
+  detailscreen.ingame = true;
   const UserSettings& s = usersettings;
   // Practice offers neither the weather nor the field-side objects.
   const bool practice = FE_inpractice();

@@ -275,7 +275,7 @@ struct ProfsFiles {
   bool shown = false;
   FileScreenParts parts{};
 };
-ProfsFiles pf{};
+ProfsFiles profsfilestate{};
 
 ScreenItem profsfileitems[PROFOP_COUNT] = {
     {"SAVE PROFILE", 0, 0, nullptr, nullptr},   {"LOAD PROFILE", 0, 0, nullptr, nullptr},
@@ -285,16 +285,16 @@ ScreenItem profsfileitems[PROFOP_COUNT] = {
 MenuSpec profsfilemenu{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, PROFOP_COUNT + 1, PROFOP_COUNT,
                        PROFOP_COUNT, profsfileitems, nullptr};
 
-int profsfilecount() { return PAK_countkind(&pf.device, SAVE_PROFILE); }
+int profsfilecount() { return PAK_countkind(&profsfilestate.device, SAVE_PROFILE); }
 
 ProfsList profslist() {
   ProfsList l;
-  l.op = pf.op;
-  l.step = pf.step;
-  l.listmode = pf.listmode;
-  if (pf.device.check == 0) {
+  l.op = profsfilestate.op;
+  l.step = profsfilestate.step;
+  l.listmode = profsfilestate.listmode;
+  if (profsfilestate.device.check == 0) {
     const int files = std::min(profsfilecount(), PROFS_MAXFILES);
-    for (int k = 0; k < files; k++) l.files.push_back(profsfiletitle(&pf.device, k));
+    for (int k = 0; k < files; k++) l.files.push_back(profsfiletitle(&profsfilestate.device, k));
   }
   for (int i = 0; i < PROF_count(); i++) {
     const UserProfile* p = PROF_slot(i);
@@ -309,25 +309,25 @@ void profscellempty(int, void* cell, std::uintptr_t, int) { FLIST_putcell(cell, 
 constexpr GridCellRoutine kProfsCells[3] = {profscell0, profscellempty, profscellempty};
 
 void profspanel() {
-  FLIST_panel(&pf.parts, pf.device, std::to_string(BRAM_sizetoblocks(PAK_kindsize(SAVE_PROFILE))));
+  FLIST_panel(&profsfilestate.parts, profsfilestate.device, std::to_string(BRAM_sizetoblocks(PAK_kindsize(SAVE_PROFILE))));
 }
 
 void profssetitems() {
-  if (!pf.parts.menu.menu) return;
-  const unsigned shown = PROFS_items(PROF_count(), profsfilecount(), pf.device.check);
-  for (int r = 0; r < PROFOP_COUNT; r++) MENU_showitem(pf.parts.menu.menu, &profsfileitems[r], (shown >> r) & 1u);
+  if (!profsfilestate.parts.menu.menu) return;
+  const unsigned shown = PROFS_items(PROF_count(), profsfilecount(), profsfilestate.device.check);
+  for (int r = 0; r < PROFOP_COUNT; r++) MENU_showitem(profsfilestate.parts.menu.menu, &profsfileitems[r], (shown >> r) & 1u);
   profspanel();
 }
 
 void profsrows() {
-  FLIST_setrows(&pf.parts, PROFS_rowcount(profslist()));
-  FLIST_refreshlist(&pf.parts);
+  FLIST_setrows(&profsfilestate.parts, PROFS_rowcount(profslist()));
+  FLIST_refreshlist(&profsfilestate.parts);
 }
 
 // A list that now shows other entries starts at its first row.
 void profsnewlist() {
   profsrows();
-  if (GridState* g = WID_gridstate(&pf.parts.list)) {
+  if (GridState* g = WID_gridstate(&profsfilestate.parts.list)) {
     g->toprow = 0;
     GRID_setcursor(g, 0, 0);
     GRID_refresh(g);
@@ -339,50 +339,50 @@ void profsreopen(bool busy) {
     FE_busyshow();
     for (int i = 0; i < 3; i++) FE_pump();
   }
-  PAK_close(&pf.device);
-  PAK_reopen(&pf.device);
+  PAK_close(&profsfilestate.device);
+  PAK_reopen(&profsfilestate.device);
   if (busy) FE_busyhide();
-  PAK_readcheck(&pf.device);
+  PAK_readcheck(&profsfilestate.device);
 }
 
 void profstomenu() {
-  pf.listmode = PROFS_HELDLIST;
-  pf.step = 0;
+  profsfilestate.listmode = PROFS_HELDLIST;
+  profsfilestate.step = 0;
   profsrows();
-  FLIST_tomenu(&pf.parts);
+  FLIST_tomenu(&profsfilestate.parts);
   profssetitems();
 }
 
 void profsfilesenter(void*) {
-  pf = ProfsFiles{};
-  PAK_open(&pf.device, 1);
-  PAK_poll(&pf.device);
-  FLIST_build(&pf.parts, &profsfilemenu, PROFS_rowcount(profslist()), kProfsCells);
+  profsfilestate = ProfsFiles{};
+  PAK_open(&profsfilestate.device, 1);
+  PAK_poll(&profsfilestate.device);
+  FLIST_build(&profsfilestate.parts, &profsfilemenu, PROFS_rowcount(profslist()), kProfsCells);
   profssetitems();
   if (profsfilecount() == 0 && PROF_count() == 0) CTL_setfocus(nullptr);
-  pf.shown = true;
+  profsfilestate.shown = true;
   SHELL_step("PROF_filesenter");
 }
 
 void profsfilesexit(void*) {
-  FLIST_free(&pf.parts);
-  PAK_release(&pf.device);
-  pf.shown = false;
+  FLIST_free(&profsfilestate.parts);
+  PAK_release(&profsfilestate.device);
+  profsfilestate.shown = false;
 }
 
 // A chosen menu item: the list shows what the operation works on.
 void profsfilesop(int item) {
-  pf.op = item;
+  profsfilestate.op = item;
   if (item == PROFOP_LOAD || item == PROFOP_DELETE) {
     if (profsfilecount() == 0) return;
-    pf.listmode = PROFS_FILELIST;
+    profsfilestate.listmode = PROFS_FILELIST;
   } else {
     if (PROF_count() == 0) return;
-    pf.listmode = PROFS_HELDLIST;
+    profsfilestate.listmode = PROFS_HELDLIST;
   }
-  pf.step = 0;
+  profsfilestate.step = 0;
   profsnewlist();
-  FLIST_tolist(&pf.parts);
+  FLIST_tolist(&profsfilestate.parts);
 }
 
 void profsreport(int result) {
@@ -392,51 +392,51 @@ void profsreport(int result) {
 // A chosen list row.
 void profsfilesact() {
   const ProfsList l = profslist();
-  const int e = PROFS_rowentry(l, FLIST_row(&pf.parts));
+  const int e = PROFS_rowentry(l, FLIST_row(&profsfilestate.parts));
   if (e == -1) return;
-  switch (pf.op) {
+  switch (profsfilestate.op) {
     case PROFOP_SAVE:
-      if (pf.step == 0) {
-        pf.chosen = e;
-        pf.listmode = PROFS_FILELIST;
-        pf.step = 1;
+      if (profsfilestate.step == 0) {
+        profsfilestate.chosen = e;
+        profsfilestate.listmode = PROFS_FILELIST;
+        profsfilestate.step = 1;
         profsnewlist();
         return;
       }
       if (e == PROFS_NEWROW) {
-        profsreport(PROF_save(&pf.device, pf.chosen, 0));
+        profsreport(PROF_save(&profsfilestate.device, profsfilestate.chosen, 0));
       } else {
         const std::string title = l.files[static_cast<std::size_t>(e)];
         const std::string line1 = std::string(kProfsSure) + " REPLACE";
-        const std::string line2 = title + " WITH " + l.profiles[static_cast<std::size_t>(pf.chosen)] + "?";
+        const std::string line2 = title + " WITH " + l.profiles[static_cast<std::size_t>(profsfilestate.chosen)] + "?";
         if (FE_message(line1.c_str(), line2.c_str(), nullptr, "CONTINUE", "CANCEL", 1) == 0)
-          profsreport(PROFS_saveover(&pf.device, pf.chosen, e));
+          profsreport(PROFS_saveover(&profsfilestate.device, profsfilestate.chosen, e));
       }
       profsreopen(true);
       break;
     case PROFOP_LOAD:
-      if (pf.step == 0) {
-        pf.chosen = e;
-        pf.listmode = PROFS_HELDLIST;
-        pf.step = 1;
+      if (profsfilestate.step == 0) {
+        profsfilestate.chosen = e;
+        profsfilestate.listmode = PROFS_HELDLIST;
+        profsfilestate.step = 1;
         profsnewlist();
         return;
       }
       if (e == PROFS_NEWROW) {
-        profsreport(PROF_load(&pf.device, PROF_count(), pf.chosen));
+        profsreport(PROF_load(&profsfilestate.device, PROF_count(), profsfilestate.chosen));
       } else {
         const std::string line1 = std::string(kProfsSure) + " REPLACE";
         const std::string line2 =
-            l.profiles[static_cast<std::size_t>(e)] + " WITH " + profsfiletitle(&pf.device, pf.chosen) + "?";
+            l.profiles[static_cast<std::size_t>(e)] + " WITH " + profsfiletitle(&profsfilestate.device, profsfilestate.chosen) + "?";
         if (FE_message(line1.c_str(), line2.c_str(), nullptr, "CONTINUE", "CANCEL", 1) == 0)
-          profsreport(PROF_load(&pf.device, e, pf.chosen));
+          profsreport(PROF_load(&profsfilestate.device, e, profsfilestate.chosen));
       }
       break;
     case PROFOP_DELETE: {
       const std::string line1 = std::string(kProfsSure) + " DELETE";
       const std::string title = l.files[static_cast<std::size_t>(e)];
       if (FE_message(line1.c_str(), title.c_str(), "FROM THE HARD DRIVE?", "CONTINUE", "CANCEL", 1) == 0) {
-        if (const BramDirEntry* entry = BRAM_direntry(PAK_findkind(&pf.device, SAVE_PROFILE, e)))
+        if (const BramDirEntry* entry = BRAM_direntry(PAK_findkind(&profsfilestate.device, SAVE_PROFILE, e)))
           BRAM_deletefile(entry);
         profsreopen(true);
       }
@@ -461,7 +461,7 @@ void profsfilesact() {
 }
 
 void profsfilespoll() {
-  if (!FLIST_idlepoll(&pf.device, &pf.poll)) return;
+  if (!FLIST_idlepoll(&profsfilestate.device, &profsfilestate.poll)) return;
   profsreopen(true);
   profsrows();
   profssetitems();
@@ -472,14 +472,14 @@ EventCode profsfilesprocess(void*, Control*, EventCode code) {
     case EV_LEAVE:
     case EV_ENTER:
     case EV_SHOWN:
-      FLIST_screencode(&pf.parts, code);
+      FLIST_screencode(&profsfilestate.parts, code);
       break;
     case EV_SELECT:
-      if (FLIST_listfocus(&pf.parts)) {
+      if (FLIST_listfocus(&profsfilestate.parts)) {
         GFX_selectsound();
         profsfilesact();
-      } else if (pf.parts.menu.menu) {
-        const int row = MENU_currentrow(pf.parts.menu.menu);
+      } else if (profsfilestate.parts.menu.menu) {
+        const int row = MENU_currentrow(profsfilestate.parts.menu.menu);
         if (row >= 0 && row < PROFOP_COUNT) {
           GFX_selectsound();
           profsfilesop(row);
@@ -489,7 +489,7 @@ EventCode profsfilesprocess(void*, Control*, EventCode code) {
     case EV_BACK:
     case EV_START:
       GFX_selectsound();
-      if (FLIST_listfocus(&pf.parts))
+      if (FLIST_listfocus(&profsfilestate.parts))
         profstomenu();
       else
         SCR_pop();
@@ -524,7 +524,7 @@ struct ProfsEdit {
   bool entryopen = false;
   Control* entry = nullptr;
 };
-ProfsEdit pe{};
+ProfsEdit profseditstate{};
 bool profseditfromoptions = false;
 
 OptionEntry profsteams[30] = {};
@@ -537,7 +537,7 @@ OptionList profsswitchlist{2, 0, profsswitch};
 EventCode profseditcontinue(ScreenItem*);
 
 ScreenItem profsedititems[PER_COUNT] = {
-    {pe.name, 0, 0, nullptr, nullptr},
+    {profseditstate.name, 0, 0, nullptr, nullptr},
     {"TEAM", ITEMF_OPTIONS, 0, &profsteamlist, nullptr},
     {"PLAYBOOK", ITEMF_OPTIONS, 0, &profsbooklist, nullptr},
     {"CUSTOM PLAYBOOK", ITEMF_OPTIONS, 0, &profsswitchlist, nullptr},
@@ -558,72 +558,72 @@ void profsfillteams() {
 void profseditenter(void*) {
   const bool fromoptions = profseditfromoptions;
   profseditfromoptions = false;
-  pe = ProfsEdit{};
-  pe.fromoptions = fromoptions;
+  profseditstate = ProfsEdit{};
+  profseditstate.fromoptions = fromoptions;
   profsfillteams();
   const UserProfile* p = PROF_current();
-  pe.creating = p == nullptr;
+  profseditstate.creating = p == nullptr;
   bool showswitch = false;
   if (p) {
     profsteamlist.current = static_cast<std::uint8_t>(std::min<int>(p->team, 29));
     profsbooklist.current = static_cast<std::uint8_t>(PROFS_bookentry(p->playbook));
-    std::snprintf(pe.name, sizeof pe.name, "%.13s", PROF_name(*p).c_str());
+    std::snprintf(profseditstate.name, sizeof profseditstate.name, "%.13s", PROF_name(*p).c_str());
     showswitch = p->bookcount > 0 && p->nodes[0].count > 0;
     profsswitchlist.current = p->custombook ? 1 : 0;
   } else {
     profsteamlist.current = 0;
     profsbooklist.current = 1;
-    std::snprintf(pe.name, sizeof pe.name, "USER NAME");
+    std::snprintf(profseditstate.name, sizeof profseditstate.name, "USER NAME");
     profsswitchlist.current = 0;
   }
-  profsedititems[PER_NAME].label = pe.name;
-  EDITprofile.help = pe.creating ? kProfsEditNewHelp : kProfsEditHelp;
-  pe.texts[0] = 2 * PER_COUNT;
-  FE_buildmenu(&pe.menu, PROFS_MENUITEM, pe.texts, &profseditmenu);
-  if (pe.menu.menu) MENU_showitem(pe.menu.menu, &profsedititems[PER_CUSTOM], showswitch ? 1 : 0);
-  SHELL_step(pe.creating ? "PROF_editenter new" : "PROF_editenter");
+  profsedititems[PER_NAME].label = profseditstate.name;
+  EDITprofile.help = profseditstate.creating ? kProfsEditNewHelp : kProfsEditHelp;
+  profseditstate.texts[0] = 2 * PER_COUNT;
+  FE_buildmenu(&profseditstate.menu, PROFS_MENUITEM, profseditstate.texts, &profseditmenu);
+  if (profseditstate.menu.menu) MENU_showitem(profseditstate.menu.menu, &profsedititems[PER_CUSTOM], showswitch ? 1 : 0);
+  SHELL_step(profseditstate.creating ? "PROF_editenter new" : "PROF_editenter");
 }
 
 void profseditexit(void*) {
-  if (pe.entry) CTL_destroy(pe.entry);
-  pe.entry = nullptr;
-  FE_freemenu(&pe.menu);
+  if (profseditstate.entry) CTL_destroy(profseditstate.entry);
+  profseditstate.entry = nullptr;
+  FE_freemenu(&profseditstate.menu);
 }
 
 EventCode profsnamedone(Control*, int) {
-  const std::string kept = PROFS_namefilter(pe.typed);
-  std::snprintf(pe.name, sizeof pe.name, "%s", kept.empty() ? " " : kept.c_str());
-  pe.entryopen = false;
-  pe.entry = nullptr;
-  if (pe.menu.menu) MENU_redrawitem(pe.menu.menu, &profsedititems[PER_NAME]);
+  const std::string kept = PROFS_namefilter(profseditstate.typed);
+  std::snprintf(profseditstate.name, sizeof profseditstate.name, "%s", kept.empty() ? " " : kept.c_str());
+  profseditstate.entryopen = false;
+  profseditstate.entry = nullptr;
+  if (profseditstate.menu.menu) MENU_redrawitem(profseditstate.menu.menu, &profsedititems[PER_NAME]);
   return EV_NONE;
 }
 EventCode profsnamecancel(Control*, int) {
-  pe.entryopen = false;
-  pe.entry = nullptr;
+  profseditstate.entryopen = false;
+  profseditstate.entry = nullptr;
   return EV_NONE;
 }
 PopupRoutine profsnameroutines[4] = {profsnamedone, profsnamecancel, nullptr, profsnamecancel};
 PopupSpec profsnamepanel{};
 
 void profseditname() {
-  std::snprintf(pe.typed, sizeof pe.typed, "%s", PROFS_namestart(pe.name).c_str());
+  std::snprintf(profseditstate.typed, sizeof profseditstate.typed, "%s", PROFS_namestart(profseditstate.name).c_str());
   profsnamepanel = PopupSpec{};
   profsnamepanel.options = POPUP_KINDENTRY;
   profsnamepanel.entrysize = PROF_NAMEMAX;
   profsnamepanel.routines = profsnameroutines;
   profsnamepanel.text[1] = reinterpret_cast<PrmText>("PLEASE ENTER A NAME");
-  profsnamepanel.text[4] = reinterpret_cast<PrmText>(pe.typed);
+  profsnamepanel.text[4] = reinterpret_cast<PrmText>(profseditstate.typed);
   profsnamepanel.text[5] = reinterpret_cast<PrmText>("OK");
   profsnamepanel.text[6] = reinterpret_cast<PrmText>("CANCEL");
-  pe.entry = CTL_create(CTL_POPUP, &profsnamepanel);
-  pe.entryopen = pe.entry != nullptr;
+  profseditstate.entry = CTL_create(CTL_POPUP, &profsnamepanel);
+  profseditstate.entryopen = profseditstate.entry != nullptr;
 }
 
 // Leaves EDITprofile for the editing menu: over it when it came from
 // there, in its place otherwise.
 void profseditleave(bool tooptions) {
-  if (tooptions && !pe.fromoptions)
+  if (tooptions && !profseditstate.fromoptions)
     SCR_replace(&PROFILEoptions);
   else
     SCR_pop();
@@ -634,40 +634,40 @@ void profseditaccept() {
     SCR_pop();
     return;
   }
-  if (pe.entryopen && pe.entry) {
-    CTL_destroy(pe.entry);
+  if (profseditstate.entryopen && profseditstate.entry) {
+    CTL_destroy(profseditstate.entry);
     profsnamedone(nullptr, 0);
   }
-  PROF_setname(pe.name);
-  SHELL_step(("PROF_editaccept " + PROFS_namefilter(pe.name)).c_str());
+  PROF_setname(profseditstate.name);
+  SHELL_step(("PROF_editaccept " + PROFS_namefilter(profseditstate.name)).c_str());
   profseditleave(PROF_edited != 0);
 }
 
 EventCode profseditcontinue(ScreenItem*) {
-  if (!pe.entryopen) profseditaccept();
+  if (!profseditstate.entryopen) profseditaccept();
   return EV_NONE;
 }
 
 EventCode profseditprocess(void*, Control*, EventCode code) {
-  const int row = pe.menu.menu ? MENU_currentrow(pe.menu.menu) : -1;
+  const int row = profseditstate.menu.menu ? MENU_currentrow(profseditstate.menu.menu) : -1;
   switch (code) {
     case EV_SELECT:
-      if (!pe.entryopen && row == PER_NAME) profseditname();
+      if (!profseditstate.entryopen && row == PER_NAME) profseditname();
       break;
     case EV_BACK:
-      if (pe.entryopen) break;
-      if (pe.creating)
+      if (profseditstate.entryopen) break;
+      if (profseditstate.creating)
         SCR_pop();
       else
         profseditaccept();
       break;
     case EV_START:
-      if (!pe.entryopen) profseditaccept();
+      if (!profseditstate.entryopen) profseditaccept();
       break;
     case EV_OPTION:
-      if (row == PER_TEAM && pe.menu.menu) {
+      if (row == PER_TEAM && profseditstate.menu.menu) {
         profsbooklist.current = static_cast<std::uint8_t>(PROFS_bookentry(profsteamlist.current));
-        MENU_redrawitem(pe.menu.menu, &profsedititems[PER_BOOK]);
+        MENU_redrawitem(profseditstate.menu.menu, &profsedititems[PER_BOOK]);
       }
       break;
     default:
@@ -689,7 +689,7 @@ struct ProfsOptions {
   DisplayObject* panel[3] = {};
   DisplayLayer* layer = nullptr;
 };
-ProfsOptions po{};
+ProfsOptions profsoptstate{};
 
 EventCode profsplaybooks(ScreenItem*) {
   SCR_push(&PLAYBOOKeditor);
@@ -711,8 +711,8 @@ MenuSpec profsoptionmenu{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, PROF
                          PROFOP_COUNT, profsoptionitems, nullptr};
 
 void profsfreepanel() {
-  for (DisplayObject*& o : po.panel) {
-    if (o) FE_retire(po.layer, o);
+  for (DisplayObject*& o : profsoptstate.panel) {
+    if (o) FE_retire(profsoptstate.layer, o);
     o = nullptr;
   }
 }
@@ -721,21 +721,21 @@ void profsshowpanel() {
   profsfreepanel();
   const UserProfile* p = PROF_current();
   ScreenManager* m = SCR_manager();
-  po.layer = m ? m->widgetlayer : nullptr;
-  if (!p || !po.layer) return;
+  profsoptstate.layer = m ? m->widgetlayer : nullptr;
+  if (!p || !profsoptstate.layer) return;
   const char* team = SEAS_teamname(p->team);
   const char* book = p->playbook >= 30 ? "GLOBAL" : SEAS_teamname(p->playbook);
   const std::string lines[3] = {"PROFILE: " + PROF_name(*p), std::string("TEAM: ") + (team ? team : ""),
                                 std::string("PLAYBOOK: ") + (book ? book : "")};
-  for (int i = 0; i < 3; i++) po.panel[i] = FE_newtext(po.layer, lines[i].c_str(), 1, 360, 300 + 26 * i, 4);
+  for (int i = 0; i < 3; i++) profsoptstate.panel[i] = FE_newtext(profsoptstate.layer, lines[i].c_str(), 1, 360, 300 + 26 * i, 4);
 }
 
 void profsoptionsenter(void*) {
-  po = ProfsOptions{};
+  profsoptstate = ProfsOptions{};
   gamestyle = 0;
   FE_gamemode = FEMODE_EXHIBITION;
-  po.texts[0] = 2 * PROFOP_COUNT;
-  FE_buildmenu(&po.menu, PROFS_MENUITEM, po.texts, &profsoptionmenu);
+  profsoptstate.texts[0] = 2 * PROFOP_COUNT;
+  FE_buildmenu(&profsoptstate.menu, PROFS_MENUITEM, profsoptstate.texts, &profsoptionmenu);
   PROF_prepareteams(1);
   profsshowpanel();
   SHELL_step("PROF_optionsenter");
@@ -743,7 +743,7 @@ void profsoptionsenter(void*) {
 
 void profsoptionsexit(void*) {
   profsfreepanel();
-  FE_freemenu(&po.menu);
+  FE_freemenu(&profsoptstate.menu);
 }
 
 EventCode profsoptionsprocess(void*, Control* control, EventCode code) {
@@ -823,9 +823,9 @@ ProfsSetup PROFS_keptsetup() { return profskept; }
 
 ProfsView PROFS_view() {
   ProfsView v;
-  v.shown = pf.shown;
-  if (!pf.shown) return v;
-  v.items = PROFS_items(PROF_count(), profsfilecount(), pf.device.check);
+  v.shown = profsfilestate.shown;
+  if (!profsfilestate.shown) return v;
+  v.items = PROFS_items(PROF_count(), profsfilecount(), profsfilestate.device.check);
   v.list = profslist();
   return v;
 }

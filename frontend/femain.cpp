@@ -57,6 +57,8 @@
 #include "frontend/mainmenu.h"
 #include "frontend/pak.h"
 #include "frontend/profile.h"
+#include "frontend/profscreens.h"
+#include "frontend/detail.h"
 #include "frontend/settings.h"
 #include "frontend/title.h"
 #include "gamemenus/ctrlconfig.h"

@@ -119,3 +119,13 @@ void FLIST_putcell(void* cell, const std::string& text) {
   const int width = GRID_cellwidth();
   if (width > 0) std::snprintf(static_cast<char*>(cell), static_cast<std::size_t>(width), "%s", text.c_str());
 }
+
+bool FLIST_idlepoll(SaveDevice* device, FileScreenPoll* poll) {
+  constexpr std::uint16_t kPollCounter = 12;
+  poll->countdown = FMGR_countdown(poll->countdown);
+  if (poll->countdown >= 0) return PAK_poll(device) != 0;
+  poll->checks[poll->next] = static_cast<std::uint8_t>(BRAM_checkdevice(poll->next));
+  poll->next ^= 1;
+  device->pollcounter = kPollCounter;
+  return false;
+}

@@ -50,5 +50,16 @@ void FLIST_tolist(FileScreenParts* parts);
 int FLIST_row(FileScreenParts* parts);
 // Codes 13, 14 and 15 passed to the list.
 void FLIST_screencode(FileScreenParts* parts, EventCode code);
+// The idle polling of a file screen's device: while the countdown (one
+// less each idle event, a signed byte that wraps) is not negative the
+// device is polled, and true says its check changed (reopen and refresh);
+// after that one of the two device numbers is checked per idle event.
+struct FileScreenPoll {
+  std::int8_t countdown = 12;
+  int next = 0;
+  std::uint8_t checks[2] = {};
+};
+bool FLIST_idlepoll(SaveDevice* device, FileScreenPoll* poll);
+
 // Writes a cell's text into a grid cell buffer.
 void FLIST_putcell(void* cell, const std::string& text);

@@ -39,8 +39,6 @@ constexpr const char* kFmgrLabels[10] = {"SEASON",  "FRANCHISE", "FANTASY DRAFT"
                                          "USER PROFILE", "REPLAY", "EXHIBITION", "CUSTOM TEAM", "ALL"};
 
 constexpr std::size_t kFmgrHomeName = 86, kFmgrAwayName = 11576, kFmgrNameField = 9;
-constexpr std::int8_t kFmgrIdleStart = 12;
-constexpr std::uint16_t kFmgrPollCounter = 12;
 
 // A team name of the replay chunk: only its field, and nothing that could
 // leave the save folder or upset the list.
@@ -125,9 +123,7 @@ struct FmgrScreen {
   int variant = FMGR_GAMEINFO;
   int kinds[10] = {};
   int kindcount = 0;
-  std::int8_t countdown = kFmgrIdleStart;
-  int pollnext = 0;
-  std::uint8_t checks[2] = {};
+  FileScreenPoll poll{};
   bool hidecursorbits = false;
   bool shown = false;
   FileScreenParts parts{};
@@ -252,9 +248,7 @@ void fmgrenter(void*) {
   PAK_open(&fm.device, 1);
   PAK_poll(&fm.device);
   // 2.
-  fm.checks[0] = fm.checks[1] = 0;
-  fm.pollnext = 0;
-  fm.countdown = kFmgrIdleStart;
+  fm.poll = FileScreenPoll{};
   // 3.
   FLIST_build(&fm.parts, &fmgrmenuspec, fmgrfiles(), kFmgrCells);
   fm.lastfocus = CTL_focused();
@@ -352,17 +346,10 @@ void fmgract() {
 }
 
 void fmgrpoll() {
-  fm.countdown = FMGR_countdown(fm.countdown);
-  if (fm.countdown >= 0) {
-    if (PAK_poll(&fm.device)) {
-      fmgrrefresh(true);
-      fmgrsetitems();
-    }
-    return;
+  if (FLIST_idlepoll(&fm.device, &fm.poll)) {
+    fmgrrefresh(true);
+    fmgrsetitems();
   }
-  fm.checks[fm.pollnext] = static_cast<std::uint8_t>(BRAM_checkdevice(fm.pollnext));
-  fm.pollnext ^= 1;
-  fm.device.pollcounter = kFmgrPollCounter;
 }
 
 EventCode fmgrprocess(void*, Control*, EventCode code) {
@@ -449,7 +436,7 @@ FmgrView FMGR_view() {
   v.kind = fmgrkind();
   v.rows = fm.shown ? std::max(1, fmgrfiles()) : 0;
   v.listfocus = fm.shown && fmgrlistfocus();
-  v.countdown = fm.countdown;
+  v.countdown = fm.poll.countdown;
   if (fm.shown) {
     FmgrSituation s;
     s.kind = v.kind;

@@ -1,4 +1,5 @@
 #include "frontend/igmfront.h"
+#include "frontend/detail.h"
 
 #include <array>
 
@@ -84,6 +85,7 @@ int FE_igmsave() {
 
 void FE_installgamemenus() {
   IGM_install();
+  DETAIL_install();
   igmfront = IgmFrontRoutines{FE_igmsave, igmfrontdisconnect, igmfronttellpeer};
   igmstatroutines =
       IgmStatRoutines{igmfrontcolumns, igmfrontheading, igmfrontplayers, igmfrontvalue, STLIST_positionfits};

@@ -31,12 +31,15 @@
 #include "sim/control.h"
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
+#include "frontend/credits.h"
+#include "frontend/detail.h"
 #include "frontend/femsg.h"
 #include "frontend/filemgr.h"
 #include "frontend/gameoptions.h"
 #include "frontend/gamesetup.h"
 #include "frontend/netscreens.h"
 #include "frontend/pak.h"
+#include "frontend/profscreens.h"
 #include "frontend/settings.h"
 #include "frontend/soundoptions.h"
 #include "league/matchteam.h"
@@ -172,9 +175,7 @@ EventCode startgame(ScreenItem*) {
   return EV_NONE;
 }
 
-EventCode profilenew(EventCode) { return pushscreen(&PROFILEoptions); }
-EventCode profileload(EventCode) { return pushscreen(&PROFILEload); }
-OptionEntry profiles[2] = {{"NEW", profilenew}, {"LOAD/SAVE/DELETE", profileload}};
+OptionEntry profiles[2] = {{"NEW", PROF_newaction}, {"LOAD/SAVE/DELETE", PROF_openfiles}};
 OptionList profilelist{2, 0, profiles};
 
 EventCode ipx(EventCode) {

@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
+
 #include "platform/clock.h"
+#include "platform/options.h"
+#include "platform/script.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -43,7 +47,19 @@ std::uint64_t cycle_counter() {
 #endif
 }
 
+namespace {
+std::atomic<std::uint64_t> g_physicalmemory{0};
+}  // namespace
+
+void set_physical_memory(std::uint64_t bytes) { g_physicalmemory.store(bytes); }
+
 std::uint64_t physical_memory() {
+  if (const std::uint64_t forced = g_physicalmemory.load(); forced != 0) return forced;
+  if (options().headless)
+    if (const auto lines = script_events("memory"); !lines.empty() && lines.front()->args.size() == 1) {
+      std::uint64_t kb = 0;
+      if (script_number(lines.front()->args[0], 4294967295u, &kb)) return kb * 1024u;
+    }
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long size = sysconf(_SC_PAGESIZE);
   if (pages <= 0 || size <= 0) return 0;

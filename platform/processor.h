@@ -15,7 +15,11 @@ void cpuid(std::uint32_t leaf, std::uint32_t out[4]);
 // clock as a 1 GHz counter, so that runs repeat exactly.
 std::uint64_t cycle_counter();
 
-// Bytes of physical memory; 0 when it cannot be told.
+// Bytes of physical memory; 0 when it cannot be told. A headless run's
+// script may fix it ("memory KB"), and tests may (set_physical_memory;
+// 0 puts the machine's own figure back), so that what depends on it
+// repeats on every machine.
 std::uint64_t physical_memory();
+void set_physical_memory(std::uint64_t bytes);
 
 }  // namespace plat

@@ -164,6 +164,10 @@ const VerbRule kVerbs[] = {
     {"date", true, date_args},
     // The free space every volume reports (platform/files.cpp).
     {"freespace", true, freespace_args},
+    // The machine's memory and the display's texture memory, in kilobytes
+    // (platform/processor.cpp, platform/device3d).
+    {"memory", true, freespace_args},
+    {"texturememory", true, freespace_args},
 };
 
 // Splits a line into words; double quotes group blanks into one word.

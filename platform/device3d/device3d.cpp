@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/device3d/raster.h"
+#include "platform/options.h"
+#include "platform/script.h"
 
 namespace plat::dev3d {
 
@@ -594,7 +596,15 @@ TexFormatInfo texture_format_info(TexFormat f) {
 }
 
 void set_texture_memory(std::size_t bytes) { D().texmemory = bytes; }
-std::size_t texture_memory_total() { return D().texmemory; }
+std::size_t texture_memory_total() {
+  // A headless run's script may fix the figure ("texturememory KB").
+  if (options().headless)
+    if (const auto lines = script_events("texturememory"); !lines.empty() && lines.front()->args.size() == 1) {
+      std::uint64_t kb = 0;
+      if (script_number(lines.front()->args[0], 4294967295u, &kb)) return static_cast<std::size_t>(kb * 1024u);
+    }
+  return D().texmemory;
+}
 std::size_t texture_memory_free() {
   const Device& d = D();
   return d.texused >= d.texmemory ? 0 : d.texmemory - d.texused;

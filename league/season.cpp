@@ -328,7 +328,7 @@ void newseason(int custom) {
 }
 }  // namespace
 
-void SEAS_attachnew() { attachstores(storeslot()); }
+void SEAS_attachnew() { attachstores(SEAS_storeslot()); }
 void SEAS_newseason() { newseason(0); }
 void SEAS_newcustomseason() { newseason(1); }
 

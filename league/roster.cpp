@@ -36,6 +36,10 @@ struct State {
   std::uint32_t dates[7] = {};
   int current = 0;
   PlayerRecord shared;
+  // The open file's team count. Closing the file (the front end lets its
+  // league data go before a match) clears the records but keeps the count:
+  // the match still tells built-in from custom team numbers by it.
+  std::uint16_t teamcount = 0;
 };
 
 State& S() {
@@ -208,6 +212,7 @@ int openfile(const char* name, std::string* problem) {
   State& s = S();
   s.set = std::move(set);
   s.openname = name;
+  s.teamcount = static_cast<std::uint16_t>(s.set->teams.size());
   return 1;
 }
 
@@ -300,7 +305,7 @@ void ROSTER_unload(int storeslot) {
 
 std::uint16_t ROSTER_teamcount() {
   const State& s = S();
-  return s.set ? static_cast<std::uint16_t>(s.set->teams.size()) : 0;
+  return s.set ? static_cast<std::uint16_t>(s.set->teams.size()) : s.teamcount;
 }
 TeamRecord* ROSTER_teamrecords() { return S().set ? S().set->teams.data() : nullptr; }
 PlayerRecord* ROSTER_playerrecords() { return S().set ? S().set->players.data() : nullptr; }
@@ -415,6 +420,7 @@ void ROSTER_shutdown() {
   State& s = S();
   s.set.reset();
   s.openname.clear();
+  s.teamcount = 0;
   std::strcpy(s.namebuffer, kDefaultName);
   for (std::uint32_t& d : s.dates) d = 0;
   s.current = 0;

@@ -59,6 +59,8 @@ int ROSTER_savedate(int storeslot, int fromstore);
 // Closes the file, points the current date at entry 0, and detaches the
 // roster table and created players into the store slot.
 void ROSTER_unload(int storeslot);
+// The open roster file's team count; kept after the file closes (custom team
+// numbers start there, in the match too), 0 before any file opened.
 std::uint16_t ROSTER_teamcount();
 TeamRecord* ROSTER_teamrecords();
 PlayerRecord* ROSTER_playerrecords();

@@ -363,8 +363,9 @@ void ROSTER_storeteam(int team) {
   if (team != 0 && team != 1) return;
   const MatchTeam& m = matchteams[team];
   TeamRecord* rec = nullptr;
-  if (m.info.number < ROSTER_teamcount())
-    rec = &ROSTER_teamrecords()[m.info.number];
+  if (m.info.number < ROSTER_teamcount()) {
+    if (ROSTER_teamrecords()) rec = &ROSTER_teamrecords()[m.info.number];
+  }
   else if (CustomTeam* c = CTEAM_get(m.info.number))
     rec = &c->team;
   if (rec) rec->roster = m.ids;

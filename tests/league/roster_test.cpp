@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "league/cteam.h"
 #include "league/jersey.h"
 #include "league/rosttable.h"
 #include "tests/league/league_fixture.h"
@@ -277,8 +278,15 @@ TEST_F(Roster, UnloadDetachesIntoTheStoreAndClosesTheFile) {
   PlayerRecord made{};
   made.jersey = 9;
   ROSTER_addcreated(made);
+  const std::uint16_t teams = ROSTER_teamcount();
   ROSTER_unload(season());
-  EXPECT_EQ(ROSTER_teamcount(), 0);
+  // The records go with the file; the count stays, so custom team numbers
+  // still start where they did (a match runs with the file closed).
+  EXPECT_EQ(ROSTER_teamrecords(), nullptr);
+  EXPECT_EQ(ROSTER_teamcount(), teams);
+  EXPECT_GT(teams, 0);
+  EXPECT_EQ(CTEAM_iscustom(0), 0);
+  EXPECT_EQ(CTEAM_iscustom(teams), 1);
   EXPECT_EQ(ROSTER_rosttable(), nullptr);
   EXPECT_EQ(ROSTER_currentdate(), ROSTER_tabledate(0));
   ROSTER_attachcreated(1, season());

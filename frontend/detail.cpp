@@ -23,6 +23,7 @@
 #include "render/2d/presenthelp.h"
 #include "render/d3d/d3ddriver.h"
 #include "ui/menu.h"
+#include "ui/popup.h"
 
 DetailTest detailtest{};
 
@@ -202,7 +203,7 @@ enum DetailRow { DR_PLAYERS, DR_STADIUM, DR_RES, DR_WEATHER, DR_SHADOWS, DR_FIEL
 
 OptionList detaillists[DR_COUNT] = {};
 ScreenItem detailitems[DR_COUNT] = {};
-MenuSpec detailmenu{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, DR_COUNT + 1, DR_COUNT, DR_COUNT, detailitems,
+MenuLayout detailmenu{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, DR_COUNT + 1, DR_COUNT, DR_COUNT, detailitems,
                     nullptr};
 
 struct DetailScreen {

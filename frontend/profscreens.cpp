@@ -282,7 +282,7 @@ ScreenItem profsfileitems[PROFOP_COUNT] = {
     {"DELETE PROFILE", 0, 0, nullptr, nullptr}, {"REMOVE PROFILE", 0, 0, nullptr, nullptr},
     {"EDIT PROFILE", 0, 0, nullptr, nullptr},
 };
-MenuSpec profsfilemenu{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, PROFOP_COUNT + 1, PROFOP_COUNT,
+MenuLayout profsfilemenu{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, PROFOP_COUNT + 1, PROFOP_COUNT,
                        PROFOP_COUNT, profsfileitems, nullptr};
 
 int profsfilecount() { return PAK_countkind(&profsfilestate.device, SAVE_PROFILE); }
@@ -543,7 +543,7 @@ ScreenItem profsedititems[PER_COUNT] = {
     {"CUSTOM PLAYBOOK", ITEMF_OPTIONS, 0, &profsswitchlist, nullptr},
     {"CONTINUE", 0, 0, nullptr, profseditcontinue},
 };
-MenuSpec profseditmenu{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, PER_COUNT + 1, PER_COUNT, PER_COUNT,
+MenuLayout profseditmenu{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, PER_COUNT + 1, PER_COUNT, PER_COUNT,
                        profsedititems, nullptr};
 
 void profsfillteams() {
@@ -604,11 +604,11 @@ EventCode profsnamecancel(Control*, int) {
   return EV_NONE;
 }
 PopupRoutine profsnameroutines[4] = {profsnamedone, profsnamecancel, nullptr, profsnamecancel};
-PopupSpec profsnamepanel{};
+PanelLayout profsnamepanel{};
 
 void profseditname() {
   std::snprintf(profseditstate.typed, sizeof profseditstate.typed, "%s", PROFS_namestart(profseditstate.name).c_str());
-  profsnamepanel = PopupSpec{};
+  profsnamepanel = PanelLayout{};
   profsnamepanel.options = POPUP_KINDENTRY;
   profsnamepanel.entrysize = PROF_NAMEMAX;
   profsnamepanel.routines = profsnameroutines;
@@ -707,7 +707,7 @@ ScreenItem profsoptionitems[PROFOP_COUNT] = {
     {"SUBSTITUTIONS", 0, 0, nullptr, PROF_substitutions},
     {"EDIT PROFILE", 0, 0, nullptr, PROF_editprofile},
 };
-MenuSpec profsoptionmenu{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, PROFOP_COUNT + 1, PROFOP_COUNT,
+MenuLayout profsoptionmenu{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, PROFOP_COUNT + 1, PROFOP_COUNT,
                          PROFOP_COUNT, profsoptionitems, nullptr};
 
 void profsfreepanel() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "render/2d/prm.h"
 #include "ui/control.h"
@@ -104,6 +105,10 @@ struct OptionPopup {
   std::uint8_t listcursor;
   PopupEntry* entries;
 };
+
+// Plain names for the menu and panel layouts that screens hand the toolkit.
+using MenuLayout = std::remove_pointer_t<decltype(OptionPopup::menudesc)>;
+using PanelLayout = std::remove_pointer_t<decltype(PopupState::desc)>;
 
 // Null when the list has fewer than 2 entries. position: y in the high, x in
 // the low 16 bits (the owner row's place). flag: the kind-0x80 pop-up.

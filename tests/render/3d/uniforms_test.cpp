@@ -102,7 +102,8 @@ TEST(UniformPieces, DamagedPiecesAreRefused) {
   const std::uint8_t px[4] = {1, 2, 3, 4};
   const UnifTestBytes pal(512, 7);
   const UnifTestBytes good = MKUNIF_piece(2, 2, px, &pal);
-  UnifTestBytes shortpixels = MKUNIF_piece(4, 4, px, nullptr);
+  const std::uint8_t px16[16] = {};
+  UnifTestBytes shortpixels = MKUNIF_piece(4, 4, px16, nullptr);
   shortpixels.resize(20);
   UnifTestBytes badpalette = good;
   badpalette[0] = 0xFF;  // the palette offset points past the entry

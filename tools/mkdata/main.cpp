@@ -2,6 +2,7 @@
 // run: the program folder's packed data files and archives, the empty
 // "rosters" and "save" folders, and the data disc's folder beside them.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -152,7 +153,14 @@ Bytes text(const char* t) { return Bytes(t, t + std::char_traits<char>::length(t
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  // One argument, the folder to write into. An option-looking argument is a
+  // mistyped request, not a folder name: writing 19 MB of data into a folder
+  // called "--help" helps nobody.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("usage: mkdata DIR\nWrites the sample data set into DIR.\n");
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-' || argv[1][0] == 0) {
     std::fprintf(stderr, "usage: mkdata DIR\n");
     return 2;
   }

@@ -6,14 +6,12 @@
 #include "builds/glide3/glide3.h"
 #include "core/winmain.h"
 #include "platform/board3d3draw.h"
-#include "platform/device3d/device3d.h"
 #include "render/d3d/snapshot.h"
 #include "render/images/pixformat.h"
 #include "render/textures/texman.h"
 
 namespace {
 
-namespace dev = plat::dev3d;
 
 struct Glide3Program {
   RenderBackEnd row{};
@@ -70,29 +68,9 @@ std::uint32_t glide3progmemory() { return (glide3.unitmemory[0] + glide3.unitmem
 const TexBoardRoutines kGlide3TexRoutines = {glide3progplace, glide3progdrop, glide3progload, glide3progpalette,
                                             glide3progmemory};
 
-// The picture on the screen: the device's front surface.
-int glide3progsnapshot(const char* name) {
-  if (!name) return 0;
-  dev::SurfaceDesc s;
-  if (dev::lock(dev::Surf::Front, &s) != dev::kOk) return 0;
-  int result = 0;
-  if (s.rgb && s.bits == 16) {
-    PixelFormat f{};
-    f.bits = 16;
-    f.flags = PIXF_DIRECT;
-    f.redmask = s.rmask;
-    f.greenmask = s.gmask;
-    f.bluemask = s.bmask;
-    f.alphamask = s.amask;
-    f.palette = -1;
-    const ImageDesc image{static_cast<std::uint32_t>(s.width), static_cast<std::uint32_t>(s.height),
-                          static_cast<std::uint32_t>(s.pitch), &f,
-                          {static_cast<std::uint8_t*>(s.pixels), static_cast<std::size_t>(s.pitch) * s.height}};
-    result = winSnapshotTga(&image, name);
-  }
-  dev::unlock(dev::Surf::Front);
-  return result;
-}
+// The picture on the screen: the device's front surface, which the board
+// facade draws into.
+int glide3progsnapshot(const char* name) { return SNAP_writefront(name); }
 
 void glide3progpresent() {
   GLIDE3_present();

@@ -135,18 +135,6 @@ void opendefaults() {
   cached(dev::kShadeMode, dev::kGouraud);
 }
 
-PixelFormat formatof(const dev::SurfaceDesc& s) {
-  PixelFormat f{};
-  f.bits = static_cast<std::uint32_t>(s.bits);
-  f.flags = 0x01;
-  f.redmask = s.rmask;
-  f.greenmask = s.gmask;
-  f.bluemask = s.bmask;
-  f.alphamask = s.amask;
-  f.palette = -1;
-  return f;
-}
-
 // Finds where the device puts pixel centres: three small right triangles at
 // three offsets; the first that lights its pixel tells.
 void pixeloffsetprobe() {
@@ -297,7 +285,7 @@ int D3D_opendisplay(const DisplayOpenRequest& rq) {
     D3D_closemode();
     return 0;
   }
-  d.backformat = formatof(s);
+  d.backformat = SNAP_surfaceformat(s);
   d.texturepage = -1;
   d.uscale = d.vscale = 1.0f;
   opendefaults();
@@ -472,17 +460,9 @@ void D3D_present() {
 
 int D3D_snapshotfile(const char* name) {
   if (!R().open || !name) return 0;
-  dev::SurfaceDesc s;
-  if (keep(dev::lock(dev::Surf::Front, &s)) != dev::kOk) return 0;
-  int result = 0;
-  if (s.rgb) {
-    const PixelFormat f = formatof(s);
-    const ImageDesc image{static_cast<std::uint32_t>(s.width), static_cast<std::uint32_t>(s.height),
-                          static_cast<std::uint32_t>(s.pitch), &f,
-                          {static_cast<std::uint8_t*>(s.pixels), static_cast<std::size_t>(s.pitch) * s.height}};
-    result = winSnapshotTga(&image, name);
-  }
-  dev::unlock(dev::Surf::Front);
+  int locked = dev::kOk;
+  const int result = SNAP_writefront(name, &locked);
+  keep(static_cast<dev::Result>(locked));
   return result;
 }
 
@@ -499,7 +479,7 @@ int D3D_readscreen(std::uint16_t* out, int w, int h) {
   }
   int result = 0;
   if (s.rgb && s.width >= w && s.height >= h) {
-    const PixelFormat f = formatof(s);
+    const PixelFormat f = SNAP_surfaceformat(s);
     const ImageDesc src{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
                         static_cast<std::uint32_t>(s.pitch), &f,
                         {static_cast<std::uint8_t*>(s.pixels), static_cast<std::size_t>(s.pitch) * s.height}};

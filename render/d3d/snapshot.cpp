@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/hardware.h"
+#include "platform/device3d/device3d.h"
 #include "platform/dirs.h"
 #include "platform/options.h"
 #include "render/d3d/d3ddriver.h"
@@ -111,4 +112,35 @@ void SNAP_runoption(bool shown, int (*write)(const char* name), std::uint64_t* t
   if (!*name || !write(name))
     std::fprintf(stderr, "--snapshot-at %lld: cannot write a screenshot into %sSNAPSHOT\n", static_cast<long long>(at),
                  SNAP_programfolder().c_str());
+}
+
+PixelFormat SNAP_surfaceformat(const plat::dev3d::SurfaceDesc& s) {
+  PixelFormat f{};
+  f.bits = static_cast<std::uint32_t>(s.bits);
+  f.flags = PIXF_DIRECT;
+  f.redmask = s.rmask;
+  f.greenmask = s.gmask;
+  f.bluemask = s.bmask;
+  f.alphamask = s.amask;
+  f.palette = -1;
+  return f;
+}
+
+int SNAP_writefront(const char* name, int* lockresult) {
+  namespace dev = plat::dev3d;
+  if (!name) return 0;
+  dev::SurfaceDesc s;
+  const dev::Result locked = dev::lock(dev::Surf::Front, &s);
+  if (lockresult) *lockresult = static_cast<int>(locked);
+  if (locked != dev::kOk) return 0;
+  int result = 0;
+  if (s.rgb) {
+    const PixelFormat f = SNAP_surfaceformat(s);
+    const ImageDesc image{static_cast<std::uint32_t>(s.width), static_cast<std::uint32_t>(s.height),
+                          static_cast<std::uint32_t>(s.pitch), &f,
+                          {static_cast<std::uint8_t*>(s.pixels), static_cast<std::size_t>(s.pitch) * s.height}};
+    result = winSnapshotTga(&image, name);
+  }
+  dev::unlock(dev::Surf::Front);
+  return result;
 }

@@ -9,6 +9,10 @@
 
 #include "render/images/pixformat.h"
 
+namespace plat::dev3d {
+struct SurfaceDesc;
+}
+
 // The fixed 72-character image-ID text of every screenshot.
 inline constexpr char SNAP_idtext[] =
     "Tolvar Football screen picture - 16-bit TGA written by the game itself. ";
@@ -35,3 +39,11 @@ std::string SNAP_programfolder();
 // written). What cannot be done is said on standard error, where the run's
 // user looks. `taken` remembers the frame already handled.
 void SNAP_runoption(bool shown, int (*write)(const char* name), std::uint64_t* taken);
+
+// The pixel format of a locked device surface (direct colour, no palette).
+PixelFormat SNAP_surfaceformat(const plat::dev3d::SurfaceDesc& s);
+// Writes the picture on the device's front surface into a TGA file: the one
+// routine behind every program's screenshots, whichever layer drew the frame.
+// `lockresult`, when given, receives the device's answer to the lock. 1 when
+// the whole file was written.
+int SNAP_writefront(const char* name, int* lockresult = nullptr);

@@ -196,6 +196,29 @@ void CINEMA_playclips(int a, int b, int c, int d) {
   if (mode) MOVIE_leavemode();
 }
 
-void CINEMA_onfocus(int) {
-  // Only a video of the library screen reacts to the focus; none plays.
+namespace {
+
+MovieTexture* libraryvideo = nullptr;
+std::string libraryvideopath;
+void (*libraryvideobuttons)() = nullptr;
+
+}  // namespace
+
+void CINEMA_setvideo(MovieTexture* movie, const char* path, void (*resetbuttons)()) {
+  libraryvideo = movie;
+  libraryvideopath = movie && path ? path : "";
+  libraryvideobuttons = movie ? resetbuttons : nullptr;
+}
+
+MovieTexture* CINEMA_video() { return libraryvideo; }
+
+void CINEMA_onfocus(int active) {
+  if (!libraryvideo) return;
+  if (active) {
+    DSVID_playfile(libraryvideopath.c_str(), libraryvideo);
+    DSVID_operation(libraryvideo, plat::MEDIA_PAUSE);
+    if (libraryvideobuttons) libraryvideobuttons();
+  } else {
+    DSVID_operation(libraryvideo, plat::MEDIA_PAUSE);
+  }
 }

@@ -39,7 +39,15 @@ void CINEMA_startup();
 void CINEMA_playclips(int a, int b, int c, int d);
 void CINEMA_playtol(int i);
 void CINEMA_playshow(int i);
+// The application focus hook: with a library video in play, losing the
+// focus pauses it; regaining it restarts the file, pauses it there and
+// resets the play and pause buttons' images.
 void CINEMA_onfocus(int active);
+// The video library's video in play (null: none), the file it plays and
+// the routine that puts the screen's play and pause buttons back.
+struct MovieTexture;
+void CINEMA_setvideo(MovieTexture* movie, const char* path, void (*resetbuttons)());
+MovieTexture* CINEMA_video();
 // Plays a media-player clip over the whole screen in views of its own
 // (called between the game's modes, when no other views are up) until it
 // ends or any button is down; a missing file plays nothing.

@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
   ok = mkdata::writefile(dir / "pcbgm.asf", mkdata::musicfile()) && ok;
   // The cinema clips: chunked movies in the program folder and on the disc.
   ok = mkdata::writemovies(dir, disc) && ok;
+  ok = mkdata::writevideodisc(dir) && ok;
   // The roster data file is not padded like the packs: its own writer.
   ok = mkdata::writefile(dir / "rostdata.dat", MKROST_image()) && ok;
   const std::vector<mkdata::ArchiveEntry> entries = {

@@ -55,5 +55,8 @@ int moviekind(int frame);
 // "tolvar99\cinema\" the others. Returns false when a file could not be
 // written.
 bool writemovies(const std::filesystem::path& programfolder, const std::filesystem::path& disc);
+// The video disc beside the data disc: a file for every video of the
+// library (tools/mkdata/videodisc.cpp).
+bool writevideodisc(const std::filesystem::path& dir);
 
 }  // namespace mkdata

@@ -42,6 +42,7 @@
 #include "frontend/profscreens.h"
 #include "frontend/settings.h"
 #include "frontend/soundoptions.h"
+#include "frontend/videoscreen.h"
 #include "league/matchteam.h"
 #include "leaguescreens/recscr.h"
 #include "league/roster.h"
@@ -212,7 +213,7 @@ EventCode rosteredit(ScreenItem*) {
 }
 EventCode records(ScreenItem*) { return RECSCR_alltimerecords(RECSCR_FROMFRONTEND); }
 EventCode saveload(ScreenItem*) { return FMGR_opengameinfo(); }
-EventCode video(ScreenItem*) { return pushscreen(&VIDEOlibrary); }
+EventCode video(ScreenItem*) { return VLIB_open(); }
 EventCode systemsettings(ScreenItem*) { return pushscreen(&SYSTEMoptions); }
 EventCode credits(ScreenItem*) { return pushscreen(&CREDITSscreen); }
 

@@ -134,7 +134,9 @@ std::string VLIB_path(const std::string& discroot, int category, const std::stri
 
 int VLIB_key(VideoTransport* t, EventCode code, bool* forgot) {
   if (forgot) *forgot = false;
-  if (!t) return VLIB_NOOPERATION;
+  // A frame without an event is no key: it must not turn a stop into
+  // something else before the second BACK.
+  if (!t || code == EV_NONE) return VLIB_NOOPERATION;
   int op = plat::MEDIA_NORMAL;
   switch (code) {
     case EV_LEFT: op = plat::MEDIA_BACKWARD; break;

@@ -69,7 +69,8 @@ struct VideoTransport {
 // A key on the video control: LEFT searches back, RIGHT forward, code 4
 // toggles the whole screen, SELECT plays, TAB pauses, BACK stops, and a
 // second BACK after a stop forgets the video (no operation; `forgot` set);
-// anything else asks for normal speed.
+// anything else asks for normal speed. A frame without an event (EV_NONE)
+// is no key.
 int VLIB_key(VideoTransport* t, EventCode code, bool* forgot);
 // A click on button 3-7 of the grid frame: 3 back, 4 pause, 5 forward, 6
 // play (the play and pause images swap), 7 the whole screen; other

@@ -75,6 +75,7 @@ TEST(VideoLibrary, KeysGiveTheirOperationsAndBackTwiceForgetsTheVideo) {
   t.instance = true;
   bool forgot = false;
   EXPECT_EQ(VLIB_key(&t, EV_BACK, &forgot), plat::MEDIA_STOP);
+  EXPECT_EQ(VLIB_key(&t, EV_NONE, &forgot), VLIB_NOOPERATION);  // frames between the keys
   EXPECT_EQ(VLIB_key(&t, EV_BACK, &forgot), VLIB_NOOPERATION);
   EXPECT_TRUE(forgot);
   EXPECT_FALSE(t.instance);

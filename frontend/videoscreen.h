@@ -1,0 +1,37 @@
+// The video library screen "TOLVAR101" (rules in frontend/videolib.h).
+//
+// Drawn from the front-end package: the video grid (item 6200: ten rows of
+// titles, cells local texts 1-10, row markers 21-30), the category menu
+// (6208) and the second menu of categories 2 and 3 (6216), one row each,
+// with cursor bars of their own (6224, 6232, 6240). The video plays in a
+// movie-in-texture object over the screen's 320 x 240 window.
+//
+// Settled here:
+// - A video the user stops with BACK and forgets with a second BACK, or
+//   one that ends by itself, gives the keys back to the grid at once: the
+//   player stand-in calls no end routine for a stop, and a video control
+//   left with the focus after its video is gone would swallow every key.
+// - The screen keeps the menus' key configuration while a video plays:
+//   LEFT and RIGHT search, SELECT plays, TAB pauses, BACK stops, and the
+//   auto-repeating pair's first button (code 4) switches the whole screen.
+// - The on-screen transport buttons and the button sprites are not drawn
+//   yet; their rules are in VLIB_button.
+#pragma once
+
+#include "ui/screen.h"
+
+extern ScreenDesc VIDEOlibrary;
+
+// The main menu's item: stops the music and asks for the video disc; with
+// the disc the library opens, else the data disc is asked for until it is
+// back and the music starts again.
+EventCode VLIB_open();
+
+// The screen's state, for tests: the category, the second menu's choice,
+// the videos listed, whether a video is in play and its window mode.
+struct VideoScreenState {
+  int category, choice, videos;
+  bool playing;
+  int window;
+};
+VideoScreenState VLIB_state();

@@ -1,0 +1,70 @@
+// The video library end to end, headless, by input script: MAINmenu's
+// TOLVAR 101 (golden image of the scouting list), the coverage types with
+// their second menu (golden), a video played in the window (golden) and
+// over the whole screen (golden), BACK twice stopping and forgetting it,
+// then back through the menus to MAINmenu and QUIT.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/programs.h"
+#include "tests/support/scankeys.h"
+#include "tests/support/tga.h"
+
+namespace {
+
+class VideoLibraryWalk : public e2e::ProgramTest {
+ protected:
+  std::string script_;
+  void press(int frame, const char* key) {
+    script_ += "frame " + std::to_string(frame) + " key " + key + " down\n";
+    script_ += "frame " + std::to_string(frame + 1) + " key " + key + " up\n";
+  }
+  void shot(int frame) { script_ += "frame " + std::to_string(frame) + " key 0x2E down alt\n"; }
+  void golden(const std::string& root, int n, const char* name) {
+    char file[32];
+    std::snprintf(file, sizeof file, "/SNAPSHOT/tolv%04d.tga", n);
+    std::string why;
+    const auto image = tgatest::read_tga_file(root + file, &why);
+    ASSERT_TRUE(image) << why;
+    EXPECT_EQ(tgatest::check_golden(name, image->image), "") << name;
+  }
+};
+
+TEST_F(VideoLibraryWalk, ListsPlaysInTheWindowAndFullScreenAndStops) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  for (int i = 0; i < 11; i++) press(60 + 6 * i, kDown);  // to TOLVAR 101
+  press(140, kEnter);
+  shot(220);                                              // the scouting videos
+  press(230, kRight);                                     // HISTORY: the grid takes the keys
+  press(240, kEscape);                                    // back to the category menu
+  press(250, kRight);                                     // COVERAGE TYPES
+  shot(290);
+  press(300, kEnter);                                     // the first front plays
+  shot(360);
+  press(370, "0x2A");                                     // LEFT SHIFT: the whole screen
+  shot(420);
+  press(430, kEscape);                                    // stop
+  press(440, kEscape);                                    // forget: the grid has the keys again
+  shot(450);
+  press(460, kEscape);                                    // grid: to the second menu
+  press(480, kEscape);                                    // second menu: gone
+  press(500, kEscape);                                    // category menu: MAINmenu
+  press(560, kEscape);                                    // QUIT
+  script_ += "answer \"QUIT THE GAME?\" yes\n";
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
+      << output();
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(log), {"stateloop", "PAK_confirmquit", "shutdown"}, &missing)) << missing << "\n"
+                                                                                           << read(log);
+  golden(root, 1, "frontend_videolibrary");
+  golden(root, 2, "frontend_videocoverage");
+  golden(root, 3, "frontend_videowindow");
+  golden(root, 4, "frontend_videofull");
+  golden(root, 5, "frontend_videoforgotten");
+}
+
+}  // namespace

@@ -8,6 +8,8 @@
 // of free agency with the user's offers and the four-round draft with his
 // picks; the franchise record, the roster table and the transactions
 // equal golden files.
+#include <strings.h>
+
 #include <set>
 #include <sstream>
 
@@ -72,12 +74,12 @@ class FranchiseRun : public SeasonRunTest {
     EXPECT_EQ(savefiles(), std::vector<std::string>{"TOLV99 FR 8.FRA0"});
   }
 
-  void loadintoemptystores() {
+  void loadintoemptystores(int week = kFranchiseSaveAfterWeek + 1) {
     FRAN_close();
     emptystores();
     loadfile("TOLV99 FR 8.FRA0");
     ASSERT_NE(leaguerec(), nullptr);
-    ASSERT_EQ(seasonrec.week, kFranchiseSaveAfterWeek + 1);
+    ASSERT_EQ(seasonrec.week, week);
     // The season's stores opened as the front end opens them after a game
     // (the franchise's stage stays as it was saved).
     SEAS_open(1);
@@ -130,6 +132,31 @@ TEST_F(FranchiseRun, SavedAfterWeekEightLoadedAndContinuedEndsAlike) {
   EXPECT_EQ(seasonrun::firstdifference(continued.stat, straight.stat), -1);
   EXPECT_EQ(seasonrun::firstdifference(continued.sinj, straight.sinj), -1);
   EXPECT_EQ(seasonrun::firstdifference(continued.rost, straight.rost), -1);
+}
+
+// The continue path of a franchise made on the roster file the game ships
+// with: the saved file names that file, which is not one of the user's
+// roster files, and opening it again finds it all the same.
+TEST_F(FranchiseRun, AFranchiseOnTheShippedRosterFileIsContinued) {
+  startfranchise();
+  ASSERT_FALSE(playon(0));
+  save();
+  const std::uint8_t stage = leaguerec()[franrec::STAGE];
+  loadintoemptystores(1);
+  std::array<char, 33> rnam{};
+  BRAM_readchunk("RNAM", rnam.data(), storeslots[STORE_FRANCHISE]);
+  EXPECT_EQ(strcasecmp(rnam.data(), "rostdata.dat"), 0) << rnam.data();
+  FRAN_suspend();
+  const std::uint32_t date = ROSTER_currentdate();
+  EXPECT_EQ(openfranchise(1), 1);
+  EXPECT_EQ(strcasecmp(ROSTER_filename(), "rostdata.dat"), 0) << ROSTER_filename();
+  EXPECT_EQ(ROSTER_currentdate(), date);
+  ASSERT_NE(leaguerec(), nullptr);
+  EXPECT_EQ(leaguerec()[franrec::STAGE], stage);
+  EXPECT_EQ(leaguerec()[franrec::USERTEAM], kFranchiseUser);
+  // The season goes on from the week it was saved in.
+  EXPECT_TRUE(playweek());
+  EXPECT_GE(seasonrec.week, 1);
 }
 
 TEST_F(FranchiseRun, ASeasonThenFreeAgencyAndTheDraftEndWithTheGoldenBytes) {

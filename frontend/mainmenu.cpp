@@ -147,7 +147,15 @@ EventCode practice(EventCode) { return PRAC_open(); }
 
 EventCode continuemode(EventCode) {
   if (leaguerec()) return FRUI_continue();
-  if (FE_seasonactive()) return pushscreen(&WEEKscreen);
+  if (FE_seasonactive()) {
+    // A season loaded from a file, or left through the week screen's BACK
+    // (which closes it), is opened again before its next PLAY: its rosters
+    // and statistics attached, the league list and injury list loaded and
+    // the roster date checked, as after a match.
+    SEAS_open(1);
+    FE_teamorderindex();
+    return pushscreen(&WEEKscreen);
+  }
   if (FE_draftactive()) {
     FANT_useteams();
     return pushscreen(&FANTASYmain);

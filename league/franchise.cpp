@@ -513,10 +513,23 @@ int openfranchise(int flag) {
     std::string why;
     RosterSet set;
     const bool plain = FRAN_plainname(name);
-    if (plain) path = std::string("ROSTERS\\") + reinterpret_cast<const char*>(name.data());
-    if (!plain || !ROSTER_readimage(path.c_str(), &image, &why) || !ROSTERFILE_parse(image, true, &set, nullptr, &why)) {
+    const char* plainname = reinterpret_cast<const char*>(name.data());
+    bool read = false;
+    if (plain) {
+      path = std::string("ROSTERS\\") + plainname;
+      read = ROSTER_readimage(path.c_str(), &image, &why);
+      // A franchise started on the shipped roster file names a file that
+      // is not among the user's: it is found where the start-up search
+      // finds roster files.
+      std::string listed;
+      if (!read && ROSTER_listedname(plainname, &listed)) {
+        path = listed;
+        read = ROSTER_readimage(path.c_str(), &image, &why);
+      }
+    }
+    if (!read || !ROSTERFILE_parse(image, true, &set, nullptr, &why)) {
       // Only a name we would open is shown back.
-      franmessage("UNABLE TO OPEN FRANCHISE ROSTER FILE", plain ? reinterpret_cast<const char*>(name.data()) : "",
+      franmessage("UNABLE TO OPEN FRANCHISE ROSTER FILE", plain ? plainname : "",
                   nullptr);
       result = 0;
     } else {

@@ -153,6 +153,11 @@ void FRAN_settradedeadline(int on);
 
 // The franchise file.
 int FRAN_new();
+// Opens the franchise of the franchise store. Its roster file (RNAM, a
+// plain name) is looked for among the user's roster files in the ROSTERS
+// folder first, then where the start-up search finds roster files, so that a
+// franchise started on the shipped file can be continued. 0 when it is
+// not found (a message box; the open rosters stay).
 int openfranchise(int flag);
 void FRAN_opencontainer();
 // After a franchise file was read into the franchise store: false when its

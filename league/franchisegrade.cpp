@@ -225,6 +225,9 @@ bool grade_category(int c) { return c >= 0 && c < FRAN_CATEGORIES; }
 }  // namespace
 
 void FRAN_buildworktable() {
+  // Who played enough is read from the season statistics, found through
+  // the player maps: built here when missing, and freed again.
+  const int maps = STAT_hasplayermap() ? 0 : STAT_buildplayermap();
   auto w = std::make_unique<TeamNeeds>();
   for (auto& r : w->ranking) r.fill(255);
   for (auto& t : w->players)
@@ -284,6 +287,7 @@ void FRAN_buildworktable() {
       }
   }
   franGrade().needs = std::move(w);
+  if (maps) STAT_freeplayermap();
 }
 void FRAN_freeworktable() { franGrade().needs.reset(); }
 TeamNeeds* FRAN_worktable() { return franGrade().needs.get(); }

@@ -207,6 +207,9 @@ struct TeamNeeds {
   Lists<PlayerId> players{};
   Lists<std::int16_t> ratings{};
 };
+// Who played enough comes from the season statistics, which are found
+// through the statistics store's player maps: the work table and the year
+// end build the maps when they are missing and free them again.
 void FRAN_buildworktable();
 void FRAN_freeworktable();
 TeamNeeds* FRAN_worktable();

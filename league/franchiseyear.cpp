@@ -11,6 +11,7 @@
 #include "league/rosttable.h"
 #include "league/schedule.h"
 #include "league/season.h"
+#include "league/statstore.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ void FRAN_yearend() {
   std::uint8_t* r = leaguerec();
   if (!r) return;
   const int n = std::max<int>(r[franrec::SEASONS], 1);
+  // The grades read the season statistics through the player maps: built
+  // here when missing, and freed again.
+  const int maps = STAT_hasplayermap() ? 0 : STAT_buildplayermap();
   FRAN_buildgraderanges();
   for (int t = 0; t < LEAGUE_TEAMS; t++) {
     std::array<PlayerId, ROSTER_SLOTS> ids{};
@@ -54,6 +58,7 @@ void FRAN_yearend() {
     FRAN_setfagrade(k, (FRAN_wordgrade(FRAN_faword(k)) * (n - 1) + drawn) / n);
   }
   FRAN_freegraderanges();
+  if (maps) STAT_freeplayermap();
 }
 
 void FRAN_nextyear() {

@@ -182,6 +182,13 @@ void QSIM_changepossession(QsimContext& ctx) {
   QSIM_logtext("\n");
 }
 
+int QSIM_gameteam(int slot) {
+  // The all-star squads of week 21 are no league clubs: their game names
+  // them by team number, and the roster file holds their squads.
+  if ((slot == SEAS_ALLSTARHOME || slot == SEAS_ALLSTARAWAY)) return slot;
+  return STAT_slotteam(slot);
+}
+
 bool QSIM_playgame(std::span<const std::uint8_t> game, std::span<std::uint8_t> result) {
   if (!services || !services->loadteams) {
     errorf("QSIM_playgame - the match team services are not installed: game not played\n");
@@ -192,7 +199,7 @@ bool QSIM_playgame(std::span<const std::uint8_t> game, std::span<std::uint8_t> r
            result.size());
     return false;
   }
-  const int home = STAT_slotteam(game[0]), away = STAT_slotteam(game[1]);
+  const int home = QSIM_gameteam(game[0]), away = QSIM_gameteam(game[1]);
   if (home == 0xFFFF || away == 0xFFFF) {
     errorf("QSIM_playgame - league slot %u or %u holds no team: game not played\n", game[0], game[1]);
     return false;

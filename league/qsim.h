@@ -15,6 +15,10 @@
 //   and recording the game's lasting injuries) are a table of routines
 //   that the match set-up fills at start-up (PRE_wirequicksim). Without it
 //   QSIM_playgame refuses with a diagnostic.
+// - The all-star game (95 at home against 94) is played like any other:
+//   its bytes are the squads' team numbers, not league slots, and the
+//   squads the roster file holds (drawn from the two conferences) are
+//   loaded as teams are.
 // - The injury draw answers the injury's severity byte at once (class in
 //   bits 5-7: 0x20 quarters, 0x40 weeks, 0x60 the season; count in bits
 //   0-4), or a negative number for none. The injury is already in the
@@ -94,7 +98,11 @@ struct QsimServices {
 // Installs the services (null: none); returns the previous table.
 const QsimServices* QSIM_setservices(const QsimServices* services);
 
-// Plays the game whose home and away league slots are game[0] and game[1];
+// The team of a game byte: a league slot's club (0xFFFF: none), or the
+// all-star squad 95 or 94 itself, which the all-star game names by number.
+int QSIM_gameteam(int slot);
+// Plays the game whose home and away league slots are game[0] and game[1]
+// (the all-star squads by their team numbers);
 // the points go into result (quarters, then overtime). False (with a
 // diagnostic) when the game cannot be played: no services, a league slot
 // without a team, a result record shorter than 10 bytes.

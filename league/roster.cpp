@@ -176,6 +176,16 @@ std::uint32_t ROSTER_newestdate() {
   return newest;
 }
 
+bool ROSTER_listedname(const char* name, std::string* listed) {
+  if (!name || !*name || !listed) return false;
+  for (const std::string& n : listfiles())
+    if (sameName(n, name)) {
+      *listed = n;
+      return true;
+    }
+  return false;
+}
+
 int ROSTER_findbydate(std::uint32_t date, char* namebuffer) {
   if (!namebuffer) return 0;
   int found = 0;

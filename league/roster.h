@@ -42,6 +42,10 @@ std::uint32_t ROSTER_newestdate();
 // 1 with the name of the last listed valid file of that date copied into
 // `namebuffer` (240 bytes), else 0 and the buffer unchanged.
 int ROSTER_findbydate(std::uint32_t date, char* namebuffer);
+// The name under which the start-up search ("rost*.dat" in the search
+// folders, the shipped file among them) lists a file called `name`, letter
+// case aside; false when it lists none. The name is not checked here.
+bool ROSTER_listedname(const char* name, std::string* listed);
 // Opens a roster file by name (found in the data search folders) as the
 // current rosters: 1, or 0 with a diagnostic when it cannot be read or is
 // refused (the open rosters then stay). The current date is not changed.

@@ -7,9 +7,9 @@
 // players released, an empty trading step, the free-agency period run to
 // its end, the draft advanced to its end) up to START NEW SEASON; BACK
 // suspends; continuing from the main menu answers the overwrite question
-// (the franchise's roster file cannot be opened in the sample data, so it
-// stays suspended); the quit confirmation ends the program with exit
-// code 0.
+// and opens the franchise again where it was left (its roster file, the
+// shipped one, is found), and START NEW SEASON begins year 2; the quit
+// confirmation ends the program with exit code 0.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -114,12 +114,11 @@ TEST_F(FranchiseWalk, AYearFromTheMainMenuThroughTheOffSeasonAndBack) {
   press(kEnter, 60);
   yes(120);
   // Opening the franchise names its roster file; the sample franchise was
-  // started on the shipped file, which the franchise file layer looks for
-  // among the user's roster files: it says it cannot open it, and the
-  // franchise stays suspended on the main menu.
-  shot("franchise_rosterfile");
-  press(kEnter, 120);
-  shot("franchise_continued");
+  // started on the shipped file, which is found where the roster files are
+  // looked for: the franchise opens at its season end again.
+  shot("franchise_reopened");
+  press(kEnter, 120);  // START NEW SEASON
+  shot("franchise_year2");
   press(kEscape, 50);
   press(kEscape, 50);
   script_ += "answer \"QUIT THE GAME?\" yes\n";

@@ -537,6 +537,28 @@ TEST_F(FranLife, WorkTableListsTheFirstTenOfAClassBestFirst) {
   EXPECT_EQ(FRAN_startergroupcount(12), 2);
 }
 
+// The season statistics are found through the player maps: the work
+// table builds them when there are none, and frees them again.
+TEST_F(FranLife, WorkTableFindsWhoPlayedEnoughWithoutPlayerMaps) {
+  STAT_attach(1);
+  ASSERT_NE(STAT_block(), nullptr);
+  ASSERT_FALSE(STAT_hasplayermap());
+  // Team 0's QB (id 0, slot 0) threw 100 passes: more than the 80 a QB needs.
+  std::array<std::int16_t, 54> game{};
+  game[3] = 100;
+  const int record = STAT_recordof(0, 0);
+  ASSERT_GE(record, 0);
+  STAT_recadd(STAT_block()->players[static_cast<std::size_t>(record)], game);
+  FRAN_buildworktable();
+  const TeamNeeds* w = FRAN_worktable();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->players[0][0][0][0], 0);
+  EXPECT_EQ(w->played[0][0][0][0], 1);
+  EXPECT_EQ(w->averages[0][0][0], w->ratings[0][0][0][0]);
+  EXPECT_FALSE(STAT_hasplayermap()) << "the maps built for the table are freed";
+  STAT_detach();
+}
+
 TEST_F(FranLife, GradesWithoutStatisticsStayBetween19And44) {
   FRAN_buildgraderanges();
   EXPECT_TRUE(FRAN_graderanges());

@@ -793,6 +793,28 @@ TEST_F(QsimGames, RatesOverSeededGames) {
   }
 }
 
+// The all-star game names its squads by team number (95 at home, 94
+// away): they are loaded from the roster file and play like clubs.
+TEST_F(QsimGames, TheAllStarSquadsPlayLikeTeams) {
+  EXPECT_EQ(QSIM_gameteam(SEAS_ALLSTARHOME), 95);
+  EXPECT_EQ(QSIM_gameteam(SEAS_ALLSTARAWAY), 94);
+  EXPECT_EQ(QSIM_gameteam(3), 3);
+  EXPECT_EQ(QSIM_gameteam(40), 0xFFFF);
+  int points = 0;
+  for (std::uint32_t seed : {5u, 6u, 7u}) {
+    const GameTally g = play(seed, SEAS_ALLSTARHOME, SEAS_ALLSTARAWAY);
+    EXPECT_EQ(g.teams[0].info.number, 95);
+    EXPECT_EQ(g.teams[1].info.number, 94);
+    for (int t = 0; t < 2; t++) {
+      EXPECT_NE(g.teams[static_cast<std::size_t>(t)].ids[0], PID_EMPTY);
+      EXPECT_GT(g.teams[static_cast<std::size_t>(t)].totals[21] + g.teams[static_cast<std::size_t>(t)].totals[22], 0)
+          << "plays were run";
+    }
+    for (std::uint8_t p : g.result) points += p;
+  }
+  EXPECT_GT(points, 0);
+}
+
 TEST_F(QsimGames, RefusesWhatItCannotPlay) {
   std::array<std::uint8_t, 10> r{};
   const std::uint8_t game[2] = {0, 40};

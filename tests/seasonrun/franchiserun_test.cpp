@@ -8,6 +8,8 @@
 // of free agency with the user's offers and the four-round draft with his
 // picks; the franchise record, the roster table and the transactions
 // equal golden files.
+#include <strings.h>
+
 #include <set>
 #include <sstream>
 
@@ -23,6 +25,9 @@ constexpr std::uint32_t kFranchiseSeed = 2001;
 constexpr std::uint32_t kFranchiseContinueSeed = 19;
 constexpr std::uint32_t kMarketSeed = 75;
 constexpr int kFranchiseUser = 7;
+constexpr int kYearUser = 14;
+// The proposed-trades screen's states of a proposal the user answered.
+constexpr std::uint8_t kTradeAccepted = 6, kTradeRejected = 7;
 constexpr int kFranchiseSaveAfterWeek = 8;
 constexpr int kFranchiseQuarter = 300;
 
@@ -41,11 +46,11 @@ class FranchiseRun : public SeasonRunTest {
   }
 
   // The main menu's FRANCHISE: a new franchise, and the user's team.
-  void startfranchise() {
+  void startfranchise(int user = kFranchiseUser) {
     SYS_seedrandom(kFranchiseSeed);
     quarterlength = kFranchiseQuarter;
     ASSERT_EQ(FRAN_new(), 1);
-    FRAN_setuserteam(kFranchiseUser);
+    FRAN_setuserteam(user);
     ASSERT_NE(leaguerec(), nullptr);
   }
 
@@ -72,12 +77,12 @@ class FranchiseRun : public SeasonRunTest {
     EXPECT_EQ(savefiles(), std::vector<std::string>{"TOLV99 FR 8.FRA0"});
   }
 
-  void loadintoemptystores() {
+  void loadintoemptystores(int week = kFranchiseSaveAfterWeek + 1) {
     FRAN_close();
     emptystores();
     loadfile("TOLV99 FR 8.FRA0");
     ASSERT_NE(leaguerec(), nullptr);
-    ASSERT_EQ(seasonrec.week, kFranchiseSaveAfterWeek + 1);
+    ASSERT_EQ(seasonrec.week, week);
     // The season's stores opened as the front end opens them after a game
     // (the franchise's stage stays as it was saved).
     SEAS_open(1);
@@ -132,6 +137,31 @@ TEST_F(FranchiseRun, SavedAfterWeekEightLoadedAndContinuedEndsAlike) {
   EXPECT_EQ(seasonrun::firstdifference(continued.rost, straight.rost), -1);
 }
 
+// The continue path of a franchise made on the roster file the game ships
+// with: the saved file names that file, which is not one of the user's
+// roster files, and opening it again finds it all the same.
+TEST_F(FranchiseRun, AFranchiseOnTheShippedRosterFileIsContinued) {
+  startfranchise();
+  ASSERT_FALSE(playon(0));
+  save();
+  const std::uint8_t stage = leaguerec()[franrec::STAGE];
+  loadintoemptystores(1);
+  std::array<char, 33> rnam{};
+  BRAM_readchunk("RNAM", rnam.data(), storeslots[STORE_FRANCHISE]);
+  EXPECT_EQ(strcasecmp(rnam.data(), "rostdata.dat"), 0) << rnam.data();
+  FRAN_suspend();
+  const std::uint32_t date = ROSTER_currentdate();
+  EXPECT_EQ(openfranchise(1), 1);
+  EXPECT_EQ(strcasecmp(ROSTER_filename(), "rostdata.dat"), 0) << ROSTER_filename();
+  EXPECT_EQ(ROSTER_currentdate(), date);
+  ASSERT_NE(leaguerec(), nullptr);
+  EXPECT_EQ(leaguerec()[franrec::STAGE], stage);
+  EXPECT_EQ(leaguerec()[franrec::USERTEAM], kFranchiseUser);
+  // The season goes on from the week it was saved in.
+  EXPECT_TRUE(playweek());
+  EXPECT_GE(seasonrec.week, 1);
+}
+
 TEST_F(FranchiseRun, ASeasonThenFreeAgencyAndTheDraftEndWithTheGoldenBytes) {
   startfranchise();
   EXPECT_TRUE(playon(-1));
@@ -171,33 +201,83 @@ TEST_F(FranchiseRun, ASeasonThenFreeAgencyAndTheDraftEndWithTheGoldenBytes) {
 // A whole franchise year after the first season: year end, retirements,
 // re-signing (the user keeps his expiring players at their asks while his
 // payroll allows), trading (the user makes one request, accepts the first
-// proposal made to him and turns down the rest), free agency, the draft and
-// the new season with its generated schedule at week 0. The league must
-// stay sound after every stage.
+// proposal made to him and turns down the rest, as the proposed-trades
+// screen does), free agency, the draft and the new season with its
+// generated schedule at week 0. The league must stay sound after every
+// stage; the year ends with the golden franchise record, roster table and
+// off-season transactions. The user's team is one the computer teams
+// propose to on the sample league: a partner must rank in the first ten of
+// the proposer's weak category.
 TEST_F(FranchiseRun, AWholeYearKeepsTheLeagueSoundAfterEveryStage) {
-  startfranchise();
+  startfranchise(kYearUser);
   EXPECT_TRUE(playon(-1));
   checkleague("the season");
   std::uint8_t* r = leaguerec();
   ASSERT_NE(r, nullptr);
+  // Year end: with one completed season every rostered player's grade is
+  // his season grade (0-63; 19-44 for one who did not play enough), and
+  // every contract runs a year shorter.
+  std::vector<std::array<std::uint32_t, ROSTER_SLOTS>> before(LEAGUE_TEAMS);
+  std::vector<std::array<PlayerId, ROSTER_SLOTS>> rostered(LEAGUE_TEAMS);
+  std::vector<std::array<bool, ROSTER_SLOTS>> played(LEAGUE_TEAMS);
+  {
+    const int maps = STAT_hasplayermap() ? 0 : STAT_buildplayermap();
+    for (int t = 0; t < LEAGUE_TEAMS; t++) {
+      const auto zt = static_cast<std::size_t>(t);
+      rostered[zt].fill(PID_EMPTY);
+      ROSTER_getteamplayers(t, rostered[zt].data());
+      for (int s = 0; s < ROSTER_SLOTS; s++) {
+        const auto z = static_cast<std::size_t>(s);
+        before[zt][z] = FRAN_contract(t, s);
+        if (rostered[zt][z] == PID_EMPTY) continue;
+        PlayerRecord p{};
+        ROSTER_copyplayer(rostered[zt][z], &p);
+        played[zt][z] = FRAN_playedenough(rostered[zt][z], FRAN_posclass(REC_code(p)));
+      }
+    }
+    if (maps) STAT_freeplayermap();
+  }
   FRAN_nextyear();
   EXPECT_EQ(r[franrec::STAGE], FRAN_RETIRE);
   EXPECT_EQ(r[franrec::SEASONS], 1);
+  int starters = 0, high = 0, low = 0;
+  for (int t = 0; t < LEAGUE_TEAMS; t++)
+    for (int s = 0; s < ROSTER_SLOTS; s++) {
+      const auto zt = static_cast<std::size_t>(t), z = static_cast<std::size_t>(s);
+      if (rostered[zt][z] == PID_EMPTY) continue;
+      PlayerRecord p{};
+      ROSTER_copyplayer(rostered[zt][z], &p);
+      if (REC_code(p) > 22) continue;
+      const std::uint32_t w = FRAN_contract(t, s);
+      EXPECT_EQ(FRAN_wordyears(w), std::max(FRAN_wordyears(before[zt][z]) - 1, 0));
+      const int g = FRAN_wordgrade(w);
+      if (!played[zt][z]) {
+        EXPECT_GE(g, 19);
+        EXPECT_LE(g, 44);
+        continue;
+      }
+      starters++;
+      high += g > 44;
+      low += g < 19;
+    }
+  EXPECT_GT(starters, 30 * 11) << "most starters played enough";
+  EXPECT_GT(high, 0) << "the season's best graded above what a bench player can reach";
+  EXPECT_GT(low, 0);
 
   // Retirements.
   FRAN_cpuretire();
   bool any = false;
-  const RosterSet55 leaving = FRAN_retirelist(kFranchiseUser, &any);
-  if (any) FRAN_retireplayers(kFranchiseUser, leaving);
+  const RosterSet55 leaving = FRAN_retirelist(kYearUser, &any);
+  if (any) FRAN_retireplayers(kYearUser, leaving);
   FRAN_faretire();
   checkleague("retirements");
 
   // Re-signing.
   FRAN_setstage(FRAN_RESIGN);
   FRAN_cpuresign();
-  ResignList* list = FRAN_resignlist(kFranchiseUser);
+  ResignList* list = FRAN_resignlist(kYearUser);
   ASSERT_NE(list, nullptr);
-  const FranTeamView own = FRAN_teamview(kFranchiseUser);
+  const FranTeamView own = FRAN_teamview(kYearUser);
   int kept = 0;
   for (int s = 0; s < ROSTER_SLOTS; s++) {
     const auto z = static_cast<std::size_t>(s);
@@ -216,10 +296,10 @@ TEST_F(FranchiseRun, AWholeYearKeepsTheLeagueSoundAfterEveryStage) {
   // Trading: the user's request, a round of proposals and his answers.
   FRAN_setstage(FRAN_TRADING);
   FRAN_proposetrades();
-  const FranTeamView mine = FRAN_teamview(kFranchiseUser);
+  const FranTeamView mine = FRAN_teamview(kYearUser);
   bool requested = false;
   for (int t = 0; t < LEAGUE_TEAMS && !requested; t++) {
-    if (t == kFranchiseUser) continue;
+    if (t == kYearUser) continue;
     const FranTeamView theirs = FRAN_teamview(t);
     for (int a = 0; a < ROSTER_SLOTS && !requested; a++)
       for (int b = 0; b < ROSTER_SLOTS && !requested; b++) {
@@ -229,26 +309,60 @@ TEST_F(FranchiseRun, AWholeYearKeepsTheLeagueSoundAfterEveryStage) {
         requested = FRAN_usertrade(t, theirs.ids[za], mine.ids[zb]) == 1;
       }
   }
-  int accepted = 0;
-  for (int step = 0; step < 8; step++) {
-    FRAN_tradestep();
-    for (TradeProposal& p : FRAN_tradeproposals()->proposals) {
-      if (p.state != TRADE_FINAL || p.b != kFranchiseUser) continue;
-      if (accepted == 0 && FRAN_tradevalid(p)) {
-        FRAN_accepttrade(p);
-        accepted++;
-      } else {
-        FRAN_setbyte(&p.state, TRADE_NOTCHOSEN);
-      }
+  // One trading step; then the user's answers as the proposed-trades
+  // screen gives them: the first open proposal to him accepted (6), every
+  // other one naming either of its players and the rest rejected (7); on
+  // leaving, the accepted one is carried out.
+  FRAN_tradestep();
+  std::vector<TradeProposal*> open;
+  for (TradeProposal& p : FRAN_tradeproposals()->proposals)
+    if (p.state == TRADE_FINAL && p.b == kYearUser) open.push_back(&p);
+  ASSERT_GE(open.size(), 2u) << "proposals reach the user";
+  int carried = 0;
+  for (const TradeProposal& p : FRAN_tradeproposals()->proposals) carried += p.state == TRADE_DONE;
+  EXPECT_GT(carried, 0) << "the computer teams trade among themselves";
+  TradeProposal* chosen = open.front();
+  // The proposer gives its player to the user and receives the user's.
+  const PlayerId got = FRAN_tradegiven(*chosen), gave = FRAN_tradereceived(*chosen);
+  FRAN_setbyte(&chosen->state, kTradeAccepted);
+  for (TradeProposal* p : open)
+    if (p != chosen) FRAN_setbyte(&p->state, kTradeRejected);
+  for (TradeProposal& p : FRAN_tradeproposals()->proposals)
+    if (p.state == kTradeAccepted && p.b == kYearUser) FRAN_accepttrade(p);
+  EXPECT_EQ(chosen->state, TRADE_DONE);
+  for (TradeProposal* p : open) {
+    if (p != chosen) {
+      EXPECT_EQ(p->state, kTradeRejected);
     }
   }
+  std::set<PlayerId> ownafter;
+  {
+    std::array<PlayerId, ROSTER_SLOTS> ids{};
+    ids.fill(PID_EMPTY);
+    ROSTER_getteamplayers(kYearUser, ids.data());
+    ownafter.insert(ids.begin(), ids.end());
+  }
+  EXPECT_EQ(ownafter.count(got), 1u) << "the accepted trade was carried out";
+  EXPECT_EQ(ownafter.count(gave), 0u);
+  const Transaction* booked = FRAN_transaction(kYearUser, FRAN_transactioncount(kYearUser) - 1);
+  ASSERT_NE(booked, nullptr);
+  EXPECT_EQ(booked->type, FRT_TRADE);
+  EXPECT_EQ(booked->player, got);
   FRAN_endtrades();
   checkleague("trading");
 
   // Free agency and the draft.
-  const FranMarketResult market = FRANMARKET_run(kFranchiseUser);
-  EXPECT_EQ(market.drafted[kFranchiseUser], FRAN_DRAFTROUNDS);
+  const FranMarketResult market = FRANMARKET_run(kYearUser);
+  EXPECT_EQ(market.drafted[kYearUser], FRAN_DRAFTROUNDS);
   checkleague("free agency and the draft");
+
+  // The off-season's news, before the new season clears the log: every
+  // trade carried out is in both teams' news.
+  const std::string news = FRANMARKET_transactions();
+  int tradenews = 0;
+  for (int t = 0; t < LEAGUE_TEAMS; t++)
+    for (int i = 0; i < FRAN_transactioncount(t); i++) tradenews += FRAN_transaction(t, i)->type == FRT_TRADE;
+  EXPECT_EQ(tradenews, 2 * (carried + 1));
 
   // The new season.
   FRAN_setstage(FRAN_NEWSEASON);
@@ -257,13 +371,19 @@ TEST_F(FranchiseRun, AWholeYearKeepsTheLeagueSoundAfterEveryStage) {
   int games = 0;
   for (int w = 0; w < SEAS_REGULARWEEKS; w++) games += SEAS_weekgamecount(w);
   EXPECT_EQ(games, GEN_GAMES);
-  EXPECT_EQ(seasonrec.userteam[kFranchiseUser], 1);
+  EXPECT_EQ(seasonrec.userteam[kYearUser], 1);
   checkleague("the new season");
-  // The user kept expiring players and his request went through; the
-  // computer teams' proposals are answered when there are any (none reach
-  // the user in this league yet).
+  EXPECT_EQ(FRANREC_le16(r, franrec::WINS) + FRANREC_le16(r, franrec::LOSSES) + FRANREC_le16(r, franrec::TIES), 0)
+      << "the coach's season record starts anew";
+  // The user kept expiring players and his request went through.
   EXPECT_GT(kept, 0);
   EXPECT_TRUE(requested);
+  const FranchiseRunEnd e = end();
+  ASSERT_EQ(e.fran.size(), LEAGUERECORD_BYTES);
+  ASSERT_FALSE(e.rost.empty());
+  EXPECT_EQ(seasonrun::golden("year_fran", e.fran), "");
+  EXPECT_EQ(seasonrun::golden("year_rost", e.rost), "");
+  EXPECT_EQ(seasonrun::golden("year_transactions", textbytes(news)), "");
 }
 
 }  // namespace

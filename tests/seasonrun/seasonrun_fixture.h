@@ -120,6 +120,7 @@ inline void checkseason(const SeasonRecord& s) {
   const ScheduleGame& allstar = s.games[21][0];
   EXPECT_EQ(allstar.home, SEAS_ALLSTARHOME);
   EXPECT_EQ(allstar.state(), GS_FINAL);
+  EXPECT_GT(allstar.homescore + allstar.awayscore, 0) << "the all-star squads played";
   // The playoff seeds are twelve different clubs.
   std::set<int> seeded;
   for (const PlayoffSeed& p : s.seeds) seeded.insert(p.team);
@@ -166,8 +167,8 @@ class SeasonRunTest : public FrontTest {
   // game is played and recorded. The user's game is simulated where the
   // match would run: the front end leaves (the week's other games stepped
   // and the season closed), the quick simulation plays the two teams (the
-  // all-star squads are no league clubs, so their game is scoreless, as
-  // the season settles it), and the front end comes back and records it.
+  // all-star squads too, by their team numbers), and the front end comes
+  // back and records it.
   // False when the season is over (nothing was left to do).
   bool playweek() {
     ScheduleGame next;

@@ -6,6 +6,8 @@
 // same season saved as a season file after week 8, loaded into emptied
 // stores and continued (the random generator reseeded after the save in
 // one run and after the load in the other) must end with the same bytes.
+#include "frontend/mainmenu.h"
+#include "league/rosttable.h"
 #include "tests/seasonrun/seasonrun_fixture.h"
 
 namespace {
@@ -56,8 +58,18 @@ class SeasonRun : public SeasonRunTest {
     loadfile("TOLV99 WK 8.SEA0");
     ASSERT_TRUE(SEAS_inseason());
     ASSERT_EQ(seasonrec.week, kSaveAfterWeek + 1);
-    // The season opened as the front end opens it after a game.
-    SEAS_open(1);
+    continueseason();
+  }
+
+  // The main menu's CONT SEASON: the season is opened again before the
+  // week screen's next PLAY.
+  static void continueseason() {
+    EXPECT_EQ(STAT_mode(), 3) << "a loaded season is not open yet";
+    ASSERT_EQ(FE_modelist.entries[FE_CONTINUEENTRY].label, std::string("CONT SEASON"));
+    FE_modelist.entries[FE_CONTINUEENTRY].routine(EV_SELECT);
+    EXPECT_EQ(STAT_mode(), 1) << "statistics attached in season mode";
+    EXPECT_EQ(ROSTER_rostmode(), 1) << "the season's rosters attached";
+    for (int i = 0; i < SEAS_TEAMS; i++) EXPECT_EQ(leagueteams.teams[static_cast<std::size_t>(i)], seasonrec.order[static_cast<std::size_t>(i)]);
   }
 };
 

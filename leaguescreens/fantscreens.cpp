@@ -35,7 +35,7 @@ namespace {
 // The toolkit's menu layout, as the screens name it.
 using FantMenuLayout = std::remove_pointer_t<decltype(OptionPopup::menudesc)>;
 
-constexpr FantShell kFantNoShell{nullptr, nullptr, nullptr};
+constexpr FantShell kFantNoShell{nullptr, nullptr, nullptr, nullptr};
 const FantShell* fantshell = &kFantNoShell;
 
 constexpr int kFantRows = 8;

@@ -23,7 +23,7 @@ extern std::uint16_t editorstate;  // the play editor: 1 while a practice play i
 
 
 // Screens of later work, as placeholders.
-extern ScreenDesc FANTASYplayweek, FANTASYmain, PLAYBOOKeditor, PLAYBOOKselect, CUSTOMseason,
+extern ScreenDesc PLAYBOOKeditor, PLAYBOOKselect, CUSTOMseason,
     ROSTERedit, VIDEOlibrary, TEAMselect, PLAYOFFtree, PLAYERawards;
 
 // The trade screen, the contract negotiation (signing in a franchise) and

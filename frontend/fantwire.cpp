@@ -1,22 +1,18 @@
 #include "frontend/fantwire.h"
 
-#include "core/seams/frontshell_seam.h"
 #include "frontend/fehelpers.h"
+#include "frontend/femsg.h"
+#include "frontend/gamesetup.h"
+#include "frontend/femain.h"
 #include "frontend/mainmenu.h"
 #include "leaguescreens/fantscreens.h"
-#include "ui/msgbox.h"
+#include "leaguescreens/fantseason.h"
+#include "ui/screen.h"
 
 namespace {
 
 int fantwirequestion(const char* line1, const char* line2, const char* b1, const char* b2, const char* b3) {
-  MessageBox box;
-  MSGBOX_clear(&box);
-  box.lines[0] = line1;
-  box.lines[1] = line2;
-  box.buttons[0] = b1;
-  box.buttons[1] = b2;
-  box.buttons[2] = b3;
-  return MSGBOX_show(&box);
+  return FE_message3(line1, line2, nullptr, b1, b2, b3, 0);
 }
 
 // A finished draft: MAINmenu under FANTASYmain menu, which comes up when
@@ -28,7 +24,16 @@ void fantwiredone() {
   SCR_pop();
 }
 
-const FantShell kFantWire{FE_confirmerase, fantwirequestion, fantwiredone};
+// The marked game goes to the field: the front end starts the match when
+// the screens end and comes back to the fantasy week after it.
+void fantwireplay() {
+  FE_busyshow();
+  for (int i = 0; i < 4; i++) FE_pump();
+  FE_playgame();
+  FE_busyhide();
+}
+
+const FantShell kFantWire{FE_confirmerase, fantwirequestion, fantwiredone, fantwireplay};
 
 }  // namespace
 

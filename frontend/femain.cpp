@@ -33,6 +33,7 @@
 #include "frontend/netquit.h"
 #include "frontend/netscreens.h"
 #include "core/seams/frontshell_seam.h"
+#include "leaguescreens/fantseason.h"
 #include "leaguescreens/weekmenu.h"
 #include "leaguescreens/fruirules.h"
 #include "leaguescreens/fruiscreens.h"

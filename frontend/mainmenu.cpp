@@ -1,6 +1,7 @@
 #include "frontend/mainmenu.h"
 #include "gamemenus/ctrlconfigscreen.h"
 #include "gamemenus/practicemenu.h"
+#include "leaguescreens/fantseason.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
 #include "leaguescreens/tournscreens.h"

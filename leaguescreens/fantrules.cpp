@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/random.h"
+#include "league/statstore.h"
 #include "leaguescreens/statlist.h"
 
 namespace {
@@ -283,6 +284,19 @@ void FANTUI_endsummary(FantDraftOrder& d) {
 }
 
 int FANTUI_roundshown(int round) { return std::clamp(round + 1, 1, FANTUI_ROUNDS); }
+
+StatList* FANTUI_grouplist(int group, int column, std::span<const std::uint8_t> drafted) {
+  if (group < 0 || group >= FANTUI_GROUPS || column < 0 || column > 17) return nullptr;
+  constexpr std::uint32_t flags =
+      STLF_LEAGUE | STLF_ALLTEAMS | STLF_RATING | STLF_FREEAGENTS | STLF_EXCLUDE | STLF_POSITION2;
+  static const StatColumn overall{};
+  const std::uint16_t mode = statmode;
+  statmode = 4;
+  StatList* list = STLIST_buildex(flags, FANTUI_listcapacity[static_cast<std::size_t>(group)], overall,
+                                  column == 0 ? 255 : column + 1, 0, drafted, static_cast<std::uint32_t>(group));
+  statmode = mode;
+  return list;
+}
 
 std::vector<std::uint8_t> FANTUI_draftedflags(int rosterplayers) {
   return std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(0, rosterplayers) + FANTUI_CREATED), 0);

@@ -23,6 +23,8 @@
 #include "league/fantrecord.h"
 #include "league/records.h"
 
+struct StatList;
+
 inline constexpr int FANTUI_NAMELENGTH = 11;     // characters a name may hold
 inline constexpr int FANTUI_DEBOUNCE = 10;       // frames between two pointer toggles
 inline constexpr int FANTUI_GROUPS = 23;
@@ -119,6 +121,15 @@ int FANTUI_nextpick(FantDraftOrder& d, bool cpufinish);
 void FANTUI_endsummary(FantDraftOrder& d);
 // The round text's number: counter + 1, at most 48 (after the last round too).
 int FANTUI_roundshown(int round);
+// The pool of a position group, best first by rating column `column`
+// (0 the overall, 1-17 the other columns of the board): every player of
+// the roster data on a league team or among the free agents, and every
+// created player, whose drafted flag is clear. The pool is read over the
+// player map (built by the caller) in statistics mode 4 whatever mode the
+// caller is in: mode 3 walks only the two match teams' players, which left
+// a group empty after its few players there were drafted. Null for a group
+// or column out of range.
+StatList* FANTUI_grouplist(int group, int column, std::span<const std::uint8_t> drafted);
 // The drafted flags: one byte per roster player and created player.
 std::vector<std::uint8_t> FANTUI_draftedflags(int rosterplayers);
 bool FANTUI_drafted(std::span<const std::uint8_t> flags, PlayerId id);

@@ -35,7 +35,7 @@ namespace {
 // The toolkit's menu layout, as the screens name it.
 using FantMenuLayout = std::remove_pointer_t<decltype(OptionPopup::menudesc)>;
 
-constexpr FantShell kFantNoShell{nullptr, nullptr, nullptr};
+constexpr FantShell kFantNoShell{nullptr, nullptr, nullptr, nullptr};
 const FantShell* fantshell = &kFantNoShell;
 
 constexpr int kFantRows = 8;
@@ -310,11 +310,7 @@ void fantteamsexit(void*) {
 
 constexpr const char* kFantColumnNames[18] = {"OVR", "STR", "AGI", "SPD", "ACC", "AWR", "CTH", "CAR", "THP",
                                               "THA", "KPW", "KAC", "BTK", "TAK", "IMP", "PBK", "RBK", "INJ"};
-constexpr std::uint32_t kFantListFlags = STLF_LEAGUE | STLF_ALLTEAMS | STLF_RATING | STLF_FREEAGENTS | STLF_EXCLUDE |
-                                         STLF_POSITION2;
 constexpr int kFantListRows = 10;
-
-int fantratingcolumn(int column) { return column == 0 ? 255 : column + 1; }
 
 struct FantDraft {
   FantDraftOrder order{};
@@ -339,12 +335,8 @@ struct FantDraft {
 };
 FantDraft fdraft;
 constexpr std::uint8_t kFantListWidths[3] = {22, 22, 22};
-const StatColumn kFantRatingColumn{};
 
-StatList* fantbuildlist(int group, int column) {
-  return STLIST_buildex(kFantListFlags, FANTUI_listcapacity[static_cast<std::size_t>(group)], kFantRatingColumn,
-                        fantratingcolumn(column), 0, fantdrafted, static_cast<std::uint32_t>(group));
-}
+StatList* fantbuildlist(int group, int column) { return FANTUI_grouplist(group, column, fantdrafted); }
 
 void fantfreelists() {
   for (StatList*& l : fdraft.lists) {
@@ -531,6 +523,7 @@ void fantdraftenter(void*) {
   FANT_allteams();
   fdraft.maps = STAT_buildplayermap();
   FANT_setorder();
+  statmode = 4;
   if (fresh) {
     ROSTER_attachchunks(1, slot);
     if (RosterTable* t = ROSTER_rosttable()) {
@@ -658,6 +651,7 @@ void fantdraftexit(void*) {
     fantdrafted.clear();
     ROSTER_attachchunks(0, -1);
     fantasyrec.magic = SEAS_FANTASYMAGIC;
+    statmode = 3;
     FANT_setorder();
     ROSTER_attachchunks(1, SEAS_storeslot());
     STAT_attach(4);
@@ -672,6 +666,7 @@ void fantdraftexit(void*) {
     INJ_clearseasonlist();
     FANT_buildbracket();
   } else {
+    statmode = 3;
     FANT_allteams();
   }
   ROSTER_setmapflag(1);

@@ -12,9 +12,10 @@
 // - The participants' rosters are the roster table rows of their fantasy
 //   teams (the league team list holds those teams during the draft).
 // - The front end hands its routines in through FantShell: the erase
-//   question, the three-button size question and the return stack of a
-//   finished draft (MAINmenu under FANTASYmain menu). Without them the
-//   questions count as refused.
+//   question, the three-button size question, the return stack of a
+//   finished draft (MAINmenu under FANTASYmain menu) and the start of a
+//   fantasy game on the field. Without them the questions count as
+//   refused and no game starts.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ struct FantShell {
   // Two lines and three buttons: the button chosen, -1 backed out.
   int (*question3)(const char* line1, const char* line2, const char* b1, const char* b2, const char* b3);
   void (*draftdone)();    // the return stack of a finished draft, FANTASYmain menu on top
+  void (*playgame)();     // the match set up by FANT_startgame goes to the field
 };
 // Returns the previous table; null puts the empty one back.
 const FantShell* FANT_setshell(const FantShell* shell);

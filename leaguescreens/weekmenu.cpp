@@ -5,6 +5,7 @@
 #include "core/seams/frontshell_seam.h"
 #include "league/fantrecord.h"
 #include "league/season.h"
+#include "leaguescreens/fantseason.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
 #include "leaguescreens/injrepscreen.h"

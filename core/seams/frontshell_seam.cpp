@@ -62,8 +62,6 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
 #define FS_PLACEHOLDER(var, name) \
   ScreenDesc var{placeholderenter, placeholderprocess, placeholderexit, kPlaceholderHelp, name, SCR_NOARGUMENT, \
                  SCR_ANYSLOT, 0, 0}
-FS_PLACEHOLDER(FANTASYplayweek, "PLAYweek");
-FS_PLACEHOLDER(FANTASYmain, "FANTASYmain");
 FS_PLACEHOLDER(PLAYBOOKeditor, "PLAYBOOKeditor");
 FS_PLACEHOLDER(PLAYBOOKselect, "PLAYBOOKselect");
 FS_PLACEHOLDER(CUSTOMseason, "CUSTOMseason");

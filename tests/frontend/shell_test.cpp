@@ -71,7 +71,7 @@ TEST_F(Modes, EveryModeStartsItsScreenRunWithItsRootAndReturnStack) {
       {1, false, false, 0, "PLAYweek", "WEEK !", "MAINmenu"},
       {1, false, true, 0, "PLAYweek", "FRANCHISEyear  1", "MAINmenu"},
       {5, false, false, 0, "TOURNAMENTmenu", "MAINmenu", "-"},
-      {6, false, false, 0, "PLAYweek", "FANTASYmain", "MAINmenu"},
+      {6, false, false, 0, "PLAYweek", "FANTASYmain menu", "MAINmenu"},
       {9, false, false, 0, "GAMEinfo", "MAINmenu", "-"},
       {10, false, false, 0, "SAVEandEXIT", "-", "-"},
       {13, false, false, 0, "DETAILsetting", "SYSTEMoptions", "MAINmenu"},

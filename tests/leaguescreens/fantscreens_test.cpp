@@ -23,7 +23,7 @@ int fantscreensquestion(const char* a, const char* b, const char* b1, const char
   fantscreensasked.push_back(std::string(a) + "/" + b + " [" + b1 + "|" + b2 + "|" + b3 + "]");
   return fantscreensanswer;
 }
-const FantShell kFantScreensShell{fantscreensconfirm, fantscreensquestion, nullptr};
+const FantShell kFantScreensShell{fantscreensconfirm, fantscreensquestion, nullptr, nullptr};
 
 class FantStart : public LeagueFilesTest {
  protected:

@@ -7,6 +7,7 @@
 #include "tools/mkdata/formats/foffscreens.h"
 #include "tools/mkdata/formats/seasonhub.h"
 #include "tools/mkdata/formats/tournscreens.h"
+#include "tools/mkdata/formats/fantscreens.h"
 #include "tools/mkdata/formats/fruiitems.h"
 #include "tools/mkdata/formats/recscreens.h"
 #include "tools/mkdata/formats/vlibscreens.h"
@@ -538,6 +539,7 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems() {
     for (const ScreenItemInfo& i : MKFRUI_itemnames()) out.push_back(i);
     for (const ScreenItemInfo& i : MKSCR_optscreenitemnames()) out.push_back(i);
     for (const ScreenItemInfo& i : MKSCR_videoitemnames()) out.push_back(i);
+    for (const ScreenItemInfo& i : MKSCR_fantitemnames()) out.push_back(i);
     std::sort(out.begin(), out.end(), [](const ScreenItemInfo& a, const ScreenItemInfo& b) { return a.id < b.id; });
     return out;
   }();
@@ -598,6 +600,7 @@ std::vector<std::uint8_t> MKSCR_frontendpackage() {
   for (auto& item : MKFRUI_items()) made.push_back(std::move(item));
   for (auto& item : MKSCR_optscreenitems()) made.push_back(std::move(item));
   for (auto& item : MKSCR_videoitems()) made.push_back(std::move(item));
+  for (auto& item : MKSCR_fantitems()) made.push_back(std::move(item));
   made.push_back({8, helpitem()});
   const struct {
     std::uint16_t panel, back;

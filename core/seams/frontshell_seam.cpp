@@ -11,8 +11,6 @@
 #include "render/images/picobject.h"
 #include "render/objects.h"
 
-std::uint16_t editorstate = 0;
-
 namespace {
 std::vector<std::string> calls;
 }  // namespace
@@ -64,7 +62,6 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
                  SCR_ANYSLOT, 0, 0}
 FS_PLACEHOLDER(FANTASYplayweek, "PLAYweek");
 FS_PLACEHOLDER(FANTASYmain, "FANTASYmain");
-FS_PLACEHOLDER(PLAYBOOKeditor, "PLAYBOOKeditor");
 FS_PLACEHOLDER(PLAYBOOKselect, "PLAYBOOKselect");
 FS_PLACEHOLDER(CUSTOMseason, "CUSTOMseason");
 FS_PLACEHOLDER(TRADEplayer, "TRADEplayer");
@@ -82,5 +79,4 @@ FS_PLACEHOLDER(VIEWroster, "VIEWroster");
 std::vector<std::string> FSSEAM_calls() { return calls; }
 void FSSEAM_reset() {
   calls.clear();
-  editorstate = 0;
 }

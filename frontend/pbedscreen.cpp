@@ -8,6 +8,8 @@
 #include "frontend/femain.h"
 #include "frontend/femsg.h"
 #include "frontend/pedprofile.h"
+#include "core/files/pack.h"
+#include "league/matchteam.h"
 #include "match/playbook.h"
 #include "render/2d/presenthelp.h"
 #include "render/images/picobject.h"
@@ -24,10 +26,14 @@ struct PbedScreen {
   DisplayLayer* layer = nullptr;
   DisplayObject* text[kPbedLines] = {};
   std::vector<std::string> lines;
+  // The playbooks this screen loaded for itself (the front end holds none
+  // otherwise) and the game archive they are read from.
+  bool ownbooks = false;
+  std::uint16_t pack = PACK_NONE;
 };
 PbedScreen pbedscreen;
 
-std::string pbedplayname(std::uint16_t id) {
+std::string pbedsplayname(std::uint16_t id) {
   const auto script = PBOOK_play(0, id);
   if (script.size() < 2) return "PLAY NAME";
   return std::string(PBOOK_text(0, script[0] | script[1] << 8));
@@ -84,7 +90,32 @@ bool pbedleave() {
   return true;
 }
 
+// The profile team's playbooks, read from the game archive when no match
+// set-up holds them.
+void pbedloadbooks() {
+  if (PBOOK_isloaded()) return;
+  pbedscreen.pack = PACK_open("ig.dat", 1704);
+  if (pbedscreen.pack == PACK_NONE) {
+    errorf("PLAYBOOKeditor - NO GAME ARCHIVE: NO BASE PLAYBOOK\n");
+    return;
+  }
+  PBOOK_load(PBOOK_SIDE0BYTES, PBOOK_SIDE1BYTES, pbedscreen.pack, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
+  pbedscreen.ownbooks = true;
+  ROSTER_initplaybooks();
+  ROSTER_loadoffense(0);
+  ROSTER_loaddefense(0);
+}
+
+void pbedfreebooks() {
+  if (pbedscreen.ownbooks) PBOOK_free();
+  if (pbedscreen.pack != PACK_NONE) PACK_close(pbedscreen.pack);
+  pbedscreen.ownbooks = false;
+  pbedscreen.pack = PACK_NONE;
+}
+
 void pbedenter(void*) {
+  pbedscreen = PbedScreen{};
+  pbedloadbooks();
   pbedscreen.base = PBEDS_base();
   pbedscreen.state = PbedState{};
   pbedscreen.tree = PBED_newtree();
@@ -131,6 +162,7 @@ EventCode pbedprocess(void*, Control*, EventCode code) {
 
 void pbedexit(void*) {
   pbedclear();
+  pbedfreebooks();
   pbedscreen = PbedScreen{};
 }
 
@@ -154,7 +186,7 @@ PbedBase PBEDS_base() {
       for (const PbookMenuEntry& pe : PBOOK_menulist(0, se.child)) {
         if (pe.kind != 0) continue;
         s.plays.push_back(PbedEntry{pe.kind, pe.id, pe.child});
-        b.playnames[pe.child] = pbedplayname(pe.child);
+        b.playnames[pe.child] = pbedsplayname(pe.child);
       }
       f.sets.push_back(std::move(s));
     }

@@ -56,16 +56,9 @@ void pbeddraw() {
   if (!pbedscreen.layer) return;
   for (int i = 0; i < kPbedLines && i < static_cast<int>(pbedscreen.lines.size()); i++) {
     if (pbedscreen.lines[static_cast<std::size_t>(i)].empty()) continue;
-    PictureSpec desc{};
-    desc.flags = PIC_GENERATED | PIC_TEXT;
-    desc.text = pbedscreen.lines[static_cast<std::size_t>(i)].c_str();
-    desc.font = static_cast<std::int16_t>(FE_font(0));
-    desc.depth = 4;
-    DisplayObject* o = OBJ_create(pbedscreen.layer, 0, &desc);
+    DisplayObject* o = FE_newtext(pbedscreen.layer, pbedscreen.lines[static_cast<std::size_t>(i)].c_str(), FE_font(0),
+                                  60, 40 + 26 * i, 4);
     if (!o) continue;
-    o->x = 60;
-    o->y = static_cast<std::int16_t>(40 + 26 * i);
-    PIC_show(o);
     pbedscreen.text[i] = o;
   }
 }

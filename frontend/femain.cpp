@@ -34,6 +34,7 @@
 #include "frontend/netscreens.h"
 #include "core/seams/frontshell_seam.h"
 #include "leaguescreens/fantseason.h"
+#include "core/seams/simplay_seam.h"
 #include "leaguescreens/weekmenu.h"
 #include "leaguescreens/fruirules.h"
 #include "leaguescreens/fruiscreens.h"
@@ -311,7 +312,7 @@ bool prepare(int mode) {
   switch (mode) {
     case FEMODE_PLAIN:
     case FEMODE_PRACTICE:
-      if (mode == FEMODE_PRACTICE && editorstate != 1) FE_choosegamemode(FE_PRACTICEENTRY);
+      if (mode == FEMODE_PRACTICE && practicemode != 1) FE_choosegamemode(FE_PRACTICEENTRY);
       FE_restorerosters();
       return true;
     case FEMODE_EXHIBITION:
@@ -535,7 +536,7 @@ FeRunPlan FE_runplan(int mode) {
   switch (mode) {
     case FEMODE_PLAIN:
     case FEMODE_PRACTICE:
-      if (editorstate == 1) return {&PROFILEoptions, {&MAINmenu, nullptr}, true};
+      if (practicemode == 1) return {&PROFILEoptions, {&MAINmenu, nullptr}, true};
       return {&MAINmenu, {nullptr, nullptr}, true};
     case FEMODE_EXHIBITION:
     case FEMODE_UNUSED:

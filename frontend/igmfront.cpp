@@ -8,6 +8,7 @@
 #include "league/season.h"
 #include "frontend/lobby.h"
 #include "frontend/pak.h"
+#include "gamemenus/pedscreens.h"
 #include "gamemenus/igmstats.h"
 #include "gamemenus/pause.h"
 #include "leaguescreens/statlist.h"
@@ -86,6 +87,7 @@ int FE_igmsave() {
 void FE_installgamemenus() {
   IGM_install();
   DETAIL_install();
+  PED_install();
   igmfront = IgmFrontRoutines{FE_igmsave, igmfrontdisconnect, igmfronttellpeer};
   igmstatroutines =
       IgmStatRoutines{igmfrontcolumns, igmfrontheading, igmfrontplayers, igmfrontvalue, STLIST_positionfits};

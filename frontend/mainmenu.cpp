@@ -22,6 +22,7 @@
 #include "core/random.h"
 #include "league/franchise.h"
 #include "core/seams/frontshell_seam.h"
+#include "core/seams/simplay_seam.h"
 #include "leaguescreens/weekmenu.h"
 #include "league/statstore.h"
 #include "core/gamemain.h"
@@ -301,7 +302,8 @@ void mainenter(void*) {
     t.playbookoverride = 0xFFFF;
     t.profileflags = 0;
   }
-  editorstate = 3;
+  // Leaving the play editor: no practice sub-mode of it is left standing.
+  practicemode = 3;
   // 3.
   buildcontrollerlist();
   // 4.

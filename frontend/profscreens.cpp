@@ -32,6 +32,9 @@
 #include "ui/menu.h"
 #include "ui/popup.h"
 #include "ui/widget.h"
+#include "frontend/pbedscreen.h"
+#include "frontend/pedprofile.h"
+#include "gamemenus/pedscreens.h"
 
 namespace {
 constexpr const char* kProfsSure = "ARE YOU SURE YOU WANT TO";
@@ -802,7 +805,8 @@ EventCode PROF_createplay(ScreenItem*) {
   const std::uint16_t team = p ? p->team : 0;
   gameteams[0] = gameteams[1] = team;
   FE_gamemode = FEMODE_PRACTICE;
-  practicemode = 1;
+  PEDPROF_install();
+  PED_begin();
   SHELL_step("PROF_createplay");
   return FE_startpractice();
 }

@@ -19,8 +19,9 @@
 //   local texts 1-5, values 6-10, row markers 21-25).
 // - The name is typed in the front end's entry pop-up; what it keeps is
 //   what a profile name may hold (PROFS_namefilter).
-// - CUSTOM PLAYBOOKS opens PLAYBOOKeditor, a placeholder until the playbook
-//   editor's screen is built.
+// - CUSTOM PLAYBOOKS opens PLAYBOOKeditor (frontend/pbedscreen.h); CREATE
+//   PLAY starts the play editor (gamemenus/pedscreens.h) over the current
+//   profile's plays.
 #pragma once
 
 #include <cstdint>

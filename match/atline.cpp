@@ -69,7 +69,7 @@ constexpr int ANIM_SNAPCOUNT = 36;
 bool validteam(int team) { return team == 0 || team == 1; }
 bool kick() { return down == -1; }
 bool practice() { return PCALL_inpractice(); }
-bool editor() { return practice() && editormode == 1; }
+bool editor() { return practice() && practicemode == 1; }
 
 // The play-call side of a match team.
 int sideof(int team) { return team == offenseteam ? PCALL_OFFENSE : PCALL_DEFENSE; }

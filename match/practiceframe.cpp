@@ -87,7 +87,7 @@ void putmarker(bool show) {
 
 // The created play packed as the current play of the side the practice
 // kind names.
-void packcreated() {
+void packcreated(bool lineup = true) {
   const int side = practicekind == 1 ? 0 : 1;
   const int team = (side == 0 ? offenseteam : defenseteam) & 1;
   const auto packed = PCALL_packcurrent(std::span<const std::uint8_t>(practiceplayrecord, PCALL_PLAYBYTES), side);
@@ -95,7 +95,7 @@ void packcreated() {
     errorf("GAME_practiceframe - THE CREATED PLAY WAS NOT PACKED: THE CURRENT PLAYS STAY\n");
   else
     matchteams[team].playrecord = packed.data();
-  GAME_lineup();
+  if (lineup) GAME_lineup();
 }
 
 // The reset and restart buttons outside the play editor.
@@ -117,6 +117,10 @@ void editor() {
   if (practiceflags & PRF_PACK) {
     practiceflags = static_cast<std::uint8_t>(practiceflags & ~PRF_PACK);
     packcreated();
+  }
+  if (practiceflags & PRF_REPACK) {
+    practiceflags = static_cast<std::uint8_t>(practiceflags & ~PRF_REPACK);
+    packcreated(false);
   }
   readbuttons();
   const int offense = offenseteam & 1, defense = defenseteam & 1;

@@ -20,7 +20,8 @@
 //   for practice kind 1, else the defense) as that side's current play and
 //   lines the teams up. A created play the packer refuses leaves the
 //   current plays as they were (the packer's diagnostic); the teams line
-//   up all the same.
+//   up all the same. Bit 7 packs it the same way without the line-up (the
+//   play editor's return to an edited play).
 // - The reset walks an official to the ball (command 68) and holds the
 //   snap (practicehold) until the restart; the restart puts the ball on
 //   the clamped spot, sends that official back to his place (command 61)
@@ -98,7 +99,8 @@ void GAME_practiceformations(bool withflip);
 // The applied ruling's next-play set-up in practice.
 void GAME_practicenextplay();
 
-inline constexpr std::uint8_t PRF_RESTARTPENDING = 0x01, PRF_RESET = 0x10, PRF_PACK = 0x20, PRF_RESTART = 0x40;
+inline constexpr std::uint8_t PRF_RESTARTPENDING = 0x01, PRF_RESET = 0x10, PRF_PACK = 0x20, PRF_RESTART = 0x40,
+                              PRF_REPACK = 0x80;
 inline constexpr int PRACTICE_RESETBUTTON = 7, PRACTICE_RESTARTBUTTON = 8;
 
 void GAME_practiceframe();

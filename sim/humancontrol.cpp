@@ -408,7 +408,7 @@ int UCTL_steeroffense(FieldPlayer* p) {
 
 int UCTL_steerdefense(FieldPlayer* p) {
   if (!hasslot(p) || suspended(p)) return 0;
-  if (practice() && editormode == 1) return 0;
+  if (practice() && practicemode == 1) return 0;
   const int slot = slotof(p);
   const std::uint32_t presses = UCTL_takepresses(slot);
   if (down == -1 && !live()) return 0;

@@ -11,8 +11,6 @@
 #include "render/images/picobject.h"
 #include "render/objects.h"
 
-std::uint16_t editorstate = 0;
-
 namespace {
 std::vector<std::string> calls;
 }  // namespace
@@ -62,7 +60,6 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
 #define FS_PLACEHOLDER(var, name) \
   ScreenDesc var{placeholderenter, placeholderprocess, placeholderexit, kPlaceholderHelp, name, SCR_NOARGUMENT, \
                  SCR_ANYSLOT, 0, 0}
-FS_PLACEHOLDER(PLAYBOOKeditor, "PLAYBOOKeditor");
 FS_PLACEHOLDER(PLAYBOOKselect, "PLAYBOOKselect");
 FS_PLACEHOLDER(CUSTOMseason, "CUSTOMseason");
 FS_PLACEHOLDER(TRADEplayer, "TRADEplayer");
@@ -79,5 +76,4 @@ FS_PLACEHOLDER(VIEWroster, "VIEWroster");
 std::vector<std::string> FSSEAM_calls() { return calls; }
 void FSSEAM_reset() {
   calls.clear();
-  editorstate = 0;
 }

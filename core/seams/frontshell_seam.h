@@ -13,8 +13,8 @@
 #include "ui/screen.h"
 
 // The match's period when it returns is the match's own (period,
-// core/playstate.h).
-extern std::uint16_t editorstate;  // the play editor: 1 while a practice play is edited
+// core/playstate.h). The play editor's state is the practice sub-mode
+// (practicemode, gamemenus/pedrules.h).
 
 
 // Custom teams: read from the current storage device; usable for a match
@@ -23,8 +23,7 @@ extern std::uint16_t editorstate;  // the play editor: 1 while a practice play i
 
 
 // Screens of later work, as placeholders.
-extern ScreenDesc PLAYBOOKeditor, PLAYBOOKselect, CUSTOMseason, ROSTERedit, TEAMselect, PLAYOFFtree,
-    PLAYERawards;
+extern ScreenDesc PLAYBOOKselect, CUSTOMseason, ROSTERedit, TEAMselect, PLAYOFFtree, PLAYERawards;
 
 // The trade screen, the contract negotiation (signing in a franchise) and
 // the custom team editor that the front office opens.

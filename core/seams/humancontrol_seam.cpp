@@ -2,7 +2,6 @@
 
 #include <utility>
 
-std::uint8_t editormode = 0;
 std::int32_t designatedrunner = -1;
 std::uint8_t practiceend = 0;
 
@@ -17,7 +16,6 @@ std::vector<std::string> HCSEAM_takecalls() {
 }
 
 void HCSEAM_reset() {
-  editormode = 0;
   designatedrunner = -1;
   practiceend = 0;
   calls.clear();

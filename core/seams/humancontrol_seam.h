@@ -1,6 +1,5 @@
 // Stand-in: what the human control of the players and the switching rules
-// need of parts not built yet: the play editor's front-end
-// mode word, the play's designated runner word, the practice-end option
+// need of parts not built yet: the play's designated runner word, the practice-end option
 // and the formation order of a team's current play. Each call is recorded as text ("NAME arg") for tests; the values
 // are what a test sets.
 #pragma once
@@ -18,7 +17,6 @@ struct FieldPlayer;
 // module's: match/camera.h, match/camerapresets.h.
 
 // ---- Front end, line-up and practice --------------------------------------------
-extern std::uint8_t editormode;        // the front-end mode word the play editor sets (1 editing)
 extern std::int32_t designatedrunner;  // the play's designated runner word (negative: none)
 extern std::uint8_t practiceend;       // practice: a dive ends the play
 

@@ -15,6 +15,7 @@
 #include "league/franchise.h"
 #include "tests/support/frantest.h"
 #include "core/seams/frontshell_seam.h"
+#include "core/seams/simplay_seam.h"
 #include "match/replaysave.h"
 #include "match/savedgame.h"
 #include "match/game.h"
@@ -81,7 +82,7 @@ TEST_F(Modes, EveryModeStartsItsScreenRunWithItsRootAndReturnStack) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.mode);
     FRANTEST_use(r.franchise);
-    editorstate = static_cast<std::uint16_t>(r.editor);
+    practicemode = static_cast<std::uint16_t>(r.editor);
     const FeRunPlan p = FE_runplan(r.mode);
     EXPECT_EQ(nameof(p.root), r.root);
     EXPECT_EQ(nameof(p.under[0]), r.under0);

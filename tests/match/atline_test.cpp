@@ -197,7 +197,7 @@ class AtLine : public ::testing::Test {
     playclock = 0;
     clockseconds = 0;
     FE_gamemode = FEMODE_PLAIN;
-    editormode = 0;
+    practicemode = 0;
     gamestyle = 0;
     skilllevel = 0;
     onebuttonmap[0] = 0;

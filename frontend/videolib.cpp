@@ -55,7 +55,7 @@ constexpr VlibChoice kVlibFormationChoices[] = {{"FORMATIONS", kVlibFormations, 
                                                 {"PLAYS", kVlibPlays, 8},
                                                 {"DEFENSIVE FRONTS", kVlibFronts, 5}};
 
-const VlibChoice* vlibchoice(int category, int choice) {
+const VlibChoice* vlibchoiceof(int category, int choice) {
   if (choice < 0 || choice >= VLIB_secondcount(category)) return nullptr;
   return category == VLIB_COVERAGE ? &kVlibCoverageChoices[choice] : &kVlibFormationChoices[choice];
 }
@@ -88,7 +88,7 @@ const char* VLIB_secondtitle(int category) {
 int VLIB_secondcount(int category) { return category == VLIB_COVERAGE ? 2 : category == VLIB_FORMATION ? 4 : 0; }
 
 const char* VLIB_secondname(int category, int choice) {
-  const VlibChoice* c = vlibchoice(category, choice);
+  const VlibChoice* c = vlibchoiceof(category, choice);
   return c ? c->name : "";
 }
 
@@ -105,7 +105,7 @@ std::vector<VideoEntry> VLIB_list(int category, int choice, const std::function<
       break;
     case VLIB_COVERAGE:
     case VLIB_FORMATION:
-      if (const VlibChoice* c = vlibchoice(category, choice))
+      if (const VlibChoice* c = vlibchoiceof(category, choice))
         for (int i = 0; i < c->count; i++) out.push_back({c->items[i].title, c->items[i].file});
       break;
     default: break;  // the presents have no videos

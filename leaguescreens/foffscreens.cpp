@@ -16,6 +16,7 @@
 #include "league/season.h"
 #include "league/statstore.h"
 #include "leaguescreens/foffrules.h"
+#include "leaguescreens/frutradescr.h"
 #include "render/2d/presenthelp.h"
 #include "render/objects.h"
 #include "ui/grid.h"

@@ -18,6 +18,7 @@
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
 #include "leaguescreens/fruirules.h"
+#include "leaguescreens/frutradescr.h"
 #include "leaguescreens/playweekscreen.h"
 #include "leaguescreens/statscrtext.h"
 #include "leaguescreens/weekmenu.h"
@@ -252,18 +253,6 @@ void fruisteplines(int step) {
                             "  " + FOFF_money(fruistepwork.resign->ask[static_cast<std::size_t>(s)]));
       break;
     }
-    case FRUI_STEPTRADE: {
-      if (const TradeProposals* block = FRAN_tradeproposals())
-        for (const TradeProposal& p : block->proposals) {
-          if (p.state != TRADE_FINAL || (p.a != team && p.b != team)) continue;
-          PlayerRecord mine{}, theirs{};
-          ROSTER_copyplayer(p.b == team ? FRAN_tradereceived(p) : FRAN_tradegiven(p), &mine);
-          ROSTER_copyplayer(p.b == team ? FRAN_tradegiven(p) : FRAN_tradereceived(p), &theirs);
-          lines.push_back(std::string("TRADE ") + std::string(mine.name.data(), strnlen(mine.name.data(), 13)) +
-                          " FOR " + std::string(theirs.name.data(), strnlen(theirs.name.data(), 13)));
-        }
-      break;
-    }
     case FRUI_STEPFREEAGENT: {
       const FreeAgentPool* pool = FRAN_freeagentpool();
       lines.push_back("FREE AGENTS: " + std::to_string(pool ? pool->count : 0));
@@ -351,19 +340,6 @@ bool fruistepleave(int step) {
         return false;
       if (fruistepwork.resign) FRAN_resignplayers(*fruistepwork.resign);
       return true;
-    case FRUI_STEPTRADE: {
-      const int team = fruiuserteam();
-      TradeProposals* block = FRAN_tradeproposals();
-      if (block && FRAN_isproposed(team, TRADE_FINAL)) {
-        if (FOFF_message("THERE ARE STILL OPEN TRADES.", "REJECT ALL REMAINING OPEN TRADES?", nullptr, "CONTINUE",
-                         "CANCEL", 1) != 0)
-          return false;
-        for (TradeProposal& p : block->proposals)
-          if (p.state == TRADE_FINAL && (p.a == team || p.b == team)) p.state = 7;
-      }
-      FRAN_endtrades();
-      return true;
-    }
     case FRUI_STEPFREEAGENT: {
       FruiFaBox box;
       FRUI_fabox(FRUI_FAADVANCE, &box);
@@ -405,7 +381,6 @@ constexpr const char* kFruiStepHelp =
   ScreenDesc var{fruistepenter, fruistepprocess, fruistepexit, kFruiStepHelp, name, step, SCR_ANYSLOT, SCRF_OWNBACK, 0}
 FRUI_STEPSCREEN(RETIREDplayers, "RETIREDplayers", FRUI_STEPRETIRE);
 FRUI_STEPSCREEN(RESIGNplayers, "RE-SIGNplayers", FRUI_STEPRESIGN);
-FRUI_STEPSCREEN(PROPOSEDtrades, "PROPOSEDtrades", FRUI_STEPTRADE);
 FRUI_STEPSCREEN(FREEAGENTsigning, "FREEAGENTsigning", FRUI_STEPFREEAGENT);
 FRUI_STEPSCREEN(ZGRdraft, "ZGRdraft", FRUI_STEPDRAFT);
 #undef FRUI_STEPSCREEN
@@ -456,7 +431,7 @@ EventCode fruitradestep(ScreenItem*) {
   FRAN_tradestep();
   fruibusy(0);
   if (FRAN_isproposed(fruiuserteam(), TRADE_FINAL) == 1) {
-    SCR_replace(&PROPOSEDtrades);
+    SCR_replace(FRUI_proposedtradesscreen());
     return EV_NONE;
   }
   const FruiEmptyBox box = FRUI_emptybox(FRUI_STEPTRADE);
@@ -783,6 +758,7 @@ EventCode FRUI_leaguenews(ScreenItem*) { return fruipush(&LEAGUEnews); }
 void FRUI_toyearscreen() { SCR_replace(&FRANCHISEyear); }
 
 void FRUI_resetscreens() {
+  FRUI_resettradescreens();
   fruiyearremembered = -1;
   fruisteplabel = nullptr;
   fruisteproutine = nullptr;

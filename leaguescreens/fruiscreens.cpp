@@ -17,6 +17,7 @@
 #include "league/season.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
+#include "leaguescreens/frucontract.h"
 #include "leaguescreens/fruirules.h"
 #include "leaguescreens/frutradescr.h"
 #include "leaguescreens/playweekscreen.h"
@@ -213,7 +214,6 @@ ScreenDesc SEASONend{fruiendenter, fruiendprocess, fruiendexit, kFruiEndHelp, "S
 // What a step screen holds while it is shown.
 struct FruiStepWork {
   RosterSet55 retiring{};
-  ResignList* resign = nullptr;
   bool done = false;
 };
 FruiStepWork fruistepwork;
@@ -242,15 +242,6 @@ void fruisteplines(int step) {
       for (int s = 0; s < view.size && s < ROSTER_SLOTS; s++)
         if (fruistepwork.retiring[static_cast<std::size_t>(s)])
           lines.push_back(fruiplayerline(view.ids[static_cast<std::size_t>(s)], view.recs[static_cast<std::size_t>(s)]));
-      break;
-    }
-    case FRUI_STEPRESIGN: {
-      const FranTeamView view = FRAN_teamview(team);
-      if (fruistepwork.resign)
-        for (int s = 0; s < view.size && s < ROSTER_SLOTS; s++)
-          if (fruistepwork.resign->expiring[static_cast<std::size_t>(s)])
-            lines.push_back(fruiplayerline(view.ids[static_cast<std::size_t>(s)], view.recs[static_cast<std::size_t>(s)]) +
-                            "  " + FOFF_money(fruistepwork.resign->ask[static_cast<std::size_t>(s)]));
       break;
     }
     case FRUI_STEPFREEAGENT: {
@@ -333,13 +324,6 @@ bool fruistepleave(int step) {
     case FRUI_STEPRETIRE:
       FRAN_retireplayers(fruiuserteam(), fruistepwork.retiring);
       return true;
-    case FRUI_STEPRESIGN:
-      if (fruistepwork.resign && fruistepwork.resign->expiringcount > fruistepwork.resign->resigncount &&
-          FOFF_message("THERE ARE STILL UNSIGNED PLAYERS.", "RELEASE ALL REMAINING UNSIGNED", "PLAYERS?", "CONTINUE",
-                       "CANCEL", 1) != 0)
-        return false;
-      if (fruistepwork.resign) FRAN_resignplayers(*fruistepwork.resign);
-      return true;
     case FRUI_STEPFREEAGENT: {
       FruiFaBox box;
       FRUI_fabox(FRUI_FAADVANCE, &box);
@@ -362,10 +346,6 @@ EventCode fruistepprocess(void*, Control*, EventCode code) {
   const int step = fruicurrentstep();
   if (!fruistepleave(step)) return EV_NONE;
   fruistepwork.done = true;
-  if (step == FRUI_STEPRESIGN && fruistepwork.resign) {
-    FRAN_freeresignlist(fruistepwork.resign);
-    fruistepwork.resign = nullptr;
-  }
   fruistepdone(step);
   FRUI_nextstep();
   return EV_NONE;
@@ -380,7 +360,6 @@ constexpr const char* kFruiStepHelp =
 #define FRUI_STEPSCREEN(var, name, step) \
   ScreenDesc var{fruistepenter, fruistepprocess, fruistepexit, kFruiStepHelp, name, step, SCR_ANYSLOT, SCRF_OWNBACK, 0}
 FRUI_STEPSCREEN(RETIREDplayers, "RETIREDplayers", FRUI_STEPRETIRE);
-FRUI_STEPSCREEN(RESIGNplayers, "RE-SIGNplayers", FRUI_STEPRESIGN);
 FRUI_STEPSCREEN(FREEAGENTsigning, "FREEAGENTsigning", FRUI_STEPFREEAGENT);
 FRUI_STEPSCREEN(ZGRdraft, "ZGRdraft", FRUI_STEPDRAFT);
 #undef FRUI_STEPSCREEN
@@ -419,9 +398,7 @@ EventCode fruiresignstep(ScreenItem*) {
     fruiemptystep(FRUI_STEPRESIGN);
     return EV_NONE;
   }
-  if (fruistepwork.resign) FRAN_freeresignlist(fruistepwork.resign);
-  fruistepwork.resign = list;
-  SCR_replace(&RESIGNplayers);
+  SCR_replace(FRUI_resignscreen(list));
   return EV_NONE;
 }
 
@@ -759,12 +736,12 @@ void FRUI_toyearscreen() { SCR_replace(&FRANCHISEyear); }
 
 void FRUI_resetscreens() {
   FRUI_resettradescreens();
+  FRUI_resetcontractscreens();
   fruiyearremembered = -1;
   fruisteplabel = nullptr;
   fruisteproutine = nullptr;
   fruienditems[kFruiEndItems - 1].label = nullptr;
   fruiofficefromend = false;
-  if (fruistepwork.resign) FRAN_freeresignlist(fruistepwork.resign);
   fruistepwork = FruiStepWork{};
   std::snprintf(fruiyearname, sizeof fruiyearname, "FRANCHISEyear  1");
   std::snprintf(fruicoachbuffer, sizeof fruicoachbuffer, "%s", FRUI_COACHSTART);

@@ -26,9 +26,8 @@ extern std::uint16_t editorstate;  // the play editor: 1 while a practice play i
 extern ScreenDesc FANTASYplayweek, FANTASYmain, PLAYBOOKeditor, PLAYBOOKselect, CUSTOMseason,
     ROSTERedit, VIDEOlibrary, TEAMselect, PLAYOFFtree, PLAYERawards;
 
-// The contract negotiation (signing in a franchise) and the custom team
-// editor that the front office opens.
-extern ScreenDesc NEGOTIATEcontract, CUSTOMteam;
+// The custom team editor that the front office opens.
+extern ScreenDesc CUSTOMteam;
 
 // The franchise's league news and roster view.
 extern ScreenDesc LEAGUEnews, VIEWroster;

@@ -8,7 +8,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/seams/frontshell_seam.h"
 #include "league/franchise.h"
 #include "league/franchisedraft.h"
 #include "league/franchiselife.h"
@@ -19,6 +18,7 @@
 #include "leaguescreens/foffscreens.h"
 #include "leaguescreens/frucontract.h"
 #include "leaguescreens/fruirules.h"
+#include "leaguescreens/frunews.h"
 #include "leaguescreens/frutradescr.h"
 #include "leaguescreens/playweekscreen.h"
 #include "leaguescreens/statscrtext.h"
@@ -451,7 +451,7 @@ bool fruiofficefromend = false;
 EventCode fruitrade(ScreenItem*) { return fruipush(&TRADEplayer); }
 EventCode fruisign(ScreenItem*) { return fruipush(FOFF_signscreen()); }
 EventCode fruirelease(ScreenItem*) { return fruipush(FOFF_releasescreen()); }
-EventCode fruiviewroster(ScreenItem*) { return fruipush(&VIEWroster); }
+EventCode fruiviewroster(ScreenItem*) { return fruipush(FRUI_viewrosterscreen()); }
 EventCode fruireorder(ScreenItem*) { return fruipush(FOFF_reorderscreen()); }
 ScreenItem fruiofficeitems[FRUI_OFFITEMS] = {
     {"TRADE PLAYER", 0, 0x02, nullptr, fruitrade},     {"SIGN PLAYER", 0, 0x02, nullptr, fruisign},
@@ -730,13 +730,20 @@ EventCode FRUI_frontoffice(ScreenItem*) {
 
 EventCode FRUI_coachrating(ScreenItem*) { return fruipush(&COACHrating); }
 
-EventCode FRUI_leaguenews(ScreenItem*) { return fruipush(&LEAGUEnews); }
+EventCode FRUI_leaguenews(ScreenItem*) {
+  fruibusy(1);
+  FRAN_newsprep();
+  FRAN_buildnews();
+  fruibusy(0);
+  return fruipush(&LEAGUEnews);
+}
 
 void FRUI_toyearscreen() { SCR_replace(&FRANCHISEyear); }
 
 void FRUI_resetscreens() {
   FRUI_resettradescreens();
   FRUI_resetcontractscreens();
+  FRUI_resetnewsscreens();
   fruiyearremembered = -1;
   fruisteplabel = nullptr;
   fruisteproutine = nullptr;

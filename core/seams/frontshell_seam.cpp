@@ -73,8 +73,6 @@ FS_PLACEHOLDER(VIDEOlibrary, "TOLVAR101");
 FS_PLACEHOLDER(TEAMselect, "TEAMselect");
 FS_PLACEHOLDER(PLAYOFFtree, "PLAYOFFtree");
 FS_PLACEHOLDER(PLAYERawards, "PLAYERawards");
-FS_PLACEHOLDER(LEAGUEnews, "LEAGUEnews");
-FS_PLACEHOLDER(VIEWroster, "VIEWroster");
 #undef FS_PLACEHOLDER
 
 std::vector<std::string> FSSEAM_calls() { return calls; }

@@ -29,8 +29,6 @@ extern ScreenDesc FANTASYplayweek, FANTASYmain, PLAYBOOKeditor, PLAYBOOKselect, 
 // The custom team editor that the front office opens.
 extern ScreenDesc CUSTOMteam;
 
-// The franchise's league news and roster view.
-extern ScreenDesc LEAGUEnews, VIEWroster;
 
 // Tests: the calls noted since the last reset, and back to the start.
 std::vector<std::string> FSSEAM_calls();

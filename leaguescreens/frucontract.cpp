@@ -13,6 +13,7 @@
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/fruirules.h"
 #include "leaguescreens/fruiscreens.h"
+#include "leaguescreens/frunews.h"
 #include "leaguescreens/statscrattr.h"
 #include "leaguescreens/statscrtext.h"
 #include "render/2d/presenthelp.h"
@@ -306,13 +307,48 @@ constexpr const char* kFrucHelp =
 
 // ---- RE-SIGNplayers ------------------------------------------------------------
 
+enum FrucResignItem : int { FRUC_ITEMNEWS, FRUC_ITEMROSTER, FRUC_ITEMNEGOTIATE, FRUC_ITEMS };
 struct FrucResignWork {
   std::vector<int> slots;  // the listed players' roster slots
   int cursor = 0;
+  int focus = 0;  // 0 the list, 1 the menu
+  int item = FRUC_ITEMNEWS;
   int mapflag = 0;
 };
 FrucResignWork frucresignwork;
 ScrTextPage frucresignpage;
+
+// The cursor's player is listed and not re-signed yet.
+bool frucresigncanopen() {
+  if (!frucresign || frucresignwork.slots.empty()) return false;
+  const int s = frucresignwork.slots[static_cast<std::size_t>(frucresignwork.cursor)];
+  return !frucresign->resign[static_cast<std::size_t>(s)];
+}
+
+void frucresignopen() {
+  if (!frucresigncanopen()) return;
+  const int s = frucresignwork.slots[static_cast<std::size_t>(frucresignwork.cursor)];
+  GFX_selectsound();
+  FRAN_loadworkteam(frucuserteam(), 0);
+  FRUI_setnegotiation(FRUI_NEGRESIGN, matchteams[0].records[static_cast<std::size_t>(s)], s, 0);
+  SCR_push(&NEGOTIATEcontract);
+}
+
+void frucresignmenu() {
+  switch (frucresignwork.item) {
+    case FRUC_ITEMNEWS:
+      GFX_selectsound();
+      FRUI_leaguenews(nullptr);
+      break;
+    case FRUC_ITEMROSTER:
+      GFX_selectsound();
+      // The roster as it will be if the unsigned players leave.
+      if (frucresign) FRUI_setrosterfilter(frucresign->release);
+      SCR_push(FRUI_viewrosterscreen());
+      break;
+    default: frucresignopen(); break;
+  }
+}
 
 void frucresignshow() {
   SCRTEXT_clear(frucresignpage);
@@ -332,15 +368,25 @@ void frucresignshow() {
                   frucresign && frucresign->resign[static_cast<std::size_t>(s)] ? "SIGNED" : "UNSIGNED");
     SCRTEXT_add(frucresignpage, line, 40, 70 + 22 * static_cast<int>(i), 0);
   }
+  const char* items[FRUC_ITEMS] = {"LEAGUE NEWS", "VIEW ROSTER", "NEGOTIATE CONTRACT"};
+  const int shown = frucresigncanopen() ? FRUC_ITEMS : FRUC_ITEMNEGOTIATE;
+  for (int i = 0; i < shown; i++)
+    SCRTEXT_add(frucresignpage, std::string(frucresignwork.focus == 1 && i == frucresignwork.item ? "> " : "  ") + items[i],
+                40 + 190 * i, 440, 0);
   SCRTEXT_show(frucresignpage);
 }
 
 void frucresignenter(void*) {
+  // Coming back from a screen it opened keeps the cursor.
+  const FrucResignWork before = frucresignwork;
   frucresignwork = FrucResignWork{};
+  frucresignwork.focus = before.focus;
+  frucresignwork.item = before.item;
   frucresignwork.mapflag = ROSTER_beginplayermap();
   if (frucresign)
     for (int s = 0; s < ROSTER_SLOTS; s++)
       if (frucresign->expiring[static_cast<std::size_t>(s)]) frucresignwork.slots.push_back(s);
+  if (before.slots == frucresignwork.slots) frucresignwork.cursor = before.cursor;
   frucresignshow();
 }
 
@@ -352,25 +398,37 @@ void frucfreeresign() {
 EventCode frucresignprocess(void*, Control*, EventCode code) {
   const int count = static_cast<int>(frucresignwork.slots.size());
   switch (code) {
+    case EV_TAB:
+      frucresignwork.focus ^= 1;
+      frucresignwork.item = FRUC_ITEMNEWS;
+      frucresignshow();
+      break;
     case EV_UP:
-    case EV_DOWN: {
-      if (count == 0) break;
-      const int row = std::clamp(frucresignwork.cursor + (code == EV_UP ? -1 : 1), 0, count - 1);
-      if (row != frucresignwork.cursor) GFX_movesound();
-      frucresignwork.cursor = row;
+    case EV_DOWN:
+    case EV_LEFT:
+    case EV_RIGHT: {
+      const int step = code == EV_UP || code == EV_LEFT ? -1 : 1;
+      if (frucresignwork.focus == 1) {
+        if (code == EV_UP || code == EV_DOWN) break;
+        const int shown = frucresigncanopen() ? FRUC_ITEMS : FRUC_ITEMNEGOTIATE;
+        const int item = std::clamp(frucresignwork.item + step, 0, shown - 1);
+        if (item != frucresignwork.item) GFX_movesound();
+        frucresignwork.item = item;
+      } else {
+        if (count == 0 || code == EV_LEFT || code == EV_RIGHT) break;
+        const int row = std::clamp(frucresignwork.cursor + step, 0, count - 1);
+        if (row != frucresignwork.cursor) GFX_movesound();
+        frucresignwork.cursor = row;
+      }
       frucresignshow();
       break;
     }
-    case EV_SELECT: {
-      if (!frucresign || count == 0) break;
-      const int s = frucresignwork.slots[static_cast<std::size_t>(frucresignwork.cursor)];
-      if (frucresign->resign[static_cast<std::size_t>(s)]) break;  // re-signed already
-      GFX_selectsound();
-      FRAN_loadworkteam(frucuserteam(), 0);
-      FRUI_setnegotiation(FRUI_NEGRESIGN, matchteams[0].records[static_cast<std::size_t>(s)], s, 0);
-      SCR_push(&NEGOTIATEcontract);
+    case EV_SELECT:
+      if (frucresignwork.focus == 1)
+        frucresignmenu();
+      else
+        frucresignopen();
       break;
-    }
     case EV_BACK:
     case EV_START:
       GFX_selectsound();
@@ -411,6 +469,7 @@ ScreenDesc NEGOTIATEcontract{frucenter, frucprocess, frucexit, kFrucHelp, "NEGOT
 ScreenDesc* FRUI_negotiatescreen() { return &NEGOTIATEcontract; }
 
 ScreenDesc* FRUI_resignscreen(ResignList* list) {
+  frucresignwork = FrucResignWork{};
   if (list != frucresign) {
     frucfreeresign();
     frucresign = list;

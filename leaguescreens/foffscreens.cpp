@@ -16,6 +16,8 @@
 #include "league/season.h"
 #include "league/statstore.h"
 #include "leaguescreens/foffrules.h"
+#include "leaguescreens/frucontract.h"
+#include "leaguescreens/frutradescr.h"
 #include "render/2d/presenthelp.h"
 #include "render/objects.h"
 #include "ui/grid.h"
@@ -804,6 +806,7 @@ EventCode foffmoveprocess(void*, Control*, EventCode code) {
       if (row < 0 || row >= static_cast<int>(foffmove.ids.size())) break;
       if (foffmove.mode == 0 && FOFF_franchise()) {
         // A franchise signs through the contract negotiation.
+        FRUI_setnegotiation(FRUI_NEGFREEAGENT, foffmove.records[static_cast<std::size_t>(row)], row, 0);
         SCR_push(&NEGOTIATEcontract);
         break;
       }

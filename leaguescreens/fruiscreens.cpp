@@ -8,7 +8,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/seams/frontshell_seam.h"
 #include "league/franchise.h"
 #include "league/franchisedraft.h"
 #include "league/franchiselife.h"
@@ -17,7 +16,10 @@
 #include "league/season.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
+#include "leaguescreens/frucontract.h"
 #include "leaguescreens/fruirules.h"
+#include "leaguescreens/frunews.h"
+#include "leaguescreens/frutradescr.h"
 #include "leaguescreens/playweekscreen.h"
 #include "leaguescreens/statscrtext.h"
 #include "leaguescreens/weekmenu.h"
@@ -212,7 +214,6 @@ ScreenDesc SEASONend{fruiendenter, fruiendprocess, fruiendexit, kFruiEndHelp, "S
 // What a step screen holds while it is shown.
 struct FruiStepWork {
   RosterSet55 retiring{};
-  ResignList* resign = nullptr;
   bool done = false;
 };
 FruiStepWork fruistepwork;
@@ -241,27 +242,6 @@ void fruisteplines(int step) {
       for (int s = 0; s < view.size && s < ROSTER_SLOTS; s++)
         if (fruistepwork.retiring[static_cast<std::size_t>(s)])
           lines.push_back(fruiplayerline(view.ids[static_cast<std::size_t>(s)], view.recs[static_cast<std::size_t>(s)]));
-      break;
-    }
-    case FRUI_STEPRESIGN: {
-      const FranTeamView view = FRAN_teamview(team);
-      if (fruistepwork.resign)
-        for (int s = 0; s < view.size && s < ROSTER_SLOTS; s++)
-          if (fruistepwork.resign->expiring[static_cast<std::size_t>(s)])
-            lines.push_back(fruiplayerline(view.ids[static_cast<std::size_t>(s)], view.recs[static_cast<std::size_t>(s)]) +
-                            "  " + FOFF_money(fruistepwork.resign->ask[static_cast<std::size_t>(s)]));
-      break;
-    }
-    case FRUI_STEPTRADE: {
-      if (const TradeProposals* block = FRAN_tradeproposals())
-        for (const TradeProposal& p : block->proposals) {
-          if (p.state != TRADE_FINAL || (p.a != team && p.b != team)) continue;
-          PlayerRecord mine{}, theirs{};
-          ROSTER_copyplayer(p.b == team ? FRAN_tradereceived(p) : FRAN_tradegiven(p), &mine);
-          ROSTER_copyplayer(p.b == team ? FRAN_tradegiven(p) : FRAN_tradereceived(p), &theirs);
-          lines.push_back(std::string("TRADE ") + std::string(mine.name.data(), strnlen(mine.name.data(), 13)) +
-                          " FOR " + std::string(theirs.name.data(), strnlen(theirs.name.data(), 13)));
-        }
       break;
     }
     case FRUI_STEPFREEAGENT: {
@@ -344,26 +324,6 @@ bool fruistepleave(int step) {
     case FRUI_STEPRETIRE:
       FRAN_retireplayers(fruiuserteam(), fruistepwork.retiring);
       return true;
-    case FRUI_STEPRESIGN:
-      if (fruistepwork.resign && fruistepwork.resign->expiringcount > fruistepwork.resign->resigncount &&
-          FOFF_message("THERE ARE STILL UNSIGNED PLAYERS.", "RELEASE ALL REMAINING UNSIGNED", "PLAYERS?", "CONTINUE",
-                       "CANCEL", 1) != 0)
-        return false;
-      if (fruistepwork.resign) FRAN_resignplayers(*fruistepwork.resign);
-      return true;
-    case FRUI_STEPTRADE: {
-      const int team = fruiuserteam();
-      TradeProposals* block = FRAN_tradeproposals();
-      if (block && FRAN_isproposed(team, TRADE_FINAL)) {
-        if (FOFF_message("THERE ARE STILL OPEN TRADES.", "REJECT ALL REMAINING OPEN TRADES?", nullptr, "CONTINUE",
-                         "CANCEL", 1) != 0)
-          return false;
-        for (TradeProposal& p : block->proposals)
-          if (p.state == TRADE_FINAL && (p.a == team || p.b == team)) p.state = 7;
-      }
-      FRAN_endtrades();
-      return true;
-    }
     case FRUI_STEPFREEAGENT: {
       FruiFaBox box;
       FRUI_fabox(FRUI_FAADVANCE, &box);
@@ -386,10 +346,6 @@ EventCode fruistepprocess(void*, Control*, EventCode code) {
   const int step = fruicurrentstep();
   if (!fruistepleave(step)) return EV_NONE;
   fruistepwork.done = true;
-  if (step == FRUI_STEPRESIGN && fruistepwork.resign) {
-    FRAN_freeresignlist(fruistepwork.resign);
-    fruistepwork.resign = nullptr;
-  }
   fruistepdone(step);
   FRUI_nextstep();
   return EV_NONE;
@@ -404,8 +360,6 @@ constexpr const char* kFruiStepHelp =
 #define FRUI_STEPSCREEN(var, name, step) \
   ScreenDesc var{fruistepenter, fruistepprocess, fruistepexit, kFruiStepHelp, name, step, SCR_ANYSLOT, SCRF_OWNBACK, 0}
 FRUI_STEPSCREEN(RETIREDplayers, "RETIREDplayers", FRUI_STEPRETIRE);
-FRUI_STEPSCREEN(RESIGNplayers, "RE-SIGNplayers", FRUI_STEPRESIGN);
-FRUI_STEPSCREEN(PROPOSEDtrades, "PROPOSEDtrades", FRUI_STEPTRADE);
 FRUI_STEPSCREEN(FREEAGENTsigning, "FREEAGENTsigning", FRUI_STEPFREEAGENT);
 FRUI_STEPSCREEN(ZGRdraft, "ZGRdraft", FRUI_STEPDRAFT);
 #undef FRUI_STEPSCREEN
@@ -444,9 +398,7 @@ EventCode fruiresignstep(ScreenItem*) {
     fruiemptystep(FRUI_STEPRESIGN);
     return EV_NONE;
   }
-  if (fruistepwork.resign) FRAN_freeresignlist(fruistepwork.resign);
-  fruistepwork.resign = list;
-  SCR_replace(&RESIGNplayers);
+  SCR_replace(FRUI_resignscreen(list));
   return EV_NONE;
 }
 
@@ -456,7 +408,7 @@ EventCode fruitradestep(ScreenItem*) {
   FRAN_tradestep();
   fruibusy(0);
   if (FRAN_isproposed(fruiuserteam(), TRADE_FINAL) == 1) {
-    SCR_replace(&PROPOSEDtrades);
+    SCR_replace(FRUI_proposedtradesscreen());
     return EV_NONE;
   }
   const FruiEmptyBox box = FRUI_emptybox(FRUI_STEPTRADE);
@@ -499,7 +451,7 @@ bool fruiofficefromend = false;
 EventCode fruitrade(ScreenItem*) { return fruipush(&TRADEplayer); }
 EventCode fruisign(ScreenItem*) { return fruipush(FOFF_signscreen()); }
 EventCode fruirelease(ScreenItem*) { return fruipush(FOFF_releasescreen()); }
-EventCode fruiviewroster(ScreenItem*) { return fruipush(&VIEWroster); }
+EventCode fruiviewroster(ScreenItem*) { return fruipush(FRUI_viewrosterscreen()); }
 EventCode fruireorder(ScreenItem*) { return fruipush(FOFF_reorderscreen()); }
 ScreenItem fruiofficeitems[FRUI_OFFITEMS] = {
     {"TRADE PLAYER", 0, 0x02, nullptr, fruitrade},     {"SIGN PLAYER", 0, 0x02, nullptr, fruisign},
@@ -778,17 +730,25 @@ EventCode FRUI_frontoffice(ScreenItem*) {
 
 EventCode FRUI_coachrating(ScreenItem*) { return fruipush(&COACHrating); }
 
-EventCode FRUI_leaguenews(ScreenItem*) { return fruipush(&LEAGUEnews); }
+EventCode FRUI_leaguenews(ScreenItem*) {
+  fruibusy(1);
+  FRAN_newsprep();
+  FRAN_buildnews();
+  fruibusy(0);
+  return fruipush(&LEAGUEnews);
+}
 
 void FRUI_toyearscreen() { SCR_replace(&FRANCHISEyear); }
 
 void FRUI_resetscreens() {
+  FRUI_resettradescreens();
+  FRUI_resetcontractscreens();
+  FRUI_resetnewsscreens();
   fruiyearremembered = -1;
   fruisteplabel = nullptr;
   fruisteproutine = nullptr;
   fruienditems[kFruiEndItems - 1].label = nullptr;
   fruiofficefromend = false;
-  if (fruistepwork.resign) FRAN_freeresignlist(fruistepwork.resign);
   fruistepwork = FruiStepWork{};
   std::snprintf(fruiyearname, sizeof fruiyearname, "FRANCHISEyear  1");
   std::snprintf(fruicoachbuffer, sizeof fruicoachbuffer, "%s", FRUI_COACHSTART);

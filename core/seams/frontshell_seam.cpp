@@ -62,15 +62,11 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
                  SCR_ANYSLOT, 0, 0}
 FS_PLACEHOLDER(PLAYBOOKselect, "PLAYBOOKselect");
 FS_PLACEHOLDER(CUSTOMseason, "CUSTOMseason");
-FS_PLACEHOLDER(TRADEplayer, "TRADEplayer");
-FS_PLACEHOLDER(NEGOTIATEcontract, "NEGOTIATEcontract");
 FS_PLACEHOLDER(CUSTOMteam, "CUSTOMteam");
 FS_PLACEHOLDER(ROSTERedit, "ROSTERedit");
 FS_PLACEHOLDER(TEAMselect, "TEAMselect");
 FS_PLACEHOLDER(PLAYOFFtree, "PLAYOFFtree");
 FS_PLACEHOLDER(PLAYERawards, "PLAYERawards");
-FS_PLACEHOLDER(LEAGUEnews, "LEAGUEnews");
-FS_PLACEHOLDER(VIEWroster, "VIEWroster");
 #undef FS_PLACEHOLDER
 
 std::vector<std::string> FSSEAM_calls() { return calls; }

@@ -25,12 +25,9 @@
 // Screens of later work, as placeholders.
 extern ScreenDesc PLAYBOOKselect, CUSTOMseason, ROSTERedit, TEAMselect, PLAYOFFtree, PLAYERawards;
 
-// The trade screen, the contract negotiation (signing in a franchise) and
-// the custom team editor that the front office opens.
-extern ScreenDesc TRADEplayer, NEGOTIATEcontract, CUSTOMteam;
+// The custom team editor that the front office opens.
+extern ScreenDesc CUSTOMteam;
 
-// The franchise's league news and roster view.
-extern ScreenDesc LEAGUEnews, VIEWroster;
 
 // Tests: the calls noted since the last reset, and back to the start.
 std::vector<std::string> FSSEAM_calls();

@@ -96,6 +96,9 @@ TEST_F(FranchiseWalk, AYearFromTheMainMenuThroughTheOffSeasonAndBack) {
   press(kSpace, 100);
   press(kSpace, 200);  // RE-SIGN PLAYERS
   shot("franchise_resign");
+  press(kEnter, 60);   // NEGOTIATE CONTRACT for the first player
+  shot("franchise_negotiate");
+  press(kEscape, 60);  // no offer made
   press(kSpace, 60);
   yes(100);            // released
   press(kSpace, 200);  // PRE-SEASON TRADING: none proposed

@@ -26,9 +26,9 @@ extern std::uint16_t editorstate;  // the play editor: 1 while a practice play i
 extern ScreenDesc FANTASYplayweek, FANTASYmain, PLAYBOOKeditor, PLAYBOOKselect, CUSTOMseason,
     ROSTERedit, VIDEOlibrary, TEAMselect, PLAYOFFtree, PLAYERawards;
 
-// The trade screen, the contract negotiation (signing in a franchise) and
-// the custom team editor that the front office opens.
-extern ScreenDesc TRADEplayer, NEGOTIATEcontract, CUSTOMteam;
+// The trade screen and the contract negotiation (signing in a franchise)
+// that the front office opens.
+extern ScreenDesc TRADEplayer, NEGOTIATEcontract;
 
 // The franchise's league news and roster view.
 extern ScreenDesc LEAGUEnews, VIEWroster;

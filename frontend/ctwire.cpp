@@ -4,6 +4,7 @@
 #include "frontend/filemgr.h"
 #include "frontend/gamesetup.h"
 #include "leaguescreens/ctscreens.h"
+#include "render/views.h"
 
 namespace {
 
@@ -18,4 +19,8 @@ const CtShell kCtWire{FMGR_opencustomteam, &STADIUMselect, ctwirestadium, nullpt
 
 }  // namespace
 
-void FE_wirecustomteams() { CT_setshell(&kCtWire); }
+void FE_wirecustomteams() {
+  CT_setshell(&kCtWire);
+  // The uniform preview's own camera: no replay snapshot while it runs.
+  VIEW_setpreviewscreen(CT_uniformscreen());
+}

@@ -154,9 +154,9 @@ void ctrefreshtexts() {
 void ctshowstadium() {
   cteditor.lines.clear();
   if (!CTEAM_edited()) return;
-  cteditor.lines.add(cteditor.texts.stadium, 360, 380);
-  cteditor.lines.add(cteditor.texts.capacity, 360, 404);
-  cteditor.lines.add(cteditor.texts.surface, 360, 428);
+  cteditor.lines.add(cteditor.texts.stadium, 330, 404);
+  cteditor.lines.add(cteditor.texts.capacity, 330, 426);
+  cteditor.lines.add(cteditor.texts.surface, 330, 448);
 }
 
 void ctshowrows() {

@@ -128,7 +128,6 @@ EventCode ctrprocess(void*, Control*, EventCode code) {
   const bool ongrid = ctreorder.grid.grid && CTL_focused() == ctreorder.grid.grid;
   switch (code) {
     case EV_SELECT:
-    case EV_ENTER:
       if (!ongrid) break;
       GFX_selectsound();
       REORDER_enter(s, ctrcursor());

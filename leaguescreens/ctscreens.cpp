@@ -198,6 +198,8 @@ EventCode ctnewteam(ScreenItem*) {
 }
 
 EventCode ctroster(ScreenDesc* screen) {
+  // The pop-up of the two choices goes before the screen does.
+  if (OptionPopup* p = POPUP_active()) POPUP_closeoptions(p);
   if (!screen || !ctleavefor(CTEAM_MODIFIED)) return EV_NONE;
   SCR_push(screen);
   return EV_NONE;
@@ -292,6 +294,7 @@ EventCode cteditorprocess(void*, Control*, EventCode code) {
 }
 
 void cteditorexit(void*) {
+  if (OptionPopup* p = POPUP_active()) POPUP_closeoptions(p);
   cteditor.lines.clear();
   for (DisplayObject*& o : cteditor.sprites) {
     if (o && ctshell && ctshell->freesprite) ctshell->freesprite(o);

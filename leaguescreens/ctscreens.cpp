@@ -327,6 +327,8 @@ void ctchoosedescribe() {
 }
 
 void ctchooseenter(void*) {
+  // In a franchise the list chooses a team and no more; its help says so.
+  CT_choosescreen()->help = FOFF_franchise() ? CTEDIT_choosefranchisehelp : CTEDIT_choosehelp;
   ctchoose.texts.fill(0);
   ctchoose.texts[0] = kCtChooseVisible;
   CtGridLayout g{};

@@ -18,14 +18,6 @@
 
 namespace {
 
-template <typename F>
-struct CtrFirstArgument;
-template <typename R, typename A, typename... B>
-struct CtrFirstArgument<R (*)(A, B...)> {
-  using type = std::remove_pointer_t<A>;
-};
-using CtrGridLayout = CtrFirstArgument<decltype(&WID_buildgrid)>::type;
-
 constexpr std::uint16_t kCtrCursorItem = 936;
 constexpr int kCtrRows = 12, kCtrColumns = 20, kCtrVisible = 8, kCtrFixed = 3;
 constexpr std::uint8_t kCtrWidths[kCtrVisible] = {4, 22, 5, 5, 5, 5, 5, 5};
@@ -97,7 +89,7 @@ void ctrenter(void*) {
   ctreorder.texts.fill(0);
   ctreorder.texts[0] = kCtrVisible * kCtrRows;
   for (int c = 0; c < kCtrVisible; c++) ctreorder.firstcells[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(1 + c * kCtrRows);
-  CtrGridLayout g{};
+  CtGridLayout g{};
   g.text = ctreorder.texts.data();
   g.frameid = CT_LISTITEM;
   g.cursorid = kCtrCursorItem;

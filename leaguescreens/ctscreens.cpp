@@ -22,15 +22,6 @@ constexpr int kCtPopupPanel = 1200;               // the front end's option pop-
 constexpr std::uint16_t kCtCursorItem = 936;      // the options menus' cursor bar
 constexpr int kCtYes = 0, kCtNo = 1;
 
-// The grid widget's layout type, named without the toolkit's old word.
-template <typename F>
-struct CtFirstArgument;
-template <typename R, typename A, typename... B>
-struct CtFirstArgument<R (*)(A, B...)> {
-  using type = std::remove_pointer_t<A>;
-};
-using CtGridLayout = CtFirstArgument<decltype(&WID_buildgrid)>::type;
-
 int ctask(const char* line1, const char* line2) {
   return FOFF_message(line1, line2, nullptr, "YES", "NO", kCtNo);
 }

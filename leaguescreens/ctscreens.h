@@ -16,11 +16,13 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "league/cteam.h"
 #include "leaguescreens/ctedit.h"
 #include "ui/screen.h"
+#include "ui/widget.h"
 
 // Items of the front end's screen package.
 inline constexpr std::uint16_t CT_MENUITEM = 7400;      // CUSTOMteam, 8 rows
@@ -34,6 +36,16 @@ inline constexpr int CT_DECORATION2 = 268;
 inline constexpr int CT_COLOURBAR = 270;
 
 struct DisplayObject;
+
+// The grid widget's layout type under a name of its own, for the editor's
+// lists.
+template <typename F>
+struct CtFirstArgument;
+template <typename R, typename A, typename... B>
+struct CtFirstArgument<R (*)(A, B...)> {
+  using type = std::remove_pointer_t<A>;
+};
+using CtGridLayout = CtFirstArgument<decltype(&WID_buildgrid)>::type;
 
 // What the editor needs of the front end.
 struct CtShell {

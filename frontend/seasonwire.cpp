@@ -1,6 +1,7 @@
 #include "frontend/seasonwire.h"
 #include "frontend/tournwire.h"
 #include "frontend/fantwire.h"
+#include "frontend/ctwire.h"
 #include "frontend/foffwire.h"
 
 #include "frontend/femain.h"
@@ -87,6 +88,7 @@ void FE_wireseason() {
   FE_wireplayweek();
   FRAN_setliferoutines(&kFranchiseLifeRoutines);
   FE_wirefrontoffice();
+  FE_wirecustomteams();
   FE_wiretournament();
   FE_wirefantasy();
 }

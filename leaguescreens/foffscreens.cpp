@@ -15,6 +15,7 @@
 #include "league/rosttable.h"
 #include "league/season.h"
 #include "league/statstore.h"
+#include "leaguescreens/ctscreens.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/frucontract.h"
 #include "leaguescreens/frutradescr.h"

@@ -13,7 +13,6 @@
 #include "core/seams/frontend_seam.h"
 #include "frontend/lobby.h"
 #include "render/textures/texman.h"
-#include "core/seams/leaguescreens_seam.h"
 #include "core/seams/match_seam.h"
 #include "match/framerate.h"
 #include "render/3d/mathlib.h"
@@ -38,6 +37,7 @@ namespace {
 View rootview;
 MemPool* viewpool = nullptr;
 std::uint16_t userword = 0;
+const ScreenDesc* viewpreviewscreen = nullptr;
 
 void derive(View* v) {
   v->right = static_cast<std::uint16_t>(v->x0 + v->width);
@@ -202,6 +202,8 @@ void VIEW_clearcamera(View* v) {
   v->flags2 &= static_cast<std::uint8_t>(~VIEWF2_CAMERA);
 }
 
+void VIEW_setpreviewscreen(const ScreenDesc* screen) { viewpreviewscreen = screen; }
+
 void VIEW_setup(View* v) {
   viewright = v->right;
   viewbottom = v->bottom;
@@ -210,7 +212,7 @@ void VIEW_setup(View* v) {
   REND_setviewport(static_cast<float>(v->x0), static_cast<float>(v->y0), static_cast<float>(v->right),
                    static_cast<float>(v->bottom));
   if (!(v->flags2 & VIEWF2_CAMERA)) return;
-  if (SCR_current() != REDIT_uniformscreen) {
+  if (!viewpreviewscreen || SCR_current() != viewpreviewscreen) {
     RPLY_sendsnapshot();
     RPLY_clientview();
   }

@@ -8,6 +8,8 @@
 // loop and of the match.
 #pragma once
 
+struct ScreenDesc;
+
 #include <cstdint>
 
 struct DisplayLayer;
@@ -86,6 +88,9 @@ void VIEW_getposition(const View* view, std::int32_t out[3]);
 void VIEW_setcamera(View* view, CameraRoutine routine, void* data);
 void VIEW_clearcamera(View* view);
 void VIEW_setup(View* view);
+// The screen during which the set-up sends no replay snapshot and asks no
+// client view (a front-end preview's own camera); none by default.
+void VIEW_setpreviewscreen(const ScreenDesc* screen);
 void VIEW_renderframe();
 void VIEW_flushframelayer();
 void VIEW_setuserword(std::uint16_t value);

@@ -62,7 +62,6 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
                  SCR_ANYSLOT, 0, 0}
 FS_PLACEHOLDER(PLAYBOOKselect, "PLAYBOOKselect");
 FS_PLACEHOLDER(CUSTOMseason, "CUSTOMseason");
-FS_PLACEHOLDER(CUSTOMteam, "CUSTOMteam");
 FS_PLACEHOLDER(ROSTERedit, "ROSTERedit");
 FS_PLACEHOLDER(TEAMselect, "TEAMselect");
 FS_PLACEHOLDER(PLAYOFFtree, "PLAYOFFtree");

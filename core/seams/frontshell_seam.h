@@ -25,10 +25,6 @@
 // Screens of later work, as placeholders.
 extern ScreenDesc PLAYBOOKselect, CUSTOMseason, ROSTERedit, TEAMselect, PLAYOFFtree, PLAYERawards;
 
-// The custom team editor that the front office opens.
-extern ScreenDesc CUSTOMteam;
-
-
 // Tests: the calls noted since the last reset, and back to the start.
 std::vector<std::string> FSSEAM_calls();
 void FSSEAM_reset();

@@ -2,13 +2,6 @@
 
 
 namespace {
-ScreenDesc uniformscreen{};
-}
-
-ScreenDesc* const REDIT_uniformscreen = &uniformscreen;
-
-
-namespace {
 int rapplycalls = 0;
 }
 void RAPPLY_season(int, int) { rapplycalls++; }

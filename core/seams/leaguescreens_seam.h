@@ -5,9 +5,6 @@
 
 #include "ui/screen.h"
 
-// The custom-team editor's uniform screen.
-extern ScreenDesc* const REDIT_uniformscreen;
-
 
 // Offers the loaded roster file to the season (the stand-in counts the
 // calls and stores nothing).

@@ -16,6 +16,7 @@
 #include "tools/mkdata/formats/multiscreens.h"
 #include "tools/mkdata/formats/pcallscreens.h"
 #include "tools/mkdata/formats/shellscreens.h"
+#include "tools/mkdata/formats/ctitems.h"
 
 #include <algorithm>
 #include <string>
@@ -540,6 +541,7 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems() {
     for (const ScreenItemInfo& i : MKSCR_optscreenitemnames()) out.push_back(i);
     for (const ScreenItemInfo& i : MKSCR_videoitemnames()) out.push_back(i);
     for (const ScreenItemInfo& i : MKSCR_fantitemnames()) out.push_back(i);
+    for (const ScreenItemInfo& i : MKSCR_ctitemnames()) out.push_back(i);
     std::sort(out.begin(), out.end(), [](const ScreenItemInfo& a, const ScreenItemInfo& b) { return a.id < b.id; });
     return out;
   }();
@@ -601,6 +603,7 @@ std::vector<std::uint8_t> MKSCR_frontendpackage() {
   for (auto& item : MKSCR_optscreenitems()) made.push_back(std::move(item));
   for (auto& item : MKSCR_videoitems()) made.push_back(std::move(item));
   for (auto& item : MKSCR_fantitems()) made.push_back(std::move(item));
+  for (auto& item : MKSCR_ctitems()) made.push_back(std::move(item));
   made.push_back({8, helpitem()});
   const struct {
     std::uint16_t panel, back;

@@ -8,11 +8,4 @@ ScreenDesc uniformscreen{};
 ScreenDesc* const REDIT_uniformscreen = &uniformscreen;
 
 
-namespace {
-int rapplycalls = 0;
-}
-void RAPPLY_season(int, int) { rapplycalls++; }
-int RECSEAM_rapplycalls() { return rapplycalls; }
-void RECSEAM_reset() {
-  rapplycalls = 0;
-}
+void RECSEAM_reset() {}

@@ -9,10 +9,5 @@
 extern ScreenDesc* const REDIT_uniformscreen;
 
 
-// Offers the loaded roster file to the season (the stand-in counts the
-// calls and stores nothing).
-void RAPPLY_season(int slot, int ask);
-int RECSEAM_rapplycalls();
-
 // Tests: the counts back to their start.
 void RECSEAM_reset();

@@ -14,6 +14,7 @@
 #include "core/files/paths.h"
 #include "league/roster.h"
 #include "league/rosterfile.h"
+#include "leaguescreens/rostrules.h"
 #include "platform/date.h"
 #include "platform/files.h"
 
@@ -211,6 +212,8 @@ int RFILE_open(const char* name, const char* extension) {
   char composed[ROSTER_NAMESIZE];
   std::snprintf(composed, sizeof composed, "%s%s", name, extension);
   if (!ROSTER_openfile(composed)) return 0;
+  // The roster editor's work team belongs to the file that was open.
+  REDIT_freework();
   std::memcpy(openname, composed, sizeof openname);
   return 1;
 }

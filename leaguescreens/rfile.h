@@ -31,7 +31,8 @@ int RFILE_save(const char* name, const char* extension);
 int RFILE_load(const char* name, const char* extension);
 // Makes <name><extension> (found in the data search folders, which include
 // "rosters\") the current roster file: 1, or 0 when it cannot be opened or
-// is refused (the open rosters stay).
+// is refused (the open rosters stay). A file made current frees the roster
+// editor's work record.
 int RFILE_open(const char* name, const char* extension);
 
 // The listing of the user's roster files: every file of "ROSTERS\*.DAT"

@@ -9,6 +9,7 @@
 #include "core/debug.h"
 #include "league/roster.h"
 #include "leaguescreens/foffrules.h"
+#include "leaguescreens/rplay.h"
 
 namespace {
 
@@ -177,4 +178,30 @@ void REDIT_reset() {
   rostwork.reset();
   rostworkteam = 0;
   rostworkplayer = 255;
+}
+
+RostMenuShown REDIT_customrostershown(int teamcount, int listcount) {
+  return RostMenuShown{teamcount > 0, teamcount < ROSTER_SLOTS, listcount > 0};
+}
+
+int REDIT_sourcecount(int customcount) { return std::clamp(REDIT_BUILTINSOURCES + customcount, 0, 255); }
+
+int REDIT_sourceteam(int n) {
+  return n < REDIT_BUILTINSOURCES ? n : ROSTER_teamcount() + (n - REDIT_BUILTINSOURCES);
+}
+
+int REDIT_loadsource(int n, std::span<PlayerRecord, ROSTER_SLOTS> buffer) {
+  for (PlayerRecord& p : buffer) p = CTEAM_emptyplayer();
+  if (n < 0) return 0;
+  const int team = REDIT_sourceteam(n);
+  if (n < REDIT_BUILTINSOURCES) {
+    PlayerId ids[ROSTER_SLOTS];
+    ROSTER_getteamplayers(team, ids);
+    ROSTER_loadteamplayers(team, ids, buffer.data());
+    return static_cast<int>(std::find(std::begin(ids), std::end(ids), PlayerId{0xFFFF}) - std::begin(ids));
+  }
+  const CustomTeam* custom = CTEAM_get(team);
+  if (!custom) return 0;
+  std::copy(custom->players.begin(), custom->players.end(), buffer.begin());
+  return RPLAY_freeslot(*custom);
 }

@@ -87,3 +87,23 @@ std::string REDIT_name(const PlayerRecord& player);
 
 // Tests: the state back to its start.
 void REDIT_reset();
+
+// ---- Custom roster and add existing --------------------------------------------
+// Which actions CUSTOMroster shows: EDIT PLAYER while the team has players,
+// CREATE PLAYER below 55, DELETE PLAYER while the filtered list has rows.
+struct RostMenuShown {
+  bool edit = false, create = false, remove = false;
+};
+RostMenuShown REDIT_customrostershown(int teamcount, int listcount);
+// The built-in teams a source can be, before the custom teams.
+inline constexpr int REDIT_BUILTINSOURCES = 109;
+// The source team options: the built-in teams and the custom teams, held
+// in one byte (at most 255 entries: custom teams past that are not
+// offered).
+int REDIT_sourcecount(int customcount);
+// The team number of source option n (custom option k: the roster file's
+// team count + k).
+int REDIT_sourceteam(int n);
+// Loads source option n into the buffer; the number of players (a custom
+// source from its own record, 0 when it has none).
+int REDIT_loadsource(int n, std::span<PlayerRecord, ROSTER_SLOTS> buffer);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "league/roster.h"
@@ -160,6 +161,40 @@ TEST_F(RosterWork, StoringSkipsIdsBeyondTheRosters) {
   const PlayerId ids[2] = {5, 9999};
   REDIT_storeplayers(p, ids, 2);
   EXPECT_EQ(ROSTER_playerrecords()[5].jersey, 42);
+}
+
+TEST(RosterRules, CustomRosterActionsShowByCounts) {
+  const struct {
+    int team, list;
+    bool edit, create, remove;
+  } rows[] = {{0, 0, false, true, false},   // empty team: ADD EXISTING and CREATE only
+              {54, 3, true, true, true},    // CREATE adds the 55th
+              {55, 3, true, false, true},   // then hides
+              {20, 0, true, true, false}};  // the filter's last player deleted
+  for (const auto& r : rows) {
+    const RostMenuShown m = REDIT_customrostershown(r.team, r.list);
+    EXPECT_EQ(m.edit, r.edit) << r.team << " " << r.list;
+    EXPECT_EQ(m.create, r.create) << r.team << " " << r.list;
+    EXPECT_EQ(m.remove, r.remove) << r.team << " " << r.list;
+  }
+}
+
+TEST(RosterRules, SourceOptionsStayWithinOneByte) {
+  EXPECT_EQ(REDIT_sourcecount(0), 109);
+  EXPECT_EQ(REDIT_sourcecount(146), 255);
+  EXPECT_EQ(REDIT_sourcecount(500), 255);
+}
+
+TEST_F(RosterWork, SourcesLoadBuiltInTeamsAndNothingForAMissingCustomTeam) {
+  std::array<PlayerRecord, ROSTER_SLOTS> buffer{};
+  EXPECT_EQ(REDIT_loadsource(1, buffer), 20);
+  EXPECT_EQ(buffer[0], *ROSTER_getplayer(20));
+  EXPECT_EQ(buffer[20].jersey, 255);
+  EXPECT_EQ(REDIT_loadsource(5, buffer), 0);
+  EXPECT_EQ(REDIT_sourceteam(108), 108);
+  EXPECT_EQ(REDIT_sourceteam(109), ROSTER_teamcount());
+  EXPECT_EQ(REDIT_loadsource(109, buffer), 0);  // no custom team listed
+  EXPECT_EQ(buffer[0].jersey, 255);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/files/io.h"
 #include "platform/files.h"
 #include "tests/league/league_fixture.h"
+#include "tests/leaguescreens/rost_fixture.h"
 
 namespace {
 
@@ -20,18 +21,12 @@ std::uint32_t rd32(const Bytes& b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-class RosterFiles : public LeagueFilesTest {
+class RosterFiles : public RostLeagueTest {
  protected:
   void SetUp() override {
-    LeagueFilesTest::SetUp();
-    file = leaguetest::smallleague(40);
-    file.date = REC_date(1999, 8, 15);
-    put("rostdata.dat", file.image());
-    std::filesystem::create_directories(root / "rosters");
-    ROSTER_loadnewest();
+    RostLeagueTest::SetUp();
     plat::set_local_date({2001, 2, 3});
   }
-  RosterFile file;
 };
 
 TEST_F(RosterFiles, ASavedFileHasTheTablesLayoutAndTodaysDate) {

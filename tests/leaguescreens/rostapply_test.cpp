@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr PlayerId kEmpty = 0xFFFF;
+constexpr PlayerId kRapplyEmpty = 0xFFFF;
 
 std::vector<PlayerRecord> rapplyrecords(std::initializer_list<std::uint16_t> keys) {
   std::vector<PlayerRecord> out;
@@ -26,8 +26,8 @@ std::vector<PlayerRecord> rapplyrecords(std::initializer_list<std::uint16_t> key
 
 RosterTable rapplyempty() {
   RosterTable t{};
-  for (auto& row : t.ids) row.fill(kEmpty);
-  t.freeagents.fill(kEmpty);
+  for (auto& row : t.ids) row.fill(kRapplyEmpty);
+  t.freeagents.fill(kRapplyEmpty);
   for (auto& row : t.positions) row.fill(255);
   return t;
 }
@@ -125,8 +125,8 @@ TEST(RosterApply, ACreatedPlayerOnATeamLandsAtTheFreeAgentEndWithHisStatistics) 
   RapplyLabels stats;
   RAPPLY_merge(&season, &fresh, players, players, stats.ops());
   EXPECT_EQ(season.freeagents[1], 0x8005);
-  EXPECT_EQ(season.freeagents[2], kEmpty);
-  EXPECT_EQ(season.ids[0][1], kEmpty);
+  EXPECT_EQ(season.freeagents[2], kRapplyEmpty);
+  EXPECT_EQ(season.ids[0][1], kRapplyEmpty);
   EXPECT_EQ(stats.label[RAPPLY_FIRSTFREE + 1], 1);  // his statistics came along
   EXPECT_EQ(stats.label[RAPPLY_FIRSTFREE], RAPPLY_FIRSTFREE);
   EXPECT_EQ(stats.label[1], -1);  // the emptied slot starts afresh
@@ -144,7 +144,7 @@ TEST(RosterApply, AFullFreeAgentListDropsACreatedPlayerAndClearsHisStatistics) {
   RAPPLY_merge(&season, &fresh, players, players, stats.ops());
   EXPECT_EQ(stats.label[1], -1);
   for (int k = 0; k < 128; k++) ASSERT_NE(season.freeagents[static_cast<std::size_t>(k)], 0x8001);
-  EXPECT_EQ(season.ids[0][1], kEmpty);
+  EXPECT_EQ(season.ids[0][1], kRapplyEmpty);
 }
 
 TEST(RosterApply, SaveEntriesThatNameNoPlayerAreTakenAsEmpty) {
@@ -157,8 +157,8 @@ TEST(RosterApply, SaveEntriesThatNameNoPlayerAreTakenAsEmpty) {
   RAPPLY_merge(&season, &fresh, players, players, stats.ops());
   EXPECT_EQ(season.ids[0][0], 0);
   EXPECT_EQ(season.ids[0][1], 1);
-  EXPECT_EQ(season.ids[0][2], kEmpty);
-  EXPECT_EQ(season.freeagents[0], kEmpty);  // no created player was moved
+  EXPECT_EQ(season.ids[0][2], kRapplyEmpty);
+  EXPECT_EQ(season.freeagents[0], kRapplyEmpty);  // no created player was moved
   EXPECT_EQ(stats.label[1], -1 - players[1].position);
 }
 
@@ -174,18 +174,18 @@ TEST(RosterApply, ReferencesAreRenumbered) {
       {3, PID_DELETED},  // beyond the old count
       {0x8003, 0x8003},  // created
       {PID_DELETED, PID_DELETED},
-      {kEmpty, kEmpty},
+      {kRapplyEmpty, kRapplyEmpty},
   };
   for (const auto& r : rows) EXPECT_EQ(RAPPLY_renumber(r.in, old, now), r.out) << r.in;
   SeasonRecord season{};
-  season.offense.player.fill(kEmpty);
+  season.offense.player.fill(kRapplyEmpty);
   season.offense.player[0] = 0;
   season.offense.player[17] = 2;  // points, not a player
   season.defense.player.fill(1);
   season.mvp = 0;  // none named yet
   RAPPLY_renumberseason(&season, old, now);
   EXPECT_EQ(season.offense.player[0], 1);
-  EXPECT_EQ(season.offense.player[1], kEmpty);
+  EXPECT_EQ(season.offense.player[1], kRapplyEmpty);
   EXPECT_EQ(season.offense.player[17], 2);
   EXPECT_EQ(season.defense.player[0], PID_DELETED);
   EXPECT_EQ(season.mvp, 0);
@@ -196,7 +196,7 @@ TEST(RosterApply, ReferencesAreRenumbered) {
 
 TEST(RosterApply, TheNewTableComesFromTheLeaguesTeams) {
   std::vector<TeamRecord> teams(40);
-  for (auto& t : teams) t.roster.fill(kEmpty);
+  for (auto& t : teams) t.roster.fill(kRapplyEmpty);
   teams[7].roster[0] = 3;
   teams[7].roster[1] = 1;
   teams[2].roster[0] = 0;
@@ -215,11 +215,11 @@ TEST(RosterApply, TheNewTableComesFromTheLeaguesTeams) {
   EXPECT_EQ(out.ids[0][1], 1);
   EXPECT_EQ(out.positions[0][0], players[3].position);
   EXPECT_EQ(out.positions[0][2], 255);
-  EXPECT_EQ(out.ids[1][0], kEmpty);
+  EXPECT_EQ(out.ids[1][0], kRapplyEmpty);
   EXPECT_EQ(out.ids[2][0], 0);
   EXPECT_EQ(out.freeagents[0], 4);
   EXPECT_EQ(out.freeagents[1], 5);
-  EXPECT_EQ(out.freeagents[2], kEmpty);
+  EXPECT_EQ(out.freeagents[2], kRapplyEmpty);
   // More free agents than the list holds: refused, the table untouched.
   info.freeagents = 129;
   RosterTable kept = rapplyempty();
@@ -231,7 +231,8 @@ TEST(RosterApply, TheNewTableComesFromTheLeaguesTeams) {
 
 #include "core/save/bram.h"
 #include "league/roster.h"
-#include "tests/league/league_fixture.h"
+#include "tests/leaguescreens/rost_fixture.h"
+#include "tests/support/frantest.h"
 
 namespace {
 
@@ -245,14 +246,10 @@ struct RapplyAnswers {
   static int active() { return 1; }
 };
 
-class RosterApplySeason : public LeagueFilesTest {
+class RosterApplySeason : public RostLeagueTest {
  protected:
   void SetUp() override {
-    LeagueFilesTest::SetUp();
-    file = leaguetest::smallleague(40);
-    file.date = REC_date(1999, 8, 15);
-    put("rostdata.dat", file.image());
-    ROSTER_loadnewest();
+    RostLeagueTest::SetUp();
     ROSTER_attachchunks(1, season());
     leagueteams.count = 30;
     for (int t = 0; t < 30; t++) leagueteams.teams[static_cast<std::size_t>(t)] = static_cast<std::uint16_t>(t);
@@ -262,7 +259,7 @@ class RosterApplySeason : public LeagueFilesTest {
   }
   void TearDown() override {
     RAPPLY_setroutines(previous);
-    LeagueFilesTest::TearDown();
+    RostLeagueTest::TearDown();
   }
   void putname(const char* name) {
     char b[32] = {};
@@ -274,7 +271,6 @@ class RosterApplySeason : public LeagueFilesTest {
     BRAM_readchunk("RNAM", b, season());
     return std::string(b, strnlen(b, sizeof b));
   }
-  leaguetest::RosterFile file;
   const RapplyRoutines routines{RapplyAnswers::ask, RapplyAnswers::active};
   const RapplyRoutines* previous = nullptr;
 };
@@ -283,6 +279,10 @@ TEST_F(RosterApplySeason, NothingChangesWithoutAFlagOnNoOrWithoutTheSeasonsFile)
   putname("rostdata.dat");
   const RosterTable before = *ROSTER_rosttable();
   EXPECT_EQ(RAPPLY_season(season(), 0, 0), 0);
+  EXPECT_TRUE(RapplyAnswers::asked.empty());
+  FRANTEST_use(true);  // a franchise is never changed
+  EXPECT_EQ(RAPPLY_season(season(), 1, 1), 0);
+  FRANTEST_use(false);
   EXPECT_TRUE(RapplyAnswers::asked.empty());
   RapplyAnswers::answer = 1;  // NO
   EXPECT_EQ(RAPPLY_season(season(), 1, 0), 0);

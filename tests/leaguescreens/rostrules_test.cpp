@@ -9,7 +9,7 @@
 
 #include "league/roster.h"
 #include "leaguescreens/rfile.h"
-#include "tests/league/league_fixture.h"
+#include "tests/leaguescreens/rost_fixture.h"
 
 namespace {
 
@@ -91,22 +91,7 @@ TEST(RosterRules, APositionChoiceDropsTheReturnerFlags) {
   EXPECT_EQ(p.position, 21);
 }
 
-class RosterWork : public LeagueFilesTest {
- protected:
-  void SetUp() override {
-    LeagueFilesTest::SetUp();
-    REDIT_reset();
-    leaguetest::RosterFile file = leaguetest::smallleague(40);
-    file.date = REC_date(1999, 8, 15);
-    put("rostdata.dat", file.image());
-    std::filesystem::create_directories(root / "rosters");
-    ROSTER_loadnewest();
-  }
-  void TearDown() override {
-    REDIT_reset();
-    LeagueFilesTest::TearDown();
-  }
-};
+class RosterWork : public RostLeagueTest {};
 
 TEST_F(RosterWork, TheWorkRecordStartsOnTeamZero) {
   EXPECT_EQ(REDIT_getwork(), nullptr);

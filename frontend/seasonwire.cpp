@@ -16,6 +16,7 @@
 #include "league/season.h"
 #include "leaguescreens/fruirules.h"
 #include "leaguescreens/fruiscreens.h"
+#include "leaguescreens/rostapply.h"
 #include "render/objects.h"
 #include "render/2d/prm.h"
 #include "sim/injury.h"
@@ -50,12 +51,22 @@ void seasonwait(int show) {
 
 void seasonmessage(const char* first, const char* second) { FE_message(first, second); }
 
+void seasonapplyroster(int slot, int ask) { RAPPLY_season(slot, ask, 0); }
+
+int seasonrosterask(const char* first, const char* second, const char* third, const char* yes, const char* no,
+                    int preselect) {
+  return FE_message(first, second, third, yes, no, preselect);
+}
+
+const RapplyRoutines kRapplyRoutines = {seasonrosterask, FE_seasonactive};
+
 int injurylistloaded() { return INJ_seasonlistloaded(); }
 int loadinjurylist() { return INJ_loadseasonlist(); }
 
 const SeasonRoutines kSeasonRoutines = {
     seasonslot,      injurylistloaded, loadinjurylist, INJ_saveseasonlist, INJ_clearseasonlist,
     FE_applyinjuries, INJ_advanceweek, FE_pump,        seasonwait,         seasonmessage,
+    seasonapplyroster,
 };
 
 void franchisemessage(const char* a, const char* b, const char* c, const char* button) {
@@ -84,6 +95,7 @@ const FranchiseLifeRoutines kFranchiseLifeRoutines = {INJ_getinfo,   franchisemo
 
 void FE_wireseason() {
   SEAS_setroutines(&kSeasonRoutines);
+  RAPPLY_setroutines(&kRapplyRoutines);
   FRAN_setroutines(&kFranchiseRoutines);
   FE_wireplayweek();
   FRAN_setliferoutines(&kFranchiseLifeRoutines);

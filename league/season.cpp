@@ -10,7 +10,6 @@
 #include "core/gamemode.h"
 #include "core/save/bram.h"
 #include "league/franchise.h"
-#include "core/seams/leaguescreens_seam.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
@@ -344,8 +343,8 @@ void SEAS_open(int apply) {
   if (routines && routines->applyinjuries) routines->applyinjuries();
   if (apply)
     ROSTER_matchdate(slot, 0);
-  else
-    RAPPLY_season(slot, 1);
+  else if (routines && routines->applyroster)
+    routines->applyroster(slot, 1);
 }
 
 void SEAS_close() {

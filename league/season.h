@@ -106,6 +106,9 @@ struct SeasonRoutines {
   void (*pump)();  // one front-end frame inside a wait
   void (*waitpanel)(int show);
   void (*message)(const char* first, const char* second);
+  // Offers the loaded roster file to the season of a store slot (ask: with
+  // a question first).
+  void (*applyroster)(int slot, int ask) = nullptr;
 };
 // Installs the routines (null: none); returns the previous table.
 const SeasonRoutines* SEAS_setroutines(const SeasonRoutines* routines);

@@ -1,5 +1,7 @@
 #include "leaguescreens/rfile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -8,8 +10,11 @@
 #include "core/debug.h"
 #include "core/save/savenotice.h"
 #include "core/files/io.h"
+#include "core/files/pack.h"
+#include "core/files/paths.h"
 #include "league/roster.h"
 #include "league/rosterfile.h"
+#include "leaguescreens/rostrules.h"
 #include "platform/date.h"
 #include "platform/files.h"
 
@@ -48,7 +53,69 @@ void tellfailure(const char* name, const char* extension, const char* step) {
   SAVE_notice(SAVE_failuretext("THE ROSTERS", std::string("ROSTERS/") + name + extension, reason, false));
 }
 
+// The accepted files of the folder, in listing order, with their check
+// values. Count, name and size all check the same composed path, so a file
+// that is counted is also named and sized.
+struct RfileListed {
+  std::string name;
+  std::uint32_t size;
+};
+
+std::vector<RfileListed> rfilelisting() {
+  std::vector<RfileListed> out;
+  for (const plat::DirEntry& e : plat::list_directory(folder() + "*.DAT")) {
+    if (e.name == "." || e.name == ".." || e.directory) continue;
+    if (const std::uint32_t size = RFILE_check((std::string(kFolder) + e.name).c_str())) out.push_back({e.name, size});
+  }
+  return out;
+}
+
+std::string rfileupper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Copies text into a caller's buffer of `size` bytes, cut to fit.
+void rfilecopy(char* out, std::size_t size, const std::string& text) {
+  if (!out || size == 0) return;
+  const std::size_t n = std::min(text.size(), size - 1);
+  std::memcpy(out, text.data(), n);
+  out[n] = 0;
+}
+
 }  // namespace
+
+int RFILE_count() { return static_cast<int>(rfilelisting().size()); }
+
+int RFILE_name(char* name, std::size_t namesize, char* path, std::size_t pathsize, int n) {
+  const auto files = rfilelisting();
+  if (n < 0 || n >= static_cast<int>(files.size())) return 0;
+  const std::string& file = files[static_cast<std::size_t>(n)].name;
+  if (name) {
+    std::string shown = rfileupper(file);
+    if (const std::size_t dot = shown.find('.'); dot != std::string::npos) shown.resize(dot);
+    rfilecopy(name, namesize, shown);
+  }
+  if (path) rfilecopy(path, pathsize, rfileupper(RFILE_fullname((std::string(kFolder) + file).c_str())));
+  return 1;
+}
+
+std::uint32_t RFILE_size(int n) {
+  const auto files = rfilelisting();
+  if (n < 0 || n >= static_cast<int>(files.size())) return 0;
+  return files[static_cast<std::size_t>(n)].size;
+}
+
+std::string RFILE_fullname(const char* path) {
+  char full[FILE_MAXPATH + 1] = {};
+  if (!path || !*path || !PACK_findfile(path, full)) return {};
+  return full;
+}
+
+void RFILE_cutext(char* text) {
+  if (!text) return;
+  if (char* dot = std::strchr(text, '.')) *dot = 0;
+}
 
 std::uint32_t RFILE_check(const char* path) {
   std::vector<std::uint8_t> image;
@@ -145,6 +212,8 @@ int RFILE_open(const char* name, const char* extension) {
   char composed[ROSTER_NAMESIZE];
   std::snprintf(composed, sizeof composed, "%s%s", name, extension);
   if (!ROSTER_openfile(composed)) return 0;
+  // The roster editor's work team belongs to the file that was open.
+  REDIT_freework();
   std::memcpy(openname, composed, sizeof openname);
   return 1;
 }

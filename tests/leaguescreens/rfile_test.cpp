@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "core/files/io.h"
 #include "platform/files.h"
 #include "tests/league/league_fixture.h"
+#include "tests/leaguescreens/rost_fixture.h"
 
 namespace {
 
@@ -18,18 +21,12 @@ std::uint32_t rd32(const Bytes& b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-class RosterFiles : public LeagueFilesTest {
+class RosterFiles : public RostLeagueTest {
  protected:
   void SetUp() override {
-    LeagueFilesTest::SetUp();
-    file = leaguetest::smallleague(40);
-    file.date = REC_date(1999, 8, 15);
-    put("rostdata.dat", file.image());
-    std::filesystem::create_directories(root / "rosters");
-    ROSTER_loadnewest();
+    RostLeagueTest::SetUp();
     plat::set_local_date({2001, 2, 3});
   }
-  RosterFile file;
 };
 
 TEST_F(RosterFiles, ASavedFileHasTheTablesLayoutAndTodaysDate) {
@@ -171,6 +168,69 @@ TEST_F(RosterFiles, OpeningMakesAFileCurrentAndARefusedOneChangesNothing) {
   EXPECT_EQ(RFILE_open("THREE", ".DAT"), 0);  // not the game's 126 teams
   EXPECT_EQ(std::string(ROSTER_filename()), "SHORT.DAT");
   EXPECT_EQ(ROSTER_teamcount(), 126);
+}
+
+// The listing: only accepted files, named upper case and cut at the first
+// '.', sized by the check; lower-case names match "*.DAT".
+TEST_F(RosterFiles, TheListingCountsNamesAndSizesValidFiles) {
+  RosterFile small = leaguetest::smallleague(5);
+  small.teams = 3;
+  small.rosters = {leaguetest::roster({0, 1}), leaguetest::roster({2})};
+  put("rosters/SMALL.DAT", small.image());
+  put("rosters/my.roster.dat", small.image());
+  small.firstname = "bears";
+  put("rosters/LOWER.DAT", small.image());
+  small.firstname = "BEARSX";
+  put("rosters/LONGER.DAT", small.image());
+  put("rosters/TEXT.DAT", Bytes{'h', 'e', 'l', 'l', 'o'});
+  put("rosters/SMALL.TXT", leaguetest::smallleague(5).image());
+  ASSERT_EQ(RFILE_count(), 2);
+  char name[16], path[300];
+  // Listing order ignores letter case: "my.roster.dat" before "SMALL.DAT".
+  ASSERT_EQ(RFILE_name(name, sizeof name, path, sizeof path, 0), 1);
+  EXPECT_STREQ(name, "MY");
+  EXPECT_TRUE(std::string(path).ends_with("MY.ROSTER.DAT")) << path;
+  ASSERT_EQ(RFILE_name(name, sizeof name, nullptr, 0, 1), 1);
+  EXPECT_STREQ(name, "SMALL");
+  EXPECT_EQ(RFILE_size(0), 960u);
+  EXPECT_EQ(RFILE_size(1), 960u);
+  // Nothing is written for a file that is not there.
+  std::strcpy(name, "KEEP");
+  EXPECT_EQ(RFILE_name(name, sizeof name, path, sizeof path, 2), 0);
+  EXPECT_EQ(RFILE_name(name, sizeof name, path, sizeof path, -1), 0);
+  EXPECT_STREQ(name, "KEEP");
+  EXPECT_EQ(RFILE_size(2), 0u);
+  EXPECT_EQ(RFILE_size(-1), 0u);
+}
+
+TEST_F(RosterFiles, TheListingKeepsLongNamesAndWritesWithinTheCallersBuffer) {
+  const RosterFile small = leaguetest::smallleague(40);
+  const std::string longname(100, 'a');
+  put("rosters/" + longname + ".dat", small.image());
+  ASSERT_EQ(RFILE_count(), 1);
+  char name[8];
+  std::memset(name, '#', sizeof name);
+  ASSERT_EQ(RFILE_name(name, 6, nullptr, 0, 0), 1);
+  EXPECT_STREQ(name, "AAAAA");
+  EXPECT_EQ(name[6], '#');
+  std::string full(400, 0);
+  ASSERT_EQ(RFILE_name(nullptr, 0, full.data(), full.size(), 0), 1);
+  EXPECT_TRUE(std::string(full.c_str()).ends_with(std::string(100, 'A') + ".DAT"));
+  EXPECT_GT(RFILE_size(0), 0u);
+}
+
+TEST(RosterFileText, CutextEndsAtTheFirstDot) {
+  const struct {
+    const char* in;
+    const char* out;
+  } rows[] = {{"my.roster.dat", "my"}, {"PLAIN", "PLAIN"}, {".DAT", ""}, {"", ""}};
+  for (const auto& r : rows) {
+    std::string t = r.in;
+    RFILE_cutext(t.data());
+    EXPECT_STREQ(t.c_str(), r.out) << r.in;
+  }
+  RFILE_cutext(nullptr);
+  EXPECT_EQ(RFILE_fullname(nullptr), "");
 }
 
 }  // namespace

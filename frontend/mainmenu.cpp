@@ -3,6 +3,7 @@
 #include "gamemenus/practicemenu.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
+#include "leaguescreens/shcustom.h"
 #include "leaguescreens/tournscreens.h"
 #include "leaguescreens/fantscreens.h"
 #include "leaguescreens/fruiscreens.h"

@@ -8,6 +8,7 @@
 #include "frontend/fehelpers.h"
 #include "frontend/pak.h"
 #include "frontend/playweekwire.h"
+#include "frontend/shwire.h"
 #include "frontend/settings.h"
 #include "frontend/fetables.h"
 #include "league/franchise.h"
@@ -85,6 +86,7 @@ void FE_wireseason() {
   SEAS_setroutines(&kSeasonRoutines);
   FRAN_setroutines(&kFranchiseRoutines);
   FE_wireplayweek();
+  FE_wireseasonhub();
   FRAN_setliferoutines(&kFranchiseLifeRoutines);
   FE_wirefrontoffice();
   FE_wiretournament();

@@ -23,8 +23,8 @@ extern std::uint16_t editorstate;  // the play editor: 1 while a practice play i
 
 
 // Screens of later work, as placeholders.
-extern ScreenDesc FANTASYplayweek, FANTASYmain, PLAYBOOKeditor, PLAYBOOKselect, CUSTOMseason,
-    ROSTERedit, VIDEOlibrary, TEAMselect, PLAYOFFtree, PLAYERawards;
+extern ScreenDesc FANTASYplayweek, FANTASYmain, PLAYBOOKeditor, PLAYBOOKselect,
+    ROSTERedit, VIDEOlibrary, PLAYERawards;
 
 // The trade screen, the contract negotiation (signing in a franchise) and
 // the custom team editor that the front office opens.

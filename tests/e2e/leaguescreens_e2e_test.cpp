@@ -2,10 +2,12 @@
 // data: one row per screen a user reaches from MAINmenu, each a golden
 // image. The walk starts a season (SEASON, the official rosters) and opens
 // the week menu's screens one after the other from "WEEK !" (the schedule
-// and the rankings stepped on to the second team); BACK from
-// the week menu closes the season and the quit confirmation ends the
-// program with exit code 0. A placeholder's caption-only screen fails its
-// row's golden.
+// and the rankings stepped on to the second team, the team selection with
+// the first two teams flagged); BACK from the week menu closes the season.
+// CUST SEASON then fills a division (one team swapped), YES starts the
+// custom season's week menu, whose hidden FRONT OFFICE the cursor skips;
+// BACK and the quit confirmation end the program with exit code 0. A
+// placeholder's caption-only screen fails its row's golden.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -58,6 +60,8 @@ TEST_F(LeagueScreens, SeasonHubScreensFromTheMainMenu) {
       {"league_playweek", {kUp, kUp, kEnter}, {}},
       // STATISTICS opens its pop-up: TEAM RANKINGS is its third choice.
       {"league_rankings", {kDown, kDown, kDown, kEnter, kDown, kDown, kEnter}, {kRight}},
+      // TEAM SELECT (the first item) flagging the first two league teams.
+      {"league_teamselect", {kUp, kUp, kUp, kUp, kEnter}, {kEnter, kDown, kEnter}},
   };
   for (const LeagueScreenRow& r : rows) {
     for (std::size_t i = 0; i < r.reach.size(); i++) press(r.reach[i], i + 1 == r.reach.size() ? 60 : 20);
@@ -66,6 +70,27 @@ TEST_F(LeagueScreens, SeasonHubScreensFromTheMainMenu) {
     press(kEscape, 40);
   }
   press(kEscape, 50);  // the week menu closes the season
+  // CUST SEASON (after the erase warning): the first team of the first
+  // division swapped for the first free one, YES, and the custom season's
+  // week menu without FRONT OFFICE.
+  // GAME MODE offers CONT SEASON now: three steps on to CUST SEASON.
+  press(kDown);
+  press(kRight);
+  press(kRight);
+  press(kRight);
+  press(kUp);
+  press(kEnter, 60);
+  press(kUp, 20);  // CONTINUE (CANCEL is preselected)
+  press(kEnter, 80);
+  press(kDown, 20);
+  press(kRight, 40);
+  shot();  // CUSTOMseason
+  press(kSpace, 60);
+  press(kUp, 20);  // YES (NO is preselected)
+  press(kEnter, 120);
+  press(kUp, 20);  // up from TEAM SELECT skips the hidden FRONT OFFICE
+  shot();  // the custom WEEK !
+  press(kEscape, 50);
   press(kEscape, 50);
   script_ += "answer \"QUIT THE GAME?\" yes\n";
   const std::string log = dir + "/log";
@@ -75,6 +100,8 @@ TEST_F(LeagueScreens, SeasonHubScreensFromTheMainMenu) {
   EXPECT_TRUE(inorder(steps(log), {"stateloop", "PAK_confirmquit", "shutdown"}, &missing)) << missing;
   std::vector<std::string> goldens = {"league_week"};
   for (const LeagueScreenRow& r : rows) goldens.push_back(r.golden);
+  goldens.push_back("league_customseason");
+  goldens.push_back("league_customweek");
   for (std::size_t i = 0; i < goldens.size(); i++) {
     char name[64];
     std::snprintf(name, sizeof name, "%s/SNAPSHOT/tolv%04zu.tga", root.c_str(), i + 1);

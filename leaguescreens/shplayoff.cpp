@@ -132,6 +132,7 @@ struct TreeLine {
   DisplayObject* object = nullptr;
   int x = 0, y = 0;
   bool blinks = false;
+  bool scrolls = true;
 };
 
 struct TreeScreen {
@@ -153,7 +154,7 @@ constexpr const char* kTreeHeadings[SHUI_TREECOLUMNS] = {"WILDCARD", "DIVISION",
 
 void treeplace(TreeLine& l) {
   if (!l.object) return;
-  l.object->x = l.x - tree.offset;
+  l.object->x = l.x - (l.scrolls ? tree.offset : 0);
   l.object->y = l.y;
   if (l.blinks && !tree.shown)
     PIC_hide(l.object);
@@ -161,11 +162,11 @@ void treeplace(TreeLine& l) {
     PIC_show(l.object);
 }
 
-void treeaddline(std::string text, int x, int y, bool blinks) {
+void treeaddline(std::string text, int x, int y, bool blinks, bool scrolls = true) {
   const FoffShell* shell = FOFF_shell();
   if (!shell || !shell->newtext) return;
   tree.texts.push_back(std::move(text));
-  TreeLine l{shell->newtext(tree.texts.back().c_str(), x, y), x, y, blinks};
+  TreeLine l{shell->newtext(tree.texts.back().c_str(), x, y), x, y, blinks, scrolls};
   tree.lines.push_back(l);
   treeplace(tree.lines.back());
 }
@@ -182,6 +183,8 @@ std::string treeteamline(const PlayoffBox& b, int line) {
 }
 
 void treedraw() {
+  // The title stays put; the columns scroll under it.
+  treeaddline("PLAYOFF TREE", 270, 70, false, false);
   for (int c = 0; c < SHUI_TREECOLUMNS; c++) treeaddline(kTreeHeadings[c], kTreeLeft + c * kTreePitch, kTreeTop - 40, false);
   for (std::size_t i = 0; i < tree.boxes.size(); i++) {
     const PlayoffBox& b = tree.boxes[i];

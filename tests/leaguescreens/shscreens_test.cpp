@@ -15,6 +15,7 @@
 #include "leaguescreens/seasonui.h"
 #include "leaguescreens/shcustom.h"
 #include "leaguescreens/shplayoff.h"
+#include "leaguescreens/shshell.h"
 #include "leaguescreens/shteamsel.h"
 #include "tests/league/league_fixture.h"
 
@@ -26,11 +27,15 @@ class ShScreens : public ::testing::Test {
     leaguetest::resetleague();
     SEAS_templateseason(0);
     seasonrec.userteam.fill(0);
+    // No front end: every hidden team is refused.
+    previousshell_ = SHUI_setshell(nullptr);
   }
   void TearDown() override {
+    SHUI_setshell(previousshell_);
     FE_gamemode = FEMODE_PLAIN;
     leaguetest::resetleague();
   }
+  const ShShell* previousshell_ = nullptr;
   // The regular season ended: team t of each conference won t % 15 games;
   // the model then builds week 17.
   static void toplayoffs() {
@@ -63,6 +68,7 @@ class ShScreens : public ::testing::Test {
 };
 
 int shconfzero(int) { return 0; }
+int shonlyhundred(int team) { return team == 100 ? 1 : 0; }
 int shconfone(int) { return 1; }
 
 TEST_F(ShScreens, PlayoffTreeIsEmptyBeforeWeek17) {
@@ -245,6 +251,16 @@ TEST_F(ShScreens, CustomSeasonNeverOffersAPlacedTeam) {
   check();
   const int other = SHUI_divisionslots(SEAS_conference, SEAS_division)[4][0];
   EXPECT_EQ(SHUI_customchoicesof(0)[0], seasonrec.order[static_cast<std::size_t>(other)]);
+  CUSTOMseason.exit(nullptr);
+}
+
+TEST_F(ShScreens, CustomSeasonOffersTheHiddenTeamsTheFrontEndAllows) {
+  const ShShell allows{shonlyhundred, nullptr, nullptr};
+  SHUI_setshell(&allows);
+  CUSTOMseason.enter(nullptr);
+  const std::vector<int>& c = SHUI_customchoicesof(0);
+  EXPECT_EQ(c.size(), 1u + 64u + 1u);
+  EXPECT_EQ(c.back(), 100);
   CUSTOMseason.exit(nullptr);
 }
 

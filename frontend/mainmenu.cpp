@@ -4,6 +4,7 @@
 #include "leaguescreens/fantseason.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
+#include "leaguescreens/shcustom.h"
 #include "leaguescreens/tournscreens.h"
 #include "leaguescreens/fantscreens.h"
 #include "leaguescreens/fruiscreens.h"

@@ -9,6 +9,7 @@
 #include "frontend/fehelpers.h"
 #include "frontend/pak.h"
 #include "frontend/playweekwire.h"
+#include "frontend/shwire.h"
 #include "frontend/settings.h"
 #include "frontend/fetables.h"
 #include "league/franchise.h"
@@ -98,6 +99,7 @@ void FE_wireseason() {
   RAPPLY_setroutines(&kRapplyRoutines);
   FRAN_setroutines(&kFranchiseRoutines);
   FE_wireplayweek();
+  FE_wireseasonhub();
   FRAN_setliferoutines(&kFranchiseLifeRoutines);
   FE_wirefrontoffice();
   FE_wirecustomteams();

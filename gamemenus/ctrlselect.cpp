@@ -294,6 +294,8 @@ void showwait(const char* first, const char* second) {
 
 // ---- confirmation ----
 
+ScreenDesc* cselplayofftree = nullptr;
+
 void confirm() {
   if (S.confirmed) return;
   S.confirmed = true;
@@ -301,8 +303,8 @@ void confirm() {
   for (int i = 0; i < CSEL_MAXLIST && S.list[static_cast<std::size_t>(i)] != kEnd; i++)
     matchcontrollers[i] = S.list[static_cast<std::size_t>(i)];
   for (int c = 0; c < CTRL_SLOTS; c++) controllerteam[c] = S.teams[static_cast<std::size_t>(c)];
-  if (FE_seasonactive() && seasonrec.week >= 17 && seasonrec.week != 21)
-    SCR_push(&PLAYOFFtree);
+  if (FE_seasonactive() && seasonrec.week >= 17 && seasonrec.week != 21 && cselplayofftree)
+    SCR_push(cselplayofftree);
   else
     FE_endscreens();
   CTRL_saveconfigs();
@@ -724,3 +726,5 @@ void PRE_selectreset() {
   selectmode = CSEL_SELECTMODE_GAME;
   inmatch = 0;
 }
+
+void PRE_setplayofftree(ScreenDesc* tree) { cselplayofftree = tree; }

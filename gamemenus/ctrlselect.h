@@ -91,6 +91,10 @@ void PRE_selectevent(int controller, int code);
 void PRE_applychanges();
 // The start routine (the barrier's completion).
 void PRE_selectstart(void* unused = nullptr);
+// The playoff tree that a confirmation in the playoff weeks pushes; set by
+// the front end (the screen lives in a folder above this one). Without
+// one the confirmation ends the screen run.
+void PRE_setplayofftree(ScreenDesc* tree);
 
 // Receive handlers; false when the message was dropped.
 bool PRE_netexchangecontrollers(NetConnection* conn, const std::uint8_t* message, std::uint32_t length);

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "core/seams/frontshell_seam.h"
+#include "leaguescreens/shplayoff.h"
+#include "leaguescreens/shteamsel.h"
 #include "league/fantrecord.h"
 #include "league/season.h"
 #include "leaguescreens/fantseason.h"

@@ -61,10 +61,7 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
   ScreenDesc var{placeholderenter, placeholderprocess, placeholderexit, kPlaceholderHelp, name, SCR_NOARGUMENT, \
                  SCR_ANYSLOT, 0, 0}
 FS_PLACEHOLDER(PLAYBOOKselect, "PLAYBOOKselect");
-FS_PLACEHOLDER(CUSTOMseason, "CUSTOMseason");
 FS_PLACEHOLDER(ROSTERedit, "ROSTERedit");
-FS_PLACEHOLDER(TEAMselect, "TEAMselect");
-FS_PLACEHOLDER(PLAYOFFtree, "PLAYOFFtree");
 FS_PLACEHOLDER(PLAYERawards, "PLAYERawards");
 #undef FS_PLACEHOLDER
 

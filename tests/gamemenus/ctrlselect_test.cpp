@@ -22,6 +22,7 @@
 #include "core/seams/sim_seam.h"
 #include "frontend/profile.h"
 #include "league/matchteam.h"
+#include "leaguescreens/shplayoff.h"
 #include "net/netgame.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/netfake.h"
@@ -316,6 +317,7 @@ TEST_F(CtrlSelect, PlayoffWeeksPushThePlayoffTreeExceptTheStarBowl) {
     int week;
     bool tree;
   };
+  PRE_setplayofftree(SHUI_playofftreescreen());
   for (Case k : {Case{16, false}, Case{17, true}, Case{20, true}, Case{21, false}}) {
     SCOPED_TRACE(k.week);
     seasonrec.magic = SEAS_SEASONMAGIC;
@@ -328,10 +330,11 @@ TEST_F(CtrlSelect, PlayoffWeeksPushThePlayoffTreeExceptTheStarBowl) {
     EXPECT_EQ(matchlist(), std::vector<int>{0});
     ScreenManager* m = SCR_manager();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->next, k.tree ? &PLAYOFFtree : nullptr);
+    EXPECT_EQ(m->next, k.tree ? SHUI_playofftreescreen() : nullptr);
     SCR_end();
     std::fill(std::begin(matchcontrollers), std::end(matchcontrollers), 0xFF);
   }
+  PRE_setplayofftree(nullptr);
 }
 
 TEST_F(CtrlSelect, BackAbandonsAContinuedGameButNotInANetworkGame) {

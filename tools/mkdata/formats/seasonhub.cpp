@@ -81,6 +81,21 @@ std::vector<std::uint8_t> rankingsgrid() {
   return seasonframed(l, x, y, w, kRankRows * pitch + 124, "TEAM RANKINGS");
 }
 
+std::vector<std::uint8_t> teamselectgrid() {
+  ScreenList l;
+  constexpr int kSelectRows = 10;
+  const int x = 110, y = 60, w = 420, pitch = 28, top = y + 110;
+  l.tabletext(1, 0, -1, x + w / 2, y + 50, false, 20);
+  l.text(0, 0, -1, x + 24, y + 80, "TEAM");
+  for (int r = 0; r < kSelectRows; r++) {
+    const int ry = top + pitch * r;
+    l.tabletext(0, 0, -1, x + 24, ry, false, static_cast<std::uint8_t>(r));
+    l.tabletext(0, 0, -1, x + 290, ry, false, static_cast<std::uint8_t>(kSelectRows + r));
+    l.subprim(kSeasonRowMark, static_cast<std::uint8_t>(21 + r), x + 8, ry - 18);
+  }
+  return seasonframed(l, x, y, w, kSelectRows * pitch + 124, "TEAM SELECT");
+}
+
 }  // namespace
 
 std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_seasonitems() {
@@ -89,6 +104,8 @@ std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_seasonite
       {MKSCR_TEAMSCHEDULE, schedulegrid()},
       {MKSCR_TEAMSTANDINGS, standingsgrid()},
       {MKSCR_TEAMRANKINGS, rankingsgrid()},
+      {MKSCR_TEAMSELECT, teamselectgrid()},
+      {MKSCR_CUSTOMSEASON, MKSCR_optionsmenu("CUSTOM SEASON", 6, 140, 40, 300, 0)},
   };
 }
 
@@ -99,6 +116,8 @@ const std::vector<ScreenItemInfo>& MKSCR_seasonitemnames() {
                            "record 81-83, the opponents' 84-86, the team's name 87)"},
       {MKSCR_TEAMSTANDINGS, "TEAMstandings grid (8 rows of 10 columns: cells 1-80, row markers 21-28; title 81)"},
       {MKSCR_TEAMRANKINGS, "TEAMrankings grid (11 rows of 3 columns: cells 1-33, row markers 21-31; the team's name 34)"},
+      {MKSCR_TEAMSELECT, "TEAMselect grid (10 rows of 2 columns: cells 1-20, row markers 21-30; the cursor team's name 21)"},
+      {MKSCR_CUSTOMSEASON, "CUSTOMseason menu (6 rows: labels 1-6, values 7-12, row markers 21-26)"},
   };
   return names;
 }

@@ -17,6 +17,11 @@ inline constexpr std::uint16_t MKSCR_WEEKMENU = 3800;
 inline constexpr std::uint16_t MKSCR_TEAMSCHEDULE = 3808;
 inline constexpr std::uint16_t MKSCR_TEAMSTANDINGS = 3816;
 inline constexpr std::uint16_t MKSCR_TEAMRANKINGS = 3824;
+// TEAMselect's grid (10 rows of 2 columns: cells 1-20, row markers 21-30;
+// the name of the team under the cursor 21) and CUSTOMseason's menu (six
+// rows: labels 1-6, values 7-12, row markers 21-26).
+inline constexpr std::uint16_t MKSCR_TEAMSELECT = 3936;
+inline constexpr std::uint16_t MKSCR_CUSTOMSEASON = 3944;
 
 std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_seasonitems();
 const std::vector<ScreenItemInfo>& MKSCR_seasonitemnames();

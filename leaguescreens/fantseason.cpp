@@ -13,6 +13,7 @@
 #include "league/season.h"
 #include "league/statstore.h"
 #include "leaguescreens/fantplay.h"
+#include "leaguescreens/frutradescr.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
 #include "leaguescreens/playweek.h"

@@ -24,7 +24,7 @@ extern std::uint16_t editorstate;  // the play editor: 1 while a practice play i
 
 // Screens of later work, as placeholders.
 extern ScreenDesc FANTASYplayweek, FANTASYmain, PLAYBOOKeditor, PLAYBOOKselect, CUSTOMseason,
-    ROSTERedit, VIDEOlibrary, TEAMselect, PLAYOFFtree, PLAYERawards;
+    ROSTERedit, VIDEOlibrary, TEAMselect, PLAYOFFtree;
 
 // The trade screen, the contract negotiation (signing in a franchise) and
 // the custom team editor that the front office opens.

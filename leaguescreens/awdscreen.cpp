@@ -6,12 +6,17 @@
 #include "league/statstore.h"
 #include "leaguescreens/port.h"
 #include "render/2d/presenthelp.h"
+#include "render/2d/prm.h"
 #include "render/objects.h"
 
 namespace {
 
 constexpr int kAwdLogoEntry = 36;     // the awards' two logos: 36 and 37
 constexpr int kAwdMvpLogoEntry = 35;  // the MVP's logo
+// The front-end package's panels that show the portraits and logos of the
+// node entries above.
+constexpr std::uint16_t kAwdPanel = 1944;
+constexpr std::uint16_t kAwdMvpPanel = 1952;
 
 const AwdscrSource kAwdLeague = {ROSTER_getplayer, ROSTER_recordcount};
 
@@ -19,6 +24,23 @@ std::uint8_t awdremembered = AWARDS_NOCHOICE;
 AwardsScreen awd{};
 AwardPlayer awdmvp{};
 ScrTextPage awdmvppage;
+DisplayObject* awdpanel = nullptr;
+PrmText awdpaneltexts[1] = {0};
+
+DisplayLayer* awdlayer() { return SCR_manager() ? SCR_manager()->widgetlayer : nullptr; }
+
+// The panel behind the texts (depth 8: the texts are at 4).
+void awdopenpanel(std::uint16_t item) {
+  if (DisplayLayer* layer = awdlayer()) {
+    PrmCreate c{item, awdpaneltexts, 0, 6};
+    awdpanel = OBJ_create(layer, 1, &c);
+  }
+}
+
+void awdclosepanel() {
+  if (awdpanel && awdlayer()) OBJ_destroy(awdlayer(), awdpanel);
+  awdpanel = nullptr;
+}
 
 std::string awdname(const std::array<char, 13>& name) {
   return std::string(name.data(), std::find(name.begin(), name.end(), '\0'));
@@ -56,9 +78,10 @@ void awdsetteamlogo(int entry, const AwardPlayer& p) {
   awdsetlogo(entry, p.shown && p.team != 255 ? ROSTER_teamlogo(p.team) : nullptr);
 }
 
-// The choice row and one player's block of lines.
+// The choice row and one player's block of lines (fonts: 0 the large
+// one, 1 the small one, 2 the small highlight).
 void awdoptionrow(ScrTextPage& page, int choice) {
-  SCRTEXT_add(page, std::string("< ") + AWDSCR_optiontext(choice) + " >", 320 - 40, 70, 1);
+  SCRTEXT_add(page, std::string("< ") + AWDSCR_optiontext(choice) + " >", 250, 64, 0);
 }
 
 void awdplayerlines(ScrTextPage& page, const AwardPlayer& p, int x, int y) {
@@ -66,20 +89,20 @@ void awdplayerlines(ScrTextPage& page, const AwardPlayer& p, int x, int y) {
     SCRTEXT_add(page, "NO AWARD", x, y, 1);
     return;
   }
-  SCRTEXT_add(page, p.name, x, y, 1);
-  SCRTEXT_add(page, p.jersey, x, y + 20);
-  for (std::size_t i = 0; i < p.recap.size(); i++) SCRTEXT_add(page, p.recap[i], x, y + 44 + 18 * static_cast<int>(i));
+  SCRTEXT_add(page, p.name, x, y, 0);
+  SCRTEXT_add(page, p.jersey, x, y + 24, 1);
+  for (std::size_t i = 0; i < p.recap.size(); i++)
+    SCRTEXT_add(page, p.recap[i], x, y + 48 + 16 * static_cast<int>(i), 1);
 }
 
 void awddraw() {
   SCRTEXT_clear(awd.page);
-  SCRTEXT_add(awd.page, "PLAYER AWARDS", 40, 20, 2);
   awdoptionrow(awd.page, awd.choice);
-  SCRTEXT_add(awd.page, awd.title, 40, 110, 1);
-  SCRTEXT_add(awd.page, "OFFENSIVE PLAYER OF THE WEEK", 40, 150);
-  SCRTEXT_add(awd.page, "DEFENSIVE PLAYER OF THE WEEK", 340, 150);
-  awdplayerlines(awd.page, awd.players[0], 40, 300);
-  awdplayerlines(awd.page, awd.players[1], 340, 300);
+  SCRTEXT_add(awd.page, awd.title, 40, 124, 2);
+  SCRTEXT_add(awd.page, "OFFENSIVE PLAYER OF THE WEEK", 40, 148, 1);
+  SCRTEXT_add(awd.page, "DEFENSIVE PLAYER OF THE WEEK", 340, 148, 1);
+  awdplayerlines(awd.page, awd.players[0], 40, 260);
+  awdplayerlines(awd.page, awd.players[1], 340, 260);
   SCRTEXT_show(awd.page);
 }
 
@@ -102,6 +125,7 @@ void awdenter(void*) {
   STAT_buildplayermap();
   awd.count = AWARDS_optioncount(seasonrec.week);
   awd.choice = AWARDS_shownchoice(awdremembered, awd.count);
+  awdopenpanel(kAwdPanel);
   PORT_open(2);
   awdload();
 }
@@ -137,15 +161,15 @@ void awdexit(void*) {
   awdsetlogo(kAwdLogoEntry, nullptr);
   awdsetlogo(kAwdLogoEntry + 1, nullptr);
   SCRTEXT_clear(awd.page);
+  awdclosepanel();
   awdremembered = AWARDS_NOCHOICE;
 }
 
 void awdmvpdraw() {
   SCRTEXT_clear(awdmvppage);
-  SCRTEXT_add(awdmvppage, "LEAGUE MVP", 40, 20, 2);
   awdoptionrow(awdmvppage, AWARDS_MVP);
-  SCRTEXT_add(awdmvppage, "MOST VALUABLE PLAYER", 40, 150);
-  awdplayerlines(awdmvppage, awdmvp, 40, 300);
+  SCRTEXT_add(awdmvppage, "MOST VALUABLE PLAYER", 40, 148, 1);
+  awdplayerlines(awdmvppage, awdmvp, 40, 260);
   SCRTEXT_show(awdmvppage);
 }
 
@@ -156,6 +180,7 @@ void awdmvpenter(void*) {
   std::int16_t stats[5] = {};
   if (AWARDS_isplayer(id, ROSTER_recordcount())) STAT_seasonkeystats(id, stats);
   awdmvp = awdplayer(id, STAT_playerteam(id), stats, kAwdLeague);
+  awdopenpanel(kAwdMvpPanel);
   PORT_open(1);
   PORT_setslot(awdmvp.shown ? awdmvp.portrait : 0, 0);
   awdsetteamlogo(kAwdMvpLogoEntry, awdmvp);
@@ -187,6 +212,7 @@ void awdmvpexit(void*) {
   PORT_close();
   awdsetlogo(kAwdMvpLogoEntry, nullptr);
   SCRTEXT_clear(awdmvppage);
+  awdclosepanel();
 }
 
 constexpr const char* kAwdHelp =

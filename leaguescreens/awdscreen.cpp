@@ -155,13 +155,17 @@ EventCode awdprocess(void*, Control*, EventCode code) {
   return EV_NONE;
 }
 
-void awdexit(void*) {
+// What both screens give back when they are left.
+void awdleave(ScrTextPage& page, int firstlogo, int logos) {
   STAT_freeplayermap();
   PORT_close();
-  awdsetlogo(kAwdLogoEntry, nullptr);
-  awdsetlogo(kAwdLogoEntry + 1, nullptr);
-  SCRTEXT_clear(awd.page);
+  for (int i = 0; i < logos; i++) awdsetlogo(firstlogo + i, nullptr);
+  SCRTEXT_clear(page);
   awdclosepanel();
+}
+
+void awdexit(void*) {
+  awdleave(awd.page, kAwdLogoEntry, 2);
   awdremembered = AWARDS_NOCHOICE;
 }
 
@@ -207,13 +211,7 @@ EventCode awdmvpprocess(void*, Control*, EventCode code) {
   return EV_NONE;
 }
 
-void awdmvpexit(void*) {
-  STAT_freeplayermap();
-  PORT_close();
-  awdsetlogo(kAwdMvpLogoEntry, nullptr);
-  SCRTEXT_clear(awdmvppage);
-  awdclosepanel();
-}
+void awdmvpexit(void*) { awdleave(awdmvppage, kAwdMvpLogoEntry, 1); }
 
 constexpr const char* kAwdHelp =
     "~H ~J = CHANGE WEEK.|ESC = ~9.| |~2 OR ~3.@~4|   AWARDS = CHANGE WEEK.|   ~7 ~9.|   ~6| |~1 OR ~3.@~H ~J = "

@@ -793,6 +793,17 @@ void STAT_postgame() {
     };
     if (first || offpoints > static_cast<int>(w.offense[17])) store(off, offpoints, w.offense, w.offteam, w.offstats);
     if (first || defpoints > static_cast<int>(w.defense[17])) store(def, defpoints, w.defense, w.defteam, w.defstats);
+    // The season record holds the week's holders too: it is what is saved
+    // with the season and what the awards screens read.
+    auto keep = [&](const std::array<PlayerId, 18>& ids, const std::array<std::uint8_t, 17>& teams,
+                    const std::array<std::array<std::int16_t, 5>, 17>& rows, WeekPlayers& out) {
+      out.player[week] = ids[week];
+      out.player[17] = ids[17];
+      out.team[week] = teams[week];
+      for (std::size_t k = 0; k < 5; k++) out.stats[week][k] = static_cast<std::uint16_t>(rows[week][k]);
+    };
+    keep(w.offense, w.offteam, w.offstats, seasonrec.offense);
+    keep(w.defense, w.defteam, w.defstats, seasonrec.defense);
   }
   if (built) STAT_freeplayermap();
 }

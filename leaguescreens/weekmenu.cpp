@@ -10,6 +10,7 @@
 #include "leaguescreens/fantseason.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
+#include "leaguescreens/awdscreen.h"
 #include "leaguescreens/injrepscreen.h"
 #include "leaguescreens/playweekscreen.h"
 #include "leaguescreens/recscr.h"
@@ -127,7 +128,7 @@ EventCode SEASUI_frontoffice(ScreenItem*) {
   return weekpush(FOFF_menuscreen());
 }
 EventCode SEASUI_injuryreport(ScreenItem*) { return RECSCR_injuryreport(RECSCR_FROMFRONTEND); }
-EventCode SEASUI_playerawards(ScreenItem*) { return weekpush(&PLAYERawards); }
+EventCode SEASUI_playerawards(ScreenItem*) { return RECSCR_playerawards(); }
 EventCode SEASUI_playofftree(ScreenItem*) { return weekpush(&PLAYOFFtree); }
 
 EventCode SEASUI_individualstats(EventCode) { return weekpush(STATSCR_playerscreen()); }

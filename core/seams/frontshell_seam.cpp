@@ -62,7 +62,6 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
                  SCR_ANYSLOT, 0, 0}
 FS_PLACEHOLDER(PLAYBOOKselect, "PLAYBOOKselect");
 FS_PLACEHOLDER(ROSTERedit, "ROSTERedit");
-FS_PLACEHOLDER(PLAYERawards, "PLAYERawards");
 #undef FS_PLACEHOLDER
 
 std::vector<std::string> FSSEAM_calls() { return calls; }

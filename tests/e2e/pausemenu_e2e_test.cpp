@@ -3,7 +3,7 @@
 // plays, pauses with the space bar (the menu over the frozen field), opens
 // the scoring summary, goes back, opens the settings, sets the player
 // labels to BY POS, leaves with START, looks at the statistics of his
-// team's players and turns substitutions to manual, and resumes the game
+// team's players (STATISTICS, then its PLAYER STATS) and turns substitutions to manual, and resumes the game
 // with START; the game goes on and a close request, confirmed, ends the
 // program.
 #include <gtest/gtest.h>
@@ -71,11 +71,14 @@ TEST_F(PauseMenu, APersonPausesLooksAtTheScoringSummarySetsLabelsByPositionAndRe
   shot(p + 580);
   press(p + 620, kSpace);   // leaves the settings
   for (int i = 0; i < 3; i++) press(p + 680 + 10 * i, kUp);  // STATISTICS
-  press(p + 720, kEnter);
-  press(p + 740, kRight);   // the other team, which had the ball
-  press(p + 760, "0x1F");   // BUT1 (S on the match's keys): the focus on the list of players
+  press(p + 720, kEnter);   // the STATISTICS menu
+  press(p + 740, kDown);    // PLAYER STATS
+  press(p + 750, kEnter);
+  press(p + 770, kRight);   // the other team, which had the ball
+  press(p + 780, "0x1F");   // BUT1 (S on the match's keys): the focus on the list of players
   shot(p + 800);
-  press(p + 840, kEscape);  // back to the menu
+  press(p + 820, kEscape);  // back to the STATISTICS menu
+  press(p + 850, kEscape);  // back to the pause menu
   for (int i = 0; i < 2; i++) press(p + 880 + 10 * i, kUp);  // SUBSTITUTIONS
   press(p + 920, kEnter);
   press(p + 960, kLeft);    // AUTO to MANUAL: the manual items come
@@ -89,7 +92,8 @@ TEST_F(PauseMenu, APersonPausesLooksAtTheScoringSummarySetsLabelsByPositionAndRe
       << output();
   EXPECT_EQ(igmsteps(log), (std::vector<std::string>{"IGM_screen PAUSED - player !", "IGM_screen SCORINGsummary",
                                                      "IGM_screen PAUSED - player !", "IGM_screen GAMEsettings",
-                                                     "IGM_screen PAUSED - player !", "IGM_screen STATS",
+                                                     "IGM_screen PAUSED - player !", "IGM_screen STATISTICS",
+                                                     "IGM_screen STATS", "IGM_screen STATISTICS",
                                                      "IGM_screen PAUSED - player !", "IGM_screen SUBSTITUTIONS",
                                                      "IGM_screen PAUSED - player !"}))
       << read(log);

@@ -36,6 +36,7 @@ class StatSeasonStore : public LeagueFilesTest {
   }
   void TearDown() override {
     STAT_detach();
+    seasonrec = SeasonRecord{};  // the post-game step writes the week's awards into it
     LeagueFilesTest::TearDown();
   }
   static std::int16_t& stat(int team, int slot, int id) {
@@ -102,6 +103,13 @@ TEST_F(StatSeasonStore, PlayersOfTheWeekOnlyOnMorePoints) {
   EXPECT_EQ(w.offense[2], 101);
   EXPECT_EQ(w.defense[2], 103);
   EXPECT_EQ(w.defense[17], 6);
+  // The season record (what is saved and what the awards screens read)
+  // holds the same holders.
+  EXPECT_EQ(seasonrec.offense.player[2], 101);
+  EXPECT_EQ(seasonrec.offense.team[2], 1);
+  EXPECT_EQ(seasonrec.offense.stats[2][4], 1);
+  EXPECT_EQ(seasonrec.defense.player[2], 103);
+  EXPECT_EQ(seasonrec.defense.player[17], 6);
   // Weeks past 16 record nothing.
   seasonrec.week = 17;
   stat(0, 1, 11) = 5;

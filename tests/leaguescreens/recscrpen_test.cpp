@@ -6,6 +6,8 @@
 
 #include "frontend/recwire.h"
 #include "frontend/settings.h"
+#include "gamemenus/pause.h"
+#include "leaguescreens/recstats.h"
 #include "sim/penalty.h"
 
 namespace {
@@ -19,6 +21,11 @@ class PenaltyLevels : public ::testing::Test {
   }
   void TearDown() override {
     RECSCR_setroutines(nullptr);
+    // The front end's wiring also gave the in-game menus their records
+    // screens and the head-to-head screen its profiles.
+    RECSTATS_setroutines(nullptr);
+    igmscreens[IGMS_STATISTICS] = nullptr;
+    igmscreens[IGMS_USERRECORDS] = nullptr;
     FE_resetsettings();
     PEN_resetall();
   }

@@ -1,5 +1,8 @@
 #include "tools/mkdata/formats/recscreens.h"
 
+#include <array>
+#include <initializer_list>
+
 namespace {
 
 constexpr std::uint8_t kRecordRowMark = 14;  // the second package's row marker
@@ -55,13 +58,26 @@ std::vector<std::uint8_t> injurylist() {
                                              static_cast<std::int16_t>(x + w), static_cast<std::int16_t>(y + h)}});
 }
 
+// A frame with pictures of node entries at their places: {x, y, entry}.
+std::vector<std::uint8_t> awardspanel(const char* caption, std::initializer_list<std::array<int, 3>> pictures) {
+  ScreenList l;
+  const int x = 20, y = 92, w = 600, h = 360;
+  MKSCR_frontframe(l, x, y, w, h, caption);
+  for (const auto& p : pictures) l.picture(p[0], p[1], static_cast<std::uint8_t>(p[2]));
+  return MKSCR_item(l.bytes(), {ScreenMarker{0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                                             static_cast<std::int16_t>(x + w), static_cast<std::int16_t>(y + h)}});
+}
+
 }  // namespace
 
 std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_recorditems() {
   return {{MKSCR_RECORDLIST, recordlist()},
           {MKSCR_SCOUTMENU, MKSCR_optionsmenu("SCOUTING REPORT", 2, 70, 28, 330, 0)},
           {MKSCR_SCOUTGRID, scoutgrid()},
-          {MKSCR_INJURYLIST, injurylist()}};
+          {MKSCR_INJURYLIST, injurylist()},
+          {MKSCR_AWARDSPANEL, awardspanel("PLAYER AWARDS", {{{40, 168, 34}}, {{340, 168, 35}}, {{190, 168, 36}},
+                                                            {{490, 168, 37}}})},
+          {MKSCR_MVPPANEL, awardspanel("LEAGUE MVP", {{{40, 168, 34}}, {{190, 168, 35}}})}};
 }
 
 const std::vector<ScreenItemInfo>& MKSCR_recorditemnames() {
@@ -72,6 +88,8 @@ const std::vector<ScreenItemInfo>& MKSCR_recorditemnames() {
       {MKSCR_SCOUTGRID, "scouting report grid (8 rows of 3 columns: cells 1-8, 9-16, 17-24, row markers 21-28)"},
       {MKSCR_INJURYLIST, "injury report (4 rows of 4 columns: cells 1-16, row markers 21-24; jersey 17, name 18, "
                          "team 19)"},
+      {MKSCR_AWARDSPANEL, "player awards panel (portraits: node entries 34, 35; logos 36, 37)"},
+      {MKSCR_MVPPANEL, "league MVP panel (portrait: node entry 34; logo 35)"},
   };
   return names;
 }

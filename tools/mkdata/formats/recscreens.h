@@ -25,6 +25,11 @@ inline constexpr int MKSCR_SCOUTROWS = 8;
 // and name of the player under the cursor (texts 17 and 18) and the team
 // (text 19).
 inline constexpr std::uint16_t MKSCR_INJURYLIST = 1808;
+// The player awards' panel: the two players' portraits (node entries 34
+// and 35) and team logos (36 and 37) side by side; the league MVP's panel:
+// his portrait (34) and logo (35).
+inline constexpr std::uint16_t MKSCR_AWARDSPANEL = 1944;
+inline constexpr std::uint16_t MKSCR_MVPPANEL = 1952;
 
 std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_recorditems();
 const std::vector<ScreenItemInfo>& MKSCR_recorditemnames();

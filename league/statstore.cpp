@@ -794,11 +794,13 @@ void STAT_postgame() {
     if (first || offpoints > static_cast<int>(w.offense[17])) store(off, offpoints, w.offense, w.offteam, w.offstats);
     if (first || defpoints > static_cast<int>(w.defense[17])) store(def, defpoints, w.defense, w.defteam, w.defstats);
     // The season record holds the week's holders too: it is what is saved
-    // with the season and what the awards screens read.
+    // with the season and what the awards screens read. The holder's points
+    // (entry 17) stay the statistics' own working figure: they are not saved
+    // with the statistics, so a season saved and loaded between weeks would
+    // otherwise end with other bytes than one played straight through.
     auto keep = [&](const std::array<PlayerId, 18>& ids, const std::array<std::uint8_t, 17>& teams,
                     const std::array<std::array<std::int16_t, 5>, 17>& rows, WeekPlayers& out) {
       out.player[week] = ids[week];
-      out.player[17] = ids[17];
       out.team[week] = teams[week];
       for (std::size_t k = 0; k < 5; k++) out.stats[week][k] = static_cast<std::uint16_t>(rows[week][k]);
     };

@@ -291,6 +291,9 @@ PlayerId FRAN_tradegiven(const TradeProposal& p);
 PlayerId FRAN_tradereceived(const TradeProposal& p);
 int FRAN_tradevalid(const TradeProposal& p);
 void FRAN_accepttrade(TradeProposal& p);
+// Books a trade in both teams' news, each from its own side: team `a` got
+// `got` for `gave`, team `b` the other way round.
+void FRAN_booktrade(int a, PlayerId got, PlayerId gave, int b);
 int FRAN_isproposed(int team, int state);
 void FRAN_setbyte(std::uint8_t* address, std::uint8_t value);
 int FRAN_usertrade(int team, PlayerId wanted, PlayerId offered);

@@ -363,18 +363,21 @@ void FRAN_accepttrade(TradeProposal& p) {
   FRAN_loadworkteam(p.a, 0);
   FRAN_loadworkteam(p.b, 1);
   FRAN_tradeplayers(p.a, 0, trade_slotof(p.a, given), p.b, 1, trade_slotof(p.b, received));
-  // Each team's news tells the trade from its own side.
-  const auto book = [](int team, PlayerId got, PlayerId gave, int other) {
+  FRAN_booktrade(p.a, received, given, p.b);
+  p.state = TRADE_DONE;
+}
+
+void FRAN_booktrade(int a, PlayerId got, PlayerId gave, int b) {
+  const auto book = [](int team, PlayerId in, PlayerId out, int other) {
     Transaction t;
     t.type = FRT_TRADE;
-    t.player = got;
-    t.given = gave;
+    t.player = in;
+    t.given = out;
     t.otherteam = static_cast<std::uint8_t>(other);
     FRAN_addtransaction(team, t);
   };
-  book(p.a, received, given, p.b);
-  book(p.b, given, received, p.a);
-  p.state = TRADE_DONE;
+  book(a, got, gave, b);
+  book(b, gave, got, a);
 }
 
 int FRAN_isproposed(int team, int state) {

@@ -369,16 +369,7 @@ void frutrtest() {
   }
   if (ROSTER_tradeprompt(given, received) != 0) return;
   if (f.franchise) {
-    const auto book = [](int team, PlayerId got, PlayerId gave, int other) {
-      Transaction t;
-      t.type = FRT_TRADE;
-      t.player = got;
-      t.given = gave;
-      t.otherteam = static_cast<std::uint8_t>(other);
-      FRAN_addtransaction(team, t);
-    };
-    book(f.firstteam, rid, gid, f.secondteam);
-    book(f.secondteam, gid, rid, f.firstteam);
+    FRAN_booktrade(f.firstteam, rid, gid, f.secondteam);
     FRAN_tradeplayers(f.firstteam, 0, given, f.secondteam, 1, received);
     FOFF_message("OFFER ACCEPTED.", nullptr, nullptr, "CONTINUE");
   } else {

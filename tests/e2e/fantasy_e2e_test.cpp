@@ -14,22 +14,16 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/walk.h"
 #include "tests/support/scankeys.h"
 #include "tests/support/tga.h"
 
 namespace {
 
-class FantasyWalk : public e2e::ProgramTest {
+class FantasyWalk : public e2e::ScriptedWalk {
  protected:
-  std::string script_;
-  int frame_ = 60;
-  void press(const char* key, int wait = 10) {
-    script_ += "frame " + std::to_string(frame_) + " key " + key + " down\n";
-    script_ += "frame " + std::to_string(frame_ + 1) + " key " + key + " up\n";
-    frame_ += wait;
-  }
   void shot() {
-    script_ += "frame " + std::to_string(frame_) + " key 0x2E down alt\n";
+    ScriptedWalk::shot(frame_);
     frame_ += 10;
   }
   // YES on a question whose NO is preselected.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support/programs.h"
+#include "tests/support/walk.h"
 #include "tests/support/scankeys.h"
 #include "tests/support/tga.h"
 
@@ -21,14 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FrontOffice : public e2e::ProgramTest {
+class FrontOffice : public e2e::ScriptedWalk {
  protected:
-  std::string script_;
-  void press(int frame, const char* key) {
-    script_ += "frame " + std::to_string(frame) + " key " + key + " down\n";
-    script_ += "frame " + std::to_string(frame + 1) + " key " + key + " up\n";
-  }
-  void shot(int frame) { script_ += "frame " + std::to_string(frame) + " key 0x2E down alt\n"; }
   void down(int frame, int n) {
     for (int i = 0; i < n; i++) press(frame + 6 * i, kDown);
   }

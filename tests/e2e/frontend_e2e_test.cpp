@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/walk.h"
 #include "tests/support/tga.h"
 #include "tests/support/scankeys.h"
 
@@ -25,15 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 
-class FrontEnd : public e2e::ProgramTest {
+class FrontEnd : public e2e::ScriptedWalk {
  protected:
-  std::string script_;
-  void press(int frame, const char* key) {
-    script_ += "frame " + std::to_string(frame) + " key " + key + " down\n";
-    script_ += "frame " + std::to_string(frame + 1) + " key " + key + " up\n";
-  }
-  // A screenshot (Alt+C) at a frame.
-  void shot(int frame) { script_ += "frame " + std::to_string(frame) + " key 0x2E down alt\n"; }
   // The steps of the log that begin with a text, in order.
   std::vector<std::string> lines(const std::string& log, const std::string& prefix) {
     std::vector<std::string> out;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/support/programs.h"
+#include "tests/support/walk.h"
 #include "tests/support/scankeys.h"
 #include "tests/support/tga.h"
 
@@ -23,14 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OptScreens : public e2e::ProgramTest {
+class OptScreens : public e2e::ScriptedWalk {
  protected:
-  std::string script_;
-  void press(int frame, const char* key) {
-    script_ += "frame " + std::to_string(frame) + " key " + key + " down\n";
-    script_ += "frame " + std::to_string(frame + 1) + " key " + key + " up\n";
-  }
-  void shot(int frame) { script_ += "frame " + std::to_string(frame) + " key 0x2E down alt\n"; }
   void downs(int first, int count) {
     for (int i = 0; i < count; i++) press(first + 6 * i, kDown);
   }

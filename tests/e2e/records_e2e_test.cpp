@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/programs.h"
+#include "tests/support/walk.h"
 #include "tests/support/scankeys.h"
 #include "tests/support/tga.h"
 
@@ -17,22 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordScreens : public e2e::ProgramTest {
+class RecordScreens : public e2e::ScriptedWalk {
  protected:
-  std::string script_;
-  void press(int frame, const char* key) {
-    script_ += "frame " + std::to_string(frame) + " key " + key + " down\n";
-    script_ += "frame " + std::to_string(frame + 1) + " key " + key + " up\n";
-  }
-  void shot(int frame) { script_ += "frame " + std::to_string(frame) + " key 0x2E down alt\n"; }
-  void golden(const std::string& root, int n, const char* name) {
-    char file[32];
-    std::snprintf(file, sizeof file, "/SNAPSHOT/tolv%04d.tga", n);
-    std::string why;
-    const auto image = tgatest::read_tga_file(root + file, &why);
-    ASSERT_TRUE(image) << why;
-    EXPECT_EQ(tgatest::check_golden(name, image->image), "") << name;
-  }
+  void golden(const std::string& root, int n, const char* name) { EXPECT_EQ(checkshot(root, n, name), "") << name; }
 };
 
 // The 19 penalty levels of the settings file's USET chunk (its body 12

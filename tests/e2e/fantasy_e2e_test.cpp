@@ -22,10 +22,6 @@ namespace {
 
 class FantasyWalk : public e2e::ScriptedWalk {
  protected:
-  void shot() {
-    ScriptedWalk::shot(frame_);
-    frame_ += 10;
-  }
   // YES on a question whose NO is preselected.
   void yes() {
     press(kUp, 20);

@@ -17,26 +17,14 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/walk.h"
 #include "tests/support/scankeys.h"
 #include "tests/support/tga.h"
 
 namespace {
 
-class FranchiseWalk : public e2e::ProgramTest {
+class FranchiseWalk : public e2e::ScriptedWalk {
  protected:
-  std::string script_;
-  int frame_ = 60;
-  std::vector<std::string> goldens_;
-  void press(const char* key, int wait = 10) {
-    script_ += "frame " + std::to_string(frame_) + " key " + key + " down\n";
-    script_ += "frame " + std::to_string(frame_ + 1) + " key " + key + " up\n";
-    frame_ += wait;
-  }
-  void shot(const char* golden) {
-    script_ += "frame " + std::to_string(frame_) + " key 0x2E down alt\n";
-    frame_ += 10;
-    goldens_.push_back(golden);
-  }
   // A question with the second button preselected: the first one.
   void yes(int wait) {
     press(kUp, 20);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/walk.h"
 #include "tests/support/scankeys.h"
 #include "tests/support/tga.h"
 
@@ -36,19 +37,8 @@ struct LeagueScreenRow {
   std::vector<const char*> before;
 };
 
-class LeagueScreens : public e2e::ProgramTest {
+class LeagueScreens : public e2e::ScriptedWalk {
  protected:
-  std::string script_;
-  int frame_ = 60;
-  void press(const char* key, int wait = 10) {
-    script_ += "frame " + std::to_string(frame_) + " key " + key + " down\n";
-    script_ += "frame " + std::to_string(frame_ + 1) + " key " + key + " up\n";
-    frame_ += wait;
-  }
-  void shot() {
-    script_ += "frame " + std::to_string(frame_) + " key 0x2E down alt\n";
-    frame_ += 10;
-  }
   // MAINmenu: GAME MODE to SEASON, START GAME, YES to the official rosters.
   void startseason() {
     press(kDown);

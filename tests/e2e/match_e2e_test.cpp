@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/walk.h"
 #include "tests/support/scankeys.h"
 #include "tests/support/tga.h"
 
@@ -29,13 +30,8 @@ namespace {
 constexpr int kKeepAwake = 30000;
 constexpr int kAfterTheMatch = 48000;
 
-class Match : public e2e::ProgramTest {
+class Match : public e2e::ScriptedWalk {
  protected:
-  std::string script_;
-  void press(int frame, const char* key) {
-    script_ += "frame " + std::to_string(frame) + " key " + key + " down\n";
-    script_ += "frame " + std::to_string(frame + 1) + " key " + key + " up\n";
-  }
   // MAINmenu's QUARTER down to one minute, EXHIBITION, PLAY GAME, and
   // START with nobody at a controller; returns the last frame used.
   int toexhibition(bool person = false) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/programs.h"
+#include "tests/support/walk.h"
 #include "tests/support/scankeys.h"
 #include "tests/support/tga.h"
 
@@ -27,19 +28,8 @@ namespace {
 constexpr int kTournKeepAwake = 30000;
 constexpr int kTournAfterMatch = 56000;
 
-class TournScreens : public e2e::ProgramTest {
+class TournScreens : public e2e::ScriptedWalk {
  protected:
-  std::string script_;
-  int frame_ = 60;
-  void press(const char* key, int wait = 10) {
-    script_ += "frame " + std::to_string(frame_) + " key " + key + " down\n";
-    script_ += "frame " + std::to_string(frame_ + 1) + " key " + key + " up\n";
-    frame_ += wait;
-  }
-  void shot() {
-    script_ += "frame " + std::to_string(frame_) + " key 0x2E down alt\n";
-    frame_ += 10;
-  }
   // A name typed into the entry panel of the cursor row, accepted.
   void typename_(const std::vector<const char*>& keys) {
     press(kEnter, 30);

@@ -33,7 +33,12 @@ class ScriptedWalk : public ProgramTest {
     press(frame_, key);
     frame_ += wait;
   }
-  // The running form's screenshot, to be checked against `golden`.
+  // The running form's screenshot.
+  void shot() {
+    shot(frame_);
+    frame_ += 10;
+  }
+  // The same, to be checked against `golden`.
   void shot(const char* golden) {
     shot(frame_);
     frame_ += 10;

@@ -73,14 +73,7 @@ TEST_F(RecordsWalk, ScoutingInjuriesAndAwardsOfASeason) {
       << output();
   std::string missing;
   EXPECT_TRUE(inorder(steps(log), {"stateloop", "PAK_confirmquit", "shutdown"}, &missing)) << missing;
-  for (std::size_t i = 0; i < goldens_.size(); i++) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s/SNAPSHOT/tolv%04zu.tga", root.c_str(), i + 1);
-    std::string why;
-    const auto image = tgatest::read_tga_file(name, &why);
-    ASSERT_TRUE(image) << why;
-    EXPECT_EQ(tgatest::check_golden(goldens_[i], image->image), "") << goldens_[i];
-  }
+  checkgoldens(root);
 }
 
 }  // namespace

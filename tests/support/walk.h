@@ -5,6 +5,8 @@
 // the other from `frame_` on, each step waiting its own number of frames.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -54,6 +56,11 @@ class ScriptedWalk : public ProgramTest {
     const auto image = tgatest::read_tga_file(root + file, &why);
     if (!image) return why;
     return tgatest::check_golden(name, image->image);
+  }
+  // Every screenshot of the running form against its golden image.
+  void checkgoldens(const std::string& root) {
+    for (std::size_t i = 0; i < goldens_.size(); i++)
+      EXPECT_EQ(checkshot(root, static_cast<int>(i + 1), goldens_[i]), "") << goldens_[i];
   }
 };
 

@@ -1,6 +1,7 @@
 #include "core/gamemode.h"
 
 std::uint16_t FE_gamemode = 0;
+std::uint16_t practicemode = 0;
 std::uint16_t gameteams[2] = {0, 0};
 std::uint16_t matchstadium = 0;
 std::uint16_t matchweather = 0;

@@ -35,6 +35,11 @@ extern std::uint16_t FE_gamemode;
 // (ordinary practice, creating a play, practising a created play) and is
 // stale outside practice, so it never stands for "in practice" itself.
 inline bool FE_inpractice() { return FE_gamemode == FEMODE_PRACTICE; }
+// The practice sub-mode: 0 ordinary practice, 1 creating a play (the play
+// editor), 2 practising a created play. It means something only in
+// practice and may be stale outside it; whether the game is in practice is
+// never read from it.
+extern std::uint16_t practicemode;
 // The two team numbers of the next game, away first.
 extern std::uint16_t gameteams[2];
 extern std::uint16_t matchstadium;

@@ -8,7 +8,6 @@
 #include "sim/fieldplayer.h"
 #include "sim/vocab.h"
 
-std::uint16_t practicemode = 0;
 
 namespace {
 

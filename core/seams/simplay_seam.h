@@ -6,6 +6,8 @@
 // a value a test may set.
 #pragma once
 
+#include "core/gamemode.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,11 +25,8 @@ struct View;
 // ---- Flow, rulings, clocks ----------------------------------------------------
 // The flow, the clocks and the rulings are sim/flow.h; the officials are
 // sim/officials.h.
-// The practice sub-mode: 0 ordinary practice, 1 creating a play (the play
-// editor), 2 practising a created play. It means something only in
-// practice (FE_inpractice(), core/gamemode.h) and may be stale outside
-// it; whether the game is in practice is never read from it.
-extern std::uint16_t practicemode;
+// The practice sub-mode `practicemode` lives with the game mode
+// (core/gamemode.h): the play editor sets and reads it.
 
 
 // ---- Presentation ------------------------------------------------------------------------

@@ -15,7 +15,7 @@
 #include "league/franchise.h"
 #include "tests/support/frantest.h"
 #include "core/seams/frontshell_seam.h"
-#include "core/seams/simplay_seam.h"
+#include "core/gamemode.h"
 #include "match/replaysave.h"
 #include "match/savedgame.h"
 #include "match/game.h"

@@ -15,7 +15,7 @@ void ctwirestadium(int id, std::string* name, std::string* capacity, bool* turf)
   if (turf) *turf = (s.flags & STADF_TURF) != 0;
 }
 
-const CtShell kCtWire{FMGR_opencustomteam, &STADIUMselect, ctwirestadium, nullptr, nullptr, nullptr, nullptr};
+const CtShell kCtWire{FMGR_opencustomteam, &STADIUMselect, ctwirestadium, nullptr, nullptr, nullptr};
 
 }  // namespace
 

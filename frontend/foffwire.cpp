@@ -3,7 +3,9 @@
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
 #include "frontend/femsg.h"
+#include "frontend/rosterfiles.h"
 #include "leaguescreens/foffrules.h"
+#include "leaguescreens/rostscreens.h"
 #include "ui/screen.h"
 
 namespace {
@@ -37,4 +39,7 @@ const FoffShell kFoffWire{FE_message,  FE_pump,           foffwiremoney,    foff
 
 }  // namespace
 
-void FE_wirefrontoffice() { FOFF_setshell(&kFoffWire); }
+void FE_wirefrontoffice() {
+  FOFF_setshell(&kFoffWire);
+  REDIT_setfileshell(FMGR_openrosterfiles);
+}

@@ -4,6 +4,7 @@
 #include "leaguescreens/fantseason.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
+#include "leaguescreens/rostscreens.h"
 #include "leaguescreens/shcustom.h"
 #include "leaguescreens/tournscreens.h"
 #include "leaguescreens/fantscreens.h"
@@ -220,7 +221,7 @@ EventCode frontoffice(ScreenItem*) {
 }
 EventCode rosteredit(ScreenItem*) {
   FE_frontofficefrommain = 1;
-  return pushscreen(&ROSTERedit);
+  return REDIT_frontoffice();
 }
 EventCode records(ScreenItem*) { return RECSCR_alltimerecords(RECSCR_FROMFRONTEND); }
 EventCode saveload(ScreenItem*) { return FMGR_opengameinfo(); }

@@ -7,6 +7,7 @@
 #include "core/gamemode.h"
 #include "league/roster.h"
 #include "leaguescreens/foffrules.h"
+#include "leaguescreens/rostscreens.h"
 #include "render/2d/presenthelp.h"
 #include "render/objects.h"
 #include "ui/grid.h"
@@ -196,7 +197,10 @@ EventCode ctroster(ScreenDesc* screen) {
   return EV_NONE;
 }
 
-EventCode ctcustomize(EventCode) { return ctroster(ctshell ? ctshell->rosterscreen : nullptr); }
+EventCode ctcustomize(EventCode) {
+  REDIT_setteam(CTEAM_edited(), 0);
+  return ctroster(REDIT_customrosterscreen());
+}
 
 EventCode ctreorderroster(EventCode) {
   REDIT_setreorderteam(CTEAM_edited());

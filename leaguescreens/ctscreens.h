@@ -61,8 +61,6 @@ struct CtShell {
   // A picture of the front-end bank placed at (x, y), and given back.
   DisplayObject* (*sprite)(int picture, int x, int y);
   void (*freesprite)(DisplayObject* object);
-  // The custom roster screen (none: CUSTOMIZE ROSTER stays on the menu).
-  ScreenDesc* rosterscreen;
 };
 // Returns the previous table; null: none (the actions then do nothing).
 const CtShell* CT_setshell(const CtShell* shell);

@@ -61,7 +61,6 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
   ScreenDesc var{placeholderenter, placeholderprocess, placeholderexit, kPlaceholderHelp, name, SCR_NOARGUMENT, \
                  SCR_ANYSLOT, 0, 0}
 FS_PLACEHOLDER(PLAYBOOKselect, "PLAYBOOKselect");
-FS_PLACEHOLDER(ROSTERedit, "ROSTERedit");
 #undef FS_PLACEHOLDER
 
 std::vector<std::string> FSSEAM_calls() { return calls; }

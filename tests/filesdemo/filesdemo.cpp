@@ -1,7 +1,7 @@
 // filesdemo [--custom] [the game's options]: the front end with MAINmenu's
 // ROSTER EDIT opening the roster-files screen SAVEload (with --custom the
-// file manager's CUSTOMteam variant) in place of the roster editor, which
-// is not built yet. BACK on the opened screen returns to MAINmenu. The run
+// file manager's CUSTOMteam variant) in place of the roster editor's
+// front office. BACK on the opened screen returns to MAINmenu. The run
 // is headless unless --window is given; the keyboard drives the screens
 // through the game's --input script, and --log notes
 // "filesdemo screen NAME" each time the current screen changes.
@@ -13,12 +13,12 @@
 #include "core/appstate.h"
 #include "core/buildkind.h"
 #include "core/proc.h"
-#include "core/seams/frontshell_seam.h"
 #include "core/shelllog.h"
 #include "core/shellmain.h"
 #include "frontend/femain.h"
 #include "frontend/filemgr.h"
 #include "frontend/rosterfiles.h"
+#include "leaguescreens/rostscreens.h"
 #include "ui/screen.h"
 
 namespace {
@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
   if (!chosen) args.push_back(headless);
   args.push_back(nullptr);
   buildkind = BuildKind::Direct3D;
-  ROSTERedit.enter = editorenter;
-  ROSTERedit.process = editorprocess;
-  ROSTERedit.exit = nullptr;
+  ScreenDesc* editor = REDIT_frontofficescreen();
+  editor->enter = editorenter;
+  editor->process = editorprocess;
+  editor->exit = nullptr;
   return SHELL_main(static_cast<int>(args.size()) - 1, args.data());
 }

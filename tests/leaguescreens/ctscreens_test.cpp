@@ -35,7 +35,7 @@ void ctscrstadium(int id, std::string* name, std::string* capacity, bool* turf) 
   *capacity = "SEATS A FEW";
   *turf = id == 3;
 }
-const CtShell kCtscrShell{nullptr, nullptr, ctscrstadium, nullptr, nullptr, nullptr, nullptr};
+const CtShell kCtscrShell{nullptr, nullptr, ctscrstadium, nullptr, nullptr, nullptr};
 
 CustomTeam ctscrteam(const char* name, int stadium) {
   CustomTeam t;

@@ -17,6 +17,7 @@
 #include "tools/mkdata/formats/pcallscreens.h"
 #include "tools/mkdata/formats/shellscreens.h"
 #include "tools/mkdata/formats/ctitems.h"
+#include "tools/mkdata/formats/rostitems.h"
 
 #include <algorithm>
 #include <string>
@@ -542,6 +543,7 @@ const std::vector<ScreenItemInfo>& MKSCR_frontenditems() {
     for (const ScreenItemInfo& i : MKSCR_videoitemnames()) out.push_back(i);
     for (const ScreenItemInfo& i : MKSCR_fantitemnames()) out.push_back(i);
     for (const ScreenItemInfo& i : MKSCR_ctitemnames()) out.push_back(i);
+    for (const ScreenItemInfo& i : MKSCR_redititemnames()) out.push_back(i);
     std::sort(out.begin(), out.end(), [](const ScreenItemInfo& a, const ScreenItemInfo& b) { return a.id < b.id; });
     return out;
   }();
@@ -604,6 +606,7 @@ std::vector<std::uint8_t> MKSCR_frontendpackage() {
   for (auto& item : MKSCR_videoitems()) made.push_back(std::move(item));
   for (auto& item : MKSCR_fantitems()) made.push_back(std::move(item));
   for (auto& item : MKSCR_ctitems()) made.push_back(std::move(item));
+  for (auto& item : MKSCR_redititems()) made.push_back(std::move(item));
   made.push_back({8, helpitem()});
   const struct {
     std::uint16_t panel, back;

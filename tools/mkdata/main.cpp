@@ -150,6 +150,25 @@ std::vector<Section> sectionsof(const PackSpec& p) {
 
 Bytes text(const char* t) { return Bytes(t, t + std::char_traits<char>::length(t)); }
 
+// The user roster files of the ROSTERS folder: two the roster-file listing
+// takes (SAMPLE.DAT, and my.roster.dat, shown as MY) and three it leaves
+// out (the first team's name in lower case, the name followed by a further
+// letter, and a file that is no pack). None is named rost*.dat, so the
+// start-up's search for the newest shipped rosters never meets them.
+bool writeuserrosters(const std::filesystem::path& folder) {
+  const Bytes good = MKROST_image();
+  constexpr std::size_t kFirstName = 36 + 1;  // section 0 starts after the index; the name at byte 1
+  Bytes lower = good, longer = good;
+  for (std::size_t i = 0; i < 5; i++) lower[kFirstName + i] = static_cast<std::uint8_t>(lower[kFirstName + i] | 0x20);
+  longer[kFirstName + 5] = 'X';
+  bool ok = mkdata::writefile(folder / "SAMPLE.DAT", good);
+  ok = mkdata::writefile(folder / "my.roster.dat", good) && ok;
+  ok = mkdata::writefile(folder / "LOWER.DAT", lower) && ok;
+  ok = mkdata::writefile(folder / "LONGER.DAT", longer) && ok;
+  ok = mkdata::writefile(folder / "NOTPACK.DAT", text("NOT A ROSTER FILE\r\n")) && ok;
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +206,7 @@ int main(int argc, char** argv) {
   ok = mkdata::writefile(dir / "archive2.big", mkdata::archiveimage(2, entries)) && ok;
   std::error_code ec;
   for (const char* folder : {"rosters", "save"}) std::filesystem::create_directories(dir / folder, ec);
+  ok = writeuserrosters(dir / "rosters") && ok;
   for (const char* folder : discfolders) {
     std::string f = folder;
     for (char& c : f)

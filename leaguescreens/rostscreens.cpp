@@ -259,6 +259,7 @@ struct RscRoster {
   FoffMenu menu{};
   // The rating being typed: its record and rating column, the panel's text.
   bool typing = false;
+  bool refocus = false;
   int typedplayer = -1, typedrating = 0;
   std::array<char, 8> entry{};
   std::string label;
@@ -329,6 +330,7 @@ void rscrosterenter(int mode) {
   r.mode = mode;
   r.filter = 0;
   r.typing = false;
+  r.refocus = false;
   r.typedplayer = -1;
   r.map = ROSTER_beginplayermap();
   int start = 0;
@@ -413,15 +415,15 @@ EventCode rsctypeok(Control*, int) {
   if (r.typing && r.team && r.typedplayer >= 0 && r.typedplayer < ROSTER_SLOTS)
     REDIT_storerating(r.team->players[static_cast<std::size_t>(r.typedplayer)], r.typedrating, r.entry.data());
   r.typing = false;
+  r.refocus = true;
   r.entry.fill(0);
   if (GridState* s = WID_gridstate(&rscgrid.widget)) GRID_refresh(s);
-  if (rscgrid.widget.grid) CTL_setfocus(rscgrid.widget.grid);
   return EV_NONE;
 }
 EventCode rsctypecancel(Control*, int) {
   rscroster.typing = false;
+  rscroster.refocus = true;
   rscroster.entry.fill(0);
-  if (rscgrid.widget.grid) CTL_setfocus(rscgrid.widget.grid);
   return EV_NONE;
 }
 PopupRoutine rsctyperoutines[4] = {rsctypeok, rsctypecancel, nullptr, rsctypecancel};
@@ -453,6 +455,12 @@ void rscstarttyping() {
 
 EventCode rscrosterprocess(void*, Control*, EventCode code) {
   RscRoster& r = rscroster;
+  // The panel gives the focus to the first control when it closes: the
+  // grid takes it back at the next event.
+  if (!r.typing && r.refocus && !POPUP_active()) {
+    r.refocus = false;
+    if (rscgrid.widget.grid) CTL_setfocus(rscgrid.widget.grid);
+  }
   if (r.typing) return EV_NONE;  // the panel has the keys
   switch (code) {
     case EV_LEAVE:
@@ -729,6 +737,9 @@ ScreenItem rscedititems[REP_ROWS] = {
 };
 MenuLayout rsceditlayout{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, REP_ROWS + 1, REP_ROWS, REP_ROWS,
                          rscedititems, nullptr};
+// The roster editor never adds players: its menu has no CREATE PLAYER row.
+MenuLayout rsceditnocreate{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, REP_CREATE + 1, REP_CREATE, REP_CREATE,
+                           rscedititems, nullptr};
 PrmText rscedittexts[2 * REP_ROWS + 1];
 
 PlayerRecord* rsceditplayer() {
@@ -834,7 +845,7 @@ EventCode rscnametype(EventCode code) {
 }
 
 void rsceditshowcreate() {
-  if (rscedit.menu.menu)
+  if (rscedit.menu.menu && !REDIT_getwork())
     MENU_showitem(rscedit.menu.menu, &rscedititems[REP_CREATE], REDIT_createshown(rscedit.count) ? 1 : 0);
 }
 
@@ -868,7 +879,7 @@ void rsceditenter(void*) {
     rscheightentries[static_cast<std::size_t>(h)] = OptionEntry{rscheightlabels[static_cast<std::size_t>(h)].c_str(), nullptr};
   }
   rscshowplayer(start, false);
-  rscbuildmenu(&e.menu, REDIT_PLAYERITEM, rscedittexts, &rsceditlayout);
+  rscbuildmenu(&e.menu, REDIT_PLAYERITEM, rscedittexts, REDIT_getwork() ? &rsceditnocreate : &rsceditlayout);
   rsceditshowcreate();
   if (e.menu.menu) {
     MENU_selectitem(e.menu.menu, &rscedititems[REP_NAME]);

@@ -2,7 +2,7 @@
 // sample data, each screen a golden image. MAINmenu's ROSTER EDIT opens the
 // roster editor's front office and its ROSTER EDIT the roster grid: 100 is
 // typed on the first player's SPD, TEAM is stepped away and back and the
-// value stays; EDIT PLAYER renames the player and steps his weight. BACK
+// value stays; EDIT PLAYER renames the player ABE and steps his weight. BACK
 // returns to the front office, SAVE/LOAD saves the rosters as EDITED and
 // the roster grid opened again shows the edits. Then MAINmenu's FRONT
 // OFFICE, CUSTOM TEAMS and ROSTER MANAGEMENT's CUSTOMIZE ROSTER open the
@@ -50,8 +50,8 @@ TEST_F(RosterEditWalk, EditSaveReopenAndTheCustomRoster) {
   presses(kBackspace, 3, 6);
   type({"0x02", "0x0B", "0x0B"});    // 100
   press(kEnter, 10);                 // typed
-  press(kEnter, 30);                 // OK
-  press(kTab, 10);                   // to the menu
+  press(kEnter, 60);                 // OK
+  press(kTab, 20);                   // to the menu
   press(kDown);                      // TEAM
   press(kRight, 30);
   press(kLeft, 30);
@@ -60,7 +60,7 @@ TEST_F(RosterEditWalk, EditSaveReopenAndTheCustomRoster) {
   press(kEnter, 60);
   press(kEnter, 30);                 // NAME
   presses(kBackspace, 12, 6);
-  type({"0x1E", "0x2E", "0x12"});    // ACE
+  type({"0x1E", "0x30", "0x12"});    // ABE
   press(kEnter, 10);
   press(kEnter, 30);
   presses(kDown, 6);                 // WEIGHT
@@ -75,13 +75,14 @@ TEST_F(RosterEditWalk, EditSaveReopenAndTheCustomRoster) {
   type({"0x12", "0x20", "0x17", "0x14", "0x12", "0x20"});  // EDITED
   press(kEnter, 10);
   press(kEnter, 80);                 // SAVE
+  press(kEscape, 60);                // from the list to the menu
   press(kEscape, 80);                // FRONToffice
   presses(kUp, 1);                   // ROSTER EDIT
   press(kEnter, 60);
   shot("redit_reopened");
   press(kEscape, 60);
   press(kEscape, 60);                // MAINmenu
-  press(kUp);                        // FRONT OFFICE
+  presses(kDown, 6);                 // FRONT OFFICE
   press(kEnter, 60);
   press(kUp, 10);                    // CUSTOM TEAMS
   press(kEnter, 60);

@@ -32,7 +32,7 @@ std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_redititem
       {MKSCR_REDITMENU, MKSCR_optionsmenu("ROSTER EDIT", 3, 84, 28, 330, 0)},
       {MKSCR_REDITCUSTOM, MKSCR_optionsmenu("CUSTOM ROSTER", 5, 70, 22, 330, 0)},
       {MKSCR_REDITGRID, redititemgrid("PLAYERS", 206, 9, 21)},
-      {MKSCR_REDITADDMENU, MKSCR_optionsmenu("ADD EXISTING PLAYER", 4, 70, 24, 300, 0)},
+      {MKSCR_REDITADDMENU, MKSCR_optionsmenu("ADD EXISTING PLAYER", 4, 62, 22, 300, 0)},
       {MKSCR_REDITADDGRID, redititemgrid("PLAYERS", 192, 10, 20)},
       {MKSCR_REDITPLAYER, MKSCR_optionsmenu("EDIT PLAYER", 9, 110, 32, 300, 0)},
   };

@@ -879,7 +879,10 @@ void rsceditenter(void*) {
     rscheightentries[static_cast<std::size_t>(h)] = OptionEntry{rscheightlabels[static_cast<std::size_t>(h)].c_str(), nullptr};
   }
   rscshowplayer(start, false);
-  rscbuildmenu(&e.menu, REDIT_PLAYERITEM, rscedittexts, REDIT_getwork() ? &rsceditnocreate : &rsceditlayout);
+  if (REDIT_getwork())
+    rscbuildmenu(&e.menu, REDIT_EDITORPLAYERITEM, rscedittexts, &rsceditnocreate);
+  else
+    rscbuildmenu(&e.menu, REDIT_PLAYERITEM, rscedittexts, &rsceditlayout);
   rsceditshowcreate();
   if (e.menu.menu) {
     MENU_selectitem(e.menu.menu, &rscedititems[REP_NAME]);
@@ -889,7 +892,15 @@ void rsceditenter(void*) {
 
 EventCode rsceditprocess(void*, Control*, EventCode code) {
   RscEdit& e = rscedit;
-  if (e.naming || !e.menu.menu) return EV_NONE;
+  if (e.naming) return EV_NONE;
+  if (code == EV_BACK || code == EV_START) {
+    GFX_selectsound();
+    REDIT_setteam(e.team, e.index);
+    if (e.team && e.team == REDIT_getwork()) REDIT_setworkplayer(static_cast<std::uint8_t>(e.index));
+    SCR_pop();
+    return EV_NONE;
+  }
+  if (!e.menu.menu) return EV_NONE;
   PlayerRecord* p = rsceditplayer();
   const int row = MENU_currentrow(e.menu.menu);
   switch (code) {
@@ -926,13 +937,6 @@ EventCode rsceditprocess(void*, Control*, EventCode code) {
         GFX_movesound();
         rscweighttext(REDIT_stepweight(*p, code == EV_OPTIONDOWN ? -1 : 1));
       }
-      break;
-    case EV_BACK:
-    case EV_START:
-      GFX_selectsound();
-      REDIT_setteam(e.team, e.index);
-      if (e.team && e.team == REDIT_getwork()) REDIT_setworkplayer(static_cast<std::uint8_t>(e.index));
-      SCR_pop();
       break;
     default:
       break;

@@ -34,6 +34,7 @@ inline constexpr std::uint16_t REDIT_GRIDITEM = 7504;      // the players and ra
 inline constexpr std::uint16_t REDIT_ADDMENUITEM = 7512;   // ADDexisting menu, 4 rows
 inline constexpr std::uint16_t REDIT_ADDGRIDITEM = 7520;   // ADDexisting players, 10 rows of 8 columns
 inline constexpr std::uint16_t REDIT_PLAYERITEM = 7528;    // EDITplayer menu, 9 rows
+inline constexpr std::uint16_t REDIT_EDITORPLAYERITEM = 7536;  // the roster editor's EDITplayer menu, 8 rows
 inline constexpr int REDIT_GRIDROWS = 9, REDIT_ADDROWS = 10, REDIT_GRIDCOLUMNS = 8;
 
 // The main menu's ROSTER EDIT: the season's rosters written back, the

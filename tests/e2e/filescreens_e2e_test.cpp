@@ -6,7 +6,9 @@
 // BACK returns to MAINmenu and BACK with the quit confirmation ends the
 // program with exit code 0. The test program filesdemo opens the
 // roster-files screen SAVEload from MAINmenu's ROSTER EDIT (golden image of
-// the empty list); SAVE NEW takes a typed name and writes
+// the sample data's user roster files: MY and SAMPLE listed, the three
+// files that are not roster files left out); SAVE NEW takes a typed name
+// and writes
 // ROSTERS\MYTEAM.DAT, and after the screen the rosters kept aside in
 // TEMP.TMP are gone.
 #include <gtest/gtest.h>

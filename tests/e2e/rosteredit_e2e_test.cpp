@@ -8,7 +8,9 @@
 // OFFICE, CUSTOM TEAMS and ROSTER MANAGEMENT's CUSTOMIZE ROSTER open the
 // custom roster; ADD EXISTING PLAYER copies a built-in roster (CONTINUE),
 // BACK returns on player 0, CREATE PLAYER opens the player edit on the new
-// player, DELETE PLAYER answered YES removes the first player, and BACK,
+// player, BACK returns on him and DELETE PLAYER answered YES removes him
+// again; the user roster files of the sample data and EDITED are listed
+// on the way (SAMPLE and MY taken, three others left out). BACK,
 // the editor's question answered YES, BACK and the quit confirmation end
 // the program with exit code 0.
 #include <gtest/gtest.h>

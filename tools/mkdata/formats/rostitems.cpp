@@ -35,6 +35,7 @@ std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_redititem
       {MKSCR_REDITADDMENU, MKSCR_optionsmenu("ADD EXISTING PLAYER", 4, 62, 22, 300, 0)},
       {MKSCR_REDITADDGRID, redititemgrid("PLAYERS", 192, 10, 20)},
       {MKSCR_REDITPLAYER, MKSCR_optionsmenu("EDIT PLAYER", 9, 110, 32, 300, 0)},
+      {MKSCR_REDITEDITORPLAYER, MKSCR_optionsmenu("EDIT PLAYER", 8, 110, 32, 300, 0)},
   };
 }
 
@@ -47,6 +48,7 @@ const std::vector<ScreenItemInfo>& MKSCR_redititemnames() {
       {MKSCR_REDITADDMENU, "ADDexisting menu (4 rows: labels 1-4, values 5-8, row markers 21-24)"},
       {MKSCR_REDITADDGRID, "ADDexisting players (10 rows of 8 columns: cells 1-80, headings 81-88, row markers 21-30)"},
       {MKSCR_REDITPLAYER, "EDITplayer menu (9 rows: labels 1-9, values 10-18, row markers 21-29)"},
+      {MKSCR_REDITEDITORPLAYER, "the roster editor's EDITplayer menu (8 rows: labels 1-8, values 9-16, row markers 21-28)"},
   };
   return names;
 }

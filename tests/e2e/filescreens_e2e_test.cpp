@@ -8,9 +8,8 @@
 // roster-files screen SAVEload from MAINmenu's ROSTER EDIT (golden image of
 // the sample data's user roster files: MY and SAMPLE listed, the three
 // files that are not roster files left out); SAVE NEW takes a typed name
-// and writes
-// ROSTERS\MYTEAM.DAT, and after the screen the rosters kept aside in
-// TEMP.TMP are gone.
+// and writes ROSTERS\MYTEAM.DAT, and after the screen the rosters kept
+// aside in TEMP.TMP are gone.
 #include <gtest/gtest.h>
 
 #include <filesystem>

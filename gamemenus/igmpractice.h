@@ -32,7 +32,10 @@ bool PRAC_unchanged();
 // is DEFENSE or OFFENSE and the play-calling state is neither 4 nor 12.
 bool PRAC_newplayoffered(bool unchanged, int side, int callstate);
 // CHANGE PLAYBOOK is offered while the play-state word is not -1 and the
-// side copy still equals the side of the start of the pause.
+// side copy still equals the side of the start of the pause. The
+// play-state word is the down (-1 on a kick, where no playbook is used);
+// the item follows a change of CONTROL at once. It opens PLAYBOOKselect
+// (gamemenus/playbookselect.h).
 bool PRAC_playbookoffered(int playstate, int copyside, int side);
 
 // RESUME PRACTICE (BACK, START): unchanged settings just close the menu,

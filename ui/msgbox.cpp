@@ -147,7 +147,11 @@ EventCode framestep() {
   PROC_tick();
   PROC_run();
   VIEW_renderframe();
-  return CTL_getevent(SCR_result(), nullptr);
+  // The run's input slot, as the screen manager reads it: a run that any
+  // controller drives (the practice pause's screens) takes every slot's
+  // events; asked for slot 255 itself, the box would never hear a key.
+  const int slot = SCR_result();
+  return CTL_getevent(slot == SCR_ANYSLOT ? -1 : slot, nullptr);
 }
 
 // The input-and-frame step before a loop (a test's hook stands in for it).

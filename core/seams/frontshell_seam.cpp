@@ -60,7 +60,6 @@ constexpr const char* kPlaceholderHelp = "ESC = RETURN.";
 #define FS_PLACEHOLDER(var, name) \
   ScreenDesc var{placeholderenter, placeholderprocess, placeholderexit, kPlaceholderHelp, name, SCR_NOARGUMENT, \
                  SCR_ANYSLOT, 0, 0}
-FS_PLACEHOLDER(PLAYBOOKselect, "PLAYBOOKselect");
 FS_PLACEHOLDER(ROSTERedit, "ROSTERedit");
 #undef FS_PLACEHOLDER
 

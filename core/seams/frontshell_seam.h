@@ -23,7 +23,7 @@
 
 
 // Screens of later work, as placeholders.
-extern ScreenDesc PLAYBOOKselect, ROSTERedit;
+extern ScreenDesc ROSTERedit;
 
 // Tests: the calls noted since the last reset, and back to the start.
 std::vector<std::string> FSSEAM_calls();

@@ -24,6 +24,7 @@
 #include "sim/vocab.h"
 #include "tests/support/playcall_fixture.h"
 #include "tests/support/recording_sound.h"
+#include "match/practicestate.h"
 
 namespace {
 
@@ -344,7 +345,7 @@ TEST_F(Screen, CreatePlayChoosesAFormation) {
 TEST_F(Screen, ASideWithNothingToBrowseClosesWithNoPlay) {
   FE_gamemode = FEMODE_PRACTICE;
   practicemode = 1;
-  practicecontrol = 3;  // KICK OFF: every call is a kick-off
+  practicesettings.side = 3;  // KICK OFF: every call is a kick-off
   pcallpracticecontroller = 3 + CTL_HUMAN;
   pcallstate = 1;
   active();

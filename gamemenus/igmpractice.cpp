@@ -14,6 +14,7 @@
 #include "gamemenus/practicemenu.h"
 #include "league/matchteam.h"
 #include "league/records.h"
+#include "match/practiceframe.h"
 #include "match/replay.h"
 #include "render/2d/presenthelp.h"
 #include "sim/flow.h"
@@ -59,6 +60,9 @@ void pracaskplay(std::uint8_t request) {
   playflags &= ~0x4000u;
   if (request == PRAC_NEWPLAY && pcallstate == 4) pcallstate = 5;
   practicesettings.request = request;
+  // The practice flow carries it out when the ball is next dead: a new
+  // play restarts from the spot, a re-spot walks an official to the ball.
+  practiceflags = static_cast<std::uint8_t>(practiceflags | (request == PRAC_NEWPLAY ? PRF_RESTART : PRF_RESET));
   pracapplycopies();
   IGM_closemenu(0);
 }

@@ -7,9 +7,11 @@
 // - The menu copies of side, defense setting and playbook are taken when
 //   a practice pause episode begins (PRAC_takecopies); the screens change
 //   the copies and resuming applies them.
-// - CHOOSE NEW PLAY and RE-SPOT BALL leave their request in
-//   practicesettings.request (PRAC_NEWPLAY, PRAC_RESPOT) for the practice
-//   flow, which reads and clears it when it places the next play.
+// - CHOOSE NEW PLAY and RE-SPOT BALL (and a resume with changed
+//   settings) note their request in practicesettings.request (PRAC_NEWPLAY,
+//   PRAC_RESPOT) and hand it to the practice flow as its restart or reset
+//   flag (practiceflags PRF_RESTART, PRF_RESET: match/practiceframe.h),
+//   which it carries out while the ball is dead.
 // - RATEplayer rates the pausing team's players, by the field slot they
 //   are seated at.
 // - The screens show themselves in the menus' box.

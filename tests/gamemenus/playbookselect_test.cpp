@@ -10,6 +10,7 @@
 #include "gamemenus/igmpractice.h"
 #include "gamemenus/practicemenu.h"
 #include "league/matchteam.h"
+#include "match/practiceframe.h"
 #include "match/practicestate.h"
 #include "tests/league/league_fixture.h"
 #include "ui/control.h"
@@ -26,6 +27,7 @@ class PlaybookSelect : public ::testing::Test {
   }
   void TearDown() override {
     CTL_shutdown();
+    practiceflags = 0;  // a resume with changed settings asks the practice flow for a new play
     PBSEL_reset();
     PRAC_reset();
     for (MatchTeam& t : matchteams) t.playbookoverride = 0xFFFF;

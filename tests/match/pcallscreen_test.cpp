@@ -296,6 +296,9 @@ TEST_F(Screen, PracticeKindsShortenTheRootList) {
     SCOPED_TRACE(r.kind);
     FE_gamemode = FEMODE_PRACTICE;
     practicemode = r.kind;
+    // A defensive created play: the offense still chooses its play (the
+    // side practised keeps its window closed).
+    practicesettings.side = 0;
     pcallpracticecontroller = 3 + CTL_HUMAN;
     pcallstate = 1;
     active();

@@ -6,6 +6,7 @@
 
 #include "core/gamemode.h"
 #include "core/shelllog.h"
+#include "gamemenus/pause.h"
 #include "gamemenus/pausedraw.h"
 #include "gamemenus/practicemenu.h"
 #include "league/depth.h"
@@ -51,7 +52,7 @@ bool pbselask() {
   box.buttons[0] = "CONTINUE";
   box.buttons[1] = "CANCEL";
   box.options = 1;  // CANCEL first
-  return MSGBOX_show(&box) == 0;
+  return IGM_askbox(&box) == 0;
 }
 
 // The current row chosen (select on an item, or START on the list).

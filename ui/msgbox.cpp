@@ -47,6 +47,9 @@ struct BoxRun {
   bool silent = false;
 };
 
+// The box whose loop runs now (boxes nest: each puts back the one before).
+BoxRun* runningbox = nullptr;
+
 bool wideof(const MessageBox* box) {
   for (const char* l : box->lines)
     if (l && std::strlen(l) >= static_cast<std::size_t>(MSGBOX_WIDE)) return true;
@@ -254,6 +257,8 @@ int MSGBOX_show(MessageBox* box) {
   }
 
   // 9. The loop.
+  BoxRun* const outer = runningbox;
+  runningbox = &run;
   firststep();
   EventCode last = EV_NONE;
   while (last != EV_SELECT && last != EV_START && last != EV_BACK) {
@@ -277,6 +282,7 @@ int MSGBOX_show(MessageBox* box) {
   }
 
   // 10-12.
+  runningbox = outer;
   dropqueued();
   if (!run.silent) GFX_selectsound();
   PTR_limit(nullptr);
@@ -367,3 +373,5 @@ void MSGBOX_closewait() {
 bool MSGBOX_waiting() { return waitpanel != nullptr; }
 
 void MSGBOX_setframehook(MsgBoxFrame hook) { framehook = hook; }
+
+int MSGBOX_currentbutton() { return runningbox && runningbox->buttons ? runningbox->current : -1; }

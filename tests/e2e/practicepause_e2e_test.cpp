@@ -2,7 +2,8 @@
 // - practice from the main menu: the person pauses the practice (the
 //   practice pause menu over the frozen field), opens CONTROL SETUP and
 //   CHANGE PLAYBOOK, moves to the third team and confirms the question's
-//   CONTINUE (back on CONTROL SETUP), resumes, pauses again and ends the
+//   CONTINUE (the question shows in the menus' box; back on CONTROL
+//   SETUP), resumes (a new play call, with the new playbook), pauses again and ends the
 //   practice with END PRACTICE and YES, which brings the main menu back;
 // - the exhibition set-up: select on AWAY TEAM lists the playbooks, a
 //   choice comes back to GAMEsetup, whose away side then shows the chosen
@@ -55,6 +56,7 @@ TEST_F(PlaybookWalk, PracticeChangesItsPlaybookInThePauseAndEndsBackAtTheMainMen
   shot("practice_playbookselect");
   press(kEnter, 30);  // the question, CANCEL first
   press(kUp, 20);     // CONTINUE
+  shot("practice_question");  // the question in the menus' box
   press(kEnter, 40);  // back on CONTROL SETUP
   press(kEscape, 40);  // the pause menu
   press(kSpace, 200);  // resumes: a new play with the new playbook

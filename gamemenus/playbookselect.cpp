@@ -36,7 +36,18 @@ char pbselnames[PBSEL_TEAMS][24];
 char pbselkept[PBSEL_TEAMS][24];
 ScreenItem pbselitems[PBSEL_TEAMS];
 PrmText pbseltexts[PBSEL_ROWS + 1];
-MenuWidgetSpec pbselwidget{};  // the front end's list
+// The widget builder's description of a menu and the menu's own, by the
+// builder's parameter.
+template <typename T>
+struct PbselParam;
+template <typename R, typename A>
+struct PbselParam<R (*)(A*)> {
+  using type = A;
+};
+using PbselWidgetDesc = PbselParam<decltype(&WID_buildmenu)>::type;
+using PbselMenuDesc = decltype(PbselWidgetDesc::menu);
+
+PbselWidgetDesc pbselwidget{};  // the front end's list
 IgmMenu pbselmatchmenu;        // the list in a match
 
 int pbselblock(int side) { return side == 0 ? 1 : 0; }
@@ -104,9 +115,9 @@ void pbselenter(void*) {
   if (pbsel.mode == PBSEL_SETUP) {
     pbseltexts[0] = PBSEL_ROWS;
     for (int i = 1; i <= PBSEL_ROWS; i++) pbseltexts[i] = 0;
-    pbselwidget = MenuWidgetSpec{};
+    pbselwidget = PbselWidgetDesc{};
     pbselwidget.menu =
-        MenuSpec{MENUF_SOUNDS, 0, nullptr, 0, 1, 1, PBSEL_ROWS, PBSEL_TEAMS, pbselitems, first};
+        PbselMenuDesc{MENUF_SOUNDS, 0, nullptr, 0, 1, 1, PBSEL_ROWS, PBSEL_TEAMS, pbselitems, first};
     pbselwidget.text = pbseltexts;
     pbselwidget.frameid = PBSEL_LISTITEM;
     pbselwidget.cursorid = PBSEL_CURSORITEM;
@@ -138,7 +149,7 @@ EventCode pbselprocess(void*, Control*, EventCode code) {
 void pbselexit(void*) {
   if (pbsel.mode == PBSEL_SETUP) {
     WID_freemenu(&pbselwidget.widget);
-    pbselwidget = MenuWidgetSpec{};
+    pbselwidget = PbselWidgetDesc{};
   } else {
     IGM_drawsource(nullptr);
     IGM_menuclose(pbselmatchmenu);
@@ -201,6 +212,6 @@ int PBSEL_mode() { return pbsel.mode; }
 void PBSEL_reset() {
   pbsel = PbselState{};
   for (auto& n : pbselkept) n[0] = 0;
-  pbselwidget = MenuWidgetSpec{};
+  pbselwidget = PbselWidgetDesc{};
   pbselmatchmenu = IgmMenu{};
 }

@@ -158,6 +158,9 @@ void setup(const Case& c, bool heap = true) {
   SIM_resetplaystate();
   PCSEAM_reset();
   PRACST_reset();
+  // The cases practise on the DEFENSE side: a practised created play is a
+  // defensive one, and the offense chooses its play.
+  practicesettings.side = 0;
   PBOOK_load(0, 0, PACK_NONE, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
   PBOOK_loadside0(0, 0, 0);
   PBOOK_install(book().bytes(), 0, 1, 1);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/debug.h"
 #include "core/files/pack.h"
 #include "core/random.h"
 #include "league/cteam.h"
@@ -25,6 +26,7 @@
 #include "frontend/mainmenu.h"
 #include "frontend/settings.h"
 #include "gamemenus/ctrlselect.h"
+#include "gamemenus/playbookselect.h"
 #include "league/matchteam.h"
 #include "league/ratings.h"
 #include "league/roster.h"
@@ -148,9 +150,21 @@ void loadratings(int side, int team) {
   std::snprintf(s.name, sizeof s.name, "%s", name.c_str());
 }
 
+// The name a side shows: its playbook's team when another team's
+// playbook is chosen for it.
+void sidename(int side, const char* teamname, char* out, std::size_t size) {
+  const std::uint16_t book = matchteams[block(side)].playbookoverride;
+  const TeamRecord* r = book < PBSEL_TEAMS ? ROSTER_teamrec(book) : nullptr;
+  if (r && static_cast<int>(book) != S.sides[side].shown.team && r->info.shortname[0]) {
+    std::snprintf(out, size, "%s", std::string(REC_text(r->info.shortname)).c_str());
+    return;
+  }
+  std::snprintf(out, size, "%s", teamname);
+}
+
 void drawside(int side) {
   Side& d = S.sides[side];
-  std::snprintf(teamnames[side], sizeof teamnames[side], "%s", d.shown.name);
+  sidename(side, d.shown.name, teamnames[side], sizeof teamnames[side]);
   if (S.menu.menu) MENU_redrawitem(S.menu.menu, &FE_setupitems[side == 0 ? SETUP_AWAY : SETUP_HOME]);
   DisplayLayer* layer = widgetlayer();
   if (!layer) return;
@@ -197,6 +211,16 @@ void showside(int side) {
 int sideofteamword(int word) { return (word & 0x8000) ? 1 : 0; }
 
 void sendside(int side) { FE_netsendteam(1, gameteams[side] | (side ? 0x8000 : 0)); }
+
+// PLAYBOOKselect's choice for a side (stored in the side's match team
+// block by the list): the peer hears of it; the name follows when the
+// screen comes back.
+void setupbooktold(int side, int team) { FE_netsendteam(2, team | (side ? 0x8000 : 0)); }
+
+bool refuse65(const char* why) {
+  errorf("FE_netreceiveteam - MESSAGE %d DROPPED: %s\n", TEAMMSG65, why);
+  return false;
+}
 
 void stepside(int side, bool forward, int count, int leagueorder) {
   const int t = gameteams[side];
@@ -339,7 +363,7 @@ EventCode setupprocess(void*, Control*, EventCode code) {
     case EV_SELECT:
       if (side >= 0) {
         GFX_selectsound();
-        SCR_push(&PLAYBOOKselect);
+        PRAC_pushplaybookselect(side, setupbooktold);
       }
       break;
     case EV_START:
@@ -649,6 +673,14 @@ bool FE_netreceiveteam(const std::uint8_t* m, std::uint32_t length) {
   const int subtype = m[1];
   const int word = m[2] | m[3] << 8;
   const int side = sideofteamword(word);
+  // A team or playbook choice is the sender's own side's: the client
+  // plays the away side, the host the home side. Anything else would let
+  // the peer change this machine's choice, so it is dropped.
+  if (subtype == 1 || subtype == 2) {
+    const int peerside = NETG_ishost(1) ? 0 : 1;
+    if (side != peerside) return refuse65("NOT THE SENDER'S SIDE");
+    if (subtype == 2 && (word & 0x7FFF) >= PBSEL_TEAMS) return refuse65("PLAYBOOK OUT OF RANGE");
+  }
   switch (subtype) {
     case 0:
       FE_includecustom = 1;
@@ -668,7 +700,7 @@ bool FE_netreceiveteam(const std::uint8_t* m, std::uint32_t length) {
       break;
     }
     case 2:
-      matchteams[block(side)].playbookoverride = static_cast<std::uint16_t>(FE_checkteam(word & 0x7FFF, side, true));
+      matchteams[block(side)].playbookoverride = static_cast<std::uint16_t>(word & 0x7FFF);
       S.sides[side].namerefresh = true;
       break;
     case 3:

@@ -22,7 +22,11 @@
 // Settled here: a received message shorter than 36 bytes is refused; a
 // team number from the peer outside 0-108 (and not one of this machine's
 // custom teams) is taken as team 19 for the away side and 3 for the home
-// side, as a stored one is; the name is read only within its 24 bytes.
+// side, as a stored one is; the name is read only within its 24 bytes; a
+// team or playbook choice (subtypes 1 and 2) for any side but the sender's
+// own (the client's away side, the host's home side) and a playbook past
+// the 30 league teams are dropped with a diagnostic. A side whose
+// playbook is another team's shows that team's name.
 // GAMEsetup is item FE_SETUPMENUITEM of the front-end package (labels 1-8,
 // values 9-16, row markers 21-28, node-slot pictures 40-46);
 // STADIUMselect is FE_STADIUMITEM (12 rows: names 1-12, markers 21-32).

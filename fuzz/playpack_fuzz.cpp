@@ -16,6 +16,7 @@
 #include "match/createpanel.h"
 #include "match/playbook.h"
 #include "match/playpack.h"
+#include "match/practicestate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < PCALL_PLAYBYTES) return 0;

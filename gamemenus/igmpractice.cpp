@@ -10,9 +10,11 @@
 #include "gamemenus/igmsubs.h"
 #include "gamemenus/pause.h"
 #include "gamemenus/pausedraw.h"
+#include "gamemenus/playbookselect.h"
 #include "gamemenus/practicemenu.h"
 #include "league/matchteam.h"
 #include "league/records.h"
+#include "match/practiceframe.h"
 #include "match/replay.h"
 #include "render/2d/presenthelp.h"
 #include "sim/flow.h"
@@ -51,12 +53,16 @@ void pracapplycopies() {
   p.playbook = p.copyplaybook;
   p.scrimmage = PRAC_scrimmageside(p.side) ? 1 : 0;
   p.kicking = p.scrimmage ? 0 : 1;
+  PRACST_applychoices();
 }
 
 void pracaskplay(std::uint8_t request) {
   playflags &= ~0x4000u;
   if (request == PRAC_NEWPLAY && pcallstate == 4) pcallstate = 5;
   practicesettings.request = request;
+  // The practice flow carries it out when the ball is next dead: a new
+  // play restarts from the spot, a re-spot walks an official to the ball.
+  practiceflags = static_cast<std::uint8_t>(practiceflags | (request == PRAC_NEWPLAY ? PRF_RESTART : PRF_RESET));
   pracapplycopies();
   IGM_closemenu(0);
 }
@@ -182,7 +188,10 @@ EventCode praccontrolrate(ScreenItem*) {
   SCR_push(&RATEplayer);
   return EV_NONE;
 }
-EventCode praccontrolplaybook(ScreenItem*) { return EV_NONE; }
+EventCode praccontrolplaybook(ScreenItem*) {
+  PRAC_pushpracticebook();
+  return EV_NONE;
+}
 
 OptionEntry praccontrolsides[4] = {{"DEFENSE", nullptr}, {"OFFENSE", nullptr}, {"KICK RETURN", nullptr},
                                    {"KICK OFF", nullptr}};
@@ -212,9 +221,8 @@ void praccontrolenter(void*) {
   praccontroldefenselist.current = (igmstate.active ? p.copydefense : p.defenseoff) ? 1 : 0;
   if (!IGM_menuopen(praccontrolmenu, praccontrolitems, PC_COUNT, &praccontrolitems[0])) return;
   praccontroldefenserule();
-  // The playbook screen is not offered here until it is built over the
-  // practice copies; the item stays hidden.
-  MENU_showitem(praccontrolmenu.menu, &praccontrolitems[PC_PLAYBOOK], 0);
+  MENU_showitem(praccontrolmenu.menu, &praccontrolitems[PC_PLAYBOOK],
+                PRAC_playbookoffered(down, p.copyside, pracpausedside) ? 1 : 0);
   IGM_drawsource([] { return IGM_menulines("CONTROL SETUP", praccontrolmenu.menu, praccontrolitems, PC_COUNT); });
 }
 
@@ -222,6 +230,9 @@ EventCode praccontrolprocess(void*, Control*, EventCode code) {
   if (code == EV_OPTION) {
     practicesettings.copyside = praccontrolsidelist.current;
     praccontroldefenserule();
+    if (praccontrolmenu.menu)
+      MENU_showitem(praccontrolmenu.menu, &praccontrolitems[PC_PLAYBOOK],
+                    PRAC_playbookoffered(down, practicesettings.copyside, pracpausedside) ? 1 : 0);
   }
   if (code == EV_START || code == EV_BACK) {
     GFX_selectsound();

@@ -7,9 +7,11 @@
 // - The menu copies of side, defense setting and playbook are taken when
 //   a practice pause episode begins (PRAC_takecopies); the screens change
 //   the copies and resuming applies them.
-// - CHOOSE NEW PLAY and RE-SPOT BALL leave their request in
-//   practicesettings.request (PRAC_NEWPLAY, PRAC_RESPOT) for the practice
-//   flow, which reads and clears it when it places the next play.
+// - CHOOSE NEW PLAY and RE-SPOT BALL (and a resume with changed
+//   settings) note their request in practicesettings.request (PRAC_NEWPLAY,
+//   PRAC_RESPOT) and hand it to the practice flow as its restart or reset
+//   flag (practiceflags PRF_RESTART, PRF_RESET: match/practiceframe.h),
+//   which it carries out while the ball is dead.
 // - RATEplayer rates the pausing team's players, by the field slot they
 //   are seated at.
 // - The screens show themselves in the menus' box.
@@ -32,7 +34,10 @@ bool PRAC_unchanged();
 // is DEFENSE or OFFENSE and the play-calling state is neither 4 nor 12.
 bool PRAC_newplayoffered(bool unchanged, int side, int callstate);
 // CHANGE PLAYBOOK is offered while the play-state word is not -1 and the
-// side copy still equals the side of the start of the pause.
+// side copy still equals the side of the start of the pause. The
+// play-state word is the down (-1 on a kick, where no playbook is used);
+// the item follows a change of CONTROL at once. It opens PLAYBOOKselect
+// (gamemenus/playbookselect.h).
 bool PRAC_playbookoffered(int playstate, int copyside, int side);
 
 // RESUME PRACTICE (BACK, START): unchanged settings just close the menu,

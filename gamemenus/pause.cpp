@@ -370,7 +370,33 @@ int IGM_question(const char* line1, const char* line2, const char* button1, cons
   box.buttons[1] = button2;
   box.buttons[2] = button3;
   box.options = static_cast<std::uint8_t>(preselected & MSGBOX_DEFAULT);
-  return MSGBOX_show(&box);
+  return IGM_askbox(&box);
+}
+
+namespace {
+const MessageBox* igmaskedbox = nullptr;
+
+std::vector<std::string> igmaskedlines() {
+  std::vector<std::string> lines(3);
+  if (!igmaskedbox) return lines;
+  for (std::size_t i = 0; i < 3; i++)
+    if (igmaskedbox->lines[i]) lines[i] = igmaskedbox->lines[i];
+  const int current = MSGBOX_currentbutton();
+  for (int i = 0; i < 3; i++)
+    if (const char* b = igmaskedbox->buttons[i]) lines.push_back(std::string(i == current ? "> " : "  ") + b);
+  return lines;
+}
+}  // namespace
+
+int IGM_askbox(MessageBox* box) {
+  if (!box) return -1;
+  const MessageBox* outer = igmaskedbox;
+  igmaskedbox = box;
+  const IgmLines before = IGM_drawswap(igmaskedlines);
+  const int answer = MSGBOX_show(box);
+  IGM_drawswap(before);
+  igmaskedbox = outer;
+  return answer;
 }
 
 bool IGM_iscaptain(int controller, int team) {

@@ -29,6 +29,8 @@
 //   the runner gets the root descriptor and plays the user.
 #pragma once
 
+#include "ui/msgbox.h"
+
 #include <cstdint>
 #include <string>
 
@@ -147,6 +149,10 @@ bool IGM_timeoutoffered();
 // The modal message box of the menus: up to two lines and three buttons,
 // the cursor on button `preselected`; the button chosen (0 the first) or
 // -1.
+// The modal message box of a question; while the menus' box is up on
+// the field its lines and buttons show there too (the message box's own
+// panel belongs to the front end's package), the cursor's button marked.
+int IGM_askbox(MessageBox* box);
 int IGM_question(const char* line1, const char* line2, const char* button1, const char* button2 = nullptr,
                  const char* button3 = nullptr, int preselected = 0);
 

@@ -24,6 +24,13 @@ void IGM_drawsource(IgmLines source) {
   if (pausedrawopen) IGM_drawrefresh();
 }
 
+IgmLines IGM_drawswap(IgmLines source) {
+  const IgmLines before = pausedrawsource;
+  pausedrawsource = source;
+  if (pausedrawopen) IGM_drawrefresh();
+  return before;
+}
+
 std::vector<std::string> IGM_menulines(const char* title, Control* menu, ScreenItem* items, int count,
                                        const char* const* names) {
   std::vector<std::string> lines;

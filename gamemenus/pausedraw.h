@@ -22,6 +22,9 @@ inline constexpr int IGM_BOXLAYOUT = 232;
 using IgmLines = std::vector<std::string> (*)();
 // The screen now up names its lines (null: nothing shown).
 void IGM_drawsource(IgmLines source);
+// Puts another source in place for a while (a question over the screen)
+// and gives back the one it replaced; the screen run's log is not told.
+IgmLines IGM_drawswap(IgmLines source);
 // A screen's lines: the title, two notes, then its rows. A menu's rows
 // are its shown items, "> " before the current one and the option's label
 // after a blank; an item without a label takes names[i] when given.

@@ -18,6 +18,7 @@
 #include "ui/control.h"
 #include "ui/menu.h"
 #include "ui/msgbox.h"
+#include "match/practicestate.h"
 
 PedProfileRoutines pedprofile{};
 

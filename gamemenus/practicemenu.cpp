@@ -4,14 +4,13 @@
 
 #include "core/gamemode.h"
 #include "core/shelllog.h"
+#include "gamemenus/playbookselect.h"
 #include "gamemenus/practice.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "render/2d/presenthelp.h"
 #include "ui/menu.h"
 #include "ui/widget.h"
-
-PracticeSettings practicesettings{};
 
 namespace {
 
@@ -186,10 +185,12 @@ void PRAC_apply() {
   p.copyside = p.side;
   p.copydefense = p.defenseoff;
   p.copyplaybook = p.playbook;
+  PRACST_applychoices();
+  PBSEL_keepnames();
 }
 
 void PRAC_reset() {
-  practicesettings = PracticeSettings{};
+  PRACST_reset();
   pracstart = nullptr;
   pracremembered[0] = pracremembered[1] = 0;
   pracmode = 0;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "match/practicestate.h"
 #include "ui/screen.h"
 
 inline constexpr std::uint16_t PRAC_MENUITEM = 2616;
@@ -26,22 +27,8 @@ inline constexpr std::uint16_t PRAC_STADIUM = 120;
 
 extern ScreenDesc PRACTICEmenu;
 
-struct PracticeSettings {
-  std::uint8_t side = 1;        // 0 DEFENSE, 1 OFFENSE, 2 KICK RETURN, 3 KICK OFF
-  std::uint8_t defenseoff = 0;  // 1: no defense (OFFENSE only)
-  std::uint8_t scrimmage = 1;   // sides 0-1
-  std::uint8_t kicking = 0;     // sides 2-3
-  std::uint8_t playinfo = 1;    // PLAY INFO ON
-  std::uint8_t team = 0;
-  std::uint8_t playbook = 0;    // 0-29 a team's, 30 GLOBAL
-  // Taken when the practice menu closes and each time the pause menu
-  // opens; the pause episode compares them afterwards.
-  std::uint8_t copyside = 1, copydefense = 0, copyplaybook = 0;
-  // What the practice pause menu asked of the next play (gamemenus/
-  // igmpractice.h): 0 nothing, 1 a new play, 2 the ball re-spotted.
-  std::uint8_t request = 0;
-};
-extern PracticeSettings practicesettings;
+// The settings themselves (practicesettings) live below the match, which
+// reads them: match/practicestate.h.
 
 using PracticeStart = EventCode (*)();
 void PRAC_install(PracticeStart start);

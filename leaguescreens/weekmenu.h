@@ -10,8 +10,6 @@
 //   code characters as they are, being also the lists' fonts).
 // - The menu is item WEEKMENU_ITEM of the front end's screen package
 //   (eight rows: labels 1-8, values 9-16, row markers 21-28).
-// - Items whose screen is not built yet push the front end's placeholder
-//   for it (PLAYER AWARDS).
 #pragma once
 
 #include <cstdint>

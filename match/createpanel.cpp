@@ -27,6 +27,7 @@
 #include "sim/vocab.h"
 #include "ui/pointer.h"
 #include "ui/popup.h"
+#include "match/practicestate.h"
 
 CreatePanel pcallcreate;
 PlayCaption pcallplaycaptionrecord;

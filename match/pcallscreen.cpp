@@ -25,6 +25,7 @@
 #include "sim/lineup.h"
 #include "sim/vocab.h"
 #include "match/gaud.h"
+#include "match/practicestate.h"
 
 std::uint16_t pcallpracticecontroller = 0;
 std::uint8_t pcallflipshown = 0;

@@ -35,6 +35,7 @@
 #include "sim/vocab.h"
 #include "match/gaud.h"
 #include "ui/pointer.h"
+#include "match/practicestate.h"
 
 PcallPanel pcallpanels[PCALL_PANELS];
 std::uint16_t pcallsavedstage[PCALL_SIDES] = {1, 1};
@@ -233,7 +234,7 @@ void PCALL_update() {
     FLOW_setchains();
     FLOW_placechaincrew();
   }
-  if (PCALL_inpractice() && (practicecontrol == 2 || practicecontrol == 3)) down = -1;
+  if (PCALL_inpractice() && (practicesettings.side == 2 || practicesettings.side == 3)) down = -1;
   if (down != -1) {
     pcallselect[PCALL_DEFENSE].toplist = pcallselect[PCALL_OFFENSE].toplist = 1;
     pcallcountdigit = '5';
@@ -260,7 +261,7 @@ void PCALL_update() {
         const std::uint8_t* option = UCTL_findcontroller(PCALL_controller(s) & 0x3F);
         if (option && *option == 1) PART_setlabels(0);
       }
-      if (practicemode == 2 && practicecontrol == (s == PCALL_DEFENSE ? 0 : 1)) ps.flags = PSF_UP | PSF_CLOSED;
+      if (practicemode == 2 && practicesettings.side == (s == PCALL_DEFENSE ? 0 : 1)) ps.flags = PSF_UP | PSF_CLOSED;
       if (ps.stage == PS_PEER) PCALL_peerwindow(s);
       else if (!lists && (ps.stage == PS_PERSON || ps.stage == PS_COMPUTER)) PCALL_closenoplay(s);
     }

@@ -31,6 +31,7 @@
 #include "sim/vocab.h"
 #include "sim/wind.h"
 #include "sim/tracking.h"
+#include "match/practicestate.h"
 
 std::uint8_t practiceflags = 0;
 std::uint8_t practicediagram = 0;

@@ -47,6 +47,9 @@ struct BoxRun {
   bool silent = false;
 };
 
+// The box whose loop runs now (boxes nest: each puts back the one before).
+BoxRun* runningbox = nullptr;
+
 bool wideof(const MessageBox* box) {
   for (const char* l : box->lines)
     if (l && std::strlen(l) >= static_cast<std::size_t>(MSGBOX_WIDE)) return true;
@@ -147,7 +150,11 @@ EventCode framestep() {
   PROC_tick();
   PROC_run();
   VIEW_renderframe();
-  return CTL_getevent(SCR_result(), nullptr);
+  // The run's input slot, as the screen manager reads it: a run that any
+  // controller drives (the practice pause's screens) takes every slot's
+  // events; asked for slot 255 itself, the box would never hear a key.
+  const int slot = SCR_result();
+  return CTL_getevent(slot == SCR_ANYSLOT ? -1 : slot, nullptr);
 }
 
 // The input-and-frame step before a loop (a test's hook stands in for it).
@@ -250,6 +257,8 @@ int MSGBOX_show(MessageBox* box) {
   }
 
   // 9. The loop.
+  BoxRun* const outer = runningbox;
+  runningbox = &run;
   firststep();
   EventCode last = EV_NONE;
   while (last != EV_SELECT && last != EV_START && last != EV_BACK) {
@@ -273,6 +282,7 @@ int MSGBOX_show(MessageBox* box) {
   }
 
   // 10-12.
+  runningbox = outer;
   dropqueued();
   if (!run.silent) GFX_selectsound();
   PTR_limit(nullptr);
@@ -363,3 +373,5 @@ void MSGBOX_closewait() {
 bool MSGBOX_waiting() { return waitpanel != nullptr; }
 
 void MSGBOX_setframehook(MsgBoxFrame hook) { framehook = hook; }
+
+int MSGBOX_currentbutton() { return runningbox && runningbox->buttons ? runningbox->current : -1; }

@@ -58,6 +58,11 @@ void MSGBOX_closewait();
 // Whether a wait panel is up.
 bool MSGBOX_waiting();
 
+// The button the cursor of the modal box now running is on (0-2), or -1
+// while none with buttons runs. Screens that show a box their own way (the
+// in-game menus' box on the field) read it every frame.
+int MSGBOX_currentbutton();
+
 // Replaces the modal loops' frame step (controllers, processes, a drawn
 // frame, the next event) by a routine that gives the next event; null
 // puts the real step back. For tests.

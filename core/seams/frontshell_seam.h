@@ -1,8 +1,6 @@
 // Stand-in: what the front-end shell (FE_main, MAINmenu, GAMEsetup, the
-// loading screen) needs of subsystems not built yet: the match's period and
-// the play editor's state, the custom teams' files, and the screens
-// of later work that the front end opens (placeholders that show their
-// caption; BACK returns).
+// loading screen) needs of subsystems not built yet:
+// the play editor's state and the custom teams' files.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +19,6 @@
 // (at least 22 players).
 
 
-
-// Screens of later work, as placeholders.
-extern ScreenDesc PLAYBOOKselect;
 
 // Tests: the calls noted since the last reset, and back to the start.
 std::vector<std::string> FSSEAM_calls();

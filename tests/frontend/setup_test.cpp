@@ -22,6 +22,7 @@
 #include "frontend/gamesetup.h"
 #include "frontend/lobby.h"
 #include "frontend/mainmenu.h"
+#include "gamemenus/playbookselect.h"
 #include "league/matchteam.h"
 #include "league/ratings.h"
 #include "league/roster.h"
@@ -297,6 +298,58 @@ TEST_F(Screens, EachMachineStepsOnlyItsOwnSideAndLearnsThePeers) {
   ASSERT_NE(LOBBY_peerpacing(netfake::peer()), nullptr);
   EXPECT_TRUE(NETG_playerflags(NETG_localplayer()) & LOBBYP_PACING);
   GAMEsetup.exit(nullptr);
+}
+
+// A playbook chosen for the own side is stored in that side's match team
+// block and told to the peer (subtype 2); the peer's choices are taken
+// only for the peer's own side and within the league's 30 playbooks.
+TEST_F(Screens, PlaybookChoicesTravelWithMessage65AndAreChecked) {
+  ASSERT_NE(netfake::pretendgame(1, true), nullptr);  // the host: the home side
+  GAMEsetup.enter(nullptr);
+  sent65();
+  MENU_selectitem(CTL_focused(), &FE_setupitems[SETUP_HOME]);
+  GAMEsetup.process(nullptr, nullptr, EV_SELECT);
+  EXPECT_EQ(PBSEL_mode(), 1) << "PLAYBOOKselect for a set-up side";
+  GAMEsetup.exit(nullptr);
+  PLAYBOOKselect.enter(nullptr);
+  EXPECT_EQ(PBSEL_startrow(), 3) << "the side's own team first";
+  EXPECT_TRUE(PBSEL_choosesetup(1, 7));
+  EXPECT_EQ(matchteams[0].playbookoverride, 7) << "the home side is block 0";
+  auto m = sent65();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0][1], 2);
+  EXPECT_EQ(m[0][2] | m[0][3] << 8, 0x8000 | 7);
+  EXPECT_EQ(m[0][12], 0) << "no name: the side plays another team's playbook";
+  EXPECT_FALSE(PBSEL_choosesetup(1, 30)) << "GLOBAL is no league team's playbook";
+  EXPECT_EQ(matchteams[0].playbookoverride, 7);
+  PLAYBOOKselect.exit(nullptr);
+  EXPECT_EQ(PBSEL_mode(), 0);
+
+  GAMEsetup.enter(nullptr);
+  EXPECT_EQ(std::string(FE_setupitems[SETUP_HOME].options->entries[0].label),
+            std::string(REC_text(ROSTER_teamrec(7)->info.shortname)))
+      << "the side shows its playbook's team";
+  struct Case {
+    int subtype, word;
+    bool taken;
+    int awaybook;  // block 1's pick afterwards
+  } const cases[] = {
+      {2, 12, true, 12},               // the client's away side
+      {2, 29, true, 29},               // the last league team
+      {2, 30, false, 29},              // past the league's playbooks
+      {2, 0x7FFF, false, 29},          //
+      {2, 0x8000 | 5, false, 29},      // the host's own side
+      {1, 0x8000 | 5, false, 29},      // a team for the host's own side
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FE_netreceiveteam(peer65(c.subtype, c.word, 2, "").data(), 36), c.taken) << c.subtype << " " << c.word;
+    EXPECT_EQ(matchteams[1].playbookoverride, c.awaybook) << c.word;
+    EXPECT_EQ(matchteams[0].playbookoverride, 7) << "the own side's pick stays";
+    EXPECT_EQ(gameteams[1], 3) << "the own side's team stays";
+  }
+  GAMEsetup.exit(nullptr);
+  for (MatchTeam& t : matchteams) t.playbookoverride = 0xFFFF;
+  PBSEL_reset();
 }
 
 TEST_F(Screens, TheClientStepsTheAwaySide) {

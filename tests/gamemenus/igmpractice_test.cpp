@@ -9,6 +9,7 @@
 #include "core/playstate.h"
 #include "gamemenus/practicemenu.h"
 #include "league/matchteam.h"
+#include "match/practiceframe.h"
 #include "sim/flow.h"
 #include "tests/league/league_fixture.h"
 
@@ -19,10 +20,12 @@ class IgmPractice : public ::testing::Test {
   void SetUp() override {
     leaguetest::resetleague();
     PRAC_reset();
+    practiceflags = 0;
     callstate_ = pcallstate;
   }
   void TearDown() override {
     pcallstate = callstate_;
+    practiceflags = 0;
     PRAC_reset();
     leaguetest::resetleague();
   }
@@ -56,12 +59,14 @@ TEST_F(IgmPractice, ResumeUnchangedContinuesAndChangedAsksForANewPlay) {
   EXPECT_EQ(practicesettings.request, 0);
   EXPECT_EQ(pcallstate, 4);
   EXPECT_EQ(playflags, 0x4000u);
+  EXPECT_EQ(practiceflags, 0) << "an unchanged resume asks nothing of the practice flow";
 
   practicesettings.copyside = PRAC_KICKOFF;  // CONTROL SETUP changed the side
   practicesettings.copydefense = 1;
   EXPECT_FALSE(PRAC_unchanged());
   PRAC_resume();
   EXPECT_EQ(practicesettings.request, PRAC_NEWPLAY);
+  EXPECT_EQ(practiceflags, PRF_RESTART) << "the practice flow restarts from the spot";
   EXPECT_EQ(pcallstate, 5);
   EXPECT_EQ(playflags, 0u);
   EXPECT_EQ(practicesettings.side, PRAC_KICKOFF) << "the copies applied";
@@ -70,9 +75,11 @@ TEST_F(IgmPractice, ResumeUnchangedContinuesAndChangedAsksForANewPlay) {
   EXPECT_EQ(practicesettings.scrimmage, 0);
 
   practicesettings.request = 0;
+  practiceflags = 0;
   pcallstate = 4;
   PRAC_respot();
   EXPECT_EQ(practicesettings.request, PRAC_RESPOT);
+  EXPECT_EQ(practiceflags, PRF_RESET) << "the practice flow re-spots the ball";
   EXPECT_EQ(pcallstate, 4) << "a re-spot keeps the play-calling state";
 }
 

@@ -51,6 +51,7 @@
 #include "tests/support/recording_sound.h"
 #include "tests/support/playbook_fixture.h"
 #include "tests/support/scriptplay.h"
+#include "match/practicestate.h"
 
 namespace {
 
@@ -181,6 +182,7 @@ class AtLine : public ::testing::Test {
     FTXT_clearbanners();
     HCSEAM_reset();
     PCSEAM_reset();
+    PRACST_reset();
     SIMSEAM_reset();
     CONTACTSEAM_reset();
     LINEUP_reset();

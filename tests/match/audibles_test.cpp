@@ -45,6 +45,7 @@
 #include "tools/mkdata/formats/pcallscreens.h"
 #include "tools/mkdata/formats/screenwriters.h"
 #include "tools/mkdata/playart.h"
+#include "match/practicestate.h"
 
 namespace {
 
@@ -339,6 +340,7 @@ void resetaudiblematch() {
   AUDS_reset();
   PBOOK_free();
   PCSEAM_reset();
+  PRACST_reset();
   GAME_atlinereset();
   matchteams[0].matcharea.fill(0);
   matchteams[1].matcharea.fill(0);

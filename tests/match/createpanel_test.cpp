@@ -28,6 +28,7 @@
 #include "tests/render/2d/prm_fixture.h"
 #include "tests/support/catalogue_fixture.h"
 #include "tools/mkdata/formats/screenwriters.h"
+#include "match/practicestate.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ constexpr int kRouteCategory = 0, kBlockCategory = 1;
 // receivers and backs blocking, the record open for team 1; and back.
 void startpanel(std::array<std::uint8_t, 4>& holder) {
   PCSEAM_reset();
+  PRACST_reset();
   ASSERT_EQ(PCALL_setcatalogue(catalogue().bytes()), 1);
   std::fill(std::begin(practiceplayrecord), std::end(practiceplayrecord), 0);
   practiceplayrecord[3] = 0xFF;  // a pass play
@@ -80,6 +82,7 @@ void startpanel(std::array<std::uint8_t, 4>& holder) {
 void endpanel() {
   PCALL_fieldexit();
   PCSEAM_reset();
+  PRACST_reset();
   matchteams[0].playrecord = nullptr;
   matchteams[1].playrecord = nullptr;
   pcallformation[PCALL_OFFENSE] = 0;

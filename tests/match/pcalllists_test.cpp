@@ -37,6 +37,7 @@
 #include "sim/vocab.h"
 #include "tests/support/playbook_fixture.h"
 #include "tools/mkdata/formats/smallpictures.h"
+#include "match/practicestate.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ class PcallLists : public ::testing::Test {
     GMEM_init(&gmemheap0);
     SIM_resetplaystate();
     PCSEAM_reset();
+    PRACST_reset();
     oldsink = DEBUG_setsink([this](std::string_view t) { diagnostics += t; });
     PBOOK_load(0, 0, PACK_NONE, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
     PBOOK_loadside0(0, 0, 0);
@@ -134,6 +136,7 @@ class PcallLists : public ::testing::Test {
     PCALL_exit();
     PBOOK_free();
     PCSEAM_reset();
+    PRACST_reset();
     DEBUG_setsink(oldsink);
     PCALL_setfont({});
     matchteams[0] = MatchTeam{};

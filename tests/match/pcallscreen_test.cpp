@@ -24,6 +24,7 @@
 #include "sim/vocab.h"
 #include "tests/support/playcall_fixture.h"
 #include "tests/support/recording_sound.h"
+#include "match/practicestate.h"
 
 namespace {
 
@@ -295,6 +296,9 @@ TEST_F(Screen, PracticeKindsShortenTheRootList) {
     SCOPED_TRACE(r.kind);
     FE_gamemode = FEMODE_PRACTICE;
     practicemode = r.kind;
+    // A defensive created play: the offense still chooses its play (the
+    // side practised keeps its window closed).
+    practicesettings.side = 0;
     pcallpracticecontroller = 3 + CTL_HUMAN;
     pcallstate = 1;
     active();
@@ -344,7 +348,7 @@ TEST_F(Screen, CreatePlayChoosesAFormation) {
 TEST_F(Screen, ASideWithNothingToBrowseClosesWithNoPlay) {
   FE_gamemode = FEMODE_PRACTICE;
   practicemode = 1;
-  practicecontrol = 3;  // KICK OFF: every call is a kick-off
+  practicesettings.side = 3;  // KICK OFF: every call is a kick-off
   pcallpracticecontroller = 3 + CTL_HUMAN;
   pcallstate = 1;
   active();

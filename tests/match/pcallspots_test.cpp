@@ -29,6 +29,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/padwords.h"
 #include "match/pcalllists.h"
+#include "match/practicestate.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ class PcallSpots : public PrmTest {
     use(MKSCR_matchpackage(), MKSCR_subprimpackage());
     SIM_resetplaystate();
     PCSEAM_reset();
+    PRACST_reset();
     GAME_atlinereset();
     PBOOK_load(0, 0, PACK_NONE, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
     PBOOK_loadside0(0, 0, 0);
@@ -68,6 +70,7 @@ class PcallSpots : public PrmTest {
     PCALL_exit();
     PBOOK_free();
     PCSEAM_reset();
+    PRACST_reset();
     GAME_atlinereset();
     matchcontrollers[0] = 0xFF;
     controllerteam[kPersonController] = 0;

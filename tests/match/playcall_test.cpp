@@ -30,6 +30,7 @@
 #include "tests/support/playbook_fixture.h"
 #include "tests/support/playcall_fixture.h"
 #include "tests/support/recording_sound.h"
+#include "match/practicestate.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(PlayCall, TopListsAndCountdownDigit) {
   // Practice with KICK RETURN or KICK OFF opens every call as a kick-off.
   FE_gamemode = FEMODE_PRACTICE;
   for (std::uint8_t control : {2, 3}) {
-    practicecontrol = control;
+    practicesettings.side = control;
     down = 2;
     pcallstate = 1;
     PCALL_frame();

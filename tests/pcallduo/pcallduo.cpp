@@ -70,6 +70,7 @@
 #include "tests/support/netannounce.h"
 #include "tests/support/netduo.h"
 #include "tests/support/playcall_book.h"
+#include "match/practicestate.h"
 
 namespace {
 
@@ -390,6 +391,7 @@ int run(int port) {
   FE_gamemode = FEMODE_EXHIBITION;
   SIM_resetplaystate();
   PCSEAM_reset();
+  PRACST_reset();
   books();
   offenseteam = 0;
   defenseteam = 1;

@@ -79,6 +79,7 @@
 #include "sim/vocab.h"
 #include "tests/support/harness_util.h"
 #include "tests/support/playcall_book.h"
+#include "match/practicestate.h"
 
 namespace {
 
@@ -156,6 +157,10 @@ void setup(const Case& c, bool heap = true) {
   if (heap) GMEM_init(&gmemheap0);
   SIM_resetplaystate();
   PCSEAM_reset();
+  PRACST_reset();
+  // The cases practise on the DEFENSE side: a practised created play is a
+  // defensive one, and the offense chooses its play.
+  practicesettings.side = 0;
   PBOOK_load(0, 0, PACK_NONE, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
   PBOOK_loadside0(0, 0, 0);
   PBOOK_install(book().bytes(), 0, 1, 1);
@@ -189,6 +194,7 @@ void teardown(bool heap = true) {
   PCALL_exit();
   PBOOK_free();
   PCSEAM_reset();
+  PRACST_reset();
   matchcontrollers[0] = 0xFF;
   for (auto& t : controllerteam) t = 0;
   practicemode = 0;

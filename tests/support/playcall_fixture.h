@@ -31,6 +31,7 @@
 #include "sim/vocab.h"
 #include "tests/support/playbook_fixture.h"
 #include "tests/support/playcall_book.h"
+#include "match/practicestate.h"
 
 namespace pcallfix {
 
@@ -42,6 +43,7 @@ class PlayCallTest : public ::testing::Test {
     GMEM_init(&gmemheap0);
     SIM_resetplaystate();
     PCSEAM_reset();
+    PRACST_reset();
     GAME_atlinereset();
     oldsink = DEBUG_setsink([this](std::string_view t) { diagnostics += t; });
     PBOOK_load(0, 0, PACK_NONE, PBOOK_COACHENTRY, PBOOK_ARTENTRY);
@@ -68,6 +70,7 @@ class PlayCallTest : public ::testing::Test {
     PCALL_exit();
     PBOOK_free();
     PCSEAM_reset();
+    PRACST_reset();
     GAME_atlinereset();
     SYS_scriptrandrange({});
     DEBUG_setsink(oldsink);

@@ -182,6 +182,25 @@ TEST_F(MsgBoxTest, TheResultForEachLayoutAndSequence) {
   }
 }
 
+// Another view of the box (the in-game menus' box) reads the cursor's
+// button every frame; none runs before or after.
+std::vector<int> g_seen;
+TEST_F(MsgBoxTest, TheCursorsButtonIsKnownWhileTheBoxRuns) {
+  MessageBox box{};
+  MSGBOX_clear(&box);
+  box.lines[0] = "CHANGING PLAYBOOKS";
+  box.buttons[0] = "CONTINUE";
+  box.buttons[1] = "CANCEL";
+  box.options = 1;
+  EXPECT_EQ(MSGBOX_currentbutton(), -1);
+  g_seen.clear();
+  g_onframe = [](int) { g_seen.push_back(MSGBOX_currentbutton()); };
+  g_events = {EV_UP, EV_DOWN, EV_SELECT};
+  EXPECT_EQ(MSGBOX_show(&box), 1);
+  EXPECT_EQ(g_seen, (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(MSGBOX_currentbutton(), -1);
+}
+
 TEST_F(MsgBoxTest, AClickOnAButtonPlateAnswersAsSelectWould) {
   g_onframe = [](int frame) {
     PrmInstance* panel = prmofitem(792);

@@ -21,6 +21,7 @@
 
 #include "bench/benchclock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -86,14 +87,20 @@ void BM_MatchFrame(benchmark::State& state) {
   double spent = 0;
   std::int64_t frames = 0;
   const std::uint64_t tris0 = plat::dev3d::test_triangles_drawn(), shown0 = plat::dev3d::test_presents();
+  double best = 1e30;
   for (auto _ : state) {
     const double t0 = threadseconds();
     drawframe();
-    spent += threadseconds() - t0;
+    const double t = threadseconds() - t0;
+    spent += t;
+    best = std::min(best, t);
     frames++;
   }
   const double n = frames ? static_cast<double>(frames) : 1.0;
   state.counters["ms_per_frame"] = spent * 1e3 / n;
+  // The quickest frame: on a shared machine the figure least touched by
+  // the others' load, and the one to compare builds by.
+  state.counters["best_ms"] = frames ? best * 1e3 : 0.0;
   // What a frame holds: the device's triangles, and that it was shown.
   state.counters["triangles"] = static_cast<double>(plat::dev3d::test_triangles_drawn() - tris0) / n;
   state.counters["presents"] = static_cast<double>(plat::dev3d::test_presents() - shown0) / n;
@@ -107,14 +114,18 @@ void BM_MatchSceneBuild(benchmark::State& state) {
   frameflag = 0;
   double spent = 0;
   std::int64_t frames = 0;
+  double best = 1e30;
   for (auto _ : state) {
     const double t0 = threadseconds();
     drawframe();
-    spent += threadseconds() - t0;
+    const double t = threadseconds() - t0;
+    spent += t;
+    best = std::min(best, t);
     frames++;
   }
   frameflag = 1;
   state.counters["ms_per_frame"] = frames ? spent * 1e3 / static_cast<double>(frames) : 0.0;
+  state.counters["best_ms"] = frames ? best * 1e3 : 0.0;
 }
 BENCHMARK(BM_MatchSceneBuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/device3d/raster.h"
 #include "platform/options.h"
 #include "platform/script.h"
@@ -176,17 +180,27 @@ void garbage(std::vector<std::uint16_t>& px, int width) {
 
 // Fills 16-bit pixels; a value of two equal bytes (a cleared depth buffer,
 // black, white) goes byte by byte, which is far faster. Any other value
-// (the stadium's sky colour, every match frame) is written eight bytes at a
-// time: a loop of 16-bit stores is not widened by the compiler at the
+// (the stadium's sky colour, every match frame) is written sixteen bytes at
+// a time: a loop of 16-bit stores is not widened by the compiler at the
 // build's optimisation level and cost a tenth of a match frame.
 void fill16(std::vector<std::uint16_t>& px, std::uint16_t value) {
   if ((value >> 8) == (value & 0xFF)) {
     std::memset(px.data(), value & 0xFF, px.size() * sizeof(std::uint16_t));
     return;
   }
-  const std::uint64_t word = 0x0001000100010001ull * value;
   std::uint16_t* p = px.data();
   std::size_t n = px.size();
+#if defined(__SSE2__)
+  // Sixteen bytes a store, as memset writes them.
+  const __m128i v = _mm_set1_epi16(static_cast<short>(value));
+  for (; n >= 32; n -= 32, p += 32) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 24), v);
+  }
+#endif
+  const std::uint64_t word = 0x0001000100010001ull * value;
   for (; n >= 16; n -= 16, p += 16) {
     std::memcpy(p, &word, 8);
     std::memcpy(p + 4, &word, 8);

@@ -105,8 +105,32 @@ struct Octets {
     const __m128i xa = _mm_and_si128(x0, wmask), xb = _mm_and_si128(_mm_add_epi32(x0, one), wmask);
     const __m128i ya = _mm_sll_epi32(_mm_and_si128(y0, hmask), wshift);
     const __m128i yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, one), hmask), wshift);
+    // Away from the right edge each pixel's two texels of a row lie side by
+    // side: one eight-byte load brings both (half the loads of the four
+    // gathers). A pixel whose left texel is the row's last wraps to the
+    // row's first, and then all four pixels gather as below.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(xa, wmask)) == 0) {
+      __m128i t00, t01, t10, t11;
+      neighbours(_mm_or_si128(ya, xa), &t00, &t01);
+      neighbours(_mm_or_si128(yb, xa), &t10, &t11);
+      return filter(t00, t01, t10, t11, fx, fy);
+    }
     return filter(gather(texels, _mm_or_si128(ya, xa)), gather(texels, _mm_or_si128(ya, xb)),
                   gather(texels, _mm_or_si128(yb, xa)), gather(texels, _mm_or_si128(yb, xb)), fx, fy);
+  }
+
+  // The texels at idx (four lanes) and those just after them.
+  [[gnu::always_inline]] void neighbours(__m128i idx, __m128i* left, __m128i* right) const {
+    alignas(16) std::uint32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), idx);
+    const __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i[0]));
+    const __m128i p1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i[1]));
+    const __m128i p2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i[2]));
+    const __m128i p3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i[3]));
+    // (l0 l1 r0 r1) and (l2 l3 r2 r3).
+    const __m128i a = _mm_unpacklo_epi32(p0, p1), b = _mm_unpacklo_epi32(p2, p3);
+    *left = _mm_unpacklo_epi64(a, b);
+    *right = _mm_unpackhi_epi64(a, b);
   }
 
   template <bool kConst>

@@ -254,7 +254,7 @@ struct Kernel {
                         staysin(j.b, s.db, n, kLo, kHi) && staysin(j.a, s.da, n, kLo, kHi));
     }
     if constexpr (kDepth) {
-      j.zf = static_cast<std::int64_t>(zs[k]);
+      j.zf = lanedepth(s, static_cast<std::int64_t>(zs[k]));
       ok = ok && staysin(j.zf, s.dzf, n, 0, std::int64_t{1} << 32);
     }
     if constexpr (kTex == kFastAffine) {

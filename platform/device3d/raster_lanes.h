@@ -21,6 +21,15 @@ struct Job {
   float w, u, v;  // perspective and filtered texturing
 };
 
+// The 16.16 depth a row of the eight-lane loops starts from. A row of one
+// depth in front of the range (the figures' shadows lie there) would leave
+// the lanes' unsigned range; every pixel of it tests and writes depth 0,
+// as a row of depth 0 does when the bias is not negative, so it starts
+// there instead of going through the general spans.
+[[gnu::always_inline]] inline std::int64_t lanedepth(const Setup& s, std::int64_t zf) {
+  return s.dzf == 0 && zf < 0 && s.state->zbias >= 0 ? 0 : zf;
+}
+
 // A row's span as a Job: where it starts in the target, its length and
 // room, its colour and its depth; false when its colour or depth would
 // leave the 32-bit lanes along it (the row then goes through the general
@@ -43,7 +52,7 @@ template <bool kDepth>
   bool ok = constant || (staysin(j->r, s.dr, n, kLo, kHi) && staysin(j->g, s.dg, n, kLo, kHi) &&
                          staysin(j->b, s.db, n, kLo, kHi) && staysin(j->a, s.da, n, kLo, kHi));
   if constexpr (kDepth) {
-    j->zf = fixedcoord(at.geo[0] * 65534.0f);
+    j->zf = lanedepth(s, fixedcoord(at.geo[0] * 65534.0f));
     ok = ok && staysin(j->zf, s.dzf, n, 0, std::int64_t{1} << 32);
   }
   return ok;
@@ -353,10 +362,18 @@ template <bool kTextured, bool kBlend, bool kZWrite, bool kDepth>
   const __m128i old = load2(qa.c, qb.c);
   __m128i out;
   if constexpr (kBlend) {
-    __m128i dr, dg, db;
-    expand565(old, &dr, &dg, &db);
-    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), ca);
-    out = pack565high(mixhigh(cr, dr, ca, ia), mixhigh(cg, dg, ca, ia), mixhigh(cb, db, ca, ia));
+    // Where every live pixel is opaque (the field, most of a match frame)
+    // the blend gives the source itself: mixhigh() with alpha 255 is c << 8
+    // plus less than 256 for every c and d, which packs as pack565v(c).
+    const __m128i translucent = _mm_andnot_si128(_mm_cmpeq_epi16(ca, _mm_set1_epi16(255)), live);
+    if (_mm_movemask_epi8(translucent) == 0) {
+      out = pack565v(cr, cg, cb);
+    } else {
+      __m128i dr, dg, db;
+      expand565(old, &dr, &dg, &db);
+      const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), ca);
+      out = pack565high(mixhigh(cr, dr, ca, ia), mixhigh(cg, dg, ca, ia), mixhigh(cb, db, ca, ia));
+    }
   } else {
     out = pack565v(cr, cg, cb);
   }

@@ -518,6 +518,7 @@ struct Combo {
   bool alphatest;
   std::uint32_t alphafunc, alpharef;
   int levels = 1;  // mip levels of the texture (more than one: nearest level, point-sampled)
+  bool opaque = false;  // every texel's alpha full
 };
 
 std::vector<dev::TLVertex> busyscene();
@@ -555,7 +556,8 @@ std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> drawcombo(cons
       for (int y = 0; y < lh; y++)
         for (int x = 0; x < lw; x++)
           texels[static_cast<std::size_t>(y * lw + x)] = static_cast<std::uint16_t>(
-              ((x * 3 + y * 5 + level * 7) & 15) << 12 | (((x + y) & 3 ? 0x0F83 : 0x08F4) ^ (x << 4) ^ (level << 9)));
+              (c.opaque ? 15 : (x * 3 + y * 5 + level * 7) & 15) << 12 |
+              (((x + y) & 3 ? 0x0F83 : 0x08F4) ^ (x << 4) ^ (level << 9)));
       EXPECT_EQ(dev::texture_load_memory(t, level, texels.data(), lw * 2), dev::kOk);
     }
     EXPECT_EQ(dev::texture_set_colourkey(t, true, texels[5]), dev::kOk);
@@ -900,6 +902,62 @@ std::vector<dev::TLVertex> narrowbehind() {
 }
 
 }  // namespace
+
+// The match's field and the figures' shadows: opaque textures, filtered and
+// point-sampled, under opaque and translucent colours (the blend of an
+// opaque pixel is the source itself), and triangles of one depth in front
+// of the depth range at every corner (the shadows lie there), with a bias
+// and without, over the busy scene: every pixel is the one the general
+// spans write.
+TEST_F(Device, OpaqueRowsAndRowsInFrontOfTheRangeWriteThePixelsOfTheGeneralSpans) {
+  std::vector<dev::TLVertex> v = busyscene();
+  for (int j = 0; j < 4; j++)
+    for (int i = 0; i < 3; i++) {
+      const float x = 2.0f + static_cast<float>(i) * 21.3f, y = 1.5f + static_cast<float>(j) * 15.7f;
+      const float z = -0.0001f * static_cast<float>(1 + i + 3 * j);
+      const std::uint32_t c = (i + j) % 2 ? 0x80101010u : 0xFF204060u;
+      const float rhw = j % 2 ? -3.0f : 2.0f;
+      v.push_back(vx(x, y, z, c, 0.1f, 0.2f, rhw));
+      v.push_back(vx(x + 19.5f, y + 2.5f, z, c, 1.4f, 0.3f, rhw));
+      v.push_back(vx(x + 3.0f, y + 14.0f, z, c, 0.2f, 1.7f, rhw));
+    }
+  // Opaque corners over the scene, so that whole blocks of pixels are.
+  for (int k = 0; k < 2; k++) {
+    const float o = static_cast<float>(k) * 30.0f;
+    v.push_back(vx(-2.0f + o, 20.0f, 0.25f, 0xFFFFFFFFu, 0.0f, 0.0f, 1.0f));
+    v.push_back(vx(40.0f + o, 24.0f, 0.3f, 0xFFC0E0FFu, 2.5f, 0.4f, 0.5f));
+    v.push_back(vx(6.0f + o, 66.0f, 0.2f, 0xFFFFFFFFu, 0.3f, 3.0f, 1.5f));
+  }
+  const Combo combos[] = {
+      // The field: filtered, perspective, depth-tested and written, blended.
+      {1, true, true, false, true, false, dev::kWrap, dev::kWrap, true, true, dev::kLessEqual, 0, false, dev::kAlways, 0,
+       1, true},
+      {1, false, true, false, true, false, dev::kWrap, dev::kWrap, true, true, dev::kLessEqual, 0, false, dev::kAlways, 0,
+       1, true},
+      {1, true, false, false, true, true, dev::kWrap, dev::kWrap, true, false, dev::kLess, 0, false, dev::kAlways, 0, 1,
+       true},
+      {2, false, false, false, true, false, dev::kClamp, dev::kWrap, true, true, dev::kLessEqual, 3, false, dev::kAlways,
+       0, 1, true},
+      // The shadows: untextured, one colour, blended, depth-tested and
+      // written; with a bias, and with "greater".
+      {0, false, false, false, true, true, dev::kWrap, dev::kWrap, true, true, dev::kLessEqual, 0, false, dev::kAlways, 0},
+      {0, false, false, false, true, true, dev::kWrap, dev::kWrap, true, true, dev::kLess, 5, false, dev::kAlways, 0},
+      {0, false, false, false, true, false, dev::kWrap, dev::kWrap, true, false, dev::kGreater, 0, false, dev::kAlways, 0},
+      // Keyed and alpha-tested over them.
+      {1, true, true, true, true, false, dev::kWrap, dev::kWrap, true, true, dev::kLessEqual, 0, true, dev::kGreater, 60, 1,
+       true},
+  };
+  for (const Combo& c : combos) {
+    const auto fast = drawcombo(c, false, v);
+    const auto general = drawcombo(c, true, v);
+    for (int p = 0; p < kSize * kSize; p++) {
+      ASSERT_EQ(fast.first[static_cast<std::size_t>(p)], general.first[static_cast<std::size_t>(p)])
+          << "colour at (" << p % kSize << ", " << p / kSize << ") with " << describe(c);
+      ASSERT_EQ(fast.second[static_cast<std::size_t>(p)], general.second[static_cast<std::size_t>(p)])
+          << "depth at (" << p % kSize << ", " << p / kSize << ") with " << describe(c);
+    }
+  }
+}
 
 // Lists of narrow triangles over each other, between wide ones, side by
 // side, tall and thin, or with a corner behind the eye, in the front end's

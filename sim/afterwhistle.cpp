@@ -30,6 +30,7 @@
 #include "sim/routes.h"
 #include "sim/running.h"
 #include "sim/vocab.h"
+#include "sim/presentation.h"
 
 const HuddleOffset AI_huddleoffsets[2][11] = {
     {{0, -144}, {-30, -192}, {30, -192}, {-10, -200}, {10, -200}, {40, -184}, {-40, -184}, {-30, -168}, {-20, -152},
@@ -125,7 +126,7 @@ int celebstart(FieldPlayer* p) {
     p->scratch[5] = 1;
   }
   p->flags |= PL_INACTIVE;
-  CAM_setfocuscode(0);
+  pres::CAM_setfocuscode(0);
   return 0;
 }
 

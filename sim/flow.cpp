@@ -8,7 +8,6 @@
 #include "match/betweenplays.h"
 #include "match/fieldtext.h"
 #include "match/snap.h"
-#include "match/camerapresets.h"
 #include "sim/injury.h"
 
 #include <algorithm>
@@ -22,7 +21,6 @@
 #include "core/seams/officials_seam.h"
 #include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
-#include "match/cue.h"
 #include "core/seams/snap_seam.h"
 #include "sim/control.h"
 #include "sim/wind.h"
@@ -44,6 +42,7 @@
 #include "league/statdrive.h"
 #include "league/statstore.h"
 #include "audio/aud.h"
+#include "sim/presentation.h"
 
 std::uint8_t passmode = 0;
 
@@ -102,7 +101,7 @@ void closeplaycalling(int extra, int* countdown) {
 void whistlefront() {
   UCTL_stopwind();
   UI_closepointer();
-  if (CAM_getfocuscode() == 9) CAM_setfocuscode(0);
+  if (pres::CAM_getfocuscode() == 9) pres::CAM_setfocuscode(0);
 }
 
 void whistleset(int countdown, int code) {
@@ -479,7 +478,7 @@ void FLOW_endperiod() {
   else if (old >= 7)
     next = old;
   period = static_cast<std::uint16_t>(next);
-  CUE_dispatch(2, 21, next, old);
+  pres::CUE_dispatch(2, 21, next, old);
   if (period == 6) {
     FLOW_stopplayclock();
     FLOW_queuefinal(15);
@@ -493,7 +492,7 @@ void FLOW_endperiod() {
     const int receiving = a.secondhalfchoice == 0 ? 0 : 1;
     if (offenseteam != receiving) {
       switchsides();
-      CAM_mirrorfield();
+      pres::CAM_mirrorfield();
     }
     FLOW_queuetext(FieldRoutine::Halftime, 175);
     PLYR_restall(99);
@@ -505,7 +504,7 @@ void FLOW_endperiod() {
     FLOW_netsendperiod(3);
     if (old != 5) {
       playflags &= ~PF_SAFETYKICK;
-      if (a.viewreversed) CAM_mirrorfield();
+      if (a.viewreversed) pres::CAM_mirrorfield();
       if (offenseteam == 1) switchsides();
       FLOW_queuetext(FieldRoutine::OvertimeToss, 175);
       down = -1;
@@ -519,7 +518,7 @@ void FLOW_endperiod() {
     // turned back: the official carries the ball to the spot (below) and
     // the drive goes on where it stood. (Left turned, the line to gain lay
     // behind the ball and the offense drove toward its own goal.)
-    CAM_mirrorfield();
+    pres::CAM_mirrorfield();
     scrimmagex = -scrimmagex;
     scrimmagey = -scrimmagey;
     linetogain = -linetogain;

@@ -11,7 +11,6 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "match/cue.h"
 #include "match/playbyplay.h"
 #include "league/season.h"
 #include "frontend/pak.h"
@@ -24,6 +23,7 @@
 #include "sim/flow.h"
 #include "sim/injurycart.h"
 #include "sim/vocab.h"
+#include "sim/presentation.h"
 
 const char* const injurybodyparts[11] = {"ANKLE", "ARM", "BACK", "ELBOW", "FOOT", "HAND",
                                          "HIP", "KNEE", "LEG", "RIBS", "SHOULDER"};
@@ -326,7 +326,7 @@ int INJ_hurtanimation(FieldPlayer* player) {
   const int part = s.kind < INJ_KINDS ? injurykinds[s.kind].bodypart : 0;
   const bool bit20 = player->model && (player->model->flags & (1u << 20));
   if (ANIM_request(bit20 ? withbit[part] : without[part], 4) != ANIM_NOFIXEDSLOT) return 1;
-  if (s.kind < 30) CUE_dispatch(2, 22, part);
+  if (s.kind < 30) pres::CUE_dispatch(2, 22, part);
   return 0;
 }
 

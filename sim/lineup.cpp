@@ -21,6 +21,7 @@
 #include "sim/spots.h"
 #include "sim/vocab.h"
 #include "sim/wind.h"
+#include "sim/presentation.h"
 
 LineupState lineup;
 ReceiverList receiverlist;
@@ -110,7 +111,7 @@ void kicksetup(bool wind, int focus) {
   CTRL_cleanconfigs();
   if (cameramode != 1) return;
   if (wind && (playflags & PF_HUMANOFFENSE)) UCTL_windforkick();
-  CAM_setfocuscode(focus);
+  pres::CAM_setfocuscode(focus);
 }
 
 void mirrorqueue(FieldPlayer* p) {

@@ -30,8 +30,8 @@
 #include "sim/playlog.h"
 #include "sim/vocab.h"
 #include "league/stattally.h"
-#include "match/gaud.h"
 #include "sim/lineup.h"
+#include "sim/presentation.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ void AI_passball(FieldPlayer* passer, FieldPlayer* receiver) {
   passwhistle = 0;
   if (yards >= UNITS(15)) {
     if (offenseteam == 0 && !FE_inpractice()) {
-      AUD_playeffect(28, GAUD_scalevolume(60), 16);
+      AUD_playeffect(28, pres::GAUD_scalevolume(60), 16);
       passwhistle = 1;
     } else {
       AUD_musicjump(2);
@@ -329,7 +329,7 @@ int BALL_touchplayer(DisplayObject* first, DisplayObject* second) {
     case BS_TOSS:
     case BS_SNAP:
       if (p != balltarget || (ballstate == BS_TOSS && m.vz > 0)) return 0;
-      if (ballstate == BS_TOSS) CAM_setfocuscode(5);
+      if (ballstate == BS_TOSS) pres::CAM_setfocuscode(5);
       BALL_give(p);
       AUD_playeffect(29, 127, 16);
       balltarget = nullptr;
@@ -425,14 +425,14 @@ void BALL_possess(FieldPlayer* p) {
   p->impact = 0;
   const int volume = (passloft & 0xFF) > 25 ? 127 : 112;
   if (offense(p)) {
-    CAM_setfocuscode(5);
+    pres::CAM_setfocuscode(5);
     AUD_playeffect(29, volume, 16);
     securityticks = 20;
     playflags &= ~(PF_PASSPLAY | PF_KICKPLAY);
     FTXT_closeeventbanner();
     BALL_give(p);
   } else {
-    CAM_setfocuscode(5);
+    pres::CAM_setfocuscode(5);
     securityticks = 0;
     if (ballstate == BS_PASS) {
       Landing l{};
@@ -448,7 +448,7 @@ void BALL_possess(FieldPlayer* p) {
       FTXT_eventbanner(0, FTXT_BANNERTICKS);
       curlogevent.kind = EVK_INTERCEPTED;
       AUD_musicjump(music(5, 0));
-      if (down != 0) GAUD_chance(2, 50);
+      if (down != 0) pres::GAUD_chance(2, 50);
     } else {
       FTXT_eventbanner(2, FTXT_BANNERTICKS);
       if (ballstate == BS_PUNT) {
@@ -459,7 +459,7 @@ void BALL_possess(FieldPlayer* p) {
       }
     }
     curlogevent.sub = p->team;
-    GAUD_stoploop();
+    pres::GAUD_stoploop();
     curlogevent.player = PLYR_ref(p);
     curlogevent.x = static_cast<std::int16_t>(ballobject->x >> 16);
     curlogevent.y = static_cast<std::int16_t>(ballobject->y >> 16);

@@ -10,7 +10,6 @@
 #include "core/random.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "match/cue.h"
 #include "league/matchteam.h"
 #include "league/bytes.h"
 #include "net/netgame.h"
@@ -29,6 +28,7 @@
 #include "sim/carrier.h"
 #include "sim/coverage.h"
 #include "sim/getopen.h"
+#include "sim/presentation.h"
 
 // Yards, enforcement, flags, chance, name, cue, official, default level,
 // signal animation.
@@ -471,7 +471,7 @@ void PEN_accept() {
 
 void PEN_decline() {
   if (!host()) return;
-  CUE_dispatch(1, 17);
+  pres::CUE_dispatch(1, 17);
   penaltychange = 0;
   finish();
 }

@@ -9,7 +9,6 @@
 #include "core/shelllog.h"
 #include "match/banners.h"
 #include "match/betweenplays.h"
-#include "match/gaud.h"
 #include "match/playbook.h"
 #include "match/playselect.h"
 #include "match/snap.h"
@@ -21,7 +20,6 @@
 #include "core/seams/officials_seam.h"
 #include "sim/officials.h"
 #include "core/seams/simplay_seam.h"
-#include "match/cue.h"
 #include "core/seams/snap_seam.h"
 #include "sim/control.h"
 #include "sim/wind.h"
@@ -53,6 +51,7 @@
 #include "match/playbyplay.h"
 #include "match/practiceframe.h"
 #include "match/scoresummary.h"
+#include "sim/presentation.h"
 
 std::int32_t linetogain = 0;
 std::int32_t lastscrimmagex = 0, lastscrimmagey = 0;
@@ -198,7 +197,7 @@ void FLOW_liveballcheck() {
     postat(EVK_PASTLINE, ballx(), by, ballcarrier);
     EVT_post();
     if (playflags & PF_ICONS) UCTL_hideicons();
-    if (ballcarrier) CAM_setfocuscode(5);
+    if (ballcarrier) pres::CAM_setfocuscode(5);
     playflags &= ~(PF_PASSPLAY | PF_KICKPLAY);
   }
   // 2. The sideline.
@@ -239,7 +238,7 @@ void FLOW_incomplete() {
   if (playflags & PF_POSSCHANGED) return;
   const FieldPlayer* aimed = passreceiver;
   if (!ballcarrier && !(playflags & PF_TIPPED)) {
-    if (std::abs(ballx()) > UNITS(448)) GAUD_chance(17, 25);
+    if (std::abs(ballx()) > UNITS(448)) pres::GAUD_chance(17, 25);
     return;
   }
   if (!ballcarrier && (playflags & PF_TIPPED) && aimed && aimed->model) {
@@ -250,12 +249,12 @@ void FLOW_incomplete() {
           FIX_octlength(p->model->x - aimed->model->x, p->model->y - aimed->model->y) < UNITS(48))
         near = true;
     }
-    if (!near) GAUD_chance(18, 30);
-    if (aimed->team != offenseteam) GAUD_chance(16, 30);
+    if (!near) pres::GAUD_chance(18, 30);
+    if (aimed->team != offenseteam) pres::GAUD_chance(16, 30);
     return;
   }
   if (aimed && aimed->model && FIX_octlength(aimed->model->x - ballx(), aimed->model->y - bally()) >= UNITS(80))
-    GAUD_chance(15, 30);
+    pres::GAUD_chance(15, 30);
 }
 
 void FLOW_spotevent(FieldPlayer* tackler) {
@@ -464,7 +463,7 @@ void FLOW_ruleplay() {
         if (nextspoty >= linetogain) {
           if (nextspoty - linetogain < UNITS(8) && FLOW_measurecheck()) {
             FLOW_requestsignal(30, 2);
-            CUE_dispatch(2, 14);
+            pres::CUE_dispatch(2, 14);
           }
           if (nextspoty < kGoal) STAT_addgameteam(off, 12, 1);
           flags |= RF_FIRSTDOWN;
@@ -472,7 +471,7 @@ void FLOW_ruleplay() {
         } else if (!(flags & RF_TURNOVER)) {
           if (linetogain - nextspoty < UNITS(8) && FLOW_measurecheck()) {
             FLOW_requestsignal(31, 5);
-            CUE_dispatch(2, 14);
+            pres::CUE_dispatch(2, 14);
           }
           if (down < 4 && !FE_inpractice()) {
             nextdown = down + 1;
@@ -541,14 +540,14 @@ void FLOW_ruleplay() {
           AI_appendcommand(c, &scorer);
           playover = static_cast<std::int16_t>(playover + 60);
         }
-        CUE_dispatch(2, 17, matchteams[off].info.number);
+        pres::CUE_dispatch(2, 17, matchteams[off].info.number);
       } else {
         nextspoty = 0;
       }
     } else if (nextspoty < -kGoal) {
       if (endzoneflag < 0) {
         if (off == 0) AUD_musicjump(1);
-        if (!PEN_pending()) CUE_dispatch(2, 46, Q ? 1 : 0);
+        if (!PEN_pending()) pres::CUE_dispatch(2, 46, Q ? 1 : 0);
         FLOW_stopgameclock(3);
         flags |= RF_KICKOFF;
         endzoneflag = -1;
@@ -646,7 +645,7 @@ void FLOW_applyruling() {
   const int off = offenseteam & 1, def = defenseteam & 1;
   const bool safety = ruling.points < 0;
   if (ruling.points > 0) {
-    if (ruling.points == 6) GAUD_stoploop();
+    if (ruling.points == 6) pres::GAUD_stoploop();
     matchteams[off].score = static_cast<std::uint16_t>(std::min(255, matchteams[off].score + ruling.points));
   } else if (safety) {
     matchteams[def].score = static_cast<std::uint16_t>(std::min(255, matchteams[def].score - ruling.points));
@@ -793,7 +792,7 @@ void FLOW_changepossession() {
   const std::uint32_t off = playflags & PF_HUMANOFFENSE, def = playflags & PF_HUMANDEFENSE;
   playflags = (playflags & ~(PF_HUMANOFFENSE | PF_HUMANDEFENSE)) | (off << 1) | (def >> 1);
   playflags ^= PF_POSSCHANGED;
-  CAM_mirrorfield();
+  pres::CAM_mirrorfield();
   AI_resetblocks();  // the engagements and the assignments
 }
 

@@ -30,6 +30,7 @@
 #include "core/random.h"
 #include "core/seams/camera_seam.h"
 #include "match/camera.h"
+#include "match/fieldshow.h"
 #include "core/seams/contact_seam.h"
 #include "core/seams/control_seam.h"
 #include "core/seams/flow_seam.h"
@@ -163,6 +164,8 @@ struct SimWorld {
   }
 
   static void resetmodules() {
+    // The field reaches the match presentation as a match's start lets it.
+    GAME_installpresentation();
     SIM_resetplaystate();
     SIMSEAM_reset();
     // Practice is the game mode's word; a test that plays in practice

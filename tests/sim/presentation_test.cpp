@@ -1,0 +1,106 @@
+// The field's table of presentation routines: alone it answers neutrally
+// and does nothing; a table put in receives every call with its arguments;
+// the match's own table reaches the presentation's real routines.
+#include "sim/presentation.h"
+
+#include <string>
+#include <vector>
+
+#include "match/camera.h"
+#include "match/camerapresets.h"
+#include "match/cue.h"
+#include "match/fieldmarks.h"
+#include "match/fieldshow.h"
+#include "match/gaud.h"
+
+namespace {
+
+std::vector<std::string> presheard;
+
+void heardcue(int t, int k, std::int32_t v, std::int32_t e) {
+  presheard.push_back("cue " + std::to_string(t) + " " + std::to_string(k) + " " + std::to_string(v) + " " +
+                      std::to_string(e));
+}
+void heardobject(int code, DisplayObject* object, int kind) {
+  presheard.push_back("object " + std::to_string(code) + " " + (object ? "some" : "none") + " " +
+                      std::to_string(kind));
+}
+int heardchance(int cue, int percent) {
+  presheard.push_back("chance " + std::to_string(cue) + " " + std::to_string(percent));
+  return 1;
+}
+
+class Presentation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    presheard.clear();
+    saved = SIM_setpresentation(nullptr);
+  }
+  void TearDown() override { SIM_setpresentation(saved); }
+  const SimPresentation* saved = nullptr;
+};
+
+TEST_F(Presentation, AloneEveryCallIsNeutral) {
+  EXPECT_EQ(pres::CAM_getpreset(), 0);
+  EXPECT_EQ(pres::CAM_getfocuscode(), 0);
+  EXPECT_EQ(pres::CAM_lockedslot(), -1);
+  EXPECT_EQ(pres::CAM_lockedonplayer(), 0);
+  EXPECT_EQ(pres::CAM_holding(), 0);
+  EXPECT_EQ(pres::GAUD_chance(2, 100), 0);
+  EXPECT_EQ(pres::GAUD_scalevolume(60), 0);
+  // The calls that only report do nothing (and do not crash).
+  pres::CUE_dispatch(2, 14);
+  pres::GAUD_hitsound(nullptr, 10, 0, 1);
+  pres::GAUD_stoploop();
+  pres::FMARK_add(0, 0, 1);
+  pres::CAM_setfocuscode(5);
+  pres::CAM_setfocusobject(14, nullptr);
+  pres::CAM_focusshot(12, nullptr);
+  pres::CAM_endfocusshot();
+  pres::CAM_clearlock();
+  pres::CAM_startflowhold(15);
+  pres::CAM_setbasefocus(nullptr);
+  pres::CAM_mirrorfield();
+}
+
+TEST_F(Presentation, AnInstalledTableGetsTheCallsAndArguments) {
+  SimPresentation table = SIM_presentation();
+  table.cuedispatch = heardcue;
+  table.setfocusobject = heardobject;
+  table.chance = heardchance;
+  EXPECT_EQ(SIM_setpresentation(&table), nullptr);
+  pres::CUE_dispatch(2, 17, 33);
+  pres::CUE_dispatch(1, 5, -1, 7);
+  pres::CAM_setfocusobject(14, nullptr);
+  EXPECT_EQ(pres::GAUD_chance(18, 30), 1);
+  EXPECT_EQ(presheard, (std::vector<std::string>{"cue 2 17 33 0", "cue 1 5 -1 7", "object 14 none 0", "chance 18 30"}));
+  EXPECT_EQ(SIM_setpresentation(nullptr), &table);
+  pres::CUE_dispatch(2, 14);
+  EXPECT_EQ(presheard.size(), 4u);
+}
+
+TEST_F(Presentation, TheMatchFillsItWithItsOwnRoutines) {
+  GAME_installpresentation();
+  const SimPresentation& t = SIM_presentation();
+  EXPECT_EQ(t.cuedispatch, &CUE_dispatch);
+  EXPECT_EQ(t.hitsound, &GAUD_hitsound);
+  EXPECT_EQ(t.chance, &GAUD_chance);
+  EXPECT_EQ(t.scalevolume, &GAUD_scalevolume);
+  EXPECT_EQ(t.stoploop, &GAUD_stoploop);
+  EXPECT_EQ(t.markadd, &FMARK_add);
+  EXPECT_EQ(t.getpreset, &CAM_getpreset);
+  EXPECT_EQ(t.setfocuscode, &CAM_setfocuscode);
+  EXPECT_EQ(t.setfocusobject, &CAM_setfocusobject);
+  EXPECT_EQ(t.getfocuscode, &CAM_getfocuscode);
+  EXPECT_EQ(t.focusshot, &CAM_focusshot);
+  EXPECT_EQ(t.endfocusshot, &CAM_endfocusshot);
+  EXPECT_EQ(t.lockedslot, &CAM_lockedslot);
+  EXPECT_EQ(t.clearlock, &CAM_clearlock);
+  EXPECT_EQ(t.lockedonplayer, &CAM_lockedonplayer);
+  EXPECT_EQ(t.startflowhold, &CAM_startflowhold);
+  EXPECT_EQ(t.holding, &CAM_holding);
+  EXPECT_EQ(t.mirrorfield, &CAM_mirrorfield);
+  EXPECT_EQ(t.setbasefocus, static_cast<void (*)(DisplayObject*)>(CAM_setbasefocus));
+}
+
+}  // namespace

@@ -17,8 +17,6 @@
 #include "sim/flow.h"
 #include "sim/playeranim.h"
 
-std::uint16_t celebvariant = 0;
-
 namespace {
 
 std::uint32_t gameloadbank(std::uint32_t entry) { return ANIM_loadbankasync(entry); }

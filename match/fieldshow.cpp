@@ -1,10 +1,20 @@
 #include "match/fieldshow.h"
 
+#include "match/banners.h"
+#include "match/betweenplays.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"
+#include "match/celeb.h"
 #include "match/cue.h"
 #include "match/fieldmarks.h"
+#include "match/fieldtext.h"
 #include "match/gaud.h"
+#include "match/intro.h"
+#include "match/penmenu.h"
+#include "match/playbyplay.h"
+#include "match/practiceframe.h"
+#include "match/scoresummary.h"
+#include "match/snap.h"
 #include "sim/presentation.h"
 
 namespace {
@@ -28,6 +38,45 @@ const SimPresentation matchpresentation = {
     .holding = CAM_holding,
     .setbasefocus = static_cast<void (*)(DisplayObject*)>(CAM_setbasefocus),
     .mirrorfield = CAM_mirrorfield,
+    .setcurrent = FTXT_setcurrent,
+    .getcurrent = FTXT_getcurrent,
+    .starttimer = FTXT_starttimer,
+    .stoptimer = FTXT_stoptimer,
+    .closeupmessage = FTXT_closeupmessage,
+    .queuemessage = FTXT_queuemessage,
+    .queuepending = FTXT_queuepending,
+    .showpicture = FTXT_showpicture,
+    .eventbanner = FTXT_eventbanner,
+    .closeeventbanner = FTXT_closeeventbanner,
+    .clearbanners = FTXT_clearbanners,
+    .clockbanner = FTXT_clockbanner,
+    .closeclockbanner = FTXT_closeclockbanner,
+    .closeresult = FTXT_closeresult,
+    .celebrationmessage = FTXT_celebrationmessage,
+    .injuryline = FTXT_injuryline,
+    .subline = FTXT_subline,
+    .postplayevent = FTXT_postplayevent,
+    .sendcaption = FTXT_sendcaption,
+    .penaltyline = FTXT_penaltyline,
+    .decision = FTXT_decision,
+    .celebstart = CELEB_start,
+    .celebupdate = CELEB_update,
+    .celebactive = CELEB_active,
+    .posemodel = CELEB_posemodel,
+    .leavefield = CELEB_leavefield,
+    .celebcamera = CELEB_setcamera,
+    .findsequence = CELEB_findsequence,
+    .startfieldmessage = GAME_startfieldmessage,
+    .possessionspots = GAME_possessionspots,
+    .clearperiodbanner = GAME_clearperiodbanner,
+    .busycount = GAME_busycount,
+    .setupnextplay = GAME_setupnextplay,
+    .freekickplay = GAME_freekickplay,
+    .clearkickchoice = GAME_clearkickchoice,
+    .intro = GAME_intro,
+    .queuescorereplay = GAME_queuescorereplay,
+    .queuereplay = GAME_queuereplay,
+    .practicenextplay = GAME_practicenextplay,
 };
 }  // namespace
 

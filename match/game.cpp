@@ -98,7 +98,6 @@
 #include "sim/wind.h"
 
 std::uint32_t matchrestoring = 0;
-std::uint16_t musicyards = 0;
 DemoBanner demobanner;
 std::uint16_t savedquarterlength = 0;
 std::uint8_t savedcameraoption = 0;

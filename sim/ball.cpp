@@ -1,7 +1,5 @@
 #include "core/gamemode.h"
 #include "sim/penalty.h"
-#include "match/banners.h"
-#include "match/fieldtext.h"
 #include "sim/tracking.h"
 #include "sim/officials.h"
 #include "sim/ball.h"
@@ -134,7 +132,7 @@ void BALL_makeloose() {
   postloose();
   AUD_musicjump(offensemusic(13, 6));
   pres::CAM_setfocuscode(2);
-  FTXT_eventbanner(1, FTXT_BANNERTICKS);
+  pres::FTXT_eventbanner(1, FTXT_BANNERTICKS);
 }
 
 const CollisionBox& BALL_box() { return kBallBox; }
@@ -612,7 +610,7 @@ BallHook BALL_hook(int state) {
   return state >= 0 && state < 10 ? hooks[state] : nullptr;
 }
 
-void BALL_hookdead() { FTXT_stoptimer(); }
+void BALL_hookdead() { pres::FTXT_stoptimer(); }
 
 void BALL_hooktoss() {
   if (!ballobject || ballobject->z != 0) return;
@@ -668,7 +666,7 @@ void BALL_hookfreekick() {
     }
   }
   if (ballobject->z <= 0) {
-    FTXT_stoptimer();
+    pres::FTXT_stoptimer();
     if (landingspot.x != LANDING_NONE) {
       landingspot.x = LANDING_NONE;
       if (FE_inpractice() && defensehidden) {

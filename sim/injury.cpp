@@ -11,7 +11,6 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "match/playbyplay.h"
 #include "league/season.h"
 #include "frontend/pak.h"
 #include "gamemenus/teamload.h"
@@ -275,7 +274,7 @@ void INJ_endplay() {
           break;
         }
     }
-    FTXT_injuryline(injuryteam, injuryslotindex, wait);
+    pres::FTXT_injuryline(injuryteam, injuryslotindex, wait);
     if (playflags & PF_GAMECLOCK) {
       if ((period == 2 || period == 4) && clockseconds >= 1 && clockseconds <= 120) {
         if (matchteams[injuryteam & 1].timeouts > 0) {
@@ -287,7 +286,7 @@ void INJ_endplay() {
       }
       if (playflags & PF_GAMECLOCK) FLOW_stopgameclock(3);
     }
-    FTXT_subline(injuryteam, injurytimeout, injuryslotindex, 175);
+    pres::FTXT_subline(injuryteam, injurytimeout, injuryslotindex, 175);
     FLOW_setplayclock(25, 2);
     injurypending = 0;
     return;

@@ -18,7 +18,6 @@
 #include "core/input/padwords.h"
 #include "sim/control.h"
 #include "core/seams/simplay_seam.h"
-#include "match/celeb.h"
 #include "render/2d/sprite.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
@@ -780,7 +779,7 @@ void FLOW_showofficials(int inplay) {
 }
 
 int FLOW_officialsbusy() {
-  if (ballholder || CELEB_active()) return 1;
+  if (ballholder || pres::CELEB_active()) return 1;
   for (int k = 0; k < 4; k++) {
     const FieldPlayer* o = extraplayers[k];
     if (!o) continue;

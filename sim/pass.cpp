@@ -1,7 +1,5 @@
 #include "core/gamemode.h"
 #include "sim/penalty.h"
-#include "match/banners.h"
-#include "match/fieldtext.h"
 #include "sim/tracking.h"
 #include "sim/officials.h"
 #include "sim/pass.h"
@@ -429,7 +427,7 @@ void BALL_possess(FieldPlayer* p) {
     AUD_playeffect(29, volume, 16);
     securityticks = 20;
     playflags &= ~(PF_PASSPLAY | PF_KICKPLAY);
-    FTXT_closeeventbanner();
+    pres::FTXT_closeeventbanner();
     BALL_give(p);
   } else {
     pres::CAM_setfocuscode(5);
@@ -445,12 +443,12 @@ void BALL_possess(FieldPlayer* p) {
         return;
       }
       AUD_playeffect(29, volume, 16);
-      FTXT_eventbanner(0, FTXT_BANNERTICKS);
+      pres::FTXT_eventbanner(0, FTXT_BANNERTICKS);
       curlogevent.kind = EVK_INTERCEPTED;
       AUD_musicjump(music(5, 0));
       if (down != 0) pres::GAUD_chance(2, 50);
     } else {
-      FTXT_eventbanner(2, FTXT_BANNERTICKS);
+      pres::FTXT_eventbanner(2, FTXT_BANNERTICKS);
       if (ballstate == BS_PUNT) {
         curlogevent.kind = EVK_KICKOFFFIELDED;
         playflags &= ~PF_KICKPLAY;
@@ -526,7 +524,7 @@ void BALL_touchfreekick(FieldPlayer* p) {
       // The receiving side fields it; the landing spot as it was before the
       // catch decides whether a muff is possible.
       const bool aimed = landingspot.x != LANDING_NONE;
-      FTXT_stoptimer();
+      pres::FTXT_stoptimer();
       jarstate = BS_LOOSE;
       BALL_possess(p);
       securityticks = 0;
@@ -559,7 +557,7 @@ void BALL_touchfreekick(FieldPlayer* p) {
       return;
     }
     // The kicking side downs it where it touched it.
-    FTXT_stoptimer();
+    pres::FTXT_stoptimer();
     downkick(p, (playflags & PF_OWNENDZONE) ? -801 : p->model->y >> 16);
     return;
   }
@@ -570,7 +568,7 @@ void BALL_touchfreekick(FieldPlayer* p) {
   ballstate = BS_LOOSE;
   playflags &= ~PF_KICKPLAY;
   postat(EVK_DEFLECTED, p, p->model->x, p->model->y);
-  FTXT_stoptimer();
+  pres::FTXT_stoptimer();
   m.vz = (rr(24) + 32) << 9;
   randomtumble();
   // The heading is drawn before the speed: two draws as arguments of one

@@ -13,6 +13,15 @@ void presnoobject(int, DisplayObject*, int) {}
 void presnoshot(int, FieldPlayer*) {}
 int presnoslot() { return -1; }
 void presnofocus(DisplayObject*) {}
+bool presnomessage(const FieldTextMessage&) { return false; }
+bool presnopending() { return false; }
+void presnobanner(int, int) {}
+void presnoplayer(FieldPlayer*) {}
+void presnoline(int, int, int) {}
+void presnosub(int, int, int, int) {}
+void presnoevent(int, int, FieldPlayer*, FieldPlayer*) {}
+void presnocaption(std::string_view) {}
+int presnosequence(FieldPlayer*, int, int[4]) { return 0; }
 
 const SimPresentation presneutral = {
     .cuedispatch = presnocue,
@@ -34,6 +43,45 @@ const SimPresentation presneutral = {
     .holding = presnone,
     .setbasefocus = presnofocus,
     .mirrorfield = presnothing,
+    .setcurrent = presnocode,
+    .getcurrent = presnone,
+    .starttimer = presnothing,
+    .stoptimer = presnothing,
+    .closeupmessage = presnocode,
+    .queuemessage = presnomessage,
+    .queuepending = presnopending,
+    .showpicture = presnocode,
+    .eventbanner = presnobanner,
+    .closeeventbanner = presnothing,
+    .clearbanners = presnothing,
+    .clockbanner = presnothing,
+    .closeclockbanner = presnothing,
+    .closeresult = presnothing,
+    .celebrationmessage = presnoplayer,
+    .injuryline = presnoline,
+    .subline = presnosub,
+    .postplayevent = presnoevent,
+    .sendcaption = presnocaption,
+    .penaltyline = presnobanner,
+    .decision = presnocode,
+    .celebstart = presnoplayer,
+    .celebupdate = presnothing,
+    .celebactive = presnone,
+    .posemodel = presnoplayer,
+    .leavefield = presnoplayer,
+    .celebcamera = presnoplayer,
+    .findsequence = presnosequence,
+    .startfieldmessage = presnothing,
+    .possessionspots = presnothing,
+    .clearperiodbanner = presnothing,
+    .busycount = presnone,
+    .setupnextplay = presnothing,
+    .freekickplay = presnothing,
+    .clearkickchoice = presnothing,
+    .intro = presnothing,
+    .queuescorereplay = presnothing,
+    .queuereplay = presnoline,
+    .practicenextplay = presnothing,
 };
 const SimPresentation* presinstalled = nullptr;
 }  // namespace

@@ -1,6 +1,10 @@
 // What the field simulation tells the match presentation, and the few
 // things it asks of it. The presentation (the announcer's cues, the crowd's
-// sounds, the match camera, the field marks) sits above the simulation: it
+// sounds, the match camera, the field marks, the texts and banners over the
+// field, the play-by-play, the scoring celebrations) and the match's flow
+// between plays (the next play's set-up, the intro, the replays queued
+// after a score, the practice's next play) sit above the simulation: the
+// match
 // fills this table when it starts (GAME_installpresentation, called by the
 // programs' start-up and by the match's start) and the simulation calls
 // through it. The routines keep their names: the field's code calls
@@ -9,10 +13,15 @@
 //
 // Until a table is installed every call does nothing and every question
 // gets the neutral answer (preset 0, focus code 0, no locked slot (-1), no
-// hold, no chance taken, a silent volume), so the simulation runs alone.
+// hold, no chance taken, a silent volume, no current field message, a
+// message refused and none pending, no celebration running and none of the
+// asked class found, nobody busy on offense), so the simulation runs alone.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "sim/fieldmsg.h"
 
 struct DisplayObject;
 struct FieldPlayer;
@@ -41,6 +50,52 @@ struct SimPresentation {
   int (*holding)();
   void (*setbasefocus)(DisplayObject* object);
   void (*mirrorfield)();
+  // The field text (match/fieldtext.h).
+  void (*setcurrent)(int message);
+  int (*getcurrent)();
+  void (*starttimer)();
+  void (*stoptimer)();
+  void (*closeupmessage)(int ticks);
+  bool (*queuemessage)(const FieldTextMessage& message);
+  bool (*queuepending)();
+  void (*showpicture)(int n);
+  // The banners (match/banners.h).
+  void (*eventbanner)(int index, int ticks);
+  void (*closeeventbanner)();
+  void (*clearbanners)();
+  void (*clockbanner)();
+  void (*closeclockbanner)();
+  void (*closeresult)();
+  // The play-by-play and the penalty lines (match/playbyplay.h,
+  // match/penmenu.h).
+  void (*celebrationmessage)(FieldPlayer* player);
+  void (*injuryline)(int team, int slot, int ticks);
+  void (*subline)(int team, int timeout, int slot, int ticks);
+  void (*postplayevent)(int kind, int value, FieldPlayer* first, FieldPlayer* second);
+  void (*sendcaption)(std::string_view text);
+  void (*penaltyline)(int kind, int result);
+  void (*decision)(int team);
+  // The scoring celebrations (match/celeb.h).
+  void (*celebstart)(FieldPlayer* player);
+  void (*celebupdate)();
+  int (*celebactive)();
+  void (*posemodel)(FieldPlayer* player);
+  void (*leavefield)(FieldPlayer* player);
+  void (*celebcamera)(FieldPlayer* player);
+  int (*findsequence)(FieldPlayer* player, int classbyte, int params[4]);
+  // The match between plays (match/betweenplays.h, match/snap.h,
+  // match/intro.h, match/scoresummary.h, match/practiceframe.h).
+  void (*startfieldmessage)();
+  void (*possessionspots)();
+  void (*clearperiodbanner)();
+  int (*busycount)();
+  void (*setupnextplay)();
+  void (*freekickplay)();
+  void (*clearkickchoice)();
+  void (*intro)();
+  void (*queuescorereplay)();
+  void (*queuereplay)(int team, int highlight, int slot);
+  void (*practicenextplay)();
 };
 
 // The table in use; null puts back the neutral one. The table must outlive
@@ -75,4 +130,49 @@ inline void CAM_startflowhold(int ticks) { SIM_presentation().startflowhold(tick
 inline int CAM_holding() { return SIM_presentation().holding(); }
 inline void CAM_setbasefocus(DisplayObject* object) { SIM_presentation().setbasefocus(object); }
 inline void CAM_mirrorfield() { SIM_presentation().mirrorfield(); }
+inline void FTXT_setcurrent(int message) { SIM_presentation().setcurrent(message); }
+inline int FTXT_getcurrent() { return SIM_presentation().getcurrent(); }
+inline void FTXT_starttimer() { SIM_presentation().starttimer(); }
+inline void FTXT_stoptimer() { SIM_presentation().stoptimer(); }
+inline void FTXT_closeupmessage(int ticks) { SIM_presentation().closeupmessage(ticks); }
+inline bool FTXT_queuemessage(const FieldTextMessage& message) { return SIM_presentation().queuemessage(message); }
+inline bool FTXT_queuepending() { return SIM_presentation().queuepending(); }
+inline void FTXT_showpicture(int n) { SIM_presentation().showpicture(n); }
+inline void FTXT_eventbanner(int index, int ticks) { SIM_presentation().eventbanner(index, ticks); }
+inline void FTXT_closeeventbanner() { SIM_presentation().closeeventbanner(); }
+inline void FTXT_clearbanners() { SIM_presentation().clearbanners(); }
+inline void FTXT_clockbanner() { SIM_presentation().clockbanner(); }
+inline void FTXT_closeclockbanner() { SIM_presentation().closeclockbanner(); }
+inline void FTXT_closeresult() { SIM_presentation().closeresult(); }
+inline void FTXT_celebrationmessage(FieldPlayer* player) { SIM_presentation().celebrationmessage(player); }
+inline void FTXT_injuryline(int team, int slot, int ticks) { SIM_presentation().injuryline(team, slot, ticks); }
+inline void FTXT_subline(int team, int timeout, int slot, int ticks) {
+  SIM_presentation().subline(team, timeout, slot, ticks);
+}
+inline void FTXT_postplayevent(int kind, int value, FieldPlayer* first, FieldPlayer* second) {
+  SIM_presentation().postplayevent(kind, value, first, second);
+}
+inline void FTXT_sendcaption(std::string_view text) { SIM_presentation().sendcaption(text); }
+inline void FTXT_penaltyline(int kind, int result) { SIM_presentation().penaltyline(kind, result); }
+inline void FTXT_decision(int team) { SIM_presentation().decision(team); }
+inline void CELEB_start(FieldPlayer* player) { SIM_presentation().celebstart(player); }
+inline void CELEB_update() { SIM_presentation().celebupdate(); }
+inline int CELEB_active() { return SIM_presentation().celebactive(); }
+inline void CELEB_posemodel(FieldPlayer* player) { SIM_presentation().posemodel(player); }
+inline void CELEB_leavefield(FieldPlayer* player) { SIM_presentation().leavefield(player); }
+inline void CELEB_setcamera(FieldPlayer* player) { SIM_presentation().celebcamera(player); }
+inline int CELEB_findsequence(FieldPlayer* player, int classbyte, int params[4]) {
+  return SIM_presentation().findsequence(player, classbyte, params);
+}
+inline void GAME_startfieldmessage() { SIM_presentation().startfieldmessage(); }
+inline void GAME_possessionspots() { SIM_presentation().possessionspots(); }
+inline void GAME_clearperiodbanner() { SIM_presentation().clearperiodbanner(); }
+inline int GAME_busycount() { return SIM_presentation().busycount(); }
+inline void GAME_setupnextplay() { SIM_presentation().setupnextplay(); }
+inline void GAME_freekickplay() { SIM_presentation().freekickplay(); }
+inline void GAME_clearkickchoice() { SIM_presentation().clearkickchoice(); }
+inline void GAME_intro() { SIM_presentation().intro(); }
+inline void GAME_queuescorereplay() { SIM_presentation().queuescorereplay(); }
+inline void GAME_queuereplay(int team, int highlight, int slot) { SIM_presentation().queuereplay(team, highlight, slot); }
+inline void GAME_practicenextplay() { SIM_presentation().practicenextplay(); }
 }  // namespace pres

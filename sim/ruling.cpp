@@ -7,11 +7,8 @@
 #include "core/debug.h"
 #include "core/gamemode.h"
 #include "core/shelllog.h"
-#include "match/banners.h"
-#include "match/betweenplays.h"
 #include "match/playbook.h"
 #include "match/playselect.h"
-#include "match/snap.h"
 #include "sim/injury.h"
 #include "core/fixed.h"
 #include "core/random.h"
@@ -46,11 +43,8 @@
 #include "league/statstore.h"
 #include "league/stattally.h"
 #include "audio/aud.h"
-#include "match/game.h"
-#include "match/fieldtext.h"
-#include "match/playbyplay.h"
-#include "match/practiceframe.h"
-#include "match/scoresummary.h"
+#include "sim/fieldmsg.h"
+#include "sim/matchwords.h"
 #include "sim/presentation.h"
 
 std::int32_t linetogain = 0;
@@ -80,7 +74,7 @@ void rulingkickoffbooks() {
     PBOOK_findplay(side, form);
     ROSTER_setplaydata(team, form, 0);
   }
-  if (playflags & PF_SAFETYKICK) GAME_freekickplay();
+  if (playflags & PF_SAFETYKICK) pres::GAME_freekickplay();
 }
 
 void postat(std::uint8_t kind, std::int32_t x, std::int32_t y, const FieldPlayer* player) {
@@ -301,7 +295,7 @@ int FLOW_measurecheck() {
       (playflags & PF_POSSCHANGED2) || ((period == 2 || period == 4) && clockseconds == 0))
     return 0;
   FLOW_queuetext(FieldRoutine::Pause, 0);
-  FTXT_eventbanner(10, 0);
+  pres::FTXT_eventbanner(10, 0);
   if (((period == 2 || period == 4 || period == 5) && clockseconds < 120) || (playflags & PF_GAMECLOCK))
     FLOW_stopgameclock(2);
   measurement = 1;
@@ -499,12 +493,12 @@ void FLOW_ruleplay() {
       if (nextspoty >= kGoal) {
         points = 2;
         if (off == 0) AUD_musicjump(1);
-        FTXT_postplayevent(11, off, nullptr, nullptr);
+        pres::FTXT_postplayevent(11, off, nullptr, nullptr);
         STAT_addgameteam(off, 14, 1);
       } else if (FLOWSEAM_answers().kickedtry) {
-        FTXT_postplayevent(19, off, nullptr, nullptr);
+        pres::FTXT_postplayevent(19, off, nullptr, nullptr);
       } else {
-        FTXT_postplayevent(12, off, nullptr, nullptr);
+        pres::FTXT_postplayevent(12, off, nullptr, nullptr);
         AUD_musicjump(off == 0 ? 3 : 13);
       }
       if (nextspoty <= -kGoal) nextspoty = 0;
@@ -599,11 +593,11 @@ void FLOW_ruleplay() {
   // a field goal around its scorer, a safety around its tackler.
   if (ruling.points != 0 && down != 0 && !FE_inpractice() && !PEN_pending() && NETG_ishost(0)) {
     if (ruling.points > 0)
-      GAME_queuescorereplay();
+      pres::GAME_queuescorereplay();
     else if (Q && Q->team <= 1)
-      GAME_queuereplay(Q->team, 19, Q->slot);
+      pres::GAME_queuereplay(Q->team, 19, Q->slot);
     else
-      GAME_queuereplay(defenseteam, 19, 255);
+      pres::GAME_queuereplay(defenseteam, 19, 255);
   }
   // 11.
   if (measurement == 0)
@@ -625,7 +619,7 @@ void FLOW_applyruling() {
   }
   // 2.
   INJ_endplay();
-  FTXT_sendcaption("");
+  pres::FTXT_sendcaption("");
   // 3. The spot and the down.
   if (FE_inpractice() && !OFF_practicespotfree()) {
     scrimmagex = practicex;
@@ -685,12 +679,12 @@ void FLOW_applyruling() {
   if (ruling.flags & RF_KICKOFF) {
     down = -1;
     ruling.flags |= RF_TURNOVER;
-    if (safety) GAME_clearkickchoice();
-    GAME_setupnextplay();
+    if (safety) pres::GAME_clearkickchoice();
+    pres::GAME_setupnextplay();
     FLOW_stopgameclock(3);
     if (safety) {
       playflags |= PF_SAFETYKICK;
-      GAME_freekickplay();
+      pres::GAME_freekickplay();
       scrimmagey = UNITS(-480);
     }
   }
@@ -726,23 +720,23 @@ void FLOW_applyruling() {
   }
   // 9.
   STAT_driveflags();
-  if (endzoneflag != -1) FTXT_sendcaption("TOUCHBACK! ");
+  if (endzoneflag != -1) pres::FTXT_sendcaption("TOUCHBACK! ");
   // 10. First down.
   if ((ruling.flags & RF_FIRSTDOWN) && down >= 1 && down <= 4) {
     down = 1;
     linetogain = std::min(scrimmagey + UNITS(160), kGoal);
     const bool poss = (playflags & PF_POSSCHANGED) || changed;
-    if (downatsnap >= 1 && downatsnap <= 4 && !(poss && !(ruling.flags & RF_CHANGENOW))) FTXT_sendcaption("FIRST DOWN! ");
+    if (downatsnap >= 1 && downatsnap <= 4 && !(poss && !(ruling.flags & RF_CHANGENOW))) pres::FTXT_sendcaption("FIRST DOWN! ");
   }
   // 11.
-  if (ruling.points == 6) FTXT_sendcaption("TOUCHDOWN! ");
-  if (safety) FTXT_sendcaption("SAFETY! ");
+  if (ruling.points == 6) pres::FTXT_sendcaption("TOUCHDOWN! ");
+  if (safety) pres::FTXT_sendcaption("SAFETY! ");
   // 12.
   if (!FE_inpractice() && NETG_ishost(0)) STAT_applypending();
   EVT_clear();
   if (changed) GAME_clearword(4);
   // Practice sets its own next play: a kick-off only in kick-off practice.
-  if (FE_inpractice()) GAME_practicenextplay();
+  if (FE_inpractice()) pres::GAME_practicenextplay();
   // 13.
   if (down == 0) {
     linetogain = kGoal;
@@ -765,7 +759,7 @@ void FLOW_applyruling() {
     if (down == -1)
       rulingkickoffbooks();
     else
-      GAME_possessionspots();
+      pres::GAME_possessionspots();
   }
   FLOW_netsendspot();
 }
@@ -777,7 +771,7 @@ void FLOW_changepossession() {
   // and formation data lie in them, and the kick-off's own change of sides
   // (GAME_kickoffsides) keeps the kicking team's set on side 1. The
   // ruling reloads them after the play (and the period change does).
-  GAME_possessionspots();
+  pres::GAME_possessionspots();
   FLOW_bookpossession();
   if (playflags & PF_POSSCHANGED) playflags |= PF_POSSCHANGED2;
   playflags &= ~PF_ENDZONECATCH;

@@ -1,6 +1,6 @@
 #include "sim/tracking.h"
 
-#include "match/practiceframe.h"
+#include "sim/matchwords.h"
 
 #include <cstdlib>
 

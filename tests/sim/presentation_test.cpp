@@ -3,15 +3,27 @@
 // the match's own table reaches the presentation's real routines.
 #include "sim/presentation.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
+#include "match/banners.h"
+#include "match/betweenplays.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"
+#include "match/celeb.h"
 #include "match/cue.h"
 #include "match/fieldmarks.h"
 #include "match/fieldshow.h"
+#include "match/fieldtext.h"
 #include "match/gaud.h"
+#include "match/intro.h"
+#include "match/penmenu.h"
+#include "match/playbyplay.h"
+#include "match/practiceframe.h"
+#include "match/scoresummary.h"
+#include "match/snap.h"
 
 namespace {
 
@@ -48,6 +60,14 @@ TEST_F(Presentation, AloneEveryCallIsNeutral) {
   EXPECT_EQ(pres::CAM_holding(), 0);
   EXPECT_EQ(pres::GAUD_chance(2, 100), 0);
   EXPECT_EQ(pres::GAUD_scalevolume(60), 0);
+  EXPECT_EQ(pres::FTXT_getcurrent(), 0);
+  EXPECT_FALSE(pres::FTXT_queuemessage(FieldTextMessage{}));
+  EXPECT_FALSE(pres::FTXT_queuepending());
+  EXPECT_EQ(pres::CELEB_active(), 0);
+  int params[4] = {1, 2, 3, 4};
+  EXPECT_EQ(pres::CELEB_findsequence(nullptr, 1, params), 0);
+  EXPECT_EQ(params[0], 1);
+  EXPECT_EQ(pres::GAME_busycount(), 0);
   // The calls that only report do nothing (and do not crash).
   pres::CUE_dispatch(2, 14);
   pres::GAUD_hitsound(nullptr, 10, 0, 1);
@@ -61,6 +81,10 @@ TEST_F(Presentation, AloneEveryCallIsNeutral) {
   pres::CAM_startflowhold(15);
   pres::CAM_setbasefocus(nullptr);
   pres::CAM_mirrorfield();
+  pres::FTXT_eventbanner(1, FTXT_BANNERTICKS);
+  pres::FTXT_sendcaption("TOUCHDOWN! ");
+  pres::FTXT_postplayevent(11, 0, nullptr, nullptr);
+  pres::CELEB_start(nullptr);
 }
 
 TEST_F(Presentation, AnInstalledTableGetsTheCallsAndArguments) {
@@ -101,6 +125,45 @@ TEST_F(Presentation, TheMatchFillsItWithItsOwnRoutines) {
   EXPECT_EQ(t.holding, &CAM_holding);
   EXPECT_EQ(t.mirrorfield, &CAM_mirrorfield);
   EXPECT_EQ(t.setbasefocus, static_cast<void (*)(DisplayObject*)>(CAM_setbasefocus));
+  EXPECT_EQ(t.setcurrent, &FTXT_setcurrent);
+  EXPECT_EQ(t.getcurrent, &FTXT_getcurrent);
+  EXPECT_EQ(t.starttimer, &FTXT_starttimer);
+  EXPECT_EQ(t.stoptimer, &FTXT_stoptimer);
+  EXPECT_EQ(t.closeupmessage, &FTXT_closeupmessage);
+  EXPECT_EQ(t.queuemessage, &FTXT_queuemessage);
+  EXPECT_EQ(t.queuepending, &FTXT_queuepending);
+  EXPECT_EQ(t.showpicture, &FTXT_showpicture);
+  EXPECT_EQ(t.eventbanner, &FTXT_eventbanner);
+  EXPECT_EQ(t.closeeventbanner, &FTXT_closeeventbanner);
+  EXPECT_EQ(t.clearbanners, &FTXT_clearbanners);
+  EXPECT_EQ(t.clockbanner, &FTXT_clockbanner);
+  EXPECT_EQ(t.closeclockbanner, &FTXT_closeclockbanner);
+  EXPECT_EQ(t.closeresult, &FTXT_closeresult);
+  EXPECT_EQ(t.celebrationmessage, &FTXT_celebrationmessage);
+  EXPECT_EQ(t.injuryline, &FTXT_injuryline);
+  EXPECT_EQ(t.subline, &FTXT_subline);
+  EXPECT_EQ(t.postplayevent, &FTXT_postplayevent);
+  EXPECT_EQ(t.sendcaption, &FTXT_sendcaption);
+  EXPECT_EQ(t.penaltyline, &FTXT_penaltyline);
+  EXPECT_EQ(t.decision, &FTXT_decision);
+  EXPECT_EQ(t.celebstart, &CELEB_start);
+  EXPECT_EQ(t.celebupdate, &CELEB_update);
+  EXPECT_EQ(t.celebactive, &CELEB_active);
+  EXPECT_EQ(t.posemodel, &CELEB_posemodel);
+  EXPECT_EQ(t.leavefield, &CELEB_leavefield);
+  EXPECT_EQ(t.celebcamera, &CELEB_setcamera);
+  EXPECT_EQ(t.findsequence, &CELEB_findsequence);
+  EXPECT_EQ(t.startfieldmessage, &GAME_startfieldmessage);
+  EXPECT_EQ(t.possessionspots, &GAME_possessionspots);
+  EXPECT_EQ(t.clearperiodbanner, &GAME_clearperiodbanner);
+  EXPECT_EQ(t.busycount, &GAME_busycount);
+  EXPECT_EQ(t.setupnextplay, &GAME_setupnextplay);
+  EXPECT_EQ(t.freekickplay, &GAME_freekickplay);
+  EXPECT_EQ(t.clearkickchoice, &GAME_clearkickchoice);
+  EXPECT_EQ(t.intro, &GAME_intro);
+  EXPECT_EQ(t.queuescorereplay, &GAME_queuescorereplay);
+  EXPECT_EQ(t.queuereplay, &GAME_queuereplay);
+  EXPECT_EQ(t.practicenextplay, &GAME_practicenextplay);
 }
 
 }  // namespace

@@ -12,8 +12,7 @@
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/season.h"
-#include "frontend/pak.h"
-#include "gamemenus/teamload.h"
+#include "core/save/storeslots.h"
 #include "league/depth.h"
 #include "net/netgame.h"
 #include "render/3d/animcache.h"
@@ -540,12 +539,22 @@ void INJ_removeentry(int i) {
   put16(0, static_cast<std::uint16_t>(n - 1));
 }
 
+namespace {
+const InjuryRoutines* injuryroutines = nullptr;
+}  // namespace
+
+const InjuryRoutines* INJ_setroutines(const InjuryRoutines* routines) {
+  const InjuryRoutines* old = injuryroutines;
+  injuryroutines = routines;
+  return old;
+}
+
 void INJ_advanceweek() {
   for (int g = 0;; g++) {
     const ScheduleGame* game = SEAS_game(seasonrec.week, g);
     if (!game) break;
     if (game->home == 255 || game->away == 255) continue;
-    PRE_loadmatchteams(game->home, game->away);
+    if (injuryroutines && injuryroutines->loadmatchteams) injuryroutines->loadmatchteams(game->home, game->away);
     INJ_healteams();
   }
 }

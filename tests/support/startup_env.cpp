@@ -1,8 +1,9 @@
 // Every test program reaches the layers above the field as the game's
 // programs do: their start-up fills the field's table of presentation
-// routines before anything runs.
+// routines and the season week's team loader before anything runs.
 #include <gtest/gtest.h>
 
+#include "gamemenus/teamload.h"
 #include "match/fieldshow.h"
 
 namespace {
@@ -10,6 +11,7 @@ class StartupEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     GAME_installpresentation();
+    PRE_install();
   }
 };
 

@@ -11,13 +11,19 @@
 #include "match/gaud.h"
 #include "match/intro.h"
 #include "match/penmenu.h"
+#include "match/playbook.h"
 #include "match/playbyplay.h"
 #include "match/practiceframe.h"
+#include "match/playselect.h"
 #include "match/scoresummary.h"
 #include "match/snap.h"
 #include "sim/presentation.h"
 
 namespace {
+void showcallformation(int side, int formation) {
+  pcallformation[side == 0 ? PCALL_OFFENSE : PCALL_DEFENSE] = static_cast<std::uint16_t>(formation);
+}
+
 const SimPresentation matchpresentation = {
     .cuedispatch = CUE_dispatch,
     .hitsound = GAUD_hitsound,
@@ -77,6 +83,14 @@ const SimPresentation matchpresentation = {
     .queuescorereplay = GAME_queuescorereplay,
     .queuereplay = GAME_queuereplay,
     .practicenextplay = GAME_practicenextplay,
+    .teamformation = PBOOK_teamformation,
+    .formation = PBOOK_formation,
+    .formationslots = PBOOK_formationslots,
+    .playcount = PBOOK_playcount,
+    .play = PBOOK_play,
+    .fixedplay = PBOOK_fixedplay,
+    .findplay = PBOOK_findplay,
+    .callformation = showcallformation,
 };
 }  // namespace
 

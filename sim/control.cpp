@@ -11,7 +11,6 @@
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "league/records.h"
-#include "match/playbook.h"
 #include "net/netgame.h"
 #include "render/objects.h"
 #include "sim/ball.h"
@@ -156,7 +155,7 @@ void UCTL_applycontrollerchange() {
 
 // ---- Assignment -------------------------------------------------------------------------------
 std::span<const std::uint8_t> UCTL_currentformation(int team) {
-  const std::span<std::uint8_t> f = PBOOK_teamformation(team, PCALL_currentformation(team));
+  const std::span<std::uint8_t> f = pres::PBOOK_teamformation(team, PCALL_currentformation(team));
   return {f.data(), f.size()};
 }
 

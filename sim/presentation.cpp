@@ -22,6 +22,11 @@ void presnosub(int, int, int, int) {}
 void presnoevent(int, int, FieldPlayer*, FieldPlayer*) {}
 void presnocaption(std::string_view) {}
 int presnosequence(FieldPlayer*, int, int[4]) { return 0; }
+std::span<std::uint8_t> presnoformation(int, int) { return {}; }
+std::span<const std::uint8_t> presnobytes(int, int) { return {}; }
+std::uint32_t presnocount(int) { return 0; }
+int presnofixed(int, int) { return 0; }
+std::uint32_t presnofind(int, int) { return 0; }
 
 const SimPresentation presneutral = {
     .cuedispatch = presnocue,
@@ -82,6 +87,14 @@ const SimPresentation presneutral = {
     .queuescorereplay = presnothing,
     .queuereplay = presnoline,
     .practicenextplay = presnothing,
+    .teamformation = presnoformation,
+    .formation = presnoformation,
+    .formationslots = presnobytes,
+    .playcount = presnocount,
+    .play = presnobytes,
+    .fixedplay = presnofixed,
+    .findplay = presnofind,
+    .callformation = presnobanner,
 };
 const SimPresentation* presinstalled = nullptr;
 }  // namespace

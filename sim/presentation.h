@@ -3,8 +3,8 @@
 // sounds, the match camera, the field marks, the texts and banners over the
 // field, the play-by-play, the scoring celebrations) and the match's flow
 // between plays (the next play's set-up, the intro, the replays queued
-// after a score, the practice's next play) sit above the simulation: the
-// match
+// after a score, the practice's next play) and the playbooks the match
+// loads sit above the simulation: the match
 // fills this table when it starts (GAME_installpresentation, called by the
 // programs' start-up and by the match's start) and the simulation calls
 // through it. The routines keep their names: the field's code calls
@@ -15,10 +15,12 @@
 // gets the neutral answer (preset 0, focus code 0, no locked slot (-1), no
 // hold, no chance taken, a silent volume, no current field message, a
 // message refused and none pending, no celebration running and none of the
-// asked class found, nobody busy on offense), so the simulation runs alone.
+// asked class found, nobody busy on offense, empty playbooks), so the
+// simulation runs alone.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "sim/fieldmsg.h"
@@ -96,6 +98,16 @@ struct SimPresentation {
   void (*queuescorereplay)();
   void (*queuereplay)(int team, int highlight, int slot);
   void (*practicenextplay)();
+  // The playbooks (match/playbook.h) and the play calling's formation of a
+  // side (match/playselect.h; side 0 the offense's book, 1 the defense's).
+  std::span<std::uint8_t> (*teamformation)(int team, int i);
+  std::span<std::uint8_t> (*formation)(int side, int i);
+  std::span<const std::uint8_t> (*formationslots)(int side, int i);
+  std::uint32_t (*playcount)(int side);
+  std::span<const std::uint8_t> (*play)(int side, int id);
+  int (*fixedplay)(int side, int n);
+  std::uint32_t (*findplay)(int side, int formation);
+  void (*callformation)(int side, int formation);
 };
 
 // The table in use; null puts back the neutral one. The table must outlive
@@ -175,4 +187,15 @@ inline void GAME_intro() { SIM_presentation().intro(); }
 inline void GAME_queuescorereplay() { SIM_presentation().queuescorereplay(); }
 inline void GAME_queuereplay(int team, int highlight, int slot) { SIM_presentation().queuereplay(team, highlight, slot); }
 inline void GAME_practicenextplay() { SIM_presentation().practicenextplay(); }
+inline std::span<std::uint8_t> PBOOK_teamformation(int team, int i) { return SIM_presentation().teamformation(team, i); }
+inline std::span<std::uint8_t> PBOOK_formation(int side, int i) { return SIM_presentation().formation(side, i); }
+inline std::span<const std::uint8_t> PBOOK_formationslots(int side, int i) {
+  return SIM_presentation().formationslots(side, i);
+}
+inline std::uint32_t PBOOK_playcount(int side) { return SIM_presentation().playcount(side); }
+inline std::span<const std::uint8_t> PBOOK_play(int side, int id) { return SIM_presentation().play(side, id); }
+inline int PBOOK_fixedplay(int side, int n) { return SIM_presentation().fixedplay(side, n); }
+inline std::uint32_t PBOOK_findplay(int side, int formation) { return SIM_presentation().findplay(side, formation); }
+// The play calling's chosen formation of a playbook side.
+inline void PCALL_callformation(int side, int formation) { SIM_presentation().callformation(side, formation); }
 }  // namespace pres

@@ -7,8 +7,6 @@
 #include "core/debug.h"
 #include "core/gamemode.h"
 #include "core/shelllog.h"
-#include "match/playbook.h"
-#include "match/playselect.h"
 #include "sim/injury.h"
 #include "core/fixed.h"
 #include "core/random.h"
@@ -67,11 +65,11 @@ bool snappedplay = false;  // the last ruled play was snapped
 // again from each team's own book.
 void rulingkickoffbooks() {
   for (int side = 0; side < 2; side++) {
-    const int form = PBOOK_fixedplay(side, 2);
+    const int form = pres::PBOOK_fixedplay(side, 2);
     const int team = side == 0 ? offenseteam : defenseteam;
-    pcallformation[side == 0 ? PCALL_OFFENSE : PCALL_DEFENSE] = static_cast<std::uint16_t>(form);
+    pres::PCALL_callformation(side, form);
     matchteams[team].formationrow = static_cast<std::uint16_t>(form);
-    PBOOK_findplay(side, form);
+    pres::PBOOK_findplay(side, form);
     ROSTER_setplaydata(team, form, 0);
   }
   if (playflags & PF_SAFETYKICK) pres::GAME_freekickplay();

@@ -20,8 +20,10 @@
 #include "match/gaud.h"
 #include "match/intro.h"
 #include "match/penmenu.h"
+#include "match/playbook.h"
 #include "match/playbyplay.h"
 #include "match/practiceframe.h"
+#include "match/playselect.h"
 #include "match/scoresummary.h"
 #include "match/snap.h"
 
@@ -68,6 +70,9 @@ TEST_F(Presentation, AloneEveryCallIsNeutral) {
   EXPECT_EQ(pres::CELEB_findsequence(nullptr, 1, params), 0);
   EXPECT_EQ(params[0], 1);
   EXPECT_EQ(pres::GAME_busycount(), 0);
+  EXPECT_TRUE(pres::PBOOK_formation(0, 0).empty());
+  EXPECT_TRUE(pres::PBOOK_play(0, 0).empty());
+  EXPECT_EQ(pres::PBOOK_playcount(0), 0u);
   // The calls that only report do nothing (and do not crash).
   pres::CUE_dispatch(2, 14);
   pres::GAUD_hitsound(nullptr, 10, 0, 1);
@@ -164,6 +169,26 @@ TEST_F(Presentation, TheMatchFillsItWithItsOwnRoutines) {
   EXPECT_EQ(t.queuescorereplay, &GAME_queuescorereplay);
   EXPECT_EQ(t.queuereplay, &GAME_queuereplay);
   EXPECT_EQ(t.practicenextplay, &GAME_practicenextplay);
+  EXPECT_EQ(t.teamformation, &PBOOK_teamformation);
+  EXPECT_EQ(t.formation, &PBOOK_formation);
+  EXPECT_EQ(t.formationslots, &PBOOK_formationslots);
+  EXPECT_EQ(t.playcount, &PBOOK_playcount);
+  EXPECT_EQ(t.play, &PBOOK_play);
+  EXPECT_EQ(t.fixedplay, &PBOOK_fixedplay);
+  EXPECT_EQ(t.findplay, &PBOOK_findplay);
+}
+
+// The kick-off's formations: playbook side 0 is the offense's call, side 1
+// the defense's.
+TEST_F(Presentation, TheCallFormationOfABookSideIsThePlayCallingsSide) {
+  GAME_installpresentation();
+  const std::uint16_t before[PCALL_SIDES] = {pcallformation[0], pcallformation[1]};
+  pres::PCALL_callformation(0, 7);
+  pres::PCALL_callformation(1, 3);
+  EXPECT_EQ(pcallformation[PCALL_OFFENSE], 7);
+  EXPECT_EQ(pcallformation[PCALL_DEFENSE], 3);
+  pcallformation[0] = before[0];
+  pcallformation[1] = before[1];
 }
 
 }  // namespace

@@ -9,20 +9,29 @@
 #include "match/fieldmarks.h"
 #include "match/fieldtext.h"
 #include "match/gaud.h"
+#include "match/game.h"
 #include "match/intro.h"
+#include "match/label.h"
 #include "match/penmenu.h"
+#include "match/playart.h"
 #include "match/playbook.h"
 #include "match/playbyplay.h"
 #include "match/practiceframe.h"
 #include "match/playselect.h"
+#include "match/pointer.h"
 #include "match/scoresummary.h"
 #include "match/snap.h"
+#include "render/objects.h"
 #include "sim/presentation.h"
 
 namespace {
 void showcallformation(int side, int formation) {
   pcallformation[side == 0 ? PCALL_OFFENSE : PCALL_DEFENSE] = static_cast<std::uint16_t>(formation);
 }
+DisplayLayer* showfieldlayer() { return fieldlayer; }
+DisplayObject* shownewlabel(DisplayLayer* layer) { return OBJ_create(layer, LABEL_CLASS, nullptr); }
+DisplayObject* shownewpointer(DisplayLayer* layer) { return OBJ_create(layer, POINTER_CLASS, nullptr); }
+void showlabeltext(DisplayObject* object, const char* text) { LABEL_settext(object, text, LABELF_FONTB); }
 
 const SimPresentation matchpresentation = {
     .cuedispatch = CUE_dispatch,
@@ -91,6 +100,20 @@ const SimPresentation matchpresentation = {
     .fixedplay = PBOOK_fixedplay,
     .findplay = PBOOK_findplay,
     .callformation = showcallformation,
+    .fieldlayer = showfieldlayer,
+    .labelfonts = LABEL_init,
+    .labelreset = LABEL_reset,
+    .newlabel = shownewlabel,
+    .newpointer = shownewpointer,
+    .labeltext = showlabeltext,
+    .labelimage = LABEL_setimage,
+    .labelcopy = LABEL_copy,
+    .labelowner = LABEL_setobject,
+    .strippicture = GFX_strippicture,
+    .stripsource = GFX_stripsource,
+    .strippos = GFX_strippos,
+    .stripcolour = GFX_stripcolour,
+    .setsymbol = PART_setsymbol,
 };
 }  // namespace
 

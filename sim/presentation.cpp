@@ -27,6 +27,17 @@ std::span<const std::uint8_t> presnobytes(int, int) { return {}; }
 std::uint32_t presnocount(int) { return 0; }
 int presnofixed(int, int) { return 0; }
 std::uint32_t presnofind(int, int) { return 0; }
+DisplayLayer* presnolayer() { return nullptr; }
+void presnofonts(std::span<const std::uint8_t>, std::span<const std::uint8_t>) {}
+DisplayObject* presnoobjectmade(DisplayLayer*) { return nullptr; }
+void presnotext(DisplayObject*, const char*) {}
+void presnoimage(DisplayObject*, std::span<const std::uint16_t>) {}
+void presnocopy(DisplayObject*, const DisplayObject*) {}
+void presnoowner(DisplayObject*, DisplayObject*) {}
+void presnosource(DisplayObject*, const std::uint8_t*) {}
+void presnopos(DisplayObject*, std::int16_t, std::int16_t) {}
+void presnocolour(DisplayObject*, std::uint8_t, std::uint8_t, std::uint8_t) {}
+void presnosymbol(int, std::uint8_t) {}
 
 const SimPresentation presneutral = {
     .cuedispatch = presnocue,
@@ -95,6 +106,20 @@ const SimPresentation presneutral = {
     .fixedplay = presnofixed,
     .findplay = presnofind,
     .callformation = presnobanner,
+    .fieldlayer = presnolayer,
+    .labelfonts = presnofonts,
+    .labelreset = presnothing,
+    .newlabel = presnoobjectmade,
+    .newpointer = presnoobjectmade,
+    .labeltext = presnotext,
+    .labelimage = presnoimage,
+    .labelcopy = presnocopy,
+    .labelowner = presnoowner,
+    .strippicture = presnoowner,
+    .stripsource = presnosource,
+    .strippos = presnopos,
+    .stripcolour = presnocolour,
+    .setsymbol = presnosymbol,
 };
 const SimPresentation* presinstalled = nullptr;
 }  // namespace

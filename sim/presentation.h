@@ -3,8 +3,9 @@
 // sounds, the match camera, the field marks, the texts and banners over the
 // field, the play-by-play, the scoring celebrations) and the match's flow
 // between plays (the next play's set-up, the intro, the replays queued
-// after a score, the practice's next play) and the playbooks the match
-// loads sit above the simulation: the match
+// after a score, the practice's next play), the playbooks the match loads
+// and the display objects of the on-field overlay (labels, pointers, the
+// button icons' symbols) sit above the simulation: the match
 // fills this table when it starts (GAME_installpresentation, called by the
 // programs' start-up and by the match's start) and the simulation calls
 // through it. The routines keep their names: the field's code calls
@@ -15,8 +16,8 @@
 // gets the neutral answer (preset 0, focus code 0, no locked slot (-1), no
 // hold, no chance taken, a silent volume, no current field message, a
 // message refused and none pending, no celebration running and none of the
-// asked class found, nobody busy on offense, empty playbooks), so the
-// simulation runs alone.
+// asked class found, nobody busy on offense, empty playbooks, no field
+// layer and no overlay objects made), so the simulation runs alone.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 
 #include "sim/fieldmsg.h"
 
+struct DisplayLayer;
 struct DisplayObject;
 struct FieldPlayer;
 
@@ -108,6 +110,24 @@ struct SimPresentation {
   int (*fixedplay)(int side, int n);
   std::uint32_t (*findplay)(int side, int formation);
   void (*callformation)(int side, int formation);
+  // The on-field overlay's display objects: the match's field layer
+  // (match/game.h), the text labels (match/label.h; the overlay's texts
+  // are in the second font), the player pointers (match/pointer.h) and the
+  // button icons' symbols (match/playart.h).
+  DisplayLayer* (*fieldlayer)();
+  void (*labelfonts)(std::span<const std::uint8_t> fonta, std::span<const std::uint8_t> fontb);
+  void (*labelreset)();
+  DisplayObject* (*newlabel)(DisplayLayer* layer);
+  DisplayObject* (*newpointer)(DisplayLayer* layer);
+  void (*labeltext)(DisplayObject* object, const char* text);
+  void (*labelimage)(DisplayObject* object, std::span<const std::uint16_t> colours);
+  void (*labelcopy)(DisplayObject* to, const DisplayObject* from);
+  void (*labelowner)(DisplayObject* object, DisplayObject* owner);
+  void (*strippicture)(DisplayObject* object, DisplayObject* followed);
+  void (*stripsource)(DisplayObject* object, const std::uint8_t* source);
+  void (*strippos)(DisplayObject* object, std::int16_t x, std::int16_t y);
+  void (*stripcolour)(DisplayObject* object, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+  void (*setsymbol)(int i, std::uint8_t glyph);
 };
 
 // The table in use; null puts back the neutral one. The table must outlive
@@ -198,4 +218,30 @@ inline int PBOOK_fixedplay(int side, int n) { return SIM_presentation().fixedpla
 inline std::uint32_t PBOOK_findplay(int side, int formation) { return SIM_presentation().findplay(side, formation); }
 // The play calling's chosen formation of a playbook side.
 inline void PCALL_callformation(int side, int formation) { SIM_presentation().callformation(side, formation); }
+inline DisplayLayer* GAME_fieldlayer() { return SIM_presentation().fieldlayer(); }
+inline void LABEL_init(std::span<const std::uint8_t> fonta, std::span<const std::uint8_t> fontb) {
+  SIM_presentation().labelfonts(fonta, fontb);
+}
+inline void LABEL_reset() { SIM_presentation().labelreset(); }
+// A label object (a pointer object) made in a layer; null when none.
+inline DisplayObject* LABEL_newobject(DisplayLayer* layer) { return SIM_presentation().newlabel(layer); }
+inline DisplayObject* POINTER_newobject(DisplayLayer* layer) { return SIM_presentation().newpointer(layer); }
+// A label's text in the second font.
+inline void LABEL_settextb(DisplayObject* object, const char* text) { SIM_presentation().labeltext(object, text); }
+inline void LABEL_setimage(DisplayObject* object, std::span<const std::uint16_t> colours) {
+  SIM_presentation().labelimage(object, colours);
+}
+inline void LABEL_copy(DisplayObject* to, const DisplayObject* from) { SIM_presentation().labelcopy(to, from); }
+inline void LABEL_setobject(DisplayObject* object, DisplayObject* owner) { SIM_presentation().labelowner(object, owner); }
+inline void GFX_strippicture(DisplayObject* object, DisplayObject* followed) {
+  SIM_presentation().strippicture(object, followed);
+}
+inline void GFX_stripsource(DisplayObject* object, const std::uint8_t* source) {
+  SIM_presentation().stripsource(object, source);
+}
+inline void GFX_strippos(DisplayObject* object, std::int16_t x, std::int16_t y) { SIM_presentation().strippos(object, x, y); }
+inline void GFX_stripcolour(DisplayObject* object, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  SIM_presentation().stripcolour(object, red, green, blue);
+}
+inline void PART_setsymbol(int i, std::uint8_t glyph) { SIM_presentation().setsymbol(i, glyph); }
 }  // namespace pres

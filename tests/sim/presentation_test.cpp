@@ -17,13 +17,17 @@
 #include "match/fieldmarks.h"
 #include "match/fieldshow.h"
 #include "match/fieldtext.h"
+#include "match/game.h"
 #include "match/gaud.h"
 #include "match/intro.h"
+#include "match/label.h"
 #include "match/penmenu.h"
+#include "match/playart.h"
 #include "match/playbook.h"
 #include "match/playbyplay.h"
 #include "match/practiceframe.h"
 #include "match/playselect.h"
+#include "match/pointer.h"
 #include "match/scoresummary.h"
 #include "match/snap.h"
 
@@ -73,6 +77,9 @@ TEST_F(Presentation, AloneEveryCallIsNeutral) {
   EXPECT_TRUE(pres::PBOOK_formation(0, 0).empty());
   EXPECT_TRUE(pres::PBOOK_play(0, 0).empty());
   EXPECT_EQ(pres::PBOOK_playcount(0), 0u);
+  EXPECT_EQ(pres::GAME_fieldlayer(), nullptr);
+  EXPECT_EQ(pres::LABEL_newobject(nullptr), nullptr);
+  EXPECT_EQ(pres::POINTER_newobject(nullptr), nullptr);
   // The calls that only report do nothing (and do not crash).
   pres::CUE_dispatch(2, 14);
   pres::GAUD_hitsound(nullptr, 10, 0, 1);
@@ -176,6 +183,20 @@ TEST_F(Presentation, TheMatchFillsItWithItsOwnRoutines) {
   EXPECT_EQ(t.play, &PBOOK_play);
   EXPECT_EQ(t.fixedplay, &PBOOK_fixedplay);
   EXPECT_EQ(t.findplay, &PBOOK_findplay);
+  EXPECT_EQ(t.labelfonts, &LABEL_init);
+  EXPECT_EQ(t.labelreset, &LABEL_reset);
+  EXPECT_EQ(t.labelimage, &LABEL_setimage);
+  EXPECT_EQ(t.labelcopy, &LABEL_copy);
+  EXPECT_EQ(t.labelowner, &LABEL_setobject);
+  EXPECT_EQ(t.strippicture, &GFX_strippicture);
+  EXPECT_EQ(t.stripsource, &GFX_stripsource);
+  EXPECT_EQ(t.strippos, &GFX_strippos);
+  EXPECT_EQ(t.stripcolour, &GFX_stripcolour);
+  EXPECT_EQ(t.setsymbol, &PART_setsymbol);
+  DisplayLayer* const before = fieldlayer;
+  fieldlayer = reinterpret_cast<DisplayLayer*>(&presheard);
+  EXPECT_EQ(pres::GAME_fieldlayer(), fieldlayer);
+  fieldlayer = before;
 }
 
 // The kick-off's formations: playbook side 0 is the offense's call, side 1

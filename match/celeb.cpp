@@ -12,7 +12,7 @@
 #include "render/3d/animcache.h"
 #include "render/objects.h"
 #include "sim/ball.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
 #include "sim/playeranim.h"

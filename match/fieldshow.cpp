@@ -5,6 +5,7 @@
 #include "match/camera.h"
 #include "match/camerapresets.h"
 #include "match/celeb.h"
+#include "match/closeup.h"
 #include "match/cue.h"
 #include "match/fieldmarks.h"
 #include "match/fieldtext.h"
@@ -57,7 +58,6 @@ const SimPresentation matchpresentation = {
     .getcurrent = FTXT_getcurrent,
     .starttimer = FTXT_starttimer,
     .stoptimer = FTXT_stoptimer,
-    .closeupmessage = FTXT_closeupmessage,
     .queuemessage = FTXT_queuemessage,
     .queuepending = FTXT_queuepending,
     .showpicture = FTXT_showpicture,
@@ -80,6 +80,7 @@ const SimPresentation matchpresentation = {
     .posemodel = CELEB_posemodel,
     .leavefield = CELEB_leavefield,
     .celebcamera = CELEB_setcamera,
+    .sceneplayer = INJ_sceneplayer,
     .findsequence = CELEB_findsequence,
     .startfieldmessage = GAME_startfieldmessage,
     .possessionspots = GAME_possessionspots,

@@ -82,7 +82,7 @@
 #include "sim/ai.h"
 #include "sim/ball.h"
 #include "sim/blocking.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/coach.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"

@@ -15,7 +15,6 @@
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
-#include "sim/closeup.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/hits.h"
@@ -199,7 +198,7 @@ int celebtick(FieldPlayer* p) {
   DisplayObject* m = p->model;
   if (!m) return 1;
   if (p->scratch[6] == 0) {
-    if (INJ_sceneplayer()) {
+    if (pres::INJ_sceneplayer()) {
       int params[4] = {};
       if (pres::CELEB_findsequence(p, kind < 5 ? 1 : 0, params)) {
         celebration = CelebrationParams{params[0], params[1], params[2], params[3]};

@@ -21,6 +21,7 @@ void presnoline(int, int, int) {}
 void presnosub(int, int, int, int) {}
 void presnoevent(int, int, FieldPlayer*, FieldPlayer*) {}
 void presnocaption(std::string_view) {}
+DisplayObject* presnolayerobject() { return nullptr; }
 int presnosequence(FieldPlayer*, int, int[4]) { return 0; }
 std::span<std::uint8_t> presnoformation(int, int) { return {}; }
 std::span<const std::uint8_t> presnobytes(int, int) { return {}; }
@@ -63,7 +64,6 @@ const SimPresentation presneutral = {
     .getcurrent = presnone,
     .starttimer = presnothing,
     .stoptimer = presnothing,
-    .closeupmessage = presnocode,
     .queuemessage = presnomessage,
     .queuepending = presnopending,
     .showpicture = presnocode,
@@ -86,6 +86,7 @@ const SimPresentation presneutral = {
     .posemodel = presnoplayer,
     .leavefield = presnoplayer,
     .celebcamera = presnoplayer,
+    .sceneplayer = presnolayerobject,
     .findsequence = presnosequence,
     .startfieldmessage = presnothing,
     .possessionspots = presnothing,

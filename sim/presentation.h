@@ -1,7 +1,8 @@
 // What the field simulation tells the match presentation, and the few
 // things it asks of it. The presentation (the announcer's cues, the crowd's
 // sounds, the match camera, the field marks, the texts and banners over the
-// field, the play-by-play, the scoring celebrations) and the match's flow
+// field, the play-by-play, the scoring celebrations, the player close-up)
+// and the match's flow
 // between plays (the next play's set-up, the intro, the replays queued
 // after a score, the practice's next play), the playbooks the match loads
 // and the display objects of the on-field overlay (labels, pointers, the
@@ -59,7 +60,6 @@ struct SimPresentation {
   int (*getcurrent)();
   void (*starttimer)();
   void (*stoptimer)();
-  void (*closeupmessage)(int ticks);
   bool (*queuemessage)(const FieldTextMessage& message);
   bool (*queuepending)();
   void (*showpicture)(int n);
@@ -86,6 +86,9 @@ struct SimPresentation {
   void (*posemodel)(FieldPlayer* player);
   void (*leavefield)(FieldPlayer* player);
   void (*celebcamera)(FieldPlayer* player);
+  // The player close-up (match/closeup.h): the model it circles, null when
+  // none runs.
+  DisplayObject* (*sceneplayer)();
   int (*findsequence)(FieldPlayer* player, int classbyte, int params[4]);
   // The match between plays (match/betweenplays.h, match/snap.h,
   // match/intro.h, match/scoresummary.h, match/practiceframe.h).
@@ -166,7 +169,6 @@ inline void FTXT_setcurrent(int message) { SIM_presentation().setcurrent(message
 inline int FTXT_getcurrent() { return SIM_presentation().getcurrent(); }
 inline void FTXT_starttimer() { SIM_presentation().starttimer(); }
 inline void FTXT_stoptimer() { SIM_presentation().stoptimer(); }
-inline void FTXT_closeupmessage(int ticks) { SIM_presentation().closeupmessage(ticks); }
 inline bool FTXT_queuemessage(const FieldTextMessage& message) { return SIM_presentation().queuemessage(message); }
 inline bool FTXT_queuepending() { return SIM_presentation().queuepending(); }
 inline void FTXT_showpicture(int n) { SIM_presentation().showpicture(n); }
@@ -193,6 +195,7 @@ inline int CELEB_active() { return SIM_presentation().celebactive(); }
 inline void CELEB_posemodel(FieldPlayer* player) { SIM_presentation().posemodel(player); }
 inline void CELEB_leavefield(FieldPlayer* player) { SIM_presentation().leavefield(player); }
 inline void CELEB_setcamera(FieldPlayer* player) { SIM_presentation().celebcamera(player); }
+inline DisplayObject* INJ_sceneplayer() { return SIM_presentation().sceneplayer(); }
 inline int CELEB_findsequence(FieldPlayer* player, int classbyte, int params[4]) {
   return SIM_presentation().findsequence(player, classbyte, params);
 }

@@ -13,6 +13,7 @@
 #include "match/camera.h"
 #include "match/camerapresets.h"
 #include "match/celeb.h"
+#include "match/closeup.h"
 #include "match/cue.h"
 #include "match/fieldmarks.h"
 #include "match/fieldshow.h"
@@ -78,6 +79,7 @@ TEST_F(Presentation, AloneEveryCallIsNeutral) {
   EXPECT_TRUE(pres::PBOOK_play(0, 0).empty());
   EXPECT_EQ(pres::PBOOK_playcount(0), 0u);
   EXPECT_EQ(pres::GAME_fieldlayer(), nullptr);
+  EXPECT_EQ(pres::INJ_sceneplayer(), nullptr);
   EXPECT_EQ(pres::LABEL_newobject(nullptr), nullptr);
   EXPECT_EQ(pres::POINTER_newobject(nullptr), nullptr);
   // The calls that only report do nothing (and do not crash).
@@ -141,7 +143,6 @@ TEST_F(Presentation, TheMatchFillsItWithItsOwnRoutines) {
   EXPECT_EQ(t.getcurrent, &FTXT_getcurrent);
   EXPECT_EQ(t.starttimer, &FTXT_starttimer);
   EXPECT_EQ(t.stoptimer, &FTXT_stoptimer);
-  EXPECT_EQ(t.closeupmessage, &FTXT_closeupmessage);
   EXPECT_EQ(t.queuemessage, &FTXT_queuemessage);
   EXPECT_EQ(t.queuepending, &FTXT_queuepending);
   EXPECT_EQ(t.showpicture, &FTXT_showpicture);
@@ -164,6 +165,7 @@ TEST_F(Presentation, TheMatchFillsItWithItsOwnRoutines) {
   EXPECT_EQ(t.posemodel, &CELEB_posemodel);
   EXPECT_EQ(t.leavefield, &CELEB_leavefield);
   EXPECT_EQ(t.celebcamera, &CELEB_setcamera);
+  EXPECT_EQ(t.sceneplayer, &INJ_sceneplayer);
   EXPECT_EQ(t.findsequence, &CELEB_findsequence);
   EXPECT_EQ(t.startfieldmessage, &GAME_startfieldmessage);
   EXPECT_EQ(t.possessionspots, &GAME_possessionspots);

@@ -58,7 +58,7 @@
 #include "sim/afterwhistle.h"
 #include "sim/ball.h"
 #include "sim/carrier.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/lineup.h"
 #include "sim/coach.h"
 #include "sim/collision.h"

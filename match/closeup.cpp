@@ -1,4 +1,4 @@
-#include "sim/closeup.h"
+#include "match/closeup.h"
 
 #include <algorithm>
 #include <new>
@@ -8,12 +8,12 @@
 #include "core/gmem.h"
 #include "core/random.h"
 #include "core/seams/simplay_seam.h"
+#include "match/fieldtext.h"
 #include "net/netgame.h"
 #include "render/objects.h"
 #include "render/views.h"
 #include "sim/fieldplayer.h"
 #include "sim/playeranim.h"
-#include "sim/presentation.h"
 
 CloseupCamera* closeupcamera = nullptr;
 
@@ -96,7 +96,7 @@ void INJ_startscene(FieldPlayer* player, int kind) {
   closeupcamera = r;
   if (fieldview) VIEW_setcamera(fieldview, INJ_sceneview, r);
   INJ_setupscenecamera(r);
-  if (NETG_ishost(0)) pres::FTXT_closeupmessage(360);
+  if (NETG_ishost(0)) FTXT_closeupmessage(360);
   if (camerapreset == 5) CAM_showoverlay(2, 1);
 }
 

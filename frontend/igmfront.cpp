@@ -11,6 +11,7 @@
 #include "gamemenus/pedscreens.h"
 #include "gamemenus/igmstats.h"
 #include "gamemenus/pause.h"
+#include "gamemenus/teamload.h"
 #include "leaguescreens/statlist.h"
 
 namespace {
@@ -86,6 +87,7 @@ int FE_igmsave() {
 
 void FE_installgamemenus() {
   IGM_install();
+  PRE_install();
   DETAIL_install();
   PED_install();
   igmfront = IgmFrontRoutines{FE_igmsave, igmfrontdisconnect, igmfronttellpeer};

@@ -39,7 +39,7 @@
 #include "render/images/holding.h"
 #include "render/objects.h"
 #include "sim/ball.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/injury.h"
 #include "sim/penalty.h"
 #include "sim/wind.h"

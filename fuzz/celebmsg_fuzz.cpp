@@ -19,7 +19,7 @@
 #include "render/2d/sprite.h"
 #include "render/3d/model.h"
 #include "render/objects.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/collision.h"
 #include "sim/fieldplayer.h"
 

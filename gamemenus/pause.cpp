@@ -34,7 +34,7 @@
 #include "match/replaysave.h"
 #include "match/scoresummary.h"
 #include "net/netgame.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/control.h"
 #include "sim/flow.h"
 #include "sim/penalty.h"

@@ -80,7 +80,11 @@ TeamInfo readinfo(const std::uint8_t* p) {
   return info;
 }
 
+const InjuryRoutines teamloadinjuryroutines = {PRE_loadmatchteams};
+
 }  // namespace
+
+void PRE_install() { INJ_setroutines(&teamloadinjuryroutines); }
 
 void PRE_loadmatchteams(int home, int away) {
   NetPlayer* local = NETG_localplayer();

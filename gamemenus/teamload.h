@@ -40,6 +40,9 @@ inline constexpr std::uint8_t TEAMMSG_CUSTOM = 0x40;
 // network game only this machine's block: the host's 0, the client's 1,
 // sent to the peer, then the barrier); both get score 0 and 3 timeouts.
 void PRE_loadmatchteams(int home, int away);
+// Hands the team loader to the season's week on the field (sim/injury.h
+// InjuryRoutines); the programs' start-up calls it with the in-game menus.
+void PRE_install();
 // The same for the all-star game: league teams with the season's roster
 // chunks attached, the all-star squads from their team records; the
 // league team list is the 30 league teams meanwhile and restored after.

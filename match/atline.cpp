@@ -27,7 +27,7 @@
 #include "render/objects.h"
 #include "sim/ball.h"
 #include "sim/carrier.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/coach.h"
 #include "sim/control.h"
 #include "sim/fieldgeom.h"

@@ -22,8 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "sim/fieldmsg.h"
+
 inline constexpr int FTXT_CELLS = 8;
-inline constexpr int FTXT_BANNERTICKS = 180;
 inline constexpr int FTXT_TICKERGAMES = 15;
 
 extern const char* const EVENT_BANNERS[12];

@@ -36,7 +36,7 @@
 #include "render/objects.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/coach.h"
 #include "sim/collision.h"
 #include "sim/control.h"

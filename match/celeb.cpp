@@ -12,12 +12,10 @@
 #include "render/3d/animcache.h"
 #include "render/objects.h"
 #include "sim/ball.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
 #include "sim/playeranim.h"
-
-std::uint16_t celebvariant = 0;
 
 namespace {
 

@@ -38,6 +38,8 @@
 #include <cstdint>
 #include <span>
 
+#include "sim/celebword.h"
+
 struct DisplayObject;
 struct FieldPlayer;
 struct NetConnection;
@@ -47,27 +49,17 @@ inline constexpr std::uint8_t CELEB_ENDMSG = 43;
 inline constexpr std::size_t CELEB_STARTBYTES = 5;
 inline constexpr std::size_t CELEB_ENDBYTES = 1;
 static_assert(CELEB_STARTBYTES == 1 + 1 + 1 + 2);
-inline constexpr int CELEB_VARIANTS = 11;      // cycled 0-10
-inline constexpr int CELEB_FORCEDVARIANT = 11;  // chosen by the scorer's behaviour only
 inline constexpr int CELEB_ANIM = 59;
 inline constexpr int CELEB_RESTANIM = 54;
 inline constexpr int CELEB_TIMEOUT = 600;  // game ticks of waiting for the bank and the start
 inline constexpr std::uint32_t CELEB_NETMASK = 0x100002;
 inline constexpr std::uint32_t CELEB_ENDFLAG = 0x100000;
 
-// The scorer's model flags (bits of his display flags).
-inline constexpr std::uint32_t CELEB_HOLD = 0x10000;
-inline constexpr std::uint32_t CELEB_RUNNING = 0x20000;
-inline constexpr std::uint32_t CELEB_TOSPOT = 0x100000;
-inline constexpr std::uint32_t CELEB_KEEP = 0xC00000;
-inline constexpr std::uint32_t CELEB_MODELBYTE = 0xFF0000;
-inline constexpr std::uint32_t CELEB_GRAVITY = 0x10;
-
 // The animation bank of each variant.
 inline constexpr std::uint16_t CELEB_BANKS[12] = {53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 64, 63};
 
-// The next celebration's variant (0-10 cycled, 11 forced).
-extern std::uint16_t celebvariant;
+// The variant word and the scorer's model flags are shared with the
+// scorer's behaviour: sim/celebword.h.
 
 // What a celebration asks of the animation layer; tests put in their own.
 struct CelebLayer {

@@ -82,7 +82,7 @@
 #include "sim/ai.h"
 #include "sim/ball.h"
 #include "sim/blocking.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/coach.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
@@ -98,7 +98,6 @@
 #include "sim/wind.h"
 
 std::uint32_t matchrestoring = 0;
-std::uint16_t musicyards = 0;
 DemoBanner demobanner;
 std::uint16_t savedquarterlength = 0;
 std::uint8_t savedcameraoption = 0;

@@ -32,12 +32,13 @@
 #include <vector>
 
 #include "match/weather.h"
+#include "sim/matchwords.h"
 
 struct DisplayObject;
 
 // ---- Match values --------------------------------------------------------------------------
 extern std::uint32_t matchrestoring;  // a match snapshot is being restored
-extern std::uint16_t musicyards;      // the gain at which the next music cue plays
+// musicyards, the gain at which the next music cue plays: sim/matchwords.h.
 // The demo match's banner: the text "DEMO" at the top of the overlay,
 // blinking; its object lives in the overlay layer and goes with it.
 struct DemoBanner {

@@ -7,6 +7,7 @@
 #include "audio/movietex.h"
 #include "core/gamemode.h"
 #include "match/fieldside.h"
+#include "match/fieldshow.h"
 #include "match/igmroutines.h"
 #include "match/gamestart.h"
 #include "match/modelhooks.h"
@@ -690,6 +691,7 @@ void GAME_closedisplay() {
 }
 
 void GAME_start() {
+  GAME_installpresentation();
   notematch();
   igmroutines.matchstart();
   for (StartStep step : kStartSteps) step();

@@ -27,7 +27,7 @@
 #include "match/statcard.h"
 #include "net/netgame.h"
 #include "sim/fieldgeom.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/fieldplayer.h"
 #include "sim/flow.h"
 #include "sim/injury.h"

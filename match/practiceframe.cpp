@@ -35,7 +35,6 @@
 
 std::uint8_t practiceflags = 0;
 std::uint8_t practicediagram = 0;
-std::uint8_t practicekind = 0;
 std::uint8_t practicecamera = 0;
 std::int16_t practicechoices[4] = {-1, -1, -1, -1};
 

@@ -70,10 +70,12 @@
 
 #include <cstdint>
 
+#include "sim/matchwords.h"
+
 // ---- The practice words (game mode 11) --------------------------------------------------
 extern std::uint8_t practiceflags;    // PRF_ bits below; bit 2 the at-the-line step's
 extern std::uint8_t practicediagram;  // the play diagram is shown at the line
-extern std::uint8_t practicekind;     // 0-1 scrimmage plays, 2-3 kick-offs
+// practicekind (0-1 scrimmage plays, 2-3 kick-offs): sim/matchwords.h.
 // The practice's camera preset, chosen in the practice options (the match
 // uses the camera option instead).
 extern std::uint8_t practicecamera;

@@ -50,7 +50,7 @@
 #include "render/objmotion.h"
 #include "render/views.h"
 #include "sim/ball.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
 #include "sim/lookat.h"

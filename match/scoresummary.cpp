@@ -32,7 +32,7 @@
 #include "match/playbook.h"
 #include "render/views.h"
 #include "sim/ai.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
 #include "sim/lineup.h"

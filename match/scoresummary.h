@@ -49,12 +49,13 @@
 
 #include <cstdint>
 
+#include "sim/fieldmsg.h"  // SUMMARY_TIMERLIMIT
+
 struct Process;
 
 inline constexpr int SUMMARY_LINES = 15;
 inline constexpr int SUMMARY_CHARS = 48;  // 47 characters and the end
 inline constexpr int SUMMARY_BOARD = 624; // the board's item of the match package
-inline constexpr int SUMMARY_TIMERLIMIT = 480;
 
 enum : int { SUMLINE_PLAYS = 4, SUMLINE_YARDS = 5, SUMLINE_TALLIES = 6, SUMLINE_TIME = 9, SUMLINE_SENTENCE = 10 };
 

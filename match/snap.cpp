@@ -20,7 +20,7 @@
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/coach.h"
 #include "sim/fatigue.h"
 #include "sim/fieldplayer.h"

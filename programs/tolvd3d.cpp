@@ -2,6 +2,7 @@
 #include "core/buildkind.h"
 #include "audio/cinema.h"
 #include "league/cteam.h"
+#include "match/fieldshow.h"
 #include "frontend/igmfront.h"
 #include "core/shellmain.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   buildkind = BuildKind::Direct3D;
   CINEMA_install();
   CTEAM_install();
+  GAME_installpresentation();
   FE_installgamemenus();
   return SHELL_main(argc, argv);
 }

@@ -10,7 +10,6 @@
 #include "audio/speech.h"
 #include "core/seams/moves_seam.h"
 #include "league/matchteam.h"
-#include "match/celeb.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
@@ -23,6 +22,8 @@
 #include "sim/routes.h"
 #include "sim/running.h"
 #include "sim/vocab.h"
+#include "sim/celebword.h"
+#include "sim/presentation.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void stopball() {
 }
 
 void throwball(FieldPlayer* p, int heading, std::int32_t speed, std::int32_t vz) {
-  CELEB_posemodel(p);
+  pres::CELEB_posemodel(p);
   if (!ballobject) return;
   Vector v;
   VEC_fromangle(heading & 4095, &v, speed);
@@ -79,10 +80,10 @@ int scorerstart(FieldPlayer* p) {
   m->flags &= ~CELEB_TOSPOT;
   switch (celebvariant) {
     case 0: case 1: case 6: case 8: case 10: case 11:
-      CELEB_posemodel(p);
+      pres::CELEB_posemodel(p);
       stopball();
       BALL_setstate(0);
-      CELEB_setcamera(p);
+      pres::CELEB_setcamera(p);
       break;
     case 4:
       PLYR_playanim(p, 47, nullptr);
@@ -98,18 +99,18 @@ int scorerstart(FieldPlayer* p) {
       m->flags |= CELEB_TOSPOT;
       p->scratch[0] = matchflag ? UNITS(storedfieldx - 12) : static_cast<std::int32_t>(-1.6 * 65536);
       p->scratch[1] = matchflag ? UNITS(820) : UNITS(1008);
-      CELEB_posemodel(p);
+      pres::CELEB_posemodel(p);
       stopball();
       m->flags |= DF_SHOWN;
       BALL_setstate(0);
       m->flags &= ~DF_SHOWN;
-      CELEB_setcamera(p);
+      pres::CELEB_setcamera(p);
       break;
     default:
       break;
   }
-  CELEB_leavefield(p);
-  CELEB_start(p);
+  pres::CELEB_leavefield(p);
+  pres::CELEB_start(p);
   const AiCommand up{CMD_GETUP, 0, 0, 0};
   AI_pushcommand(p, &up);
   return 0;
@@ -118,8 +119,8 @@ int scorerstart(FieldPlayer* p) {
 int scorertick(FieldPlayer* p) {
   DisplayObject* m = p->model;
   p->impact = 0;
-  CELEB_update();
-  if (CELEB_active()) {
+  pres::CELEB_update();
+  if (pres::CELEB_active()) {
     playover = 30;
     if (p->scratch[3]) {
       const int h = FIX_headingto(m->x, m->y, p->scratch[0], p->scratch[1]);
@@ -147,7 +148,7 @@ int scorertick(FieldPlayer* p) {
           throwball(p, facing + 2048, 125829, -188744);
           break;
         case 4:
-          CELEB_posemodel(p);
+          pres::CELEB_posemodel(p);
           BALL_setstate(0);
           if (ballobject) {
             ballobject->z += UNITS(4);
@@ -160,7 +161,7 @@ int scorertick(FieldPlayer* p) {
           break;
         default:
           if (ballcarrier == p) {
-            CELEB_posemodel(p);
+            pres::CELEB_posemodel(p);
             stopball();
             BALL_setstate(0);
           }

@@ -1,8 +1,6 @@
 #include "core/gamemode.h"
 #include "sim/afterwhistle.h"
 #include "sim/flow.h"
-#include "match/fieldtext.h"
-#include "match/playbyplay.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,14 +9,12 @@
 #include "core/gameclock.h"
 #include "core/random.h"
 #include "core/seams/officials_seam.h"
-#include "match/celeb.h"
 #include "render/3d/animcache.h"
 #include "core/seams/simplay_seam.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/ball.h"
-#include "sim/closeup.h"
 #include "sim/fieldgeom.h"
 #include "sim/fieldplayer.h"
 #include "sim/hits.h"
@@ -30,6 +26,7 @@
 #include "sim/routes.h"
 #include "sim/running.h"
 #include "sim/vocab.h"
+#include "sim/presentation.h"
 
 const HuddleOffset AI_huddleoffsets[2][11] = {
     {{0, -144}, {-30, -192}, {30, -192}, {-10, -200}, {10, -200}, {40, -184}, {-40, -184}, {-30, -168}, {-20, -152},
@@ -107,7 +104,7 @@ void setcollides(FieldPlayer* p, bool on) {
 }
 
 void endcelebration(FieldPlayer* p) {
-  if (p->scratch[5] == 2) FTXT_setcurrent(0);
+  if (p->scratch[5] == 2) pres::FTXT_setcurrent(0);
   setcollides(p, true);
   p->flags &= static_cast<std::uint8_t>(~PL_INACTIVE);
 }
@@ -121,11 +118,11 @@ int celebstart(FieldPlayer* p) {
   p->scratch[2] = -1;
   for (int w = 3; w <= 6; w++) p->scratch[w] = 0;
   if (!(playflags & PF_LIVE) && p->queue[0].arg2 == 0) {
-    FTXT_celebrationmessage(p);
+    pres::FTXT_celebrationmessage(p);
     p->scratch[5] = 1;
   }
   p->flags |= PL_INACTIVE;
-  CAM_setfocuscode(0);
+  pres::CAM_setfocuscode(0);
   return 0;
 }
 
@@ -201,9 +198,9 @@ int celebtick(FieldPlayer* p) {
   DisplayObject* m = p->model;
   if (!m) return 1;
   if (p->scratch[6] == 0) {
-    if (INJ_sceneplayer()) {
+    if (pres::INJ_sceneplayer()) {
       int params[4] = {};
-      if (CELEB_findsequence(p, kind < 5 ? 1 : 0, params)) {
+      if (pres::CELEB_findsequence(p, kind < 5 ? 1 : 0, params)) {
         celebration = CelebrationParams{params[0], params[1], params[2], params[3]};
         p->scratch[6] = 1;
         p->scratch[4] = 0;
@@ -246,7 +243,7 @@ int celebtick(FieldPlayer* p) {
   if (partner && !onspot(partner)) return 0;
   if (playflags & PF_LIVE) return 0;
   if (p->queue[0].arg2 == 0 && p->scratch[5] == 0) {
-    FTXT_celebrationmessage(p);
+    pres::FTXT_celebrationmessage(p);
     p->scratch[5] = 1;
   }
   AnimRequest* rq = PLYR_setanimrequest(p, kCelebrationAnim);

@@ -1,8 +1,5 @@
 #include "core/gamemode.h"
 #include "sim/penalty.h"
-#include "match/banners.h"
-#include "match/camerapresets.h"
-#include "match/fieldtext.h"
 #include "sim/tracking.h"
 #include "sim/officials.h"
 #include "sim/ball.h"
@@ -33,6 +30,7 @@
 #include "sim/playscript.h"
 #include "sim/playlog.h"
 #include "sim/vocab.h"
+#include "sim/presentation.h"
 
 DisplayObject* ballobject = nullptr;
 DisplayObject* ballaltobject = nullptr;
@@ -133,8 +131,8 @@ void BALL_makeloose() {
   PLYR_allcommand13();
   postloose();
   AUD_musicjump(offensemusic(13, 6));
-  CAM_setfocuscode(2);
-  FTXT_eventbanner(1, FTXT_BANNERTICKS);
+  pres::CAM_setfocuscode(2);
+  pres::FTXT_eventbanner(1, FTXT_BANNERTICKS);
 }
 
 const CollisionBox& BALL_box() { return kBallBox; }
@@ -252,7 +250,7 @@ void BALL_give(FieldPlayer* player) {
     ballobject->x = player->model->x;
     ballobject->y = player->model->y;
   }
-  if (!CAM_lockedonplayer()) CAM_setbasefocus(player->model);
+  if (!pres::CAM_lockedonplayer()) pres::CAM_setbasefocus(player->model);
   if (ballobject) COLL_reposition(ballobject);
   // A passer whose script reads the coverage (command 19) gets the icons.
   if ((playflags & PF_HUMANOFFENSE) && (playflags & PF_PASSPLAY) && !(playflags & PF_ICONS) && !CTRL_keepconfigs()) {
@@ -268,12 +266,12 @@ void BALL_hold(FieldPlayer* official) {
   ballholder = official;
   ballcarrier = nullptr;
   ballstate = BS_DEAD;
-  if (official) CAM_setbasefocus(official->model);
+  if (official) pres::CAM_setbasefocus(official->model);
   hideheld();
 }
 
 void BALL_setstate(int state) {
-  const bool focusball = !CAM_lockedonplayer();
+  const bool focusball = !pres::CAM_lockedonplayer();
   prevballstate = ballstate;
   lasttoucher = nullptr;
   FieldPlayer* former = ballcarrier;
@@ -290,7 +288,7 @@ void BALL_setstate(int state) {
   ballstate = static_cast<std::uint16_t>(state);
   if (!ballobject) return;
   ballobject->flags |= DF_SHOWN;
-  if (focusball) CAM_setbasefocus(ballobject);
+  if (focusball) pres::CAM_setbasefocus(ballobject);
   MDL_detach(ballobject);
   COLL_reposition(ballobject);
 }
@@ -612,7 +610,7 @@ BallHook BALL_hook(int state) {
   return state >= 0 && state < 10 ? hooks[state] : nullptr;
 }
 
-void BALL_hookdead() { FTXT_stoptimer(); }
+void BALL_hookdead() { pres::FTXT_stoptimer(); }
 
 void BALL_hooktoss() {
   if (!ballobject || ballobject->z != 0) return;
@@ -638,12 +636,12 @@ void BALL_hookpass() {
     AUD_stopeffect(28);
     passwhistle = 0;
   }
-  const int setting = CAM_getpreset();
+  const int setting = pres::CAM_getpreset();
   if (passloft < -1 || setting == 9) return;
   if (setting == 0) {
-    if (flighttime >= flightleft / 2) CAM_setfocuscode(5);
+    if (flighttime >= flightleft / 2) pres::CAM_setfocuscode(5);
   } else {
-    CAM_setfocuscode(landingspot.y - scrimmagey > UNITS(240) ? 6 : 5);
+    pres::CAM_setfocuscode(landingspot.y - scrimmagey > UNITS(240) ? 6 : 5);
   }
 }
 
@@ -668,7 +666,7 @@ void BALL_hookfreekick() {
     }
   }
   if (ballobject->z <= 0) {
-    FTXT_stoptimer();
+    pres::FTXT_stoptimer();
     if (landingspot.x != LANDING_NONE) {
       landingspot.x = LANDING_NONE;
       if (FE_inpractice() && defensehidden) {

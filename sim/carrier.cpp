@@ -1,7 +1,6 @@
 #include "sim/humancontrol.h"
 #include "sim/carrier.h"
 
-#include "match/banners.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +30,7 @@
 #include "sim/running.h"
 #include "sim/tracking.h"
 #include "sim/vocab.h"
+#include "sim/presentation.h"
 
 std::array<std::int16_t, 8> sectorscores{};
 std::uint16_t blockedsectors = 0;
@@ -360,7 +360,7 @@ void AI_faircatch(FieldPlayer* p) {
   ObjMotion& m = OBJ_motion(p->model);
   m.vx = m.vy = 0;
   PLYR_playanim(p, 13, nullptr);
-  FTXT_eventbanner(11, FTXT_BANNERTICKS);
+  pres::FTXT_eventbanner(11, FTXT_BANNERTICKS);
 }
 
 // ---- The man in motion ------------------------------------------------------------------

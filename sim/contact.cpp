@@ -24,7 +24,7 @@
 #include "sim/playeranim.h"
 #include "sim/tackle.h"
 #include "sim/vocab.h"
-#include "match/gaud.h"
+#include "sim/presentation.h"
 
 std::int32_t exchangevelocities[6] = {};
 FieldPlayer* contactplayers[2] = {};
@@ -238,7 +238,7 @@ int COLL_playercontact(DisplayObject* first, DisplayObject* second) {
   d->partner = o;
 
   if (o != ballcarrier) {
-    GAUD_hitsound(first, impact, 0, 0);
+    pres::GAUD_hitsound(first, impact, 0, 0);
     if (o == passreceiver && gamestyle == STYLE_ARCADE && !falling(o) &&
         (AI_running(d) == CMD_DIVE || AI_running(d) == CMD_BURST)) {
       if (SYS_randrange(120) <= 100 && PLYR_shove(o, d) != 0) return 0;
@@ -257,7 +257,7 @@ int COLL_playercontact(DisplayObject* first, DisplayObject* second) {
     if (c == CMD_DIVE) {
       // diving carrier: nothing more
     } else if (c == CMD_HIT || c == CMD_LIEDOWN) {
-      GAUD_hitsound(first, impact, 0, 1);
+      pres::GAUD_hitsound(first, impact, 0, 1);
       d->contactcool = 3;
     } else {
       const int s = PLYR_tacklestrength(o, d, &out);
@@ -265,7 +265,7 @@ int COLL_playercontact(DisplayObject* first, DisplayObject* second) {
     }
   }
   if (tackled) {
-    GAUD_hitsound(first, impact, 0, 1);
+    pres::GAUD_hitsound(first, impact, 0, 1);
     if (PLYR_tackle(o, d, out) == 1) return 0;
     apply(first, second);
     return 1;

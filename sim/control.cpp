@@ -11,8 +11,6 @@
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "league/records.h"
-#include "match/camerapresets.h"
-#include "match/playbook.h"
 #include "net/netgame.h"
 #include "render/objects.h"
 #include "sim/ball.h"
@@ -21,6 +19,7 @@
 #include "sim/switching.h"
 #include "sim/vocab.h"
 #include "sim/lineup.h"
+#include "sim/presentation.h"
 
 std::uint8_t matchcontrollers[17] = {0xFF};
 std::uint8_t controllerteam[16] = {};
@@ -144,8 +143,8 @@ void UCTL_applycontrollerchange() {
   matchcontrollers[n] = 0xFF;
   if (n != 1) {
     playercamera = 0;
-    CAM_clearlock();
-    CAM_setbasefocus(ballobject);
+    pres::CAM_clearlock();
+    pres::CAM_setbasefocus(ballobject);
   }
   UCTL_sethumansides();
   UCTL_clearplayerlocks();
@@ -156,7 +155,7 @@ void UCTL_applycontrollerchange() {
 
 // ---- Assignment -------------------------------------------------------------------------------
 std::span<const std::uint8_t> UCTL_currentformation(int team) {
-  const std::span<std::uint8_t> f = PBOOK_teamformation(team, PCALL_currentformation(team));
+  const std::span<std::uint8_t> f = pres::PBOOK_teamformation(team, PCALL_currentformation(team));
   return {f.data(), f.size()};
 }
 
@@ -176,8 +175,8 @@ void UCTL_assigncontrolfrom(int team, std::span<const std::uint8_t> formation) {
   if (team < 0 || team > 1) return;
   for (int slot = 0; slot < 11; slot++)
     if (FieldPlayer* p = fieldplayer(team, slot)) PLYR_releasecontrol(p);
-  if (team == offenseteam) CAM_setbasefocus(ballobject);
-  if (playflags & PF_KICKPLAY) CAM_clearlock();
+  if (team == offenseteam) pres::CAM_setbasefocus(ballobject);
+  if (playflags & PF_KICKPLAY) pres::CAM_clearlock();
   const int humanpos = formation.size() > UCTL_HUMANPOSBYTE ? formation[UCTL_HUMANPOSBYTE] : 0;
   const bool kickoff = down == -1;
   formatchcontrollers([&](int index, int e) {
@@ -191,9 +190,9 @@ void UCTL_assigncontrolfrom(int team, std::span<const std::uint8_t> formation) {
     }
     FieldPlayer* start = nullptr;
     if (playercamera && !(team == defenseteam && !kickoff)) {
-      const int locked = CAM_lockedslot();
+      const int locked = pres::CAM_lockedslot();
       start = locked >= 0 ? fieldplayer(team, locked) : fieldplayer(team, humanpos);
-      if (start) CAM_setbasefocus(start->model);
+      if (start) pres::CAM_setbasefocus(start->model);
     } else if (wanted != UCTL_NOSLOT) {
       start = fieldplayer(team, wanted);
     } else {
@@ -385,7 +384,7 @@ void UCTL_drawicons() {
     place(carrier, modelof(ballcarrier));
   }
   // The sprite-strip companions follow their marked players.
-  const bool hideall = !markersshown || (CAM_getpreset() == 5 && !namesoverlay());
+  const bool hideall = !markersshown || (pres::CAM_getpreset() == 5 && !namesoverlay());
   for (int i = 0; i < 8; i++) {
     ControlSprite& comp = markercompanions[static_cast<std::size_t>(i)];
     comp.shown = false;

@@ -3,12 +3,6 @@
 // clock, periods, timeouts) with message 71.
 #include "core/gamemode.h"
 #include "sim/flow.h"
-#include "match/intro.h"
-#include "match/banners.h"
-#include "match/betweenplays.h"
-#include "match/fieldtext.h"
-#include "match/snap.h"
-#include "match/camerapresets.h"
 #include "sim/injury.h"
 
 #include <algorithm>
@@ -22,7 +16,6 @@
 #include "core/seams/officials_seam.h"
 #include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
-#include "match/cue.h"
 #include "core/seams/snap_seam.h"
 #include "sim/control.h"
 #include "sim/wind.h"
@@ -44,6 +37,8 @@
 #include "league/statdrive.h"
 #include "league/statstore.h"
 #include "audio/aud.h"
+#include "sim/fieldmsg.h"
+#include "sim/presentation.h"
 
 std::uint8_t passmode = 0;
 
@@ -102,14 +97,14 @@ void closeplaycalling(int extra, int* countdown) {
 void whistlefront() {
   UCTL_stopwind();
   UI_closepointer();
-  if (CAM_getfocuscode() == 9) CAM_setfocuscode(0);
+  if (pres::CAM_getfocuscode() == 9) pres::CAM_setfocuscode(0);
 }
 
 void whistleset(int countdown, int code) {
   playover = static_cast<std::int16_t>(code);
   whistle = static_cast<std::int16_t>(std::clamp(countdown, -32768, 32767));
   if (ballstate != BS_PLACED) ballstate = BS_DEAD;
-  if (!FTXT_getcurrent()) FTXT_closeresult();
+  if (!pres::FTXT_getcurrent()) pres::FTXT_closeresult();
 }
 
 // The banner picture of the player the play ended with.
@@ -118,7 +113,7 @@ void showportrait(const FieldPlayer* p) {
   const int ref = PLYR_ref(p);
   const int team = ref >> 8, slot = ref & 0xFF;
   if (team < 0 || team > 1 || slot >= FIELD_PLAYERS) return;
-  FTXT_showpicture(ROSTER_portrait(team, matchteams[team].seat[static_cast<std::size_t>(slot)]));
+  pres::FTXT_showpicture(ROSTER_portrait(team, matchteams[team].seat[static_cast<std::size_t>(slot)]));
 }
 
 bool carddue() { return period == 4 && clockseconds <= 40 && !gamecardshown; }
@@ -156,7 +151,7 @@ void switchsides() {
           p->flags &= static_cast<std::uint8_t>(~PL_OFFENSE);
       }
   ROSTER_reloadplays();  // each team's own book for its new side, before its default set is read
-  GAME_possessionspots();
+  pres::GAME_possessionspots();
 }
 
 // The play flow's own words back to no play, no whistle, no signal.
@@ -237,7 +232,7 @@ int FLOW_init(DisplayLayer* layer, const OfficialsDesc& officials) {
 void FLOW_endplay(int countdown, int code) {
   whistlefront();
   closeplaycalling(30, &countdown);
-  GAME_clearperiodbanner();
+  pres::GAME_clearperiodbanner();
   whistleset(countdown, code);
 }
 
@@ -262,7 +257,7 @@ void FLOW_queuetext(FieldRoutine routine, int ticks, int a, int b, int c) {
   m.b = b;
   m.c = c;
   m.done = static_cast<std::uint16_t>(std::clamp(ticks, 0, 0x7FFF));
-  FTXT_queuemessage(m);
+  pres::FTXT_queuemessage(m);
 }
 
 void FLOW_queuefinal(int ticks) {
@@ -275,10 +270,10 @@ void FLOW_queuefinal(int ticks) {
 void FLOW_stopplay(int countdown, int code) {
   playflags &= ~PF_ATLINE;
   whistlefront();
-  GAME_clearperiodbanner();
+  pres::GAME_clearperiodbanner();
   closeplaycalling(50, &countdown);
   whistleset(countdown, code);
-  if (!FTXT_getcurrent()) FTXT_closeclockbanner();
+  if (!pres::FTXT_getcurrent()) pres::FTXT_closeclockbanner();
 }
 
 int FLOW_readyforsnap() {
@@ -315,7 +310,7 @@ void FLOW_whistlestep() {
     AUD_playeffectat(27, 90, pan, -200);
   whistletime = gameclock;
   GAME_clearword(1);
-  FTXT_clearbanners();
+  pres::FTXT_clearbanners();
   FLOW_showofficials(0);
   // 2.
   if (((playflags & (PF_POSSCHANGED | PF_POSSCHANGED2)) || down == -1) && (playflags & PF_GAMECLOCK))
@@ -353,7 +348,7 @@ void FLOW_whistlestep() {
   // 6.
   bestplayercard();
   // 7.
-  GAME_startfieldmessage();
+  pres::GAME_startfieldmessage();
   playflags &= ~kClearedAtWhistleEnd;
   whistle = 0;
   AI_resetblocks();
@@ -389,7 +384,7 @@ void FLOW_setplayclock(int seconds, int state) {
   if (!(playflags & PF_PLAYCLOCK)) playclock = static_cast<std::int16_t>(seconds);
   playclocktick = 50;
   if (state == 2 && !FLOW_readyforsnap()) return;
-  if ((state == 1 || state == 2) && !FTXT_queuepending()) FLOW_startplayclock();
+  if ((state == 1 || state == 2) && !pres::FTXT_queuepending()) FLOW_startplayclock();
 }
 
 void FLOW_startplayclock() {
@@ -406,7 +401,7 @@ void FLOW_clockstep() {
   FLOW_whistlestep();
   // 1. The two-minute warning.
   if ((period == 2 || period == 4) && clockseconds <= 120) {
-    if (live()) FTXT_clockbanner();
+    if (live()) pres::FTXT_clockbanner();
     if (warnclock > 120 && !live()) {
       FLOW_stopgameclock(3);
       FLOW_stopplay(40, 210);
@@ -419,11 +414,11 @@ void FLOW_clockstep() {
   // 2. The end of the period.
   const bool keepsperiod = (period == 2 || period == 4 || period == 5) && (playflags & PF_PERIODKEPT);
   if (!live() && clockseconds == 0 && !playover && down != 0 && !periodendsignalled && !keepsperiod) {
-    FTXT_closeresult();
+    pres::FTXT_closeresult();
     FLOW_stopplayclock();
     FLOW_queuetext(FieldRoutine::EndOfPeriod, 50, period);
     FLOW_stopplay(40, 210);
-    GAME_clearperiodbanner();
+    pres::GAME_clearperiodbanner();
     periodendsignalled = 1;
   }
   // 3. The game clock.
@@ -479,7 +474,7 @@ void FLOW_endperiod() {
   else if (old >= 7)
     next = old;
   period = static_cast<std::uint16_t>(next);
-  CUE_dispatch(2, 21, next, old);
+  pres::CUE_dispatch(2, 21, next, old);
   if (period == 6) {
     FLOW_stopplayclock();
     FLOW_queuefinal(15);
@@ -493,19 +488,19 @@ void FLOW_endperiod() {
     const int receiving = a.secondhalfchoice == 0 ? 0 : 1;
     if (offenseteam != receiving) {
       switchsides();
-      CAM_mirrorfield();
+      pres::CAM_mirrorfield();
     }
     FLOW_queuetext(FieldRoutine::Halftime, 175);
     PLYR_restall(99);
     matchteams[0].timeouts = matchteams[1].timeouts = 3;
     STAT_drivestart();
-    GAME_setupnextplay();
+    pres::GAME_setupnextplay();
     scrimmagey = -scrimmagey;
   } else if (period == 5) {
     FLOW_netsendperiod(3);
     if (old != 5) {
       playflags &= ~PF_SAFETYKICK;
-      if (a.viewreversed) CAM_mirrorfield();
+      if (a.viewreversed) pres::CAM_mirrorfield();
       if (offenseteam == 1) switchsides();
       FLOW_queuetext(FieldRoutine::OvertimeToss, 175);
       down = -1;
@@ -519,7 +514,7 @@ void FLOW_endperiod() {
     // turned back: the official carries the ball to the spot (below) and
     // the drive goes on where it stood. (Left turned, the line to gain lay
     // behind the ball and the offense drove toward its own goal.)
-    CAM_mirrorfield();
+    pres::CAM_mirrorfield();
     scrimmagex = -scrimmagex;
     scrimmagey = -scrimmagey;
     linetogain = -linetogain;
@@ -542,7 +537,7 @@ void FLOW_endperiod() {
   if (ballstate == BS_PLACED && !ballholder && ballobject &&
       (ballobject->x != scrimmagex || ballobject->y != scrimmagey))
     FLOW_sendofficial();
-  FTXT_clearbanners();
+  pres::FTXT_clearbanners();
 }
 
 void FLOW_netsendperiod(int code) {
@@ -567,7 +562,7 @@ int FLOW_netreceiveperiod(std::span<const std::uint8_t> message) {
   if (code <= 3)
     INJ_periodupdate();
   else
-    GAME_intro();  // the host's overtime start
+    pres::GAME_intro();  // the host's overtime start
   return 1;
 }
 

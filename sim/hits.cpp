@@ -18,7 +18,7 @@
 #include "sim/running.h"
 #include "sim/tackle.h"
 #include "sim/vocab.h"
-#include "match/gaud.h"
+#include "sim/presentation.h"
 
 namespace {
 
@@ -237,7 +237,7 @@ int hittick(FieldPlayer* p) {
   DisplayObject* m = p->model;
   if (m->flags & DF_RULEDDOWN) p->bodybottom = 0;
   if (busy(p)) return 0;
-  GAUD_hitsound(m, p->impact, 0, 0);
+  pres::GAUD_hitsound(m, p->impact, 0, 0);
   const bool carrying = p == ballcarrier && (playflags & PF_LIVE) && playover == 0;
   if (!carrying) m->flags &= ~DF_COLLIDES;
   setbox(p, kLying);

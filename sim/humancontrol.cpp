@@ -29,6 +29,7 @@
 #include "sim/overlay.h"
 #include "sim/wind.h"
 #include "sim/lineup.h"
+#include "sim/presentation.h"
 
 std::uint16_t humanactive = 0;
 std::uint8_t onebuttontarget = 0;
@@ -102,7 +103,7 @@ void UCTL_receiverbutton2(FieldPlayer* p) {
   if (down == -1 || ballstate == BS_PASS || prevballstate == BS_PASS) {
     UCTL_switchoffense(slot);
     const int first = matchcontrollers[0];
-    if (first < 16) CAM_setbasefocus(focusof(controlledplayers[first]));
+    if (first < 16) pres::CAM_setbasefocus(focusof(controlledplayers[first]));
   }
 }
 
@@ -195,7 +196,7 @@ int UCTL_steer(FieldPlayer* p) {
     facing = heading;
   }
   int anim = -1;
-  if (CAM_getpreset() == 5) {
+  if (pres::CAM_getpreset() == 5) {
     if (p->formpos == 0 && (playflags & PF_PASSPLAY)) {
       // The quarterback drops back facing downfield: the stick is taken
       // without the camera, and he turns only half-way toward it.
@@ -313,7 +314,7 @@ int UCTL_steerpasser(FieldPlayer* p) {
   if (!(playflags & PF_ICONS)) {
     if (presses & button(p, 2)) {
       UCTL_showicons();
-      CAM_setfocuscode(3);
+      pres::CAM_setfocuscode(3);
     } else if (presses & button(p, 1)) {
       AI_diveforward(p);
     } else if (presses & button(p, 4)) {

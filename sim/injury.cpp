@@ -11,11 +11,8 @@
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "match/cue.h"
-#include "match/playbyplay.h"
 #include "league/season.h"
-#include "frontend/pak.h"
-#include "gamemenus/teamload.h"
+#include "core/save/storeslots.h"
 #include "league/depth.h"
 #include "net/netgame.h"
 #include "render/3d/animcache.h"
@@ -24,6 +21,7 @@
 #include "sim/flow.h"
 #include "sim/injurycart.h"
 #include "sim/vocab.h"
+#include "sim/presentation.h"
 
 const char* const injurybodyparts[11] = {"ANKLE", "ARM", "BACK", "ELBOW", "FOOT", "HAND",
                                          "HIP", "KNEE", "LEG", "RIBS", "SHOULDER"};
@@ -275,7 +273,7 @@ void INJ_endplay() {
           break;
         }
     }
-    FTXT_injuryline(injuryteam, injuryslotindex, wait);
+    pres::FTXT_injuryline(injuryteam, injuryslotindex, wait);
     if (playflags & PF_GAMECLOCK) {
       if ((period == 2 || period == 4) && clockseconds >= 1 && clockseconds <= 120) {
         if (matchteams[injuryteam & 1].timeouts > 0) {
@@ -287,7 +285,7 @@ void INJ_endplay() {
       }
       if (playflags & PF_GAMECLOCK) FLOW_stopgameclock(3);
     }
-    FTXT_subline(injuryteam, injurytimeout, injuryslotindex, 175);
+    pres::FTXT_subline(injuryteam, injurytimeout, injuryslotindex, 175);
     FLOW_setplayclock(25, 2);
     injurypending = 0;
     return;
@@ -326,7 +324,7 @@ int INJ_hurtanimation(FieldPlayer* player) {
   const int part = s.kind < INJ_KINDS ? injurykinds[s.kind].bodypart : 0;
   const bool bit20 = player->model && (player->model->flags & (1u << 20));
   if (ANIM_request(bit20 ? withbit[part] : without[part], 4) != ANIM_NOFIXEDSLOT) return 1;
-  if (s.kind < 30) CUE_dispatch(2, 22, part);
+  if (s.kind < 30) pres::CUE_dispatch(2, 22, part);
   return 0;
 }
 
@@ -541,12 +539,22 @@ void INJ_removeentry(int i) {
   put16(0, static_cast<std::uint16_t>(n - 1));
 }
 
+namespace {
+const InjuryRoutines* injuryroutines = nullptr;
+}  // namespace
+
+const InjuryRoutines* INJ_setroutines(const InjuryRoutines* routines) {
+  const InjuryRoutines* old = injuryroutines;
+  injuryroutines = routines;
+  return old;
+}
+
 void INJ_advanceweek() {
   for (int g = 0;; g++) {
     const ScheduleGame* game = SEAS_game(seasonrec.week, g);
     if (!game) break;
     if (game->home == 255 || game->away == 255) continue;
-    PRE_loadmatchteams(game->home, game->away);
+    if (injuryroutines && injuryroutines->loadmatchteams) injuryroutines->loadmatchteams(game->home, game->away);
     INJ_healteams();
   }
 }

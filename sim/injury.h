@@ -121,7 +121,7 @@ int INJ_netreceiveslot(std::span<const std::uint8_t> message);
 // ---- The season injury list ----------------------------------------------------
 inline constexpr std::size_t SINJ_BYTES = 484;
 inline constexpr int SINJ_ENTRIES = 120;
-// Reads chunk SINJ of the season store (frontend/pak.h storeslots) into a
+// Reads chunk SINJ of the season store (core/save/storeslots.h) into a
 // new list. 1 loaded, 0 not (reported).
 int INJ_loadseasonlist();
 // The same from a body in memory (a save's chunk, a test).
@@ -142,7 +142,19 @@ void INJ_mergeslot(const InjurySlot& slot);
 // 1 appended, 0 refused (full list, not loaded).
 int INJ_appendslot(const InjurySlot& slot);
 void INJ_removeentry(int i);
+// A week of the season for the games the computer plays: for each game of
+// the week, the two teams loaded into the match team blocks (the team
+// loader of the pre-game screens, through InjuryRoutines) and healed.
 void INJ_advanceweek();
+// What the season's week asks of the pre-game screens above the field:
+// loading two teams into the match team blocks. The screens fill it at
+// start-up (PRE_install); without it the week loads no teams and heals the
+// blocks as they stand.
+struct InjuryRoutines {
+  void (*loadmatchteams)(int home, int away);
+};
+// Null puts back the empty table. Returns the table it replaces.
+const InjuryRoutines* INJ_setroutines(const InjuryRoutines* routines);
 // One game of the week for the two match teams as loaded (with their
 // slots filled from the list): a week off every weeks-long injury, the
 // game finished and the slots merged into the list.

@@ -3,12 +3,9 @@
 #include "audio/speech.h"
 #include "core/debug.h"
 #include "core/gameclock.h"
-#include "match/camera.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "match/camerapresets.h"
-#include "match/cue.h"
 #include "net/netgame.h"
 #include "render/3d/model.h"
 #include "render/objects.h"
@@ -20,6 +17,7 @@
 #include "sim/playeranim.h"
 #include "sim/running.h"
 #include "sim/vocab.h"
+#include "sim/presentation.h"
 
 std::int32_t cartstate = 8;
 std::int32_t injurymarked = 0;
@@ -174,15 +172,15 @@ void FLOW_carttick(DisplayObject*) {
       cartbody.y = p->model->y - units(32);
       setshown(true);
       cartoffset = 0;
-      CAM_focusshot(14, p);
-      CUE_dispatch(2, 23);
+      pres::CAM_focusshot(14, p);
+      pres::CUE_dispatch(2, 23);
       cartstate = 2;
       break;
     case 2:
       runstep();
       clearway();
       if (static_cast<std::int64_t>(cartbody.x) + units(16) + cartoffset < p->model->x) {
-        CAM_setfocusobject(14, cartobject);
+        pres::CAM_setfocusobject(14, cartobject);
         carttimer = 0;
         cartstate = 3;
       }
@@ -199,7 +197,7 @@ void FLOW_carttick(DisplayObject*) {
         updatingplayer = before;
         p->model->flags |= DF_BUSY;
         hide(p);
-        CAM_focusshot(14, p);
+        pres::CAM_focusshot(14, p);
         cartstate = 4;
       }
       break;
@@ -208,7 +206,7 @@ void FLOW_carttick(DisplayObject*) {
       hide(p);
       carttimer += static_cast<std::int32_t>(ticks());
       if (carttimer > 120) {
-        CAM_focusshot(14, p);
+        pres::CAM_focusshot(14, p);
         cartstate = 5;
       }
       break;
@@ -218,7 +216,7 @@ void FLOW_carttick(DisplayObject*) {
       runstep();
       clearway();
       if (cartstate == 5 && cartbody.x < units(-400)) {
-        CAM_setfocusobject(14, cartobject);
+        pres::CAM_setfocusobject(14, cartobject);
         cartstate = 6;
       } else if (cartstate == 6 && cartbody.x < units(-512)) {
         p->model->x = cartbody.x;
@@ -226,13 +224,13 @@ void FLOW_carttick(DisplayObject*) {
         show(p);
         p->model->flags &= ~DF_BUSY;
         PLYR_startanim(p, kStandAnim, nullptr);
-        CAM_setfocuscode(2);
+        pres::CAM_setfocuscode(2);
         cartstate = 7;
       }
       break;
     case 7:
       if (!injurymarked) break;
-      if (!CAM_holding()) CAM_startflowhold(15);
+      if (!pres::CAM_holding()) pres::CAM_startflowhold(15);
       dropobject();
       cartstate = 8;
       injuredplayer = nullptr;
@@ -251,7 +249,7 @@ void FLOW_savecart() {
   saved.rotation[0] = saved.rotation[1] = saved.rotation[2] = 0;
   if (cartobject) MODEL_getrotation(cartobject, saved.rotation);
   dropobject();
-  CAM_setfocuscode(2);
+  pres::CAM_setfocuscode(2);
 }
 
 void FLOW_restorecart() {
@@ -270,7 +268,7 @@ void FLOW_restorecart() {
       break;
     case 2:
     case 3:
-      CAM_setfocusobject(14, cartobject);
+      pres::CAM_setfocusobject(14, cartobject);
       if (cartstate == 2)
         show(p);
       else
@@ -281,10 +279,10 @@ void FLOW_restorecart() {
       break;
     case 5:
       hide(p);
-      CAM_setfocusobject(14, cartobject);
+      pres::CAM_setfocusobject(14, cartobject);
       break;
     case 6:
-      CAM_setfocuscode(2);
+      pres::CAM_setfocuscode(2);
       break;
     case 7:
       show(p);
@@ -304,7 +302,7 @@ void FLOW_showinjured() {
 void FLOW_markinjury() { injurymarked = 1; }
 
 void INJ_lookatinjured() {
-  if (injurymarked && injuredplayer && injuredplayer->model) CAM_focusshot(14, injuredplayer);
+  if (injurymarked && injuredplayer && injuredplayer->model) pres::CAM_focusshot(14, injuredplayer);
 }
 int FLOW_injurycartidle() { return cartstate == 8 ? 1 : 0; }
 FieldPlayer* FLOW_injuredplayer() { return injuredplayer; }

@@ -1,5 +1,4 @@
 #include "sim/kickers.h"
-#include "match/fieldtext.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +30,7 @@
 #include "sim/tracking.h"
 #include "sim/vocab.h"
 #include "sim/wind.h"
+#include "sim/presentation.h"
 
 namespace {
 
@@ -199,7 +199,7 @@ int KICK_kickofftick(FieldPlayer* p) {
     BALL_setstate(BS_PUNT);
   } else {
     BALL_setstate(BS_KICKOFF);
-    FTXT_starttimer();
+    pres::FTXT_starttimer();
   }
   kicksound();
   KickResult k;

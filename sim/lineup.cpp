@@ -9,7 +9,6 @@
 #include "core/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "league/records.h"
-#include "match/playbook.h"
 #include "net/netgame.h"
 #include "render/objects.h"
 #include "sim/blocking.h"
@@ -21,6 +20,7 @@
 #include "sim/spots.h"
 #include "sim/vocab.h"
 #include "sim/wind.h"
+#include "sim/presentation.h"
 
 LineupState lineup;
 ReceiverList receiverlist;
@@ -56,7 +56,7 @@ bool playflipped() { return offenseplayword != -1 && (offenseplayword & 0x2000);
 
 // Byte 2 of the side's formation record in use (0 when there is none).
 int formationinfo(int side) {
-  const std::span<std::uint8_t> f = PBOOK_formation(side, lineup.row[side]);
+  const std::span<std::uint8_t> f = pres::PBOOK_formation(side, lineup.row[side]);
   return f.size() > 2 ? f[2] : -1;
 }
 
@@ -93,9 +93,9 @@ void takevalues(std::span<const std::uint8_t> play) {
 // The first pass play of the offensive book with the formation (any
 // formation when formation is -1).
 std::span<const std::uint8_t> firstpassplay(int formation) {
-  const std::uint32_t n = PBOOK_playcount(0);
+  const std::uint32_t n = pres::PBOOK_playcount(0);
   for (std::uint32_t i = 0; i < n; i++) {
-    const std::span<const std::uint8_t> p = PBOOK_play(0, static_cast<int>(i));
+    const std::span<const std::uint8_t> p = pres::PBOOK_play(0, static_cast<int>(i));
     if (p.size() < PLAY_HEADERBYTES) continue;
     const std::uint16_t w = playword(p);
     if ((w & PLAYKIND_MASK) == PLAYKIND_PASS && (formation < 0 || (w & 0x1FFF) == formation)) return p;
@@ -110,7 +110,7 @@ void kicksetup(bool wind, int focus) {
   CTRL_cleanconfigs();
   if (cameramode != 1) return;
   if (wind && (playflags & PF_HUMANOFFENSE)) UCTL_windforkick();
-  CAM_setfocuscode(focus);
+  pres::CAM_setfocuscode(focus);
 }
 
 void mirrorqueue(FieldPlayer* p) {
@@ -222,7 +222,7 @@ AiCommand LINEUP_playercommands(int team, int n, AiCommand out[AI_QUEUELENGTH], 
 }
 
 int ROSTER_formationplain(int side, int formation) {
-  const std::span<std::uint8_t> f = PBOOK_formation(side, formation);
+  const std::span<std::uint8_t> f = pres::PBOOK_formation(side, formation);
   return f.size() > 2 && !(f[2] & FORMATION_NOFLIP) ? 1 : 0;
 }
 
@@ -246,7 +246,7 @@ std::uint32_t LINEUP_spotword(int team, int slot) {
 
 int LINEUP_swapreceivers(int team) {
   if (!validteam(team)) return -1;
-  const std::span<const std::uint8_t> pairs = PBOOK_formationslots(0, lineup.row[0]);
+  const std::span<const std::uint8_t> pairs = pres::PBOOK_formationslots(0, lineup.row[0]);
   int first = -1, second = -1;
   for (int s = 0; s < PLAY_SLOTS && pairs.size() >= 22; s++) {
     const std::uint8_t pos = pairs[static_cast<std::size_t>(2 * s)], order = pairs[static_cast<std::size_t>(2 * s + 1)];
@@ -273,7 +273,7 @@ void LINEUP_snapsetup() {
 
   lineup.row[0] = lineup.calledrow[0] != LINEUP_NOROW ? lineup.calledrow[0] : static_cast<std::uint16_t>(offword & 0x1FFF);
   if (kickoff)
-    lineup.row[1] = (playflags & PF_SAFETYKICK) ? static_cast<std::uint16_t>(PBOOK_fixedplay(1, 0)) : lineup.calledrow[1];
+    lineup.row[1] = (playflags & PF_SAFETYKICK) ? static_cast<std::uint16_t>(pres::PBOOK_fixedplay(1, 0)) : lineup.calledrow[1];
   else
     lineup.row[1] = static_cast<std::uint16_t>(playword(defplay) & 0x1FFF);
   matchteams[off].formationrow = lineup.row[0];

@@ -1,6 +1,5 @@
 #include "core/gamemode.h"
 #include "sim/officials.h"
-#include "match/camerapresets.h"
 #include "sim/injury.h"
 #include "sim/injurycart.h"
 
@@ -11,7 +10,6 @@
 #include "core/debug.h"
 #include "core/gameclock.h"
 #include "core/random.h"
-#include "match/camera.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/flow_seam.h"
 #include "render/3d/playermodel.h"
@@ -20,8 +18,6 @@
 #include "core/input/padwords.h"
 #include "sim/control.h"
 #include "core/seams/simplay_seam.h"
-#include "match/celeb.h"
-#include "match/cue.h"
 #include "render/2d/sprite.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
@@ -37,6 +33,7 @@
 #include "sim/running.h"
 #include "sim/spots.h"
 #include "sim/vocab.h"
+#include "sim/presentation.h"
 
 std::int32_t officialsinplay = 0;
 OfficialState officialstate[4];
@@ -192,7 +189,7 @@ int spottick(FieldPlayer* p) {
       }
       if (measurement == 1 && ballobject->y == markery) {
         chainpositions[0] = markerx;
-        CAM_focusshot(12, p);
+        pres::CAM_focusshot(12, p);
         measurement = 2;
       }
       if (octto(p, ballobject->x, ballobject->y) > UNITS(8)) {
@@ -210,7 +207,7 @@ int spottick(FieldPlayer* p) {
         p->scratch[1] = 1;
         if (pendingsignal) {
           FLOW_clearspace(ballobject->x, ballobject->y, 0, 0, 2, 2, 2, p);
-          if (measurement == 0) CAM_focusshot(11, p);
+          if (measurement == 0) pres::CAM_focusshot(11, p);
         }
       }
       if (ballholder || !still) return 0;
@@ -224,8 +221,8 @@ int spottick(FieldPlayer* p) {
       }
       if (const int signal = pendingsignal) {
         if (measurement && p->scratch[2]++ == 0) {
-          CAM_focusshot(13, p);
-          CUE_dispatch(2, shortofline() ? 26 : 23, shortofline() ? 1 : 0);
+          pres::CAM_focusshot(13, p);
+          pres::CUE_dispatch(2, shortofline() ? 26 : 23, shortofline() ? 1 : 0);
         }
         p->scratch[3] += ticks();
         if (p->scratch[3] < 30) return 0;
@@ -327,7 +324,7 @@ int placetick(FieldPlayer* p) {
     if (!measurement) FLOW_startplayclock();
     else if (down != 0) FLOW_startgameclock();
     if (!(playflags & PF_HUMANOFFENSE)) playcalldelay = static_cast<std::int16_t>(playclock - 3);
-    if (playflags & PF_GAMECLOCK) CAM_setfocuscode(down == 0 ? 4 : (offenseteam == 0 ? 7 : 8));
+    if (playflags & PF_GAMECLOCK) pres::CAM_setfocuscode(down == 0 ? 4 : (offenseteam == 0 ? 7 : 8));
     if (FE_inpractice() && ballobject) linetogain = std::min(ballobject->y + UNITS(160), UNITS(800));
     FLOW_setchains();
     return 0;
@@ -416,7 +413,7 @@ int signaltick(FieldPlayer* p) {
   if (p->scratch[0] == 0) {
     if (!ended(p)) return 0;
     anim(p, OANIM_STAND);
-    CAM_endfocusshot();
+    pres::CAM_endfocusshot();
     return 1;
   }
   if (p->scratch[0] == 1 && markshown(p)) {
@@ -432,7 +429,7 @@ int signaltick(FieldPlayer* p) {
       mo.vz = 0x8000;
       setflagvisible(true);
     }
-    if ((playflags & PF_LIVE) && !playover) CUE_dispatch(2, 20);
+    if ((playflags & PF_LIVE) && !playover) pres::CUE_dispatch(2, 20);
   }
   if (p->scratch[0] == 2) {
     if (!flagobject) return 1;
@@ -782,7 +779,7 @@ void FLOW_showofficials(int inplay) {
 }
 
 int FLOW_officialsbusy() {
-  if (ballholder || CELEB_active()) return 1;
+  if (ballholder || pres::CELEB_active()) return 1;
   for (int k = 0; k < 4; k++) {
     const FieldPlayer* o = extraplayers[k];
     if (!o) continue;
@@ -1021,11 +1018,11 @@ int FLOW_announcepenalty() {
   FieldPlayer* r = extraplayers[0];
   if (!pendingsignal || !r || !r->model) return 0;
   if (anim(r, OANIM_ANNOUNCE) != 0) return 0;
-  CAM_endfocusshot();
+  pres::CAM_endfocusshot();
   FLOW_requestsignal(0, 0);
   stopmotion(r->model);
   PLYR_setfacing(r, r->model->x < 0 ? 1024 : 3072);
-  CAM_focusshot(2, r);
+  pres::CAM_focusshot(2, r);
   const AiCommand c{CMD_OFFICIALS + 5, 0, 0, 0};
   AI_insertcommand(r, &c);
   return 1;
@@ -1043,8 +1040,8 @@ void FLOW_endmeasurement() {
   }
   measurement = 0;
   FLOW_setchains();
-  if (!(playflags & PF_LIVE)) CAM_startflowhold(15);
-  CAM_endfocusshot();
+  if (!(playflags & PF_LIVE)) pres::CAM_startflowhold(15);
+  pres::CAM_endfocusshot();
   FLOW_applyruling();
   FLOW_requestsignal(0, 0);
 }

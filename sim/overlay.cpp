@@ -14,16 +14,13 @@
 #include "core/seams/matchintro_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
-#include "match/game.h"
-#include "match/label.h"
-#include "match/pointer.h"
-#include "match/playart.h"
 #include "render/objects.h"
 #include "render/views.h"
 #include "sim/coach.h"
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
 #include "sim/vocab.h"
+#include "sim/presentation.h"
 
 std::array<OverlayLabel, UCTL_LABELS> overlaylabels;
 std::uint8_t overlaytype = 0;
@@ -116,7 +113,7 @@ void UCTL_initoverlay() {
   overlayready = 1;
   for (OverlayLabel& l : overlaylabels) l = OverlayLabel{};
   overlaytype = 0;
-  UCTL_openoverlay(fieldlayer, holdingpack ? holdingpack : PACK_NONE);
+  UCTL_openoverlay(pres::GAME_fieldlayer(), holdingpack ? holdingpack : PACK_NONE);
 }
 
 void UCTL_openoverlay(DisplayLayer* layer, std::uint16_t pack) {
@@ -127,7 +124,7 @@ void UCTL_openoverlay(DisplayLayer* layer, std::uint16_t pack) {
   const std::span<const std::uint8_t> fontb = lockoverlayentry(0);
   const std::span<const std::uint8_t> fonta = lockoverlayentry(1);
   const std::span<const std::uint8_t> image = lockoverlayentry(2);
-  LABEL_init(fonta, fontb);
+  pres::LABEL_init(fonta, fontb);
   display.group = OBJ_create(layer, OBJ_GROUPCLASS, nullptr);
   if (!display.group) {
     errorf("UCTL_initoverlay - no overlay layer: no labels or pointers\n");
@@ -142,24 +139,24 @@ void UCTL_openoverlay(DisplayLayer* layer, std::uint16_t pack) {
   for (std::size_t i = 0; i < colours.size() && coloured; i++)
     colours[i] = static_cast<std::uint16_t>(0x8000 | image[2 * i] | (image[2 * i + 1] & 0x7F) << 8);
   for (int i = 0; i < UCTL_LABELS; i++) {
-    DisplayObject* o = OBJ_create(overlay, LABEL_CLASS, nullptr);
+    DisplayObject* o = pres::LABEL_newobject(overlay);
     display.labels[static_cast<std::size_t>(i)] = o;
     if (!o) continue;
     OBJ_hide(o);
-    LABEL_setobject(o, o);  // the label stands at its own point
+    pres::LABEL_setobject(o, o);  // the label stands at its own point
     if (i == 0) {
-      if (coloured) LABEL_setimage(o, colours);
+      if (coloured) pres::LABEL_setimage(o, colours);
     } else {
-      LABEL_copy(o, display.labels[0]);
+      pres::LABEL_copy(o, display.labels[0]);
     }
   }
   for (int i = 0; i < UCTL_POINTERS; i++) {
-    DisplayObject* o = OBJ_create(overlay, POINTER_CLASS, nullptr);
+    DisplayObject* o = pres::POINTER_newobject(overlay);
     display.pointers[static_cast<std::size_t>(i)] = o;
     if (!o) continue;
     OBJ_hide(o);
-    GFX_strippos(o, static_cast<std::int16_t>(136 - 3 * i), static_cast<std::int16_t>(96 - 2 * i));
-    GFX_stripsource(o, &display.wanted[static_cast<std::size_t>(i)]);
+    pres::GFX_strippos(o, static_cast<std::int16_t>(136 - 3 * i), static_cast<std::int16_t>(96 - 2 * i));
+    pres::GFX_stripsource(o, &display.wanted[static_cast<std::size_t>(i)]);
   }
 }
 
@@ -174,7 +171,7 @@ void UCTL_syncoverlay() {
       continue;
     }
     if (l.text != display.texts[i]) {
-      LABEL_settext(o, l.text.c_str(), LABELF_FONTB);
+      pres::LABEL_settextb(o, l.text.c_str());
       display.texts[i] = l.text;
     }
     o->x = l.x;
@@ -189,9 +186,9 @@ void UCTL_syncoverlay() {
     const FieldPlayer* p = marked == 255 ? nullptr : PLYR_get(marked / 11, marked % 11);
     DisplayObject* model = p ? p->model : nullptr;
     display.wanted[i] = markercompanions[i].shown && model ? 1 : 0;
-    GFX_strippicture(o, model);
+    pres::GFX_strippicture(o, model);
     const std::array<std::uint8_t, 3>& c = markers[i].colour;
-    GFX_stripcolour(o, c[0], c[1], c[2]);
+    pres::GFX_stripcolour(o, c[0], c[1], c[2]);
     if (display.wanted[i])
       OBJ_show(o);
     else
@@ -203,7 +200,7 @@ void UCTL_closeoverlay() {
   if (groupalive()) OBJ_destroy(display.layer, display.group);
   for (std::size_t k = 0; k < kOverlayEntries.size(); k++)
     if (display.locked[k]) PACK_unlock(display.pack, kOverlayEntries[k]);
-  if (display.layer) LABEL_reset();
+  if (display.layer) pres::LABEL_reset();
   display = OverlayDisplay{};
 }
 
@@ -324,7 +321,7 @@ void UCTL_showbuttonicons() {
     if (c >= CTL_SLOTS || controllerteam[c] != offenseteam) continue;
     buttonicons = UCTL_buttoniconsfor(c);
     for (std::size_t k = 0; k < buttonicons.size(); k++) {
-      PART_setsymbol(static_cast<int>(k), buttonicons[k].symbol);
+      pres::PART_setsymbol(static_cast<int>(k), buttonicons[k].symbol);
       // Receiver k's icon shows the button that throws to him (0: none).
       receivericons[k].row = buttonicons[k].picture;
     }

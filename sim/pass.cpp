@@ -1,7 +1,5 @@
 #include "core/gamemode.h"
 #include "sim/penalty.h"
-#include "match/banners.h"
-#include "match/fieldtext.h"
 #include "sim/tracking.h"
 #include "sim/officials.h"
 #include "sim/pass.h"
@@ -30,8 +28,8 @@
 #include "sim/playlog.h"
 #include "sim/vocab.h"
 #include "league/stattally.h"
-#include "match/gaud.h"
 #include "sim/lineup.h"
+#include "sim/presentation.h"
 
 namespace {
 
@@ -189,7 +187,7 @@ void AI_passball(FieldPlayer* passer, FieldPlayer* receiver) {
   passwhistle = 0;
   if (yards >= UNITS(15)) {
     if (offenseteam == 0 && !FE_inpractice()) {
-      AUD_playeffect(28, GAUD_scalevolume(60), 16);
+      AUD_playeffect(28, pres::GAUD_scalevolume(60), 16);
       passwhistle = 1;
     } else {
       AUD_musicjump(2);
@@ -329,7 +327,7 @@ int BALL_touchplayer(DisplayObject* first, DisplayObject* second) {
     case BS_TOSS:
     case BS_SNAP:
       if (p != balltarget || (ballstate == BS_TOSS && m.vz > 0)) return 0;
-      if (ballstate == BS_TOSS) CAM_setfocuscode(5);
+      if (ballstate == BS_TOSS) pres::CAM_setfocuscode(5);
       BALL_give(p);
       AUD_playeffect(29, 127, 16);
       balltarget = nullptr;
@@ -425,14 +423,14 @@ void BALL_possess(FieldPlayer* p) {
   p->impact = 0;
   const int volume = (passloft & 0xFF) > 25 ? 127 : 112;
   if (offense(p)) {
-    CAM_setfocuscode(5);
+    pres::CAM_setfocuscode(5);
     AUD_playeffect(29, volume, 16);
     securityticks = 20;
     playflags &= ~(PF_PASSPLAY | PF_KICKPLAY);
-    FTXT_closeeventbanner();
+    pres::FTXT_closeeventbanner();
     BALL_give(p);
   } else {
-    CAM_setfocuscode(5);
+    pres::CAM_setfocuscode(5);
     securityticks = 0;
     if (ballstate == BS_PASS) {
       Landing l{};
@@ -445,12 +443,12 @@ void BALL_possess(FieldPlayer* p) {
         return;
       }
       AUD_playeffect(29, volume, 16);
-      FTXT_eventbanner(0, FTXT_BANNERTICKS);
+      pres::FTXT_eventbanner(0, FTXT_BANNERTICKS);
       curlogevent.kind = EVK_INTERCEPTED;
       AUD_musicjump(music(5, 0));
-      if (down != 0) GAUD_chance(2, 50);
+      if (down != 0) pres::GAUD_chance(2, 50);
     } else {
-      FTXT_eventbanner(2, FTXT_BANNERTICKS);
+      pres::FTXT_eventbanner(2, FTXT_BANNERTICKS);
       if (ballstate == BS_PUNT) {
         curlogevent.kind = EVK_KICKOFFFIELDED;
         playflags &= ~PF_KICKPLAY;
@@ -459,7 +457,7 @@ void BALL_possess(FieldPlayer* p) {
       }
     }
     curlogevent.sub = p->team;
-    GAUD_stoploop();
+    pres::GAUD_stoploop();
     curlogevent.player = PLYR_ref(p);
     curlogevent.x = static_cast<std::int16_t>(ballobject->x >> 16);
     curlogevent.y = static_cast<std::int16_t>(ballobject->y >> 16);
@@ -526,7 +524,7 @@ void BALL_touchfreekick(FieldPlayer* p) {
       // The receiving side fields it; the landing spot as it was before the
       // catch decides whether a muff is possible.
       const bool aimed = landingspot.x != LANDING_NONE;
-      FTXT_stoptimer();
+      pres::FTXT_stoptimer();
       jarstate = BS_LOOSE;
       BALL_possess(p);
       securityticks = 0;
@@ -559,7 +557,7 @@ void BALL_touchfreekick(FieldPlayer* p) {
       return;
     }
     // The kicking side downs it where it touched it.
-    FTXT_stoptimer();
+    pres::FTXT_stoptimer();
     downkick(p, (playflags & PF_OWNENDZONE) ? -801 : p->model->y >> 16);
     return;
   }
@@ -570,7 +568,7 @@ void BALL_touchfreekick(FieldPlayer* p) {
   ballstate = BS_LOOSE;
   playflags &= ~PF_KICKPLAY;
   postat(EVK_DEFLECTED, p, p->model->x, p->model->y);
-  FTXT_stoptimer();
+  pres::FTXT_stoptimer();
   m.vz = (rr(24) + 32) << 9;
   randomtumble();
   // The heading is drawn before the speed: two draws as arguments of one

@@ -10,7 +10,6 @@
 #include "core/random.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "match/cue.h"
 #include "league/matchteam.h"
 #include "league/bytes.h"
 #include "net/netgame.h"
@@ -24,11 +23,10 @@
 #include "league/statdrive.h"
 #include "league/stattally.h"
 #include "league/statstore.h"
-#include "match/penmenu.h"
-#include "match/playbyplay.h"
 #include "sim/carrier.h"
 #include "sim/coverage.h"
 #include "sim/getopen.h"
+#include "sim/presentation.h"
 
 // Yards, enforcement, flags, chance, name, cue, official, default level,
 // signal animation.
@@ -429,14 +427,14 @@ int PEN_announce() {
   const PenaltyRecord& r = penalty.record;
   const int choice = PEN_rule(r);
   if (!choice || (PEN_kinds[r.kind].flags & PK_DEADBALL)) {
-    FTXT_penaltyline(r.kind, 2);
+    pres::FTXT_penaltyline(r.kind, 2);
     std::vector<std::uint8_t> m = PEN_netmessage();
     PEN_accept();
     if (NETG_ishost(1)) NETG_broadcast(m.data(), static_cast<int>(m.size()), NETG_ALLCLIENTS);
     return 1;
   }
-  FTXT_penaltyline(r.kind, 3);
-  FTXT_decision(r.team ^ 1);
+  pres::FTXT_penaltyline(r.kind, 3);
+  pres::FTXT_decision(r.team ^ 1);
   if (NETG_ishost(1)) {
     const std::vector<std::uint8_t> m = PEN_netmessage();
     NETG_broadcast(m.data(), static_cast<int>(m.size()), NETG_ALLCLIENTS);
@@ -453,7 +451,7 @@ void PEN_accept() {
   const int driveyards = r.team == STAT_drive().team ? -penalty.yards : penalty.yards;
   if (k.flags & PK_VOID) {
     STAT_clearpending();
-    FTXT_postplayevent(0, 0, nullptr, nullptr);
+    pres::FTXT_postplayevent(0, 0, nullptr, nullptr);
   } else {
     if (k.flags & PK_KICKRETURN) STAT_cancelreturns(offenseteam);
     // The play's summary, not yet in the drive, goes in first, marked as
@@ -471,7 +469,7 @@ void PEN_accept() {
 
 void PEN_decline() {
   if (!host()) return;
-  CUE_dispatch(1, 17);
+  pres::CUE_dispatch(1, 17);
   penaltychange = 0;
   finish();
 }

@@ -12,7 +12,6 @@
 #include "core/seams/frontend_seam.h"
 #include "core/input/padwords.h"
 #include "core/seams/simplay_seam.h"
-#include "match/cue.h"
 #include "sim/ball.h"
 #include "sim/playlog.h"
 #include "render/objmotion.h"
@@ -23,6 +22,7 @@
 #include "sim/lookat.h"
 #include "sim/motion.h"
 #include "sim/vocab.h"
+#include "sim/presentation.h"
 
 std::int16_t surrenderticks = -1;
 
@@ -187,7 +187,7 @@ void carrierchecks(FieldPlayer* r) {
   }
   if (surrenderticks <= 0) {
     curlogevent.kind = gainstate == BS_PUNT ? EVK_PUNTDEAD : EVK_KICKOFFDEAD;
-    if (gainstate == BS_PUNT) CUE_dispatch(2, 36);
+    if (gainstate == BS_PUNT) pres::CUE_dispatch(2, 36);
     curlogevent.x = static_cast<std::int16_t>(m->x >> 16);
     curlogevent.y = static_cast<std::int16_t>(m->y >> 16);
     curlogevent.player = PLYR_ref(r);

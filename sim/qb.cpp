@@ -31,6 +31,7 @@
 #include "league/stattally.h"
 #include "sim/lineup.h"
 #include "sim/humancontrol.h"
+#include "sim/presentation.h"
 
 std::int16_t cpuloft = 0;
 
@@ -226,7 +227,7 @@ int QB_handofftick(FieldPlayer* p) {
       ballobject->x = t->model->x;
       ballobject->y = t->model->y;
     }
-    CAM_setfocuscode(5);
+    pres::CAM_setfocuscode(5);
     BALL_give(t);
     AUD_playeffect(29, 127, 16);
     balltarget = nullptr;
@@ -365,7 +366,7 @@ int QB_readstart(FieldPlayer* p) {
       p->scratch[3] = -1;
     }
   }
-  if (p == ballcarrier) CAM_setfocuscode(3);
+  if (p == ballcarrier) pres::CAM_setfocuscode(3);
   return 0;
 }
 

@@ -9,7 +9,6 @@
 #include "core/seams/frontend_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
-#include "match/snap.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/carrier.h"
@@ -22,6 +21,7 @@
 #include "sim/playscript.h"
 #include "sim/running.h"
 #include "sim/vocab.h"
+#include "sim/presentation.h"
 
 std::int16_t motionslot = -1;
 std::uint8_t motionpending = 0;
@@ -260,7 +260,7 @@ int ROUTE_motionstart(FieldPlayer* p) {
 int ROUTE_motiontick(FieldPlayer* p) {
   if (playflags & PF_LIVE) return 1;
   AiCommand& c = p->queue[0];
-  if (motionpending == 0 && c.arg2 == 1 && GAME_busycount() == 0 && p->slot == motionslot && c.arg1 != 0) {
+  if (motionpending == 0 && c.arg2 == 1 && pres::GAME_busycount() == 0 && p->slot == motionslot && c.arg1 != 0) {
     c.arg2 = 0;
     const std::int16_t startx = static_cast<std::int16_t>(p->scratch[0] & 0xFFFF);
     const std::int16_t lastx = static_cast<std::int16_t>(p->scratch[c.arg1] & 0xFFFF);

@@ -7,12 +7,6 @@
 #include "core/debug.h"
 #include "core/gamemode.h"
 #include "core/shelllog.h"
-#include "match/banners.h"
-#include "match/betweenplays.h"
-#include "match/gaud.h"
-#include "match/playbook.h"
-#include "match/playselect.h"
-#include "match/snap.h"
 #include "sim/injury.h"
 #include "core/fixed.h"
 #include "core/random.h"
@@ -21,7 +15,6 @@
 #include "core/seams/officials_seam.h"
 #include "sim/officials.h"
 #include "core/seams/simplay_seam.h"
-#include "match/cue.h"
 #include "core/seams/snap_seam.h"
 #include "sim/control.h"
 #include "sim/wind.h"
@@ -48,11 +41,9 @@
 #include "league/statstore.h"
 #include "league/stattally.h"
 #include "audio/aud.h"
-#include "match/game.h"
-#include "match/fieldtext.h"
-#include "match/playbyplay.h"
-#include "match/practiceframe.h"
-#include "match/scoresummary.h"
+#include "sim/fieldmsg.h"
+#include "sim/matchwords.h"
+#include "sim/presentation.h"
 
 std::int32_t linetogain = 0;
 std::int32_t lastscrimmagex = 0, lastscrimmagey = 0;
@@ -74,14 +65,14 @@ bool snappedplay = false;  // the last ruled play was snapped
 // again from each team's own book.
 void rulingkickoffbooks() {
   for (int side = 0; side < 2; side++) {
-    const int form = PBOOK_fixedplay(side, 2);
+    const int form = pres::PBOOK_fixedplay(side, 2);
     const int team = side == 0 ? offenseteam : defenseteam;
-    pcallformation[side == 0 ? PCALL_OFFENSE : PCALL_DEFENSE] = static_cast<std::uint16_t>(form);
+    pres::PCALL_callformation(side, form);
     matchteams[team].formationrow = static_cast<std::uint16_t>(form);
-    PBOOK_findplay(side, form);
+    pres::PBOOK_findplay(side, form);
     ROSTER_setplaydata(team, form, 0);
   }
-  if (playflags & PF_SAFETYKICK) GAME_freekickplay();
+  if (playflags & PF_SAFETYKICK) pres::GAME_freekickplay();
 }
 
 void postat(std::uint8_t kind, std::int32_t x, std::int32_t y, const FieldPlayer* player) {
@@ -198,7 +189,7 @@ void FLOW_liveballcheck() {
     postat(EVK_PASTLINE, ballx(), by, ballcarrier);
     EVT_post();
     if (playflags & PF_ICONS) UCTL_hideicons();
-    if (ballcarrier) CAM_setfocuscode(5);
+    if (ballcarrier) pres::CAM_setfocuscode(5);
     playflags &= ~(PF_PASSPLAY | PF_KICKPLAY);
   }
   // 2. The sideline.
@@ -239,7 +230,7 @@ void FLOW_incomplete() {
   if (playflags & PF_POSSCHANGED) return;
   const FieldPlayer* aimed = passreceiver;
   if (!ballcarrier && !(playflags & PF_TIPPED)) {
-    if (std::abs(ballx()) > UNITS(448)) GAUD_chance(17, 25);
+    if (std::abs(ballx()) > UNITS(448)) pres::GAUD_chance(17, 25);
     return;
   }
   if (!ballcarrier && (playflags & PF_TIPPED) && aimed && aimed->model) {
@@ -250,12 +241,12 @@ void FLOW_incomplete() {
           FIX_octlength(p->model->x - aimed->model->x, p->model->y - aimed->model->y) < UNITS(48))
         near = true;
     }
-    if (!near) GAUD_chance(18, 30);
-    if (aimed->team != offenseteam) GAUD_chance(16, 30);
+    if (!near) pres::GAUD_chance(18, 30);
+    if (aimed->team != offenseteam) pres::GAUD_chance(16, 30);
     return;
   }
   if (aimed && aimed->model && FIX_octlength(aimed->model->x - ballx(), aimed->model->y - bally()) >= UNITS(80))
-    GAUD_chance(15, 30);
+    pres::GAUD_chance(15, 30);
 }
 
 void FLOW_spotevent(FieldPlayer* tackler) {
@@ -302,7 +293,7 @@ int FLOW_measurecheck() {
       (playflags & PF_POSSCHANGED2) || ((period == 2 || period == 4) && clockseconds == 0))
     return 0;
   FLOW_queuetext(FieldRoutine::Pause, 0);
-  FTXT_eventbanner(10, 0);
+  pres::FTXT_eventbanner(10, 0);
   if (((period == 2 || period == 4 || period == 5) && clockseconds < 120) || (playflags & PF_GAMECLOCK))
     FLOW_stopgameclock(2);
   measurement = 1;
@@ -464,7 +455,7 @@ void FLOW_ruleplay() {
         if (nextspoty >= linetogain) {
           if (nextspoty - linetogain < UNITS(8) && FLOW_measurecheck()) {
             FLOW_requestsignal(30, 2);
-            CUE_dispatch(2, 14);
+            pres::CUE_dispatch(2, 14);
           }
           if (nextspoty < kGoal) STAT_addgameteam(off, 12, 1);
           flags |= RF_FIRSTDOWN;
@@ -472,7 +463,7 @@ void FLOW_ruleplay() {
         } else if (!(flags & RF_TURNOVER)) {
           if (linetogain - nextspoty < UNITS(8) && FLOW_measurecheck()) {
             FLOW_requestsignal(31, 5);
-            CUE_dispatch(2, 14);
+            pres::CUE_dispatch(2, 14);
           }
           if (down < 4 && !FE_inpractice()) {
             nextdown = down + 1;
@@ -500,12 +491,12 @@ void FLOW_ruleplay() {
       if (nextspoty >= kGoal) {
         points = 2;
         if (off == 0) AUD_musicjump(1);
-        FTXT_postplayevent(11, off, nullptr, nullptr);
+        pres::FTXT_postplayevent(11, off, nullptr, nullptr);
         STAT_addgameteam(off, 14, 1);
       } else if (FLOWSEAM_answers().kickedtry) {
-        FTXT_postplayevent(19, off, nullptr, nullptr);
+        pres::FTXT_postplayevent(19, off, nullptr, nullptr);
       } else {
-        FTXT_postplayevent(12, off, nullptr, nullptr);
+        pres::FTXT_postplayevent(12, off, nullptr, nullptr);
         AUD_musicjump(off == 0 ? 3 : 13);
       }
       if (nextspoty <= -kGoal) nextspoty = 0;
@@ -541,14 +532,14 @@ void FLOW_ruleplay() {
           AI_appendcommand(c, &scorer);
           playover = static_cast<std::int16_t>(playover + 60);
         }
-        CUE_dispatch(2, 17, matchteams[off].info.number);
+        pres::CUE_dispatch(2, 17, matchteams[off].info.number);
       } else {
         nextspoty = 0;
       }
     } else if (nextspoty < -kGoal) {
       if (endzoneflag < 0) {
         if (off == 0) AUD_musicjump(1);
-        if (!PEN_pending()) CUE_dispatch(2, 46, Q ? 1 : 0);
+        if (!PEN_pending()) pres::CUE_dispatch(2, 46, Q ? 1 : 0);
         FLOW_stopgameclock(3);
         flags |= RF_KICKOFF;
         endzoneflag = -1;
@@ -600,11 +591,11 @@ void FLOW_ruleplay() {
   // a field goal around its scorer, a safety around its tackler.
   if (ruling.points != 0 && down != 0 && !FE_inpractice() && !PEN_pending() && NETG_ishost(0)) {
     if (ruling.points > 0)
-      GAME_queuescorereplay();
+      pres::GAME_queuescorereplay();
     else if (Q && Q->team <= 1)
-      GAME_queuereplay(Q->team, 19, Q->slot);
+      pres::GAME_queuereplay(Q->team, 19, Q->slot);
     else
-      GAME_queuereplay(defenseteam, 19, 255);
+      pres::GAME_queuereplay(defenseteam, 19, 255);
   }
   // 11.
   if (measurement == 0)
@@ -626,7 +617,7 @@ void FLOW_applyruling() {
   }
   // 2.
   INJ_endplay();
-  FTXT_sendcaption("");
+  pres::FTXT_sendcaption("");
   // 3. The spot and the down.
   if (FE_inpractice() && !OFF_practicespotfree()) {
     scrimmagex = practicex;
@@ -646,7 +637,7 @@ void FLOW_applyruling() {
   const int off = offenseteam & 1, def = defenseteam & 1;
   const bool safety = ruling.points < 0;
   if (ruling.points > 0) {
-    if (ruling.points == 6) GAUD_stoploop();
+    if (ruling.points == 6) pres::GAUD_stoploop();
     matchteams[off].score = static_cast<std::uint16_t>(std::min(255, matchteams[off].score + ruling.points));
   } else if (safety) {
     matchteams[def].score = static_cast<std::uint16_t>(std::min(255, matchteams[def].score - ruling.points));
@@ -686,12 +677,12 @@ void FLOW_applyruling() {
   if (ruling.flags & RF_KICKOFF) {
     down = -1;
     ruling.flags |= RF_TURNOVER;
-    if (safety) GAME_clearkickchoice();
-    GAME_setupnextplay();
+    if (safety) pres::GAME_clearkickchoice();
+    pres::GAME_setupnextplay();
     FLOW_stopgameclock(3);
     if (safety) {
       playflags |= PF_SAFETYKICK;
-      GAME_freekickplay();
+      pres::GAME_freekickplay();
       scrimmagey = UNITS(-480);
     }
   }
@@ -727,23 +718,23 @@ void FLOW_applyruling() {
   }
   // 9.
   STAT_driveflags();
-  if (endzoneflag != -1) FTXT_sendcaption("TOUCHBACK! ");
+  if (endzoneflag != -1) pres::FTXT_sendcaption("TOUCHBACK! ");
   // 10. First down.
   if ((ruling.flags & RF_FIRSTDOWN) && down >= 1 && down <= 4) {
     down = 1;
     linetogain = std::min(scrimmagey + UNITS(160), kGoal);
     const bool poss = (playflags & PF_POSSCHANGED) || changed;
-    if (downatsnap >= 1 && downatsnap <= 4 && !(poss && !(ruling.flags & RF_CHANGENOW))) FTXT_sendcaption("FIRST DOWN! ");
+    if (downatsnap >= 1 && downatsnap <= 4 && !(poss && !(ruling.flags & RF_CHANGENOW))) pres::FTXT_sendcaption("FIRST DOWN! ");
   }
   // 11.
-  if (ruling.points == 6) FTXT_sendcaption("TOUCHDOWN! ");
-  if (safety) FTXT_sendcaption("SAFETY! ");
+  if (ruling.points == 6) pres::FTXT_sendcaption("TOUCHDOWN! ");
+  if (safety) pres::FTXT_sendcaption("SAFETY! ");
   // 12.
   if (!FE_inpractice() && NETG_ishost(0)) STAT_applypending();
   EVT_clear();
   if (changed) GAME_clearword(4);
   // Practice sets its own next play: a kick-off only in kick-off practice.
-  if (FE_inpractice()) GAME_practicenextplay();
+  if (FE_inpractice()) pres::GAME_practicenextplay();
   // 13.
   if (down == 0) {
     linetogain = kGoal;
@@ -766,7 +757,7 @@ void FLOW_applyruling() {
     if (down == -1)
       rulingkickoffbooks();
     else
-      GAME_possessionspots();
+      pres::GAME_possessionspots();
   }
   FLOW_netsendspot();
 }
@@ -778,7 +769,7 @@ void FLOW_changepossession() {
   // and formation data lie in them, and the kick-off's own change of sides
   // (GAME_kickoffsides) keeps the kicking team's set on side 1. The
   // ruling reloads them after the play (and the period change does).
-  GAME_possessionspots();
+  pres::GAME_possessionspots();
   FLOW_bookpossession();
   if (playflags & PF_POSSCHANGED) playflags |= PF_POSSCHANGED2;
   playflags &= ~PF_ENDZONECATCH;
@@ -793,7 +784,7 @@ void FLOW_changepossession() {
   const std::uint32_t off = playflags & PF_HUMANOFFENSE, def = playflags & PF_HUMANDEFENSE;
   playflags = (playflags & ~(PF_HUMANOFFENSE | PF_HUMANDEFENSE)) | (off << 1) | (def >> 1);
   playflags ^= PF_POSSCHANGED;
-  CAM_mirrorfield();
+  pres::CAM_mirrorfield();
   AI_resetblocks();  // the engagements and the assignments
 }
 

@@ -10,7 +10,6 @@
 #include "core/seams/sim_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
-#include "match/camerapresets.h"
 #include "net/netgame.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
@@ -24,6 +23,7 @@
 #include "sim/vocab.h"
 #include "sim/control.h"
 #include "sim/lineup.h"
+#include "sim/presentation.h"
 
 std::uint8_t switchtoggle = 0;
 
@@ -123,11 +123,11 @@ void withoutcarrier(FieldPlayer* p, void (*switcher)(int)) {
 
 }  // namespace
 
-int UCTL_canswitch() { return CAM_getpreset() == 5 && (playflags & PF_LIVE) ? 0 : 1; }
+int UCTL_canswitch() { return pres::CAM_getpreset() == 5 && (playflags & PF_LIVE) ? 0 : 1; }
 
 void UCTL_switchoffense(int index) {
   if (index < 0 || index >= CTL_SLOTS || !UCTL_canswitch()) return;
-  if (playercamera && CAM_lockedonplayer() && down != -1 && ballstate != BS_PASS && prevballstate != BS_PASS) return;
+  if (playercamera && pres::CAM_lockedonplayer() && down != -1 && ballstate != BS_PASS && prevballstate != BS_PASS) return;
   if (!(playflags & PF_HUMANOFFENSE)) return;
   if (const FieldPlayer* p = controlledplayers[index]) UCTL_switchclosest(index, p->team, 0);
 }
@@ -214,7 +214,7 @@ void UCTL_cycleplayer(int team, int forward) {
     q->flags &= ~PL_STEERED;
     controlledplayers[index] = q;
     const bool alternate = (NETG_playerflags(NETG_localplayer()) & 0x200000u) != 0;
-    CAM_setbasefocus(alternate && q->model2 && q->model && q->model->classid != 6 ? q->model2 : q->model);
+    pres::CAM_setbasefocus(alternate && q->model2 && q->model && q->model->classid != 6 ? q->model2 : q->model);
   }
 }
 

@@ -11,7 +11,6 @@
 #include "core/seams/frontend_seam.h"
 #include "core/seams/snap_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "match/cue.h"
 #include "sim/control.h"
 #include "sim/wind.h"
 #include "league/matchteam.h"
@@ -29,8 +28,7 @@
 #include "sim/tracking.h"
 #include "sim/vocab.h"
 #include "league/stattally.h"
-#include "match/gaud.h"
-#include "match/fieldmarks.h"
+#include "sim/presentation.h"
 
 namespace {
 
@@ -85,7 +83,7 @@ void hitreaction(FieldPlayer* p, bool clear) {
 }
 
 void speech(int percent, int cue) {
-  if (chance(percent)) CUE_dispatch(2, cue);
+  if (chance(percent)) pres::CUE_dispatch(2, cue);
 }
 
 int ycoord(const FieldPlayer* p) { return p->model->y >> 16; }
@@ -108,7 +106,7 @@ void pendingcatch(FieldPlayer* r, FieldPlayer* t) {
     return;
   }
   playflags |= PF_TIPPED;
-  GAUD_chance(0, 30);  // the crowd's remark on a tipped ball
+  pres::GAUD_chance(0, 30);  // the crowd's remark on a tipped ball
   // The ball leaves his hands and goes back to the state of its last
   // flight, knocked off at random.
   BALL_setstate(gainstate);
@@ -275,7 +273,7 @@ int PLYR_tackle(FieldPlayer* r, FieldPlayer* t, int holdchance) {
   AUD_musicjump(r->team == 1 || r != ballcarrier ? 8 : 3);
   if (ballstate == BS_DEAD) {
     if (cmd(r) != CMD_PAIRPARTNER) r->model->flags &= ~DF_COLLIDES;
-    if (r->impact > 60) GAUD_chance(0, 40);
+    if (r->impact > 60) pres::GAUD_chance(0, 40);
   }
   r->flags2 = static_cast<std::uint8_t>((r->flags2 | C2_TACKLED) & ~C2_FEEDBACK);
   t->flags2 &= ~C2_FEEDBACK;
@@ -337,5 +335,5 @@ void PLYR_markspot(FieldPlayer* p) {
     x = -x;
     y = -y;
   }
-  FMARK_add(x * 65536, y * 65536, kind);
+  pres::FMARK_add(x * 65536, y * 65536, kind);
 }

@@ -1,6 +1,6 @@
 #include "sim/tracking.h"
 
-#include "match/practiceframe.h"
+#include "sim/matchwords.h"
 
 #include <cstdlib>
 
@@ -20,6 +20,7 @@
 #include "sim/officials.h"
 #include "sim/playeranim.h"
 #include "sim/vocab.h"
+#include "sim/presentation.h"
 
 FieldPlayer* trackedcarrier = nullptr;
 std::int32_t currenty = TRACK_NONE;
@@ -124,7 +125,7 @@ void PLYR_takeballcarrier(FieldPlayer* p) {
     if (!UCTL_canswitch()) return;
     if (FieldPlayer* former = controlledplayers[c]) PLYR_releasecontrol(former);
     PLYR_givecontrol(p, c);
-    if (onebutton) CAM_setbasefocus(p->model);
+    if (onebutton) pres::CAM_setbasefocus(p->model);
     return;
   }
 }

@@ -9,7 +9,6 @@
 #include "core/proc.h"
 #include "core/seams/control_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "match/camerapresets.h"
 #include "net/netgame.h"
 #include "render/views.h"
 #include "sim/control.h"
@@ -19,6 +18,7 @@
 #include "sim/playscript.h"
 #include "sim/vocab.h"
 #include "ui/pointer.h"
+#include "sim/presentation.h"
 
 std::uint16_t windstate = WIND_IDLE;
 std::int16_t windpicture = -1;
@@ -304,7 +304,7 @@ void UCTL_drawwind() {
   } else {
     return;
   }
-  if (CAM_getpreset() == 5 && down == -1) aim = -aim;
+  if (pres::CAM_getpreset() == 5 && down == -1) aim = -aim;
   windgauge.aimbar = std::clamp(aim * 256 / WIND_AIMLIMIT, -255, 255);
   windgauge.powerbar = std::clamp(power * 256 / WIND_POWERLIMIT, 0, 255);
   windgauge.aimpixels = windgauge.aimbar * 127 / 256;
@@ -324,7 +324,7 @@ int UCTL_steerkick(FieldPlayer* p) {
   // again for the routine that follows the kick.
   const std::uint32_t pressed = UCTL_takepresses(slot);
   int d = directionof(word);
-  if (d >= 0 && CAM_getpreset() == 5 && p->team == defenseteam) d = (d + 8) & 15;
+  if (d >= 0 && pres::CAM_getpreset() == 5 && p->team == defenseteam) d = (d + 8) & 15;
   if (p->scratch[KICK_LOCKWORD] < 0) return 0;
   windkicker = p;
   p->scratch[KICK_AIMWORD] = UCTL_adjustaim(p->scratch[KICK_AIMWORD], d, static_cast<int>(frameticks));

@@ -36,6 +36,7 @@
 #include "sim/ball.h"
 #include "sim/motion.h"
 #include "tests/support/scene_program.h"
+#include "match/fieldshow.h"
 
 namespace {
 
@@ -146,6 +147,8 @@ void shotsmain() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The match presentation, as the programs' start-up fills it.
+  GAME_installpresentation();
   // The program's own option comes out before the shell reads the rest.
   int kept = 1;
   for (int i = 1; i < argc; i++) {

@@ -40,6 +40,7 @@
 #include "sim/vocab.h"
 #include "platform/options.h"
 #include "ui/control.h"
+#include "match/fieldshow.h"
 
 namespace {
 
@@ -182,6 +183,8 @@ int run(int port, int reportfd) {
 }  // namespace
 
 int main() {
+  // The match presentation, as the programs' start-up fills it.
+  GAME_installpresentation();
   DuoSide side;
   if (!NETDUO_fork(&side)) return 2;
   if (!side.hosting) _exit(run(side.port, side.writefd));

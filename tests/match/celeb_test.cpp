@@ -23,7 +23,7 @@
 #include "gamemenus/pause.h"
 #include "sim/ai.h"
 #include "sim/control.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/netfake.h"
 

@@ -32,7 +32,7 @@
 #include "sim/injury.h"
 #include "sim/injurycart.h"
 #include "core/gmem.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/vocab.h"
 #include "tests/support/cue_heard.h"
 #include "tests/support/recording_sound.h"

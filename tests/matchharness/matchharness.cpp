@@ -145,6 +145,7 @@
 #include "sim/vocab.h"
 #include "match/weather.h"
 #include "tests/support/harness_util.h"
+#include "match/fieldshow.h"
 
 namespace {
 
@@ -1182,6 +1183,8 @@ int runseries(const char* self, int count, std::uint32_t seriesseed, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The match presentation, as the programs' start-up fills it.
+  GAME_installpresentation();
   std::string ticksfile, root, csvfile;
   int series = 0, jobs = 1;
   std::uint32_t seriesseed = 1;

@@ -71,6 +71,7 @@
 #include "tests/support/netduo.h"
 #include "tests/support/playcall_book.h"
 #include "match/practicestate.h"
+#include "match/fieldshow.h"
 
 namespace {
 
@@ -427,6 +428,8 @@ int run(int port) {
 }  // namespace
 
 int main() {
+  // The match presentation, as the programs' start-up fills it.
+  GAME_installpresentation();
   DuoSide side;
   if (!NETDUO_fork(&side)) return 2;
   hosting = side.hosting;

@@ -80,6 +80,7 @@
 #include "tests/support/harness_util.h"
 #include "tests/support/playcall_book.h"
 #include "match/practicestate.h"
+#include "match/fieldshow.h"
 
 namespace {
 
@@ -412,6 +413,8 @@ int drawmain(int argc, char** argv, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The match presentation, as the programs' start-up fills it.
+  GAME_installpresentation();
   for (int i = 1; i + 1 < argc; i++)
     if (std::strcmp(argv[i], "--draw") == 0) return drawmain(argc, argv, argv[i + 1]);
   const HarnessOptions options = HARNESS_options(argc, argv);

@@ -55,6 +55,7 @@
 #include "sim/control.h"
 #include "sim/fieldplayer.h"
 #include "sim/vocab.h"
+#include "match/fieldshow.h"
 
 namespace {
 
@@ -160,6 +161,8 @@ void shotmain() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The match presentation, as the programs' start-up fills it.
+  GAME_installpresentation();
   buildkind = BuildKind::Direct3D;
   DEBUG_setsink([](std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);

@@ -44,6 +44,7 @@
 #include "render/prim.h"
 #include "render/views.h"
 #include "tests/support/scene_program.h"
+#include "match/fieldshow.h"
 
 namespace {
 
@@ -366,4 +367,8 @@ void scenemain() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return sceneprogram::main(argc, argv, scenemain); }
+int main(int argc, char** argv) {
+  // The match presentation, as the programs' start-up fills it.
+  GAME_installpresentation();
+  return sceneprogram::main(argc, argv, scenemain);
+}

@@ -6,7 +6,7 @@
 #include "render/3d/animcache.h"
 #include "render/objmotion.h"
 #include "sim/injury.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/playerupdate.h"
 #include "sim/routes.h"
 #include "tests/sim/sim_fixture.h"

@@ -30,6 +30,7 @@
 #include "core/random.h"
 #include "core/seams/camera_seam.h"
 #include "match/camera.h"
+#include "match/fieldshow.h"
 #include "core/seams/contact_seam.h"
 #include "core/seams/control_seam.h"
 #include "core/seams/flow_seam.h"
@@ -57,7 +58,7 @@
 #include "sim/afterwhistle.h"
 #include "sim/ball.h"
 #include "sim/carrier.h"
-#include "sim/closeup.h"
+#include "match/closeup.h"
 #include "sim/lineup.h"
 #include "sim/coach.h"
 #include "sim/collision.h"
@@ -163,6 +164,8 @@ struct SimWorld {
   }
 
   static void resetmodules() {
+    // The field reaches the match presentation as a match's start lets it.
+    GAME_installpresentation();
     SIM_resetplaystate();
     SIMSEAM_reset();
     // Practice is the game mode's word; a test that plays in practice

@@ -37,6 +37,7 @@
 #include "render/views.h"
 #include "sim/control.h"
 #include "sim/motion.h"
+#include "match/fieldshow.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ void tossmain() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The match presentation, as the programs' start-up fills it.
+  GAME_installpresentation();
   std::vector<char*> args{argv[0]};
   bool chosen = false;  // --window or --headless given
   for (int i = 1; i < argc; i++) {

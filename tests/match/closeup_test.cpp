@@ -1,6 +1,6 @@
 // The player close-up: its orbit by kind, one scene at a time, message 62
 // both ways, and the start that finds no memory.
-#include "sim/closeup.h"
+#include "match/closeup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sim/closeup.h"
+#include "match/closeup.h"
 
 #include <algorithm>
 #include <new>

@@ -1,0 +1,3 @@
+#include "sim/celebword.h"
+
+std::uint16_t celebvariant = 0;

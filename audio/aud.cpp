@@ -427,7 +427,7 @@ int AUD_playeffectat(int effect, int volume, int azimuth, int elevation) {
 // the table is filled when this module starts, before any screen runs.
 namespace {
 [[maybe_unused]] const bool aud_presentsoundsfilled = [] {
-  presentsoundroutines = {AUD_playeffectat, AUD_playeffectpitch};
+  presentsoundroutines = {AUD_playeffectat, AUD_playeffectpitch, AUD_playeffect};
   return true;
 }();
 }  // namespace

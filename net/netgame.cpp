@@ -1803,3 +1803,12 @@ bool NETG_replyarrived() { return G().replied.load(); }
 NetFrameRoutine NETG_setframeroutine(NetFrameRoutine routine) { return G().frame.exchange(routine); }
 NetBroadcastHook NETG_setbroadcasthook(NetBroadcastHook hook) { return G().broadcasthook.exchange(hook); }
 NetSendHook NETG_setsendhook(NetSendHook hook) { return G().sendhook.exchange(hook); }
+
+// The layers below the network game reach it through their table
+// (core/netlink.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool netgame_linkfilled = [] {
+  netlinkroutines = {NETG_localplayer, NETG_playerflags, NETG_ishost, NETG_broadcast, NETG_setflags};
+  return true;
+}();
+}  // namespace

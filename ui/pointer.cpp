@@ -991,3 +991,13 @@ void PTR_firegrab(GrabObject* object) {
   PTR_clearhotspots();
   PTR_setimage(0);
 }
+
+// A prm leaving the screen stack takes its sheet's hot spots with it
+// through the prm's table (render/2d/prm.h), filled when this module
+// starts.
+namespace {
+[[maybe_unused]] const bool pointer_prmstackfilled = [] {
+  prmstackroutines.removehotspot = PTR_removehotspot;
+  return true;
+}();
+}  // namespace

@@ -14,7 +14,6 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/seams/frontend_seam.h"
-#include "match/createpanel.h"
 #include "core/seams/sim_seam.h"
 #include "core/playstate.h"
 #include "platform/files.h"
@@ -27,6 +26,7 @@
 
 PointerState* PTR_current = nullptr;
 void (*PTR_presnaproutine)(int code) = nullptr;
+PointerMatchRoutines pointermatchroutines{};
 
 namespace {
 
@@ -139,8 +139,9 @@ std::uint32_t stick(const PointerState* s) {
 // Button 2 at the line of scrimmage: the practice items in the practice
 // mode's play creation, else the pre-snap menu of the driving slot.
 void presnapmenu() {
-  if (FE_gamemode == 11 && FE_submode == 1)
-    PCALL_practicemenu();
+  if (FE_gamemode == 11 && FE_submode == 1) {
+    if (pointermatchroutines.practicemenu) pointermatchroutines.practicemenu();
+  }
   else if (PTR_presnaproutine)
     PTR_presnaproutine(drivingslot | 0x40);
 }
@@ -234,7 +235,7 @@ void motionpresnap(PointerState* s) {
 
 void motioneditor(PointerState* s) {
   commonstep(s);
-  if (pressed2(s)) PCALL_practicemenu();
+  if (pressed2(s) && pointermatchroutines.practicemenu) pointermatchroutines.practicemenu();
 }
 
 void motionreplay(PointerState* s) {

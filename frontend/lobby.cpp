@@ -423,6 +423,15 @@ void LOBBY_pollmessages() {
   lobbydropgame = false;
 }
 
+// The message layer hands game messages up and pumps its waits through
+// its lobby table (net/netgame.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool lobby_netfilled = [] {
+  netlobbyroutines = {LOBBY_pollmessages, LOBBY_dispatch};
+  return true;
+}();
+}  // namespace
+
 void LOBBY_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint32_t length, int drop) {
   if (!message || length < 1) return;
   if (message[0] < NETM_GAME) {

@@ -360,6 +360,18 @@ std::uint8_t NETG_awaitedtype();
 void NETG_await(std::uint8_t type);
 bool NETG_replyarrived();
 
+// ---- The game message handler above ------------------------------------------------
+
+// The game messages go up to the lobby's dispatch (frontend/lobby.h), and
+// the waits pump the receive ring through the lobby's drain. The lobby
+// fills this table when its module starts; an empty entry drops the
+// message or pumps nothing.
+struct NetLobbyRoutines {
+  void (*pollmessages)();
+  void (*dispatch)(NetConnection* conn, const std::uint8_t* message, std::uint32_t length, int drop);
+};
+extern NetLobbyRoutines netlobbyroutines;
+
 // ---- Hooks for test programs and tests --------------------------------------------
 
 // What the waits do for a frame: 0 pump the messages (the lobby's pump),

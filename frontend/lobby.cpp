@@ -38,6 +38,7 @@
 #include "net/netgame.h"
 #include "render/images/holding.h"
 #include "render/objects.h"
+#include "render/views.h"
 #include "sim/ball.h"
 #include "sim/closeup.h"
 #include "sim/injury.h"
@@ -799,3 +800,12 @@ void LOBBY_startsetup() {
   if (SCR_manager()) SCR_replace(&MULTIsetup);
   LOBBY_sendnotice("HOST SETTING UP GAME", 0);
 }
+
+// The views drain the network messages once per rendered frame through
+// their frame table (render/views.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool lobby_pollfilled = [] {
+  viewframeroutines.pollmessages = LOBBY_pollmessages;
+  return true;
+}();
+}  // namespace

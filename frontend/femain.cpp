@@ -838,3 +838,13 @@ void FE_pickstarbowl() {
   }
   STAT_freeplayermap();
 }
+
+// The match hands the game thread back to the front end's main task, and
+// tells whether it runs, through the shell's table (core/appstate.h),
+// filled when this module starts.
+namespace {
+[[maybe_unused]] const bool femain_appfrontfilled = [] {
+  appfrontroutines.main = FE_main;
+  return true;
+}();
+}  // namespace

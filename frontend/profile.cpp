@@ -797,3 +797,18 @@ namespace {
   return true;
 }();
 }  // namespace
+
+// The all-time record check asks for the bound profiles and their names
+// through its table (league/alltime.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool profile_alltimefilled = [] {
+  alltimeroutines.countbound = PROF_countbound;
+  alltimeroutines.profilename = [](int id, char* out, std::size_t size) {
+    const UserProfile* p = PROF_byid(id);
+    if (!p) return false;
+    std::snprintf(out, size, "%s", PROF_name(*p).c_str());
+    return true;
+  };
+  return true;
+}();
+}  // namespace

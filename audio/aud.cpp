@@ -11,13 +11,13 @@
 #include "audio/sndstream.h"
 #include "audio/sndtrack.h"
 #include "audio/soundtap.h"
+#include "core/netlink.h"
 #include "core/cpu.h"
 #include "softrender/rasm.h"
 #include "core/files/filedev.h"
 #include "core/files/io.h"
 #include "core/files/pack.h"
 #include "core/gmem.h"
-#include "net/netgame.h"
 #include "render/2d/presenthelp.h"
 
 std::int32_t musicstream = -1;
@@ -107,11 +107,11 @@ std::int32_t get32(const std::uint8_t* p) {
 // Mirrors a message to the other machine: only the host of a network game
 // that shares its sound sends, to the players that take it.
 void mirror(const std::uint8_t* message, int length) {
-  NetPlayer* me = NETG_localplayer();
+  NetPlayer* me = NETL_localplayer();
   if (!me) return;
-  const std::uint32_t flags = NETG_playerflags(me);
+  const std::uint32_t flags = NETL_playerflags(me);
   if ((flags & 0x2001) != 0x2001) return;
-  NETG_broadcast(message, length, 0x2002);
+  NETL_broadcast(message, length, 0x2002);
 }
 
 void sendplay(int subtype, int volume, int effect, int extra1, int extra2) {
@@ -427,7 +427,7 @@ int AUD_playeffectat(int effect, int volume, int azimuth, int elevation) {
 // the table is filled when this module starts, before any screen runs.
 namespace {
 [[maybe_unused]] const bool aud_presentsoundsfilled = [] {
-  presentsoundroutines = {AUD_playeffectat, AUD_playeffectpitch};
+  presentsoundroutines = {AUD_playeffectat, AUD_playeffectpitch, AUD_playeffect};
   return true;
 }();
 }  // namespace

@@ -14,13 +14,12 @@
 #include "audio/sndsource.h"
 #include "audio/soundtap.h"
 #include "audio/speechadpcm.h"
+#include "core/netlink.h"
 #include "core/debug.h"
 #include "core/files/pack.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/seams/commentary_seam.h"
-#include "match/cue.h"
-#include "net/netgame.h"
 
 CommentarySettings commentarysettings{};
 
@@ -226,13 +225,13 @@ void playlist(const std::int32_t* list, bool send) {
     total += roundup4(bytes);
   }
   if (total == 0 || total > 0x7FFFFFFF) return;
-  if (send && NETG_ishost(1)) {
+  if (send && NETL_ishost(1)) {
     std::uint8_t m[1 + 4 * SPEECH_LISTSLOTS];
     m[0] = SPEECH_MESSAGE;
     for (int i = 0; i <= n; i++)
       for (int b = 0; b < 4; b++)
         m[1 + 4 * i + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(copy[static_cast<std::size_t>(i)]) >> (8 * b));
-    NETG_broadcast(m, static_cast<std::uint32_t>(4 * n + 5), SPEECH_TAKERS);
+    NETL_broadcast(m, static_cast<int>(4 * n + 5), SPEECH_TAKERS);
   }
   void* buffer = GMEM_alloc(0, static_cast<std::size_t>(total));
   if (buffer == GMEM_FAILED || !buffer) return;
@@ -276,7 +275,7 @@ void SPEECH_open(const char* name, std::uint32_t indexbytes) {
   g.followup = 0;
   g.deferredcount = 0;
   g.deferredopen = true;
-  CUE_groupsinit();
+  if (speechcueroutines.groupsinit) speechcueroutines.groupsinit();
 }
 
 void SPEECH_close() {
@@ -286,7 +285,7 @@ void SPEECH_close() {
   g.deferredopen = false;
   g.deferredcount = 0;
   g.pendingcount = 0;
-  CUE_groupsexit();
+  if (speechcueroutines.groupsexit) speechcueroutines.groupsexit();
   if (SND_datarequest() == SPEECH_fill) SND_setdatarequest(nullptr);
 }
 
@@ -476,3 +475,7 @@ SpeechView SPEECH_view() {
   v.firstdelay = g.deferredcount > 0 ? g.deferred[0].delay : 0;
   return v;
 }
+
+SpeechCueRoutines speechcueroutines{};
+
+int CUE_optionalsample(const std::int32_t* list) { return list && list[0] > 291 && list[0] < 2091 ? 1 : 0; }

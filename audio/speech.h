@@ -85,6 +85,20 @@ int SPEECH_volume();
 void SPEECH_open(const char* name, std::uint32_t indexbytes);
 void SPEECH_close();
 
+// What the player tells the commentary cues above it (match/cue.h): the
+// bank opened (CUE_groupsinit: the cues' used-flags store is made) and
+// closed (CUE_groupsexit: it is freed). The cues fill the table when their
+// module starts; an empty entry does nothing.
+struct SpeechCueRoutines {
+  void (*groupsinit)();
+  void (*groupsexit)();
+};
+extern SpeechCueRoutines speechcueroutines;
+
+// 1 when the first phrase of a list (ended by -1) lies in the optional
+// block 292-2090, else 0 (also for a null list).
+int CUE_optionalsample(const std::int32_t* list);
+
 // A list of phrase numbers ended by -1 (read up to its -1, at most 10
 // words).
 void SPEECH_playlist(const std::int32_t* list);

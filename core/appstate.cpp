@@ -14,6 +14,9 @@ std::atomic<std::uint32_t> appstatus{APP_STARTING};
 plat::RecursiveLock windowlock;
 std::atomic<FocusHook> appfocushook{nullptr};
 AppMode appmode = {{0, 0, 0, 0}, nullptr, 0, nullptr, 0};
+AppFrontRoutines appfrontroutines{};
+
+bool APP_infrontend() { return appfrontroutines.main && appmode.current == appfrontroutines.main; }
 
 namespace {
 

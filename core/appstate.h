@@ -39,6 +39,18 @@ struct AppMode {
 
 extern AppMode appmode;
 
+// The front end's main task (frontend/femain.h, FE_main): the state routine
+// the match and its replays hand the game thread back to, and the one they
+// compare with to tell whether the front end runs. The front end fills the
+// table when its module starts; while it is empty no routine is the front
+// end's.
+struct AppFrontRoutines {
+  StateRoutine main;
+};
+extern AppFrontRoutines appfrontroutines;
+// Whether the game thread runs the front end's main task.
+bool APP_infrontend();
+
 // Tell the parts that run on their own that the application lost (or got
 // back) the screen.
 void apppause();

@@ -123,6 +123,8 @@ struct Stay {
   DisplayConfig rows{};
 };
 Stay* stay = nullptr;
+// The league's answers the toolkit's team logo widget asks for.
+const WidgetTeamRoutines feteamwidget{ROSTER_teamlogo};
 
 // Whether the program folder holds a data file. A file the front end can go
 // without, but not unnoticed, is said with what it goes without.
@@ -183,6 +185,7 @@ void freeteamlogos() {
 
 void enter() {
   stay = new Stay;
+  WID_setteamroutines(&feteamwidget);
   // The season's unplayed games are simulated from the front end.
   PRE_wirequicksim();
   // Both pointer buttons at the line open the pre-snap pop-up.
@@ -835,3 +838,13 @@ void FE_pickstarbowl() {
   }
   STAT_freeplayermap();
 }
+
+// The match hands the game thread back to the front end's main task, and
+// tells whether it runs, through the shell's table (core/appstate.h),
+// filled when this module starts.
+namespace {
+[[maybe_unused]] const bool femain_appfrontfilled = [] {
+  appfrontroutines.main = FE_main;
+  return true;
+}();
+}  // namespace

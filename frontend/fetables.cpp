@@ -3,59 +3,6 @@
 #include "league/records.h"
 
 namespace {
-constexpr std::uint8_t T = STADF_TURF, NW = STADF_NOWIND, NX = STADF_NOWEATHER;
-// A dome: turf, no wind and no weather.
-constexpr std::uint8_t DOME = STADF_TURF | STADF_NOWIND | STADF_NOWEATHER;
-}  // namespace
-
-const StadiumEntry FE_stadiums[FE_STADIUMS] = {
-    {"LAKESHORE PARK", 0, 0, "OPEN TO THE NORTH WIND"},
-    {"IRONWORKS FIELD", T, 0, "BUILT ON THE OLD MILL"},
-    {"CEDAR BOWL", 0, 0, "A HORSESHOE OF TIMBER"},
-    {"HARBOUR STADIUM", 0, 0, "SEA AIR OFF THE DOCKS"},
-    {"PRAIRIE FIELD", 0, 0, "FLAT LAND, LONG SKY"},
-    {"GLASSHOUSE DOME", DOME, 1, "NO WEATHER UNDER GLASS"},
-    {"CANYON STADIUM", NW, 0, "SHELTERED BY RED CLIFFS"},
-    {"PINE RIDGE PARK", 0, 0, "HIGH IN THE FOOTHILLS"},
-    {"RIVERBEND FIELD", T, 0, "THE RIVER RUNS BEHIND"},
-    {"COPPER COLISEUM", 0, 0, "THE OLDEST STANDS"},
-    {"SUNCOAST STADIUM", T, 0, "HEAT IN THE AFTERNOON"},
-    {"GRANITE FIELD", 0, 0, "QUARRY STONE WALLS"},
-    {"MEADOWLARK PARK", 0, 0, "GRASS SINCE DAY ONE"},
-    {"SKYLINE DOME", DOME, 1, "A ROOF OVER THE CITY"},
-    {"BAYSIDE BOWL", 0, 0, "FOG ROLLS IN LATE"},
-    {"FRONTIER FIELD", 0, 0, "WIDE OPEN PLAINS"},
-    {"MARBLE STADIUM", T, 0, "WHITE STONE COLUMNS"},
-    {"THUNDER PARK", 0, 0, "LOUDEST CROWD AROUND"},
-    {"NORTHGATE FIELD", 0, 0, "SNOW COMES EARLY"},
-    {"DESERT BOWL", T | NW, 0, "DRY HEAT, STILL AIR"},
-    {"LIGHTHOUSE PARK", 0, 0, "ON THE POINT"},
-    {"CRYSTAL DOME", DOME, 1, "A ROOF OF LIGHT"},
-    {"OAKWOOD STADIUM", 0, 0, "TREES ON EVERY SIDE"},
-    {"SUMMIT FIELD", 0, 0, "THIN AIR, LONG KICKS"},
-    {"FOUNDRY BOWL", T, 0, "STEEL AND SMOKE"},
-    {"SILVER LAKE PARK", 0, 0, "THE LAKE FREEZES"},
-    {"BLUFFS STADIUM", 0, 0, "WIND OFF THE BLUFFS"},
-    {"METRO DOME", DOME, 1, "DOWNTOWN UNDER A ROOF"},
-    {"PLAINSMAN FIELD", 0, 0, "HOME OF THE HARVEST"},
-    {"TIDEWATER PARK", T, 0, "SALT MARSH BEHIND"},
-    {"ISLAND BOWL", NW, 0, "THE ALL-STAR GAME"},
-    {"OLD GROUNDS", 0, 0, "WHERE IT ALL BEGAN"},
-    {"RIVERSIDE OVAL", 0, 0, "A TRACK AROUND THE FIELD"},
-    {"DUSTBOWL PARK", T | NW, 0, "RED DIRT, NO WIND"},
-    {"HARBOUR LIGHTS", 0, 0, "THE NIGHT GAME FIELD"},
-    {"SUMMIT DOME", DOME, 1, "HIGHEST ROOF IN THE LEAGUE"},
-    {"PRAIRIE LIGHTS", NX, 0, "ALWAYS UNDER THE LIGHTS"},
-    {"CHAMPIONS FIELD", T | NX, 0, "THE TITLE GAME"},
-    {"ICEBOX STADIUM", 0, 0, "COLDEST SEATS ANYWHERE"},
-    {"GRAND DOME", DOME, 1, "THE BIGGEST ROOF"},
-};
-
-const StadiumEntry& FE_stadium(int id) {
-  return FE_stadiums[id >= 0 && id < FE_STADIUMS ? id : FE_ALLSTARSTADIUM];
-}
-
-namespace {
 
 // Historic seasons made from the team number, so that every team has its
 // own line: years 1966-1997, a 16-game record, points and averages within

@@ -1,4 +1,4 @@
-// The front end's fixed tables: the 40 stadiums, the historic record of
+// The front end's fixed tables: the historic record of
 // every roster-file team below the hidden teams (the match loading
 // picture's texts in an exhibition), and the picture of each team that the
 // match loading picture shows. The code tables of the hidden teams and of
@@ -10,28 +10,9 @@
 
 #include <cstdint>
 
-inline constexpr int FE_STADIUMS = 40;
-inline constexpr int FE_ALLSTARSTADIUM = 30;  // the all-star venue
-inline constexpr int FE_TITLESTADIUM = 37;    // the championship venue
-inline constexpr int FE_CUSTOMSTADIUM = 33;   // week 20 of a custom season or a later franchise year
-inline constexpr int FE_NIGHTSTADIUM = 36;    // always played at night in fair weather
+#include "league/stadiumtable.h"
 
-// Stadium flags.
-inline constexpr std::uint8_t STADF_TURF = 0x02;
-inline constexpr std::uint8_t STADF_NOWIND = 0x04;
-inline constexpr std::uint8_t STADF_NOWEATHER = 0x08;
-
-struct StadiumEntry {
-  const char* name;   // at most 20 characters
-  std::uint8_t flags;
-  std::uint8_t roof;  // 1: a dome
-  const char* text;   // one line of description, at most 28 characters
-};
-
-extern const StadiumEntry FE_stadiums[FE_STADIUMS];
-// The entry of a stadium id; ids outside 0-39 (a peer's or a damaged
-// value) read as the all-star venue.
-const StadiumEntry& FE_stadium(int id);
+// The 40 stadiums: league/stadiumtable.h.
 
 // One team's historic season: 14 bytes per team below 94.
 //   0 year - 1900, 1 wins, 2 losses, 3 ties, 4 points scored per game,

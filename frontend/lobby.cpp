@@ -38,6 +38,7 @@
 #include "net/netgame.h"
 #include "render/images/holding.h"
 #include "render/objects.h"
+#include "render/views.h"
 #include "sim/ball.h"
 #include "match/closeup.h"
 #include "sim/injury.h"
@@ -62,13 +63,10 @@ std::uint8_t netcustomplays = 1;
 namespace {
 
 struct Lobby {
-  bool drop = false;
-  bool linkbroken = false;
   bool clientready = false;
   bool noticeshown = false;
   char notice[64] = {};
   std::uint32_t prevlatency = 0;
-  std::uint32_t period = 5;
   int situation = -1;
   std::uint8_t lastbytes[LOBBY_SHAREDBYTES] = {};
   std::uint16_t lastwords[LOBBY_SHAREDWORDS] = {};
@@ -400,7 +398,7 @@ void LOBBY_netbegin() {
   SHELL_step("LOBBY_netbegin");
   NETG_init();
   LOBBY_newchatlines(CHAT_LINES, CHAT_LINECHARS);
-  lobby.period = 5;
+  LOBBY_resetpacingperiod();
   LOBBY_installhooks();
 }
 
@@ -419,15 +417,21 @@ void LOBBY_pollmessages() {
     if (n == 0) continue;
     const std::uint8_t type = buffer[0];
     if (trace) trace(type, static_cast<std::uint32_t>(n), n > 1 && type != NETM_PASSWORD ? buffer[1] : 0);
-    LOBBY_dispatch(conn, buffer.data(), static_cast<std::uint32_t>(n), lobby.drop ? 1 : 0);
+    LOBBY_dispatch(conn, buffer.data(), static_cast<std::uint32_t>(n), lobbydropgame ? 1 : 0);
     NETG_notemessage(type);
     if (type == NETM_PASSWORD) std::memset(buffer.data(), 0, static_cast<std::size_t>(n));
   }
-  lobby.drop = false;
+  lobbydropgame = false;
 }
 
-void LOBBY_dropgamemessages() { lobby.drop = true; }
-void LOBBY_enabledispatch() { lobby.drop = false; }
+// The message layer hands game messages up and pumps its waits through
+// its lobby table (net/netgame.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool lobby_netfilled = [] {
+  netlobbyroutines = {LOBBY_pollmessages, LOBBY_dispatch};
+  return true;
+}();
+}  // namespace
 
 void LOBBY_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint32_t length, int drop) {
   if (!message || length < 1) return;
@@ -452,12 +456,6 @@ int LOBBY_rowkind(std::uint8_t type) { return rowkind(type); }
 bool LOBBY_lengthok(const std::uint8_t* message, std::uint32_t length) { return lengthok(message, length); }
 
 // ---- View actions (23) -------------------------------------------------------------------
-
-void LOBBY_sendbyte(int bits) {
-  const std::uint8_t m[2] = {LOBBYMSG_VIEW, static_cast<std::uint8_t>(bits)};
-  if (NetPlayer* me = NETG_localplayer(); me && (me->flags & NETP_HOST) && (me->flags & LOBBYP_VIEWSYNC))
-    NETG_broadcast(m, sizeof m, NETG_ALLCLIENTS);
-}
 
 void LOBBY_doviewaction(int bit) {
   switch (bit) {
@@ -556,10 +554,6 @@ bool LOBBY_receivesettings(NetConnection* conn, const std::uint8_t* m, std::uint
 
 // ---- Match start (31), in-game menu exchange (50), chat (75) ----------------------------------
 
-void LOBBY_sendping() {
-  const std::uint8_t m[1] = {LOBBYMSG_STARTED};
-  if (NetPlayer* host = NETG_connectedplayer()) NETG_sendto(host, m, 1);
-}
 
 namespace {
 void sendmenu(int sub, int value, bool withid, NetPlayer* to) {
@@ -685,7 +679,7 @@ void LOBBY_onleave(NetConnection* conn, std::uint8_t* message, std::uint32_t len
         break;
       case 3: message[1] = 2; break;
       default:
-        lobby.linkbroken = true;
+        lobbylinkbroken = true;
         seam.matchstate = 7;
         break;
     }
@@ -698,14 +692,14 @@ void LOBBY_onleave(NetConnection* conn, std::uint8_t* message, std::uint32_t len
       removenotice();
       break;
     case 1:
-      lobby.linkbroken = true;
+      lobbylinkbroken = true;
       seam.matchstate = 7;
       seam.menuend = 1;
       SCR_request(nullptr, 1);
       break;
     case 2: break;
     default:
-      lobby.linkbroken = true;
+      lobbylinkbroken = true;
       seam.matchstate = 7;
       break;
   }
@@ -713,15 +707,6 @@ void LOBBY_onleave(NetConnection* conn, std::uint8_t* message, std::uint32_t len
 
 int LOBBY_leavesituation() { return lobby.situation; }
 
-void LOBBY_linkbroken(int* done) {
-  if (!done) {
-    lobby.linkbroken = false;
-    return;
-  }
-  if (lobby.linkbroken && NETG_localplayer()) *done = 1;
-}
-
-bool LOBBY_islinkbroken() { return lobby.linkbroken; }
 
 std::uint32_t LOBBY_latencylimit(int type) {
   switch (type) {
@@ -757,12 +742,6 @@ void LOBBY_versioninfo(std::uint8_t record[LOBBY_VERSIONBYTES]) {
   std::memcpy(record + 4, LOBBY_VERSIONTEXT, std::strlen(LOBBY_VERSIONTEXT));
 }
 
-std::uint32_t LOBBY_peerrosterdate(const NetPlayer* p) { return p ? get32(p->info) : 0; }
-
-void LOBBY_peerversion(const NetPlayer* p, char out[9]) {
-  std::memset(out, 0, 9);
-  if (p) std::memcpy(out, p->info + 4, 8);
-}
 
 int LOBBY_checkversions() {
   if (appmode.current != FE_main) {
@@ -791,58 +770,6 @@ int LOBBY_checkversions() {
   return 1;
 }
 
-// ---- Pacing --------------------------------------------------------------------------------
-
-PeerPacing* LOBBY_peerpacing(NetPlayer* p) { return p ? static_cast<PeerPacing*>(p->aux) : nullptr; }
-
-void LOBBY_newpeerpacing() {
-  NETG_forplayers(
-      [](NetPlayer* p, std::uintptr_t, std::uintptr_t) -> std::uintptr_t {
-        GMEM_heapfree(p->aux);
-        auto* r = static_cast<PeerPacing*>(GMEM_heapalloc(sizeof(PeerPacing)));
-        p->aux = r;
-        if (!r) return 0;
-        std::memset(r, 0, sizeof *r);
-        r->period = 5;
-        std::memset(r->tail, 1, sizeof r->tail);
-        return 1;
-      },
-      0, 0);
-  if (NetPlayer* me = NETG_localplayer(); me && (me->flags & NETP_HOST)) NETG_setflags(me, LOBBYP_PACING, 1);
-}
-
-void LOBBY_setpeerperiod(std::uint32_t ticks) {
-  NETG_forplayers(
-      [](NetPlayer* p, std::uintptr_t t, std::uintptr_t) -> std::uintptr_t {
-        if ((p->flags & NETP_CLIENT) && !(p->flags & NETP_LOCAL) && p->aux)
-          static_cast<PeerPacing*>(p->aux)->period = static_cast<std::uint32_t>(t);
-        return 0;
-      },
-      ticks, 0);
-  lobby.period = ticks;
-}
-
-std::uint32_t LOBBY_pacingperiod() { return lobby.period; }
-
-bool LOBBY_checkpeers() {
-  return NETG_forplayers(
-             [](NetPlayer* p, std::uintptr_t, std::uintptr_t) -> std::uintptr_t {
-               p->flags &= ~LOBBYP_DUE;
-               auto* r = static_cast<PeerPacing*>(p->aux);
-               if (!r || static_cast<std::int32_t>(r->due - gameclock) >= 0) return 0;
-               p->flags |= LOBBYP_DUE;
-               r->due = gameclock + r->period;
-               return 1;
-             },
-             0, 0) != 0;
-}
-
-int LOBBY_clearpeerbuf(NetPlayer* p, std::size_t count) {
-  PeerPacing* r = LOBBY_peerpacing(p);
-  if (!r) return 0;
-  std::memset(r->data, 0, std::min(count, sizeof r->data));
-  return 1;
-}
 
 // ---- Tests -----------------------------------------------------------------------------------
 
@@ -860,6 +787,9 @@ LobbyTrace LOBBY_settrace(LobbyTrace t) {
 
 void LOBBY_reset() {
   lobby = Lobby{};
+  lobbylinkbroken = false;
+  lobbydropgame = false;
+  LOBBY_resetpacingperiod();
   latencysource = nullptr;
   sessiontypesource = nullptr;
   netcustombook = 1;
@@ -870,3 +800,12 @@ void LOBBY_startsetup() {
   if (SCR_manager()) SCR_replace(&MULTIsetup);
   LOBBY_sendnotice("HOST SETTING UP GAME", 0);
 }
+
+// The views drain the network messages once per rendered frame through
+// their frame table (render/views.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool lobby_pollfilled = [] {
+  viewframeroutines.pollmessages = LOBBY_pollmessages;
+  return true;
+}();
+}  // namespace

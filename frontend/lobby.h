@@ -48,9 +48,9 @@
 //   byte 2 is the settings block's fourth byte, carried along.
 // - The Coach Mode flag is the controller configuration's flag
 //   (CTRL_keepconfigs).
-// - The pacing record of a player holds no address: the data area is an
-//   array inside it (see PeerPacing), allocated on the game heap as the
-//   player's `aux` block and freed with the player's record.
+// - The view-action byte, the started ping, the pacing of the peers, the
+//   peers' version records, the lost-link flag and the drains' drop flag
+//   live below the lobby (net/lobbywire.h), where the match reaches them.
 // - The shared tables are sent only by the host and taken only from it.
 #pragma once
 
@@ -58,12 +58,12 @@
 #include <cstdint>
 #include <span>
 
+#include "net/lobbywire.h"
+
 struct NetConnection;
 struct NetPlayer;
 
-inline constexpr std::uint8_t LOBBYMSG_VIEW = 23;
 inline constexpr std::uint8_t LOBBYMSG_SETUP = 26;
-inline constexpr std::uint8_t LOBBYMSG_STARTED = 31;
 inline constexpr std::uint8_t LOBBYMSG_MENU = 50;
 inline constexpr std::uint8_t LOBBYMSG_BYTES = 56;
 inline constexpr std::uint8_t LOBBYMSG_WORDS = 57;
@@ -75,15 +75,6 @@ inline constexpr std::uint32_t LOBBY_MENUBYTES = 9;
 
 // Player flag bits of the game used here.
 inline constexpr std::uint32_t LOBBYP_STARTED = 0x10000;   // the client's match has started (31)
-inline constexpr std::uint32_t LOBBYP_DUE = 0x20000;       // the peer is due a snapshot
-inline constexpr std::uint32_t LOBBYP_VIEWSYNC = 0x180000; // the host sends view actions (23)
-// The host's mark that it paces its peers (LOBBY_newpeerpacing). It has a
-// bit of its own: 0x200000 is this machine's alternate-view option, which
-// the ball, the players, switching, human control and replay capture read;
-// sharing it would put a network host onto the alternate figures just for
-// making its pacing records. 0x1000000 is used by no other flag of the
-// player word.
-inline constexpr std::uint32_t LOBBYP_PACING = 0x1000000;
 
 // The shared match-state tables.
 inline constexpr int LOBBY_SHAREDBYTES = 5;
@@ -95,16 +86,6 @@ inline constexpr int LOBBY_SHAREDLONGS = 6;
 inline constexpr std::size_t LOBBY_VERSIONBYTES = 12;
 inline constexpr const char* LOBBY_VERSIONTEXT = "V2.09";
 
-// The per-player pacing record (282 bytes).
-inline constexpr std::size_t LOBBY_PACINGDATA = 262;
-struct PeerPacing {
-  std::uint32_t period;                  // ticks between snapshots
-  std::uint32_t due;                     // game clock at which the peer is next due
-  std::uint32_t reserved;                // no address is kept here
-  std::uint8_t data[LOBBY_PACINGDATA];   // the snapshot sender's
-  std::uint8_t tail[8];                  // all 1
-};
-static_assert(offsetof(PeerPacing, tail) + sizeof(PeerPacing::tail) == 282);  // then padding
 
 // ---- Life and the drain ------------------------------------------------------
 
@@ -115,10 +96,6 @@ void LOBBY_netend();
 // cleared after the ring is empty. A message of the awaited type releases
 // the waiting side even when it was dropped.
 void LOBBY_pollmessages();
-// The next drain drops every message of type 18 and up.
-void LOBBY_dropgamemessages();
-// The drains act on game messages again (the end of a network match).
-void LOBBY_enabledispatch();
 // Types 1-17 go to the message layer (16 first through LOBBY_onleave); 18
 // and up to their row unless `drop` is set.
 void LOBBY_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint32_t length, int drop);
@@ -131,7 +108,6 @@ bool LOBBY_lengthok(const std::uint8_t* message, std::uint32_t length);
 
 // ---- Messages of this module --------------------------------------------------
 
-void LOBBY_sendbyte(int bits);
 void LOBBY_doviewaction(int bit);
 void LOBBY_sendgamesetup();
 // Message 26 as this machine would send it.
@@ -141,7 +117,6 @@ void LOBBY_sendsettings56();
 void LOBBY_sendsettings57();
 void LOBBY_sendsettings58();
 bool LOBBY_receivesettings(NetConnection* conn, const std::uint8_t* message, std::uint32_t length);
-void LOBBY_sendping();
 void LOBBY_sendstate(int controller);
 void LOBBY_disconnect();
 void LOBBY_sendbye();
@@ -163,9 +138,6 @@ void* LOBBY_sharedvariable(int n, int* size);
 void LOBBY_onleave(NetConnection* conn, std::uint8_t* message, std::uint32_t length);
 // The situation code the last leave chose (-1 none yet; -2 ignored).
 int LOBBY_leavesituation();
-void LOBBY_linkbroken(int* done);
-// Whether a lost link in a match was noted.
-bool LOBBY_islinkbroken();
 void LOBBY_checklatency();
 // Tests: where the mean round trip comes from (null: the message layer's
 // NETG_averagelatency(1)) and the session type's limit (null: the first
@@ -176,22 +148,10 @@ std::uint32_t LOBBY_latencylimit(int sessiontype);
 // ---- Version check and set-up -----------------------------------------------------
 
 void LOBBY_versioninfo(std::uint8_t record[LOBBY_VERSIONBYTES]);
-std::uint32_t LOBBY_peerrosterdate(const NetPlayer* player);
-// The version text (at most 8 characters, always terminated).
-void LOBBY_peerversion(const NetPlayer* player, char out[9]);
 // 1 the game goes on to MULTIsetup, 0 it does not start (or this is not
 // the host's front end).
 int LOBBY_checkversions();
 void LOBBY_startsetup();
-
-// ---- Pacing -----------------------------------------------------------------------
-
-void LOBBY_newpeerpacing();
-void LOBBY_setpeerperiod(std::uint32_t ticks);
-std::uint32_t LOBBY_pacingperiod();
-bool LOBBY_checkpeers();
-int LOBBY_clearpeerbuf(NetPlayer* player, std::size_t count);
-PeerPacing* LOBBY_peerpacing(NetPlayer* player);
 
 // ---- Network game options of MULTIsetup ------------------------------------------
 

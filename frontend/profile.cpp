@@ -16,6 +16,7 @@
 #include "sim/control.h"
 #include "core/shelllog.h"
 #include "frontend/pak.h"
+#include "league/alltime.h"
 #include "league/bytes.h"
 #include "league/depth.h"
 #include "league/matchteam.h"
@@ -786,3 +787,28 @@ int PROF_countbound() {
 ProfileOpponent* PROF_opprecord(ProfileRecords* area, int n) {
   return area && n >= 0 && n < PROF_OPPONENTS ? &area->opponents[static_cast<std::size_t>(n)] : nullptr;
 }
+
+// The depth charts take a profile's substitution records through their
+// table (league/depth.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool profile_depthfilled = [] {
+  depthroutines.unpacksubs = PROF_unpacksubs;
+  depthroutines.applysubs = PROF_applysubs;
+  return true;
+}();
+}  // namespace
+
+// The all-time record check asks for the bound profiles and their names
+// through its table (league/alltime.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool profile_alltimefilled = [] {
+  alltimeroutines.countbound = PROF_countbound;
+  alltimeroutines.profilename = [](int id, char* out, std::size_t size) {
+    const UserProfile* p = PROF_byid(id);
+    if (!p) return false;
+    std::snprintf(out, size, "%s", PROF_name(*p).c_str());
+    return true;
+  };
+  return true;
+}();
+}  // namespace

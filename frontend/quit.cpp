@@ -268,3 +268,12 @@ int PAK_confirmquit() {
 
 void PAK_setquitframehook(QuitFrame hook) { framehook = hook; }
 int PAK_quitselection() { return run ? run->selection : lastselection; }
+
+// The views ask the quit question of a close request through their frame
+// table (render/views.h); the entry is filled when this module starts.
+namespace {
+[[maybe_unused]] const bool quit_devicepollfilled = [] {
+  viewframeroutines.devicepoll = PAK_confirmquit;
+  return true;
+}();
+}  // namespace

@@ -14,7 +14,7 @@
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "core/seams/sim_seam.h"
-#include "frontend/fetables.h"
+#include "league/stadiumtable.h"
 #include "gamemenus/cointossview.h"
 #include "league/matchteam.h"
 #include "net/netgame.h"

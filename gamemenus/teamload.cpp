@@ -257,19 +257,3 @@ int PRE_controllerpressing(std::uint32_t bits) {
   return 0;
 }
 
-void PRE_runframe() {
-  CTRL_pollmenu();
-  PRE_frame();
-}
-
-void PRE_frame() {
-  VIEW_renderframe();
-  PROC_tick();
-  PROC_run();
-}
-
-int PRE_climateadjust(int stadium) {
-  static constexpr std::int8_t kTable[40] = {4,  0, -1, -2, 0,  -2, -1, 2, -3, 0,  -3, 0, 2, 0, 3, 0, -2, 0, -1, -1,
-                                             1, -1, -1, 0,  3,  1,  0,  2, 0,  -1, 4,  1, 0, 2, -1, 0, 2, 2, -1, 2};
-  return stadium >= 0 && stadium < 40 ? kTable[stadium] : 0;
-}

@@ -26,6 +26,9 @@
 
 #include <cstdint>
 
+#include "league/stadium.h"
+#include "ui/framestep.h"
+
 inline constexpr std::uint8_t TEAMMSG_TYPE = 27;
 inline constexpr std::uint32_t TEAMMSG_BYTES = 5278;
 inline constexpr std::uint8_t TEAMMSG_NUMBER = 0x01;
@@ -59,9 +62,7 @@ int PRE_isoffenseorkicker(int team, int slot);
 // The first active controller slot whose button word has any of the bits;
 // 0 when none has.
 int PRE_controllerpressing(std::uint32_t bits);
-// Polls the controllers with menu repeat and runs PRE_frame.
-void PRE_runframe();
-// Renders one frame of all views and runs the process list once.
-void PRE_frame();
-// The weather adjustment of a stadium id (0 for 40 and above).
-int PRE_climateadjust(int stadium);
+// The frame step of the menus' loops: PRE_runframe and PRE_frame, with the
+// toolkit's modal loops that use it too (ui/framestep.h).
+// The weather adjustment of a stadium id: PRE_climateadjust, with the
+// stadium entries (league/stadium.h).

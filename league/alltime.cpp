@@ -7,13 +7,10 @@
 
 #include "core/save/bram.h"
 #include "core/seams/sim_seam.h"
-#include "sim/coach.h"
 #include "core/save/storeslots.h"
-#include "frontend/profile.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "league/stats.h"
-#include "match/fieldtext.h"
 
 namespace {
 
@@ -107,33 +104,30 @@ std::uint8_t* STAT_loadrecords() {
   return static_cast<std::uint8_t*>(BRAM_findchunk("AREC", settingsslot()));
 }
 
+AllTimeRoutines alltimeroutines{};
+
 void STAT_checkrecord(int record, int value, int team, int slot, int side) {
   if (record < 0 || record >= AREC_RECORDS || team < 0 || team > 1 || slot < 0 || slot >= ROSTER_SLOTS) return;
   if (!(side & 0xC0)) {
-    COACH_findhumans();
-    side = team == offenseteam ? coachcaptains[0] : coachcaptains[1];
+    std::uint16_t captains[2] = {0, 0};
+    if (alltimeroutines.findcaptains) alltimeroutines.findcaptains(captains);
+    side = team == offenseteam ? captains[0] : captains[1];
   }
-  if (PROF_countbound() == 0) return;
+  if (!alltimeroutines.countbound || alltimeroutines.countbound() == 0) return;
   AllTimeRecords r;
   if (!readarec(r)) return;
   const auto n = static_cast<std::size_t>(record);
   if (r.values[n] >= value) return;
   char holder[AREC_NAMEBYTES] = "CPU";
   if ((side & 0xC0) == 0x40) {
-    const UserProfile* p = PROF_byid(side & 0x3F);
-    if (!p) return;
-    std::snprintf(holder, sizeof holder, "%s", PROF_name(*p).c_str());
+    if (!alltimeroutines.profilename || !alltimeroutines.profilename(side & 0x3F, holder, sizeof holder)) return;
   }
   // The field text shows the line later, from its queue, when the record
   // already holds the new value and holder: the message carries what they
   // replaced (the old value and the old holder's name).
-  FieldTextMessage m;
-  m.routine = FieldRoutine::RecordLine;
-  m.a = team | record << 16;
-  m.b = value;
-  m.c = r.values[n];
-  m.text.assign(r.names[n].data(), strnlen(r.names[n].data(), r.names[n].size()));
-  FTXT_queuemessage(m);
+  if (alltimeroutines.recordline)
+    alltimeroutines.recordline(team | record << 16, value, r.values[n],
+                               std::string_view(r.names[n].data(), strnlen(r.names[n].data(), r.names[n].size())));
   const MatchTeam& t = matchteams[team];
 
   r.values[n] = static_cast<std::int16_t>(value);
@@ -161,10 +155,11 @@ int STAT_gameleader(int id, int* value, int* slot) {
 }
 
 void STAT_gameleaders() {
-  COACH_findhumans();
+  std::uint16_t captains[2] = {0, 0};
+  if (alltimeroutines.findcaptains) alltimeroutines.findcaptains(captains);
   int sides[2] = {0, 0};
-  sides[offenseteam & 1] = coachcaptains[0];
-  sides[defenseteam & 1] = coachcaptains[1];
+  sides[offenseteam & 1] = captains[0];
+  sides[defenseteam & 1] = captains[1];
   for (int i = 0; i < 8; i++) {
     int value = 0, slot = 0;
     const int team = STAT_gameleader(kLeaderStats[i], &value, &slot);

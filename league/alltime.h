@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 inline constexpr int AREC_RECORDS = 14;
 inline constexpr std::size_t AREC_BYTES = 252;
@@ -50,6 +51,23 @@ std::uint8_t* STAT_loadrecords();
 void STAT_checkrecord(int record, int value, int team, int slot, int side);
 // Records 6-13 from the game's leaders.
 void STAT_gameleaders();
+
+// What the record check asks of the subsystems above the league: the
+// coaches' human sides (sim/coach.h: COACH_findhumans, then coachcaptains
+// 0 offense, 1 defense), the profiles bound to controllers and a bound
+// profile's name (frontend/profile.h: PROF_countbound, PROF_byid and
+// PROF_name; false when controller `id` has none), and the field text's
+// record line (match/fieldtext.h: FTXT_queuemessage of a RecordLine
+// message with a, b, c and the old holder). Each owner fills its entries
+// when its module starts. Without them the sides are 0, no profile is
+// bound (so no record is checked) and no line is shown.
+struct AllTimeRoutines {
+  void (*findcaptains)(std::uint16_t out[2]);
+  int (*countbound)();
+  bool (*profilename)(int id, char* out, std::size_t size);
+  void (*recordline)(std::int32_t a, std::int32_t b, std::int32_t c, std::string_view oldholder);
+};
+extern AllTimeRoutines alltimeroutines;
 // The match team (0 or 1) of the leader of game statistic `id` (56: the
 // passer rating of players with 15 attempts or more, in whole points); his
 // value and roster slot through the pointers. The first found wins ties;

@@ -1,5 +1,4 @@
 #include "league/depth.h"
-#include "sim/injury.h"
 
 #include <array>
 #include <vector>
@@ -8,12 +7,15 @@
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "core/seams/sim_seam.h"
-#include "frontend/profile.h"
 #include "core/playstate.h"
 #include "league/roster.h"
 #include "net/netgame.h"
 
+DepthRoutines depthroutines{};
+
 namespace {
+
+bool depthcanplay(int team, int slot) { return !depthroutines.canplay || depthroutines.canplay(team, slot); }
 
 constexpr std::uint8_t c(int position, int order = 0) { return static_cast<std::uint8_t>(order << 5 | position); }
 
@@ -113,7 +115,7 @@ bool inrow(const DepthChartRow& row, int slot) {
 
 bool freefor(int team, const DepthChartRow& row, int slot, bool fatigue) {
   const MatchTeam& t = matchteams[team];
-  if (t.ids[static_cast<std::size_t>(slot)] == PID_EMPTY || inrow(row, slot) || !INJ_canplay(team, slot)) return false;
+  if (t.ids[static_cast<std::size_t>(slot)] == PID_EMPTY || inrow(row, slot) || !depthcanplay(team, slot)) return false;
   return !fatigue || !matchrunning || t.state[static_cast<std::size_t>(slot)].fatigue < 25;
 }
 
@@ -148,7 +150,7 @@ void ordering(int team) {
     t.order[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(counts[code]++);
   }
   for (int s = 0; s < ROSTER_SLOTS; s++) {
-    if (t.ids[static_cast<std::size_t>(s)] == PID_EMPTY || INJ_canplay(team, s)) continue;
+    if (t.ids[static_cast<std::size_t>(s)] == PID_EMPTY || depthcanplay(team, s)) continue;
     const int code = codeof(team, s);
     const int mine = t.order[static_cast<std::size_t>(s)];
     for (int o = 0; o < ROSTER_SLOTS; o++)
@@ -400,7 +402,7 @@ void ROSTER_changedepthmode(int mode, int team) {
   MatchTeam& t = matchteams[team];
   if (!(t.profileflags & 1)) return;
   if (!matchrunning) {
-    PROF_unpacksubs(team);
+    if (depthroutines.unpacksubs) depthroutines.unpacksubs(team);
     depthstate[team].mode = 0;
     return;
   }
@@ -410,7 +412,7 @@ void ROSTER_changedepthmode(int mode, int team) {
     custom[side] = PBOOK_iscustom(side);
     if (const DepthChartRow* r = DEPTH_row(team, side, t.formationrow); custom[side] && r) kept[side] = r->slots;
   }
-  PROF_applysubs(team, t.profileslot);
+  if (depthroutines.applysubs) depthroutines.applysubs(team, t.profileslot);
   for (int side = 0; side < 2; side++)
     if (DepthChartRow* r = DEPTH_row(team, side, t.formationrow); custom[side] && r) r->slots = kept[side];
 }
@@ -451,7 +453,7 @@ int ROSTER_findsub(int team, int position, PlayerId id) {
   const int side = position > POS_RT ? DEPTH_DEFENSE : DEPTH_OFFENSE;
   const DepthChartRow* fixed = DEPTH_row(team, side, PBOOK_fixedplay(side, 1));
   const auto ok = [&](int s) {
-    return s != out && t.ids[static_cast<std::size_t>(s)] != PID_EMPTY && INJ_canplay(team, s) &&
+    return s != out && t.ids[static_cast<std::size_t>(s)] != PID_EMPTY && depthcanplay(team, s) &&
            !(fixed && inrow(*fixed, s));
   };
   for (int s = out == 0xFFFF ? 0 : out + 1; s < ROSTER_SLOTS; s++)
@@ -473,7 +475,7 @@ void ROSTER_substitute(int team, int slot) {
   if (NETG_ishost(1)) ROSTER_sendsub(team, slot);
   MatchTeam& t = matchteams[team];
   const int repl = ROSTER_findsub(team, codeof(team, slot), t.ids[static_cast<std::size_t>(slot)]);
-  const bool outplays = INJ_canplay(team, slot);
+  const bool outplays = depthcanplay(team, slot);
   for (int side = 0; side < 2; side++)
     for (int r = 0; r < rowsof(side); r++) {
       DepthChartRow* row = DEPTH_row(team, side, r);

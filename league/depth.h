@@ -99,3 +99,16 @@ bool ROSTER_recvdepth(const std::uint8_t* message, std::uint32_t length);
 
 // Tests: modes automatic, flags and last substitutions cleared.
 void DEPTH_reset();
+
+// What the depth charts ask of the subsystems above the league: whether a
+// player of a team's roster slot may play (the injuries, sim/injury.h:
+// INJ_canplay), and a human profile's substitution records (the profiles,
+// frontend/profile.h: PROF_unpacksubs before a match, PROF_applysubs in
+// one). Each owner fills its entries when its module starts; without an
+// entry every player may play and no profile changes a chart.
+struct DepthRoutines {
+  int (*canplay)(int team, int rosterindex);
+  void (*unpacksubs)(int team);
+  void (*applysubs)(int team, int n);
+};
+extern DepthRoutines depthroutines;

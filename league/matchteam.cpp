@@ -13,7 +13,7 @@
 #include "core/seams/fieldplayer_seam.h"
 #include "render/3d/playermodel.h"
 #include "core/seams/frontend_seam.h"
-#include "frontend/lobby.h"
+#include "net/lobbywire.h"
 #include "core/seams/playbook_seam.h"
 #include "render/objmotion.h"
 #include "sim/fieldplayer.h"

@@ -42,3 +42,9 @@ int STAD_current() {
   if (matchweather == kSnow) return id + 80;
   return id;
 }
+
+int PRE_climateadjust(int stadium) {
+  static constexpr std::int8_t kTable[40] = {4,  0, -1, -2, 0,  -2, -1, 2, -3, 0,  -3, 0, 2, 0, 3, 0, -2, 0, -1, -1,
+                                             1, -1, -1, 0,  3,  1,  0,  2, 0,  -1, 4,  1, 0, 2, -1, 0, 2, 2, -1, 2};
+  return stadium >= 0 && stadium < 40 ? kTable[stadium] : 0;
+}

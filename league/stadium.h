@@ -23,3 +23,6 @@ int STAD_hometeam(int id);
 // The stadium id in force: the chosen one in practice, else the night or
 // snow variant of it, or itself.
 int STAD_current();
+// The weather adjustment of a stadium id (0 for 40 and above): how much its
+// climate moves the chance of bad weather.
+int PRE_climateadjust(int stadium);

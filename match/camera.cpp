@@ -8,7 +8,7 @@
 #include "core/gameclock.h"
 #include "core/input/ctrlconfig.h"
 #include "core/seams/simplay_seam.h"
-#include "frontend/lobby.h"
+#include "net/lobbywire.h"
 #include "match/cameramodes.h"
 #include "match/camerapresets.h"
 #include "net/netgame.h"

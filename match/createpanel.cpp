@@ -440,3 +440,12 @@ void PCALL_resetpanel() {
   pcallcreate = CreatePanel{};
   pcallplaycaptionrecord = PlayCaption{};
 }
+
+// Button 2 of the pointer opens the practice items through the pointer's
+// table (ui/pointer.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool createpanel_pointerfilled = [] {
+  pointermatchroutines.practicemenu = PCALL_practicemenu;
+  return true;
+}();
+}  // namespace

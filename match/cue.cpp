@@ -452,8 +452,6 @@ int CUE_pick(int group) {
   return i;
 }
 
-int CUE_optionalsample(const std::int32_t* list) { return list && list[0] > 291 && list[0] < 2091 ? 1 : 0; }
-
 const CueSpeech* CUE_setspeech(const CueSpeech* s) {
   const CueSpeech* old = speech;
   speech = s ? s : &commentaryplayer;
@@ -494,3 +492,12 @@ void CUE_dispatch(int type, int kind, std::int32_t value, std::int32_t extra) {
     default: break;
   }
 }
+
+// The speech player tells the cues when the commentary bank opens and
+// closes through its table (audio/speech.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool cue_speechfilled = [] {
+  speechcueroutines = {CUE_groupsinit, CUE_groupsexit};
+  return true;
+}();
+}  // namespace

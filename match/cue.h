@@ -37,6 +37,8 @@
 
 #include <cstdint>
 
+#include "audio/speech.h"
+
 struct FieldPlayer;
 
 inline constexpr int CUE_GROUPS = 140;
@@ -57,9 +59,8 @@ int CUE_pick(int group);
 int CUE_groupsize(int group);
 int CUE_groupoffset(int group);
 
-// 1 when the first phrase of a list (ended by -1) lies in the optional
-// block 292-2090, else 0 (also for a null list).
-int CUE_optionalsample(const std::int32_t* list);
+// Whether a list starts in the optional block: CUE_optionalsample, with
+// the speech player that drops such lists (audio/speech.h).
 
 // The process-wide skip-next byte (the next reply remark of kinds 28 and
 // 29 says nothing) and the once byte of kind 43 (cleared with the store).

@@ -5,6 +5,7 @@
 #include "core/gameclock.h"
 #include "core/hardware.h"
 #include "core/seams/fieldtext_seam.h"
+#include "league/alltime.h"
 #include "match/banners.h"
 #include "match/ftxtboxes.h"
 #include "match/ftxtdraw.h"
@@ -466,3 +467,20 @@ std::string FTXT_signeddecimal(std::int32_t value) {
 std::string FTXT_percent(int n) { return std::to_string(n) + "%"; }
 
 std::intptr_t FTXT_stub(std::intptr_t value) { return value; }
+
+// The all-time record check shows its line through its table
+// (league/alltime.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool fieldtext_alltimefilled = [] {
+  alltimeroutines.recordline = [](std::int32_t a, std::int32_t b, std::int32_t c, std::string_view oldholder) {
+    FieldTextMessage m;
+    m.routine = FieldRoutine::RecordLine;
+    m.a = a;
+    m.b = b;
+    m.c = c;
+    m.text.assign(oldholder);
+    FTXT_queuemessage(m);
+  };
+  return true;
+}();
+}  // namespace

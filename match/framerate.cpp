@@ -2,7 +2,7 @@
 #include "match/framerate.h"
 
 #include "core/gameclock.h"
-#include "frontend/quit.h"
+#include "render/views.h"
 #include "sim/vocab.h"
 
 std::uint8_t frameratearmed = 1;
@@ -91,7 +91,7 @@ int FRATE_setnotice(const PendingNotice& notice) {
 
 void FRATE_clearnotice() { pendingnotice.flag = 0; }
 
-int FRATE_devicepoll() { return PAK_confirmquit(); }
+int FRATE_devicepoll() { return VIEW_devicepoll(); }
 
 void FRATE_resetall() {
   clearcounters();

@@ -3,7 +3,8 @@
 // windows in a row prepare a notice, shown from the pause menu between
 // plays, that advises lowering the detail settings. The same one-notice
 // slot carries the lobby's latency warning. FRATE_devicepoll hands the
-// application's close request to the quit confirmation.
+// application's close request to the quit confirmation (through the
+// views' frame table, render/views.h, which the front end fills).
 //
 // Settled choices:
 // - The pending notice is a flag and a message box (ui/msgbox.h) whose

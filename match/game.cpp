@@ -67,8 +67,7 @@
 #include "core/seams/leaguescreens_seam.h"
 #include "render/objects.h"
 #include "ui/pointer.h"
-#include "frontend/femain.h"
-#include "frontend/lobby.h"
+#include "net/lobbywire.h"
 #include "league/matchteam.h"
 #include "match/atline.h"
 #include "match/banners.h"
@@ -430,7 +429,7 @@ void GAME_practicesetup() {
 
 void GAME_successor() {
   const bool quitting = FE_gamemode == 7;
-  appmode.current = FE_main;
+  appmode.current = appfrontroutines.main;
   if (!listempty() && period != 7) {
     appmode.clipcount = 0;
     int side[2] = {0, 0};
@@ -448,7 +447,7 @@ void GAME_successor() {
     if (movie) {
       appmode.cliplist[0] = movie;
       appmode.clipcount = 1;
-      appmode.afterclips = FE_main;
+      appmode.afterclips = appfrontroutines.main;
       appmode.current = moviestate;
     }
   }

@@ -7,7 +7,7 @@
 #include "core/files/io.h"
 #include "core/input/ctrlconfig.h"
 #include "core/gamemain.h"
-#include "frontend/lobby.h"
+#include "net/lobbywire.h"
 #include "league/matchteam.h"
 #include "league/ratings.h"
 #include "render/2d/presenthelp.h"

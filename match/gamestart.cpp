@@ -47,7 +47,7 @@
 #include "match/stadium.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/loadscreen.h"
-#include "frontend/lobby.h"
+#include "net/lobbywire.h"
 #include "league/depth.h"
 #include "league/seasongame.h"
 #include "league/matchteam.h"

@@ -11,7 +11,6 @@
 #include "match/playart.h"
 #include "core/fatal.h"
 #include "core/files/pack.h"
-#include "frontend/femain.h"
 #include "frontend/profile.h"
 #include "league/matchteam.h"
 #include "sim/ai.h"
@@ -339,7 +338,7 @@ Side* ready(int side) {
   if (!s.merged) {
     s.merged = true;
     // In the front end a book is read without the profiles' custom plays.
-    if (appmode.current != FE_main) PROF_teamplays(s.team, side == 0 ? 1 : 0, &s.view);
+    if (!APP_infrontend()) PROF_teamplays(s.team, side == 0 ? 1 : 0, &s.view);
   }
   return &s;
 }

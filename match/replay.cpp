@@ -5,7 +5,7 @@
 
 #include "core/debug.h"
 #include "core/gameclock.h"
-#include "frontend/lobby.h"
+#include "net/lobbywire.h"
 #include "league/matchteam.h"
 #include "match/gamestart.h"
 #include "net/netgame.h"

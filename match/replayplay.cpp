@@ -24,7 +24,7 @@
 #include "core/seams/fieldplayer_seam.h"
 #include "render/3d/playermodel.h"
 #include "core/seams/playcall_seam.h"
-#include "frontend/lobby.h"
+#include "net/lobbywire.h"
 #include "league/matchteam.h"
 #include "match/camera.h"
 #include "match/camerapresets.h"

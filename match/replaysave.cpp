@@ -8,6 +8,7 @@
 #include "core/appstate.h"
 #include "core/debug.h"
 #include "core/files/pack.h"
+#include "core/gamemode.h"
 #include "core/gmem.h"
 #include "core/proc.h"
 #include "core/random.h"
@@ -17,7 +18,6 @@
 #include "core/seams/matchstart_seam.h"
 #include "core/seams/scenemesh_seam.h"
 #include "core/shelllog.h"
-#include "frontend/femain.h"
 #include "core/save/storeslots.h"
 #include "league/roster.h"
 #include "match/game.h"
@@ -247,7 +247,7 @@ int RPLY_save() {
 void RPLY_load() {
   const bool infrontend = !RPLY_recorder().allocated();
   const auto leave = [&] {
-    if (infrontend) appmode.current = FE_main;
+    if (infrontend) appmode.current = appfrontroutines.main;
   };
   const int slot = storeslot();
   if (slot < 0 || BRAM_chunksize(RPLY_CHUNK, slot) != RPLY_IMAGEBYTES) {

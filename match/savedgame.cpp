@@ -16,7 +16,6 @@
 #include "core/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/seams/snap_seam.h"
-#include "frontend/femain.h"
 #include "core/save/storeslots.h"
 #include "league/bytes.h"
 #include "league/depth.h"
@@ -116,7 +115,7 @@ const char* recordfault(const MatchSnapshot& s) {
 
 int SVGM_take(MatchSnapshot& s) {
   s = MatchSnapshot{};
-  if (appmode.current == FE_main) return SVGM_TAKEN;
+  if (APP_infrontend()) return SVGM_TAKEN;
   s.valid = 1;
   s.teams[0] = matchteams[0];
   s.teams[1] = matchteams[1];

@@ -309,6 +309,12 @@ int SCENE_greypixels(std::span<const std::uint8_t> entry, std::span<std::uint8_t
   return 1;
 }
 
+namespace {
+// What the model drawer asks of the scene (render/3d/model.h); handed down
+// whenever the scene makes the stadium or its grey texture.
+const ModelSceneRoutines stadiummodelscene{SCENE_backdropobject, SCENE_secondtexture};
+}  // namespace
+
 void SCENE_build() {
   const int h = SCENE_teamnumber(matchteams[0].info.number);
   const int a = SCENE_teamnumber(matchteams[1].info.number);
@@ -347,6 +353,7 @@ void SCENE_build() {
   B().closebank();
   SCENE_freetexture();
   scene.greytexture = B().greytexture();
+  MODEL_setsceneroutines(&stadiummodelscene);
 }
 
 void SCENE_backdrop(DisplayLayer* row) {
@@ -401,6 +408,7 @@ void SCENE_backdrop(DisplayLayer* row) {
   stadium.position = 8 << 16;
   stadium.instance = 8;
   scene.stadium = B().model(row, stadium);
+  MODEL_setsceneroutines(&stadiummodelscene);
 
   SceneModel sky;
   sky.model = static_cast<std::uint32_t>(d);

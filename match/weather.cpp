@@ -10,7 +10,6 @@
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "league/season.h"
-#include "gamemenus/teamload.h"
 #include "league/stadium.h"
 #include "sim/motion.h"
 

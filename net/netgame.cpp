@@ -17,7 +17,6 @@
 #include "core/lists/ring.h"
 #include "core/proc.h"
 #include "core/safediv.h"
-#include "frontend/lobby.h"
 #include "audio/speech.h"
 #include "core/seams/sim_seam.h"
 #include "core/playstate.h"
@@ -36,6 +35,8 @@
 #include "ui/pointer.h"
 #include "ui/popup.h"
 #include "ui/widget.h"
+
+NetLobbyRoutines netlobbyroutines{};
 
 namespace {
 
@@ -163,7 +164,7 @@ void frame(int what) {
     return;
   }
   if (what == 0) {
-    LOBBY_pollmessages();
+    if (netlobbyroutines.pollmessages) netlobbyroutines.pollmessages();
     return;
   }
   if (what == 2) CTRL_pollmenu();
@@ -331,7 +332,7 @@ int sessiontype(const NetConnection* conn) { return conn ? conn->type : NETG_ANY
 void deliverunpacked(NetConnection* conn, const std::uint8_t* message, std::uint32_t length, bool block) {
   int& inside = block ? G().inblock : G().infragments;
   inside++;
-  LOBBY_dispatch(conn, message, length, 0);
+  if (netlobbyroutines.dispatch) netlobbyroutines.dispatch(conn, message, length, 0);
   inside--;
 }
 
@@ -1459,7 +1460,7 @@ int NETG_dispatch(NetConnection* conn, const std::uint8_t* message, std::uint32_
       break;
     case 17: break;
     default:
-      if (type >= NETM_GAME) LOBBY_dispatch(conn, message, length, 0);
+      if (type >= NETM_GAME && netlobbyroutines.dispatch) netlobbyroutines.dispatch(conn, message, length, 0);
       break;
   }
   return 1;
@@ -1803,3 +1804,12 @@ bool NETG_replyarrived() { return G().replied.load(); }
 NetFrameRoutine NETG_setframeroutine(NetFrameRoutine routine) { return G().frame.exchange(routine); }
 NetBroadcastHook NETG_setbroadcasthook(NetBroadcastHook hook) { return G().broadcasthook.exchange(hook); }
 NetSendHook NETG_setsendhook(NetSendHook hook) { return G().sendhook.exchange(hook); }
+
+// The layers below the network game reach it through their table
+// (core/netlink.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool netgame_linkfilled = [] {
+  netlinkroutines = {NETG_localplayer, NETG_playerflags, NETG_ishost, NETG_broadcast, NETG_setflags};
+  return true;
+}();
+}  // namespace

@@ -74,6 +74,7 @@
 #include <cstdint>
 
 #include "core/lists/list.h"
+#include "core/netlink.h"
 #include "net/conn.h"
 #include "net/session.h"
 
@@ -91,20 +92,7 @@ inline constexpr int NETG_ANYSESSION = 255;
 inline constexpr std::uint16_t NETS_CREATED = 1, NETS_OPENING = 2, NETS_OPEN = 3, NETS_HOSTING = 4,
                                NETS_PLAYERS = 7;
 
-// Player flag bits of this layer (the others are the game's, kept in step
-// by message 9).
-inline constexpr std::uint32_t NETP_HOST = 0x1;
-inline constexpr std::uint32_t NETP_CLIENT = 0x2;        // every record that is not the host
-inline constexpr std::uint32_t NETP_ANNOUNCING = 0x4;    // announce sent, accept not yet back
-inline constexpr std::uint32_t NETP_LOCAL = 0x8;         // this machine's own player
-inline constexpr std::uint32_t NETP_LISTED = 0x10;       // taken from a host's player list
-inline constexpr std::uint32_t NETP_CONNECTING = 0x20;   // found by the host, link not yet open
-inline constexpr std::uint32_t NETP_INPUTLIVE = 0x80;    // message 10 is stored; NETG_getinput answers
-inline constexpr std::uint32_t NETP_SENDSINPUT = 0x100;  // NETG_sendinput sends for this player
-inline constexpr std::uint32_t NETP_SEEN = 0x200;        // in the player list being applied
-inline constexpr std::uint32_t NETP_HANDSHAKE = 0x800;   // a link lost now posts no leave
-inline constexpr std::uint32_t NETP_SYNCED = 0x1000;     // reached the barrier
-inline constexpr std::uint32_t NETP_GAMEFLAGS = 0x180;
+// Player flag bits of this layer: core/netlink.h.
 
 // Message types.
 enum NetMessageType : std::uint8_t {
@@ -371,6 +359,18 @@ std::uint8_t NETG_awaitedtype();
 // Awaits a reply of this type from now on (the arrival mark cleared).
 void NETG_await(std::uint8_t type);
 bool NETG_replyarrived();
+
+// ---- The game message handler above ------------------------------------------------
+
+// The game messages go up to the lobby's dispatch (frontend/lobby.h), and
+// the waits pump the receive ring through the lobby's drain. The lobby
+// fills this table when its module starts; an empty entry drops the
+// message or pumps nothing.
+struct NetLobbyRoutines {
+  void (*pollmessages)();
+  void (*dispatch)(NetConnection* conn, const std::uint8_t* message, std::uint32_t length, int drop);
+};
+extern NetLobbyRoutines netlobbyroutines;
 
 // ---- Hooks for test programs and tests --------------------------------------------
 

@@ -4,7 +4,7 @@
 
 #include "core/debug.h"
 #include "core/gmem.h"
-#include "sim/collision.h"
+#include "render/collhead.h"
 #include "render/images/picobject.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "builds/software/swdisplay.h"
 #include "core/appstate.h"
 #include "core/buildkind.h"
 #include "core/gamemain.h"
@@ -11,13 +10,12 @@
 #include "core/gmem.h"
 #include "core/hardware.h"
 #include "core/seams/frontend_seam.h"
-#include "frontend/lobby.h"
 #include "render/textures/texman.h"
 #include "core/seams/match_seam.h"
-#include "match/framerate.h"
 #include "render/3d/mathlib.h"
 #include "render/3d/matrix.h"
 #include "render/3d/proj.h"
+#include "core/swroutines.h"
 #include "core/systask.h"
 #include "render/batch.h"
 #include "render/objects.h"
@@ -25,7 +23,6 @@
 #include "render/rend.h"
 #include "softrender/raster.h"
 #include "softrender/swcallbacks.h"
-#include "ui/screen.h"
 
 View* viewlist = nullptr;
 View* currentview = nullptr;
@@ -204,6 +201,10 @@ void VIEW_clearcamera(View* v) {
 
 void VIEW_setpreviewscreen(const ScreenDesc* screen) { viewpreviewscreen = screen; }
 
+ViewFrameRoutines viewframeroutines{};
+
+int VIEW_devicepoll() { return viewframeroutines.devicepoll ? viewframeroutines.devicepoll() : 0; }
+
 void VIEW_setup(View* v) {
   viewright = v->right;
   viewbottom = v->bottom;
@@ -212,7 +213,8 @@ void VIEW_setup(View* v) {
   REND_setviewport(static_cast<float>(v->x0), static_cast<float>(v->y0), static_cast<float>(v->right),
                    static_cast<float>(v->bottom));
   if (!(v->flags2 & VIEWF2_CAMERA)) return;
-  if (!viewpreviewscreen || SCR_current() != viewpreviewscreen) {
+  if (!viewpreviewscreen || !viewframeroutines.currentscreen ||
+      viewframeroutines.currentscreen() != viewpreviewscreen) {
     RPLY_sendsnapshot();
     RPLY_clientview();
   }
@@ -233,12 +235,12 @@ void VIEW_setup(View* v) {
 void VIEW_renderframe() {
   frameparity ^= 1;
   currentview = &rootview;
-  if (appstatus.load() == APP_CLOSEREQUESTED) FRATE_devicepoll();
+  if (appstatus.load() == APP_CLOSEREQUESTED) VIEW_devicepoll();
   PRIM_resetarena();
-  LOBBY_pollmessages();
+  if (viewframeroutines.pollmessages) viewframeroutines.pollmessages();
   // The software program draws into its locked draw surface, over the root
   // background.
-  if (buildkind == BuildKind::Software) SWV_beginframe();
+  if (buildkind == BuildKind::Software && swroutines.beginframe) swroutines.beginframe();
   for (View* v = viewlist; v; v = v->next) {
     currentview = v;
     if (!(v->flags & VIEWF_ENABLED)) continue;
@@ -253,7 +255,7 @@ void VIEW_renderframe() {
       PRIM_drawpasses(v->table);
     }
   }
-  if (buildkind == BuildKind::Software) SWV_endframe();
+  if (buildkind == BuildKind::Software && swroutines.endframe) swroutines.endframe();
   SYS_waitframe();
   // The same wait for the window's return as at the game thread's other
   // check points; the software program's window thread pauses it itself.

@@ -92,6 +92,21 @@ void VIEW_setup(View* view);
 // client view (a front-end preview's own camera); none by default.
 void VIEW_setpreviewscreen(const ScreenDesc* screen);
 void VIEW_renderframe();
+
+// What the frame loop and the set-up ask of the subsystems above the views,
+// each entry filled by its owner when its module starts: the quit question
+// of a close request (frontend/quit.h, PAK_confirmquit), the lobby's drain
+// of network messages (frontend/lobby.h, LOBBY_pollmessages) and the screen
+// manager's current screen (ui/screen.h, SCR_current). An empty entry
+// answers 0, does nothing, or names no screen.
+struct ViewFrameRoutines {
+  int (*devicepoll)();
+  void (*pollmessages)();
+  const ScreenDesc* (*currentscreen)();
+};
+extern ViewFrameRoutines viewframeroutines;
+// The quit question through the table: 1 when the game is to quit.
+int VIEW_devicepoll();
 void VIEW_flushframelayer();
 void VIEW_setuserword(std::uint16_t value);
 std::int32_t VIEW_stub(std::int32_t value);

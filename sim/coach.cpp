@@ -8,6 +8,7 @@
 #include "core/gamemain.h"
 #include "core/seams/sim_seam.h"
 #include "sim/control.h"
+#include "league/alltime.h"
 #include "league/matchteam.h"
 #include "sim/flow.h"
 #include "sim/playscript.h"
@@ -463,3 +464,16 @@ int COACH_recognise(std::uint16_t play) {
   if (e < 0) return 0;
   return static_cast<int>(SYS_randrange(100)) < thresholds[e] ? 1 : 0;
 }
+
+// The all-time record check asks for the human sides through its table
+// (league/alltime.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool coach_alltimefilled = [] {
+  alltimeroutines.findcaptains = [](std::uint16_t out[2]) {
+    COACH_findhumans();
+    out[0] = coachcaptains[0];
+    out[1] = coachcaptains[1];
+  };
+  return true;
+}();
+}  // namespace

@@ -10,8 +10,6 @@
 #include "sim/fieldplayer.h"
 #include "sim/vocab.h"
 
-DisplayObject* collisionlist = nullptr;
-
 namespace {
 
 MemPool* collisionpool = nullptr;
@@ -48,8 +46,6 @@ void COLL_shutdown() {
   collisionpool = nullptr;
   collisionlist = nullptr;
 }
-
-void COLL_clearhead() { collisionlist = nullptr; }
 
 CollisionShape* COLL_addobject(DisplayObject* o, std::uint16_t kind) {
   if (!o) return nullptr;

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "render/collhead.h"
+
 struct DisplayObject;
 
 // One box of a shape, whole field units.
@@ -41,13 +43,8 @@ struct CollisionShape {
 // The match keeps room for 33 shapes.
 inline constexpr int COLL_MATCHSHAPES = 33;
 
-extern DisplayObject* collisionlist;  // the object with the lowest y
-
 int COLL_init(int count);
 void COLL_shutdown();
-// Empties the list by forgetting its head (the objects are left alone);
-// the display objects do it when they are started and stopped.
-void COLL_clearhead();
 // Links the object at the head of the list with a cleared shape of the
 // given kind; null (with a diagnostic) when no shape is left or the object
 // is in the list already.

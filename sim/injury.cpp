@@ -590,3 +590,12 @@ void INJ_reset() {
   for (int t = 0; t < 2; t++)
     for (InjurySlot& s : slotsof(t)) s = InjurySlot{};
 }
+
+// The depth charts ask whether a player may play through their table
+// (league/depth.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool injury_depthfilled = [] {
+  depthroutines.canplay = INJ_canplay;
+  return true;
+}();
+}  // namespace

@@ -12,9 +12,6 @@
 
 std::int32_t groundfriction = 0x10000;
 std::int32_t footing = 0x10000;
-std::uint16_t winddirection = 0;
-std::uint16_t windstrength = 0;
-std::uint16_t windbase = 0;
 
 namespace {
 

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "render/3d/wind.h"
+
 struct DisplayObject;
 
 // Field limits in whole units (the match sets -528..528 across and
@@ -25,10 +27,8 @@ extern std::int32_t groundfriction;
 // Footing factor of the running steps (16.16): 1.0 in fair weather and under
 // a roof, 0.75 in rain and 0.625 in snow at an open stadium.
 extern std::int32_t footing;
-// The wind: direction (4096ths), strength, and the match's base strength.
-extern std::uint16_t winddirection;
-extern std::uint16_t windstrength;
-extern std::uint16_t windbase;
+// The wind: direction (4096ths), strength, and the match's base strength
+// (render/3d/wind.h).
 
 // One flight step; 1 while the object still moves horizontally.
 int MOTION_flystep(DisplayObject* object, int n);

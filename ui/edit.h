@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "render/2d/textentry.h"
 #include "ui/control.h"
 
 struct DisplayObject;
@@ -27,27 +28,6 @@ inline constexpr std::uint16_t EDITF_BLURCLOSES = 0x40; // the field destroys it
 inline constexpr int EDIT_MAXLENGTH = 127;
 inline constexpr const char* EDIT_DEFAULTSET = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.";
 
-struct TextEntry {
-  DisplayObject* prm;        // the text object
-  DisplayObject* cursor;     // the caret, shown under the cursor while the field has the focus
-  DisplayObject* label;      // hidden while the field exists; may be null
-  std::uint16_t entry;       // the text element; the prm's entry is this + 1
-  std::uintptr_t* visible;   // the word holding the element's text pointer (set by create)
-  std::uintptr_t saved;      // the element's previous text (EDITF_INPLACE | EDITF_KEEPTEXT)
-  char* edit;                // the caller's buffer
-  std::uint16_t editsize;    // its bytes; 0: maximum length + 1
-  char* value;               // the undo copy (made by create)
-  std::uint16_t maxlength;   // at most 127
-  std::uint16_t cursorpos;
-  std::uint16_t scroll;      // cleared whenever the cursor returns to 0
-  const char* charset;       // null: EDIT_DEFAULTSET
-  std::uint8_t font;         // font of the caret measurement
-  std::uint16_t left;        // caret base: x of the text's left edge
-  std::uint16_t flags;
-  std::uint16_t width;       // field width in pixels (in-place editing)
-  char* copy;                // the visible copy of in-place editing (made by create)
-  std::uint16_t copysize;
-};
 using EditSpec = TextEntry;
 
 // Class routines.

@@ -5,7 +5,7 @@
 #include "core/debug.h"
 #include "core/input/ctrl.h"
 #include "core/seams/frontend_seam.h"
-#include "audio/aud.h"
+#include "render/2d/presenthelp.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"
 #include "ui/msgfmt.h"
@@ -155,7 +155,7 @@ void HELP_show(ScreenManager* m, const char* text) {
   }
   // A pop-up already up gives way to the new one.
   if (m->helpobject) takedown(m);
-  AUD_playeffect(HELP_EFFECT, HELP_VOLUME, HELP_PAN);
+  GFX_playeffect(HELP_EFFECT, HELP_VOLUME, HELP_PAN);
 
   MSGFMT_free(m->helplines);
   m->helplines[0] = SCR_HELPLINES;
@@ -187,7 +187,7 @@ void HELP_hide(ScreenManager* m) {
     return;
   }
   takedown(m);
-  AUD_playeffect(HELP_EFFECT, HELP_VOLUME, HELP_PAN);
+  GFX_playeffect(HELP_EFFECT, HELP_VOLUME, HELP_PAN);
 }
 
 EventCode HELP_waitrelease() {

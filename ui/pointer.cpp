@@ -14,9 +14,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/seams/frontend_seam.h"
-#include "match/createpanel.h"
 #include "core/seams/sim_seam.h"
-#include "net/netgame.h"
 #include "core/playstate.h"
 #include "platform/files.h"
 #include "render/2d/prm.h"
@@ -28,6 +26,7 @@
 
 PointerState* PTR_current = nullptr;
 void (*PTR_presnaproutine)(int code) = nullptr;
+PointerMatchRoutines pointermatchroutines{};
 
 namespace {
 
@@ -140,8 +139,9 @@ std::uint32_t stick(const PointerState* s) {
 // Button 2 at the line of scrimmage: the practice items in the practice
 // mode's play creation, else the pre-snap menu of the driving slot.
 void presnapmenu() {
-  if (FE_gamemode == 11 && FE_submode == 1)
-    PCALL_practicemenu();
+  if (FE_gamemode == 11 && FE_submode == 1) {
+    if (pointermatchroutines.practicemenu) pointermatchroutines.practicemenu();
+  }
   else if (PTR_presnaproutine)
     PTR_presnaproutine(drivingslot | 0x40);
 }
@@ -235,7 +235,7 @@ void motionpresnap(PointerState* s) {
 
 void motioneditor(PointerState* s) {
   commonstep(s);
-  if (pressed2(s)) PCALL_practicemenu();
+  if (pressed2(s) && pointermatchroutines.practicemenu) pointermatchroutines.practicemenu();
 }
 
 void motionreplay(PointerState* s) {
@@ -992,3 +992,13 @@ void PTR_firegrab(GrabObject* object) {
   PTR_clearhotspots();
   PTR_setimage(0);
 }
+
+// A prm leaving the screen stack takes its sheet's hot spots with it
+// through the prm's table (render/2d/prm.h), filled when this module
+// starts.
+namespace {
+[[maybe_unused]] const bool pointer_prmstackfilled = [] {
+  prmstackroutines.removehotspot = PTR_removehotspot;
+  return true;
+}();
+}  // namespace

@@ -143,6 +143,13 @@ extern PointerState* PTR_current;
 // in-game menus, which sit above this layer: they fill this routine at
 // start-up (with the driving slot + 0x40); until then nothing opens.
 extern void (*PTR_presnaproutine)(int code);
+// What button 2 opens in the play editor's practice (the practice items of
+// the pause pop-up, match/createpanel.h: PCALL_practicemenu). Play calling
+// fills the table when its module starts; an empty entry opens nothing.
+struct PointerMatchRoutines {
+  void (*practicemenu)();
+};
+extern PointerMatchRoutines pointermatchroutines;
 
 void PTR_init();
 void PTR_shutdown();

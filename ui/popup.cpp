@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/netlink.h"
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
 #include "ui/lobbyhooks.h"
 #include "core/seams/match_seam.h"
-#include "net/netgame.h"
 #include "render/objects.h"
 #include "render/views.h"
 #include "ui/edit.h"
@@ -607,12 +607,12 @@ void listcursor(OptionPopup* r) {
 }
 
 void setsending(bool on) {
-  NetPlayer* me = NETG_localplayer();
+  NetPlayer* me = NETL_localplayer();
   if (!me) return;
   if (!on)
-    NETG_setflags(me, ~kNetSendsInput, 2);
-  else if (NETG_playerflags(me) & kNetHasInputTable)
-    NETG_setflags(me, kNetSendsInput, 1);
+    NETL_setflags(me, ~kNetSendsInput, 2);
+  else if (NETL_playerflags(me) & kNetHasInputTable)
+    NETL_setflags(me, kNetSendsInput, 1);
 }
 
 void teardown(OptionPopup* r) {

@@ -16,7 +16,6 @@
 #include "render/images/flic.h"
 #include "render/images/flicobject.h"
 #include "render/images/picobject.h"
-#include "match/framerate.h"
 #include "ui/pointer.h"
 #include "render/2d/fetext.h"
 #include "render/2d/prm.h"
@@ -260,7 +259,7 @@ int SCR_step() {
 
   // 1. Quit check.
   const std::uint32_t status = appstatus.load();
-  if (m->state > SCRS_ENTER && (status == APP_QUITTING || (status == APP_CLOSEREQUESTED && FRATE_devicepoll()))) {
+  if (m->state > SCRS_ENTER && (status == APP_QUITTING || (status == APP_CLOSEREQUESTED && VIEW_devicepoll()))) {
     m->state = SCRS_FINISHED;
     if (m->afterleave) m->afterleave(m);
     if (m->current && m->current->exit) m->current->exit(m->work);
@@ -497,3 +496,12 @@ void SCR_sethooks(ScreenHook beforeenter, ScreenHook afterleave, ScreenHook requ
 void SCR_keepslots(int n) {
   if (manager) manager->keptslots = static_cast<std::uint8_t>(n < 0 ? 0 : (n > manager->slotcount ? manager->slotcount : n));
 }
+
+// The views' set-up asks for the current screen through their frame table
+// (render/views.h); the entry is filled when this module starts.
+namespace {
+[[maybe_unused]] const bool screen_currentfilled = [] {
+  viewframeroutines.currentscreen = []() -> const ScreenDesc* { return SCR_current(); };
+  return true;
+}();
+}  // namespace

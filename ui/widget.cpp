@@ -8,7 +8,6 @@
 #include "core/gmem.h"
 #include "core/hardware.h"
 #include "core/seams/frontend_seam.h"
-#include "league/roster.h"
 #include "render/objects.h"
 #include "ui/edit.h"
 #include "ui/screen.h"
@@ -515,10 +514,17 @@ Control* WID_panel5(const char* line1, const char* line2, const char* line3, con
   return CTL_create(CTL_POPUP, &paneldesc);
 }
 
+namespace {
+const WidgetTeamRoutines* widgetteamroutines = nullptr;
+}  // namespace
+
+void WID_setteamroutines(const WidgetTeamRoutines* routines) { widgetteamroutines = routines; }
+
 void WID_teamlogo(int team, int slot) {
   PrmTable* w = slotword(slot);
   if (!w) return;
-  if (!*w) *w = reinterpret_cast<PrmTable>(ROSTER_teamlogo(team));
+  if (!*w && widgetteamroutines && widgetteamroutines->teamlogo)
+    *w = reinterpret_cast<PrmTable>(widgetteamroutines->teamlogo(team));
   if (*w) OBJ_show(reinterpret_cast<DisplayObject*>(*w));
 }
 

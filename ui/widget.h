@@ -173,7 +173,17 @@ Control* WID_panel3(const char* line1, const char* line2, const char* line3, con
 Control* WID_panel5(const char* line1, const char* line2, const char* line3, const char* button1,
                     const char* button2, const PopupRoutine* routines, std::uint16_t value, std::uint16_t options,
                     std::int8_t cursor);
+// Shows the team's logo object in the slot (made on first use).
 void WID_teamlogo(int team, int slot);
+
+// What the team logo widget asks of the league above the toolkit: the
+// logo object of a team (null: none). The front end fills the table when
+// it starts; without one no logo is shown.
+struct WidgetTeamRoutines {
+  DisplayObject* (*teamlogo)(int team);
+};
+// The table in use (null: none). The table must outlive its use.
+void WID_setteamroutines(const WidgetTeamRoutines* routines);
 
 EventCode WID_menuevent(MenuWidget* record, EventCode code);
 EventCode WID_gridevent(GridWidget* record, EventCode code);

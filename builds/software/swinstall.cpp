@@ -1,6 +1,11 @@
 #include "builds/software/swinstall.h"
 
+#include "builds/software/swdisplay.h"
 #include "core/swroutines.h"
 #include "softrender/swview.h"
 
-void SWV_install() { swroutines.openview = SWV_openview; }
+void SWV_install() {
+  swroutines.openview = SWV_openview;
+  swroutines.beginframe = SWV_beginframe;
+  swroutines.endframe = SWV_endframe;
+}

@@ -11,7 +11,7 @@
 #include "render/images/font.h"
 #include "render/images/holding.h"
 #include "render/objects.h"
-#include "ui/edit.h"
+#include "render/2d/textentry.h"
 
 namespace {
 

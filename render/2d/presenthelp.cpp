@@ -17,7 +17,7 @@ std::span<const std::uint8_t> pixspans[GFX_PIXCOUNT];
 bool pixloaded = false;
 }  // namespace
 
-PresentSoundRoutines presentsoundroutines = {nullptr, nullptr};
+PresentSoundRoutines presentsoundroutines = {nullptr, nullptr, nullptr};
 
 // The game thread's splash loads the shared pictures through its routine,
 // filled when this module starts.
@@ -35,6 +35,9 @@ void GFX_movesound() {
 void GFX_selectsound() {
   selectsounds++;
   if (presentsoundroutines.playeffectat) presentsoundroutines.playeffectat(36, 70, 0x0800, 0);
+}
+int GFX_playeffect(int effect, int volume, int pan) {
+  return presentsoundroutines.playeffect ? presentsoundroutines.playeffect(effect, volume, pan) : 0;
 }
 void GFX_selectsoundpitched() {
   if (presentsoundroutines.playeffectpitch) presentsoundroutines.playeffectpitch(36, 75, 70, 16);

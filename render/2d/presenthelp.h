@@ -11,13 +11,14 @@
 #include <string_view>
 #include <vector>
 
-// The cursor sounds are played by the sound manager, which sits above the
-// screens that make them (the widgets, the front-end texts): it fills this
-// table when its module starts (audio/aud.cpp). Until it is filled a cursor
-// sound is only counted.
+// The cursor sounds (and the help pop-up's sound) are played by the sound
+// manager, which sits above the screens that make them (the widgets, the
+// front-end texts, the help): it fills this table when its module starts
+// (audio/aud.cpp). Until it is filled a cursor sound is only counted.
 struct PresentSoundRoutines {
   int (*playeffectat)(int effect, int volume, int azimuth, int elevation);
   int (*playeffectpitch)(int effect, int pitch, int volume, int pan);
+  int (*playeffect)(int effect, int volume, int pan);
 };
 extern PresentSoundRoutines presentsoundroutines;
 
@@ -28,6 +29,9 @@ void GFX_selectsound();
 // The select sound at pitch 75, volume 70, pan 16 (kept for the screens
 // that want a lower click; nothing calls it yet).
 void GFX_selectsoundpitched();
+// A sound effect at a volume and pan (AUD_playeffect), for the screens
+// below the sound manager; 0 while the table is not filled.
+int GFX_playeffect(int effect, int volume, int pan);
 // How many cursor-move and select sounds were asked for since the program
 // started (tests compare before and after an action).
 int GFX_movesounds();

@@ -6,7 +6,6 @@
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "core/hardware.h"
-#include "ui/pointer.h"
 #include "render/images/palobject.h"
 #include "render/images/picobject.h"
 #include "render/objects.h"
@@ -289,14 +288,18 @@ void prmInit(DisplayObject* object, void* create) {
   p->offsety = static_cast<std::int16_t>(floorhalf(SYS_screenheight() - 480));
 }
 
+PrmStackRoutines prmstackroutines{};
+
 void prmFree(DisplayObject* object) {
   PrmInstance* p = prmInstance(object);
   if (!p) return;
   const std::int32_t index = p->stackindex;
   if (index >= 0 && index < stackdepth && stack[index] == object) {
     const std::int32_t moved = takeout(stack, stackdepth, index);
-    PTR_removehotspot(index, -1);
-    if (moved >= 0) PTR_removehotspot(moved, index);
+    if (prmstackroutines.removehotspot) {
+      prmstackroutines.removehotspot(index, -1);
+      if (moved >= 0) prmstackroutines.removehotspot(moved, index);
+    }
   } else {
     // A prm of a saved stack leaves that record.
     for (PrmSavedStack* s = savedstacks; s; s = s->next)

@@ -103,6 +103,15 @@ void prmInstallClasses(DisplayConfig* config);
 // Class routines.
 void prmInit(DisplayObject* object, void* create);
 void prmFree(DisplayObject* object);
+
+// What a prm leaving the screen stack tells the pointer above (ui/pointer.h,
+// PTR_removehotspot): the hot spots of stack sheet `sheet` go (newsheet -1)
+// or move to sheet `newsheet`. The pointer fills the table when its module
+// starts; an empty entry does nothing.
+struct PrmStackRoutines {
+  void (*removehotspot)(std::int32_t sheet, std::int32_t newsheet);
+};
+extern PrmStackRoutines prmstackroutines;
 void prmRender(DisplayObject* object, OrderingTable* table);
 void prmDrawCallback(void* object);
 // Handles the text command `command` (its whole bytes) of a list.

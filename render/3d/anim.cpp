@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/netlink.h"
 #include "core/debug.h"
 #include "core/random.h"
 #include "core/seams/matchscene_seam.h"
 #include "render/3d/playermodel.h"
-#include "net/netgame.h"
 #include "render/3d/animcache.h"
 #include "render/objects.h"
 
@@ -435,8 +435,8 @@ void ANIM_checkpending(DisplayObject* o) {
 void ANIM_updatelayer(DisplayLayer* layer, std::uint32_t ticks) {
   if (layer) {
     // Only a network client leaves its free figures to the snapshots.
-    const NetPlayer* me = NETG_localplayer();
-    const bool client = me && !(NETG_playerflags(me) & NETP_HOST);
+    const NetPlayer* me = NETL_localplayer();
+    const bool client = me && !(NETL_playerflags(me) & NETP_HOST);
     for (DisplayObject* o = layer->newest; o;) {
       DisplayObject* prev = o->prev;
       if (o->classid == kAnimClass && (!client || (o->flags & OBJF_HELD))) {

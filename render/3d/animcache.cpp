@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/netlink.h"
 #include "core/debug.h"
 #include "core/files/pack.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
-#include "net/netgame.h"
 #include "render/3d/anim.h"
 #include "render/3d/animbank.h"
 
@@ -201,10 +201,10 @@ std::uint32_t ANIM_loadintoslot(std::uint32_t slot, std::uint32_t entry) {
            s.buffersize);
     return total();
   }
-  if (NETG_ishost(1)) {
+  if (NETL_ishost(1)) {
     const std::uint8_t message[5] = {13, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(slot >> 8),
                                      static_cast<std::uint8_t>(entry), static_cast<std::uint8_t>(entry >> 8)};
-    NETG_broadcast(message, 5, 2);
+    NETL_broadcast(message, 5, 2);
   }
   freeslot(slot);
   s.entry = static_cast<std::uint16_t>(entry);

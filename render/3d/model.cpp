@@ -9,7 +9,6 @@
 #include "core/debug.h"
 #include "core/files/pack.h"
 #include "core/gmem.h"
-#include "match/stadium.h"
 #include "softrender/rasm.h"
 #include "render/3d/mathlib.h"
 #include "render/3d/matrix.h"
@@ -45,6 +44,15 @@ struct ModelOwned {
 };
 
 namespace {
+
+const ModelSceneRoutines* modelscene = nullptr;
+
+DisplayObject* modelbackdropobject() {
+  return modelscene && modelscene->backdropobject ? modelscene->backdropobject() : nullptr;
+}
+TexHandle* modelsecondtexture() {
+  return modelscene && modelscene->secondtexture ? modelscene->secondtexture() : nullptr;
+}
 
 constexpr float kNear = 10.0f;
 constexpr float kRender = 4.8f;
@@ -236,9 +244,9 @@ void drawtriangles(DisplayObject* object, ModelInstance* in) {
   const float h = static_cast<float>(view->width) * 0.5f;
   const float threshold = h / std::sqrt(h * h + c.d * c.d) * in->scale[2];
   bool stage = false;
-  if ((in->flags & MODELF_STAGE2) && object == SCENE_backdropobject() && SCENE_secondtexture() &&
+  if ((in->flags & MODELF_STAGE2) && object == modelbackdropobject() && modelsecondtexture() &&
       MODEL_textureunits() > 1) {
-    REND_setstate(ST_TEXPAGE, SCENE_secondtexture()->page);
+    REND_setstate(ST_TEXPAGE, modelsecondtexture()->page);
     REND_setstate(ST_TEXCOMBINE, 2);
     REND_pushstage();
     stage = true;
@@ -331,6 +339,7 @@ void drawtriangles(DisplayObject* object, ModelInstance* in) {
 }  // namespace
 
 int MODEL_textureunits() { return 1; }
+void MODEL_setsceneroutines(const ModelSceneRoutines* routines) { modelscene = routines; }
 
 LoadedModel* MODEL_loaddata(const ModelCreate* p) {
   if (!p) return nullptr;

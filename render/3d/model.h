@@ -31,6 +31,7 @@ struct DisplayConfig;
 struct OrderingTable;
 struct LoadedModel;
 struct ModelOwned;
+struct TexHandle;
 
 enum ModelFlags : std::uint32_t {
   MODELF_FOLLOW = 0x1,     // position follows the display object
@@ -111,6 +112,18 @@ void MODEL_init();
 void MODEL_nop();
 // Texture units of the display driver (1 for the Direct3D stand-in).
 int MODEL_textureunits();
+
+// What the drawer asks of the stadium scene above it (match/stadium.h):
+// which object is the stadium backdrop whose model takes the second
+// texture stage, and that stage's grey texture. The scene fills the table
+// when it builds; without one (or with an empty entry) no object takes the
+// second stage.
+struct ModelSceneRoutines {
+  DisplayObject* (*backdropobject)();
+  TexHandle* (*secondtexture)();
+};
+// The table in use (null: none). The table must outlive its use.
+void MODEL_setsceneroutines(const ModelSceneRoutines* routines);
 
 // Helpers.
 // The shared data of an entry (loaded, checked and prepared when it was

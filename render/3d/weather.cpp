@@ -1,4 +1,3 @@
-#include "sim/motion.h"
 #include "render/3d/weather.h"
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "core/seams/matchscene_seam.h"
 #include "softrender/swcallbacks.h"
 #include "render/3d/proj.h"
+#include "render/3d/wind.h"
 #include "render/batch.h"
 #include "render/images/palobject.h"
 #include "render/images/picture.h"

@@ -1,0 +1,22 @@
+#include "core/netlink.h"
+
+NetLinkRoutines netlinkroutines{};
+
+NetPlayer* NETL_localplayer() { return netlinkroutines.localplayer ? netlinkroutines.localplayer() : nullptr; }
+
+std::uint32_t NETL_playerflags(const NetPlayer* player) {
+  return player && netlinkroutines.playerflags ? netlinkroutines.playerflags(player) : 0;
+}
+
+int NETL_ishost(int def) {
+  if (netlinkroutines.ishost) return netlinkroutines.ishost(def);
+  return def == 0 ? 1 : 0;
+}
+
+int NETL_broadcast(const void* message, int length, std::uint32_t mask) {
+  return netlinkroutines.broadcast ? netlinkroutines.broadcast(message, length, mask) : 0;
+}
+
+int NETL_setflags(NetPlayer* player, std::uint32_t value, int op) {
+  return netlinkroutines.setflags ? netlinkroutines.setflags(player, value, op) : 0;
+}

@@ -203,7 +203,18 @@ class SeasonRunTest : public FrontTest {
       matchteams[1].score = static_cast<decltype(matchteams[1].score)>(matchteams[1].score + result[2 * p + 1]);
     }
     period = 6;
+    const int week = seasonrec.week;
     FE_markgame();
+    // A week whose every game is final after the recording moves on at
+    // once: back on PLAYweek nothing would be left to start it with.
+    bool allfinal = true;
+    for (int s = 0; s < SEAS_SLOTS; s++) {
+      const ScheduleGame* w = SEAS_game(week, s);
+      if (w && !w->empty() && w->state() != GS_FINAL) allfinal = false;
+    }
+    const int last = seasonrec.custom ? 20 : 21;
+    if (allfinal && week < last) EXPECT_EQ(seasonrec.week, week + 1) << "week " << week;
+    if (!allfinal) EXPECT_EQ(seasonrec.week, week) << "week " << week;
     usergames++;
     return true;
   }

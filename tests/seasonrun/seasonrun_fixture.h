@@ -171,6 +171,10 @@ class SeasonRunTest : public FrontTest {
   // back and records it.
   // False when the season is over (nothing was left to do).
   bool playweek() {
+    // Once the season's last game is final PLAYweek plays nothing more
+    // (START asks about a restart instead): the week is not advanced again.
+    const ScheduleGame* finalgame = SEAS_game(seasonrec.custom ? 20 : 21, 0);
+    if (finalgame && !finalgame->empty() && finalgame->state() == GS_FINAL) return false;
     ScheduleGame next;
     const int users = SEAS_prepareweek(&next, -1);
     ScheduleGame* g = users > 0 ? SEAS_game(seasonrec.week, SEAS_currentgame()) : nullptr;
@@ -213,8 +217,11 @@ class SeasonRunTest : public FrontTest {
       if (w && !w->empty() && w->state() != GS_FINAL) allfinal = false;
     }
     const int last = seasonrec.custom ? 20 : 21;
-    if (allfinal && week < last) EXPECT_EQ(seasonrec.week, week + 1) << "week " << week;
-    if (!allfinal) EXPECT_EQ(seasonrec.week, week) << "week " << week;
+    if (allfinal && week < last) {
+      EXPECT_EQ(seasonrec.week, week + 1) << "week " << week;
+    } else if (!allfinal) {
+      EXPECT_EQ(seasonrec.week, week) << "week " << week;
+    }
     usergames++;
     return true;
   }

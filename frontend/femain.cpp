@@ -747,10 +747,15 @@ int FE_markgame() {
     if (seasonrec.week <= 20) INJ_recordgameinjuries();
   }
   SEAS_finishweek();
+  // Finishing made every settled game final (state 8): the week moves on
+  // when no game is left short of that. (Looking for state 7 here, as
+  // before, found none after the finish, so the week never advanced and
+  // PLAYweek, whose START ignores a week without unplayed games, was stuck
+  // on it.)
   bool open = false;
   for (int slot = 0; slot < 15; slot++) {
     const ScheduleGame* g = SEAS_game(seasonrec.week, slot);
-    if (g && g->home != 255 && (g->flags & 0x0F) != 7) open = true;
+    if (g && !g->empty() && g->state() != GS_FINAL) open = true;
   }
   if (!open) SEAS_advanceweek();
   bool member = false;

@@ -40,6 +40,12 @@ struct PortSlot {
   std::uint32_t bytes = 0;  // size of the entry read into the buffer
   Process* process = nullptr;
   DisplayObject* picture = nullptr;
+  // Where the screen that opened the slot shows its face itself (a screen
+  // that draws no package item for the node entry): on the screen run's
+  // widget layer at (x, y).
+  bool placed = false;
+  int x = 0, y = 0;
+  DisplayLayer* layer = nullptr;  // the layer the picture is linked into
 };
 
 struct PortModule {
@@ -71,12 +77,16 @@ void portretire(int slot) {
   if (!s.picture) return;
   if (PrmTable* e = portnodeentry(PORT_NODEBASE + slot); e && *e == reinterpret_cast<PrmTable>(s.picture)) {
     *e = 0;
+    // A placed picture leaves its screen's layer before the per-frame
+    // layer takes it: an object lives in one layer at a time.
+    if (s.layer && OBJ_alive(s.layer, s.picture, 0)) OBJ_unlink(s.layer, s.picture);
     if (framelayer)
       OBJ_link(framelayer, s.picture);
     else
       OBJ_destroyfree(s.picture);
   }
   s.picture = nullptr;
+  s.layer = nullptr;
 }
 
 // Starts the read of the slot's wanted entry; a refused entry leaves the
@@ -130,6 +140,13 @@ void portshow(int slot) {
     if (PrmTable* e = portnodeentry(PORT_NODEBASE + slot)) {
       *e = reinterpret_cast<PrmTable>(o);
       s.picture = o;
+      const ScreenManager* m = SCR_manager();
+      if (s.placed && m && m->widgetlayer) {
+        o->x = s.x;
+        o->y = s.y;
+        OBJ_link(m->widgetlayer, o);
+        s.layer = m->widgetlayer;
+      }
     } else {
       OBJ_destroyfree(o);
     }
@@ -263,6 +280,17 @@ void PORT_flush() {
     portretire(i);
     if (s.bytes > 0) portshow(i);
   }
+}
+
+void PORT_place(int slot, int x, int y) {
+  if (!PORTM.active || !portslotvalid(slot)) {
+    errorf("PORT_place - NO OPEN PORTRAIT SLOT %d\n", slot);
+    return;
+  }
+  PortSlot& s = PORTM.slots[static_cast<std::size_t>(slot)];
+  s.placed = true;
+  s.x = x;
+  s.y = y;
 }
 
 std::int16_t PORT_state(int slot) { return portslotvalid(slot) ? PORTM.slots[static_cast<std::size_t>(slot)].state : 0; }

@@ -78,6 +78,10 @@ void PORT_drawslot(Process* process);
 void PORT_close();
 // Exchanges the two slots' buffers and pictures.
 void PORT_flush();
+// The opening screen shows the slot's faces itself, on the screen run's
+// widget layer at (x, y), besides the node entry (for a screen that has no
+// package item drawing that entry). Until the slots are closed.
+void PORT_place(int slot, int x, int y);
 
 // What a slot holds (tests and screens): its state, loaded and wanted
 // entries, whether it has a picture, its process; the slot count.

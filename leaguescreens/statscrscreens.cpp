@@ -143,6 +143,9 @@ void playerscrenter(void*) {
   }
   playerscrbuild();
   PORT_open(1);
+  // No package item draws the portrait's node entry on this screen: the
+  // face goes above the player panel.
+  PORT_place(0, 500, 240);
   playerscrpanel();
   playerscrdraw();
 }

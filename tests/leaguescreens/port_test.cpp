@@ -16,6 +16,8 @@
 #include "core/gmem.h"
 #include "core/proc.h"
 #include "render/images/palobject.h"
+#include "render/objects.h"
+#include "ui/screen.h"
 #include "tests/support/files_fixture.h"
 #include "tests/support/screen_fixture.h"
 
@@ -274,6 +276,36 @@ TEST_F(PortraitSlots, FlushExchangesTheSlots) {
   EXPECT_EQ(PORT_loaded(1), 5);
   EXPECT_TRUE(PORT_haspicture(0));
   EXPECT_TRUE(PORT_haspicture(1));
+}
+
+// A screen without a package item for the node entry places the face
+// itself: each picture is on the screen run's widget layer at the place
+// while it is the slot's, and leaves it when a newer face or the closing
+// retires it (an object lives in one layer at a time).
+TEST_F(PortraitSlots, APlacedFaceIsOnTheScreenLayerWhileItIsShown) {
+  ScreenDesc root{[](void*) {}, nullptr, nullptr, nullptr, "root", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
+  ASSERT_NE(SCR_begin(nullptr, screen.layer, &root, 80, 2048, 20), nullptr);  // the front end's 80 extra slots
+  PORT_open(1);
+  PORT_place(0, 30, 40);
+  auto shown = [&](int entry) {
+    PORT_setslot(entry, 0);
+    fake.finishall();
+    frame();
+    return reinterpret_cast<DisplayObject*>(SCR_slots()[PORT_NODEBASE + 1]);
+  };
+  DisplayObject* first = shown(9);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(OBJ_alive(screen.layer, first, 0));
+  EXPECT_EQ(first->x, 30);
+  EXPECT_EQ(first->y, 40);
+  DisplayObject* second = shown(5);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(OBJ_alive(screen.layer, first, 0));
+  EXPECT_TRUE(OBJ_alive(screen.layer, second, 0));
+  PORT_close();
+  EXPECT_FALSE(OBJ_alive(screen.layer, second, 0));
+  EXPECT_EQ(SCR_slots()[PORT_NODEBASE + 1], 0u);
+  SCR_end();
 }
 
 // The real pack layer: the read runs on the file device, the slot follows

@@ -171,6 +171,10 @@ class SeasonRunTest : public FrontTest {
   // back and records it.
   // False when the season is over (nothing was left to do).
   bool playweek() {
+    // Once the season's last game is final PLAYweek plays nothing more
+    // (START asks about a restart instead): the week is not advanced again.
+    const ScheduleGame* finalgame = SEAS_game(seasonrec.custom ? 20 : 21, 0);
+    if (finalgame && !finalgame->empty() && finalgame->state() == GS_FINAL) return false;
     ScheduleGame next;
     const int users = SEAS_prepareweek(&next, -1);
     ScheduleGame* g = users > 0 ? SEAS_game(seasonrec.week, SEAS_currentgame()) : nullptr;
@@ -203,7 +207,21 @@ class SeasonRunTest : public FrontTest {
       matchteams[1].score = static_cast<decltype(matchteams[1].score)>(matchteams[1].score + result[2 * p + 1]);
     }
     period = 6;
+    const int week = seasonrec.week;
     FE_markgame();
+    // A week whose every game is final after the recording moves on at
+    // once: back on PLAYweek nothing would be left to start it with.
+    bool allfinal = true;
+    for (int s = 0; s < SEAS_SLOTS; s++) {
+      const ScheduleGame* w = SEAS_game(week, s);
+      if (w && !w->empty() && w->state() != GS_FINAL) allfinal = false;
+    }
+    const int last = seasonrec.custom ? 20 : 21;
+    if (allfinal && week < last) {
+      EXPECT_EQ(seasonrec.week, week + 1) << "week " << week;
+    } else if (!allfinal) {
+      EXPECT_EQ(seasonrec.week, week) << "week " << week;
+    }
     usergames++;
     return true;
   }

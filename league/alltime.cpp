@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/save/bram.h"
-#include "core/seams/sim_seam.h"
 #include "sim/coach.h"
 #include "core/save/storeslots.h"
 #include "frontend/profile.h"

@@ -19,7 +19,6 @@
 #include "core/safediv.h"
 #include "frontend/lobby.h"
 #include "audio/speech.h"
-#include "core/seams/sim_seam.h"
 #include "core/playstate.h"
 #include "core/seams/transports_seam.h"
 #include "net/ipx.h"

@@ -22,7 +22,7 @@
 #include "sim/officials.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "sim/control.h"
 #include "sim/wind.h"
 #include "league/bytes.h"

@@ -15,7 +15,6 @@
 #include "core/input/devices.h"
 #include "core/seams/frontend_seam.h"
 #include "match/createpanel.h"
-#include "core/seams/sim_seam.h"
 #include "net/netgame.h"
 #include "core/playstate.h"
 #include "platform/files.h"

@@ -13,7 +13,7 @@
 #include "core/appstate.h"
 #include "core/buildkind.h"
 #include "core/proc.h"
-#include "core/seams/frontshell_seam.h"
+#include "frontend/seams/frontshell_seam.h"
 #include "core/shelllog.h"
 #include "core/shellmain.h"
 #include "frontend/femain.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "match/replaynet.h"  // snapshot sending (RPLY_setsending)
 
 // ---- Practice (practice menu and play editor) -----------------------------
 // Whether play calling is in practice is the game mode's word alone

@@ -13,7 +13,6 @@
 #include "core/save/storeslots.h"
 #include "league/cteam.h"
 #include "league/franchise.h"
-#include "core/seams/frontshell_seam.h"
 #include "core/shelllog.h"
 #include "frontend/femain.h"
 #include "frontend/femsg.h"

@@ -17,7 +17,6 @@
 #include "core/safediv.h"
 #include "league/franchise.h"
 #include "league/statstore.h"
-#include "core/seams/frontshell_seam.h"
 #include "match/savedgame.h"
 #include "match/game.h"
 #include "league/cteam.h"

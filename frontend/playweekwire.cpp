@@ -2,7 +2,6 @@
 #include "leaguescreens/scoutscreen.h"
 
 #include "core/gamemode.h"
-#include "core/seams/frontshell_seam.h"
 #include "frontend/fehelpers.h"
 #include "frontend/femain.h"
 #include "frontend/femsg.h"

@@ -12,7 +12,6 @@
 #include "core/seams/frontend_seam.h"
 #include "frontend/lobby.h"
 #include "net/netgame.h"
-#include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "core/shelllog.h"
 #include "frontend/pak.h"

@@ -7,7 +7,6 @@
 
 #include "core/gamemode.h"
 #include "core/save/bramdisk.h"
-#include "core/seams/frontshell_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/shelllog.h"

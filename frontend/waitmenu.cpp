@@ -1,7 +1,6 @@
 #include "frontend/waitmenu.h"
 
 #include "core/gameclock.h"
-#include "core/seams/frontshell_seam.h"
 #include "frontend/chat.h"
 #include "frontend/netscreens.h"
 #include "gamemenus/pause.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "fuzz/fuzz_setup.h"
 #include "fuzz/netgamefuzz.h"
 #include "sim/control.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "league/matchteam.h"
 #include "match/createpanel.h"
 #include "match/playbook.h"

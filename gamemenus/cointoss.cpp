@@ -13,7 +13,6 @@
 #include "core/random.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
-#include "core/seams/sim_seam.h"
 #include "league/stadiumtable.h"
 #include "gamemenus/cointossview.h"
 #include "league/matchteam.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/gamemode.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/shelllog.h"
 #include "gamemenus/igmscreens.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/save/bram.h"
-#include "core/seams/sim_seam.h"
 #include "core/save/storeslots.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"

@@ -6,7 +6,6 @@
 #include "core/debug.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "core/seams/playbook_seam.h"
-#include "core/seams/sim_seam.h"
 #include "core/playstate.h"
 #include "league/roster.h"
 #include "net/netgame.h"

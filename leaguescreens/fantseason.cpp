@@ -4,12 +4,13 @@
 #include <array>
 #include <string>
 
-#include "core/seams/frontshell_seam.h"
+#include "core/gamemode.h"
 #include "league/fantrecord.h"
 #include "league/matchteam.h"
 #include "league/qsim.h"
 #include "league/ratings.h"
 #include "league/roster.h"
+#include "league/rosttable.h"
 #include "league/season.h"
 #include "league/statstore.h"
 #include "leaguescreens/fantplay.h"

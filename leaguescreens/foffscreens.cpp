@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/seams/frontshell_seam.h"
 #include "league/matchteam.h"
 #include "league/ratings.h"
 #include "league/roster.h"

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "league/cteam.h"
-#include "core/seams/frontshell_seam.h"
 #include "gamemenus/teamload.h"
 #include "league/depth.h"
 #include "league/matchteam.h"

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "core/seams/frontshell_seam.h"
 #include "leaguescreens/shplayoff.h"
 #include "leaguescreens/shteamsel.h"
 #include "league/fantrecord.h"

@@ -5,7 +5,7 @@
 
 #include "core/debug.h"
 #include "core/input/ctrlconfig.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "match/playart.h"

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "core/input/ctrl.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "league/records.h"
 #include "match/camera.h"

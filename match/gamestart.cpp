@@ -2,13 +2,15 @@
 // then the per-frame routine installed in its place. The steps stand in a
 // table so that the order is read in one place; the parts that are not
 // built yet are stand-ins that note their call
-// (core/seams/matchstart_seam.h). The views, fonts and banks the start
+// (match/seams/matchstart_seam.h). The views, fonts and banks the start
 // opens are closed again by GAME_closedisplay (match/gamestart.h).
 #include "audio/movietex.h"
 #include "core/gamemode.h"
 #include "match/fieldside.h"
 #include "match/fieldshow.h"
 #include "match/igmroutines.h"
+#include "match/celeb.h"
+#include "match/replaynet.h"
 #include "match/gamestart.h"
 #include "match/modelhooks.h"
 
@@ -29,7 +31,7 @@
 #include "core/gameclock.h"
 #include "core/buildkind.h"
 #include "core/hardware.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "render/3d/playermodel.h"
 #include "softrender/swview.h"
 #include "core/input/ctrl.h"
@@ -42,8 +44,8 @@
 #include "core/seams/matchintro_seam.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/matchscene_seam.h"
-#include "core/seams/matchstart_seam.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/matchstart_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "match/stadium.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/loadscreen.h"

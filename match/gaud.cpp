@@ -17,7 +17,7 @@
 #include "core/input/devices.h"
 #include "core/proc.h"
 #include "core/random.h"
-#include "core/seams/contact_seam.h"
+#include "sim/seams/contact_seam.h"
 #include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"

@@ -8,7 +8,7 @@
 
 #include "core/debug.h"
 #include "core/random.h"
-#include "core/seams/contact_seam.h"
+#include "sim/seams/contact_seam.h"
 #include "core/seams/matchscene_seam.h"
 #include "match/replayplay.h"
 #include "league/matchteam.h"

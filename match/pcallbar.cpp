@@ -11,7 +11,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
 #include "core/input/devices.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
 #include "match/playbook.h"

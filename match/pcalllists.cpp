@@ -7,7 +7,7 @@
 
 #include "core/buildkind.h"
 #include "core/debug.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/depth.h"
 #include "league/matchteam.h"

@@ -1,7 +1,7 @@
 #include "match/pcallnet.h"
 
 #include "core/debug.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "league/bytes.h"
 #include "match/atline.h"
 #include "match/betweenplays.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "match/pcallscreen.h"
 #include "match/playbook.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/fixed.h"
-#include "core/seams/defense_seam.h"
+#include "sim/seams/defense_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"

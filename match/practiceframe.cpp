@@ -7,7 +7,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/padwords.h"
 #include "core/seams/officials_seam.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "match/betweenplays.h"
 #include "match/createpanel.h"

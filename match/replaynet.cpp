@@ -8,7 +8,7 @@
 #include "core/files/lz.h"
 #include "core/gameclock.h"
 #include "core/safediv.h"
-#include "core/seams/matchstart_seam.h"
+#include "match/seams/matchstart_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "core/shelllog.h"
 #include "frontend/lobby.h"

@@ -15,7 +15,7 @@
 #include "core/save/bram.h"
 #include "league/cteam.h"
 #include "league/matchteam.h"
-#include "core/seams/matchstart_seam.h"
+#include "match/seams/matchstart_seam.h"
 #include "core/seams/scenemesh_seam.h"
 #include "core/shelllog.h"
 #include "core/save/storeslots.h"

@@ -17,7 +17,7 @@
 #include "core/seams/matchintro_seam.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/officials_seam.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "match/cue.h"
 #include "match/replayplay.h"

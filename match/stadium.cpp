@@ -11,7 +11,6 @@
 #include "core/fixed.h"
 #include "core/random.h"
 #include "league/cteam.h"
-#include "core/seams/frontshell_seam.h"
 #include "core/seams/matchscene_seam.h"
 #include "match/gsprite.h"
 #include "match/savedgame.h"

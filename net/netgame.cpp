@@ -18,7 +18,6 @@
 #include "core/proc.h"
 #include "core/safediv.h"
 #include "audio/speech.h"
-#include "core/seams/sim_seam.h"
 #include "core/playstate.h"
 #include "core/seams/transports_seam.h"
 #include "net/ipx.h"

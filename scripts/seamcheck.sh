@@ -1,6 +1,8 @@
 #!/bin/bash
-# Fails when a stand-in in core/seams/ defines a name (any overload of it)
-# that a real module outside core/seams/ also defines. Such a pair lets a
+# Fails when a stand-in in a seams/ folder (core/seams/, or the seams/ of
+# the lowest game folder that calls it, such as sim/seams/) defines a name
+# (any overload of it) that a real module outside the seams/ folders also
+# defines. Such a pair lets a
 # caller bind to the stand-in's answer while the real routine sits unused,
 # which is exactly how a built module can go unheard on the game's path.
 #
@@ -10,7 +12,7 @@
 # variables at namespace scope with external linkage (a static or an
 # unnamed-namespace helper belongs to its file and cannot be bound to from
 # elsewhere, so it is not counted). Each clash is printed as
-#   core/seams/FILE:LINE NAME ~ OTHER/FILE:LINE
+#   FOLDER/seams/FILE:LINE NAME ~ OTHER/FILE:LINE
 # and the exit status is 1 when there is one, 0 otherwise.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -50,7 +52,7 @@ for line in sys.stdin:
         continue
     name = (scope + "::" if scope else "") + tag["name"]
     where = "%s:%s" % (tag["path"], tag.get("line", "?"))
-    (seam if tag["path"].startswith("core/seams/") else other)[name].append(where)
+    (seam if "/seams/" in "/" + tag["path"] else other)[name].append(where)
 
 clashes = sorted(n for n in seam if n in other)
 for n in clashes:

@@ -9,7 +9,7 @@
 #include "core/fixed.h"
 #include "core/gameclock.h"
 #include "core/random.h"
-#include "core/seams/defense_seam.h"
+#include "sim/seams/defense_seam.h"
 #include "core/seams/moves_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"

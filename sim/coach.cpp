@@ -6,7 +6,6 @@
 #include "core/debug.h"
 #include "core/random.h"
 #include "core/gamemain.h"
-#include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "league/alltime.h"
 #include "league/matchteam.h"

@@ -16,7 +16,7 @@
 #include "core/seams/officials_seam.h"
 #include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "sim/control.h"
 #include "sim/wind.h"
 #include "league/season.h"

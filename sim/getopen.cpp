@@ -11,7 +11,7 @@
 #include "core/random.h"
 #include "core/input/padwords.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/ball.h"

@@ -5,7 +5,7 @@
 
 #include "core/gameclock.h"
 #include "core/random.h"
-#include "core/seams/contact_seam.h"
+#include "sim/seams/contact_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
 #include "render/objmotion.h"

@@ -10,7 +10,7 @@
 #include "core/random.h"
 #include "core/gamemain.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "render/objects.h"
 #include "render/objmotion.h"
 #include "render/views.h"

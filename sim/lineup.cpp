@@ -6,7 +6,7 @@
 #include "core/input/ctrlconfig.h"
 #include "core/seams/camera_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "league/records.h"
 #include "net/netgame.h"

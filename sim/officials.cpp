@@ -14,7 +14,6 @@
 #include "core/seams/flow_seam.h"
 #include "render/3d/playermodel.h"
 #include "core/seams/officials_seam.h"
-#include "core/seams/sim_seam.h"
 #include "core/input/padwords.h"
 #include "sim/control.h"
 #include "core/seams/simplay_seam.h"

@@ -7,7 +7,7 @@
 #include "core/gameclock.h"
 #include "core/random.h"
 #include "core/safediv.h"
-#include "core/seams/defense_seam.h"
+#include "sim/seams/defense_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
 #include "render/objects.h"

@@ -12,7 +12,7 @@
 #include "sim/fatigue.h"
 #include "sim/penalty.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "render/objects.h"
 #include "sim/ai.h"
 #include "sim/blocking.h"

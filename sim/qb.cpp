@@ -8,7 +8,7 @@
 #include "core/gameclock.h"
 #include "core/random.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "sim/control.h"
 #include "sim/wind.h"
 #include "render/objmotion.h"

@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "core/seams/frontend_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "render/objmotion.h"
 #include "sim/ai.h"
 #include "sim/carrier.h"

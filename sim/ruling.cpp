@@ -15,7 +15,7 @@
 #include "core/seams/officials_seam.h"
 #include "sim/officials.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "sim/control.h"
 #include "sim/wind.h"
 #include "league/bytes.h"

@@ -6,7 +6,6 @@
 
 #include "core/gameclock.h"
 #include "core/seams/officials_seam.h"
-#include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "core/seams/simplay_seam.h"
 #include "sim/overlay.h"

@@ -14,7 +14,6 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/sim_seam.h"
 #include "core/playstate.h"
 #include "platform/files.h"
 #include "render/2d/prm.h"

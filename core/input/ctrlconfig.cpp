@@ -7,7 +7,6 @@
 #include "core/gameclock.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
-#include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "core/playstate.h"
 #include "ui/pointer.h"

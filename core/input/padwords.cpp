@@ -1,7 +1,6 @@
 #include "core/input/padwords.h"
 
 #include "core/input/ctrl.h"
-#include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "ui/pointer.h"
 

@@ -1,6 +1,5 @@
 #include "core/seams/fieldplayer_seam.h"
 
-#include "league/matchteam.h"
 #include "sim/fieldplayer.h"
 
 namespace {

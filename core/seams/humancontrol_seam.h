@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "match/camera.h"
-#include "match/camerapresets.h"
 
 struct FieldPlayer;
 

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "ui/screen.h"
 
 
 // Tests: the counts back to their start.

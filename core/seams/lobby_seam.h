@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "match/replay.h"
-#include "match/replaynet.h"
 
 struct LobbySeam {
   bool chatscreen = false;     // the current screen is CHAT

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "match/replay.h"  // RPLY_free, replaywatched
 
 struct Process;
 

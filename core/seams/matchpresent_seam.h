@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "match/replay.h"  // replay recording (RPLY_alloc, RPLY_startrecord)
 
 extern std::uint8_t cameraoption;        // the camera option (0-9)
 extern std::uint8_t downdistanceoption;  // the down-and-distance cue option (1 on)

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "net/conn.h"
+struct NetConnection;  // net/conn.h
 
 // Open a modem link (sequenced packet layer when the low byte of the
 // window flags is nonzero); 1 when open.

@@ -57,10 +57,10 @@
 #include <vector>
 
 #include "core/random.h"
-#include "core/seams/contact_seam.h"
-#include "core/seams/defense_seam.h"
+#include "sim/seams/contact_seam.h"
+#include "sim/seams/defense_seam.h"
 #include "core/gamemain.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "league/statdrive.h"
 #include "league/statstore.h"

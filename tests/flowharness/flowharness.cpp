@@ -50,7 +50,7 @@
 #include "core/hardware.h"
 #include "core/random.h"
 #include "core/gamemain.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "render/objects.h"
 #include "sim/lineup.h"

@@ -26,6 +26,7 @@
 #include "frontend/settings.h"
 #include "league/matchteam.h"
 #include "match/replay.h"
+#include "match/replaynet.h"
 #include "match/weather.h"
 #include "net/netgame.h"
 #include "sim/ball.h"

@@ -12,7 +12,7 @@
 #include "tests/support/playbook_fixture.h"
 #include "tests/support/catalogue_fixture.h"
 #include "core/seams/frontend_seam.h"
-#include "core/seams/sim_seam.h"
+#include "sim/seams/sim_seam.h"
 #include "sim/control.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tools/mkdata/formats/savewriters.h"

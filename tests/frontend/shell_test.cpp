@@ -14,7 +14,7 @@
 #include "league/cteam.h"
 #include "league/franchise.h"
 #include "tests/support/frantest.h"
-#include "core/seams/frontshell_seam.h"
+#include "frontend/seams/frontshell_seam.h"
 #include "core/gamemode.h"
 #include "match/replaysave.h"
 #include "match/savedgame.h"

@@ -16,7 +16,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/random.h"
-#include "core/seams/sim_seam.h"
+#include "sim/seams/sim_seam.h"
 #include "frontend/femain.h"
 #include "gamemenus/cointossview.h"
 #include "league/matchteam.h"

@@ -14,7 +14,7 @@
 #include "core/gamemode.h"
 #include "core/gmem.h"
 #include "core/input/ctrl.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "match/atline.h"
 #include "match/playselect.h"

@@ -47,7 +47,7 @@
 #include "core/seams/control_seam.h"
 #include "core/seams/gamemenus_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "match/snap.h"
 #include "render/objects.h"
 #include "render/objmotion.h"

@@ -12,7 +12,7 @@
 
 #include "core/seams/frontend_seam.h"
 #include "tests/support/matchoptions.h"
-#include "core/seams/sim_seam.h"
+#include "sim/seams/sim_seam.h"
 #include "sim/control.h"
 #include "frontend/profile.h"
 #include "league/stadium.h"

@@ -22,7 +22,7 @@
 #include "frontend/pak.h"
 #include "core/seams/playbook_seam.h"
 #include "tests/support/playbook_fixture.h"
-#include "core/seams/sim_seam.h"
+#include "sim/seams/sim_seam.h"
 #include "league/season.h"
 #include "core/input/ctrlconfig.h"
 #include "core/random.h"

@@ -12,7 +12,7 @@
 #include "core/gamemain.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"
 #include "match/atline.h"

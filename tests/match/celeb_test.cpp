@@ -17,7 +17,7 @@
 #include "core/seams/commentary_seam.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/moves_seam.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "net/netgame.h"
 #include "gamemenus/halftime.h"
 #include "gamemenus/pause.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/input/ctrl.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
 #include "match/camera.h"

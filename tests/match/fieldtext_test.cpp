@@ -18,7 +18,7 @@
 #include "core/random.h"
 #include "core/seams/fieldtext_seam.h"
 #include "tests/support/season_context.h"
-#include "core/seams/frontshell_seam.h"
+#include "frontend/seams/frontshell_seam.h"
 #include "league/season.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"

@@ -36,7 +36,7 @@
 #include "sim/vocab.h"
 #include "core/proc.h"
 #include "core/gmem.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "gamemenus/cointoss.h"
 
 namespace {

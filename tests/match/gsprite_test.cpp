@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "core/seams/contact_seam.h"
+#include "sim/seams/contact_seam.h"
 #include "core/seams/matchscene_seam.h"
 #include "league/matchteam.h"
 #include "match/replay.h"

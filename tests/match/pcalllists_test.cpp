@@ -17,7 +17,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
 #include "core/input/devices.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "frontend/femain.h"
 #include "core/seams/simplay_seam.h"
 #include "league/depth.h"

@@ -11,7 +11,7 @@
 
 #include "core/input/ctrl.h"
 #include "core/input/padwords.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "league/matchteam.h"
 #include "match/atline.h"
 #include "match/pcallbar.h"

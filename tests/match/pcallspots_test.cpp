@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
 #include "match/atline.h"

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/femain.h"
 #include "league/matchteam.h"

@@ -22,7 +22,7 @@
 #include "core/seams/camera_seam.h"
 #include "core/seams/lobby_seam.h"
 #include "core/seams/scenemesh_seam.h"
-#include "core/seams/matchstart_seam.h"
+#include "match/seams/matchstart_seam.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "league/matchteam.h"

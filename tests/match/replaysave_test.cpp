@@ -18,7 +18,7 @@
 #include "league/cteam.h"
 #include "core/gamemain.h"
 #include "league/matchteam.h"
-#include "core/seams/matchstart_seam.h"
+#include "match/seams/matchstart_seam.h"
 #include "core/shelllog.h"
 #include "core/seams/simplay_seam.h"
 #include "league/depth.h"

@@ -25,7 +25,7 @@
 #include "core/gamemain.h"
 #include "core/gameclock.h"
 #include "core/proc.h"
-#include "core/seams/frontshell_seam.h"
+#include "frontend/seams/frontshell_seam.h"
 #include "core/seams/lobby_seam.h"
 #include "core/shelllog.h"
 #include "core/shellmain.h"

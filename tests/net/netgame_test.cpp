@@ -15,7 +15,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
 #include "core/proc.h"
-#include "core/seams/sim_seam.h"
+#include "sim/seams/sim_seam.h"
 #include "sim/vocab.h"
 #include "frontend/lobby.h"
 #include "audio/speech.h"

@@ -30,7 +30,7 @@
 
 #include "core/random.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "match/snap.h"
 #include "render/objects.h"
 #include "render/objmotion.h"

@@ -49,7 +49,7 @@
 #include "core/input/devices.h"
 #include "core/proc.h"
 #include "core/random.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"

@@ -65,7 +65,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/padwords.h"
 #include "core/random.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "frontend/femain.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"

@@ -39,10 +39,10 @@
 #include <vector>
 
 #include "core/random.h"
-#include "core/seams/contact_seam.h"
-#include "core/seams/defense_seam.h"
+#include "sim/seams/contact_seam.h"
+#include "sim/seams/defense_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "match/snap.h"
 #include "render/objects.h"
 #include "render/objmotion.h"

@@ -34,7 +34,7 @@
 #include "core/save/bram.h"
 #include "core/seams/flow_seam.h"
 #include "core/seams/simplay_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "frontend/pak.h"
 #include "league/depth.h"
 #include "match/fieldtext.h"

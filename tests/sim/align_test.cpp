@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "core/seams/defense_seam.h"
+#include "sim/seams/defense_seam.h"
 #include "core/seams/playbook_seam.h"
 #include "tests/support/playbook_fixture.h"
 #include "league/matchteam.h"

@@ -10,7 +10,7 @@
 #include "core/debug.h"
 #include "core/random.h"
 #include "core/gamemain.h"
-#include "core/seams/sim_seam.h"
+#include "sim/seams/sim_seam.h"
 #include "sim/control.h"
 #include "league/matchteam.h"
 #include "sim/flow.h"

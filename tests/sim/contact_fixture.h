@@ -3,7 +3,7 @@
 // put back afterwards, and helpers that run whole frames.
 #pragma once
 
-#include "core/seams/contact_seam.h"
+#include "sim/seams/contact_seam.h"
 #include "league/matchteam.h"
 #include "render/3d/anim.h"
 #include "sim/blocking.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/seams/control_seam.h"
-#include "core/seams/defense_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/defense_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "fuzz/netgamefuzz.h"
 #include "league/matchteam.h"
 #include "core/input/padwords.h"

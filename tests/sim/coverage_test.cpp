@@ -2,7 +2,7 @@
 // the mirror and the jam.
 #include "sim/coverage.h"
 
-#include "core/seams/defense_seam.h"
+#include "sim/seams/defense_seam.h"
 #include "render/objmotion.h"
 #include "sim/fieldgeom.h"
 #include "sim/playai.h"

@@ -13,7 +13,7 @@
 #include "core/random.h"
 #include "core/seams/flow_seam.h"
 #include "core/gamemain.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "league/statdrive.h"

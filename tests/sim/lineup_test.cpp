@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "league/records.h"
 #include "match/playbook.h"

@@ -6,7 +6,7 @@
 #include "match/fieldtext.h"
 #include "match/penmenu.h"
 
-#include "core/seams/sim_seam.h"
+#include "sim/seams/sim_seam.h"
 #include "sim/control.h"
 #include "render/objmotion.h"
 #include "sim/ball.h"

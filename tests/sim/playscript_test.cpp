@@ -4,7 +4,7 @@
 
 #include "core/seams/frontend_seam.h"
 #include "tests/support/matchoptions.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "sim/playai.h"
 #include "tests/sim/play_bytes.h"
 #include "tests/sim/sim_fixture.h"

@@ -2,7 +2,7 @@
 // courses at the sideline and the goal line, and the bites on jukes.
 #include "sim/pursuit.h"
 
-#include "core/seams/defense_seam.h"
+#include "sim/seams/defense_seam.h"
 #include "render/objmotion.h"
 #include "sim/playai.h"
 #include "tests/sim/sim_fixture.h"

@@ -1,6 +1,6 @@
 #include "sim/qb.h"
 
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "sim/ball.h"
 #include "sim/getopen.h"
 #include "sim/carrier.h"

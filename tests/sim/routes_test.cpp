@@ -1,7 +1,7 @@
 #include "sim/routes.h"
 
 #include "core/seams/moves_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "sim/carrier.h"
 #include "sim/playeranim.h"
 #include "sim/playscript.h"

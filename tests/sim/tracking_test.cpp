@@ -2,7 +2,7 @@
 // human, the fielder, the cone search and the team switches.
 #include "sim/tracking.h"
 
-#include "core/seams/sim_seam.h"
+#include "sim/seams/sim_seam.h"
 #include "sim/control.h"
 #include "sim/overlay.h"
 #include "league/matchteam.h"

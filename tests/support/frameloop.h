@@ -17,7 +17,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "match/snap.h"
 #include "render/objects.h"
 #include "sim/ai.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/seams/matchpresent_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "match/framerate.h"
 #include "match/game.h"
 #include "match/intro.h"

@@ -18,7 +18,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/padwords.h"
 #include "core/random.h"
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
 #include "match/atline.h"

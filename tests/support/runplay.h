@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/random.h"
-#include "core/seams/defense_seam.h"
-#include "core/seams/snap_seam.h"
+#include "sim/seams/defense_seam.h"
+#include "sim/seams/snap_seam.h"
 #include "league/matchteam.h"
 #include "sim/ai.h"
 #include "sim/ball.h"

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "core/seams/sim_seam.h"
+#include "sim/seams/sim_seam.h"
 #include "sim/control.h"
 #include "sim/vocab.h"
 #include "ui/pointer.h"

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-#include "match/celeb.h"    // the scoring celebrations (CELEB_init, CELEB_stop)
-#include "match/replaynet.h"  // the network snapshots' start and end (RPLY_netinit, RPLY_netexit)
 
 struct DisplayLayer;
 struct DisplayObject;

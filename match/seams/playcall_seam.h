@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "match/replaynet.h"  // snapshot sending (RPLY_setsending)
 
 // The practice settings, options and play record live with play calling
 // (match/practicestate.h).

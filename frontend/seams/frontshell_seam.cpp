@@ -1,9 +1,8 @@
-#include "core/seams/frontshell_seam.h"
+#include "frontend/seams/frontshell_seam.h"
 #include "league/statstore.h"
 
 #include <cstdio>
 
-#include "core/seams/sim_seam.h"
 #include "sim/control.h"
 #include "core/shelllog.h"
 #include "frontend/femain.h"

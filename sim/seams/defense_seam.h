@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "sim/ai.h"
 
 struct FieldPlayer;
 

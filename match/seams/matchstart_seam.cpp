@@ -1,4 +1,4 @@
-#include "core/seams/matchstart_seam.h"
+#include "match/seams/matchstart_seam.h"
 
 #include "core/shelllog.h"
 #include "render/objects.h"

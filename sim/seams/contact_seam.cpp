@@ -1,4 +1,4 @@
-#include "core/seams/contact_seam.h"
+#include "sim/seams/contact_seam.h"
 
 #include "core/seams/simplay_seam.h"
 #include "render/objects.h"

@@ -1,4 +1,4 @@
-#include "core/seams/sim_seam.h"
+#include "sim/seams/sim_seam.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "core/seams/defense_seam.h"
+#include "sim/seams/defense_seam.h"
 
 #include "sim/fieldplayer.h"
 

@@ -1,4 +1,4 @@
-#include "core/seams/snap_seam.h"
+#include "sim/seams/snap_seam.h"
 
 #include <algorithm>
 

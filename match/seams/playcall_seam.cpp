@@ -1,4 +1,4 @@
-#include "core/seams/playcall_seam.h"
+#include "match/seams/playcall_seam.h"
 
 #include <algorithm>
 

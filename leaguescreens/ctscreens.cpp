@@ -27,20 +27,6 @@ int ctask(const char* line1, const char* line2) {
   return FOFF_message(line1, line2, nullptr, "YES", "NO", kCtNo);
 }
 
-void ctbuildmenu(FoffMenu* out, std::uint16_t item, PrmText* texts, MenuLayout* layout) {
-  texts[0] = static_cast<PrmText>(2 * layout->count);
-  for (int i = 1; i <= 2 * layout->count; i++) texts[i] = 0;
-  *out = FoffMenu{};
-  const FoffShell* shell = FOFF_shell();
-  if (shell && shell->buildmenu) shell->buildmenu(out, item, texts, layout);
-}
-
-void ctfreemenu(FoffMenu* menu) {
-  const FoffShell* shell = FOFF_shell();
-  if (menu->menu && shell && shell->freemenu) shell->freemenu(menu);
-  *menu = FoffMenu{};
-}
-
 // Lines of text a screen puts up and takes down with it.
 struct CtLines {
   std::vector<DisplayObject*> objects;
@@ -270,7 +256,7 @@ EventCode cttypeabbr(EventCode code) { return cttype(CTEDIT_ABBR, code, CTEDIT_A
 void cteditorenter(void*) {
   CTEDIT_enter(matchstadium);
   ctrefreshtexts();
-  ctbuildmenu(&cteditor.menu, CT_MENUITEM, cteditortexts, &cteditorlayout);
+  FOFF_buildmenu(&cteditor.menu, CT_MENUITEM, cteditortexts, &cteditorlayout);
   if (cteditor.menu.menu) MENU_setpopup(cteditor.menu.menu, kCtPopupPanel, kCtPopupPanel);
   if (ctshell && ctshell->sprite) {
     cteditor.sprites[0] = ctshell->sprite(CT_DECORATION1, 40, 60);
@@ -295,7 +281,7 @@ void cteditorexit(void*) {
     if (o && ctshell && ctshell->freesprite) ctshell->freesprite(o);
     o = nullptr;
   }
-  ctfreemenu(&cteditor.menu);
+  FOFF_freemenu(&cteditor.menu);
   cteditor.typing = -1;
   if (!cteditor.subscreen) CTEDIT_finish();
 }

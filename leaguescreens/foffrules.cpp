@@ -103,6 +103,20 @@ const FoffShell* FOFF_setshell(const FoffShell* shell) {
 
 const FoffShell* FOFF_shell() { return foffshell; }
 
+void FOFF_buildmenu(FoffMenu* out, std::uint16_t item, PrmText* texts, MenuLayout* layout) {
+  texts[0] = static_cast<PrmText>(2 * layout->count);
+  for (int i = 1; i <= 2 * layout->count; i++) texts[i] = 0;
+  *out = FoffMenu{};
+  const FoffShell* shell = FOFF_shell();
+  if (shell && shell->buildmenu) shell->buildmenu(out, item, texts, layout);
+}
+
+void FOFF_freemenu(FoffMenu* menu) {
+  const FoffShell* shell = FOFF_shell();
+  if (menu->menu && shell && shell->freemenu) shell->freemenu(menu);
+  *menu = FoffMenu{};
+}
+
 int FOFF_message(const char* line1, const char* line2, const char* line3, const char* button1, const char* button2,
                  int preselect) {
   if (foffshell && foffshell->message) return foffshell->message(line1, line2, line3, button1, button2, preselect);

@@ -29,6 +29,7 @@
 
 #include "league/records.h"
 #include "render/2d/prm.h"
+#include "ui/popup.h"
 
 struct Control;
 struct DisplayObject;
@@ -75,6 +76,11 @@ struct FoffShell {
 // Returns the previous table; null puts the defaults back.
 const FoffShell* FOFF_setshell(const FoffShell* shell);
 const FoffShell* FOFF_shell();
+// A menu of the screen package with its text list cleared first (two
+// entries a row), and its release when it was made; without the front
+// end's routines both leave the menu empty.
+void FOFF_buildmenu(FoffMenu* out, std::uint16_t item, PrmText* texts, MenuLayout* layout);
+void FOFF_freemenu(FoffMenu* menu);
 int FOFF_message(const char* line1, const char* line2 = nullptr, const char* line3 = nullptr,
                  const char* button1 = "OK", const char* button2 = nullptr, int preselect = 0);
 void FOFF_pump();

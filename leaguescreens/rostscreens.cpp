@@ -41,20 +41,6 @@ constexpr std::uint8_t kRscWidths[REDIT_GRIDCOLUMNS] = {24, 24, 6, 5, 5, 5, 5, 5
 
 EventCode (*rscfiles)() = nullptr;
 
-void rscbuildmenu(FoffMenu* out, std::uint16_t item, PrmText* texts, MenuLayout* layout) {
-  texts[0] = static_cast<PrmText>(2 * layout->count);
-  for (int i = 1; i <= 2 * layout->count; i++) texts[i] = 0;
-  *out = FoffMenu{};
-  const FoffShell* shell = FOFF_shell();
-  if (shell && shell->buildmenu) shell->buildmenu(out, item, texts, layout);
-}
-
-void rscfreemenu(FoffMenu* menu) {
-  const FoffShell* shell = FOFF_shell();
-  if (menu->menu && shell && shell->freemenu) shell->freemenu(menu);
-  *menu = FoffMenu{};
-}
-
 bool rscask(const std::string& line) { return FOFF_message(line.c_str(), nullptr, nullptr, "YES", "NO", kRscNo) == kRscYes; }
 
 // ---- the player grid ----------------------------------------------------------------
@@ -225,7 +211,7 @@ PrmText rscfofftexts[2 * kRscFoffRows + 1];
 FoffMenu rscfoffmenu{};
 
 void rscfoffenter(void*) {
-  rscbuildmenu(&rscfoffmenu, REDIT_FOFFITEM, rscfofftexts, &rscfofflayout);
+  FOFF_buildmenu(&rscfoffmenu, REDIT_FOFFITEM, rscfofftexts, &rscfofflayout);
   REDIT_creatework();
 }
 
@@ -240,7 +226,7 @@ EventCode rscfoffprocess(void*, Control*, EventCode code) {
   return EV_NONE;
 }
 
-void rscfoffexit(void*) { rscfreemenu(&rscfoffmenu); }
+void rscfoffexit(void*) { FOFF_freemenu(&rscfoffmenu); }
 
 constexpr const char* kRscFoffHelp =
     "~G ~I = MOVE CURSOR.|ENTER = SELECT OPTION.|SPACEBAR, ESC = ~9.| |~2 OR ~3.@~4|   ~5|   ~6|   ~7 ~9.| |~1 OR "
@@ -355,9 +341,9 @@ void rscrosterenter(int mode) {
     }
     rscteamlist = OptionList{static_cast<std::uint8_t>(teams), static_cast<std::uint8_t>(std::clamp(REDIT_workteam(), 0, teams - 1)),
                              rscteamentries.data()};
-    rscbuildmenu(&r.menu, REDIT_EDITMENUITEM, rsceditortexts, &rsceditorlayout);
+    FOFF_buildmenu(&r.menu, REDIT_EDITMENUITEM, rsceditortexts, &rsceditorlayout);
   } else {
-    rscbuildmenu(&r.menu, REDIT_CUSTOMITEM, rsccustomtexts, &rsccustomlayout);
+    FOFF_buildmenu(&r.menu, REDIT_CUSTOMITEM, rsccustomtexts, &rsccustomlayout);
   }
   rscbuildgrid(REDIT_GRIDITEM, REDIT_GRIDROWS, start);
   rscrostershow();
@@ -505,7 +491,7 @@ void rscrosterexit(void*) {
   RscRoster& r = rscroster;
   if (OptionPopup* p = POPUP_active()) POPUP_closeoptions(p);
   if (r.mode == kRscModeEditor) REDIT_writeback();
-  rscfreemenu(&r.menu);
+  FOFF_freemenu(&r.menu);
   rscfreegrid();
   ROSTER_endplayermap(r.map);
   r.map = 0;
@@ -596,7 +582,7 @@ void rscaddenter(void*) {
   rsclist(a.source.data(), a.sourcecount, 0);
   rscsourceoptions();
   rscfilteroptions(rscaddfilters, rscaddfilterlist);
-  rscbuildmenu(&a.menu, REDIT_ADDMENUITEM, rscaddtexts, &rscaddlayout);
+  FOFF_buildmenu(&a.menu, REDIT_ADDMENUITEM, rscaddtexts, &rscaddlayout);
   rscbuildgrid(REDIT_ADDGRIDITEM, REDIT_ADDROWS, 0);
   rscaddshow();
   if (a.menu.menu) CTL_setfocus(a.menu.menu);
@@ -664,7 +650,7 @@ EventCode rscaddprocess(void*, Control*, EventCode code) {
 void rscaddexit(void*) {
   RscAdd& a = rscadd;
   if (OptionPopup* p = POPUP_active()) POPUP_closeoptions(p);
-  rscfreemenu(&a.menu);
+  FOFF_freemenu(&a.menu);
   rscfreegrid();
   ROSTER_endplayermap(a.map);
   a.map = 0;
@@ -880,9 +866,9 @@ void rsceditenter(void*) {
   }
   rscshowplayer(start, false);
   if (REDIT_getwork())
-    rscbuildmenu(&e.menu, REDIT_EDITORPLAYERITEM, rscedittexts, &rsceditnocreate);
+    FOFF_buildmenu(&e.menu, REDIT_EDITORPLAYERITEM, rscedittexts, &rsceditnocreate);
   else
-    rscbuildmenu(&e.menu, REDIT_PLAYERITEM, rscedittexts, &rsceditlayout);
+    FOFF_buildmenu(&e.menu, REDIT_PLAYERITEM, rscedittexts, &rsceditlayout);
   rsceditshowcreate();
   if (e.menu.menu) {
     MENU_selectitem(e.menu.menu, &rscedititems[REP_NAME]);
@@ -947,7 +933,7 @@ EventCode rsceditprocess(void*, Control*, EventCode code) {
 void rsceditexit(void*) {
   RscEdit& e = rscedit;
   if (OptionPopup* p = POPUP_active()) POPUP_closeoptions(p);
-  rscfreemenu(&e.menu);
+  FOFF_freemenu(&e.menu);
   e.team = nullptr;
   e.naming = false;
   rsceditinput = nullptr;

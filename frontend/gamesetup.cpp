@@ -10,7 +10,6 @@
 #include "core/files/pack.h"
 #include "core/random.h"
 #include "league/cteam.h"
-#include "frontend/seams/frontshell_seam.h"
 #include "league/statstore.h"
 #include "match/savedgame.h"
 #include "net/netgame.h"

@@ -23,7 +23,6 @@
 #include "core/input/devices.h"
 #include "core/random.h"
 #include "league/franchise.h"
-#include "frontend/seams/frontshell_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "leaguescreens/weekmenu.h"
 #include "league/statstore.h"

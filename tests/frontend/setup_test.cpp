@@ -12,7 +12,6 @@
 #include "core/random.h"
 #include "league/franchise.h"
 #include "tests/support/frantest.h"
-#include "frontend/seams/frontshell_seam.h"
 #include "league/season.h"
 #include "sim/seams/sim_seam.h"
 #include "sim/control.h"
@@ -49,7 +48,6 @@ class Screens : public FrontTest {
     netfake::endgame();
     CTL_shutdown();
     slotcount = 0;
-    FSSEAM_reset();
     SYS_scriptrandrange({});
     seasonrec.magic = 0;
     SEAS_clearmarkers();

@@ -14,7 +14,6 @@
 #include "league/cteam.h"
 #include "league/franchise.h"
 #include "tests/support/frantest.h"
-#include "frontend/seams/frontshell_seam.h"
 #include "core/gamemode.h"
 #include "match/replaysave.h"
 #include "match/savedgame.h"
@@ -45,7 +44,6 @@ class Shell : public FrontTest {
  protected:
   void TearDown() override {
     netfake::endgame();
-    FSSEAM_reset();
     SVGM_clear();
     SYS_scriptrandrange({});
     seasonrec.custom = 0;

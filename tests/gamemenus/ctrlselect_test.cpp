@@ -14,7 +14,6 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "league/franchise.h"
-#include "frontend/seams/frontshell_seam.h"
 #include "core/seams/gamemenus_seam.h"
 #include "frontend/lobby.h"
 #include "match/savedgame.h"

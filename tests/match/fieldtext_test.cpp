@@ -18,7 +18,6 @@
 #include "core/random.h"
 #include "core/seams/fieldtext_seam.h"
 #include "tests/support/season_context.h"
-#include "frontend/seams/frontshell_seam.h"
 #include "league/season.h"
 #include "core/seams/officials_seam.h"
 #include "core/seams/simplay_seam.h"
@@ -1130,7 +1129,6 @@ TEST_F(FieldText, SeasonGamesSkipNameSamplesSaidThisSeason) {
     EXPECT_EQ(announcer.take(), (std::vector<std::string>{"play 1438"})) << "the next match of the season";
   }
   SEAS_newseason();
-  FSSEAM_reset();
   for (int v = 101; v <= 103; v++) EXPECT_FALSE(SEAS_namesaid(v)) << v;
   g.namecalled = 0;
   cueheard::CueHeard announcer;

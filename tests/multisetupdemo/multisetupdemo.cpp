@@ -25,7 +25,6 @@
 #include "core/gamemain.h"
 #include "core/gameclock.h"
 #include "core/proc.h"
-#include "frontend/seams/frontshell_seam.h"
 #include "core/seams/lobby_seam.h"
 #include "core/shelllog.h"
 #include "core/shellmain.h"

@@ -41,7 +41,9 @@ constexpr int kFrudsRows = 12;
 constexpr int kFrudsPositions = 18;  // "ALL" and the 17 position groups
 constexpr int kFrudsSorts = 17;      // "OVR" and the 16 column labels
 constexpr std::uint16_t kFrudsSortCodes[kFrudsSorts] = {255, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18};
-constexpr std::uint16_t kFrudsShownCodes[] = {255, 2, 3, 4, 5, 6, 7, 8};
+constexpr std::uint16_t kFrudsShownCodes[] = {255, 2, 3, 4, 5, 6, 7, 8, 9};
+// Column positions: name, position group, the first rating.
+constexpr int kFrudsXName = 34, kFrudsXGroup = 180, kFrudsXRating = 240, kFrudsRatingStep = 44;
 enum FrudsItem : int { FRUDS_ITEMPOSITION, FRUDS_ITEMSORT, FRUDS_ITEMROSTER, FRUDS_ITEMS };
 
 // What outlives one showing of the board.
@@ -61,6 +63,7 @@ struct FrudsWork {
   int item = FRUDS_ITEMPOSITION;
   bool busy = true;
   bool open = false;
+  bool gone = false;  // the board has given its place to the next screen
   int mapflag = 0;
 };
 FrudsWork frudswork;
@@ -113,28 +116,21 @@ void frudsshow() {
     SCRTEXT_show(frudspage);
     return;
   }
-  std::string heading = "                      ";
-  for (const std::uint16_t c : kFrudsShownCodes) {
-    char part[8];
-    std::snprintf(part, sizeof part, "%-4s", FOFF_attributelabel(c));
-    heading += part;
-  }
-  SCRTEXT_add(frudspage, heading, 20, 84, 0);
+  for (std::size_t k = 0; k < std::size(kFrudsShownCodes); k++)
+    SCRTEXT_add(frudspage, FOFF_attributelabel(kFrudsShownCodes[k]), kFrudsXRating + kFrudsRatingStep * static_cast<int>(k),
+                84, 0);
   const int top = std::clamp(frudswork.cursor - kFrudsRows / 2, 0, std::max(0, count - kFrudsRows));
   for (int i = top; i < count && i < top + kFrudsRows; i++) {
     const PlayerRecord p = frudsprospect(frudswork.list[static_cast<std::size_t>(i)]);
-    char line[96];
-    std::snprintf(line, sizeof line, "%s%-13s %-4s ", frudswork.focus == 0 && i == frudswork.cursor ? "> " : "  ",
-                  frudsname(p).c_str(), FRAN_posgroupname(FRAN_posgroup(REC_code(p))));
-    std::string row = line;
-    for (const std::uint16_t c : kFrudsShownCodes) {
+    const int y = 110 + 22 * (i - top);
+    if (frudswork.focus == 0 && i == frudswork.cursor) SCRTEXT_add(frudspage, ">", 16, y, 0);
+    SCRTEXT_add(frudspage, frudsname(p), kFrudsXName, y, 0);
+    SCRTEXT_add(frudspage, FRAN_posgroupname(FRAN_posgroup(REC_code(p))), kFrudsXGroup, y, 0);
+    for (std::size_t k = 0; k < std::size(kFrudsShownCodes); k++) {
       char cell[16] = {};
-      FOFF_attributetext(&p, 0, cell, c);
-      char part[24];
-      std::snprintf(part, sizeof part, "%-4s", cell);
-      row += part;
+      FOFF_attributetext(&p, 0, cell, kFrudsShownCodes[k]);
+      SCRTEXT_add(frudspage, cell, kFrudsXRating + kFrudsRatingStep * static_cast<int>(k), y, 0);
     }
-    SCRTEXT_add(frudspage, row, 20, 110 + 22 * (i - top), 0);
   }
   // The cursor prospect's panel.
   const PlayerRecord p = frudsprospect(frudswork.list[static_cast<std::size_t>(frudswork.cursor)]);
@@ -148,6 +144,7 @@ void frudsshow() {
 
 // The draft is over: the signing of the picks, or the step ends.
 void frudsfinish() {
+  frudswork.gone = true;
   frudsbusy(1);
   FRAN_cpudraft();
   frudsbusy(0);
@@ -173,7 +170,7 @@ void frudsadvance() {
 
 // One tick of the draft machine, at the end of every event of the board.
 void frudstick() {
-  if (SCR_current() != FRUI_draftscreen()) return;
+  if (frudswork.gone) return;
   const auto order = frudsorder();
   const int user = frudsuserteam();
   switch (FRUI_drafttick(frudsdraft.clock, order, user, frudsdraft.advancetoend, frudswork.busy, frudsdraft.told)) {
@@ -317,7 +314,7 @@ EventCode frudsprocess(void*, Control*, EventCode code) {
     case EV_BACK:
     case EV_START:
       frudsleave();
-      if (SCR_current() != FRUI_draftscreen()) return EV_NONE;
+      if (frudswork.gone) return EV_NONE;
       break;
     default: break;
   }
@@ -329,6 +326,8 @@ void frudsexit(void*) {
   SCRTEXT_clear(frudspage);
   ROSTER_endplayermap(frudswork.mapflag);
   frudswork.mapflag = 0;
+  // The next draft starts with the board's first options.
+  if (frudswork.gone) frudswork = FrudsWork{};
 }
 
 constexpr const char* kFrudsHelp =

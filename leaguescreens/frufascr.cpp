@@ -24,7 +24,9 @@ namespace {
 constexpr int kFrufaRows = 11;
 constexpr int kFrufaSorts = 17;  // "OVR" and the 16 column labels
 constexpr std::uint16_t kFrufaSortCodes[kFrufaSorts] = {255, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18};
-constexpr std::uint16_t kFrufaShownCodes[] = {255, 2, 3, 4, 5, 6};
+constexpr std::uint16_t kFrufaShownCodes[] = {255, 2, 3, 4, 5, 6, 7, 8};
+// Column positions: cursor and marker, name, offer, the first rating.
+constexpr int kFrufaXName = 30, kFrufaXOffer = 168, kFrufaXRating = 310, kFrufaRatingStep = 40;
 enum FrufaFocus : int { FRUFA_GRID, FRUFA_MENU, FRUFA_OFFER };
 enum FrufaItem : int { FRUFA_ITEMPOSITION, FRUFA_ITEMSORT, FRUFA_ITEMROSTER, FRUFA_ITEMADVANCE, FRUFA_ITEMS };
 enum FrufaOfferItem : int { FRUFA_OFFERSALARY, FRUFA_OFFERYEARS, FRUFA_OFFERSUBMIT, FRUFA_OFFERITEMS };
@@ -121,13 +123,9 @@ void frufashow() {
   if (!p || count == 0) {
     SCRTEXT_add(frufapage, "NO PLAYERS AVAILABLE.", 40, 110, 0);
   } else {
-    std::string heading = "                                ";
-    for (const std::uint16_t c : kFrufaShownCodes) {
-      char part[8];
-      std::snprintf(part, sizeof part, "%-4s", FOFF_attributelabel(c));
-      heading += part;
-    }
-    SCRTEXT_add(frufapage, heading, 10, 88, 0);
+    for (std::size_t k = 0; k < std::size(kFrufaShownCodes); k++)
+      SCRTEXT_add(frufapage, FOFF_attributelabel(kFrufaShownCodes[k]), kFrufaXRating + kFrufaRatingStep * static_cast<int>(k),
+                  88, 0);
     const int top = std::clamp(frufawork.cursor - kFrufaRows / 2, 0, std::max(0, count - kFrufaRows));
     for (int r = top; r < count && r < top + kFrufaRows; r++) {
       const auto i = static_cast<std::size_t>(frufawork.list.items[static_cast<std::size_t>(r)]);
@@ -138,18 +136,17 @@ void frufashow() {
       const std::string offertext =
           FRUI_faoffertext(signedplayer, holder < LEAGUE_TEAMS ? SEAS_teamname(holder) : "", holder < LEAGUE_TEAMS,
                            FOFF_money(p->bestsalary[i]), p->bestyears[i]);
-      char line[128];
-      std::snprintf(line, sizeof line, "%s%s%-13s %-13.13s ", frufawork.focus == FRUFA_GRID && r == frufawork.cursor ? ">" : " ",
-                    marker ? "*" : " ", std::string(REC_text(rec.name)).c_str(), offertext.c_str());
-      std::string row = line;
-      for (const std::uint16_t c : kFrufaShownCodes) {
+      const int y = 112 + 22 * (r - top);
+      const std::string lead =
+          std::string(frufawork.focus == FRUFA_GRID && r == frufawork.cursor ? ">" : " ") + (marker ? "*" : " ");
+      SCRTEXT_add(frufapage, lead, 6, y, 0);
+      SCRTEXT_add(frufapage, std::string(REC_text(rec.name)), kFrufaXName, y, 0);
+      SCRTEXT_add(frufapage, offertext.substr(0, 14), kFrufaXOffer, y, 0);
+      for (std::size_t k = 0; k < std::size(kFrufaShownCodes); k++) {
         char cell[16] = {};
-        FOFF_attributetext(p->records.data(), static_cast<int>(i), cell, c);
-        char part[24];
-        std::snprintf(part, sizeof part, "%-4s", cell);
-        row += part;
+        FOFF_attributetext(p->records.data(), static_cast<int>(i), cell, kFrufaShownCodes[k]);
+        SCRTEXT_add(frufapage, cell, kFrufaXRating + kFrufaRatingStep * static_cast<int>(k), y, 0);
       }
-      SCRTEXT_add(frufapage, row, 10, 112 + 22 * (r - top), 0);
     }
     const auto i = static_cast<std::size_t>(frufaindex());
     const PlayerRecord& rec = p->records[i];
@@ -182,7 +179,7 @@ void frufaclose() {
 }
 
 void frufatick() {
-  if (SCR_current() != FRUI_freeagentscreen() || frufawork.busy || frufawork.finished) return;
+  if (frufawork.busy || frufawork.finished) return;
   switch (FRUI_fatick(frufaclock, gameclock, frufawork.fastforward)) {
     case FRUI_FARUNDAY:
       frufawork.busy = true;
@@ -352,7 +349,7 @@ EventCode frufaprocess(void*, Control*, EventCode code) {
       case EV_BACK:
       case EV_START:
         frufaleave();
-        if (SCR_current() != FRUI_freeagentscreen()) return EV_NONE;
+        if (frufawork.finished) return EV_NONE;
         frufashow();
         break;
       default: break;

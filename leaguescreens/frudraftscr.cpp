@@ -43,7 +43,8 @@ constexpr int kFrudsSorts = 17;      // "OVR" and the 16 column labels
 constexpr std::uint16_t kFrudsSortCodes[kFrudsSorts] = {255, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18};
 constexpr std::uint16_t kFrudsShownCodes[] = {255, 2, 3, 4, 5, 6, 7, 8, 9};
 // Column positions: name, position group, the first rating.
-constexpr int kFrudsXName = 34, kFrudsXGroup = 180, kFrudsXRating = 240, kFrudsRatingStep = 44;
+// (A row is a few text objects: the layer holds a limited number.)
+constexpr int kFrudsXName = 34, kFrudsXGroup = 180, kFrudsXRating = 240;
 enum FrudsItem : int { FRUDS_ITEMPOSITION, FRUDS_ITEMSORT, FRUDS_ITEMROSTER, FRUDS_ITEMS };
 
 // What outlives one showing of the board.
@@ -95,6 +96,22 @@ PlayerRecord frudsprospect(PlayerId id) {
   return p;
 }
 
+// The rating cells of a prospect in 4-character columns; the labels without one.
+std::string frudsratingrow(const PlayerRecord* p) {
+  std::string row;
+  for (const std::uint16_t c : kFrudsShownCodes) {
+    char cell[16] = {};
+    if (p)
+      FOFF_attributetext(p, 0, cell, c);
+    else
+      std::snprintf(cell, sizeof cell, "%s", FOFF_attributelabel(c));
+    char part[24];
+    std::snprintf(part, sizeof part, "%-4s", cell);
+    row += part;
+  }
+  return row;
+}
+
 void frudsshow() {
   SCRTEXT_clear(frudspage);
   const int team = FRUI_draftteam(frudsdraft.clock.round == FRUI_DRAFTIDLE ? FruiDraftClock{0, 0} : frudsdraft.clock,
@@ -116,9 +133,7 @@ void frudsshow() {
     SCRTEXT_show(frudspage);
     return;
   }
-  for (std::size_t k = 0; k < std::size(kFrudsShownCodes); k++)
-    SCRTEXT_add(frudspage, FOFF_attributelabel(kFrudsShownCodes[k]), kFrudsXRating + kFrudsRatingStep * static_cast<int>(k),
-                84, 0);
+  SCRTEXT_add(frudspage, frudsratingrow(nullptr), kFrudsXRating, 84, 0);
   const int top = std::clamp(frudswork.cursor - kFrudsRows / 2, 0, std::max(0, count - kFrudsRows));
   for (int i = top; i < count && i < top + kFrudsRows; i++) {
     const PlayerRecord p = frudsprospect(frudswork.list[static_cast<std::size_t>(i)]);
@@ -126,11 +141,7 @@ void frudsshow() {
     if (frudswork.focus == 0 && i == frudswork.cursor) SCRTEXT_add(frudspage, ">", 16, y, 0);
     SCRTEXT_add(frudspage, frudsname(p), kFrudsXName, y, 0);
     SCRTEXT_add(frudspage, FRAN_posgroupname(FRAN_posgroup(REC_code(p))), kFrudsXGroup, y, 0);
-    for (std::size_t k = 0; k < std::size(kFrudsShownCodes); k++) {
-      char cell[16] = {};
-      FOFF_attributetext(&p, 0, cell, kFrudsShownCodes[k]);
-      SCRTEXT_add(frudspage, cell, kFrudsXRating + kFrudsRatingStep * static_cast<int>(k), y, 0);
-    }
+    SCRTEXT_add(frudspage, frudsratingrow(&p), kFrudsXRating, y, 0);
   }
   // The cursor prospect's panel.
   const PlayerRecord p = frudsprospect(frudswork.list[static_cast<std::size_t>(frudswork.cursor)]);

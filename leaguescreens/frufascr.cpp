@@ -26,7 +26,8 @@ constexpr int kFrufaSorts = 17;  // "OVR" and the 16 column labels
 constexpr std::uint16_t kFrufaSortCodes[kFrufaSorts] = {255, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18};
 constexpr std::uint16_t kFrufaShownCodes[] = {255, 2, 3, 4, 5, 6, 7, 8};
 // Column positions: cursor and marker, name, offer, the first rating.
-constexpr int kFrufaXName = 30, kFrufaXOffer = 168, kFrufaXRating = 310, kFrufaRatingStep = 40;
+// (A row is a few text objects: the layer holds a limited number.)
+constexpr int kFrufaXName = 30, kFrufaXOffer = 168, kFrufaXRating = 310;
 enum FrufaFocus : int { FRUFA_GRID, FRUFA_MENU, FRUFA_OFFER };
 enum FrufaItem : int { FRUFA_ITEMPOSITION, FRUFA_ITEMSORT, FRUFA_ITEMROSTER, FRUFA_ITEMADVANCE, FRUFA_ITEMS };
 enum FrufaOfferItem : int { FRUFA_OFFERSALARY, FRUFA_OFFERYEARS, FRUFA_OFFERSUBMIT, FRUFA_OFFERITEMS };
@@ -97,6 +98,22 @@ void frufabuild() {
   frufawork.cursor = std::clamp(frufawork.cursor, 0, std::max(0, static_cast<int>(frufawork.list.items.size()) - 1));
 }
 
+// The rating cells of a row in 4-character columns; the labels without records.
+std::string frufaratingrow(const PlayerRecord* records, int index) {
+  std::string row;
+  for (const std::uint16_t c : kFrufaShownCodes) {
+    char cell[16] = {};
+    if (records)
+      FOFF_attributetext(records, index, cell, c);
+    else
+      std::snprintf(cell, sizeof cell, "%s", FOFF_attributelabel(c));
+    char part[24];
+    std::snprintf(part, sizeof part, "%-4s", cell);
+    row += part;
+  }
+  return row;
+}
+
 int frufablinkphase() { return gameclock % FRUI_FABLINK > FRUI_FABLINK / 2 ? 1 : 0; }
 
 void frufashow() {
@@ -123,9 +140,7 @@ void frufashow() {
   if (!p || count == 0) {
     SCRTEXT_add(frufapage, "NO PLAYERS AVAILABLE.", 40, 110, 0);
   } else {
-    for (std::size_t k = 0; k < std::size(kFrufaShownCodes); k++)
-      SCRTEXT_add(frufapage, FOFF_attributelabel(kFrufaShownCodes[k]), kFrufaXRating + kFrufaRatingStep * static_cast<int>(k),
-                  88, 0);
+    SCRTEXT_add(frufapage, frufaratingrow(nullptr, 0), kFrufaXRating, 88, 0);
     const int top = std::clamp(frufawork.cursor - kFrufaRows / 2, 0, std::max(0, count - kFrufaRows));
     for (int r = top; r < count && r < top + kFrufaRows; r++) {
       const auto i = static_cast<std::size_t>(frufawork.list.items[static_cast<std::size_t>(r)]);
@@ -142,11 +157,7 @@ void frufashow() {
       SCRTEXT_add(frufapage, lead, 6, y, 0);
       SCRTEXT_add(frufapage, std::string(REC_text(rec.name)), kFrufaXName, y, 0);
       SCRTEXT_add(frufapage, offertext.substr(0, 14), kFrufaXOffer, y, 0);
-      for (std::size_t k = 0; k < std::size(kFrufaShownCodes); k++) {
-        char cell[16] = {};
-        FOFF_attributetext(p->records.data(), static_cast<int>(i), cell, kFrufaShownCodes[k]);
-        SCRTEXT_add(frufapage, cell, kFrufaXRating + kFrufaRatingStep * static_cast<int>(k), y, 0);
-      }
+      SCRTEXT_add(frufapage, frufaratingrow(p->records.data(), static_cast<int>(i)), kFrufaXRating, y, 0);
     }
     const auto i = static_cast<std::size_t>(frufaindex());
     const PlayerRecord& rec = p->records[i];

@@ -15,6 +15,7 @@
 #include "league/franchiselife.h"
 #include "league/franchisepool.h"
 #include "leaguescreens/foffrules.h"
+#include "leaguescreens/frucontract.h"
 #include "leaguescreens/frufascr.h"
 #include "leaguescreens/fruirules.h"
 #include "leaguescreens/fruiscreens.h"
@@ -153,7 +154,26 @@ TEST_F(FruiBoards, AllPicksSignedAsksNothing) {
   board->exit(nullptr);
   ScreenDesc* picks = FRUI_signpicksscreen();
   picks->enter(nullptr);
-  FRUI_picksigned(pick, true);  // as the contract screen does on a signing
+  // Select on the pick opens the contract talks for him; SUBMIT OFFER at
+  // what he asks, for the years he prefers, signs him.
+  press(picks, EV_SELECT);
+  EXPECT_EQ(FRUI_negotiation().mode, FRUI_NEGDRAFT);
+  EXPECT_EQ(FRUI_negotiation().number, pick);
+  int most = 0;
+  const int years = FRAN_contractyears(FRUI_negotiation().record, FRUI_NEGDRAFT, nullptr, &most);
+  ScreenDesc* talks = FRUI_negotiatescreen();
+  talks->enter(nullptr);
+  press(talks, EV_DOWN);
+  for (int y = 1; y < years; y++) press(talks, EV_RIGHT);
+  press(talks, EV_DOWN);
+  frudstasked.clear();
+  press(talks, EV_SELECT);
+  EXPECT_TRUE(asked("OFFER ACCEPTED.")) << (frudstasked.empty() ? "" : frudstasked[0]);
+  talks->exit(nullptr);
+  ASSERT_NE(FRUI_signedpicksnow(), nullptr);
+  EXPECT_TRUE((*FRUI_signedpicksnow())[0]);
+  picks->exit(nullptr);
+  picks->enter(nullptr);
   frudstasked.clear();
   press(picks, EV_BACK);
   EXPECT_TRUE(frudstasked.empty());

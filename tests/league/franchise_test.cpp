@@ -580,24 +580,77 @@ TEST_F(FranchiseFiles, ADateMismatchIsOnlyANotice) {
             "FRANCHISE DATE AND ROSTER DATE DO NOT / MATCH.  THE ROSTER USED BY THIS FRANCHISE / MAY CAUSE ERRORS.");
 }
 
+// A name that is missing, hostile or names a damaged file is reported as
+// missing and the rosters in use stay open under their date, even when
+// another roster file carries the franchise's stored date (continuing must
+// not switch to it).
 TEST_F(FranchiseFiles, MissingAndHostileNamesAreReportedAndTheRostersStay) {
-  for (const char* name : {"GONE.DAT", "../rostdata.dat", "ROSTERS\\MINE.DAT", "..", "MI\x01NE.DAT"}) {
-    SCOPED_TRACE(name);
-    franfile_said.clear();
-    FRAN_attachrecord(nullptr);
-    FranBytes body = fran_image();
-    BRAM_writechunk("FRAN", body.data(), slot_);
-    rnam(name);
-    const std::uint32_t before = ROSTER_currentdate();
-    EXPECT_EQ(openfranchise(1), 0);
-    ASSERT_EQ(franfile_said.size(), 1u);
-    EXPECT_EQ(franfile_said[0].rfind("UNABLE TO OPEN FRANCHISE ROSTER FILE", 0), 0u);
-    EXPECT_EQ(ROSTER_currentdate(), before);
-    EXPECT_STREQ(ROSTER_filename(), "rostdata.dat");
-  }
+  auto old = leaguetest::smallleague(60);
+  old.date = 0x07CE0505;
+  put("ROSTERS/rostold.dat", old.image());
+  put("ROSTERS/BAD.DAT", std::vector<std::uint8_t>(300, 0x5A));
+  const std::string longname(27, 'L');
+  put("ROSTERS/" + longname + ".DAT", old.image());
+  struct Case {
+    std::string rnam;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {
+      {"GONE.DAT", "GONE.DAT"},
+      {"BAD.DAT", "BAD.DAT"},
+      {"../rostdata.dat", ""},
+      {"..\\ROSTERS\\MINE.DAT", ""},
+      {"ROSTERS\\MINE.DAT", ""},
+      {"ROSTERS/MINE.DAT", ""},
+      {"..", ""},
+      {"MI\x01NE.DAT", ""},
+      {"C:MINE.DAT", ""},
+      // 31 letters naming a file, then a 32nd byte: no NUL within 32.
+      {longname + ".DATX", ""},
+  };
+  for (int flag : {1, 0})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.rnam + " flag " + std::to_string(flag));
+      franfile_said.clear();
+      FRAN_attachrecord(nullptr);
+      FranBytes body = fran_image();
+      BRAM_writechunk("FRAN", body.data(), slot_);
+      rnam(c.rnam);
+      putdate(slot_, 0x07CE0505);
+      const std::uint32_t before = ROSTER_currentdate();
+      EXPECT_EQ(openfranchise(flag), 0);
+      ASSERT_EQ(franfile_said.size(), 1u);
+      EXPECT_EQ(franfile_said[0], std::string("UNABLE TO OPEN FRANCHISE ROSTER FILE / ") + c.shown);
+      EXPECT_EQ(ROSTER_currentdate(), before);
+      EXPECT_STREQ(ROSTER_filename(), "rostdata.dat");
+      ASSERT_NE(leaguerec(), nullptr) << "the franchise stays loaded for the caller to suspend";
+      FRAN_suspend();
+    }
+  // The long name's first 31 letters do name a valid file.
+  std::array<std::uint8_t, 32> shortened{};
+  for (std::size_t i = 0; i < 31; i++) shortened[i] = static_cast<std::uint8_t>((longname + ".DAT")[i]);
+  rnam(longname + ".DAT");
+  putdate(slot_, 0x07CE0505);
+  FRAN_attachrecord(nullptr);
+  EXPECT_EQ(openfranchise(1), 1);
+  EXPECT_STREQ(ROSTER_filename(), ("ROSTERS\\" + longname + ".DAT").c_str());
   std::array<std::uint8_t, 32> full{};
   full.fill('A');
   EXPECT_FALSE(FRAN_plainname(full)) << "no NUL within 32 bytes";
+  EXPECT_TRUE(FRAN_plainname(shortened));
+}
+
+// The named file wins over a file that merely carries the stored date.
+TEST_F(FranchiseFiles, TheNamedFileIsOpenedNotTheFileOfTheStoredDate) {
+  auto old = leaguetest::smallleague(60);
+  old.date = 0x07CE0505;
+  put("ROSTERS/rostold.dat", old.image());
+  rnam("mine.dat");
+  putdate(slot_, 0x07CE0505);
+  EXPECT_EQ(openfranchise(1), 1);
+  ASSERT_EQ(franfile_said.size(), 1u) << "MINE.DAT is of another date: a notice only";
+  EXPECT_EQ(franfile_said[0].rfind("FRANCHISE DATE AND ROSTER DATE DO NOT", 0), 0u);
+  EXPECT_STREQ(ROSTER_filename(), "ROSTERS\\mine.dat");
 }
 
 TEST_F(FranchiseFiles, AFileWithoutARosterNameIsUpgraded) {

@@ -667,6 +667,28 @@ TEST_F(FranchiseFiles, AFileWithoutARosterNameIsUpgraded) {
   (void)before;
 }
 
+// A record loaded from a file is used in place and saved back byte for
+// byte; what a setter changed is in the saved chunk and nothing else.
+TEST_F(FranchiseFiles, ALoadedRecordSavesBackByteForByte) {
+  quarterlength = 300;
+  SEAS_templateseason(0);
+  SEAS_save(slot_);
+  ASSERT_TRUE(FRAN_load());
+  ASSERT_NE(leaguerec(), nullptr);
+  FranBytes expected = fran_image();
+  expected[0] = 3;
+  expected[1] = 2;
+  FRAN_save();
+  FranBytes saved{};
+  BRAM_readchunk("FRAN", saved.data(), slot_);
+  EXPECT_EQ(saved, expected);
+  FRAN_setyears(2, 3, 6);
+  FRAN_save();
+  BRAM_readchunk("FRAN", saved.data(), slot_);
+  expected[103 + 220 * 2 + 4 * 3 + 2] = static_cast<std::uint8_t>((expected[103 + 220 * 2 + 4 * 3 + 2] & ~7) | 6);
+  EXPECT_EQ(saved, expected);
+}
+
 TEST_F(FranchiseFiles, ALoadedRecordIsCheckedBeforeUse) {
   quarterlength = 300;
   SEAS_templateseason(0);

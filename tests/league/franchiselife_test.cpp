@@ -701,6 +701,67 @@ TEST_F(FranCpu, RosterOkAndReleaseCandidates) {
   EXPECT_EQ(FRAN_rosterok(matchteams[1]), 0);
 }
 
+// Building the record takes every rostered player's contract from his
+// salary column and contract-years byte, draws the free agents' grades and
+// the growth, and leaves 0 as the averages of groups nobody plays (the
+// thirty teams field no G, C, DT, ILB, FS or SS), whose players then ask
+// the floor.
+TEST_F(FranCpu, BuildingTheRecordTakesContractsFromTheRoster) {
+  const PlayerId qb = 3 * 35;  // team 3's first player, a QB
+  rec(qb).ratings[COL_SAL] = 77;
+  rec(qb).contractyears = 5;
+  rec(qb + 1).contractyears = 2;
+  rec(kFirstFa).ratings[COL_SAL] = 33;
+  FRAN_setgrade(0, 0, 7);
+  FRANREC_set32(fran(), franrec::CONTRACTS, FRAN_contract(0, 0) | 0x155u << 19);
+  SYS_seedrandom(4);
+  FRAN_buildrecord();
+  EXPECT_EQ(fran()[franrec::STAGE], FRAN_NONE);
+  EXPECT_EQ(fran()[franrec::PREVSTAGE], FRAN_BUILDING);
+  EXPECT_EQ(fran()[franrec::USERTEAM], 255);
+  EXPECT_EQ(fran()[franrec::SEASONS], 0);
+  for (int t = 0; t < LEAGUE_TEAMS; t++) {
+    const std::vector<PlayerId> ids = roster(t);
+    for (std::size_t s = 0; s < ids.size(); s++) {
+      const std::uint32_t w = FRAN_contract(t, static_cast<int>(s));
+      EXPECT_EQ(FRAN_wordgrade(w), 31);
+      EXPECT_EQ(FRAN_wordsalary(w), rec(ids[s]).ratings[COL_SAL]);
+      EXPECT_EQ(FRAN_wordyears(w), rec(ids[s]).contractyears);
+    }
+  }
+  EXPECT_EQ(FRAN_wordsalary(FRAN_contract(3, 0)), 77);
+  EXPECT_EQ(FRAN_wordyears(FRAN_contract(3, 0)), 5);
+  EXPECT_EQ(FRAN_wordyears(FRAN_contract(3, 1)), 2);
+  EXPECT_EQ(FRAN_contract(0, 0) >> 19, 0x155u) << "the high bits kept through the build";
+  for (int i = 0; i < ROSTER_freeagentcount(); i++) {
+    const std::uint16_t w = FRAN_faword(i);
+    EXPECT_GE(FRAN_wordgrade(w), 19);
+    EXPECT_LE(FRAN_wordgrade(w), 31);
+    EXPECT_EQ(FRAN_wordsalary(w), rec(ROSTER_freeagent(i)).ratings[COL_SAL]);
+  }
+  for (int k = 0; k < franrec::CLASSES; k++) {
+    EXPECT_GE(fran()[franrec::GROWTH + static_cast<std::size_t>(k)], 8);
+    EXPECT_LE(fran()[franrec::GROWTH + static_cast<std::size_t>(k)], 15);
+  }
+  EXPECT_TRUE(FRAN_checkrecord({fran(), LEAGUERECORD_BYTES}).empty());
+  const int qbs = LEAGUE_TEAMS * FRAN_posquota(0);
+  EXPECT_EQ(fran()[franrec::AVGSALARY + 0], (20 * (qbs - 1) + 77) / qbs);
+  EXPECT_GT(fran()[franrec::AVGRATING + 0], 0);
+  for (int code : {POS_LG, POS_C, POS_DT, POS_LILB, POS_FS, POS_SS}) {
+    const auto g = static_cast<std::size_t>(FRAN_posgroup(code));
+    EXPECT_EQ(fran()[franrec::AVGSALARY + g], 0) << code;
+    EXPECT_EQ(fran()[franrec::AVGRATING + g], 0) << code;
+  }
+  PlayerRecord guard = rec(qb);
+  guard.position = POS_LG;
+  EXPECT_EQ(FRAN_askingsalary(guard, 0, 0), FRAN_minsalary()) << "no average: the floor";
+  // No historic table: every team scores alike and keeps its place.
+  EXPECT_GE(FRAN_security(0), 8);
+  EXPECT_LE(FRAN_security(0), 10);
+  EXPECT_GE(FRAN_security(29), 13);
+  EXPECT_LE(FRAN_security(29), 15);
+}
+
 }  // namespace
 
 namespace {

@@ -448,6 +448,39 @@ TEST_F(FranchiseWeek, CoachRecordCountsMarginsAndTitles) {
   EXPECT_EQ(FRANREC_le16(leaguerec(), franrec::POINTSAGAINST), 7 + 24 + 14 + 10);
 }
 
+// The last regular week counts a winning season and a playoff berth (a
+// wild card or a division title the standings have settled).
+TEST_F(FranchiseWeek, WinningSeasonsAndBerthsCountInTheLastRegularWeek) {
+  struct Case {
+    int wins, losses, ties, own, other, ownstanding, otherstanding, winseasons, berths;
+  } cases[] = {
+      {11, 4, 0, 21, 7, 12, 0, 1, 1},   // 12-4 and far ahead of everyone
+      {4, 11, 0, 7, 21, 4, 10, 0, 0},   // 4-12, out of the playoffs
+      {8, 7, 0, 10, 10, 8, 12, 1, 0},   // 8-7-1 is a winning season without a berth
+      {7, 8, 0, 24, 17, 8, 12, 0, 0},   // 8-8 is not a winning season
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    seasonrec.magic = SEAS_SEASONMAGIC;
+    for (int t = 0; t < SEAS_TEAMS; t++) {
+      StandingsEntry* e = SEAS_standings(t);
+      ASSERT_NE(e, nullptr);
+      *e = StandingsEntry{};
+      e->wins = static_cast<std::int8_t>(t == 7 ? c.ownstanding : c.otherstanding);
+      e->losses = static_cast<std::int8_t>(16 - e->wins);
+    }
+    FRAN_setseasonrecord(c.wins, c.ties, c.losses);
+    game(15, 0, 7, 1, c.own, c.other);
+    FRAN_updatecoachrecord(15);
+    EXPECT_EQ(bytes_[franrec::WINSEASONS], 0) << "only in week 16";
+    game(16, 0, 7, 1, c.own, c.other);
+    FRAN_setseasonrecord(c.wins, c.ties, c.losses);
+    FRAN_updatecoachrecord(16);
+    EXPECT_EQ(bytes_[franrec::WINSEASONS], c.winseasons) << c.wins << "-" << c.losses;
+    EXPECT_EQ(bytes_[franrec::BERTHS], c.berths) << c.wins << "-" << c.losses;
+  }
+}
+
 TEST_F(FranchiseWeek, OwnerGroupsByWeekResultAndClass) {
   struct Case {
     int week, own, other, security, seasons, group;

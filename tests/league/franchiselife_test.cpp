@@ -701,6 +701,34 @@ TEST_F(FranCpu, RosterOkAndReleaseCandidates) {
   EXPECT_EQ(FRAN_rosterok(matchteams[1]), 0);
 }
 
+std::vector<std::string> francpu_said;
+void francpu_message(const char* a, const char* b, const char* c, const char*) {
+  francpu_said.push_back(std::string(a ? a : "") + " / " + (b ? b : "") + " / " + (c ? c : ""));
+}
+
+// The user's team may start a week only with every class at its minimum:
+// six offensive linemen refuse it even when every other class is full.
+TEST_F(FranCpu, SixOffensiveLinemenRefuseTheWeek) {
+  const FranchiseRoutines routines{nullptr, nullptr, nullptr, francpu_message, nullptr, nullptr, nullptr};
+  const FranchiseRoutines* before = FRAN_setroutines(&routines);
+  francpu_said.clear();
+  fran()[franrec::USERTEAM] = 5;
+  EXPECT_EQ(FRAN_checkroster(), 1);
+  EXPECT_TRUE(francpu_said.empty());
+  std::vector<PlayerId> r = roster(5);
+  const auto lineman = std::find_if(r.begin(), r.end(), [&](PlayerId id) { return REC_code(rec(id)) == POS_LT; });
+  ASSERT_NE(lineman, r.end());
+  r.erase(lineman);
+  for (PlayerId id = kSpare; r.size() < ROSTER_SLOTS; id++) r.push_back(id);  // every other class over-full
+  setroster(5, r);
+  EXPECT_EQ(FRAN_checkroster(), 0);
+  EXPECT_EQ(francpu_said, std::vector<std::string>{"INSUFFICIENT PLAYERS IN THE VARIOUS / POSITIONS TO START THE "
+                                                   "NEW WEEK. / PLEASE CHECK YOUR ROSTER BREAKDOWN."});
+  fran()[franrec::USERTEAM] = 6;
+  EXPECT_EQ(FRAN_checkroster(), 1) << "another team's roster is not the user's";
+  FRAN_setroutines(before);
+}
+
 // Building the record takes every rostered player's contract from his
 // salary column and contract-years byte, draws the free agents' grades and
 // the growth, and leaves 0 as the averages of groups nobody plays (the

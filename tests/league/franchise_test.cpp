@@ -689,6 +689,18 @@ TEST_F(FranchiseFiles, TheNamedFileIsOpenedNotTheFileOfTheStoredDate) {
 TEST_F(FranchiseFiles, AFileWithoutARosterNameIsUpgraded) {
   putdate(slot_, 0x07CF0101);
   const int before = slot_;
+  // Marks in the chunks between FRAN and DATE, which the rebuilt store
+  // must carry over (SEAS is worked on by season play, so it is left).
+  const char* marked[] = {"STAT", "ROST", "CREA", "SINJ", "SVGM"};
+  std::vector<std::vector<std::uint8_t>> marks;
+  for (int i = 0; i < 5; i++) {
+    std::vector<std::uint8_t> b(BRAM_chunksize(marked[i], slot_));
+    ASSERT_GT(b.size(), 8u);
+    BRAM_readchunk(marked[i], b.data(), slot_);
+    b[b.size() - 1] = static_cast<std::uint8_t>(0xA0 + i);
+    BRAM_writechunk(marked[i], b.data(), slot_);
+    marks.push_back(b);
+  }
   EXPECT_EQ(openfranchise(1), 1);
   ASSERT_EQ(franfile_said.size(), 1u);
   EXPECT_EQ(franfile_said[0], "UPDATED FRANCHISE FILE.  PLEASE / OVERWRITE THE ORIGINAL WITH THIS / UPDATED VERSION.");
@@ -697,6 +709,11 @@ TEST_F(FranchiseFiles, AFileWithoutARosterNameIsUpgraded) {
   EXPECT_EQ(storedrnam(), "rostdata.dat");
   EXPECT_EQ(storedate(storeslots[STORE_FRANCHISE]), 0x07CF0101u) << "the chunks copied over";
   EXPECT_EQ(FRAN_security(5), -10);
+  for (int i = 0; i < 5; i++) {
+    std::vector<std::uint8_t> b(BRAM_chunksize(marked[i], storeslots[STORE_FRANCHISE]));
+    BRAM_readchunk(marked[i], b.data(), storeslots[STORE_FRANCHISE]);
+    EXPECT_EQ(b.back(), 0xA0 + i) << marked[i];
+  }
   (void)before;
 }
 

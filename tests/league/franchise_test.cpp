@@ -261,6 +261,39 @@ TEST_F(FranchiseRecord, AskingSalaryStaysWithinFloorAndTop) {
   EXPECT_EQ(FRAN_askingsalary(wr, 0, 200), 200 + 200 * 10 / 100);
 }
 
+// A player asked to take less than he earns: a declining player of a
+// group rated above him settles at his worth but at least 85 % of his
+// salary; anyone else asks his salary grown by this season's growth.
+TEST_F(FranchiseRecord, ReSigningAsksByCareerStage) {
+  bytes_[3] = 0;
+  for (int g = 0; g < 17; g++) {
+    bytes_[7029 + static_cast<std::size_t>(g)] = 40;
+    bytes_[7046 + static_cast<std::size_t>(g)] = 180;
+  }
+  int p = 0, q = 0;
+  FRAN_careerpeak(0, &p, &q);
+  PlayerRecord declining = fran_rated(POS_WR, 100, 31, p + q + 1);
+  declining.careerrow = 0;
+  ASSERT_EQ(FRAN_careerstage(declining), 2);
+  const int r = RATE_player(&declining, 0, RATE_OVERALL);
+  ASSERT_LT(r, 180);
+  const int worth = 40 * r / 180;
+  struct Case {
+    int value, expected;
+  } cases[] = {
+      {200, 200 * 85 / 100},                            // far below: 85 %
+      {worth + 1, (worth + 1) * (worth * 100 / (worth + 1)) / 100},  // just below: his worth
+  };
+  for (const Case& c : cases) EXPECT_EQ(FRAN_askingsalary(declining, 0, c.value), c.expected) << c.value;
+  EXPECT_EQ(FRAN_askingsalary(declining, 1, 200), 170) << "free agency alike";
+  PlayerRecord peak = declining;
+  peak.ratings[COL_YRS] = static_cast<std::uint8_t>(p + q);
+  peak.age = 27;
+  EXPECT_EQ(FRAN_askingsalary(peak, 0, 200), 220) << "not declining: grown by 10 %";
+  bytes_[7046 + static_cast<std::size_t>(FRAN_posgroup(POS_WR))] = static_cast<std::uint8_t>(r);
+  EXPECT_EQ(FRAN_askingsalary(declining, 0, 200), 200 + 20) << "his group not above him: grown";
+}
+
 TEST_F(FranchiseRecord, ContractYearsByAgeRatingAndClass) {
   int lo = 0, hi = 0;
   EXPECT_EQ(FRAN_contractyears(fran_rated(POS_QB, 200, 30), 0, &lo, &hi), 5);

@@ -416,6 +416,111 @@ TEST_F(FranLife, ResignAskFlooredBeforeTheDiscount) {
   EXPECT_EQ(FRAN_worktable(), nullptr);
 }
 
+// How often the computer lets the player of a slot go over many decisions
+// (each from the same payroll: a kept player's ask is added to it).
+int franlife_letgo(ResignList& list, int slot, int trials) {
+  const int payroll = list.payroll;
+  int gone = 0;
+  for (int i = 0; i < trials; i++) {
+    list.payroll = payroll;
+    FRAN_cpuresigndecide(list);
+    gone += list.release[static_cast<std::size_t>(slot)] ? 1 : 0;
+  }
+  return gone;
+}
+
+// The computer lets an expiring player go by chance (7, 9 or 2 % by career
+// stage; 3, 5 or 2 % for kickers and punters) while he has two years pro
+// and an IMP rating below 245; otherwise a declining player, or one at his
+// peak whose team ranks 20th or worse for his class, goes when 66 % or more
+// of the team's listed players of his class rate at least as high as he.
+TEST_F(FranLife, ComputerLetGoChancesAndTheTwoThirdsRule) {
+  int p = 0, q = 0;
+  FRAN_careerpeak(0, &p, &q);
+  ASSERT_GE(p, 2);
+  for (int s = 0; s < 20; s++) FRAN_setyears(0, s, 3);
+  FRAN_setyears(0, 0, 0);
+  ResignList* list = FRAN_resignlist(0);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->expiring[0]);
+  ASSERT_EQ(list->expiringcount, 1);
+  struct Chance {
+    int yearspro, percent;
+  } chances[] = {{2, 7}, {p + 1, 9}, {p + q + 1, 2}};
+  SYS_seedrandom(17);
+  constexpr int kTrials = 4000;
+  for (const Chance& c : chances) {
+    rec(0).ratings[COL_YRS] = static_cast<std::uint8_t>(c.yearspro);
+    rec(0).ratings[COL_IMP] = 200;
+    const int gone = franlife_letgo(*list, 0, kTrials);
+    EXPECT_NEAR(gone * 100.0 / kTrials, c.percent, 1.5) << "years pro " << c.yearspro;
+  }
+  // The two-thirds rule, with IMP at 245 (no chance draw).
+  rec(0).ratings[COL_IMP] = 245;
+  rec(0).ratings[COL_YRS] = static_cast<std::uint8_t>(p + q + 1);  // declining
+  const int v = FRAN_playerrating(rec(0));
+  TeamNeeds* w = FRAN_worktable();
+  ASSERT_NE(w, nullptr);
+  const int slot = FRAN_classslot(0, 0);  // QBs in PASSING
+  ASSERT_GE(slot, 0);
+  struct Rule {
+    std::array<int, 3> ratings;
+    int listed;
+    bool gone;
+  } rules[] = {
+      {{v + 10, v, v - 1}, 3, true},       // 2 of 3: 66 %
+      {{v + 10, v - 1, v - 2}, 3, false},  // 1 of 3
+      {{v, v - 1, v - 2}, 1, true},        // he alone, listed
+      {{0, 0, 0}, 0, false},               // nobody listed
+  };
+  const int payroll = list->payroll;
+  for (const Rule& r : rules) {
+    list->payroll = payroll;
+    w->counts[0][0][static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(r.listed);
+    for (int i = 0; i < 3; i++)
+      w->ratings[0][0][static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)] =
+          static_cast<std::int16_t>(r.ratings[static_cast<std::size_t>(i)]);
+    FRAN_cpuresigndecide(*list);
+    EXPECT_EQ(list->release[0], r.gone) << r.ratings[0] << "," << r.ratings[1] << " of " << r.listed;
+    EXPECT_EQ(list->resign[0], !r.gone);
+  }
+  // At his peak the rule applies only when the team ranks 20th or worse.
+  w->counts[0][0][static_cast<std::size_t>(slot)] = 3;
+  w->ratings[0][0][static_cast<std::size_t>(slot)] = {static_cast<std::int16_t>(v + 10), static_cast<std::int16_t>(v)};
+  rec(0).ratings[COL_YRS] = static_cast<std::uint8_t>(p + 1);
+  for (int place : {19, 20}) {
+    std::vector<int> order;
+    for (int t = 1; t < LEAGUE_TEAMS; t++) order.push_back(t);
+    order.insert(order.begin() + place, 0);
+    for (int c = 0; c < FRAN_CATEGORIES; c++)
+      for (int i = 0; i < LEAGUE_TEAMS; i++)
+        w->ranking[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(order[static_cast<std::size_t>(i)]);
+    list->payroll = payroll;
+    FRAN_cpuresigndecide(*list);
+    EXPECT_EQ(list->release[0], place >= 20) << "place " << place;
+  }
+  // Team 1's kicker (id 21 in slot 1), in no category: 3, 5 or 2 %, and a
+  // declining one whose grade is below 32 always goes.
+  for (int s = 0; s < 20; s++) FRAN_setyears(1, s, 3);
+  FRAN_setyears(1, 1, 0);
+  ResignList* kicker = FRAN_resignlist(1);
+  ASSERT_NE(kicker, nullptr);
+  ASSERT_EQ(kicker->expiringcount, 1);
+  ASSERT_EQ(FRAN_posclass(REC_code(rec(21))), 9);
+  FRAN_setgrade(1, 1, 40);
+  const Chance kicks[] = {{1, 3}, {p + 1, 5}, {p + q + 1, 2}};
+  for (const Chance& c : kicks) {
+    rec(21).ratings[COL_YRS] = static_cast<std::uint8_t>(c.yearspro);
+    rec(21).ratings[COL_IMP] = 250;
+    const int gone = franlife_letgo(*kicker, 1, kTrials);
+    EXPECT_NEAR(gone * 100.0 / kTrials, c.percent, 1.5) << "kicker, years pro " << c.yearspro;
+  }
+  FRAN_setgrade(1, 1, 31);
+  EXPECT_EQ(franlife_letgo(*kicker, 1, 50), 50) << "declining with a grade below 32";
+  FRAN_freeresignlist(kicker);
+  FRAN_freeresignlist(list);
+}
+
 TEST_F(FranLife, AKeptPlayerWhoBreaksTheCapIsReleased) {
   FRAN_setsalarycap(1);
   for (int s = 0; s < 20; s++) FRAN_setyears(0, s, 3);

@@ -772,15 +772,30 @@ TEST_F(FranCpu, AfterTheLineUpTheQbSlotHoldsTheBestQb) {
   EXPECT_EQ(plan.order[0], r[1]);
 }
 
-TEST_F(FranCpu, SwapMovesContractsIdsAndPositions) {
+TEST_F(FranCpu, SwapMovesContractsStatisticsIdsAndPositions) {
   const std::vector<PlayerId> r = roster(3);
   FRAN_setsalary(3, 0, 11);
   FRAN_setsalary(3, 5, 22);
+  // The season statistics of slot 0's player: 100 pass attempts.
+  STAT_attach(1);
+  ASSERT_NE(STAT_block(), nullptr);
+  std::array<std::int16_t, 54> game{};
+  game[3] = 100;
+  const int record = STAT_recordof(3, 0);
+  ASSERT_GE(record, 0);
+  STAT_recadd(STAT_block()->players[static_cast<std::size_t>(record)], game);
+  auto attempts = [](int slot) {
+    return STAT_recget(STAT_block()->players[static_cast<std::size_t>(STAT_recordof(3, slot))], 3);
+  };
+  ASSERT_EQ(attempts(0), 100);
   FRAN_loadworkteam(3, 0);
   FRAN_swapcontracts(3, 0, 0, 5);
   const std::vector<PlayerId> now = roster(3);
   EXPECT_EQ(now[0], r[5]);
   EXPECT_EQ(now[5], r[0]);
+  EXPECT_EQ(attempts(5), 100) << "his statistics moved with him";
+  EXPECT_EQ(attempts(0), 0);
+  STAT_detach();
   EXPECT_EQ(FRAN_wordsalary(FRAN_contract(3, 0)), 22);
   EXPECT_EQ(FRAN_wordsalary(FRAN_contract(3, 5)), 11);
   const int row = ROSTER_tablerow(3);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1036,6 +1038,44 @@ TEST_F(FranTrade, NoInjuredPlayerAndNoCapBreach) {
   }
 }
 
+// A computer team proposes for one pair of categories per trading step:
+// team 0 is weak in PASSING and DEF. RUSHING and strong in RUSHING and
+// DEF. PASSING, and either pair would find team 1 a partner, yet all its
+// proposals come from one pair.
+TEST_F(FranTrade, OneCategoryPairPerStep) {
+  TeamNeeds* w = FRAN_worktable();
+  auto place = [&](int category, std::vector<std::pair<int, int>> fixed) {
+    std::vector<int> order;
+    for (int t = 0; t < LEAGUE_TEAMS; t++)
+      if (std::none_of(fixed.begin(), fixed.end(), [t](auto f) { return f.first == t; })) order.push_back(t);
+    std::sort(fixed.begin(), fixed.end(), [](auto a, auto b) { return a.second < b.second; });
+    for (auto [team, at] : fixed) order.insert(order.begin() + at, team);
+    for (int p = 0; p < LEAGUE_TEAMS; p++)
+      w->ranking[static_cast<std::size_t>(category)][static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(order[static_cast<std::size_t>(p)]);
+  };
+  place(2, {{0, 5}, {1, 29}});
+  place(3, {{1, 0}, {0, 25}});
+  // The lists the DEF. RUSHING / DEF. PASSING pair needs: team 0's weak
+  // LB (13), team 1's better LB (36), team 1's weak DL (33) and team 0's
+  // DL (10) to offer for him.
+  list(0, 3, 1, {{13, 100}}, 50);
+  list(1, 3, 1, {{36, 150}}, 150);
+  list(1, 2, 0, {{33, 90}}, 40);
+  list(0, 2, 0, {{10, 140}}, 140);
+  FRAN_propose(0, 3, 2);
+  FRAN_propose(0, 0, 1);
+  std::set<std::pair<int, int>> both;
+  for (const TradeProposal& p : open()) both.insert({p.x, p.y});
+  ASSERT_EQ(both.size(), 2u) << "each pair alone finds a trade";
+  FRAN_endtrades();
+  FRAN_proposetrades();
+  FRAN_tradestep();
+  std::set<std::pair<int, int>> pairs;
+  for (const TradeProposal& p : open())
+    if (p.a == 0) pairs.insert({p.x, p.y});
+  EXPECT_EQ(pairs.size(), 1u);
+}
+
 TEST_F(FranTrade, CarriedOutWithBothTransactions) {
   FRAN_setsalary(0, 1, 33);
   FRAN_setsalary(1, 6, 44);
@@ -1064,11 +1104,14 @@ TEST_F(FranTrade, UserProposalsMadeInvalidAreWithdrawn) {
   FRAN_loadworkteam(1, 0);
   FRAN_releaseplayer(1, 0, 26, true);  // the wanted player leaves the user's team
   FRAN_tradestep();
+  int users = 0;
   for (const TradeProposal& p : open()) {
     if (p.b == 1) {
       EXPECT_EQ(p.state, TRADE_WITHDRAWN);
+      users++;
     }
   }
+  EXPECT_GE(users, 1) << "the user's proposal is still listed, withdrawn";
 }
 
 TEST_F(FranTrade, TheUsersRequest) {

@@ -666,6 +666,55 @@ TEST_F(FranLife, WorkTableFindsWhoPlayedEnoughWithoutPlayerMaps) {
   STAT_detach();
 }
 
+// Season statistics of team 0's players (slot = id) for the grade tests:
+// games played (statistic 0), then the totals of other statistics.
+struct FranLifeStats {
+  PlayerId id;
+  int games;
+  std::vector<std::pair<int, int>> totals;
+};
+void franlife_stats(const PlayerRecord* records, const std::vector<FranLifeStats>& rows) {
+  for (const FranLifeStats& row : rows) {
+    const int record = STAT_recordof(0, row.id);
+    ASSERT_GE(record, 0);
+    PlayerStatRecord& r = STAT_block()->players[static_cast<std::size_t>(record)];
+    STAT_setreckind(r, REC_code(records[row.id]));
+    for (int g = 0; g < std::max(row.games, 1); g++) {
+      std::array<std::int16_t, 54> game{};
+      game[0] = static_cast<std::int16_t>(g < row.games ? 1 : 0);
+      if (g == 0)
+        for (auto [stat, value] : row.totals) game[static_cast<std::size_t>(stat)] = static_cast<std::int16_t>(value);
+      STAT_recadd(r, game);
+    }
+  }
+}
+
+// Offensive linemen are graded by statistic 0 alone: the best who played
+// enough marks 64 (grade 63), the last who did marks 0 (grade -1, kept at
+// 0), and one below the minimum of 4 is held within 19-44. A column whose
+// listed players none played enough gives everyone mark 0 and still counts.
+TEST_F(FranLife, GradesOfLinemenAndOfAColumnNobodyPlayedEnough) {
+  STAT_attach(1);
+  ASSERT_NE(STAT_block(), nullptr);
+  const PlayerRecord* records = ROSTER_playerrecords();
+  franlife_stats(records, {{5, 40, {}}, {6, 25, {}}, {7, 10, {}}, {8, 2, {}}});
+  // DL: 10 played enough and leads statistic 19; 11 alone has statistic 20
+  // but did not play enough; 12 played enough and is last in 19.
+  franlife_stats(records, {{10, 10, {{19, 30}}}, {11, 1, {{19, 10}, {20, 5}}}, {12, 6, {{19, 20}}}});
+  ASSERT_EQ(STAT_buildplayermap(), 1);
+  FRAN_buildgraderanges();
+  struct Case {
+    PlayerId id;
+    int grade;
+  } cases[] = {{5, 63}, {6, 31}, {7, 0}, {8, 19}, {9, 19}, {10, 31}, {12, 0}, {11, 19}};
+  for (const Case& c : cases) EXPECT_EQ(FRAN_seasongrade(0, c.id, rec(c.id)), c.grade) << c.id;
+  EXPECT_TRUE(FRAN_graderange(6, 1).present) << "DL statistic 20";
+  EXPECT_FALSE(FRAN_graderange(6, 2).present) << "DL statistic 22: nobody";
+  FRAN_freegraderanges();
+  STAT_freeplayermap();
+  STAT_detach();
+}
+
 TEST_F(FranLife, GradesWithoutStatisticsStayBetween19And44) {
   FRAN_buildgraderanges();
   EXPECT_TRUE(FRAN_graderanges());

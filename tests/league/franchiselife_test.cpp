@@ -1059,6 +1059,16 @@ TEST_F(FranTrade, AProposalForTheWeakSpotsOfBothTeams) {
   EXPECT_EQ(FRAN_isproposed(2, TRADE_OPEN), 0);
 }
 
+// A proposer that lists nobody in its weak category has no weakest
+// player (the last listed index would be -1): no proposal is made.
+TEST_F(FranTrade, AnEmptyListMakesNoProposal) {
+  FRAN_worktable()->counts[0][0][1] = 0;
+  FRAN_propose(0, 0, 1);
+  EXPECT_TRUE(open().empty());
+  FRAN_propose(2, 0, 1);  // team 2 lists nobody at all
+  EXPECT_TRUE(open().empty());
+}
+
 TEST_F(FranTrade, NoInjuredPlayerAndNoCapBreach) {
   struct Case {
     const char* what;

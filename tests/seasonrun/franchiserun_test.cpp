@@ -417,6 +417,8 @@ TEST_F(FranchiseRun, AWholeYearKeepsTheLeagueSoundAfterEveryStage) {
   // The new season.
   ASSERT_TRUE(newseasonstage());
   EXPECT_EQ(seasonrec.week, 0);
+  EXPECT_EQ(r[franrec::OWNERGROUP], 1) << "the owner's new-season message";
+  EXPECT_LT(r[franrec::OWNERCHOICE], 255) << "one of them picked";
   int games = 0;
   for (int w = 0; w < SEAS_REGULARWEEKS; w++) games += SEAS_weekgamecount(w);
   EXPECT_EQ(games, GEN_GAMES);

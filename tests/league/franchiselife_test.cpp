@@ -18,6 +18,8 @@
 #include "league/roster.h"
 #include "league/rosttable.h"
 #include "league/statstore.h"
+#include "leaguescreens/seasonui.h"
+#include "leaguescreens/statlist.h"
 #include "tests/league/franleague_fixture.h"
 #include "tests/league/league_fixture.h"
 #include "tests/support/frantest.h"
@@ -905,6 +907,43 @@ TEST_F(FranCpu, SixOffensiveLinemenRefuseTheWeek) {
 // the growth, and leaves 0 as the averages of groups nobody plays (the
 // thirty teams field no G, C, DT, ILB, FS or SS), whose players then ask
 // the floor.
+// The work table ranks the teams in each category as the team rankings
+// screen lists them under the category's name, equal values included.
+TEST_F(FranCpu, WorkTableRankingsAreTheRankingsScreensLists) {
+  STAT_attach(1);
+  ASSERT_NE(STAT_block(), nullptr);
+  const int stats[FRAN_CATEGORIES] = {1, 2, 24, 25};
+  const char* names[FRAN_CATEGORIES] = {"PASSING", "RUSHING", "DEF. PASSING", "DEF. RUSHING"};
+  for (int t = 0; t < LEAGUE_TEAMS; t++) {
+    const int ls = STAT_leagueslot(t);
+    ASSERT_GE(ls, 0);
+    for (int c = 0; c < FRAN_CATEGORIES; c++)  // few values: many teams tie
+      STAT_block()->teams[static_cast<std::size_t>(ls)][static_cast<std::size_t>(stats[c])] =
+          static_cast<std::int16_t>(1000 + 100 * ((t * (c + 3)) % 5));
+  }
+  FRAN_buildworktable();
+  const TeamNeeds* w = FRAN_worktable();
+  ASSERT_NE(w, nullptr);
+  for (int c = 0; c < FRAN_CATEGORIES; c++) {
+    SCOPED_TRACE(names[c]);
+    const auto it = std::find_if(SEASUI_rankcategories.begin(), SEASUI_rankcategories.end(),
+                                 [&](const RankCategory& r) { return std::string(r.name) == names[c]; });
+    ASSERT_NE(it, SEASUI_rankcategories.end());
+    StatList* list = STLIST_build(STLF_TEAMS | STLF_ALLTEAMS | STLF_TEAMSTAT, LEAGUE_TEAMS, it->column, 0, 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, LEAGUE_TEAMS);
+    std::vector<int> screen, table;
+    for (int p = 0; p < LEAGUE_TEAMS; p++) {
+      screen.push_back(STAT_slotteam(list->items[static_cast<std::size_t>(p)]));
+      table.push_back(w->ranking[static_cast<std::size_t>(c)][static_cast<std::size_t>(p)]);
+    }
+    STLIST_free(list);
+    EXPECT_EQ(table, screen);
+  }
+  FRAN_freeworktable();
+  STAT_detach();
+}
+
 TEST_F(FranCpu, BuildingTheRecordTakesContractsFromTheRoster) {
   const PlayerId qb = 3 * 35;  // team 3's first player, a QB
   rec(qb).ratings[COL_SAL] = 77;

@@ -435,6 +435,15 @@ TEST_F(FranchiseRun, AWholeYearKeepsTheLeagueSoundAfterEveryStage) {
   EXPECT_EQ(seasonrun::golden("year_fran", e.fran), "");
   EXPECT_EQ(seasonrun::golden("year_rost", e.rost), "");
   EXPECT_EQ(seasonrun::golden("year_transactions", textbytes(news)), "");
+  // The new season's record of the saved file: week 0, its generated
+  // schedule with nothing played and the standings empty.
+  for (int w = 0; w < SEAS_WEEKS; w++)
+    for (const ScheduleGame& g : seasonrec.games[static_cast<std::size_t>(w)]) {
+      EXPECT_EQ(g.state(), GS_UNPLAYED) << "week " << w;
+      EXPECT_EQ(g.homescore + g.awayscore, 0) << "week " << w;
+    }
+  for (const StandingsEntry& st : seasonrec.standings) EXPECT_EQ(st.played(), 0);
+  EXPECT_EQ(seasonrun::golden("year_seas", e.seas), "");
 }
 
 }  // namespace

@@ -498,38 +498,55 @@ void upgradestore() {
 
 }  // namespace
 
+namespace {
+
+// The roster file a franchise's RNAM names, read and checked: true with its
+// path and contents, false when the name is not a plain name or no valid
+// file of that name is found (the caller reports it as missing).
+bool franrosterlookup(const std::array<std::uint8_t, 32>& name, std::string* path, RosterSet* set) {
+  if (!FRAN_plainname(name)) return false;
+  const char* plainname = reinterpret_cast<const char*>(name.data());
+  std::vector<std::uint8_t> image;
+  std::string why;
+  *path = std::string("ROSTERS\\") + plainname;
+  bool read = ROSTER_readimage(path->c_str(), &image, &why);
+  // A franchise started on the shipped roster file names a file that is
+  // not among the user's: it is found where the start-up search finds
+  // roster files.
+  std::string listed;
+  if (!read && ROSTER_listedname(plainname, &listed)) {
+    *path = listed;
+    read = ROSTER_readimage(path->c_str(), &image, &why);
+  }
+  if (read && ROSTERFILE_parse(image, true, set, nullptr, &why)) return true;
+  errorf("openfranchise - roster file '%s' refused: %s\n", plainname, read ? why.c_str() : "not found");
+  return false;
+}
+
+}  // namespace
+
 int openfranchise(int flag) {
   attachstorerecord();
   if (!leaguerec()) return 0;
-  SEAS_open(flag);
   int result = 1;
   const int slot = franstoreslot(STORE_FRANCHISE);
   std::array<std::uint8_t, 32> name{};
   BRAM_readchunk("RNAM", name.data(), slot);
-  name[31] = 0;
   if (name[0]) {
+    // The file RNAM names decides which rosters the franchise plays with,
+    // and it is looked for before anything changes: the season's own date
+    // check would otherwise switch to whatever file carries the stored
+    // date, and a franchise whose file is gone would be left on other
+    // rosters instead of the ones in use.
     std::string path;
-    std::vector<std::uint8_t> image;
-    std::string why;
     RosterSet set;
-    const bool plain = FRAN_plainname(name);
-    const char* plainname = reinterpret_cast<const char*>(name.data());
-    bool read = false;
-    if (plain) {
-      path = std::string("ROSTERS\\") + plainname;
-      read = ROSTER_readimage(path.c_str(), &image, &why);
-      // A franchise started on the shipped roster file names a file that
-      // is not among the user's: it is found where the start-up search
-      // finds roster files.
-      std::string listed;
-      if (!read && ROSTER_listedname(plainname, &listed)) {
-        path = listed;
-        read = ROSTER_readimage(path.c_str(), &image, &why);
-      }
-    }
-    if (!read || !ROSTERFILE_parse(image, true, &set, nullptr, &why)) {
+    const bool found = franrosterlookup(name, &path, &set);
+    SEAS_open(found ? flag : 0);
+    if (!found) {
       // Only a name we would open is shown back.
-      franmessage("UNABLE TO OPEN FRANCHISE ROSTER FILE", plain ? plainname : "",
+      const bool plain = FRAN_plainname(name);
+      name[31] = 0;
+      franmessage("UNABLE TO OPEN FRANCHISE ROSTER FILE", plain ? reinterpret_cast<const char*>(name.data()) : "",
                   nullptr);
       result = 0;
     } else {
@@ -544,6 +561,7 @@ int openfranchise(int flag) {
       if (!ROSTER_openfile(path.c_str())) result = 0;
     }
   } else {
+    SEAS_open(flag);
     upgradestore();
     if (!leaguerec()) return 0;
   }

@@ -14,8 +14,8 @@
 // - The screen keeps the menus' key configuration while a video plays:
 //   LEFT and RIGHT search, SELECT plays, TAB pauses, BACK stops, and the
 //   auto-repeating pair's first button (code 4) switches the whole screen.
-// - The on-screen transport buttons and the button sprites are not drawn
-//   yet; their rules are in VLIB_button.
+// - The on-screen buttons answer the pointer only while a video is in
+//   play (the video control has the focus and a video is remembered).
 #pragma once
 
 #include "ui/screen.h"
@@ -28,10 +28,14 @@ extern ScreenDesc VIDEOlibrary;
 EventCode VLIB_open();
 
 // The screen's state, for tests: the category, the second menu's choice,
-// the videos listed, whether a video is in play and its window mode.
+// the videos listed, whether a video is in play and its window mode,
+// whether the screen's picture object shows, the play button's image (true:
+// play) and the button the pointer lights (-1: none).
 struct VideoScreenState {
   int category, choice, videos;
   bool playing;
   int window;
+  bool picture, playimage;
+  int lit;
 };
 VideoScreenState VLIB_state();

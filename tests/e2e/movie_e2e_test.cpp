@@ -3,7 +3,8 @@
 // clip and the intro before the front end, frame by frame as any frame of
 // the game (counted, paced, snapshotted); without them it starts straight.
 // The intro with its soundtrack taken out plays on the tick clock to the
-// same pictures at the same frames.
+// same pictures at the same frames. A key pressed during the intro skips
+// it (the start-up clips may be skipped) and the front end follows.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -79,6 +80,23 @@ TEST_F(StartupMovies, TheIntroWithoutItsSoundtrackShowsTheSamePictures) {
     ASSERT_TRUE(shot) << why;
     EXPECT_EQ(tgatest::check_golden(std::string("movie_intro_frame") + frame, shot->image), "");
   }
+}
+
+TEST_F(StartupMovies, AKeySkipsTheIntroAndTheFrontEndFollows) {
+  const std::string root = dir + "/skipped";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  fs::copy(root + "/samples/cinema", root + "/cinema", fs::copy_options::recursive);
+  const std::string script = dir + "/skip.script";
+  std::ofstream(script) << "frame 50 key 0x1C down\nframe 51 key 0x1C up\n";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", script, "--frames", "110", "--snapshot-at", "110"}),
+            0)
+      << read(dir + "/output");
+  std::string why;
+  const auto shot = tgatest::read_tga_file(root + "/SNAPSHOT/tolv0001.tga", &why);
+  ASSERT_TRUE(shot) << why;
+  // Not the intro's picture of frame 110: the front end's.
+  EXPECT_NE(tgatest::check_golden("movie_intro_frame110", shot->image), "");
+  EXPECT_EQ(tgatest::check_golden("movie_intro_skipped_frame110", shot->image), "");
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 // titles, cells local texts 1-10, row markers 21-30), the category menu
 // (6208) and the second menu of categories 2 and 3 (6216), one row each,
 // with cursor bars of their own (6224, 6232, 6240). The video plays in a
-// movie-in-texture object over the screen's 320 x 240 window.
+// movie-in-texture object over the screen's 320 x 240 window. The grid
+// frame also places the screen's pictures from the node table: the
+// caption over the window (slot 33) and the transport images (35-41) on
+// its sub-prims 2-7, the buttons' hot spots; a button's image is drawn
+// behind the frame's shade (depth 15) and in front of it (depth 2) while
+// the pointer is on it.
 //
 // Settled here:
 // - A video the user stops with BACK and forgets with a second BACK, or

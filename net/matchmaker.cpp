@@ -124,12 +124,12 @@ void matchendlibrary() {
 }
 
 std::uint32_t matchbaseopen(NetConnection*, const NetId*, const NetId*, std::uint16_t, const char*, const char*) {
-  debugout("lob_initgame -- LIBRARY ERROR:  MUST BE OVERRIDDEN BY PROTOCOL SPECIFIC IMPLEMENTATION.\n");
+  debugout("lob_initgame -- LIBRARY ERROR:  MUST BE REPLACED BY THE PROTOCOL COPY'S OWN ROUTINE.\n");
   return 0;
 }
 
 int matchbaseopenstream(NetConnection*, NetConnection*, std::uint32_t, std::uint32_t) {
-  debugout("lob_opennetconn -- LIBRARY ERROR:  MUST BE OVERRIDDEN BY PROTOCOL SPECIFIC IMPLEMENTATION.\n");
+  debugout("lob_opennetconn -- LIBRARY ERROR:  MUST BE REPLACED BY THE PROTOCOL COPY'S OWN ROUTINE.\n");
   return 0;
 }
 

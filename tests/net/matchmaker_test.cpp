@@ -201,8 +201,8 @@ TEST_F(Matchmaking, TheBaseSlotsReportThatACopyMustReplaceThem) {
   EXPECT_EQ(match_baseprotocol.open(nullptr, nullptr, nullptr, 0, "", ""), 0u);
   EXPECT_EQ(match_baseprotocol.openstream(nullptr, nullptr, 0, 0), 0);
   EXPECT_EQ(debug_,
-            "lob_initgame -- LIBRARY ERROR:  MUST BE OVERRIDDEN BY PROTOCOL SPECIFIC IMPLEMENTATION.\n"
-            "lob_opennetconn -- LIBRARY ERROR:  MUST BE OVERRIDDEN BY PROTOCOL SPECIFIC IMPLEMENTATION.\n");
+            "lob_initgame -- LIBRARY ERROR:  MUST BE REPLACED BY THE PROTOCOL COPY'S OWN ROUTINE.\n"
+            "lob_opennetconn -- LIBRARY ERROR:  MUST BE REPLACED BY THE PROTOCOL COPY'S OWN ROUTINE.\n");
   EXPECT_EQ(match_baseprotocol.listplayers(nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(match_baseprotocol.killplayer(nullptr, nullptr), 0);
   EXPECT_NE(match_baseprotocol.reserved, 0u);

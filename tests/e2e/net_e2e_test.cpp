@@ -525,9 +525,7 @@ TEST_F(NetworkGame, TwoInstancesPlayOverTheTelephonyDevice) {
                               "SECRET"},
                         kLineHostScript);
   ASSERT_GT(a, 0);
-  ASSERT_FALSE(await("a", "answering").empty()) << read(out("a")) << read(dir + "/a.err");
-  // The line opens just after the report says so.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_FALSE(await("a", "telephony line open").empty()) << read(out("a")) << read(dir + "/a.err");
   const pid_t b = start("b", {"--modem", "5550100", "--tapi", "--phonebook", "5550100=" + line, "--name", "BRAVO",
                               "--password", "SECRET"},
                         kLineJoinScript);

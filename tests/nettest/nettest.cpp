@@ -138,7 +138,16 @@ void ontrace(std::uint8_t type, std::uint32_t length, std::uint8_t second) {
   (void)length;
 }
 
+// An answering telephony line says once that it is open, so that a test
+// dials only then.
+bool tapianswering = false;
+bool tapiopenreported = false;
+
 void frame(int) {
+  if (tapianswering && !tapiopenreported && TAPI_status() == TAPI_LINESETUP) {
+    tapiopenreported = true;
+    say("telephony line open");
+  }
   LOBBY_pollmessages();
   if (hosting) NETG_pollpending();
   plat::sleep_ms(5);
@@ -392,6 +401,7 @@ int openmodem(const NetSettings& settings, const std::string& number, const std:
               const std::string& password, bool tapi) {
   TICK_start(100);
   TAPI_useopener(tapi ? nullptr : hayesopen);
+  tapianswering = tapi && hosting;
   if (tapi) say("telephony modems %d, first %s", NETG_countmodems(), NETG_getmodemname(0) ? NETG_getmodemname(0) : "none");
   if (!NETG_openmodem(&settings, 0, 1, "", hosting ? "" : number.c_str())) {
     say("no modem");

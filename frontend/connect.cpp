@@ -18,10 +18,15 @@ bool connectfoundgame(int n, NetAddress* address, char name[33]) {
   return true;
 }
 
+int connectsessionstate(int type) {
+  const NetGameSession* s = NETG_findsession(type);
+  return s ? s->state : -1;
+}
+
 const ConnectNet kConnectLayer{NETG_opentcp,        NETG_openipx,     NETG_openserial,  NETG_openmodem,
                                NETG_joingame,       NETG_closesessions, NETG_hostaddress, NETG_enumgames,
                                connectfoundgame,    NETG_countmodems, NETG_getmodemname, NETG_selectmodem,
-                               NETG_callinfo};
+                               NETG_callinfo,       connectsessionstate};
 const ConnectNet* connectnet = &kConnectLayer;
 
 // The game's network identity, the same on every machine.
@@ -53,6 +58,20 @@ int hexdigit(char c) {
 
 void CONNECT_usenet(const ConnectNet* net) { connectnet = net ? net : &kConnectLayer; }
 const ConnectNet& CONNECT_net() { return *connectnet; }
+
+bool CONNECT_ipxconnected() {
+  if (!connectnet->sessionstate) return false;
+  return connectnet->sessionstate(NETG_IPX) >= NETS_HOSTING;
+}
+
+bool CONNECT_confirmsession(bool (*ask)(const char* line1, const char* line2), void (*action)()) {
+  if (CONNECT_ipxconnected()) {
+    if (!ask || !ask("ALREADY CONNECTED", "DISCONNECT?")) return false;
+    connectnet->closesessions(NETS_OPEN);
+  }
+  if (action) action();
+  return true;
+}
 
 void CONNECT_settings(NetSettings* settings) {
   *settings = NetSettings{&kConnectAppId, NETG_checkabort, NETG_onconnectionlost, NETG_retrydelay, NETG_loopback, {}};

@@ -16,6 +16,10 @@
 // - A text counts as empty when it holds only spaces; names, passwords and
 //   game names are sent without their trailing spaces.
 // - A modem's speed of 0 (the line cannot tell) counts as fast enough.
+// - The IPX session counts as already connected once it hosts a game or
+//   has players; the YES of "ALREADY CONNECTED" / "DISCONNECT?" closes that
+//   game (back to the open session, which the screen keeps) before the new
+//   host or join, as the question says.
 #pragma once
 
 #include <cstdint>
@@ -57,12 +61,24 @@ struct ConnectNet {
   const char* (*modemname)(int n);
   std::uint32_t (*selectmodem)(int n);
   std::uint32_t (*callinfo)();
+  // The state word of the session of a type (-1: none); null counts as
+  // none.
+  int (*sessionstate)(int type);
 };
 // The table in use; null restores the game message layer's.
 void CONNECT_usenet(const ConnectNet* net);
 const ConnectNet& CONNECT_net();
 // The settings every connect screen opens its session with.
 void CONNECT_settings(NetSettings* settings);
+
+// Whether the IPX session already holds a game (it hosts one or has
+// players).
+bool CONNECT_ipxconnected();
+// HOST and a join of the IPX screen: with a game already held, `ask` puts
+// "ALREADY CONNECTED" / "DISCONNECT?" (true for YES); YES closes that game
+// back to the open session and runs `action`, NO runs nothing (false).
+// Without one `action` runs at once.
+bool CONNECT_confirmsession(bool (*ask)(const char* line1, const char* line2), void (*action)());
 
 // ---- Texts ------------------------------------------------------------------------
 

@@ -25,6 +25,7 @@
 #include "frontend/gamesetup.h"
 #include "frontend/mainmenu.h"
 #include "frontend/multisetup.h"
+#include "frontend/netscreens.h"
 #include "frontend/settings.h"
 #include "gamemenus/cointoss.h"
 #include "gamemenus/ctrlselect.h"
@@ -787,6 +788,7 @@ LobbyTrace LOBBY_settrace(LobbyTrace t) {
 
 void LOBBY_reset() {
   lobby = Lobby{};
+  LOBBYSEAM_state().menuowner = -1;
   lobbylinkbroken = false;
   lobbydropgame = false;
   LOBBY_resetpacingperiod();

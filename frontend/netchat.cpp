@@ -7,6 +7,7 @@
 
 #include "core/gamemode.h"
 #include "core/proc.h"
+#include "core/seams/lobby_seam.h"
 #include "frontend/chat.h"
 #include "frontend/chatrules.h"
 #include "frontend/femsg.h"
@@ -36,6 +37,7 @@ struct ChatScreen {
   PrmText linetexts[CHATS_CHATROWS + 1] = {};
   std::string draft;
   bool shown = false;
+  bool entryshown = true;
   bool ejectshown = false;
   bool startshown = false;
 };
@@ -67,7 +69,8 @@ EventCode chatmessage(EventCode) {
 
 void chatdisconnect() {
   if (FE_message("ARE YOU SURE YOU WANT", "TO DISCONNECT?", nullptr, "DISCONNECT", "NO") != 0) return;
-  PROC_removefn(chatpoll);
+  CHAT_hideentry();
+  CHAT_stopprocess();
   CHATS_disconnect(chats.rules);
 }
 EventCode chatdisconnectitem(ScreenItem*) {
@@ -82,7 +85,7 @@ EventCode chatejectitem(ScreenItem*) {
   return EV_NONE;
 }
 EventCode chatstartitem(ScreenItem*) {
-  if (LOBBY_checkversions()) PROC_removefn(chatpoll);
+  LOBBY_checkversions();
   return EV_NONE;
 }
 
@@ -176,6 +179,8 @@ EventCode chatprocess(void*, Control*, EventCode code) {
 
 void chatleave(void*) {
   PROC_removefn(chatpoll);
+  // Back in the in-game menus the session reads whose menu it is.
+  if (chatfromgame) SCR_setresult(LOBBYSEAM_state().menuowner);
   LOBBY_freemenu(chats.m);
   ScreenManager* m = SCR_manager();
   if (m && m->widgetlayer) {
@@ -217,6 +222,7 @@ MenuSpec waitspec{MENUF_SOUNDS, 0, nullptr, 0, 1, 0, LOBBY_WAITROWS, LOBBY_WAITR
 void waitenter(void*) {
   waits.m = LobbyMenu{};
   WAIT_enter(waits.rules);
+  SCR_setresult(waits.rules.result);
   LOBBY_buildmenu(waits.m, waitspec, LOBBY_WAITMENU, LOBBY_WAITROWS, "PLEASE WAIT", true);
 }
 
@@ -225,7 +231,10 @@ EventCode waitprocess(void*, Control*, EventCode) {
   return EV_NONE;
 }
 
-void waitleave(void*) { LOBBY_freemenu(waits.m); }
+void waitleave(void*) {
+  SCR_setresult(WAIT_leave(waits.rules));
+  LOBBY_freemenu(waits.m);
+}
 
 }  // namespace
 
@@ -243,6 +252,22 @@ ScreenDesc CHATscreen{chatenter,
                       0};
 
 ScreenDesc WAITmenu{waitenter, waitprocess, waitleave, nullptr, " ", SCR_NOARGUMENT, SCR_ANYSLOT, SCRF_OWNBACK, 0};
+
+void CHAT_stopprocess() {
+  PROC_removefn(chatpoll);
+  chats.rules.polling = false;
+}
+
+bool CHAT_polling() { return PROC_find(chatpoll) != nullptr; }
+
+// The outgoing window goes: its draft is dropped and its row hidden, so
+// nothing more is sent from a lobby that is being left.
+void CHAT_hideentry() {
+  chats.draft.clear();
+  chatdraftshow();
+  if (chats.m.menu && chats.entryshown) MENU_showitem(chats.m.menu, &chatitems[CHATROW_MESSAGE], 0);
+  chats.entryshown = false;
+}
 
 void LOBBY_chatscreen(int mode) {
   if (mode == 0) {

@@ -229,12 +229,27 @@ ConnectResult CONNECT_tcphost(TcpArea& a) {
   return connectok();
 }
 
+std::string CONNECT_hosttext(const std::string& text) {
+  std::string t = CONNECT_trimmed(text);
+  std::size_t first = 0;
+  while (first < t.size() && t[first] == ' ') first++;
+  t.erase(0, first);
+  const std::size_t gap = t.find(' ');
+  if (gap == std::string::npos) return t;
+  std::size_t port = gap;
+  while (port < t.size() && t[port] == ' ') port++;
+  const std::string digits = t.substr(port);
+  const bool number = !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+  // Anything else with a gap in it is no host text; the resolver refuses it.
+  return number ? t.substr(0, gap) + ":" + digits : t;
+}
+
 ConnectResult CONNECT_tcpjoin(TcpArea& a) {
   if (CONNECT_isblank(a.name)) return connectfail("ENTER A NAME");
   NetSettings settings{};
   CONNECT_settings(&settings);
   if (!connectnet->opentcp(&settings, 0)) return connectfail("CONNECT FAILED");
-  const std::string address = CONNECT_trimmed(a.address);
+  const std::string address = CONNECT_hosttext(a.address);
   const NetAddress* host = address.empty() ? nullptr : connectnet->hostaddress(NETG_TCP, address.c_str());
   if (!host) {
     connectnet->closesessions(0);

@@ -15,6 +15,10 @@
 //   and 4 hexadecimal digits (either case), nothing else.
 // - A text counts as empty when it holds only spaces; names, passwords and
 //   game names are sent without their trailing spaces.
+// - The entry pop-up's characters have no colon, so TCP/IPconnect takes a
+//   port other than the game's (4000) typed after the address and a
+//   space: "127.0.0.1 4001" joins port 4001 of 127.0.0.1 (a typed or
+//   saved "ADDR:PORT" is taken as it is).
 // - A modem's speed of 0 (the line cannot tell) counts as fast enough.
 // - The IPX session counts as already connected once it hosts a game or
 //   has players; the YES of "ALREADY CONNECTED" / "DISCONNECT?" closes that
@@ -89,6 +93,10 @@ std::string CONNECT_ipxaddresstext(const NetAddress& address);
 // The 20-byte address (12 bytes, the rest zero); false for anything but
 // the strict form.
 bool CONNECT_parseipxaddress(const std::string& text, NetAddress* address);
+// The host text TCP/IPconnect's address field gives the resolver: a port
+// typed after the address and a space ("10.0.0.5 4001") becomes
+// "10.0.0.5:4001"; leading and trailing spaces go.
+std::string CONNECT_hosttext(const std::string& text);
 // Whether a text holds only the phone field's characters.
 bool CONNECT_phoneok(const std::string& text);
 

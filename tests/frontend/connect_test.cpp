@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -247,6 +248,24 @@ TEST_F(Connect, IpxHostingNeedsANameAndAGameName) {
   a.password = "PW ";
   EXPECT_TRUE(CONNECT_ipxhost(a).ok);
   EXPECT_EQ(connectfake.calls.back(), "join 0 1 [ANNA] [FRIDAY] [PW]");
+}
+
+TEST_F(Connect, APortTypedAfterTheAddressAndASpaceIsTheHostTextsPort) {
+  const struct {
+    const char* typed;
+    const char* host;
+  } cases[] = {
+      {"127.0.0.1", "127.0.0.1"},           {"127.0.0.1 4001  ", "127.0.0.1:4001"},
+      {"  HOST.NET   4001", "HOST.NET:4001"}, {"127.0.0.1:4001", "127.0.0.1:4001"},
+      {"127.0.0.1 PORT", "127.0.0.1 PORT"},  {"   ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CONNECT_hosttext(c.typed), c.host) << c.typed;
+  TcpArea a;
+  a.name = "ALICE";
+  a.address = "10.0.0.5 4001";
+  CONNECT_tcpjoin(a);
+  EXPECT_NE(std::find(connectfake.calls.begin(), connectfake.calls.end(), "resolve 10.0.0.5:4001"),
+            connectfake.calls.end());
 }
 
 TEST_F(Connect, TcpHostAndJoin) {

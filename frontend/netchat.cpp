@@ -46,6 +46,7 @@ bool chatfromgame = false;
 char chatplayernames[CHATS_PLAYERROWS][24];
 char chatdraftshown[CHAT_ENTRYCHARS + 3];
 char chatthird[12];
+char chateject[12] = "EJECT PLYR";
 
 void chatpoll(Process*) { NETG_pollpending(); }
 
@@ -94,7 +95,7 @@ OptionList chatdraftlist{1, 0, &chatdraftentry};
 ScreenItem chatitems[CHATROWS] = {
     {"MESSAGE", ITEMF_OPTIONS, 0, &chatdraftlist, nullptr},
     {"DISCONNECT", 0, 0, nullptr, chatdisconnectitem},
-    {"EJECT PLYR", 0, 0, nullptr, chatejectitem},
+    {chateject, 0, 0, nullptr, chatejectitem},
     {chatthird, 0, 0, nullptr, chatstartitem},
 };
 MenuSpec chatspec{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, CHATROWS + 1, CHATROWS, CHATROWS, chatitems,
@@ -107,11 +108,19 @@ DisplayObject* chatpanel(std::uint16_t item, PrmText* texts) {
   return OBJ_create(m->widgetlayer, 1, &c);
 }
 
+// A grid's texts are drawn once and kept: a changed row is let go so that
+// the panel draws it again from its text.
+void chatrelease(DisplayObject* panel, int rows) {
+  if (!panel) return;
+  for (int n = 1; n <= rows; n++) prmItemRelease(panel, static_cast<std::uint32_t>(n));
+}
+
 void chatplayersshow() {
   for (int n = 0; n < CHATS_PLAYERROWS; n++) {
     const std::string name = CHATS_playerrow(n);
     std::snprintf(chatplayernames[n], sizeof chatplayernames[n], "%s", name.empty() ? " " : name.c_str());
   }
+  chatrelease(chats.players, CHATS_PLAYERROWS);
 }
 
 // The chat grid shows the newest lines, the oldest of them on top.
@@ -122,13 +131,21 @@ void chatlinesshow() {
     const char* line = CHATS_chatrow(n);
     chats.linetexts[1 + r] = reinterpret_cast<PrmText>(line && *line ? line : " ");
   }
+  chatrelease(chats.lines, CHATS_CHATROWS);
 }
 
-// Shows or hides a menu row as the rules say.
+// Shows or hides a menu row as the rules say: a hidden row is blank and
+// the cursor passes it by.
 void chatrow(int row, bool want, bool* shown) {
   if (want == *shown || !chats.m.menu) return;
   *shown = want;
+  char* label = row == CHATROW_EJECT ? chateject : row == CHATROW_START ? chatthird : nullptr;
+  if (label) {
+    const char* text = !want ? " " : row == CHATROW_EJECT ? "EJECT PLYR" : CHATS_thirdlabel(chats.rules);
+    std::snprintf(label, sizeof chatthird, "%s", text);
+  }
   MENU_showitem(chats.m.menu, &chatitems[row], want ? 1 : 0);
+  MENU_redrawitem(chats.m.menu, &chatitems[row]);
 }
 
 void chatenter(void*) {

@@ -7,6 +7,7 @@
 
 #include "core/gamemode.h"
 #include "core/proc.h"
+#include "core/shelllog.h"
 #include "core/seams/lobby_seam.h"
 #include "frontend/chat.h"
 #include "frontend/chatrules.h"
@@ -293,6 +294,7 @@ void LOBBY_chatscreen(int mode) {
     return;
   }
   chatfromgame = false;
+  SHELL_step("LOBBY_chatscreen");
   LOBBY_linkbroken(nullptr);
   gameteams[0] = 19;
   gameteams[1] = 3;

@@ -448,16 +448,7 @@ int FRAN_new() {
   return 1;
 }
 
-bool FRAN_plainname(std::span<const std::uint8_t> n) {
-  std::size_t len = 0;
-  while (len < n.size() && n[len]) len++;
-  if (len == 0 || len >= n.size()) return false;
-  const std::string s(reinterpret_cast<const char*>(n.data()), len);
-  if (s.find("..") != std::string::npos) return false;
-  for (unsigned char c : s)
-    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
-  return true;
-}
+bool FRAN_plainname(std::span<const std::uint8_t> n) { return SEAS_plainname(n); }
 
 namespace {
 
@@ -498,33 +489,6 @@ void upgradestore() {
 
 }  // namespace
 
-namespace {
-
-// The roster file a franchise's RNAM names, read and checked: true with its
-// path and contents, false when the name is not a plain name or no valid
-// file of that name is found (the caller reports it as missing).
-bool franrosterlookup(const std::array<std::uint8_t, 32>& name, std::string* path, RosterSet* set) {
-  if (!FRAN_plainname(name)) return false;
-  const char* plainname = reinterpret_cast<const char*>(name.data());
-  std::vector<std::uint8_t> image;
-  std::string why;
-  *path = std::string("ROSTERS\\") + plainname;
-  bool read = ROSTER_readimage(path->c_str(), &image, &why);
-  // A franchise started on the shipped roster file names a file that is
-  // not among the user's: it is found where the start-up search finds
-  // roster files.
-  std::string listed;
-  if (!read && ROSTER_listedname(plainname, &listed)) {
-    *path = listed;
-    read = ROSTER_readimage(path->c_str(), &image, &why);
-  }
-  if (read && ROSTERFILE_parse(image, true, set, nullptr, &why)) return true;
-  errorf("openfranchise - roster file '%s' refused: %s\n", plainname, read ? why.c_str() : "not found");
-  return false;
-}
-
-}  // namespace
-
 int openfranchise(int flag) {
   attachstorerecord();
   if (!leaguerec()) return 0;
@@ -540,7 +504,7 @@ int openfranchise(int flag) {
     // rosters instead of the ones in use.
     std::string path;
     RosterSet set;
-    const bool found = franrosterlookup(name, &path, &set);
+    const bool found = SEAS_findrosterfile(name, "openfranchise", &path, &set);
     SEAS_open(found ? flag : 0);
     if (!found) {
       // Only a name we would open is shown back.
@@ -558,7 +522,11 @@ int openfranchise(int flag) {
         franmessage("FRANCHISE DATE AND ROSTER DATE DO NOT", "MATCH.  THE ROSTER USED BY THIS FRANCHISE",
                     "MAY CAUSE ERRORS.");
       ROSTER_closefile();
-      if (!ROSTER_openfile(path.c_str())) result = 0;
+      // The franchise plays with this file, and a save keeps its date.
+      if (!ROSTER_openfile(path.c_str()))
+        result = 0;
+      else
+        ROSTER_usefiledate();
     }
   } else {
     SEAS_open(flag);

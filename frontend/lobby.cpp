@@ -13,6 +13,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
 #include "core/seams/flow_seam.h"
+#include "match/replay.h"
 #include "core/seams/lobby_seam.h"
 #include "core/gamemain.h"
 #include "match/celeb.h"

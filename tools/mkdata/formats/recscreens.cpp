@@ -49,9 +49,12 @@ std::vector<std::uint8_t> injurylist() {
     for (int c = 0; c < 4; c++) l.tabletext(0, 0, -1, columns[c], ry, false, static_cast<std::uint8_t>(c * 4 + r));
     l.subprim(kRecordRowMark, static_cast<std::uint8_t>(21 + r), x + 14, ry - 18);
   }
-  l.tabletext(0, 0, -1, x + 24, y + 56, false, 16);
-  l.tabletext(0, 0, -1, x + 80, y + 56, false, 17);
-  l.tabletext(2, 0, -1, x + w - 24, y + 56, false, 18);
+  // The face of the player under the cursor (portrait slot 0), then his
+  // jersey and name; the team on the right.
+  l.picture(x + 24, y + 32, 34);
+  l.tabletext(0, 0, -1, x + 80, y + 62, false, 16);
+  l.tabletext(0, 0, -1, x + 136, y + 62, false, 17);
+  l.tabletext(2, 0, -1, x + w - 24, y + 62, false, 18);
   const int h = 4 * pitch + 140;
   MKSCR_frontframe(l, x, y, w, h, "INJURY REPORT");
   return MKSCR_item(l.bytes(), {ScreenMarker{0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
@@ -135,7 +138,7 @@ const std::vector<ScreenItemInfo>& MKSCR_recorditemnames() {
        "all-time records list (14 rows of 4 columns: cells 1-14, 15-28, 29-42, 43-56, row markers 21-34)"},
       {MKSCR_SCOUTMENU, "scouting report menu (2 rows: labels 1-2, values 3-4, row markers 21-22)"},
       {MKSCR_SCOUTGRID, "scouting report grid (8 rows of 3 columns: cells 1-8, 9-16, 17-24, row markers 21-28)"},
-      {MKSCR_INJURYLIST, "injury report (4 rows of 4 columns: cells 1-16, row markers 21-24; jersey 17, name 18, "
+      {MKSCR_INJURYLIST, "injury report (4 rows of 4 columns: cells 1-16, row markers 21-24; portrait: node entry 34; jersey 17, name 18, "
                          "team 19)"},
       {MKSCR_AWARDSPANEL, "player awards panel (portraits: node entries 34, 35; logos 36, 37)"},
       {MKSCR_MVPPANEL, "league MVP panel (portrait: node entry 34; logo 35)"},

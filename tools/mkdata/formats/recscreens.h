@@ -21,9 +21,9 @@ inline constexpr std::uint16_t MKSCR_SCOUTMENU = 1776;
 inline constexpr std::uint16_t MKSCR_SCOUTGRID = 1792;
 inline constexpr int MKSCR_SCOUTROWS = 8;
 // The injury report: four rows of four columns (name, injury, position,
-// duration: cells 1-4, 5-8, 9-12, 13-16; row markers 21-24), the jersey
-// and name of the player under the cursor (texts 17 and 18) and the team
-// (text 19).
+// duration: cells 1-4, 5-8, 9-12, 13-16; row markers 21-24), the face
+// (node entry 34), jersey and name of the player under the cursor (texts
+// 17 and 18) and the team (text 19).
 inline constexpr std::uint16_t MKSCR_INJURYLIST = 1808;
 // The player awards' panel: the two players' portraits (node entries 34
 // and 35) and team logos (36 and 37) side by side; the league MVP's panel:

@@ -98,7 +98,9 @@ TEST_F(AllTimeScreenTest, DetailsPanel) {
   // face, and for none on a created holder.
   PORT_setfiles(&kAllTestPortraits);
   PORT_open(1);
+  ASSERT_EQ(PORT_count(), 1);
   RECSCR_alltimepanel(0);
+  EXPECT_EQ(RECSCR_alltimescreen().holder.portrait, 1);
   EXPECT_EQ(PORT_wanted(0), 1);
   RECSCR_alltimepanel(2);
   EXPECT_EQ(PORT_wanted(0), 0);

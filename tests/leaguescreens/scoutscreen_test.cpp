@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/gmem.h"
 #include "league/cteam.h"
 #include "league/matchteam.h"
 #include "tests/league/league_fixture.h"
@@ -87,8 +86,7 @@ std::vector<std::string> scouttestbox;
 // A custom team of 21 players on either side keeps the report shut, with
 // the custom-team check's message; with 22 it opens.
 TEST_F(ScoutScreenTest, ACustomTeamOfTwentyOnePlayersKeepsTheScreenShut) {
-  HeapDesc heap = gmemheap0;
-  GMEM_init(&heap);
+  // The match fixture's game heap holds the screen run.
   ScreenDesc root{[](void*) {}, nullptr, nullptr, nullptr, "root", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
   ASSERT_NE(SCR_begin(nullptr, nullptr, &root, 0, 2048, 20), nullptr);
   CTEAM_startup();
@@ -117,7 +115,6 @@ TEST_F(ScoutScreenTest, ACustomTeamOfTwentyOnePlayersKeepsTheScreenShut) {
   SCR_end();
   CTEAM_setbox(nullptr);
   CTEAM_startup();  // the list empty and the numbers as at program start
-  GMEM_shutdown();
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "render/images/palobject.h"
 #include "render/images/pixformat.h"
@@ -286,6 +288,72 @@ void swpk_texquad(const PrimPacket& h, std::uint16_t page, const PrimTexPoint* t
   swpkcounts.drawn++;
 }
 
+void swpk_shadowquad(std::uint16_t page, const PrimTexPoint* t) {
+  if (!swpk_pointsok(t, 4) || !SRAST_page(page, 2)) {
+    swpkcounts.refused++;
+    return;
+  }
+  RasterVertex v[4];
+  for (int i = 0; i < 4; i++) v[i] = swpk_vertex(t[i].x, t[i].y, t[i].u, t[i].v);
+  SRAST_shadowtri16(&v[0], &v[1], &v[2], page);
+  SRAST_shadowtri16(&v[2], &v[3], &v[0], page);
+  swpkcounts.drawn++;
+}
+
+// A see-through triangle list (a figure's shadow on the ground): its
+// triangles mark a mask of the frame's size, and every marked pixel is
+// darkened once, so overlapping triangles make no darker patches.
+std::vector<std::uint8_t> swpkmask;
+
+void swpk_shadowlist(const PrimTri* tris, std::uint16_t count) {
+  const RasterTarget saved = rastertarget;
+  if (saved.width <= 0 || saved.height <= 0) return;
+  const std::size_t bytes = static_cast<std::size_t>(saved.width) * static_cast<std::size_t>(saved.height);
+  if (swpkmask.size() < bytes) swpkmask.resize(bytes);
+  std::int32_t x0 = saved.clipright, y0 = saved.clipbottom, x1 = saved.clipleft, y1 = saved.cliptop;
+  for (std::uint16_t i = 0; i < count; i++)
+    for (const PrimPoint& p : tris[i].p) {
+      x0 = std::min(x0, swpk_pixel(p.x));
+      y0 = std::min(y0, swpk_pixel(p.y));
+      x1 = std::max(x1, swpk_pixel(p.x) + 1);
+      y1 = std::max(y1, swpk_pixel(p.y) + 1);
+    }
+  x0 = std::max<std::int32_t>(x0, saved.clipleft);
+  y0 = std::max<std::int32_t>(y0, saved.cliptop);
+  x1 = std::min<std::int32_t>(x1, saved.clipright);
+  y1 = std::min<std::int32_t>(y1, saved.clipbottom);
+  if (x1 <= x0 || y1 <= y0) return;
+  for (std::int32_t y = y0; y < y1; y++)
+    std::memset(swpkmask.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(saved.width) + x0, 0,
+                static_cast<std::size_t>(x1 - x0));
+  rastertarget.base = swpkmask.data();
+  rastertarget.pitch = saved.width;
+  rastertarget.depth = 8;
+  for (std::uint16_t i = 0; i < count; i++) {
+    const PrimTri& t = tris[i];
+    if (!swpk_pointsok(t.p, 3)) continue;
+    const RasterVertex a = swpk_vertex(t.p[0].x, t.p[0].y), b = swpk_vertex(t.p[1].x, t.p[1].y),
+                       c = swpk_vertex(t.p[2].x, t.p[2].y);
+    SRAST_flattri8(&a, &b, &c, 1);
+  }
+  rastertarget = saved;
+  const std::uint8_t* shade = saved.depth == 8 ? SWR_shaderow(8) : nullptr;
+  for (std::int32_t y = y0; y < y1; y++) {
+    const std::uint8_t* m = swpkmask.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(saved.width);
+    std::uint8_t* row = saved.base + static_cast<std::ptrdiff_t>(y) * saved.pitch;
+    for (std::int32_t x = x0; x < x1; x++) {
+      if (!m[x]) continue;
+      if (saved.depth == 16) {
+        auto* d = reinterpret_cast<std::uint16_t*>(row) + x;
+        *d = SWR_halvepixel(*d);
+      } else if (shade) {
+        row[x] = shade[row[x]];
+      }
+    }
+  }
+  swpkcounts.drawn++;
+}
+
 void swpk_textri(std::uint16_t page, const PrimTexPoint* t) {
   const std::size_t texel = rastertarget.depth == 16 ? 2 : 1;
   if (!swpk_pointsok(t, 3) || !SRAST_page(page, texel)) {
@@ -385,10 +453,16 @@ void SWPK_draw(const PrimPacket* pk) {
     case 19:
       swpk_texquad(*pk, reinterpret_cast<const PktTexQuad*>(pk)->page, reinterpret_cast<const PktTexQuad*>(pk)->t);
       break;
-    case 20:
-      swpk_texquad(*pk, reinterpret_cast<const PktTexGouraudQuad*>(pk)->page,
-                   reinterpret_cast<const PktTexGouraudQuad*>(pk)->t);
+    case 20: {
+      // The shaded textured quads are the sprites' shadows: in a 16-bit
+      // frame the frame is darkened under the silhouette's texels.
+      const auto* q = reinterpret_cast<const PktTexGouraudQuad*>(pk);
+      if (rastertarget.depth == 16)
+        swpk_shadowquad(q->page, q->t);
+      else
+        swpk_texquad(*pk, q->page, q->t);
       break;
+    }
     case 23: {
       const auto* q = reinterpret_cast<const PktSprite*>(pk);
       const std::int32_t x = swpk_pixel(q->x), y = swpk_pixel(q->y);
@@ -428,6 +502,10 @@ void SWPK_draw(const PrimPacket* pk) {
       const auto* q = reinterpret_cast<const PktTriList*>(pk);
       const auto* tris =
           reinterpret_cast<const PrimTri*>(reinterpret_cast<const std::uint8_t*>(q) + offsetof(PktTriList, tris));
+      if (pk->pflags & 0x10) {
+        swpk_shadowlist(tris, q->count);
+        break;
+      }
       for (std::uint16_t i = 0; i < q->count; i++) {
         const PrimTri& t = tris[i];
         if (!swpk_pointsok(t.p, 3)) continue;

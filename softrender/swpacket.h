@@ -13,6 +13,10 @@
 //   skipped, and a quad marked translucent (flag 0x10) is mixed half and
 //   half with the frame. Other textured quads and triangles go through the
 //   textured triangle fills when their page is a whole 256 x 256 page.
+// - The shaded textured quads (the sprites' shadows) darken a 16-bit frame
+//   under their texels with the shadow fill. A see-through triangle list
+//   (flag 0x10: a figure's shadow) darkens the pixels it covers once, its
+//   overlapping triangles making no darker patches.
 // - Into an 8-bit frame buffer 16-bit texels and every colour go through
 //   the palette's colour table (SWR_colourindex).
 // - A packet with a position beyond the 16-bit range of the fills, an

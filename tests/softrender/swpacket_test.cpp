@@ -4,6 +4,7 @@
 // the fills' range refused, and the texture pages of both depths.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -161,6 +162,29 @@ TEST_F(SwPacket, GradientQuadsRunDownOrAcross) {
     EXPECT_LT(along & 0x1F, first & 0x1F);
     EXPECT_EQ(across & 0x1F, first & 0x1F);
   }
+}
+
+TEST_F(SwPacket, AShadowListDarkensWhatItCoversOnceWhereItsTrianglesOverlap) {
+  canvas_.fill(0xFFFF);
+  // Room for two triangles, the second overlapping the first.
+  std::vector<std::uint8_t> bytes(sizeof(PktTriList) + sizeof(PrimTri));
+  auto* list = reinterpret_cast<PktTriList*>(bytes.data());
+  list->h.ptype = 29;
+  list->h.pflags = 0x10;
+  list->count = 2;
+  auto* tris = reinterpret_cast<PrimTri*>(bytes.data() + offsetof(PktTriList, tris));
+  const int pts[2][3][2] = {{{0, 0}, {12, 0}, {0, 12}}, {{0, 0}, {8, 0}, {0, 8}}};
+  for (int t = 0; t < 2; t++)
+    for (int k = 0; k < 3; k++) {
+      tris[t].p[k] = PrimPoint{pts[t][k][0] * kFx, pts[t][k][1] * kFx, kFx};
+      tris[t].c[k] = PrimColour{16, 16, 16, 128};
+    }
+  SWPK_draw(&list->h);
+  const std::uint32_t dark = SWR_halvepixel(0xFFFF);
+  EXPECT_EQ(canvas_.at(1, 1), dark) << "under both triangles: darkened once";
+  EXPECT_EQ(canvas_.at(9, 1), dark) << "under the first only";
+  EXPECT_EQ(canvas_.at(20, 10), 0xFFFFu) << "outside both";
+  EXPECT_TRUE(canvas_.guardintact());
 }
 
 TEST_F(SwPacket, PacketsBeyondTheFillsOrWithoutAPageAreRefused) {

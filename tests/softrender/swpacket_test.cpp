@@ -188,7 +188,7 @@ TEST_F(SwPacket, AShadowListDarkensWhatItCoversOnceWhereItsTrianglesOverlap) {
 }
 
 TEST_F(SwPacket, PacketsBeyondTheFillsOrWithoutAPageAreRefused) {
-  const PktFlatQuad far = flat(9, 0, 0, 40000, 2, PrimColour{255, 0, 0, 255});
+  const PktFlatQuad far = flat(9, 0, 0, 20000, 2, PrimColour{255, 0, 0, 255});
   SWPK_draw(&far.h);
   PktTexQuad gone{};
   gone.h.ptype = 17;

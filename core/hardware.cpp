@@ -86,6 +86,8 @@ void SYS_shutdownhardware() {
     SHELL_step("REND_shutdown");
     REND_shutdown();
   } else {
+    // The pages live in the game heap, which goes after this.
+    if (swroutines.closetextures) swroutines.closetextures();
     winDDrawStop();
   }
   SHELL_step("INPUT_shutdown");

@@ -13,6 +13,8 @@ struct SwRoutines {
   // Starts the texture pages: kind 1 for 16-bit pages (the front end),
   // anything else 8-bit ones. 1 ok, 0 failed.
   int (*starttextures)(int kind);
+  // Gives the texture pages up (display shutdown).
+  void (*closetextures)();
 };
 
 extern SwRoutines swroutines;

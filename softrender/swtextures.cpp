@@ -18,3 +18,5 @@ int SWR_starttextures(int kind) {
   }
   return 1;
 }
+
+void SWR_closetextures() { TEX_shutdown(); }

@@ -13,3 +13,5 @@ std::uint32_t SWR_texturebudget(int kind);
 // Shuts the texture manager down (every texture of the previous depth is
 // gone) and starts it again. 1 ok, 0 with a diagnostic.
 int SWR_starttextures(int kind);
+// Gives every page up (the display's shutdown, before the game heap goes).
+void SWR_closetextures();

@@ -10,4 +10,5 @@ void SWV_install() {
   swroutines.beginframe = SWV_beginframe;
   swroutines.endframe = SWV_endframe;
   swroutines.starttextures = SWR_starttextures;
+  swroutines.closetextures = SWR_closetextures;
 }

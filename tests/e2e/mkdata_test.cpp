@@ -51,8 +51,9 @@ std::span<const std::uint8_t> entry(std::uint16_t h, std::uint32_t n) {
 
 class SampleData : public FilesTest {};
 
+// A fresh run against the set the build wrote (which the other tests copy).
 TEST_F(SampleData, IsTheSameOnEveryRun) {
-  ASSERT_EQ(mkdata(root / "one"), 0);
+  ASSERT_EQ(e2e::runmkdata(root / "one"), 0);
   ASSERT_EQ(mkdata(root / "two"), 0);
   int files = 0;
   for (const auto& e : fs::recursive_directory_iterator(root / "one")) {

@@ -53,11 +53,25 @@ inline int spawn(const std::string& program, const std::vector<std::string>& arg
   return spawnpath(std::string(testdirs::binary) + "/" + program, args, output, env);
 }
 
-// Writes the sample data set into a program folder; 0 on success.
-inline int makedata(const std::filesystem::path& root) {
+// Runs the sample-data builder into a program folder; 0 on success.
+inline int runmkdata(const std::filesystem::path& root) {
   std::vector<std::string> env;
   for (char** e = environ; *e; e++) env.push_back(*e);
   return spawn("tools/mkdata/mkdata", {root.string()}, "/dev/null", env);
+}
+
+// Writes the sample data set into a program folder; 0 on success. The build
+// wrote the set once into its "sampledata" folder with the same builder, so
+// a copy of it is what a run would write (SampleData.IsTheSameOnEveryRun
+// compares the two); a build without that folder runs the builder.
+inline int makedata(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  const fs::path built = fs::path(testdirs::binary) / "sampledata";
+  if (!fs::exists(built / "ig.dat")) return runmkdata(root);
+  std::error_code ec;
+  fs::create_directories(root, ec);
+  fs::copy(built, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  return ec ? 1 : 0;
 }
 
 inline std::string readfile(const std::string& path) {

@@ -12,6 +12,7 @@
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/fruirules.h"
 #include "tests/league/franleague_fixture.h"
+#include "ui/control.h"
 
 namespace {
 
@@ -59,6 +60,27 @@ TEST_F(FruiSteps, NoRetirementShowsItsBoxAndOffersReSigning) {
   EXPECT_EQ(r[franrec::STAGE], FRAN_RESIGN);
   EXPECT_STREQ(FRUI_steplabelnow(), "RE-SIGN PLAYERS");
   EXPECT_EQ(SCR_current(), nullptr) << "the step stays on SEASONend";
+}
+
+TEST_F(FruiSteps, StageFourTurnsIntoTheNextYearAndLeavingTheRetirementsSetsSix) {
+  std::uint8_t* r = leaguerec();
+  ASSERT_NE(r, nullptr);
+  r[franrec::SEASONS] = 1;
+  FRAN_setstage(FRAN_SEASONOVER);
+  FRUI_seasonend();
+  EXPECT_EQ(r[franrec::SEASONS], 2) << "the year was closed";
+  EXPECT_EQ(r[franrec::STAGE], FRAN_RETIRE);
+  EXPECT_STREQ(FRUI_steplabelnow(), "RETIRE PLAYERS");
+  // Opening SEASONend again at stage 5 closes no second year.
+  FRUI_seasonend();
+  EXPECT_EQ(r[franrec::SEASONS], 2);
+  // The retirements screen, left with BACK, hands over to re-signing.
+  ScreenDesc* retired = FRUI_stepscreen();
+  retired->enter(nullptr);
+  retired->process(nullptr, nullptr, EV_BACK);
+  retired->exit(nullptr);
+  EXPECT_EQ(r[franrec::STAGE], FRAN_RESIGN);
+  EXPECT_STREQ(FRUI_steplabelnow(), "RE-SIGN PLAYERS");
 }
 
 }  // namespace

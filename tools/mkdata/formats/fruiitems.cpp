@@ -5,13 +5,13 @@
 namespace {
 
 // A logo panel: the logos of the node entries at the top right, above the
-// boards' first text line, each 48 x 40 in a dark well.
+// boards' first text line, each 48 x 40 in a grey well (a dark helmet stands out on it).
 std::vector<std::uint8_t> mkfruilogopanel(std::initializer_list<std::uint8_t> entries) {
   ScreenList l;
   int x = 584 - 58 * (static_cast<int>(entries.size()) - 1);
   const int left = x - 4, top = 2;
   for (const std::uint8_t entry : entries) {
-    l.rect(0, x - 4, top, x + 52, top + 48, ScreenRgb{20, 24, 40}, std::nullopt);
+    l.rect(0, x - 4, top, x + 52, top + 48, ScreenRgb{150, 158, 176}, std::nullopt);
     l.picture(x, top + 4, entry);
     x += 58;
   }

@@ -13,8 +13,9 @@
 // SEASON; BACK
 // suspends; continuing from the main menu answers the overwrite question
 // and opens the franchise again where it was left (its roster file, the
-// shipped one, is found), and START NEW SEASON begins year 2; the quit
-// confirmation ends the program with exit code 0.
+// shipped one, is found), and START NEW SEASON begins year 2; BACK and
+// continuing again come back to year 2's menu; the quit confirmation ends
+// the program with exit code 0.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -138,6 +139,11 @@ TEST_F(FranchiseWalk, AYearFromTheMainMenuThroughTheOffSeasonAndBack) {
   // looked for: the franchise opens at its season end again.
   shot("franchise_reopened");
   press(kEnter, 120);  // START NEW SEASON
+  shot("franchise_year2");
+  // BACK suspends year 2; continuing opens it again on its year menu.
+  press(kEscape, 60);
+  press(kEnter, 60);
+  yes(120);
   shot("franchise_year2");
   press(kEscape, 50);
   press(kEscape, 50);

@@ -87,6 +87,12 @@ bool FRUI_draftcanpick(const FruiDraftClock& c, const std::array<std::uint8_t, L
   return !listempty && !FRUI_draftover(c) && frudraftteamok(userteam) && FRUI_draftteam(c, order) == userteam;
 }
 
+bool FRUI_draftoverlay(const FruiDraftClock& c, const std::array<std::uint8_t, LEAGUE_TEAMS>& order, int userteam,
+                       bool advancetoend) {
+  if (FRUI_draftover(c)) return false;
+  return advancetoend || FRUI_draftteam(c, order) != userteam;
+}
+
 std::string FRUI_draftquestion(const char* name, const char* position, std::size_t limit) {
   std::string text = "DRAFT ";
   text += name ? name : "";

@@ -63,6 +63,11 @@ FruiDraftAction FRUI_drafttick(const FruiDraftClock& clock, const std::array<std
 // clock and somebody is left to pick.
 bool FRUI_draftcanpick(const FruiDraftClock& clock, const std::array<std::uint8_t, LEAGUE_TEAMS>& order,
                        int userteam, bool listempty);
+// Whether the busy overlay stands over the board after a tick: all through
+// advancing to the end, else while the draft runs with a computer team on
+// the clock (the user's turn and the draft's end take it down).
+bool FRUI_draftoverlay(const FruiDraftClock& clock, const std::array<std::uint8_t, LEAGUE_TEAMS>& order, int userteam,
+                       bool advancetoend);
 // "DRAFT ~A ~B?" with the name and the position abbreviation, at most
 // `limit` characters.
 std::string FRUI_draftquestion(const char* name, const char* position, std::size_t limit);

@@ -12,7 +12,9 @@
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
 #include "leaguescreens/frucontract.h"
+#include "leaguescreens/fruirules.h"
 #include "leaguescreens/fruiscreens.h"
+#include "leaguescreens/frupanel.h"
 #include "leaguescreens/frunews.h"
 #include "leaguescreens/statscrattr.h"
 #include "leaguescreens/statscrtext.h"
@@ -26,9 +28,14 @@ int frudsuserteam() {
   return r ? r[franrec::USERTEAM] : 255;
 }
 
-void frudsbusy(int show) {
+void frudsoverlay(bool show) {
   const FranchiseLifeRoutines* rt = FRAN_liferoutines();
-  if (rt && rt->busy) rt->busy(show);
+  if (rt && rt->busy) rt->busy(show ? 1 : 0);
+}
+
+// The overlay with three frames drawn, for work done in one go.
+void frudsbusy(int show) {
+  frudsoverlay(show != 0);
   if (show)
     for (int i = 0; i < 3; i++) FOFF_pump();
 }
@@ -45,20 +52,21 @@ constexpr std::uint16_t kFrudsShownCodes[] = {255, 2, 3, 4, 5, 6, 7, 8, 9};
 // Column positions: name, position group, the first rating.
 // (A row is a few text objects: the layer holds a limited number.)
 constexpr int kFrudsXName = 34, kFrudsXGroup = 180, kFrudsXRating = 240;
-enum FrudsItem : int { FRUDS_ITEMPOSITION, FRUDS_ITEMSORT, FRUDS_ITEMROSTER, FRUDS_ITEMS };
+enum FrudsItem : int { FRUDS_ITEMPOSITION = FRUI_BOARDPOSITION, FRUDS_ITEMSORT = FRUI_BOARDSORT, FRUDS_ITEMROSTER, FRUDS_ITEMS };
 
 // What outlives one showing of the board.
 struct FrudsDraft {
   FruiDraftClock clock;
   bool advancetoend = false;
   bool told = false;  // the end box was shown
+  bool overlay = false;  // the busy overlay is up
   std::optional<FruiSignedPicks> signedpicks;
 };
 FrudsDraft frudsdraft;
 
 struct FrudsWork {
   std::vector<PlayerId> list;
-  int position = 0, sort = 0;
+  FruiBoardOptions options;
   int cursor = 0;
   int focus = 0;  // 0 the grid, 1 the menu
   int item = FRUDS_ITEMPOSITION;
@@ -83,9 +91,11 @@ void frudsbuild() {
   if (!d || d->draftclass < 0) return;
   std::vector<bool> drafted(d->drafted.begin(), d->drafted.end());
   // "ALL" is every position code; a group is chosen by the group filter.
-  const int kind = frudswork.position == 0 ? 0 : 1;
-  const int filter = frudswork.position == 0 ? 255 : frudswork.position - 1;
-  const RatedList l = FRAN_draftlist(d->draftclass + 1, &drafted, kFrudsSortCodes[frudswork.sort], filter, kind, false);
+  const int position = frudswork.options.position;
+  const int kind = position == 0 ? 0 : 1;
+  const int filter = position == 0 ? 255 : position - 1;
+  const RatedList l =
+      FRAN_draftlist(d->draftclass + 1, &drafted, kFrudsSortCodes[frudswork.options.sort], filter, kind, false);
   for (const int id : l.items) frudswork.list.push_back(static_cast<PlayerId>(id));
   frudswork.cursor = std::clamp(frudswork.cursor, 0, std::max(0, static_cast<int>(frudswork.list.size()) - 1));
 }
@@ -96,21 +106,7 @@ PlayerRecord frudsprospect(PlayerId id) {
   return p;
 }
 
-// The rating cells of a prospect in 4-character columns; the labels without one.
-std::string frudsratingrow(const PlayerRecord* p) {
-  std::string row;
-  for (const std::uint16_t c : kFrudsShownCodes) {
-    char cell[16] = {};
-    if (p)
-      FOFF_attributetext(p, 0, cell, c);
-    else
-      std::snprintf(cell, sizeof cell, "%s", FOFF_attributelabel(c));
-    char part[24];
-    std::snprintf(part, sizeof part, "%-4s", cell);
-    row += part;
-  }
-  return row;
-}
+std::string frudsratingrow(const PlayerRecord* p) { return FRUI_ratingcells(p, 0, kFrudsShownCodes); }
 
 void frudsshow() {
   SCRTEXT_clear(frudspage);
@@ -118,10 +114,12 @@ void frudsshow() {
                                   frudsorder());
   std::string header = "ZGR DRAFT   ROUND " + FRUI_draftroundtext(frudsdraft.clock);
   if (team < LEAGUE_TEAMS) header += std::string("   ") + SEAS_teamname(team);
+  FRUI_setpanellogo(0, team);
   SCRTEXT_add(frudspage, header, 40, 20, 0);
   const std::string items[FRUDS_ITEMS] = {
-      std::string("POSITION  ") + (frudswork.position == 0 ? "ALL" : FRAN_posgroupname(frudswork.position - 1)),
-      std::string("SORT  ") + FOFF_attributelabel(kFrudsSortCodes[frudswork.sort]),
+      std::string("POSITION  ") +
+          (frudswork.options.position == 0 ? "ALL" : FRAN_posgroupname(frudswork.options.position - 1)),
+      std::string("SORT  ") + FOFF_attributelabel(kFrudsSortCodes[frudswork.options.sort]),
       "VIEW ROSTER",
   };
   for (int i = 0; i < FRUDS_ITEMS; i++)
@@ -162,6 +160,7 @@ void frudsfinish() {
   frudsdraft.clock = FruiDraftClock{};
   frudsdraft.advancetoend = false;
   frudsdraft.told = false;
+  frudsdraft.overlay = false;
   const DraftState* d = frudsstate();
   const int team = frudsuserteam();
   if (d && team < LEAGUE_TEAMS && d->pickcount[static_cast<std::size_t>(team)] > 0) {
@@ -177,6 +176,21 @@ void frudsfinish() {
 
 void frudsadvance() {
   frudsdraft.clock = FRUI_draftadvance(frudsdraft.clock, frudsorder(), frudsdraft.advancetoend ? frudsuserteam() : -1);
+}
+
+// The overlay follows the draft: up while the computer teams pick (the
+// user's keys wait), down on the user's turn and at the end. Nothing is
+// shown before the board itself is (EV_SHOWN).
+void frudssetoverlay(bool show) {
+  if (show == frudsdraft.overlay) return;
+  frudsdraft.overlay = show;
+  frudsoverlay(show);
+}
+
+void frudsfollow() {
+  if (frudswork.gone) return;
+  frudssetoverlay(!frudswork.busy && FRUI_draftoverlay(frudsdraft.clock, frudsorder(), frudsuserteam(),
+                                                          frudsdraft.advancetoend));
 }
 
 // One tick of the draft machine, at the end of every event of the board.
@@ -204,6 +218,7 @@ void frudstick() {
     case FRUI_DRAFTENDED:
       frudsdraft.told = true;
       frudswork.busy = true;
+      frudssetoverlay(false);
       FOFF_message("THE ZGR DRAFT HAS ENDED.", nullptr, nullptr, "CONTINUE");
       frudsdraft.clock = FRUI_draftendclock(order, user);
       frudsshow();
@@ -236,13 +251,13 @@ void frudsenter(void*) {
   const FrudsWork before = frudswork;
   frudswork = FrudsWork{};
   if (before.open) {
-    frudswork.position = before.position;
-    frudswork.sort = before.sort;
+    frudswork.options = before.options;
     frudswork.item = before.item;
     frudswork.focus = before.focus;
   }
   frudswork.open = true;
   frudswork.mapflag = ROSTER_beginplayermap();
+  FRUI_openpanel(FRUI_DRAFTPANEL_ITEM);
   if (frudsdraft.clock.round == FRUI_DRAFTIDLE) frudsdraft.clock = FruiDraftClock{0, 0};
   // Nothing is picked before the board is shown (EV_SHOWN).
   frudswork.busy = true;
@@ -251,12 +266,7 @@ void frudsenter(void*) {
 }
 
 void frudsoption(int step) {
-  if (frudswork.item == FRUDS_ITEMPOSITION)
-    frudswork.position = (frudswork.position + step + kFrudsPositions) % kFrudsPositions;
-  else if (frudswork.item == FRUDS_ITEMSORT)
-    frudswork.sort = (frudswork.sort + step + kFrudsSorts) % kFrudsSorts;
-  else
-    return;
+  if (!FRUI_stepboardoption(frudswork.options, frudswork.item, step, kFrudsPositions, kFrudsSorts)) return;
   GFX_movesound();
   frudswork.cursor = 0;
   frudsbuild();
@@ -277,7 +287,8 @@ void frudsleave() {
 }
 
 EventCode frudsprocess(void*, Control*, EventCode code) {
-  const bool steady = !frudsdraft.advancetoend;
+  // Keys wait while the computer teams pick.
+  const bool steady = !frudsdraft.advancetoend && !frudsdraft.overlay;
   const int count = static_cast<int>(frudswork.list.size());
   switch (code) {
     case EV_SHOWN:
@@ -330,11 +341,14 @@ EventCode frudsprocess(void*, Control*, EventCode code) {
     default: break;
   }
   frudstick();
+  frudsfollow();
   return EV_NONE;
 }
 
 void frudsexit(void*) {
+  frudssetoverlay(false);
   SCRTEXT_clear(frudspage);
+  FRUI_closepanel();
   ROSTER_endplayermap(frudswork.mapflag);
   frudswork.mapflag = 0;
   // The next draft starts with the board's first options.

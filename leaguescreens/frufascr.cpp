@@ -29,14 +29,14 @@ constexpr std::uint16_t kFrufaShownCodes[] = {255, 2, 3, 4, 5, 6, 7, 8};
 // (A row is a few text objects: the layer holds a limited number.)
 constexpr int kFrufaXName = 30, kFrufaXOffer = 168, kFrufaXRating = 310;
 enum FrufaFocus : int { FRUFA_GRID, FRUFA_MENU, FRUFA_OFFER };
-enum FrufaItem : int { FRUFA_ITEMPOSITION, FRUFA_ITEMSORT, FRUFA_ITEMROSTER, FRUFA_ITEMADVANCE, FRUFA_ITEMS };
+enum FrufaItem : int { FRUFA_ITEMPOSITION = FRUI_BOARDPOSITION, FRUFA_ITEMSORT = FRUI_BOARDSORT, FRUFA_ITEMROSTER, FRUFA_ITEMADVANCE, FRUFA_ITEMS };
 enum FrufaOfferItem : int { FRUFA_OFFERSALARY, FRUFA_OFFERYEARS, FRUFA_OFFERSUBMIT, FRUFA_OFFERITEMS };
 
 FruiFaClock frufaclock;
 
 struct FrufaWork {
   RatedList list;
-  int position = 0, sort = 0;
+  FruiBoardOptions options;
   int cursor = 0;
   int focus = FRUFA_GRID;
   int item = FRUFA_ITEMPOSITION;
@@ -94,24 +94,12 @@ void frufabuild() {
   if (p && p->count > 0)
     frufawork.list = FRAN_ratinglist(
         std::span<const PlayerRecord>(p->records.data(), static_cast<std::size_t>(std::min<int>(p->count, ROSTER_MAXFREEAGENTS))),
-        nullptr, kFrufaSortCodes[frufawork.sort], FRUI_viewpositioncode(frufawork.position), 0, false);
+        nullptr, kFrufaSortCodes[frufawork.options.sort], FRUI_viewpositioncode(frufawork.options.position), 0, false);
   frufawork.cursor = std::clamp(frufawork.cursor, 0, std::max(0, static_cast<int>(frufawork.list.items.size()) - 1));
 }
 
-// The rating cells of a row in 4-character columns; the labels without records.
 std::string frufaratingrow(const PlayerRecord* records, int index) {
-  std::string row;
-  for (const std::uint16_t c : kFrufaShownCodes) {
-    char cell[16] = {};
-    if (records)
-      FOFF_attributetext(records, index, cell, c);
-    else
-      std::snprintf(cell, sizeof cell, "%s", FOFF_attributelabel(c));
-    char part[24];
-    std::snprintf(part, sizeof part, "%-4s", cell);
-    row += part;
-  }
-  return row;
+  return FRUI_ratingcells(records, index, kFrufaShownCodes);
 }
 
 int frufablinkphase() { return gameclock % FRUI_FABLINK > FRUI_FABLINK / 2 ? 1 : 0; }
@@ -127,8 +115,8 @@ void frufashow() {
                 FOFF_money(frufawork.cap).c_str(), FOFF_money(frufawork.committed).c_str());
   SCRTEXT_add(frufapage, header, 110, 34, 0);
   const std::string items[FRUFA_ITEMS] = {
-      std::string("POSITION ") + FRUI_viewpositionlabel(frufawork.position),
-      std::string("SORT ") + FOFF_attributelabel(kFrufaSortCodes[frufawork.sort]),
+      std::string("POSITION ") + FRUI_viewpositionlabel(frufawork.options.position),
+      std::string("SORT ") + FOFF_attributelabel(kFrufaSortCodes[frufawork.options.sort]),
       "VIEW ROSTER",
       "ADVANCE 1 DAY",
   };
@@ -225,8 +213,7 @@ void frufaenter(void*) {
   const FrufaWork before = frufawork;
   frufawork = FrufaWork{};
   if (before.open) {
-    frufawork.position = before.position;
-    frufawork.sort = before.sort;
+    frufawork.options = before.options;
     frufawork.cursor = before.cursor;
     frufawork.years = before.years;
   }
@@ -243,12 +230,7 @@ void frufaenter(void*) {
 }
 
 void frufaoption(int step) {
-  if (frufawork.item == FRUFA_ITEMPOSITION)
-    frufawork.position = (frufawork.position + step + FRUI_VIEWPOSITIONS) % FRUI_VIEWPOSITIONS;
-  else if (frufawork.item == FRUFA_ITEMSORT)
-    frufawork.sort = (frufawork.sort + step + kFrufaSorts) % kFrufaSorts;
-  else
-    return;
+  if (!FRUI_stepboardoption(frufawork.options, frufawork.item, step, FRUI_VIEWPOSITIONS, kFrufaSorts)) return;
   GFX_movesound();
   frufawork.cursor = 0;
   frufabuild();

@@ -9,6 +9,7 @@
 #include "league/franchise.h"
 #include "league/roster.h"
 #include "leaguescreens/foffrules.h"
+#include "leaguescreens/statscrattr.h"
 
 namespace {
 
@@ -209,6 +210,30 @@ int FRUI_offerrule(int salary, int low, int high) {
   if (salary < low) return high;
   if (salary > high) return low;
   return salary;
+}
+
+bool FRUI_stepboardoption(FruiBoardOptions& options, int item, int step, int positions, int sorts) {
+  int* value = item == FRUI_BOARDPOSITION ? &options.position : item == FRUI_BOARDSORT ? &options.sort : nullptr;
+  const int count = item == FRUI_BOARDPOSITION ? positions : sorts;
+  if (!value || count <= 0) return false;
+  // A value outside the count (a count changed under it) starts again within it.
+  *value = ((*value + step) % count + count) % count;
+  return true;
+}
+
+std::string FRUI_ratingcells(const PlayerRecord* records, int index, std::span<const std::uint16_t> codes) {
+  std::string row;
+  for (const std::uint16_t c : codes) {
+    char cell[16] = {};
+    if (records)
+      FOFF_attributetext(records, index, cell, c);
+    else
+      std::snprintf(cell, sizeof cell, "%s", FOFF_attributelabel(c));
+    char part[24];
+    std::snprintf(part, sizeof part, "%-4s", cell);
+    row += part;
+  }
+  return row;
 }
 
 void FRUI_resetrules() { fruicloseflag = 0; }

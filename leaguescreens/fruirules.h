@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "league/records.h"
@@ -134,6 +135,20 @@ int FRUI_maxoffer(int cap, int payroll, int minsalary);
 // 0 gives 0, below the low bound gives the high bound (wrap-around), above
 // the high bound gives the low bound.
 int FRUI_offerrule(int salary, int low, int high);
+
+// ---- Player boards -------------------------------------------------------------
+// The draft board, the free-agency board and the roster view share their
+// first two menu items: the position filter and the sort column.
+enum FruiBoardItem : int { FRUI_BOARDPOSITION = 0, FRUI_BOARDSORT = 1 };
+struct FruiBoardOptions {
+  int position = 0, sort = 0;
+};
+// Steps the option of a menu item by `step`, wrapping within its count;
+// false, with nothing changed, for another item or an empty count.
+bool FRUI_stepboardoption(FruiBoardOptions& options, int item, int step, int positions, int sorts);
+// The rating cells of a board row, each in a 4-character column; without
+// records, the columns' labels.
+std::string FRUI_ratingcells(const PlayerRecord* records, int index, std::span<const std::uint16_t> codes);
 
 // Tests: back to the start.
 void FRUI_resetrules();

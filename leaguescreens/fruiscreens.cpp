@@ -20,6 +20,7 @@
 #include "leaguescreens/frudraftscr.h"
 #include "leaguescreens/frufascr.h"
 #include "leaguescreens/fruirules.h"
+#include "leaguescreens/frupanel.h"
 #include "leaguescreens/frunews.h"
 #include "leaguescreens/frutradescr.h"
 #include "leaguescreens/playweekscreen.h"
@@ -686,6 +687,7 @@ EventCode FRUI_leaguenews(ScreenItem*) {
 void FRUI_toyearscreen() { SCR_replace(&FRANCHISEyear); }
 
 void FRUI_resetscreens() {
+  FRUI_closepanel();
   FRUI_resettradescreens();
   FRUI_resetcontractscreens();
   FRUI_resetnewsscreens();

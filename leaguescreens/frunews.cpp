@@ -9,6 +9,7 @@
 #include "league/rosttable.h"
 #include "league/season.h"
 #include "leaguescreens/foffrules.h"
+#include "leaguescreens/fruirules.h"
 #include "leaguescreens/statscrattr.h"
 #include "leaguescreens/statscrtext.h"
 #include "render/2d/presenthelp.h"
@@ -186,9 +187,9 @@ constexpr const char* kFrunewsHelp =
 // ---- VIEWroster ---------------------------------------------------------------------
 
 constexpr int kFruviewRows = 12;
-enum FruviewItem : int { FRUVIEW_POSITION, FRUVIEW_SORT, FRUVIEW_BREAKDOWN, FRUVIEW_ITEMS };
+enum FruviewItem : int { FRUVIEW_POSITION = FRUI_BOARDPOSITION, FRUVIEW_SORT = FRUI_BOARDSORT, FRUVIEW_BREAKDOWN, FRUVIEW_ITEMS };
 struct FruviewWork {
-  int position = 0, sort = 0;
+  FruiBoardOptions options;
   int item = FRUVIEW_POSITION;
   int focus = 0;  // 0 the menu, 1 the list
   int cursor = 0;
@@ -209,8 +210,8 @@ void fruviewbuild() {
   if (frunewsfilter)
     for (int s = 0; s < size; s++) excluded[static_cast<std::size_t>(s)] = (*frunewsfilter)[static_cast<std::size_t>(s)];
   fruviewwork.list = FRAN_ratinglist(std::span<const PlayerRecord>(m.records.data(), static_cast<std::size_t>(size)),
-                                     &excluded, FRUI_viewsortcode(fruviewwork.sort),
-                                     FRUI_viewpositioncode(fruviewwork.position), 0, false);
+                                     &excluded, FRUI_viewsortcode(fruviewwork.options.sort),
+                                     FRUI_viewpositioncode(fruviewwork.options.position), 0, false);
   fruviewwork.cursor = 0;
 }
 
@@ -219,8 +220,8 @@ void fruviewshow() {
   const MatchTeam& m = matchteams[0];
   SCRTEXT_add(fruviewpage, "VIEW ROSTER", 240, 20, 0);
   const std::string items[FRUVIEW_ITEMS] = {
-      std::string("POSITION  ") + FRUI_viewpositionlabel(fruviewwork.position),
-      std::string("SORT  ") + FOFF_attributelabel(static_cast<std::uint16_t>(FRUI_viewsortcode(fruviewwork.sort))),
+      std::string("POSITION  ") + FRUI_viewpositionlabel(fruviewwork.options.position),
+      std::string("SORT  ") + FOFF_attributelabel(static_cast<std::uint16_t>(FRUI_viewsortcode(fruviewwork.options.sort))),
       "ROSTER BREAKDOWN",
   };
   for (int i = 0; i < FRUVIEW_ITEMS; i++)
@@ -230,26 +231,14 @@ void fruviewshow() {
   if (count == 0) SCRTEXT_add(fruviewpage, "NO PLAYERS AVAILABLE.", 40, 110, 0);
   const int top = std::clamp(fruviewwork.cursor - kFruviewRows / 2, 0, std::max(0, count - kFruviewRows));
   const std::uint16_t codes[] = {255, 2, 3, 4, 5, 6, 7, 8, 9};
-  std::string heading = "                 ";
-  for (const std::uint16_t c : codes) {
-    char part[8];
-    std::snprintf(part, sizeof part, "%-4s", FOFF_attributelabel(c));
-    heading += part;
-  }
+  const std::string heading = "                 " + FRUI_ratingcells(nullptr, 0, codes);
   if (count > 0) SCRTEXT_add(fruviewpage, heading, 20, 84, 0);
   for (int i = top; i < count && i < top + kFruviewRows; i++) {
     const int s = fruviewwork.list.items[static_cast<std::size_t>(i)];
     char line[128];
     std::snprintf(line, sizeof line, "%s%-13s  ", fruviewwork.focus == 1 && i == fruviewwork.cursor ? "> " : "  ",
                   std::string(REC_text(m.records[static_cast<std::size_t>(s)].name)).c_str());
-    std::string row = line;
-    for (const std::uint16_t c : codes) {
-      char cell[16] = {};
-      FOFF_attributetext(m.records.data(), s, cell, c);
-      char part[24];
-      std::snprintf(part, sizeof part, "%-4s", cell);
-      row += part;
-    }
+    const std::string row = line + FRUI_ratingcells(m.records.data(), s, codes);
     SCRTEXT_add(fruviewpage, row, 20, 110 + 22 * (i - top), 0);
   }
   // The cursor player's panel.
@@ -269,8 +258,7 @@ void fruviewenter(void*) {
   const FruviewWork before = fruviewwork;
   fruviewwork = FruviewWork{};
   if (before.open) {
-    fruviewwork.position = before.position;
-    fruviewwork.sort = before.sort;
+    fruviewwork.options = before.options;
     fruviewwork.item = before.item;
   }
   fruviewwork.open = true;
@@ -370,11 +358,7 @@ EventCode fruviewprocess(void*, Control*, EventCode code) {
     case EV_RIGHT: {
       if (fruviewwork.focus != 0) break;
       const int step = code == EV_LEFT ? -1 : 1;
-      if (fruviewwork.item == FRUVIEW_POSITION)
-        fruviewwork.position = (fruviewwork.position + step + FRUI_VIEWPOSITIONS) % FRUI_VIEWPOSITIONS;
-      else if (fruviewwork.item == FRUVIEW_SORT)
-        fruviewwork.sort = (fruviewwork.sort + step + FRUI_VIEWSORTS) % FRUI_VIEWSORTS;
-      else
+      if (!FRUI_stepboardoption(fruviewwork.options, fruviewwork.item, step, FRUI_VIEWPOSITIONS, FRUI_VIEWSORTS))
         break;
       GFX_movesound();
       fruviewbuild();

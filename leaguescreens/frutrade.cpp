@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "league/fantrecord.h"
 #include "leaguescreens/foffrules.h"
 
 namespace {
@@ -77,6 +78,22 @@ std::array<std::string, 4> FRUI_tradelines(const FruiTradeShown& s) {
   out[2] = FOFF_money(s.salary);
   out[3] = !s.franchise && !s.capon ? std::string("OFF") : FOFF_money(s.cap);
   return out;
+}
+
+bool FRUI_fantasyplayed(int firstteam, int secondteam) {
+  const int week = fantasyrec.week;
+  if (week < 0 || week >= FANT_totalweeks()) return false;
+  const auto holds = [](int side, int team) {
+    return side < fantasyrec.count && side < FANT_MAXPARTICIPANTS &&
+           fantasyrec.teams[static_cast<std::size_t>(side)] == team;
+  };
+  for (int slot = 0; slot < FANT_gamesinweek(week); slot++) {
+    const ScheduleGame* g = FANT_bracketgame(week, slot);
+    if (!g || g->empty() || g->state() != GS_FINAL) continue;
+    for (const int team : {firstteam, secondteam})
+      if (holds(g->home, team) || holds(g->away, team)) return true;
+  }
+  return false;
 }
 
 FruiTradeRuling FRUI_traderule(const FruiTradeFacts& f) {

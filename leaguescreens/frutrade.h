@@ -93,6 +93,10 @@ struct FruiTradeRuling {
   int position = -1;  // FRUI_TRADEMINIMUM: the position whose minimum holds
 };
 FruiTradeRuling FRUI_traderule(const FruiTradeFacts& facts);
+// Fantasy season: a game of the current round whose side holds either team
+// has been played to its end (the fact `fantasyplayed`). A league without
+// a built schedule, or a team in none of its games, has played nothing.
+bool FRUI_fantasyplayed(int firstteam, int secondteam);
 // The message lines of a ruling (null lines unused) and its button.
 struct FruiTradeMessage {
   std::array<std::string, 3> lines{};

@@ -13,8 +13,11 @@
 #include "league/rosttable.h"
 #include "league/season.h"
 #include "league/statstore.h"
+#include "leaguescreens/fantplay.h"
+#include "leaguescreens/fantseason.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/fruiscreens.h"
+#include "leaguescreens/frupanel.h"
 #include "leaguescreens/frutrade.h"
 #include "leaguescreens/statscrattr.h"
 #include "leaguescreens/statscrtext.h"
@@ -105,6 +108,8 @@ void frutrproposedshow() {
   const TradeProposals* block = FRAN_tradeproposals();
   const int count = static_cast<int>(frutrproposed.entries.size());
   if (!block || count == 0) {
+    FRUI_setpanellogo(0, 255);
+    FRUI_setpanellogo(1, 255);
     SCRTEXT_add(frutrproposedpage, "NO PLAYERS AVAILABLE.", 60, 80, 0);
     SCRTEXT_show(frutrproposedpage);
     return;
@@ -127,6 +132,8 @@ void frutrproposedshow() {
   SCRTEXT_add(frutrproposedpage, std::string("FROM ") + SEAS_teamname(p.a), 40, 350, 0);
   FRAN_loadworkteam(p.a, 1);
   const int user = frutruserteam();
+  FRUI_setpanellogo(0, p.a);
+  FRUI_setpanellogo(1, user);
   FRAN_loadworkteam(user, 0);
   int y = 376;
   for (const auto& [w, id] : {std::pair{1, frutrtheirs(p)}, std::pair{0, frutrmine(p)}}) {
@@ -143,6 +150,7 @@ void frutrproposedenter(void*) {
   frutrproposed.mapflag = ROSTER_beginplayermap();
   if (const TradeProposals* block = FRAN_tradeproposals())
     frutrproposed.entries = FRUI_openproposals(*block, frutruserteam());
+  FRUI_openpanel(FRUI_PROPOSEDPANEL_ITEM);
   frutrproposedshow();
 }
 
@@ -207,6 +215,7 @@ EventCode frutrproposedprocess(void*, Control*, EventCode code) {
 
 void frutrproposedexit(void*) {
   SCRTEXT_clear(frutrproposedpage);
+  FRUI_closepanel();
   ROSTER_endplayermap(frutrproposed.mapflag);
   if (!frutrproposed.finished) return;
   frutrproposed.finished = false;
@@ -259,7 +268,15 @@ int frutrtotal(int w) {
 
 void frutrload(int w, int team) {
   frutrtrade.team[static_cast<std::size_t>(w)] = team;
-  FRAN_loadworkteam(team, w);
+  if (frutrfranchise()) {
+    FRAN_loadworkteam(team, w);
+  } else {
+    // Any team of the roster data: a fantasy team's number lies past the 30.
+    MatchTeam& m = matchteams[static_cast<std::size_t>(w)];
+    ROSTER_getteaminfo(team, &m.info);
+    ROSTER_getteamplayers(team, m.ids.data());
+    ROSTER_loadteamplayers(team, m.ids.data(), m.records.data());
+  }
   frutrtrade.total[static_cast<std::size_t>(w)] = frutrtotal(w);
 }
 
@@ -276,6 +293,7 @@ void frutrtradeshow() {
   const int count = frutrteamsize(w);
   SCRTEXT_add(frutrtradepage, "TRADE PLAYER", 240, 20, 0);
   SCRTEXT_add(frutrtradepage, SEAS_teamname(frutrtrade.team[static_cast<std::size_t>(w)]), 40, 48, 0);
+  FRUI_setpanellogo(0, frutrtrade.team[static_cast<std::size_t>(w)]);
   // The give and get lines.
   const bool onchosen = frutrtrade.phase == 1 && frutrtrade.team[1] == frutrtrade.team[0] &&
                         frutrtrade.cursor == frutrtrade.row[0];
@@ -314,8 +332,13 @@ void frutrtradeshow() {
 void frutrtradeenter(void*) {
   frutrtrade = FrutrTrade{};
   frutrtrade.mapflag = ROSTER_beginplayermap();
-  const int first = frutrfranchise() ? frutruserteam() : FOFF_team;
-  frutrload(0, first < LEAGUE_TEAMS ? first : 0);
+  FRUI_openpanel(FRUI_TRADEPANEL_ITEM);
+  if (frutrfantasy() && !frutrfranchise()) {
+    frutrload(0, FANT_viewedteam);
+  } else {
+    const int first = frutrfranchise() ? frutruserteam() : FOFF_team;
+    frutrload(0, first < LEAGUE_TEAMS ? first : 0);
+  }
   frutrtradeshow();
 }
 
@@ -324,9 +347,15 @@ void frutrstepteam(int direction) {
   const int w = frutrtrade.shown;
   const int now = frutrtrade.team[static_cast<std::size_t>(w)];
   int next = (now + (direction < 0 ? LEAGUE_TEAMS - 1 : 1)) % LEAGUE_TEAMS;
-  if (shell && (direction < 0 ? shell->prevteam : shell->nextteam))
-    next = direction < 0 ? shell->prevteam(now) : shell->nextteam(now);
-  if (next < 0 || next >= LEAGUE_TEAMS) return;
+  if (frutrfantasy() && !frutrfranchise()) {
+    // The fantasy league's own teams, in its order.
+    next = FANTUI_cycleteam(now, direction);
+    if (next == now) return;
+  } else {
+    if (shell && (direction < 0 ? shell->prevteam : shell->nextteam))
+      next = direction < 0 ? shell->prevteam(now) : shell->nextteam(now);
+    if (next < 0 || next >= LEAGUE_TEAMS) return;
+  }
   GFX_movesound();
   frutrload(w, next);
   frutrtrade.cursor = 0;
@@ -351,6 +380,7 @@ void frutrtest() {
   f.statmode = STAT_mode();
   f.frommain = FOFF_rostermode == 1;
   f.playedthisweek = ROSTER_playedthisweek(f.firstteam) != 0 || ROSTER_playedthisweek(f.secondteam) != 0;
+  f.fantasyplayed = f.statmode == 4 && FRUI_fantasyplayed(f.firstteam, f.secondteam);
   f.capon = FOFF_capon();
   f.cap = FOFF_cap();
   const FruiTradeTotals after = frutrafter();
@@ -433,6 +463,9 @@ EventCode frutrtradeprocess(void*, Control*, EventCode code) {
 
 void frutrtradeexit(void*) {
   SCRTEXT_clear(frutrtradepage);
+  FRUI_closepanel();
+  // The fantasy season's screens show the team the trade screen showed first.
+  if (frutrfantasy() && !frutrfranchise()) FANT_viewedteam = frutrtrade.team[0];
   ROSTER_endplayermap(frutrtrade.mapflag);
 }
 

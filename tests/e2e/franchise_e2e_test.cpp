@@ -13,11 +13,18 @@
 // SEASON; BACK
 // suspends; continuing from the main menu answers the overwrite question
 // and opens the franchise again where it was left (its roster file, the
-// shipped one, is found), and START NEW SEASON begins year 2; the quit
-// confirmation ends the program with exit code 0.
+// shipped one, is found), and START NEW SEASON begins year 2; BACK and
+// continuing again come back to year 2's menu; suspended once more, the
+// franchise is saved through SAVE / LOAD; the quit confirmation ends the
+// program with exit code 0, and the franchise file holds the suspended
+// season of year 2.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,6 +44,33 @@ class FranchiseWalk : public e2e::ScriptedWalk {
   }
 };
 
+// The body of the FRAN chunk of the franchise file (a name ending in
+// ".FRA0") in `folder`: the file is a block of chunks {tag, u32 size with
+// the 12-byte header, u32 sum}, the first one the block's own header.
+std::vector<std::uint8_t> franchiserecord(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    std::string name = e.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name.size() < 5 || name.compare(name.size() - 5, 5, ".FRA0") != 0) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto u32 = [&](std::size_t at) {
+      return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                        static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    };
+    for (std::size_t at = 12; at + 12 <= bytes.size();) {
+      const std::uint32_t size = u32(at + 4);
+      if (size < 12 || size > bytes.size() - at) break;
+      if (std::string(reinterpret_cast<const char*>(&bytes[at]), 4) == "FRAN")
+        return {bytes.begin() + static_cast<std::ptrdiff_t>(at + 12),
+                bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
+      at += size;
+    }
+  }
+  return {};
+}
+
 constexpr const char* kFranBackspace = "0x0E";
 constexpr const char* kFranKeyS = "0x1F";
 constexpr const char* kFranKeyA = "0x1E";
@@ -45,6 +79,7 @@ constexpr const char* kFranKeyM = "0x32";
 TEST_F(FranchiseWalk, AYearFromTheMainMenuThroughTheOffSeasonAndBack) {
   const std::string root = dir + "/root";
   ASSERT_EQ(e2e::makedata(root), 0);
+  script_ += "freespace 512000\n";
   // MAINmenu: GAME MODE to FRANCHISE, START GAME.
   press(kDown);
   for (int i = 0; i < 3; i++) press(kRight);
@@ -139,7 +174,22 @@ TEST_F(FranchiseWalk, AYearFromTheMainMenuThroughTheOffSeasonAndBack) {
   shot("franchise_reopened");
   press(kEnter, 120);  // START NEW SEASON
   shot("franchise_year2");
-  press(kEscape, 50);
+  // BACK suspends year 2; continuing opens it again on its year menu.
+  press(kEscape, 60);
+  press(kEnter, 60);
+  yes(120);
+  shot("franchise_year2");
+  // BACK suspends again; SAVE / LOAD, the kind stepped to FRANCHISE, SAVE
+  // NEW writes the franchise file.
+  press(kEscape, 60);
+  for (int i = 0; i < 10; i++) press(kDown, 6);
+  press(kEnter, 100);
+  press(kRight, 30);
+  press(kRight, 30);
+  press(kDown, 10);   // SAVE NEW
+  press(kEnter, 200);
+  press(kEnter, 60);  // "SAVED CORRECTLY."
+  press(kEscape, 60);
   press(kEscape, 50);
   script_ += "answer \"QUIT THE GAME?\" yes\n";
   script_ += "frame " + std::to_string(frame_ + 400) + " close\n";
@@ -149,6 +199,14 @@ TEST_F(FranchiseWalk, AYearFromTheMainMenuThroughTheOffSeasonAndBack) {
   std::string missing;
   EXPECT_TRUE(inorder(steps(log), {"stateloop", "PAK_confirmquit", "shutdown"}, &missing)) << missing;
   checkgoldens(root);
+  // The franchise file: suspended (stage 3) with year 2 begun and no game
+  // of it set up yet (stage 10 kept beside it; 2 comes with the first
+  // game), one season complete.
+  const std::vector<std::uint8_t> record = franchiserecord(root + "/save");
+  ASSERT_GE(record.size(), 4u) << "no franchise file with its FRAN chunk under " << root << "/save";
+  EXPECT_EQ(record[0], 3);
+  EXPECT_EQ(record[1], 10);
+  EXPECT_EQ(record[3], 1);
 }
 
 }  // namespace

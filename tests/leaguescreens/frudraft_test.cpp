@@ -105,6 +105,16 @@ TEST(FruiDraft, TheBoardsTickFollowsTheClock) {
         << c.clock.round << "/" << c.clock.pick << " advance " << c.advance;
 }
 
+TEST(FruiDraft, TheOverlayStandsWhileTheComputerTeamsPick) {
+  const auto order = frudrafttestorder();  // team 29 first
+  EXPECT_FALSE(FRUI_draftoverlay({0, 0}, order, 29, false)) << "the user's turn";
+  EXPECT_TRUE(FRUI_draftoverlay({0, 1}, order, 29, false)) << "a computer team's turn";
+  EXPECT_TRUE(FRUI_draftoverlay({3, 29}, order, 29, false));
+  EXPECT_FALSE(FRUI_draftoverlay({4, 0}, order, 29, false)) << "the draft is over";
+  EXPECT_TRUE(FRUI_draftoverlay({1, 0}, order, 29, true)) << "advancing to the end passes the user's turn";
+  EXPECT_FALSE(FRUI_draftoverlay({4, 0}, order, 29, true)) << "the finish has its own";
+}
+
 TEST(FruiDraft, TheUserPicksOnlyOnTheClockFromAListWithPlayers) {
   const auto order = frudrafttestorder();
   EXPECT_TRUE(FRUI_draftcanpick({1, 0}, order, 29, false));

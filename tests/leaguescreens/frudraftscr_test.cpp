@@ -19,6 +19,7 @@
 #include "leaguescreens/frufascr.h"
 #include "leaguescreens/fruirules.h"
 #include "leaguescreens/fruiscreens.h"
+#include "leaguescreens/frupanel.h"
 #include "tests/league/franleague_fixture.h"
 #include "ui/control.h"
 
@@ -134,6 +135,50 @@ TEST_F(FruiBoards, TheUsersPickThenAdvanceToTheEndAndThePickLeftUnsigned) {
   picks->exit(nullptr);
   const FranTeamView view = FRAN_teamview(user);
   for (int s = 0; s < view.size; s++) EXPECT_NE(view.ids[static_cast<std::size_t>(s)], pick);
+}
+
+// The busy overlay as the board shows and hides it.
+std::vector<int> frudstoverlay;
+void frudstbusy(int show) { frudstoverlay.push_back(show); }
+
+TEST_F(FruiBoards, TheOverlayCoversTheComputerPicksAndKeysWaitUnderIt) {
+  FranchiseLifeRoutines routines{};
+  routines.busy = frudstbusy;
+  const FranchiseLifeRoutines* before = FRAN_setliferoutines(&routines);
+  frudstoverlay.clear();
+  const auto order = FRAN_draftorder();
+  const int user = order[3];
+  FRAN_setuserteam(user);
+  step(FRAN_DRAFT);
+  frudstoverlay.clear();  // the step's own setting-up under the overlay
+  ScreenDesc* board = FRUI_draftscreen();
+  board->enter(nullptr);
+  press(board, EV_NONE);
+  EXPECT_TRUE(frudstoverlay.empty()) << "nothing before the board is shown";
+  press(board, EV_SHOWN);
+  EXPECT_EQ(frudstoverlay, std::vector<int>{1}) << "up with the first computer pick";
+  // A key under the overlay does nothing but let the picks go on.
+  press(board, EV_SELECT);
+  EXPECT_TRUE(frudstasked.empty());
+  for (int i = 0; i < 3; i++) press(board, EV_NONE);
+  EXPECT_EQ(FRUI_draftclocknow().pick, 3);
+  EXPECT_EQ(frudstoverlay, (std::vector<int>{1, 0})) << "down on the user's turn";
+  EXPECT_EQ(FRUI_panellogoteam(0), user) << "the logo of the team on the clock";
+  // The user's pick: up again while the next computer teams pick.
+  frudstanswers = {0};
+  press(board, EV_SELECT);
+  EXPECT_EQ(frudstpicks(user), 1);
+  EXPECT_EQ(frudstoverlay, (std::vector<int>{1, 0, 1}));
+  // Watching to the end: down before the end box.
+  for (int i = 0; i < 8 * LEAGUE_TEAMS && !asked("THE ZGR DRAFT HAS ENDED."); i++) {
+    frudstanswers = {0};
+    press(board, FRUI_draftteam(FRUI_draftclocknow(), order) == user ? EV_SELECT : EV_NONE);
+  }
+  EXPECT_TRUE(asked("THE ZGR DRAFT HAS ENDED."));
+  EXPECT_EQ(frudstoverlay.back(), 0);
+  board->exit(nullptr);
+  EXPECT_EQ(FRUI_panellogoteam(0), 255) << "leaving the board takes its logo down";
+  FRAN_setliferoutines(before);
 }
 
 TEST_F(FruiBoards, AllPicksSignedAsksNothing) {

@@ -222,6 +222,36 @@ TEST_F(FruiRulesTest, FreeAgencyBoxesByKind) {
   EXPECT_EQ(FRUI_facannotsign(nullptr, nullptr, 60), "CANNOT SIGN  !");
 }
 
+TEST_F(FruiRulesTest, BoardOptionsStepAndWrapWithinTheirCounts) {
+  struct Case {
+    FruiBoardOptions start;
+    int item, step;
+    bool changed;
+    FruiBoardOptions want;
+  };
+  const Case cases[] = {
+      {{0, 0}, FRUI_BOARDPOSITION, 1, true, {1, 0}},
+      {{0, 0}, FRUI_BOARDPOSITION, -1, true, {17, 0}},  // back past the first: the last
+      {{17, 3}, FRUI_BOARDPOSITION, 1, true, {0, 3}},
+      {{2, 0}, FRUI_BOARDSORT, -1, true, {2, 16}},
+      {{2, 16}, FRUI_BOARDSORT, 1, true, {2, 0}},
+      {{40, 0}, FRUI_BOARDPOSITION, 1, true, {5, 0}},  // a value from a larger count comes back within
+      {{2, 3}, 2, 1, false, {2, 3}},                    // VIEW ROSTER and the others step nothing
+  };
+  for (const Case& c : cases) {
+    FruiBoardOptions o = c.start;
+    EXPECT_EQ(FRUI_stepboardoption(o, c.item, c.step, 18, 17), c.changed) << c.item << " " << c.step;
+    EXPECT_EQ(o.position, c.want.position) << c.start.position << " " << c.step;
+    EXPECT_EQ(o.sort, c.want.sort) << c.start.sort << " " << c.step;
+  }
+  FruiBoardOptions none{3, 3};
+  EXPECT_FALSE(FRUI_stepboardoption(none, FRUI_BOARDSORT, 1, 18, 0));
+  EXPECT_EQ(none.sort, 3);
+  // The heading row: each label in a column of four.
+  const std::uint16_t codes[] = {255, 2, 3};
+  EXPECT_EQ(FRUI_ratingcells(nullptr, 0, codes), "OVR STR AGI ");
+}
+
 TEST_F(FruiRulesTest, OfferBoundsAndTheWrapAroundRule) {
   struct Max {
     int cap, payroll, minimum, expected;

@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "league/fantrecord.h"
+#include "league/season.h"
+#include "league/statstore.h"
 #include "leaguescreens/foffrules.h"
 
 namespace {
@@ -220,6 +223,64 @@ TEST(FruiTradeTest, PositionMinimumTableInFull) {
     f.firstcount = row.minimum + 1;
     EXPECT_EQ(FRUI_traderule(f).verdict, FRUI_TRADEOK) << row.code;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A four-team fantasy league with its schedule built, in the fantasy mode.
+class FruiFantasyTrade : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SEAS_reset();
+    mode_ = statmode;
+    statmode = 4;
+    FANT_resetrecord();
+    fantasyrec.magic = SEAS_FANTASYMAGIC;
+    fantasyrec.count = 4;
+    for (int i = 0; i < 4; i++) {
+      fantasyrec.teams[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(FANT_FIRSTTEAM + 3 * i);
+      fantasyrec.seeding[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
+    }
+    fantasyrec.week = -1;
+    FANT_buildbracket();
+  }
+  void TearDown() override {
+    statmode = mode_;
+    FANT_resetrecord();
+    SEAS_reset();
+  }
+  static int team(int participant) { return fantasyrec.teams[static_cast<std::size_t>(participant)]; }
+  std::uint16_t mode_ = 0;
+};
+
+TEST_F(FruiFantasyTrade, AGamePlayedThisRoundByEitherTeamRefuses) {
+  ASSERT_EQ(fantasyrec.week, 0);
+  ASSERT_EQ(FANT_gamesinweek(0), 2);
+  ScheduleGame* g = FANT_bracketgame(0, 0);
+  ASSERT_NE(g, nullptr);
+  const int home = team(g->home), away = team(g->away);
+  const ScheduleGame* other = FANT_bracketgame(0, 1);
+  const int elsewhere = team(other->home), elsewhere2 = team(other->away);
+  EXPECT_FALSE(FRUI_fantasyplayed(home, elsewhere)) << "nothing played yet";
+  g->setstate(GS_TOSIMULATE);
+  EXPECT_FALSE(FRUI_fantasyplayed(home, elsewhere)) << "a game under way is not played";
+  FANT_scoregame(*g, 21, 14, true);
+  EXPECT_TRUE(FRUI_fantasyplayed(home, elsewhere));
+  EXPECT_TRUE(FRUI_fantasyplayed(elsewhere, away)) << "either column";
+  EXPECT_FALSE(FRUI_fantasyplayed(elsewhere, elsewhere2)) << "the other game is still to play";
+  EXPECT_FALSE(FRUI_fantasyplayed(5, 6)) << "teams outside the league";
+  // The next round starts with nothing played.
+  FANT_scoregame(*FANT_bracketgame(0, 1), 7, 3, true);
+  FANT_buildbracket();
+  ASSERT_EQ(fantasyrec.week, 1);
+  EXPECT_FALSE(FRUI_fantasyplayed(home, away));
+  // A league whose schedule is not built has played nothing.
+  fantasyrec.week = -1;
+  EXPECT_FALSE(FRUI_fantasyplayed(home, away));
+  fantasyrec.week = 40;
+  EXPECT_FALSE(FRUI_fantasyplayed(home, away));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "render/views.h"
 #include "softrender/overlay.h"
 #include "softrender/raster.h"
+#include "softrender/swbatch.h"
 
 SwModeRequest swmoderequest{0, 0, 0, 0};
 
@@ -75,7 +76,10 @@ void SWV_beginframe() {
   }
   winFill(colour);
   // The software fills draw into the locked surface until the frame ends.
-  if (winLock()) SRAST_settarget(winsurface, winpitch, winwidth, winheight, static_cast<std::uint16_t>(screendepth));
+  if (winLock()) {
+    SRAST_settarget(winsurface, winpitch, winwidth, winheight, static_cast<std::uint16_t>(screendepth));
+    SWB_clear(0, 2);
+  }
 }
 
 void SWV_endframe() {

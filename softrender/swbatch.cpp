@@ -57,10 +57,17 @@ std::uint32_t swb_read(std::uint32_t pixel, const SwbChannel& c, std::uint32_t n
 struct SwbPage {
   const std::uint8_t* pixels = nullptr;
   std::int32_t width = 0, height = 0, texel = 0;
-  SwbChannel r, g, b, a;
   bool keyed = false;
   std::uint32_t key = 0;
   std::uint32_t lookup[256] = {};
+  // 16-bit pages: each channel's shift, mask and its values as bytes.
+  struct Channel {
+    int shift = 0;
+    std::uint32_t top = 0;
+    std::uint8_t bytes[64] = {};
+  } ch[4];
+  bool small = false;  // every channel fits its table
+  std::uint32_t umask = 0, vmask = 0;  // size - 1 for sides of powers of two, else 0
 };
 
 bool swb_page(std::uint32_t slot, SwbPage* out) {
@@ -76,11 +83,22 @@ bool swb_page(std::uint32_t slot, SwbPage* out) {
   out->pixels = px.data();
   out->keyed = (p->format.flags & PIXF_KEYED) != 0;
   out->key = p->format.key;
+  const auto pow2 = [](std::int32_t n) { return n > 0 && (n & (n - 1)) == 0; };
+  out->umask = pow2(out->width) ? static_cast<std::uint32_t>(out->width - 1) : 0;
+  out->vmask = pow2(out->height) ? static_cast<std::uint32_t>(out->height - 1) : 0;
   if (out->texel == 2) {
-    out->r = swb_channel(p->format.redmask);
-    out->g = swb_channel(p->format.greenmask);
-    out->b = swb_channel(p->format.bluemask);
-    out->a = swb_channel(p->format.alphamask);
+    const std::uint32_t masks[4] = {p->format.redmask, p->format.greenmask, p->format.bluemask, p->format.alphamask};
+    out->small = true;
+    for (int k = 0; k < 4; k++) {
+      const SwbChannel c = swb_channel(masks[k]);
+      out->ch[k].shift = c.shift;
+      out->ch[k].top = c.top;
+      if (c.top >= 64) {
+        out->small = false;
+        continue;
+      }
+      for (std::uint32_t v = 0; v <= c.top; v++) out->ch[k].bytes[v] = static_cast<std::uint8_t>(c.top ? v * 255 / c.top : 0);
+    }
     return true;
   }
   const ColourTable* table = PIXF_getpalette(p->format.palette);
@@ -105,9 +123,21 @@ bool swb_page(std::uint32_t slot, SwbPage* out) {
 std::uint32_t swb_texel(const SwbPage& pg, std::int32_t u, std::int32_t v) {
   const std::size_t at = (static_cast<std::size_t>(v) * static_cast<std::size_t>(pg.width) + static_cast<std::size_t>(u));
   if (pg.texel == 1) return pg.lookup[pg.pixels[at]];
-  const std::uint32_t t = static_cast<std::uint32_t>(pg.pixels[2 * at] | pg.pixels[2 * at + 1] << 8);
+  const auto t = static_cast<std::uint32_t>(pg.pixels[2 * at] | pg.pixels[2 * at + 1] << 8);
   if (pg.keyed && t == pg.key) return 0;
-  return swb_read(t, pg.r, 0) | swb_read(t, pg.g, 0) << 8 | swb_read(t, pg.b, 0) << 16 | swb_read(t, pg.a, 255) << 24;
+  std::uint32_t out = 0;
+  for (int k = 0; k < 4; k++) {
+    const SwbPage::Channel& c = pg.ch[k];
+    std::uint32_t byte;
+    if (!c.top)
+      byte = k == 3 ? 255 : 0;
+    else if (pg.small)
+      byte = c.bytes[(t >> c.shift) & c.top];
+    else
+      byte = ((t >> c.shift) & c.top) * 255 / c.top;
+    out |= byte << (8 * k);
+  }
+  return out;
 }
 
 // A texel coordinate brought into [0, n) by the address mode (0 clamp,
@@ -123,31 +153,25 @@ std::int32_t swb_address(std::int32_t t, std::int32_t n, std::uint32_t mode) {
   return m < 0 ? m + n : m;
 }
 
-bool swb_compare(std::uint32_t func, float a, float b) {
-  switch (func) {
-    case 0: return false;
-    case 2: return a == b;
-    case 3: return a != b;
-    case 4: return a < b;
-    case 5: return a <= b;
-    case 6: return a > b;
-    case 7: return a >= b;
-    default: return true;
-  }
+// floor of a value well inside the 32-bit range, without a library call.
+inline std::int32_t swb_floor(float f) {
+  const auto i = static_cast<std::int32_t>(f);
+  return static_cast<float>(i) > f ? i - 1 : i;
+}
+
+// A compare function (0 never, 1 always, 2 equal, 3 not equal, 4 less,
+// 5 less or equal, 6 greater, 7 greater or equal) as the outcomes it takes:
+// bit 0 less, bit 1 equal, bit 2 greater.
+constexpr std::uint8_t kSwbOutcomes[8] = {0, 7, 2, 5, 1, 3, 4, 6};
+inline bool swb_test(std::uint32_t outcomes, float a, float b) {
+  const std::uint32_t which = a < b ? 1u : (a == b ? 2u : 4u);
+  return (outcomes & which) != 0;
 }
 
 bool swb_alphapasses(std::uint32_t alpha) {
   if (alpha == 0) return false;
-  switch (swbstate.alphafunc) {
-    case 0: return false;
-    case 2: return alpha == swbstate.alpharef;
-    case 3: return alpha != swbstate.alpharef;
-    case 4: return alpha < swbstate.alpharef;
-    case 5: return alpha <= swbstate.alpharef;
-    case 6: return alpha > swbstate.alpharef;
-    case 7: return alpha >= swbstate.alpharef;
-    default: return true;
-  }
+  const std::uint32_t which = alpha < swbstate.alpharef ? 1u : (alpha == swbstate.alpharef ? 2u : 4u);
+  return (kSwbOutcomes[swbstate.alphafunc & 7] & which) != 0;
 }
 
 bool swb_green6() { return wingreenmask == 0x07E0; }
@@ -173,78 +197,136 @@ bool swb_depthready() {
   return true;
 }
 
-struct SwbCorner {
-  float x, y, z, q, uq, vq, r, g, b, a;
+// One attribute of the triangle as a plane over the screen: its value at
+// (x, y) is at + dx * x + dy * y.
+struct SwbPlane {
+  float at = 0, dx = 0, dy = 0;
+  float value(float x, float y) const { return at + dx * x + dy * y; }
 };
 
-SwbCorner swb_corner(const Vertex& v) {
-  const float q = std::isfinite(v.rhw) && v.rhw > 0.0f ? v.rhw : 1.0f;
-  return {v.sx, v.sy, v.sz, q, v.tu * q, v.tv * q,
-          static_cast<float>((v.colour >> 16) & 0xFF), static_cast<float>((v.colour >> 8) & 0xFF),
-          static_cast<float>(v.colour & 0xFF), static_cast<float>(v.colour >> 24)};
+SwbPlane swb_plane(const float x[3], const float y[3], const float a[3], float inv) {
+  SwbPlane p;
+  p.dx = ((a[1] - a[0]) * (y[2] - y[0]) - (a[2] - a[0]) * (y[1] - y[0])) * inv;
+  p.dy = ((a[2] - a[0]) * (x[1] - x[0]) - (a[1] - a[0]) * (x[2] - x[0])) * inv;
+  p.at = a[0] - p.dx * x[0] - p.dy * y[0];
+  return p;
 }
 
+enum SwbAttr { SWB_Z, SWB_Q, SWB_UQ, SWB_VQ, SWB_R, SWB_G, SWB_B, SWB_A, SWB_ATTRS };
+
 void swb_fill(const Vertex& va, const Vertex& vb, const Vertex& vc, const SwbPage* page) {
-  const SwbCorner c[3] = {swb_corner(va), swb_corner(vb), swb_corner(vc)};
-  for (const SwbCorner& k : c)
-    if (!std::isfinite(k.x) || !std::isfinite(k.y) || !std::isfinite(k.z) || std::fabs(k.x) > 32000.0f ||
-        std::fabs(k.y) > 32000.0f)
+  const Vertex* v[3] = {&va, &vb, &vc};
+  float x[3], y[3], attr[SWB_ATTRS][3];
+  for (int i = 0; i < 3; i++) {
+    x[i] = v[i]->sx;
+    y[i] = v[i]->sy;
+    if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || !std::isfinite(v[i]->sz) || std::fabs(x[i]) > 32000.0f ||
+        std::fabs(y[i]) > 32000.0f)
       return;
-  const float area = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
+    const float q = std::isfinite(v[i]->rhw) && v[i]->rhw > 0.0f ? v[i]->rhw : 1.0f;
+    const std::uint32_t c = v[i]->colour;
+    attr[SWB_Z][i] = v[i]->sz;
+    attr[SWB_Q][i] = q;
+    attr[SWB_UQ][i] = v[i]->tu * q;
+    attr[SWB_VQ][i] = v[i]->tv * q;
+    attr[SWB_R][i] = static_cast<float>((c >> 16) & 0xFF);
+    attr[SWB_G][i] = static_cast<float>((c >> 8) & 0xFF);
+    attr[SWB_B][i] = static_cast<float>(c & 0xFF);
+    attr[SWB_A][i] = static_cast<float>(c >> 24);
+  }
+  const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
   if (area == 0.0f || !std::isfinite(area)) return;
   const RasterTarget& t = rastertarget;
-  const float fx0 = std::min({c[0].x, c[1].x, c[2].x}), fx1 = std::max({c[0].x, c[1].x, c[2].x});
-  const float fy0 = std::min({c[0].y, c[1].y, c[2].y}), fy1 = std::max({c[0].y, c[1].y, c[2].y});
-  const std::int32_t x0 = std::max<std::int32_t>(t.clipleft, static_cast<std::int32_t>(std::floor(fx0 - 0.5f)));
-  const std::int32_t x1 = std::min<std::int32_t>(t.clipright, static_cast<std::int32_t>(std::ceil(fx1 + 0.5f)));
-  const std::int32_t y0 = std::max<std::int32_t>(t.cliptop, static_cast<std::int32_t>(std::floor(fy0 - 0.5f)));
-  const std::int32_t y1 = std::min<std::int32_t>(t.clipbottom, static_cast<std::int32_t>(std::ceil(fy1 + 0.5f)));
-  if (x0 >= x1 || y0 >= y1) return;
+  const std::int32_t y0 = std::max<std::int32_t>(t.cliptop, static_cast<std::int32_t>(std::floor(std::min({y[0], y[1], y[2]}))));
+  const std::int32_t y1 = std::min<std::int32_t>(t.clipbottom, static_cast<std::int32_t>(std::ceil(std::max({y[0], y[1], y[2]}))));
+  const float left = std::min({x[0], x[1], x[2]}), right = std::max({x[0], x[1], x[2]});
+  if (y0 >= y1 || right < static_cast<float>(t.clipleft) || left > static_cast<float>(t.clipright)) return;
   swbdrawn++;
   const float inv = 1.0f / area;
+  SwbPlane plane[SWB_ATTRS];
+  for (int k = 0; k < SWB_ATTRS; k++) plane[k] = swb_plane(x, y, attr[k], inv);
+  // The edges as functions e(x, y) = ex * x + ey * y + e0, not negative
+  // inside (the winding taken from the area's sign).
+  const float sign = area > 0.0f ? 1.0f : -1.0f;
+  float ex[3], ey[3], e0[3];
+  for (int i = 0; i < 3; i++) {
+    const int j = (i + 1) % 3;
+    ex[i] = -(y[j] - y[i]) * sign;
+    ey[i] = (x[j] - x[i]) * sign;
+    e0[i] = -(ex[i] * x[i] + ey[i] * y[i]);
+  }
   const bool eight = t.depth == 8;
   const bool textured = page && swbstate.combine != 0;
-  for (std::int32_t y = y0; y < y1; y++) {
-    const float py = static_cast<float>(y) + 0.5f;
-    std::uint8_t* row = t.base + static_cast<std::ptrdiff_t>(y) * t.pitch;
-    float* zrow = swbdepth.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(swbdepthw);
-    for (std::int32_t x = x0; x < x1; x++) {
-      const float px = static_cast<float>(x) + 0.5f;
-      // Barycentric weights of the pixel centre.
-      float w0 = ((c[1].x - px) * (c[2].y - py) - (c[2].x - px) * (c[1].y - py)) * inv;
-      float w1 = ((c[2].x - px) * (c[0].y - py) - (c[0].x - px) * (c[2].y - py)) * inv;
-      float w2 = 1.0f - w0 - w1;
-      if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
-      const float z = w0 * c[0].z + w1 * c[1].z + w2 * c[2].z;
-      if (!swb_compare(swbstate.zfunc, z, zrow[x])) continue;
-      float r = w0 * c[0].r + w1 * c[1].r + w2 * c[2].r;
-      float g = w0 * c[0].g + w1 * c[1].g + w2 * c[2].g;
-      float b = w0 * c[0].b + w1 * c[1].b + w2 * c[2].b;
-      float a = w0 * c[0].a + w1 * c[1].a + w2 * c[2].a;
-      if (textured) {
-        const float q = w0 * c[0].q + w1 * c[1].q + w2 * c[2].q;
-        const float uq = w0 * c[0].uq + w1 * c[1].uq + w2 * c[2].uq;
-        const float vq = w0 * c[0].vq + w1 * c[1].vq + w2 * c[2].vq;
-        const float u = q != 0.0f ? uq / q : 0.0f, v = q != 0.0f ? vq / q : 0.0f;
-        if (!std::isfinite(u) || !std::isfinite(v) || std::fabs(u) > 1.0e6f || std::fabs(v) > 1.0e6f) continue;
-        const std::uint32_t texel =
-            swb_texel(*page, swb_address(static_cast<std::int32_t>(std::floor(u)), page->width, swbstate.addressu),
-                      swb_address(static_cast<std::int32_t>(std::floor(v)), page->height, swbstate.addressv));
-        r = r * static_cast<float>(texel & 0xFF) / 255.0f;
-        g = g * static_cast<float>((texel >> 8) & 0xFF) / 255.0f;
-        b = b * static_cast<float>((texel >> 16) & 0xFF) / 255.0f;
-        a = a * static_cast<float>(texel >> 24) / 255.0f;
+  const bool wrapu = page && swbstate.addressu == 1 && page->umask;
+  const bool wrapv = page && swbstate.addressv == 1 && page->vmask;
+  const bool green6 = swb_green6();
+  const std::uint32_t zoutcomes = kSwbOutcomes[swbstate.zfunc & 7];
+  const bool zwrite = swbstate.zwrite != 0;
+  const bool gouraud = attr[SWB_R][0] != attr[SWB_R][1] || attr[SWB_R][0] != attr[SWB_R][2] ||
+                       attr[SWB_G][0] != attr[SWB_G][1] || attr[SWB_G][0] != attr[SWB_G][2] ||
+                       attr[SWB_B][0] != attr[SWB_B][1] || attr[SWB_B][0] != attr[SWB_B][2] ||
+                       attr[SWB_A][0] != attr[SWB_A][1] || attr[SWB_A][0] != attr[SWB_A][2];
+  for (std::int32_t row = y0; row < y1; row++) {
+    const float py = static_cast<float>(row) + 0.5f;
+    // The span of pixel centres inside all three edges.
+    float lo = static_cast<float>(t.clipleft) + 0.5f, hi = static_cast<float>(t.clipright) - 0.5f;
+    bool empty = false;
+    for (int i = 0; i < 3 && !empty; i++) {
+      const float c = ey[i] * py + e0[i];
+      if (ex[i] > 0.0f)
+        lo = std::max(lo, -c / ex[i]);
+      else if (ex[i] < 0.0f)
+        hi = std::min(hi, -c / ex[i]);
+      else if (c < 0.0f)
+        empty = true;
+    }
+    if (empty || !(lo <= hi)) continue;
+    const auto xa = std::max<std::int32_t>(t.clipleft, static_cast<std::int32_t>(std::ceil(lo - 0.5f)));
+    const auto xb = std::min<std::int32_t>(t.clipright - 1, static_cast<std::int32_t>(std::floor(hi - 0.5f)));
+    if (xa > xb) continue;
+    float a[SWB_ATTRS];
+    const float px = static_cast<float>(xa) + 0.5f;
+    for (int k = 0; k < SWB_ATTRS; k++) a[k] = plane[k].value(px, py);
+    std::uint8_t* line = t.base + static_cast<std::ptrdiff_t>(row) * t.pitch;
+    float* zrow = swbdepth.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(swbdepthw);
+    for (std::int32_t col = xa; col <= xb; col++) {
+      if (col > xa)
+        for (int k = 0; k < SWB_ATTRS; k++) a[k] += plane[k].dx;
+      const float z = a[SWB_Z];
+      if (!swb_test(zoutcomes, z, zrow[col])) continue;
+      float r = a[SWB_R], g = a[SWB_G], b = a[SWB_B], al = a[SWB_A];
+      if (!gouraud) {
+        r = attr[SWB_R][0];
+        g = attr[SWB_G][0];
+        b = attr[SWB_B][0];
+        al = attr[SWB_A][0];
       }
-      const auto alpha = static_cast<std::uint32_t>(std::clamp(a, 0.0f, 255.0f));
+      if (textured) {
+        const float q = a[SWB_Q];
+        const float u = q != 0.0f ? a[SWB_UQ] / q : 0.0f, w = q != 0.0f ? a[SWB_VQ] / q : 0.0f;
+        if (!(std::fabs(u) < 1.0e6f) || !(std::fabs(w) < 1.0e6f)) continue;
+        const std::int32_t iu = swb_floor(u), iv = swb_floor(w);
+        const std::int32_t tu = wrapu ? static_cast<std::int32_t>(static_cast<std::uint32_t>(iu) & page->umask)
+                                      : swb_address(iu, page->width, swbstate.addressu);
+        const std::int32_t tv = wrapv ? static_cast<std::int32_t>(static_cast<std::uint32_t>(iv) & page->vmask)
+                                      : swb_address(iv, page->height, swbstate.addressv);
+        const std::uint32_t texel = swb_texel(*page, tu, tv);
+        constexpr float k = 1.0f / 255.0f;
+        r *= static_cast<float>(texel & 0xFF) * k;
+        g *= static_cast<float>((texel >> 8) & 0xFF) * k;
+        b *= static_cast<float>((texel >> 16) & 0xFF) * k;
+        al *= static_cast<float>(texel >> 24) * k;
+      }
+      const auto alpha = static_cast<std::uint32_t>(std::clamp(al, 0.0f, 255.0f));
       if (!swb_alphapasses(alpha)) continue;
       auto ri = static_cast<std::uint32_t>(std::clamp(r, 0.0f, 255.0f));
       auto gi = static_cast<std::uint32_t>(std::clamp(g, 0.0f, 255.0f));
       auto bi = static_cast<std::uint32_t>(std::clamp(b, 0.0f, 255.0f));
       if (eight) {
         if (alpha < 128) continue;
-        row[x] = SWR_colourindex(ri, gi, bi);
+        line[col] = SWR_colourindex(ri, gi, bi);
       } else {
-        auto* p16 = reinterpret_cast<std::uint16_t*>(row) + x;
+        auto* p16 = reinterpret_cast<std::uint16_t*>(line) + col;
         if (alpha < 255) {
           std::uint32_t dr, dg, db;
           swb_unpack16(*p16, &dr, &dg, &db);
@@ -252,9 +334,10 @@ void swb_fill(const Vertex& va, const Vertex& vb, const Vertex& vc, const SwbPag
           gi = (gi * alpha + dg * (255 - alpha)) / 255;
           bi = (bi * alpha + db * (255 - alpha)) / 255;
         }
-        *p16 = SRAST_packrgb16(ri, gi, bi);
+        *p16 = green6 ? static_cast<std::uint16_t>((ri & 0xF8) << 8 | (gi & 0xFC) << 3 | (bi & 0xF8) >> 3)
+                      : static_cast<std::uint16_t>((ri & 0xF8) << 7 | (gi & 0xF8) << 2 | (bi & 0xF8) >> 3);
       }
-      if (swbstate.zwrite) zrow[x] = z;
+      if (zwrite) zrow[col] = z;
     }
   }
 }

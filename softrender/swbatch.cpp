@@ -266,10 +266,15 @@ void swb_fill(const Vertex& va, const Vertex& vb, const Vertex& vc, const SwbPag
                        attr[SWB_G][0] != attr[SWB_G][1] || attr[SWB_G][0] != attr[SWB_G][2] ||
                        attr[SWB_B][0] != attr[SWB_B][1] || attr[SWB_B][0] != attr[SWB_B][2] ||
                        attr[SWB_A][0] != attr[SWB_A][1] || attr[SWB_A][0] != attr[SWB_A][2];
+  float flat[SWB_ATTRS];
+  for (int k = 0; k < SWB_ATTRS; k++) flat[k] = attr[k][0];
   for (std::int32_t row = y0; row < y1; row++) {
     const float py = static_cast<float>(row) + 0.5f;
-    // The span of pixel centres inside all three edges.
-    float lo = static_cast<float>(t.clipleft) + 0.5f, hi = static_cast<float>(t.clipright) - 0.5f;
+    // The span of pixel centres inside all three edges. A centre on an
+    // edge belongs to the triangle on its right or below it (left and top
+    // edges count, right and bottom ones do not), so two triangles sharing
+    // an edge cover each pixel once.
+    float lo = static_cast<float>(t.clipleft) - 1.0f, hi = static_cast<float>(t.clipright) + 1.0f;
     bool empty = false;
     for (int i = 0; i < 3 && !empty; i++) {
       const float c = ey[i] * py + e0[i];
@@ -277,12 +282,12 @@ void swb_fill(const Vertex& va, const Vertex& vb, const Vertex& vc, const SwbPag
         lo = std::max(lo, -c / ex[i]);
       else if (ex[i] < 0.0f)
         hi = std::min(hi, -c / ex[i]);
-      else if (c < 0.0f)
+      else if (c < 0.0f || (c == 0.0f && ey[i] < 0.0f))
         empty = true;
     }
-    if (empty || !(lo <= hi)) continue;
+    if (empty || !(lo < hi)) continue;
     const auto xa = std::max<std::int32_t>(t.clipleft, static_cast<std::int32_t>(std::ceil(lo - 0.5f)));
-    const auto xb = std::min<std::int32_t>(t.clipright - 1, static_cast<std::int32_t>(std::floor(hi - 0.5f)));
+    const auto xb = std::min<std::int32_t>(t.clipright - 1, static_cast<std::int32_t>(std::ceil(hi - 0.5f)) - 1);
     if (xa > xb) continue;
     float a[SWB_ATTRS];
     const float px = static_cast<float>(xa) + 0.5f;
@@ -294,13 +299,11 @@ void swb_fill(const Vertex& va, const Vertex& vb, const Vertex& vc, const SwbPag
         for (int k = 0; k < SWB_ATTRS; k++) a[k] += plane[k].dx;
       const float z = a[SWB_Z];
       if (!swb_test(zoutcomes, z, zrow[col])) continue;
-      float r = a[SWB_R], g = a[SWB_G], b = a[SWB_B], al = a[SWB_A];
-      if (!gouraud) {
-        r = attr[SWB_R][0];
-        g = attr[SWB_G][0];
-        b = attr[SWB_B][0];
-        al = attr[SWB_A][0];
-      }
+      const float* src = gouraud ? a : flat;
+      auto ri = static_cast<std::uint32_t>(std::clamp(src[SWB_R], 0.0f, 255.0f));
+      auto gi = static_cast<std::uint32_t>(std::clamp(src[SWB_G], 0.0f, 255.0f));
+      auto bi = static_cast<std::uint32_t>(std::clamp(src[SWB_B], 0.0f, 255.0f));
+      auto alpha = static_cast<std::uint32_t>(std::clamp(src[SWB_A], 0.0f, 255.0f));
       if (textured) {
         const float q = a[SWB_Q];
         const float u = q != 0.0f ? a[SWB_UQ] / q : 0.0f, w = q != 0.0f ? a[SWB_VQ] / q : 0.0f;
@@ -311,17 +314,13 @@ void swb_fill(const Vertex& va, const Vertex& vb, const Vertex& vc, const SwbPag
         const std::int32_t tv = wrapv ? static_cast<std::int32_t>(static_cast<std::uint32_t>(iv) & page->vmask)
                                       : swb_address(iv, page->height, swbstate.addressv);
         const std::uint32_t texel = swb_texel(*page, tu, tv);
-        constexpr float k = 1.0f / 255.0f;
-        r *= static_cast<float>(texel & 0xFF) * k;
-        g *= static_cast<float>((texel >> 8) & 0xFF) * k;
-        b *= static_cast<float>((texel >> 16) & 0xFF) * k;
-        al *= static_cast<float>(texel >> 24) * k;
+        // Modulated: a white vertex gives the texel's own colour.
+        ri = (ri * (texel & 0xFF) + 127) / 255;
+        gi = (gi * ((texel >> 8) & 0xFF) + 127) / 255;
+        bi = (bi * ((texel >> 16) & 0xFF) + 127) / 255;
+        alpha = (alpha * (texel >> 24) + 127) / 255;
       }
-      const auto alpha = static_cast<std::uint32_t>(std::clamp(al, 0.0f, 255.0f));
       if (!swb_alphapasses(alpha)) continue;
-      auto ri = static_cast<std::uint32_t>(std::clamp(r, 0.0f, 255.0f));
-      auto gi = static_cast<std::uint32_t>(std::clamp(g, 0.0f, 255.0f));
-      auto bi = static_cast<std::uint32_t>(std::clamp(b, 0.0f, 255.0f));
       if (eight) {
         if (alpha < 128) continue;
         line[col] = SWR_colourindex(ri, gi, bi);

@@ -20,7 +20,9 @@ using Display = e2e::ProgramTest;
 
 // tolvpcl walked through its front end into a match and out: MAINmenu and
 // GAMEsetup drawn in software (golden images), EXHIBITION, PLAY GAME and
-// START into the match, and a close request confirmed there.
+// START into the match, the coin toss over the stadium, the field and the
+// players with their shadows (golden image), and a close request
+// confirmed there.
 class SoftwareWalk : public e2e::ScriptedWalk {
  protected:
   void walk() {
@@ -30,7 +32,8 @@ class SoftwareWalk : public e2e::ScriptedWalk {
     press(400, kSpace);  // PLAY GAME
     press(520, kRight);  // CONTROLLERselect: the keyboard plays for the home team
     press(560, kSpace);  // START
-    script_ += "frame 900 close\n";
+    shot(1300);          // the coin toss
+    script_ += "frame 1310 close\n";
     script_ += "answer \"QUIT THE GAME?\" yes\n";
   }
 };
@@ -54,6 +57,7 @@ TEST_F(SoftwareWalk, TheFrontEndIsDrawnInSoftwareIntoAMatchAndOutHeadless) {
   EXPECT_EQ(text.find("diag PIC_"), std::string::npos) << text;
   EXPECT_EQ(checkshot(root, 1, "tolvpcl_mainmenu"), "");
   EXPECT_EQ(checkshot(root, 2, "tolvpcl_gamesetup"), "");
+  EXPECT_EQ(checkshot(root, 3, "tolvpcl_cointoss"), "");
 }
 
 // The largest difference of one 5-bit channel between two images of one

@@ -15,6 +15,9 @@ struct SwRoutines {
   int (*starttextures)(int kind);
   // Gives the texture pages up (display shutdown).
   void (*closetextures)();
+  // The display depth of the match (8, with its palette) and of the front
+  // end (16): the match start and end set it.
+  int (*matchdepth)(int depth);
 };
 
 extern SwRoutines swroutines;

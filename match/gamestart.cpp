@@ -30,6 +30,7 @@
 #include "core/gmem.h"
 #include "core/gameclock.h"
 #include "core/buildkind.h"
+#include "core/swroutines.h"
 #include "core/hardware.h"
 #include "sim/seams/snap_seam.h"
 #include "render/3d/playermodel.h"
@@ -691,6 +692,8 @@ void GAME_closedisplay() {
 }
 
 void GAME_start() {
+  // tolvpcl draws the match in 8 bits with its palette.
+  if (buildkind == BuildKind::Software && swroutines.matchdepth) swroutines.matchdepth(8);
   GAME_installpresentation();
   notematch();
   igmroutines.matchstart();

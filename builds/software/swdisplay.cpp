@@ -15,6 +15,7 @@
 #include "softrender/overlay.h"
 #include "softrender/raster.h"
 #include "softrender/swbatch.h"
+#include "softrender/swcolour.h"
 
 SwModeRequest swmoderequest{0, 0, 0, 0};
 
@@ -63,6 +64,37 @@ int SWV_hasdisplaymode(int width, int height, int depth) {
   for (int i = 0; i < winmodecount; i++)
     if (winmodes[i].width == width && winmodes[i].height == height && winmodes[i].depth == depth) return 1;
   return 0;
+}
+
+void SWV_matchpalette(std::uint8_t out[768]) {
+  static constexpr std::uint8_t kRedBlue[6] = {0, 51, 102, 153, 204, 255};
+  static constexpr std::uint8_t kGreen[7] = {0, 42, 85, 127, 170, 212, 255};
+  std::uint8_t* p = out;
+  const auto put = [&p](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    *p++ = r;
+    *p++ = g;
+    *p++ = b;
+  };
+  put(0, 0, 0);
+  for (std::uint8_t r : kRedBlue)
+    for (std::uint8_t g : kGreen)
+      for (std::uint8_t b : kRedBlue) put(r, g, b);
+  put(85, 85, 85);
+  put(170, 170, 170);
+  put(255, 255, 255);
+}
+
+int SWV_matchdepth(int depth) {
+  if (depth != 8) depth = 16;
+  if (screendepth == depth) return 1;
+  if (depth == 8) {
+    std::uint8_t colours[768];
+    SWV_matchpalette(colours);
+    PAL_loadsystemdata(colours);
+  }
+  const int ok = SYS_setdisplaymode(640, 480, depth);
+  if (depth == 8) SWV_buildrgb444(palettecolours);
+  return ok;
 }
 
 void SWV_beginframe() {

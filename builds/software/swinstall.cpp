@@ -11,4 +11,5 @@ void SWV_install() {
   swroutines.endframe = SWV_endframe;
   swroutines.starttextures = SWR_starttextures;
   swroutines.closetextures = SWR_closetextures;
+  swroutines.matchdepth = SWV_matchdepth;
 }

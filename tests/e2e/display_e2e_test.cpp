@@ -48,7 +48,8 @@ TEST_F(SoftwareWalk, TheFrontEndIsDrawnInSoftwareIntoAMatchAndOutHeadless) {
   std::string missing;
   EXPECT_TRUE(inorder(steps(log),
                       {"winDDrawStart", "SWV_setmode", "winSetMode", "SWR_starttextures", "stateloop", "D3D_snapshot",
-                       "D3D_snapshot", "GAME_start done", "PAK_confirmquit", "GAME_end", "shutdown", "winDDrawStop"},
+                       "D3D_snapshot", "SWV_setmode", "winSetMode", "GAME_start done", "D3D_snapshot", "PAK_confirmquit",
+                       "GAME_end", "SWV_setmode", "winSetMode", "shutdown", "winDDrawStop"},
                       &missing))
       << missing;
   const std::string text = read(log);

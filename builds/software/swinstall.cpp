@@ -1,6 +1,7 @@
 #include "builds/software/swinstall.h"
 
 #include "builds/software/swdisplay.h"
+#include "builds/software/videowin.h"
 #include "core/swroutines.h"
 #include "softrender/swtextures.h"
 #include "softrender/swview.h"
@@ -12,4 +13,5 @@ void SWV_install() {
   swroutines.starttextures = SWR_starttextures;
   swroutines.closetextures = SWR_closetextures;
   swroutines.matchdepth = SWV_matchdepth;
+  swroutines.movieframe = SWV_movieframe;
 }

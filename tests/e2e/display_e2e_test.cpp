@@ -103,6 +103,23 @@ TEST_F(SoftwareWalk, AWindowShowsTheSameFrontEnd) {
   EXPECT_LE(diff, 4);
 }
 
+// A start-up clip in tolvpcl: its pictures go through the software video
+// window, doubled over the whole screen (the display offers no video
+// overlay, so the software conversion runs).
+TEST_F(SoftwareWalk, AStartUpClipShowsThroughTheVideoWindow) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  std::error_code ec;
+  fs::copy(root + "/samples/cinema", root + "/cinema", fs::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("tolvpcl", {"--headless", "--root", root, "--snapshot-at", "30", "--frames", "40", "--log", log}), 0)
+      << output();
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(log), {"CINEMA_playclips", "winDDrawStop"}, &missing)) << missing;
+  EXPECT_EQ(checkshot(root, 1, "tolvpcl_movie"), "");
+}
+
 TEST_F(Display, NoProgramFindsTheBoardLibrary) {
   // tolvd3d finds no board library and draws through Direct3D; tolv3dfx
   // binds its own board facade instead of looking for one.

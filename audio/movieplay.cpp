@@ -21,6 +21,7 @@
 #include "core/input/ctrl.h"
 #include "core/systask.h"
 #include "core/buildkind.h"
+#include "core/swroutines.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "render/batch.h"
@@ -52,6 +53,12 @@ struct Screen {
   Screen& operator=(const Screen&) = delete;
 
   void show(const std::uint8_t* frame, int width, int height) {
+    // tolvpcl shows the picture through its video window.
+    if (buildkind == BuildKind::Software && swroutines.movieframe) {
+      swroutines.movieframe(frame, width, height);
+      SYS_waitframe();
+      return;
+    }
     // The picture starts at the window's top-left corner.
     const VdecTarget target{16, reinterpret_cast<std::uint8_t*>(window.data()), MOVIE_MAXWIDTH * 2, 0, 0,
                             MOVIE_MAXWIDTH, MOVIE_MAXHEIGHT};

@@ -4,6 +4,8 @@
 // common views and a frame draws without the locked draw surface.
 #pragma once
 
+#include <cstdint>
+
 struct ViewConfig;
 
 struct SwRoutines {
@@ -15,6 +17,12 @@ struct SwRoutines {
   int (*starttextures)(int kind);
   // Gives the texture pages up (display shutdown).
   void (*closetextures)();
+  // The display depth of the match (8, with its palette) and of the front
+  // end (16): the match start and end set it.
+  int (*matchdepth)(int depth);
+  // Shows one movie picture of width x height (the movie decoder's form)
+  // through the video window and presents the frame.
+  void (*movieframe)(const std::uint8_t* picture, int width, int height);
 };
 
 extern SwRoutines swroutines;

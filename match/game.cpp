@@ -23,6 +23,8 @@
 
 #include "audio/aud.h"
 #include "audio/speech.h"
+#include "core/swroutines.h"
+#include "core/buildkind.h"
 #include "core/appstate.h"
 #include "core/debug.h"
 #include "core/gamemain.h"
@@ -483,6 +485,8 @@ void GAME_end() {
   CELEB_stop();
   UCTL_stopwind();
   GAME_teardown();
+  // The front end draws in 16 bits again.
+  if (buildkind == BuildKind::Software && swroutines.matchdepth) swroutines.matchdepth(16);
   matchrunning = 0;
   SEAS_freeweekgames();
   GAME_successor();

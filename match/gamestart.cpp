@@ -30,6 +30,7 @@
 #include "core/gmem.h"
 #include "core/gameclock.h"
 #include "core/buildkind.h"
+#include "core/swroutines.h"
 #include "core/hardware.h"
 #include "sim/seams/snap_seam.h"
 #include "render/3d/playermodel.h"
@@ -191,8 +192,7 @@ void display() {
   DSVID_installclass(&matchconfig);
   OBJ_init(&matchconfig);
   fieldlayer = OBJ_createlayer(0, 0, nullptr);
-  // The software program draws no models of its own kind.
-  if (buildkind != BuildKind::Software) MODEL_init();
+  MODEL_init();
   // The marks where players fell are drawn flat on the field's own pass.
   OBJ_setlayerhooks(fieldlayer, FMARK_fieldhook, nullptr);
   overlaylayer = OBJ_createlayer(0, 0, nullptr);
@@ -616,8 +616,7 @@ void GAME_setupviews() {
         {5, PASS_FOGGED, 4},
         {4, PASS_DEPTHWRITE, 4},
     };
-    if (buildkind != BuildKind::Software)
-      for (const PassSet& p : kPasses) PRIM_setpass(fieldview->table, p.pass, p.settings, p.value);
+    for (const PassSet& p : kPasses) PRIM_setpass(fieldview->table, p.pass, p.settings, p.value);
     VIEW_setlayer(fieldview, fieldlayer);
   }
   overlayview = VIEW_create(10, 4);
@@ -693,6 +692,8 @@ void GAME_closedisplay() {
 }
 
 void GAME_start() {
+  // tolvpcl draws the match in 8 bits with its palette.
+  if (buildkind == BuildKind::Software && swroutines.matchdepth) swroutines.matchdepth(8);
   GAME_installpresentation();
   notematch();
   igmroutines.matchstart();

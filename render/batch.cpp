@@ -458,8 +458,9 @@ int REND_testbbox(float left, float top, float right, float bottom) {
 void REND_submitpacket(PrimPacket* pk) {
   if (!pk) return;
   // The software program has no driver: its packets are drawn at once into
-  // the locked frame buffer.
+  // the locked frame buffer, after the triangles batched before them.
   if (buildkind == BuildKind::Software) {
+    REND_flush();
     SWPK_draw(pk);
     return;
   }

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "render/images/palette.h"
 #include "render/images/palobject.h"
 #include "render/images/pixformat.h"
 #include "render/prim.h"
@@ -337,7 +338,11 @@ void swpk_shadowlist(const PrimTri* tris, std::uint16_t count) {
     SRAST_flattri8(&a, &b, &c, 1);
   }
   rastertarget = saved;
-  const std::uint8_t* shade = saved.depth == 8 ? SWR_shaderow(8) : nullptr;
+  // An 8-bit pixel darkens to the palette entry nearest half its colour.
+  std::uint8_t shade[256];
+  if (saved.depth == 8)
+    for (std::uint32_t i = 0; i < 256; i++)
+      shade[i] = SWR_colourindex(palettecolours[3 * i] / 2u, palettecolours[3 * i + 1] / 2u, palettecolours[3 * i + 2] / 2u);
   for (std::int32_t y = y0; y < y1; y++) {
     const std::uint8_t* m = swpkmask.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(saved.width);
     std::uint8_t* row = saved.base + static_cast<std::ptrdiff_t>(y) * saved.pitch;
@@ -346,7 +351,7 @@ void swpk_shadowlist(const PrimTri* tris, std::uint16_t count) {
       if (saved.depth == 16) {
         auto* d = reinterpret_cast<std::uint16_t*>(row) + x;
         *d = SWR_halvepixel(*d);
-      } else if (shade) {
+      } else {
         row[x] = shade[row[x]];
       }
     }

@@ -3,6 +3,7 @@
 #include "core/debug.h"
 #include "core/shelllog.h"
 #include "render/textures/texman.h"
+#include "softrender/swbatch.h"
 
 std::uint32_t SWR_texturebudget(int kind) {
   const std::uint32_t texel = kind == 1 ? 2 : 1;
@@ -16,7 +17,16 @@ int SWR_starttextures(int kind) {
     errorf("SWR_starttextures - NO TEXTURE PAGES\n");
     return 0;
   }
+  // The shared 3D code writes its triangles into the render front's vertex
+  // pages; the software row fills them into the frame buffer.
+  if (!SWB_startbatches()) {
+    errorf("SWR_starttextures - NO VERTEX PAGES\n");
+    return 0;
+  }
   return 1;
 }
 
-void SWR_closetextures() { TEX_shutdown(); }
+void SWR_closetextures() {
+  SWB_stopbatches();
+  TEX_shutdown();
+}

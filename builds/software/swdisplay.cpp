@@ -14,6 +14,8 @@
 #include "render/views.h"
 #include "softrender/overlay.h"
 #include "softrender/raster.h"
+#include "softrender/swbatch.h"
+#include "softrender/swcolour.h"
 
 SwModeRequest swmoderequest{0, 0, 0, 0};
 
@@ -64,6 +66,37 @@ int SWV_hasdisplaymode(int width, int height, int depth) {
   return 0;
 }
 
+void SWV_matchpalette(std::uint8_t out[768]) {
+  static constexpr std::uint8_t kRedBlue[6] = {0, 51, 102, 153, 204, 255};
+  static constexpr std::uint8_t kGreen[7] = {0, 42, 85, 127, 170, 212, 255};
+  std::uint8_t* p = out;
+  const auto put = [&p](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    *p++ = r;
+    *p++ = g;
+    *p++ = b;
+  };
+  put(0, 0, 0);
+  for (std::uint8_t r : kRedBlue)
+    for (std::uint8_t g : kGreen)
+      for (std::uint8_t b : kRedBlue) put(r, g, b);
+  put(85, 85, 85);
+  put(170, 170, 170);
+  put(255, 255, 255);
+}
+
+int SWV_matchdepth(int depth) {
+  if (depth != 8) depth = 16;
+  if (screendepth == depth) return 1;
+  if (depth == 8) {
+    std::uint8_t colours[768];
+    SWV_matchpalette(colours);
+    PAL_loadsystemdata(colours);
+  }
+  const int ok = SYS_setdisplaymode(640, 480, depth);
+  if (depth == 8) SWV_buildrgb444(palettecolours);
+  return ok;
+}
+
 void SWV_beginframe() {
   const View* root = VIEW_root();
   std::uint32_t colour;
@@ -75,7 +108,10 @@ void SWV_beginframe() {
   }
   winFill(colour);
   // The software fills draw into the locked surface until the frame ends.
-  if (winLock()) SRAST_settarget(winsurface, winpitch, winwidth, winheight, static_cast<std::uint16_t>(screendepth));
+  if (winLock()) {
+    SRAST_settarget(winsurface, winpitch, winwidth, winheight, static_cast<std::uint16_t>(screendepth));
+    SWB_clear(0, 2);
+  }
 }
 
 void SWV_endframe() {

@@ -27,6 +27,15 @@ int SWV_hasdisplaymode(int width, int height, int depth);
 // The window procedure's part of 0x8201 (window thread).
 void SWV_modeonwindow();
 
+// The match draws in 8 bits with a palette and the front end in 16: 8
+// loads the match palette (a colour cube: six levels of red and blue and
+// seven of green, black, two greys and white), sets the mode and rebuilds
+// the colour table of the 8-bit fills; 16 sets the front end's mode again.
+// A depth already in force changes nothing. 1 when the mode is in force.
+int SWV_matchdepth(int depth);
+// The match palette as red, green, blue bytes.
+void SWV_matchpalette(std::uint8_t out[768]);
+
 // Before the views: the root view's background fills the draw surface,
 // which is then locked for the drawing.
 void SWV_beginframe();

@@ -1,6 +1,7 @@
 #include "builds/software/swinstall.h"
 
 #include "builds/software/swdisplay.h"
+#include "builds/software/videowin.h"
 #include "core/swroutines.h"
 #include "softrender/swtextures.h"
 #include "softrender/swview.h"
@@ -11,4 +12,6 @@ void SWV_install() {
   swroutines.endframe = SWV_endframe;
   swroutines.starttextures = SWR_starttextures;
   swroutines.closetextures = SWR_closetextures;
+  swroutines.matchdepth = SWV_matchdepth;
+  swroutines.movieframe = SWV_movieframe;
 }

@@ -121,3 +121,19 @@ void SWV_videorelease() {
 }
 
 int SWV_videomode() { return vwstate.mode; }
+
+void SWV_movieframe(const std::uint8_t* picture, int width, int height) {
+  if (!picture || width <= 0 || height <= 0) return;
+  if (width != vwstate.width || height != vwstate.height) {
+    const bool doubled = width * 2 <= 640 && height * 2 <= 480;
+    const int shown = doubled ? 2 : 1;
+    SWV_videosetup(std::max(0, (640 - width * shown) / 2), std::max(0, (480 - height * shown) / 2), width, height,
+                   doubled, true);
+  }
+  winFill(0);
+  if (!winLock()) return;
+  SRAST_settarget(winsurface, winpitch, winwidth, winheight, 16);
+  makevideowindow(picture);
+  SRAST_settarget(nullptr, 0, 0, 0, 16);
+  winUnlock();
+}

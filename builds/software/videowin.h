@@ -65,6 +65,11 @@ void makevideowindow(const std::uint8_t* picture);
 // The hardware path; returns the device's result.
 int SWV_videopresent(const std::uint8_t* picture);
 void SWV_videorelease();
+// The movie player's picture in tolvpcl: the window set up for the
+// picture's size (doubled when it fits the screen twice over; again at a
+// change of size), the frame buffer cleared to black and locked, the
+// picture shown, the buffer unlocked. The caller presents the frame.
+void SWV_movieframe(const std::uint8_t* picture, int width, int height);
 int SWV_videomode();
 // The destination rectangle on the screen.
 SwvVideoRect SWV_videodest();

@@ -20,7 +20,9 @@ using Display = e2e::ProgramTest;
 
 // tolvpcl walked through its front end into a match and out: MAINmenu and
 // GAMEsetup drawn in software (golden images), EXHIBITION, PLAY GAME and
-// START into the match, and a close request confirmed there.
+// START into the match, the coin toss over the stadium, the field and the
+// players with their shadows (golden image), and a close request
+// confirmed there.
 class SoftwareWalk : public e2e::ScriptedWalk {
  protected:
   void walk() {
@@ -30,7 +32,8 @@ class SoftwareWalk : public e2e::ScriptedWalk {
     press(400, kSpace);  // PLAY GAME
     press(520, kRight);  // CONTROLLERselect: the keyboard plays for the home team
     press(560, kSpace);  // START
-    script_ += "frame 900 close\n";
+    shot(1300);          // the coin toss
+    script_ += "frame 1310 close\n";
     script_ += "answer \"QUIT THE GAME?\" yes\n";
   }
 };
@@ -45,7 +48,8 @@ TEST_F(SoftwareWalk, TheFrontEndIsDrawnInSoftwareIntoAMatchAndOutHeadless) {
   std::string missing;
   EXPECT_TRUE(inorder(steps(log),
                       {"winDDrawStart", "SWV_setmode", "winSetMode", "SWR_starttextures", "stateloop", "D3D_snapshot",
-                       "D3D_snapshot", "GAME_start done", "PAK_confirmquit", "GAME_end", "shutdown", "winDDrawStop"},
+                       "D3D_snapshot", "SWV_setmode", "winSetMode", "GAME_start done", "D3D_snapshot", "PAK_confirmquit",
+                       "GAME_end", "SWV_setmode", "winSetMode", "shutdown", "winDDrawStop"},
                       &missing))
       << missing;
   const std::string text = read(log);
@@ -54,6 +58,7 @@ TEST_F(SoftwareWalk, TheFrontEndIsDrawnInSoftwareIntoAMatchAndOutHeadless) {
   EXPECT_EQ(text.find("diag PIC_"), std::string::npos) << text;
   EXPECT_EQ(checkshot(root, 1, "tolvpcl_mainmenu"), "");
   EXPECT_EQ(checkshot(root, 2, "tolvpcl_gamesetup"), "");
+  EXPECT_EQ(checkshot(root, 3, "tolvpcl_cointoss"), "");
 }
 
 // The largest difference of one 5-bit channel between two images of one
@@ -96,6 +101,23 @@ TEST_F(SoftwareWalk, AWindowShowsTheSameFrontEnd) {
   const int diff = swwalkmaxdiff(expected->image, shot->image, 100, 60, 540, 440);
   EXPECT_GE(diff, 0);
   EXPECT_LE(diff, 4);
+}
+
+// A start-up clip in tolvpcl: its pictures go through the software video
+// window, doubled over the whole screen (the display offers no video
+// overlay, so the software conversion runs).
+TEST_F(SoftwareWalk, AStartUpClipShowsThroughTheVideoWindow) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  std::error_code ec;
+  fs::copy(root + "/samples/cinema", root + "/cinema", fs::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("tolvpcl", {"--headless", "--root", root, "--snapshot-at", "30", "--frames", "40", "--log", log}), 0)
+      << output();
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(log), {"CINEMA_playclips", "winDDrawStop"}, &missing)) << missing;
+  EXPECT_EQ(checkshot(root, 1, "tolvpcl_movie"), "");
 }
 
 TEST_F(Display, NoProgramFindsTheBoardLibrary) {

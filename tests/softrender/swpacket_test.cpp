@@ -35,7 +35,7 @@ class SwPacket : public srtest::RasterTest {
     canvas_.bind();
   }
   void TearDown() override {
-    TEX_shutdown();
+    SWR_closetextures();
     GMEM_shutdown();
     SWV_resetrgb444();
     RasterTest::TearDown();

@@ -16,7 +16,8 @@ inline constexpr int MKSCR_RECORDROWS = 14;
 // The scouting report: its two-row menu (VIEW, MATCHUP: labels local texts
 // 1-2, values 3-4, row markers 21-22) and its grid of MKSCR_SCOUTROWS rows
 // of three columns (away value, label, home value: cells 1-8, 9-16,
-// 17-24; row markers 21-28).
+// 17-24; row markers 21-28), the away team's logo (node entry 34) on its
+// left and the home team's (35) on its right.
 inline constexpr std::uint16_t MKSCR_SCOUTMENU = 1776;
 inline constexpr std::uint16_t MKSCR_SCOUTGRID = 1792;
 inline constexpr int MKSCR_SCOUTROWS = 8;

@@ -21,6 +21,8 @@ namespace {
 constexpr std::uint16_t kPenPanel = 1408;
 constexpr std::uint16_t kPenColumn = 1416;
 constexpr std::uint16_t kPenCursor = 1424;
+constexpr int kPenPictureEntry = 22;
+constexpr int kPenPicture = 16;
 // The slider items draw their knob (sub-object 2) at x 300, y 92 + 26 x
 // row, at the start of a track 180 pixels long.
 constexpr int kPenKnobRef = 2;
@@ -161,6 +163,7 @@ void RECSCR_penaltyenter() {
     pen.texts[u + 1] = reinterpret_cast<PrmText>(pen.labels[u].c_str());
     pen.levels[u] = static_cast<std::uint8_t>(RECSCR_clamplevel(PEN_getlevel(RECSCR_penaltyrows[u].kind)));
   }
+  pen.picture = RECSCR_lendentry(kPenPictureEntry, kPenPicture);
   pen.panel = pencreate(kPenPanel, pen.texts.data(), 7);
   pen.column = pencreate(kPenColumn, nullptr, 6);
   pen.cursor = pencreate(kPenCursor, nullptr, 6);
@@ -269,4 +272,5 @@ void RECSCR_penaltyexit() {
   pendestroy(pen.cursor);
   pendestroy(pen.column);
   pendestroy(pen.panel);
+  RECSCR_returnentry(&pen.picture);
 }

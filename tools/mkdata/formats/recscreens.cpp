@@ -91,6 +91,9 @@ std::vector<std::uint8_t> penaltypanel() {
     l.tabletext(0, 0, -1, x + 12, line, false, static_cast<std::uint8_t>(r));
     l.subprim(kPenSubSpot, static_cast<std::uint8_t>(21 + r), x + 6, line - 14);
   }
+  // The front end's common sprite of node entry 22 (its picture 16) in
+  // the panel's lower left corner.
+  l.picture(x + 12, y + h - 40, 22);
   MKSCR_frontframe(l, x, y, w, h, "PENALTY LEVELS");
   return MKSCR_item(l.bytes(), {ScreenMarker{0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                                              static_cast<std::int16_t>(x + w), static_cast<std::int16_t>(y + h)}});
@@ -132,7 +135,7 @@ std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_recordite
           {MKSCR_INJURYLIST, injurylist()},
           {MKSCR_AWARDSPANEL, awardspanel("PLAYER AWARDS", {{{40, 168, 34}}, {{340, 168, 35}}, {{190, 168, 36}},
                                                             {{490, 168, 37}}})},
-          {MKSCR_MVPPANEL, awardspanel("LEAGUE MVP", {{{40, 168, 34}}, {{190, 168, 35}}})},
+          {MKSCR_MVPPANEL, awardspanel("LEAGUE MVP", {{{40, 168, 34}}, {{190, 168, 35}}, {{496, 140, 38}}})},
           {MKSCR_PENALTYPANEL, penaltypanel()}};
 }
 
@@ -146,8 +149,9 @@ const std::vector<ScreenItemInfo>& MKSCR_recorditemnames() {
       {MKSCR_INJURYLIST, "injury report (4 rows of 4 columns: cells 1-16, row markers 21-24; portrait: node entry 34; jersey 17, name 18, "
                          "team 19)"},
       {MKSCR_AWARDSPANEL, "player awards panel (portraits: node entries 34, 35; logos 36, 37)"},
-      {MKSCR_MVPPANEL, "league MVP panel (portrait: node entry 34; logo 35)"},
-      {MKSCR_PENALTYPANEL, "penalty-levels screen panel (labels 1-12; label spots 21-32, arrows 41-52 and 61-72)"},
+      {MKSCR_MVPPANEL, "league MVP panel (portrait: node entry 34; logo 35; team picture 38)"},
+      {MKSCR_PENALTYPANEL, "penalty-levels screen panel (labels 1-12; label spots 21-32, arrows 41-52 and 61-72; "
+                              "picture: node entry 22)"},
   };
   return names;
 }

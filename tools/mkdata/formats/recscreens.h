@@ -28,7 +28,7 @@ inline constexpr int MKSCR_SCOUTROWS = 8;
 inline constexpr std::uint16_t MKSCR_INJURYLIST = 1808;
 // The player awards' panel: the two players' portraits (node entries 34
 // and 35) and team logos (36 and 37) side by side; the league MVP's panel:
-// his portrait (34) and logo (35).
+// his portrait (34), logo (35) and the team picture (38).
 inline constexpr std::uint16_t MKSCR_AWARDSPANEL = 1944;
 inline constexpr std::uint16_t MKSCR_MVPPANEL = 1952;
 
@@ -36,7 +36,8 @@ inline constexpr std::uint16_t MKSCR_MVPPANEL = 1952;
 // texts 1-12) down the left, each under a label spot (sub-object 21 +
 // row) for the pointer; the arrows at the ends of a row's slider track
 // (41 + row left, 61 + row right) are sub-objects of the row's slider item
-// (1432 + 8 x row).
+// (1432 + 8 x row). The front end's common sprite of node entry 22 sits in
+// its lower left corner.
 inline constexpr std::uint16_t MKSCR_PENALTYPANEL = 1408;
 // The records screens' sub-prims of the second package, from this index
 // (after the play-call ones): the label spot (230 x 18, nothing drawn),

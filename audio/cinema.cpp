@@ -68,6 +68,9 @@ int askbox(const char* line1, const char* line2) {
 
 CinemaQuestion discquestion = askbox;
 
+const CinemaPlayer cinemachunkplayer = {MOVIE_playfile, MOVIE_entermode, MOVIE_leavemode};
+CinemaPlayer cinemaclipplayer = cinemachunkplayer;
+
 // Set while a media-player clip plays; its end routine clears it.
 bool showrunning = false;
 DisplayObject* showobject = nullptr;
@@ -102,16 +105,16 @@ std::string CINEMA_tolpath(int i) {
 void CINEMA_playtol(int i) {
   const CinemaClip* c = clipof(i);
   if (!c || !c->name[0]) return;
-  MOVIE_playfile(CINEMA_tolpath(i).c_str(), (c->flags & CLIP_NOSKIP) ? 0 : 1);
+  cinemaclipplayer.playfile(CINEMA_tolpath(i).c_str(), (c->flags & CLIP_NOSKIP) ? 0 : 1);
 }
 
 void CINEMA_playshow(int i) {
   const CinemaClip* c = clipof(i);
   if (!c || !c->name[0]) return;
   if (c->flags & CLIP_CHUNKED) {
-    MOVIE_entermode();
+    cinemaclipplayer.entermode();
     CINEMA_playtol(i);
-    MOVIE_leavemode();
+    cinemaclipplayer.leavemode();
     return;
   }
   CINEMA_playmedia((discroot() + "\\cinema\\" + c->name).c_str());
@@ -181,9 +184,11 @@ int CINEMA_askdisc(const char* label) {
 
 void CINEMA_setdiscquestion(CinemaQuestion question) { discquestion = question ? question : askbox; }
 
+void CINEMA_setplayer(const CinemaPlayer* player) { cinemaclipplayer = player ? *player : cinemachunkplayer; }
+
 void CINEMA_playclips(int a, int b, int c, int d) {
   const bool mode = haschunkedfile(a);
-  if (mode) MOVIE_entermode();
+  if (mode) cinemaclipplayer.entermode();
   for (int i : {a, b, c, d}) {
     const CinemaClip* clip = clipof(i);
     if (!clip) continue;
@@ -193,7 +198,7 @@ void CINEMA_playclips(int a, int b, int c, int d) {
       CINEMA_playshow(i);
     }
   }
-  if (mode) MOVIE_leavemode();
+  if (mode) cinemaclipplayer.leavemode();
 }
 
 namespace {

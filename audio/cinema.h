@@ -66,6 +66,17 @@ int CINEMA_askdisc(const char* label);
 using CinemaQuestion = int (*)(const char* line1, const char* line2);
 void CINEMA_setdiscquestion(CinemaQuestion question);
 
+// What the clips are played with: the chunked movie player's file routine
+// and movie mode (audio/movie.h). Tests put recorders in to see which
+// clips play, whether a button may stop them and when movie mode brackets
+// them; null puts the player back.
+struct CinemaPlayer {
+  int (*playfile)(const char* path, int stopbybutton);
+  void (*entermode)();
+  void (*leavemode)();
+};
+void CINEMA_setplayer(const CinemaPlayer* player);
+
 // The path a chunked clip plays from (program folder first, then the data
 // disc); empty when the clip has no file.
 std::string CINEMA_tolpath(int i);

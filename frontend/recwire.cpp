@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/fehelpers.h"
 #include "frontend/femain.h"
 #include "frontend/profile.h"
 #include "frontend/settings.h"
@@ -12,7 +13,7 @@ namespace {
 
 std::uint8_t* recwirelevels() { return usersettings.penalties.data(); }
 
-const RecscrRoutines kRecordRoutines = {recwirelevels, FE_font};
+const RecscrRoutines kRecordRoutines = {recwirelevels, FE_font, STPIX_object};
 
 // The head-to-head screen's copy of the loaded profiles; the chosen slot
 // is the current profile's.

@@ -5,6 +5,7 @@
 #include "league/roster.h"
 #include "league/statstore.h"
 #include "leaguescreens/port.h"
+#include "leaguescreens/recscr.h"
 #include "render/2d/presenthelp.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int kAwdLogoEntry = 36;     // the awards' two logos: 36 and 37
 constexpr int kAwdMvpLogoEntry = 35;  // the MVP's logo
+constexpr int kAwdMvpPictureEntry = 38;  // the MVP panel's team picture
+constexpr int kAwdMvpPicture = 39;
 // The front-end package's panels that show the portraits and logos of the
 // node entries above.
 constexpr std::uint16_t kAwdPanel = 1944;
@@ -185,6 +188,7 @@ void awdmvpenter(void*) {
   if (AWARDS_isplayer(id, ROSTER_recordcount())) STAT_seasonkeystats(id, stats);
   awdmvp = awdplayer(id, STAT_playerteam(id), stats, kAwdLeague);
   awdopenpanel(kAwdMvpPanel);
+  RECSCR_putpicture(kAwdMvpPictureEntry, kAwdMvpPicture);
   PORT_open(1);
   PORT_setslot(awdmvp.shown ? awdmvp.portrait : 0, 0);
   awdsetteamlogo(kAwdMvpLogoEntry, awdmvp);
@@ -211,7 +215,10 @@ EventCode awdmvpprocess(void*, Control*, EventCode code) {
   return EV_NONE;
 }
 
-void awdmvpexit(void*) { awdleave(awdmvppage, kAwdMvpLogoEntry, 1); }
+void awdmvpexit(void*) {
+  RECSCR_droppicture(kAwdMvpPictureEntry);
+  awdleave(awdmvppage, kAwdMvpLogoEntry, 1);
+}
 
 constexpr const char* kAwdHelp =
     "~H ~J = CHANGE WEEK.|ESC = ~9.| |~2 OR ~3.@~4|   AWARDS = CHANGE WEEK.|   ~7 ~9.|   ~6| |~1 OR ~3.@~H ~J = "

@@ -133,3 +133,51 @@ const RecscrRoutines* recscrroutines = nullptr;
 
 void RECSCR_setroutines(const RecscrRoutines* routines) { recscrroutines = routines; }
 const RecscrRoutines* RECSCR_routines() { return recscrroutines; }
+
+namespace {
+
+// Whether node entry `entry` is the running screen's own: the kept entries
+// below hold the front end's common sprites, never freed by a screen.
+bool recscrownentry(int entry) {
+  const ScreenManager* m = SCR_manager();
+  PrmTable* t = SCR_slots();
+  return m && t && entry >= m->keptslots && static_cast<PrmTable>(entry) + 1 < t[0] + 1;
+}
+
+}  // namespace
+
+void RECSCR_putpicture(int entry, int picture) {
+  if (!recscrownentry(entry)) return;
+  PrmTable* t = SCR_slots();
+  DisplayObject* o = recscrroutines && recscrroutines->picture ? recscrroutines->picture(picture, 4) : nullptr;
+  if (!o) return;
+  // The screen manager retires the entry's old object and keeps the new
+  // one until the entry is freed.
+  SCR_freeslot(entry);
+  t[entry + 1] = reinterpret_cast<PrmTable>(o);
+}
+
+RecscrLent RECSCR_lendentry(int entry, int picture) {
+  PrmTable* t = SCR_slots();
+  if (!t || entry < 0 || static_cast<PrmTable>(entry) + 1 >= t[0] + 1) return {};
+  DisplayObject* o = recscrroutines && recscrroutines->picture ? recscrroutines->picture(picture, 4) : nullptr;
+  if (!o) return {};
+  RecscrLent lent{entry, o, reinterpret_cast<DisplayObject*>(t[entry + 1])};
+  t[entry + 1] = reinterpret_cast<PrmTable>(o);
+  return lent;
+}
+
+void RECSCR_returnentry(RecscrLent* lent) {
+  if (!lent || !lent->ours) return;
+  PrmTable* t = SCR_slots();
+  if (t && static_cast<PrmTable>(lent->entry) + 1 < t[0] + 1 &&
+      t[lent->entry + 1] == reinterpret_cast<PrmTable>(lent->ours)) {
+    SCR_freeslot(lent->entry);
+    t[lent->entry + 1] = reinterpret_cast<PrmTable>(lent->kept);
+  }
+  *lent = RecscrLent{};
+}
+
+void RECSCR_droppicture(int entry) {
+  if (recscrownentry(entry)) SCR_freeslot(entry);
+}

@@ -108,6 +108,26 @@ struct RecscrRoutines {
   std::uint8_t* (*settingslevels)();
   // The front end's font n (0-3).
   int (*font)(int n);
+  // A free picture object of the front end's team and stadium pictures
+  // (picture n, shown, drawn at the depth given), or null.
+  DisplayObject* (*picture)(int n, int depth);
 };
 void RECSCR_setroutines(const RecscrRoutines* routines);
 const RecscrRoutines* RECSCR_routines();
+
+// Puts team picture `picture` of the front end in node entry `entry` of
+// the running screen (whatever was there is let go); nothing without the
+// front end's pictures, or for the kept entries of the front end's common
+// sprites. RECSCR_droppicture lets it go again.
+void RECSCR_putpicture(int entry, int picture);
+void RECSCR_droppicture(int entry);
+// The same for a kept entry of the front end's common sprites: the sprite
+// there is set aside in `kept` (not freed) and our picture put in its
+// place; RECSCR_returnentry frees ours and puts the sprite back.
+struct RecscrLent {
+  int entry = -1;
+  DisplayObject* ours = nullptr;
+  DisplayObject* kept = nullptr;
+};
+RecscrLent RECSCR_lendentry(int entry, int picture);
+void RECSCR_returnentry(RecscrLent* lent);

@@ -15,12 +15,16 @@
 #include "render/objects.h"
 #include "sim/penalty.h"
 #include "ui/pointer.h"
+#include "ui/widget.h"
 
 namespace {
 
 constexpr std::uint16_t kPenPanel = 1408;
 constexpr std::uint16_t kPenColumn = 1416;
 constexpr std::uint16_t kPenCursor = 1424;
+constexpr int kPenSlide = 10;  // the slide's distance along x
+constexpr int kPenPictureEntry = 22;
+constexpr int kPenPicture = 16;
 // The slider items draw their knob (sub-object 2) at x 300, y 92 + 26 x
 // row, at the start of a track 180 pixels long.
 constexpr int kPenKnobRef = 2;
@@ -161,6 +165,7 @@ void RECSCR_penaltyenter() {
     pen.texts[u + 1] = reinterpret_cast<PrmText>(pen.labels[u].c_str());
     pen.levels[u] = static_cast<std::uint8_t>(RECSCR_clamplevel(PEN_getlevel(RECSCR_penaltyrows[u].kind)));
   }
+  pen.picture = RECSCR_lendentry(kPenPictureEntry, kPenPicture);
   pen.panel = pencreate(kPenPanel, pen.texts.data(), 7);
   pen.column = pencreate(kPenColumn, nullptr, 6);
   pen.cursor = pencreate(kPenCursor, nullptr, 6);
@@ -174,6 +179,21 @@ void RECSCR_penaltyenter() {
 }
 
 namespace {
+// The panel, the slider column and the sliders slide in along x from 10
+// pixels to the right, as the toolkit's panels do, and out again (the
+// cursor is hidden meanwhile); the screen runs on once they are in place.
+void penslide(bool in) {
+  auto each = [](auto&& f) {
+    for (DisplayObject* o : {pen.panel, pen.column}) f(o);
+    for (DisplayObject* o : pen.sliders) f(o);
+  };
+  each([in](DisplayObject* o) {
+    if (!o) return;
+    if (in) o->x = kPenSlide;
+    WID_slide(o, in ? 0 : kPenSlide, in ? 1 : 0, WID_SLIDESPEED);
+  });
+}
+
 void penmoved(bool sound) {
   if (sound) GFX_movesound();
   penplacecursor();
@@ -227,7 +247,11 @@ EventCode RECSCR_penaltyprocess(EventCode code) {
       GFX_selectsound();
       SCR_pop();
       break;
-    case EV_LEAVE: penshowcursor(false); break;
+    case EV_LEAVE:
+      penshowcursor(false);
+      penslide(false);
+      break;
+    case EV_ENTER: penslide(true); break;
     case EV_SHOWN:
       penplacecursor();
       penshowcursor(true);
@@ -269,4 +293,5 @@ void RECSCR_penaltyexit() {
   pendestroy(pen.cursor);
   pendestroy(pen.column);
   pendestroy(pen.panel);
+  RECSCR_returnentry(&pen.picture);
 }

@@ -27,6 +27,9 @@ struct PenaltyScreen {
   DisplayObject* column = nullptr;
   DisplayObject* cursor = nullptr;
   std::array<DisplayObject*, RECSCR_PENALTYROWS> sliders{};
+  // Team picture 16 in node entry 22, in place of the front end's common
+  // sprite there until the screen is left.
+  RecscrLent picture;
 };
 
 void RECSCR_penaltyenter();

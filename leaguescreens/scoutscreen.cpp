@@ -11,6 +11,7 @@
 #include "league/depth.h"
 #include "league/matchteam.h"
 #include "league/ratings.h"
+#include "league/roster.h"
 #include "league/statstore.h"
 #include "leaguescreens/recscrgrid.h"
 #include "render/2d/presenthelp.h"
@@ -28,6 +29,19 @@ constexpr std::uint8_t kScoutFirstCells[3] = {1, 1 + SCOUT_VISIBLEROWS, 1 + 2 * 
 
 ScoutScreen scout{};
 int scouthome = 0, scoutaway = 1;
+
+// The teams' logos go in node entries 34 (away) and 35 (home), where the
+// grid item draws them. They belong to the front end: only the references
+// are put and dropped here.
+constexpr int kScoutAwayLogo = 34;
+constexpr int kScoutHomeLogo = 35;
+
+void scoutsetlogo(int entry, DisplayObject* logo) {
+  PrmTable* t = SCR_slots();
+  if (!t || static_cast<PrmTable>(entry) + 1 >= t[0] + 1) return;
+  t[entry + 1] = reinterpret_cast<PrmTable>(logo);
+  if (logo) OBJ_show(logo);
+}
 
 DisplayLayer* scoutlayer() { return SCR_manager() ? SCR_manager()->widgetlayer : nullptr; }
 
@@ -196,6 +210,8 @@ void SCOUT_enter() {
   scout.season = STAT_mode() == kScoutSeasonMode;
   SCOUTINGreport.help = scout.season ? kScoutSeasonHelp : kScoutHelp;
   SCOUT_build(&scout, true);
+  scoutsetlogo(kScoutAwayLogo, ROSTER_teamlogo(scoutaway));
+  scoutsetlogo(kScoutHomeLogo, ROSTER_teamlogo(scouthome));
   DisplayLayer* layer = scoutlayer();
   if (!layer) return;
   if (scout.season) {
@@ -244,6 +260,8 @@ EventCode SCOUT_process(EventCode code) {
 }
 
 void SCOUT_exit() {
+  scoutsetlogo(kScoutAwayLogo, nullptr);
+  scoutsetlogo(kScoutHomeLogo, nullptr);
   WID_freegrid(&scout.grid);
   if (scout.menu) CTL_destroy(scout.menu);
   scout.menu = nullptr;

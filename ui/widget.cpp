@@ -8,7 +8,7 @@
 #include "core/files/pack.h"
 #include "core/gmem.h"
 #include "core/hardware.h"
-#include "core/seams/frontend_seam.h"
+#include "render/2d/fetext.h"
 #include "render/objects.h"
 #include "ui/edit.h"
 #include "ui/screen.h"
@@ -141,7 +141,12 @@ void WID_freesprite(DisplayObject* object) {
 }
 
 void WID_slide(DisplayObject* object, int offset, int kind, int speed) {
-  if (object) FE_queueslide(object, offset, kind, speed);
+  // The slide list eases the coordinate at its own pace; the speed is
+  // kept with the request.
+  if (!object) return;
+  const SlideRequest r{object, static_cast<std::uint16_t>(offset), static_cast<std::uint8_t>(kind),
+                       static_cast<std::uint8_t>(speed)};
+  FELIST_add(&r);
 }
 
 void WID_place(DisplayObject* object, int mode, int in) {

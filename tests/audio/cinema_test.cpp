@@ -69,6 +69,83 @@ TEST_F(CinemaFiles, MissingClipsPlayNothing) {
   EXPECT_TRUE(diagnostics.empty());
 }
 
+// The clips played, each with its stop-by-button switch, and movie mode
+// entered and left, in order.
+std::vector<std::string>* cinemaplayed = nullptr;
+
+int cinemarecordplay(const char* path, int stopbybutton) {
+  cinemaplayed->push_back(std::string(path) + (stopbybutton ? " (a button stops it)" : " (no skipping)"));
+  return 1;
+}
+void cinemarecordenter() { cinemaplayed->push_back("enter movie mode"); }
+void cinemarecordleave() { cinemaplayed->push_back("leave movie mode"); }
+
+class CinemaPlays : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    startio();
+    ASSERT_GE(IO_finddisc(IO_DISCLABEL), 0);
+    char* root = IO_discroot();
+    disc = root;
+    GMEM_free(0, root);
+    cinemaplayed = &played;
+    static const CinemaPlayer recorder = {cinemarecordplay, cinemarecordenter, cinemarecordleave};
+    CINEMA_setplayer(&recorder);
+  }
+  void TearDown() override {
+    CINEMA_setplayer(nullptr);
+    cinemaplayed = nullptr;
+    FilesTest::TearDown();
+  }
+  std::vector<std::string> played;
+  std::string disc;
+};
+
+TEST_F(CinemaPlays, MovieModeBracketsTheClipsOnlyWhenTheFirstIsAChunkedClipThatIsThere) {
+  put("cinema/intro3.wve", {1});
+  put("cinema/webaddr.wve", {1});
+  put("TOLVAR99/tolvar99/cinema/anna01.wve", {1});
+  const std::string intro = ".\\cinema\\intro3.wve (a button stops it)";
+  const std::string web = ".\\cinema\\webaddr.wve (a button stops it)";
+  struct Case {
+    const char* name;
+    int a, b, c, d;
+    std::vector<std::string> played;
+  };
+  const Case cases[] = {
+      {"no first clip: clip 4 plays outside movie mode", -1, 4, -1, -1, {intro}},
+      {"the start-up pair", 2, 4, -1, -1, {"enter movie mode", web, intro, "leave movie mode"}},
+      {"a first clip without a file", 0, 4, -1, -1, {intro}},
+      {"a first clip on the data disc", 8, 4, -1, -1,
+       {"enter movie mode", disc + "tolvar99\\cinema\\anna01.wve (a button stops it)", intro, "leave movie mode"}},
+      {"a first clip in neither folder", 9, 4, -1, -1, {disc + "tolvar99\\cinema\\anna02.wve (a button stops it)", intro}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    played.clear();
+    CINEMA_playclips(c.a, c.b, c.c, c.d);
+    EXPECT_EQ(played, c.played);
+  }
+}
+
+TEST_F(CinemaPlays, OnlyClipsWithoutTheNoSkipFlagMayBeStoppedByAButton) {
+  put("cinema/intro3.wve", {1});
+  put("cinema/tourney.wve", {1});
+  put("cinema/sb_win.wve", {1});
+  put("cinema/fantasy.wve", {1});
+  CINEMA_playclips(5, 6, 7, 4);
+  EXPECT_EQ(played, (std::vector<std::string>{"enter movie mode", ".\\cinema\\tourney.wve (no skipping)",
+                                              ".\\cinema\\sb_win.wve (no skipping)",
+                                              ".\\cinema\\fantasy.wve (no skipping)",
+                                              ".\\cinema\\intro3.wve (a button stops it)", "leave movie mode"}));
+  // A chunked clip played by itself gets its own movie mode.
+  played.clear();
+  CINEMA_playshow(5);
+  EXPECT_EQ(played, (std::vector<std::string>{"enter movie mode", ".\\cinema\\tourney.wve (no skipping)",
+                                              "leave movie mode"}));
+}
+
 // The disc prompt with scripted answers: each question asked is recorded,
 // and the answer may bring the disc in before RETRY is taken.
 struct DiscAsk {

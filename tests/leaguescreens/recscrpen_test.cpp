@@ -14,6 +14,11 @@
 #include "ui/pointer.h"
 #include "ui/screen.h"
 
+#include <vector>
+
+#include "render/objects.h"
+#include "tools/mkdata/formats/recscreens.h"
+
 namespace {
 
 class PenaltyLevels : public ::testing::Test {
@@ -164,6 +169,59 @@ TEST_F(PenaltySpots, ArrowsStepTheirRowAndLabelsChooseIt) {
   EXPECT_EQ(press(panel, 99), -1) << "no such spot";
   EXPECT_EQ(RECSCR_penaltyarrow(99), 1) << "a sub-object that is no arrow changes nothing";
   RECSCR_penaltyexit();
+}
+
+// Team picture 16 takes node entry 22 while the screen is up; the front
+// end's common sprite there is set aside, never freed, and comes back.
+std::vector<int>* penaltypicturesasked = nullptr;
+DisplayObject* penaltyfakepicture(int n, int) {
+  penaltypicturesasked->push_back(n);
+  PrmCreate c{MKSCR_PENALTYPANEL, nullptr, 0, 4};
+  return OBJ_createfree(1, &c);
+}
+
+TEST_F(PenaltySpots, TeamPictureSixteenStandsInForTheCommonSpriteOfEntryTwentyTwo) {
+  // A run with the front end's node entries.
+  SCR_end();
+  ASSERT_NE(SCR_begin(nullptr, layer_, &root_, 80, 2048, 20), nullptr);
+  SCR_keepslots(34);
+  std::vector<int> asked;
+  penaltypicturesasked = &asked;
+  const RecscrRoutines routines{nullptr, nullptr, penaltyfakepicture};
+  RECSCR_setroutines(&routines);
+  PrmCreate c{MKSCR_PENALTYPANEL, nullptr, 0, 4};
+  DisplayObject* common = OBJ_createfree(1, &c);
+  ASSERT_NE(common, nullptr);
+  SCR_slots()[22 + 1] = reinterpret_cast<PrmTable>(common);
+  RECSCR_penaltylevels(RECSCR_FROMMATCH);
+  RECSCR_penaltyenter();
+  EXPECT_EQ(asked, std::vector<int>{16});
+  DisplayObject* ours = SCR_slot(22);
+  EXPECT_NE(ours, nullptr);
+  EXPECT_NE(ours, common);
+  RECSCR_penaltyexit();
+  EXPECT_EQ(SCR_slot(22), common) << "the common sprite is back";
+  // A screen's own entry takes a picture outright (the league MVP's team
+  // picture in 38); a kept entry of the common sprites does not.
+  RECSCR_putpicture(38, 39);
+  EXPECT_NE(SCR_slot(38), nullptr);
+  RECSCR_putpicture(22, 39);
+  EXPECT_EQ(SCR_slot(22), common);
+  EXPECT_EQ(asked, (std::vector<int>{16, 39}));
+  RECSCR_droppicture(38);
+  EXPECT_EQ(SCR_slot(38), nullptr);
+  RECSCR_droppicture(22);
+  EXPECT_EQ(SCR_slot(22), common);
+  // Without the front end's pictures the entry keeps its sprite.
+  RECSCR_setroutines(nullptr);
+  RECSCR_penaltylevels(RECSCR_FROMMATCH);
+  RECSCR_penaltyenter();
+  EXPECT_EQ(SCR_slot(22), common);
+  RECSCR_penaltyexit();
+  EXPECT_EQ(SCR_slot(22), common);
+  SCR_slots()[22 + 1] = 0;
+  OBJ_destroyfree(common);
+  penaltypicturesasked = nullptr;
 }
 
 }  // namespace

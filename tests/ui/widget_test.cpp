@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/seams/frontend_seam.h"
+#include "core/gameclock.h"
+#include "render/2d/fetext.h"
 #include "tests/render/2d/prm_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/screen.h"
@@ -31,7 +32,7 @@ class WidgetTest : public PrmTest {
     CTL_init(20);
     WID_setlayer(layer_);
     WID_setorigin(0, 0);
-    FESEAM_clearslides();
+    FELIST_init();
     text_[0] = 8;
     for (int i = 1; i <= 8; i++) text_[i] = 0;
   }
@@ -39,8 +40,16 @@ class WidgetTest : public PrmTest {
     CTL_shutdown();
     slotcount = 0;
     WID_setlayer(nullptr);
-    FESEAM_clearslides();
+    FELIST_free();
     PrmTest::TearDown();
+  }
+  // Runs the slide list until every slide has arrived; the frames taken.
+  static int slideall() {
+    frameticks = 1;
+    FELIST_start();
+    int frames = 0;
+    while (FELIST_run() && frames < 100) frames++;
+    return frames;
   }
   GridWidgetSpec griddesc(int initial, std::uint8_t slide = 0) {
     GridWidgetSpec g{};
@@ -85,23 +94,25 @@ TEST_F(WidgetTest, SlideModesQueueTheirSlidesAndModeZeroNone) {
   GridWidgetSpec desc = griddesc(0, WID_NOSLIDE);
   GridWidget w{};
   WID_buildgrid(&desc, &w);
-  EXPECT_EQ(FESEAM_slidecount(), 0);
+  EXPECT_EQ(FELIST_count(), 0);
   WID_gridevent(&w, EV_LEAVE);
-  EXPECT_EQ(FESEAM_slidecount(), 0);
+  EXPECT_EQ(FELIST_count(), 0);
   WID_freegrid(&w);
+  // A frame slides in on y from 10 below its place, and out again, on
+  // the slide list.
   WID_setorigin(0, 40);
   desc = griddesc(0, WID_SLIDEY);
   WID_buildgrid(&desc, &w);
-  ASSERT_EQ(FESEAM_slidecount(), 1);
-  EXPECT_EQ(FESEAM_slide(0).object, w.frame);
-  EXPECT_EQ(FESEAM_slide(0).kind, 3);
-  EXPECT_EQ(FESEAM_slide(0).offset, 40);
-  EXPECT_EQ(FESEAM_slide(0).speed, 10);
+  ASSERT_EQ(FELIST_count(), 1);
   EXPECT_EQ(w.frame->y, 50);
+  EXPECT_LT(slideall(), 100);
+  EXPECT_EQ(w.frame->y, 40);
+  EXPECT_EQ(w.frame->x, 0);
   WID_gridevent(&w, EV_LEAVE);
-  ASSERT_EQ(FESEAM_slidecount(), 2);
-  EXPECT_EQ(FESEAM_slide(1).kind, 2);
-  EXPECT_EQ(FESEAM_slide(1).offset, 50);
+  ASSERT_EQ(FELIST_count(), 1);
+  EXPECT_LT(slideall(), 100);
+  EXPECT_EQ(w.frame->y, 50);
+  EXPECT_EQ(FELIST_count(), 0);
   WID_freegrid(&w);
 }
 
@@ -180,7 +191,7 @@ class WidgetMenuTest : public WidgetTest {
     CTL_init(20);
     WID_setlayer(layer_);
     WID_setorigin(0, 0);
-    FESEAM_clearslides();
+    FELIST_init();
     text_[0] = 8;
     for (int i = 1; i <= 8; i++) text_[i] = 0;
     for (int i = 0; i < 4; i++) items_[i] = ScreenItem{labels_[i], 0, 0, nullptr, nullptr};
@@ -221,7 +232,7 @@ TEST_F(WidgetMenuTest, MenusBuildSlideByModeAndFreeEverything) {
   const Case cases[] = {{WID_NOSLIDE, 0, -1, 0}, {WID_SLIDEX, 1, 1, 30}, {WID_SLIDEY, 1, 3, 50}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.slide);
-    FESEAM_clearslides();
+    FELIST_init();
     WID_setorigin(20, 40);
     MenuWidgetSpec desc = menudesc(k.slide);
     Control* menu = WID_buildmenu(&desc);
@@ -230,19 +241,22 @@ TEST_F(WidgetMenuTest, MenusBuildSlideByModeAndFreeEverything) {
     EXPECT_EQ(desc.menu.frame, desc.widget.frame);
     EXPECT_EQ(CTL_focused(), menu);
     EXPECT_FALSE(shown(desc.widget.cursor));
-    ASSERT_EQ(FESEAM_slidecount(), k.slides);
+    const auto at = [&] { return k.slide == WID_SLIDEX ? desc.widget.frame->x : desc.widget.frame->y; };
+    ASSERT_EQ(FELIST_count(), k.slides);
     if (k.slides) {
-      EXPECT_EQ(FESEAM_slide(0).kind, k.kind);
-      EXPECT_EQ(k.slide == WID_SLIDEX ? desc.widget.frame->x : desc.widget.frame->y, k.at);
+      EXPECT_EQ(at(), k.at);
+      EXPECT_LT(slideall(), 100);
+      EXPECT_EQ(at(), k.at - 10) << "slid in to its place";
     }
     // Placing slides it out again (kind 0 or 2) and hides the cursor.
     WID_menuevent(&desc.widget, EV_SHOWN);
     EXPECT_TRUE(shown(desc.widget.cursor));
     WID_placemenu(&desc.widget);
     EXPECT_FALSE(shown(desc.widget.cursor));
-    ASSERT_EQ(FESEAM_slidecount(), 2 * k.slides);
+    ASSERT_EQ(FELIST_count(), k.slides);
     if (k.slides) {
-      EXPECT_EQ(FESEAM_slide(1).kind, k.kind - 1);
+      EXPECT_LT(slideall(), 100);
+      EXPECT_EQ(at(), k.at) << "slid out by 10";
     }
     WID_freemenu(&desc.widget);
     EXPECT_EQ(CTL_first(), nullptr);
@@ -272,18 +286,20 @@ TEST_F(WidgetMenuTest, MenuCodesShowAndHideTheCursorAndTheItem) {
   MenuWidgetSpec desc = menudesc(WID_SLIDEX);
   WID_buildmenu(&desc);
   MenuWidget* w = &desc.widget;
-  FESEAM_clearslides();
+  FELIST_init();
   WID_menuevent(w, EV_SHOWN);
   EXPECT_TRUE(shown(w->cursor));
   WID_menuevent(w, EV_ENTER);
   EXPECT_FALSE(shown(w->cursor));
-  EXPECT_EQ(FESEAM_slidecount(), 0);
+  EXPECT_EQ(FELIST_count(), 0);
   WID_menuevent(w, EV_TAB);
   EXPECT_TRUE(shown(w->cursor));
   WID_menuevent(w, EV_LEAVE);
   EXPECT_FALSE(shown(w->cursor));
-  ASSERT_EQ(FESEAM_slidecount(), 1);
-  EXPECT_EQ(FESEAM_slide(0).kind, 0);
+  ASSERT_EQ(FELIST_count(), 1);
+  w->frame->x = 0;
+  EXPECT_LT(slideall(), 100);
+  EXPECT_EQ(w->frame->x, 10) << "out along x, 10 past the origin";
   // Without a cursor sprite 20 does nothing.
   MenuWidgetSpec bare = menudesc(WID_NOSLIDE, 0);
   WID_buildmenu(&bare);

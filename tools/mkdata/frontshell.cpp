@@ -171,6 +171,32 @@ Bytes stpixpicture(int n) {
   return c.record();
 }
 
+// Picture 39: the team picture of the league's award screens, a stadium
+// under a night sky: stands, the lit field with its yard lines, a frame.
+Bytes stpixteampicture() {
+  constexpr int w = 96, h = 72;
+  Canvas c(w, h);
+  c.palette[1] = colour(2, 3, 10);    // sky
+  c.palette[2] = colour(10, 10, 13);  // stands
+  c.palette[3] = colour(16, 16, 20);  // stand rows
+  c.palette[4] = colour(3, 17, 4);    // field
+  c.palette[5] = colour(5, 21, 6);    // field stripes
+  c.palette[6] = colour(31, 31, 31);  // lines and lights
+  c.palette[7] = colour(31, 26, 6);   // frame
+  c.fill(0, 0, w, 22, 1);
+  for (int x : {14, 48, 82}) c.fill(x - 3, 6, 7, 3, 6);
+  c.fill(0, 22, w, 18, 2);
+  for (int y = 24; y < 40; y += 4) c.fill(0, y, w, 1, 3);
+  c.fill(0, 40, w, h - 40, 4);
+  for (int x = 0; x < w; x += 16) c.fill(x, 40, 8, h - 40, 5);
+  for (int x = 4; x < w; x += 8) c.fill(x, 40, 1, h - 40, 6);
+  c.fill(0, 0, w, 2, 7);
+  c.fill(0, h - 2, w, 2, 7);
+  c.fill(0, 0, 2, h, 7);
+  c.fill(w - 2, 0, 2, h, 7);
+  return c.record();
+}
+
 // ---- helmets.dat ----
 
 std::uint16_t teamcolour(int team, int which) {
@@ -251,6 +277,7 @@ EntryMap frontshellentries(const std::string& pack) {
   if (pack == "stpix.dat") {
     std::vector<Section> bank(40);
     for (int n = 0; n < 40; n++) bank[static_cast<std::size_t>(n)] = Section{stpixpicture(n), false};
+    bank[39] = Section{stpixteampicture(), false};
     m[0] = packed(packimage(bank));
   } else if (pack == "pix01.dat") {
     m[121] = Section{plate("BALL", 48, 16), false};

@@ -34,6 +34,10 @@ std::vector<std::uint8_t> scoutgrid() {
       l.tabletext(1, 0, -1, columns[c], ry, false, static_cast<std::uint8_t>(c * MKSCR_SCOUTROWS + r));
     l.subprim(kRecordRowMark, static_cast<std::uint8_t>(21 + r), x + 14, ry - 18);
   }
+  // The two teams' logos beside their columns: away (node entry 34) on
+  // the left, home (35) on the right.
+  l.picture(x + 20, top - 12, 34);
+  l.picture(x + w - 68, top - 12, 35);
   const int h = MKSCR_SCOUTROWS * pitch + 56;
   MKSCR_frontframe(l, x, y, w, h, "AWAY          SCOUTING REPORT          HOME");
   return MKSCR_item(l.bytes(), {ScreenMarker{0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
@@ -87,6 +91,9 @@ std::vector<std::uint8_t> penaltypanel() {
     l.tabletext(0, 0, -1, x + 12, line, false, static_cast<std::uint8_t>(r));
     l.subprim(kPenSubSpot, static_cast<std::uint8_t>(21 + r), x + 6, line - 14);
   }
+  // The front end's common sprite of node entry 22 (its picture 16) in
+  // the panel's lower left corner.
+  l.picture(x + 12, y + h - 40, 22);
   MKSCR_frontframe(l, x, y, w, h, "PENALTY LEVELS");
   return MKSCR_item(l.bytes(), {ScreenMarker{0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                                              static_cast<std::int16_t>(x + w), static_cast<std::int16_t>(y + h)}});
@@ -128,7 +135,7 @@ std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_recordite
           {MKSCR_INJURYLIST, injurylist()},
           {MKSCR_AWARDSPANEL, awardspanel("PLAYER AWARDS", {{{40, 168, 34}}, {{340, 168, 35}}, {{190, 168, 36}},
                                                             {{490, 168, 37}}})},
-          {MKSCR_MVPPANEL, awardspanel("LEAGUE MVP", {{{40, 168, 34}}, {{190, 168, 35}}})},
+          {MKSCR_MVPPANEL, awardspanel("LEAGUE MVP", {{{40, 168, 34}}, {{190, 168, 35}}, {{496, 140, 38}}})},
           {MKSCR_PENALTYPANEL, penaltypanel()}};
 }
 
@@ -137,12 +144,14 @@ const std::vector<ScreenItemInfo>& MKSCR_recorditemnames() {
       {MKSCR_RECORDLIST,
        "all-time records list (14 rows of 4 columns: cells 1-14, 15-28, 29-42, 43-56, row markers 21-34)"},
       {MKSCR_SCOUTMENU, "scouting report menu (2 rows: labels 1-2, values 3-4, row markers 21-22)"},
-      {MKSCR_SCOUTGRID, "scouting report grid (8 rows of 3 columns: cells 1-8, 9-16, 17-24, row markers 21-28)"},
+      {MKSCR_SCOUTGRID, "scouting report grid (8 rows of 3 columns: cells 1-8, 9-16, 17-24, row markers 21-28; logos: "
+                        "node entries 34 away, 35 home)"},
       {MKSCR_INJURYLIST, "injury report (4 rows of 4 columns: cells 1-16, row markers 21-24; portrait: node entry 34; jersey 17, name 18, "
                          "team 19)"},
       {MKSCR_AWARDSPANEL, "player awards panel (portraits: node entries 34, 35; logos 36, 37)"},
-      {MKSCR_MVPPANEL, "league MVP panel (portrait: node entry 34; logo 35)"},
-      {MKSCR_PENALTYPANEL, "penalty-levels screen panel (labels 1-12; label spots 21-32, arrows 41-52 and 61-72)"},
+      {MKSCR_MVPPANEL, "league MVP panel (portrait: node entry 34; logo 35; team picture 38)"},
+      {MKSCR_PENALTYPANEL, "penalty-levels screen panel (labels 1-12; label spots 21-32, arrows 41-52 and 61-72; "
+                              "picture: node entry 22)"},
   };
   return names;
 }

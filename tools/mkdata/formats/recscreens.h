@@ -16,7 +16,8 @@ inline constexpr int MKSCR_RECORDROWS = 14;
 // The scouting report: its two-row menu (VIEW, MATCHUP: labels local texts
 // 1-2, values 3-4, row markers 21-22) and its grid of MKSCR_SCOUTROWS rows
 // of three columns (away value, label, home value: cells 1-8, 9-16,
-// 17-24; row markers 21-28).
+// 17-24; row markers 21-28), the away team's logo (node entry 34) on its
+// left and the home team's (35) on its right.
 inline constexpr std::uint16_t MKSCR_SCOUTMENU = 1776;
 inline constexpr std::uint16_t MKSCR_SCOUTGRID = 1792;
 inline constexpr int MKSCR_SCOUTROWS = 8;
@@ -27,7 +28,7 @@ inline constexpr int MKSCR_SCOUTROWS = 8;
 inline constexpr std::uint16_t MKSCR_INJURYLIST = 1808;
 // The player awards' panel: the two players' portraits (node entries 34
 // and 35) and team logos (36 and 37) side by side; the league MVP's panel:
-// his portrait (34) and logo (35).
+// his portrait (34), logo (35) and the team picture (38).
 inline constexpr std::uint16_t MKSCR_AWARDSPANEL = 1944;
 inline constexpr std::uint16_t MKSCR_MVPPANEL = 1952;
 
@@ -35,7 +36,8 @@ inline constexpr std::uint16_t MKSCR_MVPPANEL = 1952;
 // texts 1-12) down the left, each under a label spot (sub-object 21 +
 // row) for the pointer; the arrows at the ends of a row's slider track
 // (41 + row left, 61 + row right) are sub-objects of the row's slider item
-// (1432 + 8 x row).
+// (1432 + 8 x row). The front end's common sprite of node entry 22 sits in
+// its lower left corner.
 inline constexpr std::uint16_t MKSCR_PENALTYPANEL = 1408;
 // The records screens' sub-prims of the second package, from this index
 // (after the play-call ones): the label spot (230 x 18, nothing drawn),

@@ -236,8 +236,10 @@ void lobbyclosepanel(Control*& c, const PopupSpec* desc) {
 void lobbyshownotice(const char* text) {
   lobbyclosepanel(lobbynoticepanel, &lobbynoticedesc);
   lobbynoticedesc = PopupSpec{};
-  // No buttons: select or back closes the panel (the notice stays posted).
-  lobbynoticedesc.text[0] = 1;
+  // A button panel of no buttons (a panel of kind 0 draws nothing):
+  // select or back closes it (the notice stays posted).
+  lobbynoticedesc.options = POPUP_KINDBUTTONS;
+  lobbynoticedesc.buttons = 0;
   lobbynoticedesc.text[1] = reinterpret_cast<PrmText>(text);
   lobbynoticepanel = CTL_create(CTL_POPUP, &lobbynoticedesc);
 }
@@ -770,6 +772,7 @@ void LOBBY_onleave(NetConnection* conn, std::uint8_t* message, std::uint32_t len
     code = igmstate.replayrequest ? 4 : postgame ? 5 : menuopen ? 1 : 2;
   }
   lobby.situation = code;
+  SHELL_logline("leave situation " + std::to_string(code) + " reason " + std::to_string(message[1]));
   if (message[1] != 0) {
     switch (code) {
       case 0: lobbybrokenpanelshow(0); break;

@@ -107,8 +107,8 @@ void LOBBY_tell(const std::string lines[3]) {
 
 bool LOBBY_whileshowing(const char* text, bool (*work)(void* data), void* data) {
   PopupSpec panelitems{};
-  panelitems.options = POPUPF_DISPLAY;
-  panelitems.text[0] = 1;
+  // A button panel of no buttons: a panel of kind 0 draws nothing.
+  panelitems.options = POPUPF_DISPLAY | POPUP_KINDBUTTONS;
   panelitems.text[1] = reinterpret_cast<PrmText>(text);
   Control* panel = CTL_create(CTL_POPUP, &panelitems);
   FE_pump();

@@ -204,6 +204,8 @@ TEST_F(LobbyDuo, TwoInstancesMeetInChatAndTheHostsStartLeadsToTheNetworkSetUp) {
   ASSERT_LT(client.frame, 600);
   client.frame = 600;
   client.field("HELLO ALPHA");
+  client.frame = 1080;
+  client.shot();  // the notice over CHAT (looked at, not a golden)
 
   int hostrc = -1;
   std::thread a([&] { hostrc = instance("alpha", hostroot, "127.0.0.1:" + std::to_string(port), host, 1150); });
@@ -232,6 +234,65 @@ TEST_F(LobbyDuo, TwoInstancesMeetInChatAndTheHostsStartLeadsToTheNetworkSetUp) {
   const std::string settings = read(clientroot + "/save/TOLV99 SETTINGS");
   EXPECT_NE(settings.find("BRAVO"), std::string::npos);
   EXPECT_NE(settings.find("127.0.0.1 " + std::to_string(port)), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(clientroot + "/SNAPSHOT/tolv0001.tga"));
+}
+
+// The same meeting ended by the host's DISCONNECT (asked, then confirmed):
+// both instances go back to MAINmenu, where BACK and the quit confirmation
+// end each program with exit code 0. A leave is the leaver's own (the
+// message layer closes its links), so the client sees its link broken: the
+// "CONNECTION BROKEN" panel, whose OK (or back) returns it to MAINmenu.
+TEST_F(LobbyDuo, TheHostsDisconnectTakesBothBackToTheMainMenu) {
+  const int port = freeport();
+  ASSERT_GT(port, 0);
+  const std::string hostroot = folder("alpha"), clientroot = folder("bravo");
+  Walk host, client;
+  host.tcpconnect();
+  host.field("ALPHA");
+  host.press(kDown);
+  host.field("SECRET");
+  for (int i = 0; i < 3; i++) host.press(kDown);
+  host.press(kEnter, 60);  // HOST
+  ASSERT_LT(host.frame, 700);
+  host.frame = 700;        // the client is in CHAT by now
+  host.press(kDown);       // DISCONNECT
+  host.press(kEnter, 30);  // asked; the box starts on DISCONNECT
+  host.press(kEnter, 60);
+  host.frame = 850;
+  host.press(kEscape, 40);  // MAINmenu: the quit question
+  host.script += "answer \"QUIT THE GAME?\" yes\n";
+
+  client.tcpconnect();
+  client.frame = 200;
+  client.field("BRAVO");
+  client.press(kDown);
+  client.field("SECRET");
+  client.press(kDown);
+  client.field("127.0.0.1 " + std::to_string(port));
+  for (int i = 0; i < 3; i++) client.press(kDown);
+  client.press(kEnter, 60);  // JOIN
+  ASSERT_LT(client.frame, 650);
+  client.frame = 820;
+  client.shot();  // the panel (looked at, not a golden)
+  client.press(kEscape, 40);  // the panel's back: to MAINmenu
+  client.press(kEscape, 40);
+  client.script += "answer \"QUIT THE GAME?\" yes\n";
+
+  int hostrc = -1;
+  std::thread a([&] { hostrc = instance("alpha", hostroot, "127.0.0.1:" + std::to_string(port), host, 1100); });
+  const int clientrc = instance("bravo", clientroot, "127.0.0.2:0", client, 1100);
+  a.join();
+  ASSERT_EQ(hostrc, 0) << read(dir + "/alpha.out");
+  ASSERT_EQ(clientrc, 0) << read(dir + "/bravo.out");
+  const std::string alphalog = read(dir + "/alpha.log"), bravolog = read(dir + "/bravo.log");
+  std::string missing;
+  for (const char* name : {"alpha", "bravo"})
+    EXPECT_TRUE(inorder(steps(dir + "/" + name + ".log"), {"LOBBY_netbegin", "LOBBY_chatscreen", "PAK_confirmquit", "shutdown"},
+                        &missing))
+        << name << ": " << missing << "\n" << read(dir + "/" + name + ".log");
+  EXPECT_NE(alphalog.find("leave situation 0 reason 0"), std::string::npos) << alphalog;
+  EXPECT_NE(bravolog.find("leave situation 0 reason 1\nbroken link panel root\n"), std::string::npos) << bravolog;
+  EXPECT_TRUE(std::filesystem::exists(clientroot + "/SNAPSHOT/tolv0001.tga"));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/serialline.h"
+#include "tests/support/byterelay.h"
 #include "tests/support/programs.h"
 #include "tests/support/scankeys.h"
 #include "tests/support/tga.h"
@@ -115,12 +117,14 @@ class LobbyDuo : public e2e::ProgramTest {
       press(kEnter, 10);
       press(kEnter, 20);
     }
-    // MAINmenu's REMOTE PLAY stepped to TCP/IP.
-    void tcpconnect() {
+    // MAINmenu's REMOTE PLAY stepped to its n-th link (0 IPX, 1 TCP/IP,
+    // 2 SERIAL, 3 MODEM).
+    void remoteplay(int n) {
       for (int i = 0; i < 9; i++) press(kDown);
-      press(kRight, 10);
+      for (int i = 0; i < n; i++) press(kRight, 10);
       press(kEnter, 70);
     }
+    void tcpconnect() { remoteplay(1); }
   };
 
   // A program folder of its own for each instance (links to the build's
@@ -153,6 +157,13 @@ class LobbyDuo : public e2e::ProgramTest {
       port = ntohs(a.sin_port);
     close(fd);
     return port;
+  }
+
+  // The instance's registry file (its configuration folder's), naming
+  // serial port 1.
+  void serialport(const std::string& name, const std::string& path) {
+    std::filesystem::create_directories(dir + "/config-" + name + "/tolvar");
+    write("config-" + name + "/tolvar/registry", "[SOFTWARE\\VELMARO\\Tolvar ZGR (TM) 99]\nSerial port 1=" + path + "\n");
   }
 
   int instance(const std::string& name, const std::string& root, const std::string& listen, const Walk& w,
@@ -293,6 +304,57 @@ TEST_F(LobbyDuo, TheHostsDisconnectTakesBothBackToTheMainMenu) {
   EXPECT_NE(alphalog.find("leave situation 0 reason 0"), std::string::npos) << alphalog;
   EXPECT_NE(bravolog.find("leave situation 0 reason 1\nbroken link panel root\n"), std::string::npos) << bravolog;
   EXPECT_TRUE(std::filesystem::exists(clientroot + "/SNAPSHOT/tolv0001.tga"));
+}
+
+// Two instances over the serial cable: each on the near end of a
+// pseudo-terminal named as its serial port 1 in its registry file, the far
+// ends joined by a relay here. ALPHA hosts through SERIALconnect on COM1,
+// BRAVO joins; both CHAT screens show both chat lines.
+TEST_F(LobbyDuo, TwoInstancesMeetInChatOverTheSerialCable) {
+  plat::PtyPair one, two;
+  ASSERT_TRUE(plat::pty_open(&one));
+  ASSERT_TRUE(plat::pty_open(&two));
+  const std::string hostroot = folder("alpha"), clientroot = folder("bravo");
+  serialport("alpha", one.nearpath);
+  serialport("bravo", two.nearpath);
+  Walk host, client;
+  host.remoteplay(2);
+  host.field("ALPHA");
+  for (int i = 0; i < 2; i++) host.press(kDown);
+  host.press(kEnter, 60);  // HOST on COM1: waits for the cable's other end
+  ASSERT_LT(host.frame, 500);
+  host.frame = 600;
+  host.field("HI BRAVO");
+
+  client.remoteplay(2);
+  client.frame = 400;  // the host is waiting by now
+  client.field("BRAVO");
+  for (int i = 0; i < 3; i++) client.press(kDown);
+  client.press(kEnter, 60);  // JOIN on COM1
+  ASSERT_LT(client.frame, 650);
+  client.frame = 650;
+  client.field("HELLO ALPHA");
+
+  int hostrc = -1, clientrc = -1;
+  {
+    ByteRelay relay(one.far, two.far, 0.0, 1);
+    std::thread a([&] { hostrc = instance("alpha", hostroot, "127.0.0.1:0", host, 1000); });
+    clientrc = instance("bravo", clientroot, "127.0.0.2:0", client, 1150);
+    a.join();
+  }
+  close(one.far);
+  close(two.far);
+  ASSERT_EQ(hostrc, 0) << read(dir + "/alpha.out");
+  ASSERT_EQ(clientrc, 0) << read(dir + "/bravo.out");
+  const std::string alphalog = read(dir + "/alpha.log"), bravolog = read(dir + "/bravo.log");
+  std::string missing;
+  for (const char* name : {"alpha", "bravo"})
+    EXPECT_TRUE(inorder(steps(dir + "/" + name + ".log"), {"LOBBY_netbegin", "LOBBY_chatscreen"}, &missing))
+        << name << ": " << missing << "\n" << read(dir + "/" + name + ".log");
+  for (const std::string* log : {&alphalog, &bravolog}) {
+    EXPECT_NE(log->find("chat BRAVO: HELLO ALPHA\n"), std::string::npos) << *log;
+    EXPECT_NE(log->find("chat ALPHA: HI BRAVO\n"), std::string::npos) << *log;
+  }
 }
 
 }  // namespace

@@ -166,6 +166,14 @@ class LobbyDuo : public e2e::ProgramTest {
     write("config-" + name + "/tolvar/registry", "[SOFTWARE\\VELMARO\\Tolvar ZGR (TM) 99]\nSerial port 1=" + path + "\n");
   }
 
+  // The instance's IPX emulation: a port base of the test process's own,
+  // so that runs side by side do not meet.
+  void ipxbase(const std::string& name, int base) {
+    std::filesystem::create_directories(dir + "/config-" + name + "/tolvar");
+    write("config-" + name + "/tolvar/registry",
+          "[SOFTWARE\\VELMARO\\Tolvar ZGR (TM) 99]\nIPX port base=" + std::to_string(base) + "\n");
+  }
+
   int instance(const std::string& name, const std::string& root, const std::string& listen, const Walk& w,
                int frames) {
     std::vector<std::string> env;
@@ -344,6 +352,54 @@ TEST_F(LobbyDuo, TwoInstancesMeetInChatOverTheSerialCable) {
   }
   close(one.far);
   close(two.far);
+  ASSERT_EQ(hostrc, 0) << read(dir + "/alpha.out");
+  ASSERT_EQ(clientrc, 0) << read(dir + "/bravo.out");
+  const std::string alphalog = read(dir + "/alpha.log"), bravolog = read(dir + "/bravo.log");
+  std::string missing;
+  for (const char* name : {"alpha", "bravo"})
+    EXPECT_TRUE(inorder(steps(dir + "/" + name + ".log"), {"LOBBY_netbegin", "LOBBY_chatscreen"}, &missing))
+        << name << ": " << missing << "\n" << read(dir + "/" + name + ".log");
+  for (const std::string* log : {&alphalog, &bravolog}) {
+    EXPECT_NE(log->find("chat BRAVO: HELLO ALPHA\n"), std::string::npos) << *log;
+    EXPECT_NE(log->find("chat ALPHA: HI BRAVO\n"), std::string::npos) << *log;
+  }
+}
+
+// Two instances over IPX (carried over UDP): ALPHA hosts a game named
+// ALPHA through IPXconnect; BRAVO's list of found games shows it, and
+// select on it joins; both CHAT screens show both chat lines.
+TEST_F(LobbyDuo, TwoInstancesMeetInChatOverIpx) {
+  const int base = 23000 + (getpid() % 200) * 40;
+  const std::string hostroot = folder("alpha"), clientroot = folder("bravo");
+  ipxbase("alpha", base);
+  ipxbase("bravo", base);
+  Walk host, client;
+  host.remoteplay(0);
+  host.field("ALPHA");
+  host.press(kDown);
+  host.field("SECRET");
+  for (int i = 0; i < 2; i++) host.press(kDown);
+  host.field("ALPHA");  // HOST asks the game's name; CONFIRM hosts
+  ASSERT_LT(host.frame, 500);
+  host.frame = 900;
+  host.field("HI BRAVO");
+
+  client.remoteplay(0);
+  client.frame = 400;
+  client.field("BRAVO");
+  client.press(kDown);
+  client.field("SECRET");
+  for (int i = 0; i < 3; i++) client.press(kDown);
+  client.frame = 700;          // the host's game is in the list by now
+  client.press(kEnter, 20);    // JOIN: to the list of games
+  client.press(kEnter, 60);    // the first game
+  client.frame = 850;
+  client.field("HELLO ALPHA");
+
+  int hostrc = -1;
+  std::thread a([&] { hostrc = instance("alpha", hostroot, "127.0.0.1:0", host, 1150); });
+  const int clientrc = instance("bravo", clientroot, "127.0.0.2:0", client, 1250);
+  a.join();
   ASSERT_EQ(hostrc, 0) << read(dir + "/alpha.out");
   ASSERT_EQ(clientrc, 0) << read(dir + "/bravo.out");
   const std::string alphalog = read(dir + "/alpha.log"), bravolog = read(dir + "/bravo.log");

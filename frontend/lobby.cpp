@@ -764,7 +764,7 @@ void LOBBY_onleave(NetConnection* conn, std::uint8_t* message, std::uint32_t len
   if (appmode.current == FE_main) {
     const NetGameSession* s = NETG_findsession(NETG_ANYSESSION);
     const NetPlayer* leaving = NETG_playerbyconn(conn);
-    const bool lan = s && (s->type == NETG_IPX || s->type == NETG_TCP);
+    const bool lan = s && NETG_isnetwork(s->type);  // IPX, UDP or TCP: a client may come and go
     code = islocalhost() && lobby.chatshown && lan && leaving && !(leaving->flags & NETP_HOST) ? 3 : 0;
   } else {
     const bool menuopen = igmstate.active != 0;

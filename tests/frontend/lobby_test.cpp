@@ -590,6 +590,25 @@ TEST_F(Lobby, TheLeaveTableChoosesTheSituationAndItsReaction) {
   }
 }
 
+TEST_F(Lobby, AClientLeavingTheHostsChatKeepsTheHostThereOnEveryNetworkLinkButNotOnALine) {
+  const struct {
+    int type;
+    int situation;
+  } cases[] = {{NETG_IPX, 3}, {NETG_TCP, 3}, {NETG_UDP, 3}, {NETG_CABLE, 0}, {NETG_MODEM, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    game(true);
+    NETG_findsession(NETG_ANYSESSION)->type = c.type;
+    appmode.current = FE_main;
+    LOBBY_setchatshown(true);
+    std::uint8_t leave[2] = {16, 1};
+    LOBBY_onleave(netfake::peer()->conn, leave, 2);
+    EXPECT_EQ(LOBBY_leavesituation(), c.situation);
+    netfake::endgame();
+    LOBBY_reset();
+  }
+}
+
 TEST_F(Lobby, ALostLinkInPlainPlayShowsItsTextAndEndsTheMatch120TicksLater) {
   PROC_init(8);
   game(true);

@@ -598,12 +598,16 @@ TEST_F(Lobby, AClientLeavingTheHostsChatKeepsTheHostThereOnEveryNetworkLinkButNo
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     game(true);
-    NETG_findsession(NETG_ANYSESSION)->type = c.type;
+    NetGameSession* session = NETG_findsession(NETG_ANYSESSION);
+    ASSERT_NE(session, nullptr);
+    const auto kept = session->type;
+    session->type = c.type;
     appmode.current = FE_main;
     LOBBY_setchatshown(true);
     std::uint8_t leave[2] = {16, 1};
     LOBBY_onleave(netfake::peer()->conn, leave, 2);
     EXPECT_EQ(LOBBY_leavesituation(), c.situation);
+    session->type = kept;  // the session closes as what it is
     netfake::endgame();
     LOBBY_reset();
   }

@@ -216,26 +216,26 @@ void sendshared(const SharedTable& t) {
 // The lobby's pop-up panels are controls of the screen run in progress
 // (the front end's or an in-game menu's). A panel may have gone with its
 // screen, so each is looked for by its description before it is touched.
-PopupSpec lobbynoticedesc{};
-PopupSpec lobbybrokendesc{};
+PanelLayout lobbynoticedesc{};
+PanelLayout lobbybrokendesc{};
 char lobbybrokentext[24] = "CONNECTION BROKEN";
 Control* lobbynoticepanel = nullptr;
 Control* lobbybrokenpanel = nullptr;
 int lobbybrokenslot = -1;  // the field text box of a lost link in plain play
 
-bool lobbypanelup(Control* c, const PopupSpec* desc) {
+bool lobbypanelup(Control* c, const PanelLayout* desc) {
   return c && CTL_islisted(c) && c->type == CTL_POPUP && c->state &&
          static_cast<const PopupState*>(c->state)->desc == desc;
 }
 
-void lobbyclosepanel(Control*& c, const PopupSpec* desc) {
+void lobbyclosepanel(Control*& c, const PanelLayout* desc) {
   if (lobbypanelup(c, desc)) CTL_destroy(c);
   c = nullptr;
 }
 
 void lobbyshownotice(const char* text) {
   lobbyclosepanel(lobbynoticepanel, &lobbynoticedesc);
-  lobbynoticedesc = PopupSpec{};
+  lobbynoticedesc = PanelLayout{};
   // A button panel of no buttons (a panel of kind 0 draws nothing):
   // select or back closes it (the notice stays posted).
   lobbynoticedesc.options = POPUP_KINDBUTTONS;
@@ -274,7 +274,7 @@ void lobbybrokenpanelshow(int action) {
   lobby.brokenshown = action;
   lobby.brokenaction = action;
   lobbyclosepanel(lobbybrokenpanel, &lobbybrokendesc);
-  lobbybrokendesc = PopupSpec{};
+  lobbybrokendesc = PanelLayout{};
   lobbybrokendesc.options = POPUP_KINDBUTTONS;
   lobbybrokendesc.buttons = 1;
   lobbybrokendesc.routines = lobbybrokenroutines;

@@ -311,7 +311,9 @@ ConnectResult CONNECT_serial(SerialArea& a, bool host) {
   if (CONNECT_isblank(a.name)) return connectfail("INVALID NAME");
   NetSettings settings{};
   CONNECT_settings(&settings);
-  if (!connectnet->openserial(&settings, host ? 1 : 2, a.port)) return connectfail("CONNECTION FAILED");
+  // The screen's port is an index (COM1 is 0); the message layer numbers
+  // its ports from 1, as the serial ports' settings do.
+  if (!connectnet->openserial(&settings, host ? 1 : 2, a.port + 1)) return connectfail("CONNECTION FAILED");
   LOBBY_clearchatlines();
   if (!connectnet->joingame(NETG_CABLE, host ? 1 : 0, CONNECT_trimmed(a.name).c_str(), nullptr, nullptr))
     return connectfail("CONNECTION FAILED");

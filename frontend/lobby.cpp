@@ -14,14 +14,21 @@
 #include "core/input/ctrlconfig.h"
 #include "core/seams/flow_seam.h"
 #include "match/replay.h"
-#include "core/seams/lobby_seam.h"
 #include "core/gamemain.h"
+#include "core/playstate.h"
+#include "core/proc.h"
+#include "gamemenus/pause.h"
+#include "match/fieldtext.h"
+#include "ui/control.h"
+#include "ui/popup.h"
+#include "ui/screen.h"
 #include "match/celeb.h"
 #include "match/gaud.h"
 #include "match/framerate.h"
 #include "core/shelllog.h"
 #include "frontend/chat.h"
 #include "frontend/femain.h"
+#include "frontend/femsg.h"
 #include "frontend/fetables.h"
 #include "frontend/gamesetup.h"
 #include "frontend/mainmenu.h"
@@ -70,6 +77,10 @@ struct Lobby {
   char notice[64] = {};
   std::uint32_t prevlatency = 0;
   int situation = -1;
+  int menuowner = -1;
+  bool chatshown = false;
+  int brokenshown = -1;
+  int brokenaction = -1;  // the pending button's action, -1 none
   std::uint8_t lastbytes[LOBBY_SHAREDBYTES] = {};
   std::uint16_t lastwords[LOBBY_SHAREDWORDS] = {};
   std::uint32_t lastlongs[LOBBY_SHAREDLONGS] = {};
@@ -202,11 +213,97 @@ void sendshared(const SharedTable& t) {
 
 // ---- Notices ----------------------------------------------------------------------------
 
+// The lobby's pop-up panels are controls of the screen run in progress
+// (the front end's or an in-game menu's). A panel may have gone with its
+// screen, so each is looked for by its description before it is touched.
+PanelLayout lobbynoticedesc{};
+PanelLayout lobbybrokendesc{};
+char lobbybrokentext[24] = "CONNECTION BROKEN";
+Control* lobbynoticepanel = nullptr;
+Control* lobbybrokenpanel = nullptr;
+int lobbybrokenslot = -1;  // the field text box of a lost link in plain play
+
+bool lobbypanelup(Control* c, const PanelLayout* desc) {
+  return c && CTL_islisted(c) && c->type == CTL_POPUP && c->state &&
+         static_cast<const PopupState*>(c->state)->desc == desc;
+}
+
+void lobbyclosepanel(Control*& c, const PanelLayout* desc) {
+  if (lobbypanelup(c, desc)) CTL_destroy(c);
+  c = nullptr;
+}
+
+void lobbyshownotice(const char* text) {
+  lobbyclosepanel(lobbynoticepanel, &lobbynoticedesc);
+  lobbynoticedesc = PanelLayout{};
+  // A button panel of no buttons (a panel of kind 0 draws nothing):
+  // select or back closes it (the notice stays posted).
+  lobbynoticedesc.options = POPUP_KINDBUTTONS;
+  lobbynoticedesc.buttons = 0;
+  lobbynoticedesc.text[1] = reinterpret_cast<PrmText>(text);
+  lobbynoticepanel = CTL_create(CTL_POPUP, &lobbynoticedesc);
+}
+
 void removenotice() {
   if (!lobby.noticeshown) return;
   lobby.noticeshown = false;
   lobby.notice[0] = 0;
-  LOBBYSEAM_removepanel();
+  lobbyclosepanel(lobbynoticepanel, &lobbynoticedesc);
+}
+
+// The button's actions of the "CONNECTION BROKEN" panels.
+void lobbybrokenact(int action) {
+  if (action == 0) {
+    SCR_request(nullptr, -1);
+    removenotice();
+  } else {
+    period = 7;
+    igmstate.replayrequest = 0;  // the menu episode ends after this run
+    igmstate.driverequest = 0;
+    SCR_request(nullptr, 1);
+  }
+}
+
+EventCode lobbybrokenbutton(Control*, int) {
+  LOBBY_brokenconfirm();
+  return EV_NONE;
+}
+PopupRoutine lobbybrokenroutines[4] = {lobbybrokenbutton, nullptr, nullptr, lobbybrokenbutton};
+
+void lobbybrokenpanelshow(int action) {
+  lobby.brokenshown = action;
+  lobby.brokenaction = action;
+  lobbyclosepanel(lobbybrokenpanel, &lobbybrokendesc);
+  lobbybrokendesc = PanelLayout{};
+  lobbybrokendesc.options = POPUP_KINDBUTTONS;
+  lobbybrokendesc.buttons = 1;
+  lobbybrokendesc.routines = lobbybrokenroutines;
+  lobbybrokendesc.text[1] = reinterpret_cast<PrmText>(lobbybrokentext);
+  lobbybrokendesc.text[4] = reinterpret_cast<PrmText>("OK");
+  SHELL_logline(std::string("broken link panel ") + (action ? "end" : "root"));
+  lobbybrokenpanel = CTL_create(CTL_POPUP, &lobbybrokendesc);
+  // Nowhere to show it: the user is not left waiting for a button.
+  if (!lobbybrokenpanel) LOBBY_brokenconfirm();
+}
+
+// Plain play: the text over the field for 120 ticks, then the match ends.
+void lobbybrokenviewend(Process* p) {
+  PROC_remove(p);
+  if (lobbybrokenslot >= 0) FTXT_cleartext(lobbybrokenslot);
+  lobbybrokenslot = -1;
+  period = 7;
+}
+
+void lobbybrokenview() {
+  lobby.brokenshown = 2;
+  SHELL_logline("broken link view");
+  if (!PROC_find(lobbybrokenviewend)) {
+    if (lobbybrokenslot < 0) lobbybrokenslot = FTXT_textbox(192, -1, {lobbybrokentext}, 0);
+    if (PROC_add(lobbybrokenviewend, 1, 120)) return;
+    if (lobbybrokenslot >= 0) FTXT_cleartext(lobbybrokenslot);
+    lobbybrokenslot = -1;
+  }
+  period = 7;
 }
 
 // ---- The dispatch table -------------------------------------------------------------------
@@ -573,12 +670,7 @@ void LOBBY_sendstate(int controller) {
 
 void LOBBY_disconnect() {
   sendmenu(2, 0, false, nullptr);
-  if (!NETG_ishost(1)) {
-    LobbySeam& s = LOBBYSEAM_state();
-    s.matchstate = 7;
-    s.menuend = 1;
-    SCR_request(nullptr, 1);
-  }
+  if (!NETG_ishost(1)) lobbybrokenact(1);
 }
 
 void LOBBY_sendbye() {
@@ -598,14 +690,19 @@ bool LOBBY_receivemenu(NetConnection* conn, const std::uint8_t* m, std::uint32_t
     }
     case 1:
       if (m[2] > 1) return dropped(LOBBYMSG_MENU, "team out of range");
-      LOBBYSEAM_state().menuowner = m[2];
+      lobby.menuowner = m[2];
       return true;
     case 2: {
       std::uint8_t leave[2] = {NETM_LEAVE, 0};
       LOBBY_onleave(conn, leave, 2);
       return true;
     }
-    case 3: LOBBYSEAM_state().menusession = 2; return true;
+    case 3:
+      // Halftime on the host: the client's next frame runs its own
+      // halftime episode (through the in-game menus' halftime poll).
+      if (!fromhost(conn)) return dropped(LOBBYMSG_MENU, "halftime not from the host");
+      igmstate.halftimewaiting = 1;
+      return true;
     default: return dropped(LOBBYMSG_MENU, "unknown sub-type");
   }
 }
@@ -616,6 +713,10 @@ void LOBBY_sendinchat() {
 }
 
 bool LOBBY_clientready() { return lobby.clientready; }
+
+int LOBBY_menuowner() { return lobby.menuowner; }
+void LOBBY_setchatshown(bool shown) { lobby.chatshown = shown; }
+bool LOBBY_chatshown() { return lobby.chatshown; }
 
 // ---- Notices (69) ------------------------------------------------------------------------
 
@@ -642,7 +743,7 @@ bool LOBBY_shownotice(NetConnection* conn, const std::uint8_t* m, std::uint32_t 
     std::snprintf(lobby.notice, sizeof lobby.notice, "%s", text);
     lobby.noticeshown = true;
     SHELL_logline(std::string("notice ") + lobby.notice);
-    LOBBYSEAM_showpanel(lobby.notice);
+    lobbyshownotice(lobby.notice);
   } else if (mode == 1) {
     removenotice();
   }
@@ -659,31 +760,31 @@ void LOBBY_onleave(NetConnection* conn, std::uint8_t* message, std::uint32_t len
     lobby.situation = -2;
     return;
   }
-  LobbySeam& seam = LOBBYSEAM_state();
   int code;
   if (appmode.current == FE_main) {
     const NetGameSession* s = NETG_findsession(NETG_ANYSESSION);
     const NetPlayer* leaving = NETG_playerbyconn(conn);
-    const bool lan = s && (s->type == NETG_IPX || s->type == NETG_TCP);
-    code = islocalhost() && seam.chatscreen && lan && leaving && !(leaving->flags & NETP_HOST) ? 3 : 0;
+    const bool lan = s && NETG_isnetwork(s->type);  // IPX, UDP or TCP: a client may come and go
+    code = islocalhost() && lobby.chatshown && lan && leaving && !(leaving->flags & NETP_HOST) ? 3 : 0;
   } else {
-    code = seam.replaypending ? 4 : seam.postgame ? 5 : seam.menuopen ? 1 : 2;
+    const bool menuopen = igmstate.active != 0;
+    const bool postgame = menuopen && igmstate.menukind == IGM_POSTGAME;
+    code = igmstate.replayrequest ? 4 : postgame ? 5 : menuopen ? 1 : 2;
   }
   lobby.situation = code;
-  static const char kBroken[] = "CONNECTION BROKEN";
+  SHELL_logline("leave situation " + std::to_string(code) + " reason " + std::to_string(message[1]));
   if (message[1] != 0) {
     switch (code) {
-      case 0: LOBBYSEAM_brokenpanel(kBroken, 0); break;
-      case 1: LOBBYSEAM_brokenpanel(kBroken, 1); break;
+      case 0: lobbybrokenpanelshow(0); break;
+      case 1: lobbybrokenpanelshow(1); break;
       case 2:
-        LOBBYSEAM_brokenview(kBroken);
-        seam.matchstate = 7;
+        lobbybrokenview();
         removenotice();
         break;
       case 3: message[1] = 2; break;
       default:
         lobbylinkbroken = true;
-        seam.matchstate = 7;
+        period = 7;
         break;
     }
     return;
@@ -696,16 +797,24 @@ void LOBBY_onleave(NetConnection* conn, std::uint8_t* message, std::uint32_t len
       break;
     case 1:
       lobbylinkbroken = true;
-      seam.matchstate = 7;
-      seam.menuend = 1;
-      SCR_request(nullptr, 1);
+      lobbybrokenact(1);
       break;
     case 2: break;
     default:
       lobbylinkbroken = true;
-      seam.matchstate = 7;
+      period = 7;
       break;
   }
+}
+
+int LOBBY_brokenshown() { return lobby.brokenshown; }
+
+void LOBBY_brokenconfirm() {
+  const int action = lobby.brokenaction;
+  if (action < 0) return;
+  lobby.brokenaction = -1;
+  lobbybrokenpanel = nullptr;  // the panel closes itself after its routine
+  lobbybrokenact(action);
 }
 
 int LOBBY_leavesituation() { return lobby.situation; }
@@ -759,11 +868,11 @@ int LOBBY_checkversions() {
     LOBBY_peerversion(a, va);
     LOBBY_peerversion(b, vb);
     if (std::strcmp(va, vb) != 0) {
-      LOBBYSEAM_tell("GAME VERSIONS DO NOT MATCH", "BETWEEN HOST AND CLIENT.", "OK");
+      FE_message("GAME VERSIONS DO NOT MATCH", "BETWEEN HOST AND CLIENT.", nullptr, "OK");
       return 0;
     }
     if (LOBBY_peerrosterdate(a) != LOBBY_peerrosterdate(b) &&
-        !LOBBYSEAM_ask("ROSTER VERSIONS ARE", "DIFFERENT BETWEEN HOST", "AND CLIENT.", "CONTINUE", "CANCEL"))
+        FE_message("ROSTER VERSIONS ARE", "DIFFERENT BETWEEN HOST", "AND CLIENT.", "CONTINUE", "CANCEL") != 0)
       return 0;
   }
   CHAT_stopprocess();
@@ -790,7 +899,10 @@ LobbyTrace LOBBY_settrace(LobbyTrace t) {
 
 void LOBBY_reset() {
   lobby = Lobby{};
-  LOBBYSEAM_state().menuowner = -1;
+  lobbyclosepanel(lobbynoticepanel, &lobbynoticedesc);
+  lobbyclosepanel(lobbybrokenpanel, &lobbybrokendesc);
+  PROC_removefn(lobbybrokenviewend);
+  lobbybrokenslot = -1;
   lobbylinkbroken = false;
   lobbydropgame = false;
   LOBBY_resetpacingperiod();

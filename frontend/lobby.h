@@ -123,11 +123,21 @@ void LOBBY_sendbye();
 bool LOBBY_receivemenu(NetConnection* conn, const std::uint8_t* message, std::uint32_t length);
 void LOBBY_sendnotice(const char* text, std::uint32_t mode);
 bool LOBBY_shownotice(NetConnection* conn, const std::uint8_t* message, std::uint32_t length);
-// The notice shown (null: none).
+// The notice shown (null: none). It is drawn as a one-line pop-up panel of
+// the screen run in progress; a key closes the panel (the notice stays
+// posted until the host's mode 1), so a client is never held by it.
 const char* LOBBY_notice();
 void LOBBY_sendinchat();
 // Whether the client has shown its CHAT screen (message 75).
 bool LOBBY_clientready();
+// The match team of the machine that holds the in-game menu (message 50
+// sub 1), -1 before an answer; the waiting menu and CHAT opened from a
+// match hand it back to the menu session.
+int LOBBY_menuowner();
+// The CHAT screen tells the dispatch when it is the current screen (a
+// client leaving the host's CHAT keeps the host there).
+void LOBBY_setchatshown(bool shown);
+bool LOBBY_chatshown();
 
 // The address of shared variable n (bytes 0-4, words 5-19, 32-bit words
 // 20-25) and its size.
@@ -138,6 +148,14 @@ void* LOBBY_sharedvariable(int n, int* size);
 void LOBBY_onleave(NetConnection* conn, std::uint8_t* message, std::uint32_t length);
 // The situation code the last leave chose (-1 none yet; -2 ignored).
 int LOBBY_leavesituation();
+// How the last lost link was told (-1 not at all): 0 the "CONNECTION
+// BROKEN" panel whose button goes back to the root screen, 1 the panel
+// whose button ends the match's screen run, 2 the text over the field for
+// 120 ticks before the match ends. Where no panel can be shown (no screen
+// run) the button's action is taken at once.
+int LOBBY_brokenshown();
+// The panel's button (or back): its action, once.
+void LOBBY_brokenconfirm();
 void LOBBY_checklatency();
 // Tests: where the mean round trip comes from (null: the message layer's
 // NETG_averagelatency(1)) and the session type's limit (null: the first

@@ -1,8 +1,8 @@
 #include "frontend/multisetup.h"
 
-#include "core/seams/lobby_seam.h"
 #include "core/gamemain.h"
 #include "frontend/femain.h"
+#include "frontend/femsg.h"
 #include "frontend/gameoptions.h"
 #include "frontend/gamesetup.h"
 #include "frontend/lobby.h"
@@ -115,7 +115,7 @@ EventCode FE_multistart(ScreenItem*) {
 }
 
 int FE_multidisconnect() {
-  if (!LOBBYSEAM_ask("ARE YOU SURE YOU WANT", "TO DISCONNECT?", nullptr, "DISCONNECT", "NO")) return 0;
+  if (FE_message("ARE YOU SURE YOU WANT", "TO DISCONNECT?", nullptr, "DISCONNECT", "NO") != 0) return 0;
   LOBBY_sendnotice(nullptr, 1);
   NETG_postleave(0);
   return 1;

@@ -248,6 +248,7 @@ void bookenter(void*) {
 }
 
 EventCode bookprocess(void*, Control*, EventCode code) {
+  LOBBY_editrefocus();
   bookcursors();
   // The detail grid follows the list's cursor.
   if (books.list.menu && !books.rules.editing) {

@@ -8,7 +8,6 @@
 #include "core/gamemode.h"
 #include "core/proc.h"
 #include "core/shelllog.h"
-#include "core/seams/lobby_seam.h"
 #include "frontend/chat.h"
 #include "frontend/chatrules.h"
 #include "frontend/femsg.h"
@@ -151,6 +150,7 @@ void chatrow(int row, bool want, bool* shown) {
 
 void chatenter(void*) {
   chats = ChatScreen{};
+  LOBBY_setchatshown(true);
   CHATS_enter(chats.rules, chatfromgame);
   std::snprintf(chatthird, sizeof chatthird, "%s", CHATS_thirdlabel(chats.rules));
   chatdraftshow();
@@ -197,8 +197,9 @@ EventCode chatprocess(void*, Control*, EventCode code) {
 
 void chatleave(void*) {
   PROC_removefn(chatpoll);
+  LOBBY_setchatshown(false);
   // Back in the in-game menus the session reads whose menu it is.
-  if (chatfromgame) SCR_setresult(LOBBYSEAM_state().menuowner);
+  if (chatfromgame) SCR_setresult(LOBBY_menuowner());
   LOBBY_freemenu(chats.m);
   ScreenManager* m = SCR_manager();
   if (m && m->widgetlayer) {

@@ -279,6 +279,7 @@ void ipxenter(void*) {
 }
 
 EventCode ipxprocess(void*, Control*, EventCode code) {
+  LOBBY_editrefocus();
   ipxcursors();
   if (static_cast<std::int32_t>(gameclock - ipxs.refresh) >= 0) ipxgamesshow();
   if (code != EV_BACK) return EV_NONE;

@@ -20,6 +20,8 @@ struct LobbyEdit {
   bool (*accept)(const std::string&) = nullptr;
   void (*done)() = nullptr;
   void (*cancelled)() = nullptr;
+  Control* panel = nullptr;  // the entry pop-up
+  Control* owner = nullptr;  // what had the focus when it opened
 };
 LobbyEdit lobbyedit;
 PopupSpec lobbyeditpanel{};
@@ -96,7 +98,15 @@ void LOBBY_editfield(const char* title, std::string* target, int chars, bool (*a
   lobbyeditpanel.text[4] = reinterpret_cast<PrmText>(lobbyedit.buffer);
   lobbyeditpanel.text[5] = reinterpret_cast<PrmText>(okbutton ? okbutton : "OK");
   lobbyeditpanel.text[6] = reinterpret_cast<PrmText>("CANCEL");
-  CTL_create(CTL_POPUP, &lobbyeditpanel);
+  lobbyedit.owner = CTL_focused();
+  lobbyedit.panel = CTL_create(CTL_POPUP, &lobbyeditpanel);
+}
+
+void LOBBY_editrefocus() {
+  if (!lobbyedit.owner || (lobbyedit.panel && CTL_islisted(lobbyedit.panel))) return;
+  Control* owner = lobbyedit.owner;
+  lobbyedit.owner = lobbyedit.panel = nullptr;
+  if (CTL_islisted(owner) && CTL_focused() != owner) CTL_setfocus(owner);
 }
 
 void LOBBY_tell(const std::string lines[3]) {
@@ -107,8 +117,8 @@ void LOBBY_tell(const std::string lines[3]) {
 
 bool LOBBY_whileshowing(const char* text, bool (*work)(void* data), void* data) {
   PopupSpec panelitems{};
-  panelitems.options = POPUPF_DISPLAY;
-  panelitems.text[0] = 1;
+  // A button panel of no buttons: a panel of kind 0 draws nothing.
+  panelitems.options = POPUPF_DISPLAY | POPUP_KINDBUTTONS;
   panelitems.text[1] = reinterpret_cast<PrmText>(text);
   Control* panel = CTL_create(CTL_POPUP, &panelitems);
   FE_pump();

@@ -40,6 +40,12 @@ void LOBBY_showcursors(LobbyMenu* const* menus, int count);
 void LOBBY_editfield(const char* title, std::string* target, int chars, bool (*accept)(const std::string& text),
                      void (*done)(), const char* okbutton = "OK", void (*cancelled)() = nullptr);
 
+// Once the entry pop-up has closed, the focus goes back to the control
+// that had it when the pop-up opened (the toolkit gives it to the first
+// control of the screen, which on a screen of two menus is the wrong one).
+// Screens of several menus call it each frame.
+void LOBBY_editrefocus();
+
 // The panel of up to three lines that a refusal or failure shows (the
 // front end's message box with one button).
 void LOBBY_tell(const std::string lines[3]);

@@ -2,8 +2,8 @@
 
 #include "audio/aud.h"
 #include "core/gameclock.h"
-#include "core/seams/lobby_seam.h"
 #include "frontend/chat.h"
+#include "frontend/lobby.h"
 #include "frontend/netscreens.h"
 #include "gamemenus/pause.h"
 #include "net/netgame.h"
@@ -44,7 +44,7 @@ void WAIT_frame(WaitMenuState& s) {
 }
 
 int WAIT_leave(WaitMenuState& s) {
-  s.result = LOBBYSEAM_state().menuowner;
+  s.result = LOBBY_menuowner();
   return s.result;
 }
 

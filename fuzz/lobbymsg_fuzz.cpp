@@ -13,7 +13,7 @@
 #include "core/debug.h"
 #include "core/gmem.h"
 #include "core/input/ctrl.h"
-#include "core/seams/lobby_seam.h"
+#include "gamemenus/pause.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "net/netgame.h"
@@ -34,11 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (ControllerSlot& s : controllerslots) s = ControllerSlot{};
   slotcount = 1;
   LOBBY_reset();
-  LOBBYSEAM_reset();
-  LobbySeam& seam = LOBBYSEAM_state();
+  IGM_reset();
   appmode.current = (mode & 2) ? FE_main : nullptr;
-  seam.chatscreen = mode & 4;
-  seam.menuopen = mode & 8;
+  LOBBY_setchatshown(mode & 4);
+  igmstate.active = (mode & 8) ? 1 : 0;
   NETG_init();
   const NetId app{};
   NetSettings settings{&app, nullptr, nullptr, nullptr, NETG_loopback, {}};
@@ -62,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What the handlers sent to this machine itself.
   LOBBY_pollmessages();
   NETG_shutdown();
+  LOBBY_reset();
+  IGM_reset();
   appmode.current = nullptr;
   slotcount = 0;
   return 0;

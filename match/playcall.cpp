@@ -16,7 +16,6 @@
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
 #include "core/random.h"
-#include "core/seams/lobby_seam.h"
 #include "core/gamemain.h"
 #include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"

@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/serialline.h"
+#include "tests/support/byterelay.h"
 #include "tests/support/programs.h"
 #include "tests/support/scankeys.h"
 #include "tests/support/tga.h"
@@ -115,12 +117,14 @@ class LobbyDuo : public e2e::ProgramTest {
       press(kEnter, 10);
       press(kEnter, 20);
     }
-    // MAINmenu's REMOTE PLAY stepped to TCP/IP.
-    void tcpconnect() {
+    // MAINmenu's REMOTE PLAY stepped to its n-th link (0 IPX, 1 TCP/IP,
+    // 2 SERIAL, 3 MODEM).
+    void remoteplay(int n) {
       for (int i = 0; i < 9; i++) press(kDown);
-      press(kRight, 10);
+      for (int i = 0; i < n; i++) press(kRight, 10);
       press(kEnter, 70);
     }
+    void tcpconnect() { remoteplay(1); }
   };
 
   // A program folder of its own for each instance (links to the build's
@@ -153,6 +157,21 @@ class LobbyDuo : public e2e::ProgramTest {
       port = ntohs(a.sin_port);
     close(fd);
     return port;
+  }
+
+  // The instance's registry file (its configuration folder's), naming
+  // serial port 1.
+  void serialport(const std::string& name, const std::string& path) {
+    std::filesystem::create_directories(dir + "/config-" + name + "/tolvar");
+    write("config-" + name + "/tolvar/registry", "[SOFTWARE\\VELMARO\\Tolvar ZGR (TM) 99]\nSerial port 1=" + path + "\n");
+  }
+
+  // The instance's IPX emulation: a port base of the test process's own,
+  // so that runs side by side do not meet.
+  void ipxbase(const std::string& name, int base) {
+    std::filesystem::create_directories(dir + "/config-" + name + "/tolvar");
+    write("config-" + name + "/tolvar/registry",
+          "[SOFTWARE\\VELMARO\\Tolvar ZGR (TM) 99]\nIPX port base=" + std::to_string(base) + "\n");
   }
 
   int instance(const std::string& name, const std::string& root, const std::string& listen, const Walk& w,
@@ -204,6 +223,8 @@ TEST_F(LobbyDuo, TwoInstancesMeetInChatAndTheHostsStartLeadsToTheNetworkSetUp) {
   ASSERT_LT(client.frame, 600);
   client.frame = 600;
   client.field("HELLO ALPHA");
+  client.frame = 1080;
+  client.shot();  // the notice over CHAT (looked at, not a golden)
 
   int hostrc = -1;
   std::thread a([&] { hostrc = instance("alpha", hostroot, "127.0.0.1:" + std::to_string(port), host, 1150); });
@@ -232,6 +253,164 @@ TEST_F(LobbyDuo, TwoInstancesMeetInChatAndTheHostsStartLeadsToTheNetworkSetUp) {
   const std::string settings = read(clientroot + "/save/TOLV99 SETTINGS");
   EXPECT_NE(settings.find("BRAVO"), std::string::npos);
   EXPECT_NE(settings.find("127.0.0.1 " + std::to_string(port)), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(clientroot + "/SNAPSHOT/tolv0001.tga"));
+}
+
+// The same meeting ended by the host's DISCONNECT (asked, then confirmed):
+// both instances go back to MAINmenu, where BACK and the quit confirmation
+// end each program with exit code 0. A leave is the leaver's own (the
+// message layer closes its links), so the client sees its link broken: the
+// "CONNECTION BROKEN" panel, whose OK (or back) returns it to MAINmenu.
+TEST_F(LobbyDuo, TheHostsDisconnectTakesBothBackToTheMainMenu) {
+  const int port = freeport();
+  ASSERT_GT(port, 0);
+  const std::string hostroot = folder("alpha"), clientroot = folder("bravo");
+  Walk host, client;
+  host.tcpconnect();
+  host.field("ALPHA");
+  host.press(kDown);
+  host.field("SECRET");
+  for (int i = 0; i < 3; i++) host.press(kDown);
+  host.press(kEnter, 60);  // HOST
+  ASSERT_LT(host.frame, 700);
+  host.frame = 700;        // the client is in CHAT by now
+  host.press(kDown);       // DISCONNECT
+  host.press(kEnter, 30);  // asked; the box starts on DISCONNECT
+  host.press(kEnter, 60);
+  host.frame = 850;
+  host.press(kEscape, 40);  // MAINmenu: the quit question
+  host.script += "answer \"QUIT THE GAME?\" yes\n";
+
+  client.tcpconnect();
+  client.frame = 200;
+  client.field("BRAVO");
+  client.press(kDown);
+  client.field("SECRET");
+  client.press(kDown);
+  client.field("127.0.0.1 " + std::to_string(port));
+  for (int i = 0; i < 3; i++) client.press(kDown);
+  client.press(kEnter, 60);  // JOIN
+  ASSERT_LT(client.frame, 650);
+  client.frame = 820;
+  client.shot();  // the panel (looked at, not a golden)
+  client.press(kEscape, 40);  // the panel's back: to MAINmenu
+  client.press(kEscape, 40);
+  client.script += "answer \"QUIT THE GAME?\" yes\n";
+
+  int hostrc = -1;
+  std::thread a([&] { hostrc = instance("alpha", hostroot, "127.0.0.1:" + std::to_string(port), host, 1100); });
+  const int clientrc = instance("bravo", clientroot, "127.0.0.2:0", client, 1100);
+  a.join();
+  ASSERT_EQ(hostrc, 0) << read(dir + "/alpha.out");
+  ASSERT_EQ(clientrc, 0) << read(dir + "/bravo.out");
+  const std::string alphalog = read(dir + "/alpha.log"), bravolog = read(dir + "/bravo.log");
+  std::string missing;
+  for (const char* name : {"alpha", "bravo"})
+    EXPECT_TRUE(inorder(steps(dir + "/" + name + ".log"), {"LOBBY_netbegin", "LOBBY_chatscreen", "PAK_confirmquit", "shutdown"},
+                        &missing))
+        << name << ": " << missing << "\n" << read(dir + "/" + name + ".log");
+  EXPECT_NE(alphalog.find("leave situation 0 reason 0"), std::string::npos) << alphalog;
+  EXPECT_NE(bravolog.find("leave situation 0 reason 1\nbroken link panel root\n"), std::string::npos) << bravolog;
+  EXPECT_TRUE(std::filesystem::exists(clientroot + "/SNAPSHOT/tolv0001.tga"));
+}
+
+// Two instances over the serial cable: each on the near end of a
+// pseudo-terminal named as its serial port 1 in its registry file, the far
+// ends joined by a relay here. ALPHA hosts through SERIALconnect on COM1,
+// BRAVO joins; both CHAT screens show both chat lines.
+TEST_F(LobbyDuo, TwoInstancesMeetInChatOverTheSerialCable) {
+  plat::PtyPair one, two;
+  ASSERT_TRUE(plat::pty_open(&one));
+  ASSERT_TRUE(plat::pty_open(&two));
+  const std::string hostroot = folder("alpha"), clientroot = folder("bravo");
+  serialport("alpha", one.nearpath);
+  serialport("bravo", two.nearpath);
+  Walk host, client;
+  host.remoteplay(2);
+  host.field("ALPHA");
+  for (int i = 0; i < 2; i++) host.press(kDown);
+  host.press(kEnter, 60);  // HOST on COM1: waits for the cable's other end
+  ASSERT_LT(host.frame, 500);
+  host.frame = 600;
+  host.field("HI BRAVO");
+
+  client.remoteplay(2);
+  client.frame = 400;  // the host is waiting by now
+  client.field("BRAVO");
+  for (int i = 0; i < 3; i++) client.press(kDown);
+  client.press(kEnter, 60);  // JOIN on COM1
+  ASSERT_LT(client.frame, 650);
+  client.frame = 650;
+  client.field("HELLO ALPHA");
+
+  int hostrc = -1, clientrc = -1;
+  {
+    ByteRelay relay(one.far, two.far, 0.0, 1);
+    std::thread a([&] { hostrc = instance("alpha", hostroot, "127.0.0.1:0", host, 1000); });
+    clientrc = instance("bravo", clientroot, "127.0.0.2:0", client, 1150);
+    a.join();
+  }
+  close(one.far);
+  close(two.far);
+  ASSERT_EQ(hostrc, 0) << read(dir + "/alpha.out");
+  ASSERT_EQ(clientrc, 0) << read(dir + "/bravo.out");
+  const std::string alphalog = read(dir + "/alpha.log"), bravolog = read(dir + "/bravo.log");
+  std::string missing;
+  for (const char* name : {"alpha", "bravo"})
+    EXPECT_TRUE(inorder(steps(dir + "/" + name + ".log"), {"LOBBY_netbegin", "LOBBY_chatscreen"}, &missing))
+        << name << ": " << missing << "\n" << read(dir + "/" + name + ".log");
+  for (const std::string* log : {&alphalog, &bravolog}) {
+    EXPECT_NE(log->find("chat BRAVO: HELLO ALPHA\n"), std::string::npos) << *log;
+    EXPECT_NE(log->find("chat ALPHA: HI BRAVO\n"), std::string::npos) << *log;
+  }
+}
+
+// Two instances over IPX (carried over UDP): ALPHA hosts a game named
+// ALPHA through IPXconnect; BRAVO's list of found games shows it, and
+// select on it joins; both CHAT screens show both chat lines.
+TEST_F(LobbyDuo, TwoInstancesMeetInChatOverIpx) {
+  const int base = 23000 + (getpid() % 200) * 40;
+  const std::string hostroot = folder("alpha"), clientroot = folder("bravo");
+  ipxbase("alpha", base);
+  ipxbase("bravo", base);
+  Walk host, client;
+  host.remoteplay(0);
+  host.field("ALPHA");
+  host.press(kDown);
+  host.field("SECRET");
+  for (int i = 0; i < 2; i++) host.press(kDown);
+  host.field("ALPHA");  // HOST asks the game's name; CONFIRM hosts
+  ASSERT_LT(host.frame, 500);
+  host.frame = 900;
+  host.field("HI BRAVO");
+
+  client.remoteplay(0);
+  client.frame = 400;
+  client.field("BRAVO");
+  client.press(kDown);
+  client.field("SECRET");
+  for (int i = 0; i < 3; i++) client.press(kDown);
+  client.frame = 700;          // the host's game is in the list by now
+  client.press(kEnter, 20);    // JOIN: to the list of games
+  client.press(kEnter, 60);    // the first game
+  client.frame = 850;
+  client.field("HELLO ALPHA");
+
+  int hostrc = -1;
+  std::thread a([&] { hostrc = instance("alpha", hostroot, "127.0.0.1:0", host, 1150); });
+  const int clientrc = instance("bravo", clientroot, "127.0.0.2:0", client, 1250);
+  a.join();
+  ASSERT_EQ(hostrc, 0) << read(dir + "/alpha.out");
+  ASSERT_EQ(clientrc, 0) << read(dir + "/bravo.out");
+  const std::string alphalog = read(dir + "/alpha.log"), bravolog = read(dir + "/bravo.log");
+  std::string missing;
+  for (const char* name : {"alpha", "bravo"})
+    EXPECT_TRUE(inorder(steps(dir + "/" + name + ".log"), {"LOBBY_netbegin", "LOBBY_chatscreen"}, &missing))
+        << name << ": " << missing << "\n" << read(dir + "/" + name + ".log");
+  for (const std::string* log : {&alphalog, &bravolog}) {
+    EXPECT_NE(log->find("chat BRAVO: HELLO ALPHA\n"), std::string::npos) << *log;
+    EXPECT_NE(log->find("chat ALPHA: HI BRAVO\n"), std::string::npos) << *log;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // the recording network stand-in, starts from the CHAT screen through the
 // version check into MULTIsetup, and takes the keyboard from an input
 // script: options changed row by row (pictured against a golden image),
-// DISCONNECT and BACK asked and answered NO (the screen stays), then
+// DISCONNECT and BACK asked and backed out of (the screen stays), then
 // START: the choices are applied, the client gets the game set-up (26)
 // and the set-up screen's opening (65), and GAMEsetup is pushed.
 #include <gtest/gtest.h>
@@ -56,8 +56,10 @@ TEST_F(MultiSetup, TheHostChangesOptionsAnswersNoToDisconnectAndStarts) {
                           kDown, kDown, kDown})    // onto DISCONNECT
     press(key);
   shot();
-  press(kEnter);   // DISCONNECT asks; NO
+  press(kEnter);   // DISCONNECT asks; backing out of the box answers no
+  press(kEscape);
   press(kEscape);  // so does BACK
+  press(kEscape);
   press(kSpace);   // START GAME
   const std::string log = dir + "/log";
   ASSERT_EQ(run("multisetupdemo", {"--root", root, "--frames", "1000", "--input", write("script", script_), "--log", log}),
@@ -72,8 +74,8 @@ TEST_F(MultiSetup, TheHostChangesOptionsAnswersNoToDisconnectAndStarts) {
       "version check 1",
       "sent 69",  // the client's notice: the host sets the game up
       "screen MULTIsetup",
-      "asked ARE YOU SURE YOU WANT",
-      "asked ARE YOU SURE YOU WANT",
+      "asked",
+      "asked",
       "sent 69",  // the notice removed
       "sent 26",
       "sent 65",

@@ -362,10 +362,11 @@ TEST_F(Connect, SerialHostAndJoin) {
   SerialArea a;
   EXPECT_EQ(CONNECT_serial(a, true).lines[0], "INVALID NAME");
   a.name = "ANNA";
-  a.port = 2;
+  a.port = 2;  // COM3
   EXPECT_TRUE(CONNECT_serial(a, false).ok);
   EXPECT_TRUE(a.connected);
-  EXPECT_EQ(connectfake.calls, (std::vector<std::string>{"openserial 2 2", "join 3 0 [ANNA]"}));
+  EXPECT_EQ(connectfake.calls, (std::vector<std::string>{"openserial 2 3", "join 3 0 [ANNA]"}))
+      << "the message layer's ports count from 1";
   SerialArea b;
   b.name = "BOB";
   connectfake.openresult = 0;

@@ -18,7 +18,10 @@
 #include "core/gmem.h"
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
-#include "core/seams/lobby_seam.h"
+#include "core/playstate.h"
+#include "core/proc.h"
+#include "frontend/femsg.h"
+#include "gamemenus/pause.h"
 #include "core/gamemain.h"
 #include "frontend/femain.h"
 #include "frontend/mainmenu.h"
@@ -41,6 +44,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The questions the lobby put (their first lines) and the answer given.
+std::vector<std::string> lobbyasked;
+int lobbyanswer = 0;
+int lobbyask(const char* const lines[3], const char* const[2], int) {
+  lobbyasked.emplace_back(lines[0] ? lines[0] : "");
+  return lobbyanswer;
+}
+
 void put16(Bytes& b, std::size_t at, std::uint32_t v) {
   b[at] = static_cast<std::uint8_t>(v);
   b[at + 1] = static_cast<std::uint8_t>(v >> 8);
@@ -54,14 +65,21 @@ class Lobby : public ::testing::Test {
     GMEM_init(&heap_);
     DEBUG_setsink([this](std::string_view t) { diagnostics_.emplace_back(t); });
     LOBBY_reset();
-    LOBBYSEAM_reset();
+    IGM_reset();
+    period_ = period;
+    period = 1;
+    lobbyasked.clear();
+    lobbyanswer = 0;
+    FE_setmessagehook(lobbyask);
     appmode.current = nullptr;
     gameclock = 1000;
   }
   void TearDown() override {
     netfake::endgame();
     LOBBY_reset();
-    LOBBYSEAM_reset();
+    IGM_reset();
+    period = period_;
+    FE_setmessagehook(nullptr);
     appmode.current = nullptr;
     FE_stadiumchosen = 0;
     usersettings = FE_defaultsettings();
@@ -94,14 +112,15 @@ class Lobby : public ::testing::Test {
       if (d.find(what) != std::string::npos) return true;
     return false;
   }
-  bool called(const std::string& what) const {
-    for (const std::string& c : LOBBYSEAM_state().calls)
+  static bool asked(const std::string& what) {
+    for (const std::string& c : lobbyasked)
       if (c == what) return true;
     return false;
   }
 
   HeapDesc heap_{};
   std::vector<std::string> diagnostics_;
+  std::uint16_t period_ = 0;
 };
 
 // ---- Routing ---------------------------------------------------------------------------
@@ -240,7 +259,6 @@ TEST_F(Lobby, ViewActionsComeOnlyFromTheHostAndActBitByBit) {
   EXPECT_EQ(offenseteam, 1) << "bit 0: the sides switch";
   EXPECT_EQ(RPLY_recorder().recording, 1) << "bit 2: replay recording starts";
   RPLY_reset();
-  LOBBYSEAM_reset();
   netfake::endgame();
   game(true);
   RPLY_alloc();
@@ -426,14 +444,24 @@ TEST_F(Lobby, MenuExchangeAnswersTheOwnerTeamAndChecksTheController) {
   fromPeer({50, 0, 2, 0, 0, 2, 0, 0, 0});  // the peer has two controllers
   fromPeer({50, 0, 250, 0, 0, 2, 0, 0, 0});
   EXPECT_TRUE(sends().empty());
+  EXPECT_EQ(LOBBY_menuowner(), -1);
   fromPeer({50, 1, 1, 0, 0, 0, 0, 0, 0});
-  EXPECT_EQ(LOBBYSEAM_state().menuowner, 1);
+  EXPECT_EQ(LOBBY_menuowner(), 1);
   fromPeer({50, 1, 7, 0, 0, 0, 0, 0, 0});
-  EXPECT_EQ(LOBBYSEAM_state().menuowner, 1);
+  EXPECT_EQ(LOBBY_menuowner(), 1);
+  diagnostics_.clear();
   fromPeer({50, 3, 0, 0, 0, 0, 0, 0, 0});
-  EXPECT_EQ(LOBBYSEAM_state().menusession, 2);
+  EXPECT_EQ(igmstate.halftimewaiting, 0) << "a client does not call halftime";
+  EXPECT_TRUE(said("MESSAGE 50"));
+  diagnostics_.clear();
   fromPeer({50, 9, 0, 0, 0, 0, 0, 0, 0});
   EXPECT_TRUE(said("MESSAGE 50"));
+}
+
+TEST_F(Lobby, TheHostsHalftimeStartsTheClientsOwn) {
+  game(false);
+  fromPeer({50, 3, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(igmstate.halftimewaiting, 1) << "the next client frame's pause check runs the halftime episode";
 }
 
 TEST_F(Lobby, MenuSendsCarryTheSubTypeAndTheSendersId) {
@@ -441,14 +469,15 @@ TEST_F(Lobby, MenuSendsCarryTheSubTypeAndTheSendersId) {
   me->id = 0x01020304;
   LOBBY_sendstate(1);
   LOBBY_sendbye();
+  igmstate.replayrequest = 1;
   LOBBY_disconnect();
   const auto s = sends();
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(s[0].bytes, (Bytes{50, 0, 1, 0, 0, 4, 3, 2, 1}));
   EXPECT_EQ(s[1].bytes, (Bytes{50, 3, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(s[2].bytes, (Bytes{50, 2, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(LOBBYSEAM_state().matchstate, 7) << "a client's disconnect ends its match";
-  EXPECT_EQ(LOBBYSEAM_state().menuend, 1);
+  EXPECT_EQ(period, 7) << "a client's disconnect ends its match";
+  EXPECT_EQ(igmstate.replayrequest, 0);
 }
 
 TEST_F(Lobby, MatchStartAndChatReadinessAreTakenOnlyByTheHost) {
@@ -462,7 +491,6 @@ TEST_F(Lobby, MatchStartAndChatReadinessAreTakenOnlyByTheHost) {
   EXPECT_TRUE(LOBBY_clientready());
   netfake::endgame();
   LOBBY_reset();
-  LOBBYSEAM_reset();
   game(false);
   RPLY_sender().countdown = 3;
   fromPeer({31});
@@ -523,53 +551,102 @@ TEST_F(Lobby, TheLeaveTableChoosesTheSituationAndItsReaction) {
     std::uint8_t reason;
     int situation;
     std::uint8_t reasonafter;
-    const char* call;  // seam call expected (or "")
+    int broken;  // how the lost link was told (-1 not at all)
     bool linkbroken;
-    int matchstate;
+    int period;
   };
+  // Without a screen run no panel can be shown: its button's action is
+  // taken at once (the panel end's period 7 shows it).
   const Case cases[] = {
-      {"client left the host's chat", true, true, true, false, false, false, 1, 3, 2, "", false, 0},
-      {"host left: client in chat", true, false, true, false, false, false, 1, 0, 1,
-       "brokenpanel-root CONNECTION BROKEN", false, 0},
-      {"front end elsewhere", true, true, false, false, false, false, 1, 0, 1,
-       "brokenpanel-root CONNECTION BROKEN", false, 0},
-      {"menu open", false, true, false, true, false, false, 1, 1, 1, "brokenpanel-end CONNECTION BROKEN",
-       false, 0},
-      {"plain play", false, true, false, false, false, false, 1, 2, 1, "brokenview CONNECTION BROKEN", false,
-       7},
-      {"replay pending", false, true, false, true, true, true, 1, 4, 1, "", true, 7},
-      {"post-game", false, true, false, true, true, false, 1, 5, 1, "", true, 7},
-      {"quit in plain play", false, true, false, false, false, false, 0, 2, 0, "", false, 0},
-      {"quit with menu open", false, true, false, true, false, false, 0, 1, 0, "", true, 7},
-      {"quit in post-game", false, true, false, false, true, false, 0, 5, 0, "", true, 7},
+      {"client left the host's chat", true, true, true, false, false, false, 1, 3, 2, -1, false, 1},
+      {"host left: client in chat", true, false, true, false, false, false, 1, 0, 1, 0, false, 1},
+      {"front end elsewhere", true, true, false, false, false, false, 1, 0, 1, 0, false, 1},
+      {"menu open", false, true, false, true, false, false, 1, 1, 1, 1, false, 7},
+      {"replay pending", false, true, false, true, true, true, 1, 4, 1, -1, true, 7},
+      {"post-game", false, true, false, true, true, false, 1, 5, 1, -1, true, 7},
+      {"quit in plain play", false, true, false, false, false, false, 0, 2, 0, -1, false, 1},
+      {"quit with menu open", false, true, false, true, false, false, 0, 1, 0, -1, true, 7},
+      {"quit in post-game", false, true, false, true, true, false, 0, 5, 0, -1, true, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     game(c.host);
     LOBBY_reset();
-    LOBBYSEAM_reset();
-    LobbySeam& seam = LOBBYSEAM_state();
+    IGM_reset();
+    period = 1;
     appmode.current = c.frontend ? FE_main : nullptr;
-    seam.chatscreen = c.chat;
-    seam.menuopen = c.menuopen;
-    seam.postgame = c.postgame;
-    seam.replaypending = c.replay;
+    LOBBY_setchatshown(c.chat);
+    igmstate.active = c.menuopen ? 1 : 0;
+    igmstate.menukind = c.postgame ? IGM_POSTGAME : IGM_PAUSE;
+    igmstate.replayrequest = c.replay ? 1 : 0;
     std::uint8_t leave[2] = {16, c.reason};
     LOBBY_onleave(netfake::peer()->conn, leave, 2);
     EXPECT_EQ(LOBBY_leavesituation(), c.situation);
     EXPECT_EQ(leave[1], c.reasonafter);
-    if (*c.call) {
-      EXPECT_TRUE(called(c.call));
-    }
+    EXPECT_EQ(LOBBY_brokenshown(), c.broken);
     EXPECT_EQ(LOBBY_islinkbroken(), c.linkbroken);
-    EXPECT_EQ(seam.matchstate, c.matchstate);
+    EXPECT_EQ(period, c.period);
     netfake::endgame();
   }
 }
 
+TEST_F(Lobby, AClientLeavingTheHostsChatKeepsTheHostThereOnEveryNetworkLinkButNotOnALine) {
+  const struct {
+    int type;
+    int situation;
+  } cases[] = {{NETG_IPX, 3}, {NETG_TCP, 3}, {NETG_UDP, 3}, {NETG_CABLE, 0}, {NETG_MODEM, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    game(true);
+    NetGameSession* session = NETG_findsession(NETG_ANYSESSION);
+    ASSERT_NE(session, nullptr);
+    const auto kept = session->type;
+    session->type = c.type;
+    appmode.current = FE_main;
+    LOBBY_setchatshown(true);
+    std::uint8_t leave[2] = {16, 1};
+    LOBBY_onleave(netfake::peer()->conn, leave, 2);
+    EXPECT_EQ(LOBBY_leavesituation(), c.situation);
+    session->type = kept;  // the session closes as what it is
+    netfake::endgame();
+    LOBBY_reset();
+  }
+}
+
+TEST_F(Lobby, ALostLinkInPlainPlayShowsItsTextAndEndsTheMatch120TicksLater) {
+  PROC_init(8);
+  game(true);
+  const auto keptticks = frameticks;
+  frameticks = 1;
+  std::uint8_t leave[2] = {16, 1};
+  LOBBY_onleave(netfake::peer()->conn, leave, 2);
+  EXPECT_EQ(LOBBY_leavesituation(), 2);
+  EXPECT_EQ(LOBBY_brokenshown(), 2);
+  int ticks = 0;
+  for (; ticks < 200 && period != 7; ticks++) {
+    PROC_tick();
+    PROC_run();
+  }
+  EXPECT_EQ(ticks, 121) << "the match ends after the text was up 120 ticks";
+  frameticks = keptticks;
+  PROC_shutdown();
+}
+
+TEST_F(Lobby, TheBrokenPanelsButtonActsOnce) {
+  game(true);
+  igmstate.active = 1;
+  std::uint8_t leave[2] = {16, 1};
+  LOBBY_onleave(netfake::peer()->conn, leave, 2);
+  EXPECT_EQ(LOBBY_brokenshown(), 1);
+  EXPECT_EQ(period, 7);
+  period = 1;
+  LOBBY_brokenconfirm();
+  EXPECT_EQ(period, 1) << "the action was taken already";
+}
+
 TEST_F(Lobby, ABrokenLinkEndsModalLoopsUntilCleared) {
   game(true);
-  LOBBYSEAM_state().replaypending = true;
+  igmstate.replayrequest = 1;
   std::uint8_t leave[2] = {16, 1};
   LOBBY_onleave(netfake::peer()->conn, leave, 2);
   int done = 0;
@@ -583,10 +660,13 @@ TEST_F(Lobby, ABrokenLinkEndsModalLoopsUntilCleared) {
 
 TEST_F(Lobby, MenuSubTwoIsALeaveWithReasonZero) {
   game(true);
-  LOBBYSEAM_state().menuopen = true;
+  igmstate.active = 1;
+  igmstate.replayrequest = 0;
+  igmstate.driverequest = 1;
   fromPeer({50, 2, 0, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(LOBBY_leavesituation(), 1);
-  EXPECT_EQ(LOBBYSEAM_state().menuend, 1);
+  EXPECT_EQ(igmstate.driverequest, 0) << "the menu episode ends after its run";
+  EXPECT_EQ(period, 7);
 }
 
 // ---- Latency --------------------------------------------------------------------------------------
@@ -613,7 +693,6 @@ TEST_F(Lobby, TheLatencyWarningNeedsTwoBadMeansInARow) {
   };
   for (const Case& c : cases) {
     LOBBY_reset();
-    LOBBYSEAM_reset();
     means = c.means;
     nextmean = 0;
     sessiontype = c.type;
@@ -643,19 +722,20 @@ TEST_F(Lobby, DifferingVersionsStopTheStartAndDifferingRosterDatesAsk) {
     std::uint32_t peerdate;
     int answer;
     int started;
-    const char* call;
+    const char* asked;
   };
   const Case cases[] = {
-      {"V2.09", 0, 1, 1, ""},
-      {"V2.10", 0, 1, 0, "tell GAME VERSIONS DO NOT MATCH"},
-      {"V2.09", 0x07CF0101, 1, 1, "ask ROSTER VERSIONS ARE"},
-      {"V2.09", 0x07CF0101, 0, 0, "ask ROSTER VERSIONS ARE"},
+      {"V2.09", 0, 0, 1, ""},
+      {"V2.10", 0, 0, 0, "GAME VERSIONS DO NOT MATCH"},
+      {"V2.09", 0x07CF0101, 0, 1, "ROSTER VERSIONS ARE"},
+      {"V2.09", 0x07CF0101, 1, 0, "ROSTER VERSIONS ARE"},
+      {"V2.09", 0x07CF0101, -1, 0, "ROSTER VERSIONS ARE"},  // backed out
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.peerversion);
     NetPlayer* me = game(true);
-    LOBBYSEAM_reset();
-    LOBBYSEAM_setanswer(c.answer);
+    lobbyasked.clear();
+    lobbyanswer = c.answer;
     appmode.current = FE_main;
     LOBBY_versioninfo(me->info);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(me->info + 4)), "V2.09");
@@ -666,8 +746,9 @@ TEST_F(Lobby, DifferingVersionsStopTheStartAndDifferingRosterDatesAsk) {
     std::memcpy(q->info + 4, c.peerversion, std::strlen(c.peerversion));
     netfake::takesends();
     EXPECT_EQ(LOBBY_checkversions(), c.started);
-    if (*c.call) {
-      EXPECT_TRUE(called(c.call));
+    EXPECT_EQ(lobbyasked.size(), *c.asked ? 1u : 0u);
+    if (*c.asked) {
+      EXPECT_TRUE(asked(c.asked));
     }
     if (c.started) {
       EXPECT_FALSE(CHAT_polling()) << "the lobby's polling of joiners stops for the set-up";
@@ -685,7 +766,7 @@ TEST_F(Lobby, AClientDoesNotCheckVersions) {
   game(false);
   appmode.current = FE_main;
   EXPECT_EQ(LOBBY_checkversions(), 0);
-  EXPECT_TRUE(LOBBYSEAM_state().calls.empty());
+  EXPECT_TRUE(lobbyasked.empty());
 }
 
 // ---- Pacing ----------------------------------------------------------------------------------------
@@ -750,11 +831,13 @@ TEST_F(Lobby, MultiSetupStartAppliesTheChoicesAndTellsTheClient) {
 
 TEST_F(Lobby, MultiSetupDisconnectAsksFirst) {
   game(true);
-  LOBBYSEAM_setanswer(0);
+  lobbyanswer = 1;  // NO
   EXPECT_EQ(FE_multidisconnect(), 0);
-  LOBBYSEAM_setanswer(1);
+  lobbyanswer = -1;  // backed out
+  EXPECT_EQ(FE_multidisconnect(), 0);
+  lobbyanswer = 0;  // DISCONNECT
   EXPECT_EQ(FE_multidisconnect(), 1);
-  EXPECT_TRUE(called("ask ARE YOU SURE YOU WANT"));
+  EXPECT_TRUE(asked("ARE YOU SURE YOU WANT"));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "core/buildkind.h"
 #include "core/fixed.h"
 #include "core/seams/camera_seam.h"
-#include "core/seams/lobby_seam.h"
+#include "gamemenus/pause.h"
 #include "core/seams/scenemesh_seam.h"
 #include "match/seams/matchstart_seam.h"
 #include "frontend/femain.h"
@@ -404,6 +404,7 @@ class ReplayLoop : public InputTest {
     RPLY_playreset();
     LOBBY_reset();
     savedstatus = appstatus.load();
+    savedperiod = period;
     // Every drawn frame moves the game clock one unit.
     savedstep = {fixedstepmode, fixedstepunits};
     fixedstepmode = 1;
@@ -418,7 +419,8 @@ class ReplayLoop : public InputTest {
     RPLY_playreset();
     RPLY_reset();
     LOBBY_reset();
-    LOBBYSEAM_state() = LobbySeam{};
+    IGM_reset();
+    period = savedperiod;
     appstatus.store(savedstatus);
     fixedstepmode = savedstep[0];
     fixedstepunits = savedstep[1];
@@ -450,6 +452,7 @@ class ReplayLoop : public InputTest {
 
   std::array<DisplayObject, 2> objects{};
   std::uint32_t savedstatus = 0;
+  std::uint16_t savedperiod = 0;
   std::array<std::uint32_t, 2> savedstep{};
 };
 
@@ -470,7 +473,7 @@ TEST_F(ReplayLoop, EveryWayOutPutsTheKeysAndTheFieldBack) {
       speedinside = RPLY_moved();
       if (n == 8 && out == CLOSE) appstatus.store(APP_CLOSEREQUESTED);
       if (n == 8 && out == LINK) {
-        LOBBYSEAM_state().replaypending = true;
+        igmstate.replayrequest = 1;
         appmode.current = nullptr;
         std::uint8_t message[2] = {0, 1};
         LOBBY_onleave(nullptr, message, 2);

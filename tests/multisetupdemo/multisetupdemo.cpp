@@ -9,11 +9,11 @@
 // The --log file notes, besides the start-up steps:
 //   "multisetupdemo screen NAME frame F"   each change of the current screen
 //   "multisetupdemo sent T"                each game message (type 18 and up)
-//   "multisetupdemo asked LINE"            each question the lobby put
+//   "multisetupdemo asked"                 each message box that opened
 // and when GAMEsetup is reached the run ends and prints the choices that
 // were applied: "quarter Q style S weather W night N book B plays P".
-// DISCONNECT's question is answered NO (the lobby's pop-up panels are a
-// stand-in that answers as it is told).
+// The questions are the toolkit's message box, answered by the input
+// script like any other key.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,7 +25,6 @@
 #include "core/gamemain.h"
 #include "core/gameclock.h"
 #include "core/proc.h"
-#include "core/seams/lobby_seam.h"
 #include "core/shelllog.h"
 #include "core/shellmain.h"
 #include "frontend/femain.h"
@@ -36,6 +35,7 @@
 #include "league/matchteam.h"
 #include "net/netgame.h"
 #include "tests/support/netfake.h"
+#include "ui/msgbox.h"
 #include "ui/screen.h"
 
 namespace {
@@ -45,7 +45,7 @@ struct Demo {
   bool checked = false;
   bool reached = false;
   const ScreenDesc* screen = nullptr;
-  std::size_t calls = 0;
+  bool asking = false;
 };
 Demo demo;
 
@@ -61,9 +61,10 @@ void watch(Process*) {
   }
   for (const netfake::Sent& s : netfake::takesends())
     if (!s.bytes.empty() && s.bytes[0] >= NETM_GAME) note("sent " + std::to_string(s.bytes[0]));
-  const std::vector<std::string>& calls = LOBBYSEAM_state().calls;
-  for (; demo.calls < calls.size(); demo.calls++)
-    if (calls[demo.calls].rfind("ask ", 0) == 0) note("asked " + calls[demo.calls].substr(4));
+  // The box's own loop runs the processes, so a question is seen while up.
+  const bool asking = MSGBOX_currentbutton() >= 0;
+  if (asking && !demo.asking) note("asked");
+  demo.asking = asking;
   if (now == &GAMEsetup && !demo.reached) {
     demo.reached = true;
     std::printf("quarter %u style %u weather %u night %u book %u plays %u\n", unsigned{usersettings.quarterseconds},
@@ -99,7 +100,6 @@ void front() {
     }
     LOBBY_versioninfo(me->info);
     std::memcpy(peer->info, me->info, sizeof peer->info);
-    LOBBYSEAM_setanswer(0);
     CHATscreen.process = chatprocess;
     FE_gamemode = FEMODE_NETWORK;
   }

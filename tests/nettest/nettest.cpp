@@ -75,7 +75,6 @@
 #include "core/appstate.h"
 #include "core/proc.h"
 #include "core/tick.h"
-#include "core/seams/lobby_seam.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "net/ipx.h"
@@ -545,7 +544,7 @@ int main(int argc, char** argv) {
   if (!deadline.empty()) NETG_setjoindeadline(number(deadline));
   if (chat) {
     appmode.current = FE_main;
-    LOBBYSEAM_state().chatscreen = true;
+    LOBBY_setchatshown(true);
   }
 
   static const NetId app{{'T', 'O', 'L', 'V', 'A', 'R'}};

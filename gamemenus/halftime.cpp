@@ -142,7 +142,7 @@ void IGM_halftime() {
   for (;;) {
     igmstate.replayrequest = 0;
     igmstate.cutawaykind = 1;
-    IGM_screenrun(&HALFTIMEinfo);
+    IGM_screenrun(&HALFTIMEinfo, local ? igmfront.waitscreen : nullptr);
     if (!igmstate.replayrequest) break;
     RPLY_play();
     RPLY_focusball();

@@ -298,6 +298,60 @@ TEST_F(Pause, InANetworkGameThePauseWaitsForEveryPlayer) {
   EXPECT_GE(netfake::barriers(), 1);
 }
 
+// The waiting menu of the lobby: beneath the menu on the machine whose
+// controller paused, the root on the other, which can take the menu over;
+// the small CHAT window is up while the pause menu is.
+TEST_F(Pause, ANetworkEpisodeRunsTheWaitingMenuAndTheChatWindow) {
+  static ScreenDesc waitfake{};
+  static int chatopen, chatclose;
+  chatopen = chatclose = 0;
+  igmfront.openchat = [] { chatopen++; };
+  igmfront.closechat = [] { chatclose++; };
+  igmfront.waitscreen = &waitfake;
+  NetPlayer* me = netfake::pretendgame(NETP_HOST, true);
+  ASSERT_NE(me, nullptr);
+  play({0, 1});
+  controllerteam[1] = 1;
+  struct Seen {
+    ScreenDesc* root;
+    ScreenDesc* beneath;
+    bool holder;
+  };
+  std::vector<Seen> seen;
+  ScreenDesc* takeover = nullptr;
+  pausescript = [&](int) {
+    seen.push_back({pauserun.root, IGM_beneath(), (NETG_playerflags(me) & IGMF_HOLDER) != 0});
+    if (pauserun.root == &waitfake) takeover = IGM_takeover(1, 1);
+  };
+  IGM_runpausemenu(IGM_PAUSE, 0);
+  IGM_runpausemenu(IGM_PAUSE, 255);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].root, &PAUSEmenu);
+  EXPECT_EQ(seen[0].beneath, &waitfake) << "closing the menu goes back to the waiting menu";
+  EXPECT_TRUE(seen[0].holder);
+  EXPECT_EQ(seen[1].root, &waitfake) << "nobody pressed here: the waiting menu is the root";
+  EXPECT_EQ(seen[1].beneath, nullptr);
+  EXPECT_FALSE(seen[1].holder);
+  EXPECT_EQ(takeover, &PAUSEmenu) << "PAUSE on the waiting menu gives the episode's menu";
+  EXPECT_EQ(igmstate.pausingcontroller, 1);
+  EXPECT_EQ(igmstate.pausingteam, 1);
+  EXPECT_EQ(IGM_episodemenu(), nullptr) << "forgotten after the episode";
+
+  // The pause menu opens the CHAT window as it is shown and closes it as
+  // it goes, in a network game only.
+  pausescript = [&](int) {
+    PAUSEmenu.enter(nullptr);
+    PAUSEmenu.exit(nullptr);
+  };
+  IGM_runpausemenu(IGM_PAUSE, 0);
+  EXPECT_EQ(chatopen, 1);
+  EXPECT_EQ(chatclose, 1);
+  netfake::endgame();
+  IGM_runpausemenu(IGM_PAUSE, 0);
+  EXPECT_EQ(chatopen, 1) << "no CHAT window outside a network game";
+  igmfront = IgmFrontRoutines{};
+}
+
 TEST_F(Pause, TheMatchCallsThroughItsTable) {
   const IgmRoutines saved = igmroutines;
   IGM_install();

@@ -270,6 +270,7 @@ void pauserestore() {
 
 void IGM_runpausemenu(int kind, int controller) {
   if (igmstate.active) return;  // one episode at a time
+  igmfrontend = 0;
   const bool network = pausenetwork();
   NetPlayer* local = network ? NETG_localplayer() : nullptr;
   if (local) {
@@ -646,6 +647,7 @@ void IGM_reset() {
   pausescreen = PauseScreen{};
   pausebeneath = nullptr;
   pauseepisodemenu = nullptr;
+  igmfrontend = 0;
 }
 
 void IGM_setrunner(IgmRunner runner) { pauserunner = runner; }

@@ -352,6 +352,15 @@ TEST_F(Pause, ANetworkEpisodeRunsTheWaitingMenuAndTheChatWindow) {
   igmfront = IgmFrontRoutines{};
 }
 
+// The audibles screen offers every page and sends nothing while the
+// profile screens run it; a match's menus run it as a match's.
+TEST_F(Pause, AnEpisodeClearsTheFrontEndWord) {
+  play({0});
+  igmfrontend = 1;
+  IGM_runpausemenu(IGM_PAUSE, 0);
+  EXPECT_EQ(igmfrontend, 0);
+}
+
 TEST_F(Pause, TheMatchCallsThroughItsTable) {
   const IgmRoutines saved = igmroutines;
   IGM_install();

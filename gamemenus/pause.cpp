@@ -371,6 +371,12 @@ EventCode IGM_calltimeout(ScreenItem*) {
   return EV_NONE;
 }
 
+void IGM_peertimeout(int team) {
+  if (!igmstate.active || team < 0 || team > 1 || igmstate.timeoutrequest != 2 || !pauserunssimulation()) return;
+  if (!FLOW_cancalltimeout(team)) return;
+  igmstate.timeoutrequest = static_cast<std::uint8_t>(team);
+}
+
 EventCode IGM_viewreplay(ScreenItem*) {
   if (!RPLY_available()) return EV_NONE;
   SCR_push(&IGMreplaystart);

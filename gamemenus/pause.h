@@ -148,6 +148,12 @@ void IGM_quitnosave();
 EventCode IGM_viewreplay(ScreenItem* item);
 EventCode IGM_endgame(ScreenItem* item);
 
+// The peer's CALL TIMEOUT (its state message, for a controller of `team`)
+// on the machine that runs the simulation: while an episode runs and the
+// team may call one, it is that episode's timeout request, called when the
+// episode ends (else the timeout chosen on a client's menu was lost).
+void IGM_peertimeout(int team);
+
 // The pause menu's initial-cursor item (RESUME GAME when opened fresh,
 // INSTANT REPLAY after a replay, DRIVE SUMMARY after the drive summary).
 int IGM_pausecursor();

@@ -352,6 +352,28 @@ TEST_F(Pause, ANetworkEpisodeRunsTheWaitingMenuAndTheChatWindow) {
   igmfront = IgmFrontRoutines{};
 }
 
+// A client's CALL TIMEOUT reaches the host as the state message; the host
+// calls it after its own episode, once, for that team.
+TEST_F(Pause, APeersTimeoutIsCalledByTheHostAfterItsEpisode) {
+  ASSERT_NE(netfake::pretendgame(NETP_HOST, true), nullptr);
+  play({0});
+  IGM_peertimeout(1);
+  EXPECT_EQ(igmstate.timeoutrequest, 2) << "outside an episode nothing is kept";
+  pausescript = [&](int) {
+    IGM_peertimeout(1);
+    IGM_peertimeout(0);  // the first one stands
+    IGM_peertimeout(7);
+  };
+  IGM_runpausemenu(IGM_PAUSE, 255);
+  EXPECT_EQ(matchteams[1].timeouts, 2);
+  EXPECT_EQ(matchteams[0].timeouts, 3);
+  netfake::endgame();
+  ASSERT_NE(netfake::pretendgame(NETP_CLIENT, true), nullptr);
+  pausescript = [&](int) { IGM_peertimeout(0); };
+  IGM_runpausemenu(IGM_PAUSE, 255);
+  EXPECT_EQ(matchteams[0].timeouts, 3) << "a client runs no simulation";
+}
+
 // The audibles screen offers every page and sends nothing while the
 // profile screens run it; a match's menus run it as a match's.
 TEST_F(Pause, AnEpisodeClearsTheFrontEndWord) {

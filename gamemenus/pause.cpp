@@ -7,6 +7,7 @@
 #include "core/debug.h"
 #include "core/gamemode.h"
 #include "core/input/ctrl.h"
+#include "core/shelllog.h"
 #include "core/seams/simplay_seam.h"
 #include "audio/aud.h"
 #include "gamemenus/drivechart.h"
@@ -335,7 +336,8 @@ void IGM_runpausemenu(int kind, int controller) {
   pauseepisodemenu = nullptr;
   pauserestore();
   if (local) NETG_popflags(local, IGMF_SHARING);
-  if (igmstate.timeoutrequest < 2 && pauserunssimulation()) FLOW_calltimeout(igmstate.timeoutrequest);
+  if (igmstate.timeoutrequest < 2 && pauserunssimulation() && FLOW_calltimeout(igmstate.timeoutrequest))
+    SHELL_step(("IGM_timeout " + std::to_string(igmstate.timeoutrequest)).c_str());
 }
 
 void IGM_closemenu(int force) {

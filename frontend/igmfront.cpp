@@ -6,8 +6,11 @@
 #include "core/gamemode.h"
 #include "league/franchise.h"
 #include "league/season.h"
+#include "frontend/chatwindow.h"
 #include "frontend/lobby.h"
+#include "frontend/netscreens.h"
 #include "frontend/pak.h"
+#include "net/netgame.h"
 #include "gamemenus/pedscreens.h"
 #include "gamemenus/igmstats.h"
 #include "gamemenus/pause.h"
@@ -18,9 +21,16 @@ namespace {
 
 void igmfrontdisconnect() { LOBBY_disconnect(); }
 
-// Only the goodbye of halftime has a sender of its own; the other
-// sub-types of the menu message are the lobby's answers.
-void igmfronttellpeer(int subtype, int) {
+// CALL TIMEOUT's state message (sub-type 0, the pausing controller) and
+// the goodbye of halftime (3); the other sub-types are the lobby's answers.
+// The state message names the controller by its place among this
+// machine's own, as the receiver reads it.
+void igmfronttellpeer(int subtype, int value) {
+  if (subtype == 0) {
+    const NetPlayer* me = NETG_localplayer();
+    const int first = me && me->firstslot != 255 ? me->firstslot : 0;
+    if (value >= first) LOBBY_sendstate(value - first);
+  }
   if (subtype == 3) LOBBY_sendbye();
 }
 
@@ -90,7 +100,7 @@ void FE_installgamemenus() {
   PRE_install();
   DETAIL_install();
   PED_install();
-  igmfront = IgmFrontRoutines{FE_igmsave, igmfrontdisconnect, igmfronttellpeer};
+  igmfront = IgmFrontRoutines{FE_igmsave, igmfrontdisconnect, igmfronttellpeer, LOBBY_openchat, LOBBY_closechat, &WAITmenu};
   igmstatroutines =
       IgmStatRoutines{igmfrontcolumns, igmfrontheading, igmfrontplayers, igmfrontvalue, STLIST_positionfits};
 }

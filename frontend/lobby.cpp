@@ -37,6 +37,7 @@
 #include "frontend/settings.h"
 #include "gamemenus/cointoss.h"
 #include "gamemenus/ctrlselect.h"
+#include "gamemenus/pause.h"
 #include "gamemenus/presnap.h"
 #include "gamemenus/teamload.h"
 #include "league/depth.h"
@@ -686,6 +687,8 @@ bool LOBBY_receivemenu(NetConnection* conn, const std::uint8_t* m, std::uint32_t
       const int slot = m[2] + (sender->firstslot == 255 ? 0 : sender->firstslot);
       if (m[2] >= sender->controllers || slot >= CTRL_SLOTS) return dropped(LOBBYMSG_MENU, "controller out of range");
       sendmenu(1, controllerteam[slot], false, nullptr);
+      // Only CALL TIMEOUT sends it: the timeout is called here.
+      IGM_peertimeout(controllerteam[slot] & 1);
       return true;
     }
     case 1:

@@ -25,6 +25,7 @@
 #include "league/matchteam.h"
 #include "league/season.h"
 #include "match/audibles.h"
+#include "match/igmroutines.h"
 #include "render/2d/presenthelp.h"
 #include "render/objects.h"
 #include "ui/grid.h"
@@ -698,6 +699,7 @@ EventCode profsplaybooks(ScreenItem*) {
   return EV_NONE;
 }
 EventCode profsaudibles(ScreenItem*) {
+  igmfrontend = 1;
   SCR_push(&SETaudibles);
   return EV_NONE;
 }
@@ -817,6 +819,7 @@ EventCode PROF_editprofile(ScreenItem*) {
 }
 
 EventCode PROF_substitutions(ScreenItem* item) {
+  igmfrontend = 1;
   ScreenDesc* d = SCR_current();
   IGM_setdrivingcontroller(d && d->inputslot != SCR_ANYSLOT ? d->inputslot : 255);
   return IGM_substitutions(item);

@@ -63,7 +63,7 @@ void WAIT_pause(WaitMenuState& s, int asking) {
   s.menucontroller = WAIT_pausecontroller(asking);
   s.menuteam = controllerteam[s.menucontroller & 15];
   s.pushed = 1;
-  waitpush(&PAUSEmenu);
+  waitpush(IGM_takeover(s.menucontroller, s.menuteam));
   if (NetPlayer* me = NETG_localplayer()) NETG_setflags(me, WAIT_TAKEOVER, 1);
 }
 

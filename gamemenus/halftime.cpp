@@ -9,6 +9,7 @@
 #include "gamemenus/pausedraw.h"
 #include "gamemenus/scoring.h"
 #include "league/matchteam.h"
+#include "match/igmroutines.h"
 #include "match/celeb.h"
 #include "match/fieldtext.h"
 #include "match/playbyplay.h"
@@ -120,6 +121,7 @@ void IGM_halftimepoll() {
 
 void IGM_halftime() {
   igmstate.halftimewaiting = 0;
+  igmfrontend = 0;
   if (igmstate.halftimeshown || !halftimehuman() || igmstate.active) return;
   NetPlayer* local = NETG_connectedplayer() ? NETG_localplayer() : nullptr;
   if (local) {
@@ -142,7 +144,7 @@ void IGM_halftime() {
   for (;;) {
     igmstate.replayrequest = 0;
     igmstate.cutawaykind = 1;
-    IGM_screenrun(&HALFTIMEinfo);
+    IGM_screenrun(&HALFTIMEinfo, local ? igmfront.waitscreen : nullptr);
     if (!igmstate.replayrequest) break;
     RPLY_play();
     RPLY_focusball();

@@ -7,6 +7,7 @@
 #include "core/debug.h"
 #include "core/gamemode.h"
 #include "core/input/ctrl.h"
+#include "core/shelllog.h"
 #include "core/seams/simplay_seam.h"
 #include "audio/aud.h"
 #include "gamemenus/drivechart.h"
@@ -53,6 +54,8 @@ namespace {
 
 IgmRunner pauserunner = nullptr;
 IgmDriveViewer pausedriveviewer = nullptr;
+ScreenDesc* pausebeneath = nullptr;
+ScreenDesc* pauseepisodemenu = nullptr;
 
 // The screen's live pieces: the menu control and the title, clock and
 // period texts of the menu that is up.
@@ -211,14 +214,27 @@ ScreenDesc* pauseroot(int kind) {
 
 }  // namespace
 
-void IGM_screenrun(ScreenDesc* root) {
+void IGM_screenrun(ScreenDesc* root, ScreenDesc* beneath) {
+  pausebeneath = beneath;
   if (pauserunner) {
     pauserunner(root);
     return;
   }
   if (!SCR_begin(nullptr, toplayer, root, 90, 2048, 20)) return;
   SCR_keepslots(34);
+  if (beneath) SCR_stackpush(beneath);
   SCR_run();
+}
+
+ScreenDesc* IGM_beneath() { return pausebeneath; }
+
+ScreenDesc* IGM_episodemenu() { return pauseepisodemenu; }
+
+ScreenDesc* IGM_takeover(int controller, int team) {
+  igmstate.pausingcontroller = static_cast<std::uint8_t>(controller);
+  igmstate.pausingteam = static_cast<std::uint8_t>(team & 1);
+  IGM_setdrivingcontroller(igmstate.pausingcontroller);
+  return pauseepisodemenu ? pauseepisodemenu : &PAUSEmenu;
 }
 
 namespace {
@@ -255,6 +271,7 @@ void pauserestore() {
 
 void IGM_runpausemenu(int kind, int controller) {
   if (igmstate.active) return;  // one episode at a time
+  igmfrontend = 0;
   const bool network = pausenetwork();
   NetPlayer* local = network ? NETG_localplayer() : nullptr;
   if (local) {
@@ -271,14 +288,22 @@ void IGM_runpausemenu(int kind, int controller) {
   igmstate.replayrequest = 0;
   igmstate.timeoutrequest = 2;
   ScreenDesc* root = pauseroot(igmstate.menukind);
+  pauseepisodemenu = root;
   IGM_drawopen();
-  if (local) NETG_setflags(local, controller != 255 || period == 8 ? IGMF_HOLDER : 0, 1);
+  // The machine where nobody pressed shows the waiting menu; the holder
+  // has it beneath its menu, so that closing the menu waits for the peer.
+  const bool holder = controller != 255 || period == 8;
+  ScreenDesc* wait = local ? igmfront.waitscreen : nullptr;
+  if (local) NETG_setflags(local, holder ? IGMF_HOLDER : 0, 1);
 
   for (;;) {
     igmstate.driverequest = 0;
     // Only the pausing controller steers the menus it opens.
     IGM_setdrivingcontroller(igmstate.pausingcontroller);
-    IGM_screenrun(root);
+    if (wait && !holder)
+      IGM_screenrun(wait);
+    else
+      IGM_screenrun(root, wait);
     if (igmstate.replayrequest) {
       RPLY_play();
       RPLY_focusball();
@@ -308,13 +333,17 @@ void IGM_runpausemenu(int kind, int controller) {
     NETG_sync("IGM", 0, nullptr);
     FTXT_hidesync();
   }
+  pauseepisodemenu = nullptr;
   pauserestore();
   if (local) NETG_popflags(local, IGMF_SHARING);
-  if (igmstate.timeoutrequest < 2 && pauserunssimulation()) FLOW_calltimeout(igmstate.timeoutrequest);
+  if (igmstate.timeoutrequest < 2 && pauserunssimulation() && FLOW_calltimeout(igmstate.timeoutrequest))
+    SHELL_step(("IGM_timeout " + std::to_string(igmstate.timeoutrequest)).c_str());
 }
 
 void IGM_closemenu(int force) {
-  if (!pausenetwork() || force)
+  // With nothing beneath, a pop would leave the program: only go back when
+  // the waiting menu is there to go back to.
+  if (!pausenetwork() || force || SCR_stackdepth() < 0)
     SCR_push(nullptr);
   else
     SCR_pop();
@@ -342,6 +371,12 @@ EventCode IGM_calltimeout(ScreenItem*) {
   igmstate.timeoutrequest = static_cast<std::uint8_t>(team);
   IGM_closemenu(0);
   return EV_NONE;
+}
+
+void IGM_peertimeout(int team) {
+  if (!igmstate.active || team < 0 || team > 1 || igmstate.timeoutrequest != 2 || !pauserunssimulation()) return;
+  if (!FLOW_cancalltimeout(team)) return;
+  igmstate.timeoutrequest = static_cast<std::uint8_t>(team);
 }
 
 EventCode IGM_viewreplay(ScreenItem*) {
@@ -506,6 +541,7 @@ void pauseenter(void*) {
   std::snprintf(s.scores[0], sizeof s.scores[0], "%s", IGM_titlenumber(matchteams[1].score).c_str());
   std::snprintf(s.scores[1], sizeof s.scores[1], "%s", IGM_titlenumber(matchteams[0].score).c_str());
 
+  if (pausenetwork() && igmfront.openchat) igmfront.openchat();
   ScreenItem* items = kind == IGM_PAUSE ? IGM_pauseitems : postgameitems;
   const int count = kind == IGM_PAUSE ? PI_COUNT : 7;
   int cursor = kind == IGM_PAUSE ? pausecursor : postgamecursor;
@@ -541,6 +577,7 @@ EventCode pauseprocess(void*, Control*, EventCode code) {
 }
 
 void pauseexit(void*) {
+  if (igmfront.closechat) igmfront.closechat();
   IGM_drawsource(nullptr);
   PauseScreen& s = pausescreen;
   // Back from a screen the menu pushed, the cursor is where it was.
@@ -616,6 +653,9 @@ void IGM_reset() {
   pausecursor = PI_RESUME;
   postgamecursor = 0;
   pausescreen = PauseScreen{};
+  pausebeneath = nullptr;
+  pauseepisodemenu = nullptr;
+  igmfrontend = 0;
 }
 
 void IGM_setrunner(IgmRunner runner) { pauserunner = runner; }

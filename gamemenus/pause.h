@@ -107,10 +107,19 @@ int IGM_savekind(int gamemode, int franchise, bool season, bool tourney, bool fa
 // layer's result code), leaving a network game, and message 50 to the
 // peer (sub-type, value). The front end installs them at start-up; a null
 // routine does nothing (the save says so).
+// In a network game the menus also open and close the lobby's small CHAT
+// window while the pause or post-game menu is up, and run the lobby's
+// waiting menu: beneath the menu on the machine that holds it (closing the
+// menu goes back to it), as the root on the other machine. Without a
+// waiting menu a network episode runs its menu alone and closing it ends
+// the run, as in a local game.
 struct IgmFrontRoutines {
   int (*save)();
   void (*disconnect)();
   void (*tellpeer)(int subtype, int value);
+  void (*openchat)();
+  void (*closechat)();
+  ScreenDesc* waitscreen;
 };
 extern IgmFrontRoutines igmfront;
 void IGM_disconnect();
@@ -139,6 +148,12 @@ void IGM_quitnosave();
 EventCode IGM_viewreplay(ScreenItem* item);
 EventCode IGM_endgame(ScreenItem* item);
 
+// The peer's CALL TIMEOUT (its state message, for a controller of `team`)
+// on the machine that runs the simulation: while an episode runs and the
+// team may call one, it is that episode's timeout request, called when the
+// episode ends (else the timeout chosen on a client's menu was lost).
+void IGM_peertimeout(int team);
+
 // The pause menu's initial-cursor item (RESUME GAME when opened fresh,
 // INSTANT REPLAY after a replay, DRIVE SUMMARY after the drive summary).
 int IGM_pausecursor();
@@ -161,8 +176,19 @@ int IGM_question(const char* line1, const char* line2, const char* button1, cons
 // the match list that plays for the pausing team).
 bool IGM_iscaptain(int controller, int team);
 
-// One screen run of an episode on a root (or the tests' runner).
-void IGM_screenrun(ScreenDesc* root);
+// One screen run of an episode on a root (or the tests' runner); a
+// `beneath` screen waits on the return stack under the root.
+void IGM_screenrun(ScreenDesc* root, ScreenDesc* beneath = nullptr);
+// The screen under the root of the screen run an episode started last (null
+// when none); for tests.
+ScreenDesc* IGM_beneath();
+// The menu of the episode that runs (the root its kind chose; null
+// outside an episode): what the network waiting menu gives back.
+ScreenDesc* IGM_episodemenu();
+// The waiting menu's PAUSE: this machine takes the menu over for a
+// controller and its team. The menu to push (the episode's, else the
+// pause menu).
+ScreenDesc* IGM_takeover(int controller, int team);
 
 // Tests: a runner that stands in for the screen run of an episode (null:
 // the real screen run). It is called with the root descriptor.

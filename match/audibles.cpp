@@ -5,6 +5,7 @@
 
 #include "core/debug.h"
 #include "core/input/ctrlconfig.h"
+#include "match/igmroutines.h"
 #include "match/seams/playcall_seam.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"

@@ -10,4 +10,6 @@ void igmnostart() {}
 
 }  // namespace
 
+std::uint8_t igmfrontend = 0;
+
 IgmRoutines igmroutines = {igmnocheck, igmnomenu, igmnohalftime, igmnotactive, igmnostart};

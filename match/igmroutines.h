@@ -6,6 +6,8 @@
 // match alone go straight on.
 #pragma once
 
+#include <cstdint>
+
 struct IgmRoutines {
   void (*checkpause)();                      // once per match frame
   void (*runpausemenu)(int kind, int player);  // one in-game menu episode of a kind (1-4)
@@ -15,3 +17,10 @@ struct IgmRoutines {
 };
 
 extern IgmRoutines igmroutines;
+
+// 1 while screens of the in-game menus run from the front end (the profile
+// screens' SET AUDIBLES and SUBSTITUTIONS): there is no match, so the
+// audibles screen offers every page and sends nothing to a peer. The
+// front end sets it as it opens them; an in-game menu episode and the
+// start of a match clear it.
+extern std::uint8_t igmfrontend;

@@ -461,7 +461,10 @@ void PEN_accept() {
       STAT_driveflags();
     }
   }
-  STAT_sendpenalty((k.flags & PK_VOID) ? 0 : 1, driveyards, STAT_refcode(r.team * 256 + r.slot), STAT_NOBODY);
+  // The drive log's fourth byte of a penalty is its kind: the drive
+  // summary names the foul by it.
+  STAT_sendpenalty((k.flags & PK_VOID) ? 0 : 1, driveyards, STAT_refcode(r.team * 256 + r.slot),
+                   valid(r.kind) ? r.kind : STAT_NOBODY);
   STAT_addgameteam(r.team, 8, 1);
   STAT_addgameteam(r.team, 9, std::max(1, std::abs(static_cast<int>(penalty.yards))));
   finish();

@@ -6,8 +6,6 @@
 #include "match/playcall.h"
 #include "sim/flow.h"
 
-std::uint8_t igmfrontend = 0;
-
 namespace {
 std::vector<std::string> calls;
 }  // namespace
@@ -21,5 +19,4 @@ std::vector<std::string> PCSEAM_takecalls() {
 
 void PCSEAM_reset() {
   calls.clear();
-  igmfrontend = 0;
 }

@@ -1,5 +1,4 @@
-// Stand-in: what play calling needs of parts not built yet: the
-// in-game menus' front-end word, the field
+// Stand-in: what play calling needs of parts not built yet: the field
 // text layer, the latency check and the sideline
 // cut-away. Each call is noted for tests; none draws a random number.
 #pragma once
@@ -11,10 +10,6 @@
 
 // The practice settings, options and play record live with play calling
 // (match/practicestate.h).
-
-// ---- In-game menus ----------------------------------------------------------
-// 1 while the menus run in the front end (no match, no exchange).
-extern std::uint8_t igmfrontend;
 
 // ---- Tests ----------------------------------------------------------------
 std::vector<std::string> PCSEAM_takecalls();

@@ -108,4 +108,47 @@ TEST_F(PauseMenu, APersonPausesLooksAtTheScoringSummarySetsLabelsByPositionAndRe
   }
 }
 
+// Later in the same kind of match the person pauses while his play call
+// is up, calls a timeout (the menu closes and the timeout is called for
+// his team), pauses again and asks for the drive summary of a drive that
+// has no plays yet: the box says so, and after it the menu is back with
+// the cursor on DRIVE SUMMARY.
+TEST_F(PauseMenu, APersonCallsATimeoutAndFindsTheNewDriveEmpty) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  const int start = toexhibition();
+  press(start + 1600, kEnter);  // the toss's choice
+  press(start + 1900, kEnter);  // the kick-off's call
+  press(start + 2100, kSpace);  // a pause while the next call is up, left at once
+  press(start + 2160, kEscape);
+  press(start + 2200, kEnter);
+  const int b = start + 2500;
+  press(b - 100, kSpace);  // the pause at the next call
+  press(b - 70, kDown);    // CALL TIMEOUT
+  press(b - 60, kEnter);
+  press(b - 20, kSpace);   // paused again
+  for (int i = 0; i < 5; i++) press(b + 10 + 10 * i, kDown);  // DRIVE SUMMARY
+  press(b + 60, kEnter);
+  shot(b + 100);
+  press(b + 130, kEscape);  // OK
+  shot(b + 170);
+  press(b + 200, kSpace);   // resumes
+  script_ += "frame " + std::to_string(b + 400) + " close\n";
+  script_ += "answer \"QUIT THE GAME?\" yes\n";
+  const std::string log = dir + "/log";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
+      << output();
+  EXPECT_EQ(igmsteps(log), (std::vector<std::string>{"IGM_screen PAUSED - player !", "IGM_screen PAUSED - player !",
+                                                     "IGM_timeout 0", "IGM_screen PAUSED - player !"}))
+      << read(log);
+  const char* const goldens[] = {"pause_emptydrive", "pause_backondrive"};
+  const char* const files[] = {"tolv0001.tga", "tolv0002.tga"};
+  for (int i = 0; i < 2; i++) {
+    std::string why;
+    const auto image = tgatest::read_tga_file(root + "/SNAPSHOT/" + files[i], &why);
+    ASSERT_TRUE(image) << files[i] << ": " << why;
+    EXPECT_EQ(tgatest::check_golden(goldens[i], image->image), "") << goldens[i];
+  }
+}
+
 }  // namespace

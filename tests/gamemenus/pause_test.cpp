@@ -298,6 +298,91 @@ TEST_F(Pause, InANetworkGameThePauseWaitsForEveryPlayer) {
   EXPECT_GE(netfake::barriers(), 1);
 }
 
+// The waiting menu of the lobby: beneath the menu on the machine whose
+// controller paused, the root on the other, which can take the menu over;
+// the small CHAT window is up while the pause menu is.
+TEST_F(Pause, ANetworkEpisodeRunsTheWaitingMenuAndTheChatWindow) {
+  static ScreenDesc waitfake{};
+  static int chatopen, chatclose;
+  chatopen = chatclose = 0;
+  igmfront.openchat = [] { chatopen++; };
+  igmfront.closechat = [] { chatclose++; };
+  igmfront.waitscreen = &waitfake;
+  NetPlayer* me = netfake::pretendgame(NETP_HOST, true);
+  ASSERT_NE(me, nullptr);
+  play({0, 1});
+  controllerteam[1] = 1;
+  struct Seen {
+    ScreenDesc* root;
+    ScreenDesc* beneath;
+    bool holder;
+  };
+  std::vector<Seen> seen;
+  ScreenDesc* takeover = nullptr;
+  pausescript = [&](int) {
+    seen.push_back({pauserun.root, IGM_beneath(), (NETG_playerflags(me) & IGMF_HOLDER) != 0});
+    if (pauserun.root == &waitfake) takeover = IGM_takeover(1, 1);
+  };
+  IGM_runpausemenu(IGM_PAUSE, 0);
+  IGM_runpausemenu(IGM_PAUSE, 255);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].root, &PAUSEmenu);
+  EXPECT_EQ(seen[0].beneath, &waitfake) << "closing the menu goes back to the waiting menu";
+  EXPECT_TRUE(seen[0].holder);
+  EXPECT_EQ(seen[1].root, &waitfake) << "nobody pressed here: the waiting menu is the root";
+  EXPECT_EQ(seen[1].beneath, nullptr);
+  EXPECT_FALSE(seen[1].holder);
+  EXPECT_EQ(takeover, &PAUSEmenu) << "PAUSE on the waiting menu gives the episode's menu";
+  EXPECT_EQ(igmstate.pausingcontroller, 1);
+  EXPECT_EQ(igmstate.pausingteam, 1);
+  EXPECT_EQ(IGM_episodemenu(), nullptr) << "forgotten after the episode";
+
+  // The pause menu opens the CHAT window as it is shown and closes it as
+  // it goes, in a network game only.
+  pausescript = [&](int) {
+    PAUSEmenu.enter(nullptr);
+    PAUSEmenu.exit(nullptr);
+  };
+  IGM_runpausemenu(IGM_PAUSE, 0);
+  EXPECT_EQ(chatopen, 1);
+  EXPECT_EQ(chatclose, 1);
+  netfake::endgame();
+  IGM_runpausemenu(IGM_PAUSE, 0);
+  EXPECT_EQ(chatopen, 1) << "no CHAT window outside a network game";
+  igmfront = IgmFrontRoutines{};
+}
+
+// A client's CALL TIMEOUT reaches the host as the state message; the host
+// calls it after its own episode, once, for that team.
+TEST_F(Pause, APeersTimeoutIsCalledByTheHostAfterItsEpisode) {
+  ASSERT_NE(netfake::pretendgame(NETP_HOST, true), nullptr);
+  play({0});
+  IGM_peertimeout(1);
+  EXPECT_EQ(igmstate.timeoutrequest, 2) << "outside an episode nothing is kept";
+  pausescript = [&](int) {
+    IGM_peertimeout(1);
+    IGM_peertimeout(0);  // the first one stands
+    IGM_peertimeout(7);
+  };
+  IGM_runpausemenu(IGM_PAUSE, 255);
+  EXPECT_EQ(matchteams[1].timeouts, 2);
+  EXPECT_EQ(matchteams[0].timeouts, 3);
+  netfake::endgame();
+  ASSERT_NE(netfake::pretendgame(NETP_CLIENT, true), nullptr);
+  pausescript = [&](int) { IGM_peertimeout(0); };
+  IGM_runpausemenu(IGM_PAUSE, 255);
+  EXPECT_EQ(matchteams[0].timeouts, 3) << "a client runs no simulation";
+}
+
+// The audibles screen offers every page and sends nothing while the
+// profile screens run it; a match's menus run it as a match's.
+TEST_F(Pause, AnEpisodeClearsTheFrontEndWord) {
+  play({0});
+  igmfrontend = 1;
+  IGM_runpausemenu(IGM_PAUSE, 0);
+  EXPECT_EQ(igmfrontend, 0);
+}
+
 TEST_F(Pause, TheMatchCallsThroughItsTable) {
   const IgmRoutines saved = igmroutines;
   IGM_install();

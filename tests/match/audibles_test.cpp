@@ -19,6 +19,7 @@
 #include "core/files/pack.h"
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
+#include "match/igmroutines.h"
 #include "match/seams/playcall_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"

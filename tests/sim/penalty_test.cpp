@@ -333,8 +333,8 @@ TEST_F(Penalty, AcceptingAVoidPlayClearsItsStatistics) {
   PlaySummary last;
   ASSERT_TRUE(STAT_driveplayat(STAT_driveplaycount() - 1, &last));
   const auto fouler = static_cast<std::uint8_t>(matchteams[1].seat[5] | 0x80);  // his roster slot, team 1
-  EXPECT_EQ(last, (PlaySummary{PSK_PENALTY, 9, fouler, STAT_NOBODY}))
-      << "the defense fouled: plus for the drive, the play does not stand";
+  EXPECT_EQ(last, (PlaySummary{PSK_PENALTY, 9, fouler, 4}))
+      << "the defense fouled: plus for the drive, the play does not stand; the foul's kind named";
   EXPECT_EQ(matchteams[0].pendingcount, 0) << "the void play's statistics are dropped";
   EXPECT_EQ(matchteams[0].running[0], 0);
 }

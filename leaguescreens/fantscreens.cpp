@@ -648,23 +648,7 @@ void fantdraftexit(void*) {
   fantfreelists();
   ROSTER_endplayermap(fdraft.maps);
   if (fdraft.complete) {
-    fantdrafted.clear();
-    ROSTER_attachchunks(0, -1);
-    fantasyrec.magic = SEAS_FANTASYMAGIC;
-    statmode = 3;
-    FANT_setorder();
-    ROSTER_attachchunks(1, SEAS_storeslot());
-    STAT_attach(4);
-    INJ_loadseasonlist();
-    FANT_viewedteam = 0;
-    for (int i = 0; i < fantparticipants(); i++)
-      if (fantasyrec.human[static_cast<std::size_t>(i)]) {
-        FANT_viewedteam = i;
-        break;
-      }
-    STAT_initblock();
-    INJ_clearseasonlist();
-    FANT_buildbracket();
+    FANT_finishdraft();
   } else {
     statmode = 3;
     FANT_allteams();
@@ -690,6 +674,20 @@ constexpr const char* kFantDraftHelp =
     "~9.|START = LET CPU FINISH DRAFT.|~1 OR ~2.";
 
 }  // namespace
+
+void FANT_finishdraft() {
+  fantdrafted.clear();
+  ROSTER_attachchunks(0, -1);
+  fantasyrec.magic = SEAS_FANTASYMAGIC;
+  statmode = 3;
+  // The same hand-over as a season loaded from a save: the league team
+  // list, the rosters, statistics and injuries, and the viewed team as the
+  // first human's fantasy team id.
+  FANT_useteams();
+  STAT_initblock();
+  INJ_clearseasonlist();
+  FANT_buildbracket();
+}
 
 ScreenDesc FANTASYnameentry{fantnamesenter, fantnamesprocess, fantnamesexit, kFantNamesHelp, "FANTASYname entry",
                             SCR_NOARGUMENT, SCR_ANYSLOT, SCRF_OWNBACK, 0};

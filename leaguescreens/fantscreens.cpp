@@ -18,6 +18,7 @@
 #include "league/statstore.h"
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/fantplay.h"
+#include "leaguescreens/port.h"
 #include "leaguescreens/recscrgrid.h"
 #include "leaguescreens/statlist.h"
 #include "leaguescreens/statscrtext.h"
@@ -327,6 +328,10 @@ struct FantDraft {
   std::array<ScreenItem, 2> items{};
   FantMenuLayout menulayout{};
   std::array<PrmText, 5> menutexts{};
+  // The card of the player under the list cursor.
+  PlayerId cardplayer = PID_EMPTY;
+  bool portraits = false;
+  ScrTextPage cardlines;
   FoffMenu menu{};
   GridWidget grid{};
   std::array<PrmText, 1 + 3 * kFantListRows> texts{};
@@ -494,6 +499,29 @@ bool fantcomputerpick() {
   return !stuck;
 }
 
+// The player card beside the list, refilled when the cursor reaches
+// another player.
+void fantcard() {
+  const PlayerId id = fantshownplayer(RECSCR_gridrow(&fdraft.grid));
+  if (id == fdraft.cardplayer) return;
+  fdraft.cardplayer = id;
+  SCRTEXT_clear(fdraft.cardlines);
+  const PlayerRecord* r = id == PID_EMPTY ? nullptr : ROSTER_getplayer(id);
+  if (!r) {
+    if (fdraft.portraits) PORT_setslot(0, 0);
+    return;
+  }
+  const int years = r->ratings[COL_YRS];
+  SCRTEXT_add(fdraft.cardlines, std::string(REC_text(r->name)), 440, 222);
+  SCRTEXT_add(fdraft.cardlines, REC_positionname(r->position & POS_CODEMASK), 440, 246);
+  SCRTEXT_add(fdraft.cardlines, "#" + std::to_string(r->jersey), 560, 246);
+  SCRTEXT_add(fdraft.cardlines, std::to_string(r->ratings[COL_WGT] + WEIGHT_BASE) + " LBS.", 440, 270);
+  SCRTEXT_add(fdraft.cardlines, GFX_heighttext(r->ratings[COL_HGT]), 560, 270);
+  SCRTEXT_add(fdraft.cardlines, "YRS. PRO: " + (years ? std::to_string(years) : std::string("--")), 440, 294);
+  SCRTEXT_show(fdraft.cardlines);
+  if (fdraft.portraits) PORT_setslot(r->portrait, 0);
+}
+
 void fantbuildcontrols() {
   for (int g = 0; g < FANTUI_GROUPS; g++) fdraft.positions[static_cast<std::size_t>(g)] = OptionEntry{REC_positionname(g), nullptr};
   for (int c = 0; c < 18; c++) fdraft.columns[static_cast<std::size_t>(c)] = OptionEntry{kFantColumnNames[c], nullptr};
@@ -515,6 +543,7 @@ void fantdraftenter(void*) {
   FantDraftOrder order = fdraft.order;
   SCRTEXT_clear(fdraft.lines);
   SCRTEXT_clear(fdraft.summarylines);
+  SCRTEXT_clear(fdraft.cardlines);
   fdraft = FantDraft{};
   if (!fresh) fdraft.order = order;
   const int slot = SEAS_storeslot();
@@ -551,6 +580,10 @@ void fantdraftenter(void*) {
   fdraft.shown = fantbuildlist(0, 0);
   fantbuildcontrols();
   fanttexts();
+  PORT_open(1);
+  PORT_place(0, 470, 318);
+  fdraft.portraits = true;
+  fantcard();
   fdraft.cpufinish = std::none_of(fantasyrec.human.begin(), fantasyrec.human.begin() + fantparticipants(),
                                   [](std::uint8_t h) { return h != 0; });
 }
@@ -636,6 +669,7 @@ EventCode fantdraftstep(EventCode code) {
     picked = true;
   }
   if (picked && (stuck || fantallfull())) fantcomplete();
+  if (!fdraft.complete && !fdraft.abandoned) fantcard();
   return EV_NONE;
 }
 
@@ -645,26 +679,14 @@ void fantdraftexit(void*) {
   WID_freegrid(&fdraft.grid);
   SCRTEXT_clear(fdraft.lines);
   SCRTEXT_clear(fdraft.summarylines);
+  SCRTEXT_clear(fdraft.cardlines);
+  if (fdraft.portraits) PORT_close();
+  fdraft.portraits = false;
+  fdraft.cardplayer = PID_EMPTY;
   fantfreelists();
   ROSTER_endplayermap(fdraft.maps);
   if (fdraft.complete) {
-    fantdrafted.clear();
-    ROSTER_attachchunks(0, -1);
-    fantasyrec.magic = SEAS_FANTASYMAGIC;
-    statmode = 3;
-    FANT_setorder();
-    ROSTER_attachchunks(1, SEAS_storeslot());
-    STAT_attach(4);
-    INJ_loadseasonlist();
-    FANT_viewedteam = 0;
-    for (int i = 0; i < fantparticipants(); i++)
-      if (fantasyrec.human[static_cast<std::size_t>(i)]) {
-        FANT_viewedteam = i;
-        break;
-      }
-    STAT_initblock();
-    INJ_clearseasonlist();
-    FANT_buildbracket();
+    FANT_finishdraft();
   } else {
     statmode = 3;
     FANT_allteams();
@@ -690,6 +712,20 @@ constexpr const char* kFantDraftHelp =
     "~9.|START = LET CPU FINISH DRAFT.|~1 OR ~2.";
 
 }  // namespace
+
+void FANT_finishdraft() {
+  fantdrafted.clear();
+  ROSTER_attachchunks(0, -1);
+  fantasyrec.magic = SEAS_FANTASYMAGIC;
+  statmode = 3;
+  // The same hand-over as a season loaded from a save: the league team
+  // list, the rosters, statistics and injuries, and the viewed team as the
+  // first human's fantasy team id.
+  FANT_useteams();
+  STAT_initblock();
+  INJ_clearseasonlist();
+  FANT_buildbracket();
+}
 
 ScreenDesc FANTASYnameentry{fantnamesenter, fantnamesprocess, fantnamesexit, kFantNamesHelp, "FANTASYname entry",
                             SCR_NOARGUMENT, SCR_ANYSLOT, SCRF_OWNBACK, 0};

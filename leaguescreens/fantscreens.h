@@ -47,6 +47,12 @@ extern ScreenDesc FANTASYnameentry, FANTASYteamselect, FANTASYdraft;
 // when the erase question was refused.
 int FANT_startdraft();
 
+// The end of a complete draft: the rosters written back, the record marked
+// as a season, the fantasy teams used (the roster viewer opens on the first
+// human's team, a team id like everywhere in the season) and the season
+// built.
+void FANT_finishdraft();
+
 // The screens' state, for tests.
 const FantTeamSelect& FANTUI_teamselection();
 const FantDraftOrder& FANTUI_draftorder();

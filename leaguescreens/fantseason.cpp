@@ -160,7 +160,15 @@ int FANTUI_cycleteam(int viewed, int direction) {
   return leagueteams.teams[static_cast<std::size_t>(next)];
 }
 
+int FANTUI_viewedfantasyteam() {
+  if (fantasyrec.magic == SEAS_FANTASYMAGIC) return FANT_viewedteam;
+  // During the draft the viewed team is the participant number.
+  if (FANT_viewedteam < 0 || FANT_viewedteam >= fsseasoncount()) return -1;
+  return fantasyrec.teams[static_cast<std::size_t>(FANT_viewedteam)];
+}
+
 std::vector<PlayerId> FANTUI_rosterids(int team) {
+  if (team < 0) return {};
   std::array<PlayerId, ROSTER_SLOTS> ids;
   ids.fill(PID_EMPTY);
   ROSTER_getteamplayers(team, ids.data());
@@ -405,7 +413,7 @@ int fsrostervalue(const PlayerRecord* r, int column) {
 void fsrosterdraw() {
   ScrTextPage& p = fsroster.page;
   SCRTEXT_clear(p);
-  const int team = FANT_viewedteam;
+  const int team = FANTUI_viewedfantasyteam();
   SCRTEXT_add(p, FANT_teamname(team), 40, 24, 2);
   SCRTEXT_add(p, "PLAYER", 40, 70, 1);
   SCRTEXT_add(p, "POS", 250, 70, 1);
@@ -436,7 +444,7 @@ void fsrosterdraw() {
 }
 
 void fsrosterload() {
-  fsroster.ids = FANTUI_rosterids(FANT_viewedteam);
+  fsroster.ids = FANTUI_rosterids(FANTUI_viewedfantasyteam());
   const int n = static_cast<int>(fsroster.ids.size());
   fsroster.row = std::clamp(fsroster.row, 0, std::max(0, n - 1));
   fsroster.top = std::clamp(fsroster.top, std::max(0, fsroster.row - kFsRosterRows + 1), fsroster.row);

@@ -64,7 +64,12 @@ void FANTUI_resetseason();
 // The next (+1) or previous (-1) team of the league team list from the
 // viewed team, wrapping at the participant count.
 int FANTUI_cycleteam(int viewed, int direction);
-// The ids of the filled slots of a team's roster, in slot order.
+// The fantasy team id the roster viewer shows: the viewed team in the
+// season, the team of the viewed participant during the draft (-1 for a
+// participant number out of range).
+int FANTUI_viewedfantasyteam();
+// The ids of the filled slots of a team's roster, in slot order (none for
+// a negative team).
 std::vector<PlayerId> FANTUI_rosterids(int team);
 
 // Pushes the hub; pushes the roster viewer.

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "core/gamemain.h"
 #include "league/matchteam.h"
+#include "league/roster.h"
+#include "league/statstore.h"
+#include "leaguescreens/fantplay.h"
 #include "league/season.h"
 #include "tests/league/league_fixture.h"
 
@@ -75,6 +79,53 @@ TEST_F(FantStart, TheAnswersGiveTheLeague) {
     EXPECT_EQ(fantasyrec.week, -1);
     EXPECT_STREQ(fantasyrec.names[1].data(), "PLAYER 2");
     EXPECT_EQ(fantasyrec.human[0], 1);
+  }
+}
+
+// The end of a complete draft hands the season its teams; the roster,
+// reorder and trade screens read the viewed team as a team id from then on.
+class FantFinish : public LeagueFilesTest {
+ protected:
+  void SetUp() override {
+    LeagueFilesTest::SetUp();
+    put("rostdata.dat", leaguetest::smallleague().image());
+    ASSERT_EQ(ROSTER_loadnewest(), 1);
+  }
+  void TearDown() override {
+    FANT_reset();
+    FANT_resetrecord();
+    FANT_viewedteam = 0;
+    LeagueFilesTest::TearDown();
+  }
+};
+
+TEST_F(FantFinish, TheViewedTeamIsTheFirstHumansTeamId) {
+  const struct {
+    std::array<std::uint8_t, 4> human;
+    int viewed;
+  } cases[] = {
+      {{0, 0, 1, 1}, 111},  // participant 2's team, not the number 2
+      {{0, 1, 0, 0}, 108},
+      {{0, 0, 0, 0}, 110},  // all computer managers: participant 0's team
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.viewed);
+    FANT_resetrecord();
+    fantasyrec.count = 4;
+    fantasyrec.week = -1;
+    const std::uint16_t teams[] = {110, 108, 111, 109};
+    for (std::size_t i = 0; i < 4; i++) {
+      fantasyrec.teams[i] = teams[i];
+      fantasyrec.seeding[i] = static_cast<std::uint16_t>(i);
+      fantasyrec.human[i] = c.human[i];
+    }
+    FANT_finishdraft();
+    EXPECT_EQ(FANT_viewedteam, c.viewed);
+    EXPECT_EQ(fantasyrec.magic, SEAS_FANTASYMAGIC);
+    EXPECT_EQ(STAT_mode(), 4);
+    ASSERT_EQ(leagueteams.count, 4);
+    EXPECT_EQ(leagueteams.teams[STAT_leagueslot(FANT_viewedteam)], FANT_viewedteam) << "a team the season holds";
+    FANT_reset();
   }
 }
 

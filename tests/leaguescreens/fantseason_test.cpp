@@ -13,6 +13,7 @@
 #include "league/matchteam.h"
 #include "league/roster.h"
 #include "league/statstore.h"
+#include "leaguescreens/fantplay.h"
 #include "tests/league/league_fixture.h"
 
 namespace {
@@ -122,6 +123,35 @@ TEST_F(FantSeason, TeamCyclingWrapsAtTheParticipantCount) {
   EXPECT_EQ(FANTUI_cycleteam(108, -1), 111);
   EXPECT_EQ(FANTUI_cycleteam(110, -1), 109);
   EXPECT_EQ(FANTUI_cycleteam(3, 1), 109) << "a team outside the list counts as the first";
+}
+
+// Opened from the draft board the viewer reads the viewed team as a
+// participant number and walks the participants over the all-teams list
+// the board leaves behind; in the season it is a team id.
+TEST_F(FantSeason, TheViewerReadsAParticipantDuringTheDraft) {
+  league(4);
+  fantasyrec.teams = {};
+  const std::uint16_t teams[] = {113, 108, 121, 110};
+  for (std::size_t i = 0; i < 4; i++) fantasyrec.teams[i] = teams[i];
+  fantasyrec.magic = 0;
+  FANT_allteams();
+  const struct {
+    int viewed, team, next, previous;
+  } rows[] = {{0, 113, 1, 3}, {2, 121, 3, 1}, {3, 110, 0, 2}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.viewed);
+    FANT_viewedteam = r.viewed;
+    EXPECT_EQ(FANTUI_viewedfantasyteam(), r.team);
+    EXPECT_EQ(FANTUI_cycleteam(r.viewed, 1), r.next);
+    EXPECT_EQ(FANTUI_cycleteam(r.viewed, -1), r.previous);
+  }
+  FANT_viewedteam = 4;
+  EXPECT_EQ(FANTUI_viewedfantasyteam(), -1) << "no such participant";
+  EXPECT_TRUE(FANTUI_rosterids(-1).empty());
+  fantasyrec.magic = SEAS_FANTASYMAGIC;
+  FANT_viewedteam = 121;
+  EXPECT_EQ(FANTUI_viewedfantasyteam(), 121);
+  FANT_viewedteam = 0;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "core/buildkind.h"
-#include "core/seams/frontend_seam.h"
 #include "net/netgame.h"
 #include "render/textures/texman.h"
 #include "core/cinemaroutines.h"
@@ -17,6 +16,14 @@ AppMode appmode = {{0, 0, 0, 0}, nullptr, 0, nullptr, 0};
 AppFrontRoutines appfrontroutines{};
 
 bool APP_infrontend() { return appfrontroutines.main && appmode.current == appfrontroutines.main; }
+
+void APP_loadpause(int run) {
+  if (appfrontroutines.loadpause) appfrontroutines.loadpause(run);
+}
+
+void APP_capturescreen() {
+  if (appfrontroutines.capturescreen) appfrontroutines.capturescreen();
+}
 
 namespace {
 
@@ -52,14 +59,14 @@ void netpause(bool pause) {
 
 void apppause() {
   if (buildkind != BuildKind::Software) TEX_syncpages();
-  LOAD_pause(0);
+  APP_loadpause(0);
   cinemaroutines.onfocus(0);
   netpause(true);
 }
 
 void appresume() {
   if (buildkind != BuildKind::Software) TEX_syncpages();
-  LOAD_pause(1);
+  APP_loadpause(1);
   cinemaroutines.onfocus(1);
   netpause(false);
 }

@@ -43,13 +43,21 @@ extern AppMode appmode;
 // the match and its replays hand the game thread back to, and the one they
 // compare with to tell whether the front end runs. The front end fills the
 // table when its module starts; while it is empty no routine is the front
-// end's.
+// end's. The loading screen (frontend/loadscreen.h) fills the rest: its
+// pause while the application is away or an error box is up, and the
+// screen capture before a movie; while empty, neither does anything.
 struct AppFrontRoutines {
   StateRoutine main;
+  int (*loadpause)(int run);
+  void (*capturescreen)();
 };
 extern AppFrontRoutines appfrontroutines;
 // Whether the game thread runs the front end's main task.
 bool APP_infrontend();
+// The loading screen's pause (run 0 holds it, 1 lets it go on) and its
+// screen capture, through the table above.
+void APP_loadpause(int run);
+void APP_capturescreen();
 
 // Tell the parts that run on their own that the application lost (or got
 // back) the screen.

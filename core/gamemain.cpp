@@ -16,7 +16,7 @@
 #include "core/files/pack.h"
 #include "core/input/ctrl.h"
 #include "core/save/bram.h"
-#include "core/seams/frontend_seam.h"
+#include "core/gamemode.h"
 #include "frontend/lobby.h"
 #include "frontend/pak.h"
 #include "frontend/profile.h"
@@ -49,7 +49,7 @@ constexpr std::uint16_t kMenuStyle = 22;
 
 }  // namespace
 
-StateRoutine gamefrontend = FE_main;
+StateRoutine gamefrontend = nullptr;
 
 bool (*gameloadsharedpix)() = nullptr;
 std::uint16_t quarterlength = 0;
@@ -194,7 +194,7 @@ void initfolders() {
 }
 
 void moviestate() {
-  LOAD_capturescreen();
+  APP_capturescreen();
   // The entry after the last clip ends the list; a full list needs none.
   if (appmode.clipcount < 4) appmode.cliplist[appmode.clipcount] = -1;
   appmode.clipcount = 0;

@@ -8,8 +8,9 @@
 #include "core/appstate.h"
 
 // The state routine the state loop starts with and returns to (status 5):
-// the front end's main routine. A test program may put its own in its
-// place before start-up.
+// the front end's main routine, which the front end puts here when its
+// module starts. A test program may put its own in its place before
+// start-up.
 extern StateRoutine gamefrontend;
 
 struct DisplayLayer;

@@ -42,6 +42,9 @@ inline bool FE_inpractice() { return FE_gamemode == FEMODE_PRACTICE; }
 extern std::uint16_t practicemode;
 // The two team numbers of the next game, away first.
 extern std::uint16_t gameteams[2];
+// The MOD ROSTERS switch of the set-up (an exhibition then loads all-star
+// rosters).
+extern std::uint8_t FE_modrosters;
 extern std::uint16_t matchstadium;
 // The match's weather kind (WEATHER_*): the set-up screens choose it, the
 // simulation and the presentation read it through the match. A dome makes

@@ -11,7 +11,7 @@
 #include "core/safediv.h"
 #include "audio/aud.h"
 #include "audio/speech.h"
-#include "core/seams/swbuild_seam.h"
+#include "core/swroutines.h"
 #include "core/appstate.h"
 #include "builds/software/swdisplay.h"
 #include "render/ddraw/ddraw.h"
@@ -54,7 +54,10 @@ int SYS_inithardware(DisplaySettings* settings) {
       winFatal("Unable to Initialize Display.\n");
       return 0;
     }
-    SWR_starttextures(1);
+    if (swroutines.starttextures && !swroutines.starttextures(1)) {
+      winFatal("Unable to Initialize Textures.\n");
+      return 0;
+    }
   } else {
     const bool glide = buildkind == BuildKind::Glide3;
     renderertype = glide ? 1 : 3;
@@ -83,6 +86,8 @@ void SYS_shutdownhardware() {
     SHELL_step("REND_shutdown");
     REND_shutdown();
   } else {
+    // The pages live in the game heap, which goes after this.
+    if (swroutines.closetextures) swroutines.closetextures();
     winDDrawStop();
   }
   SHELL_step("INPUT_shutdown");

@@ -48,8 +48,10 @@ int SHELL_main(int argc, char** argv) {
   }
   if (!o.input.empty() && backend != plat::window_backend_headless())
     std::fprintf(stderr, "%s: the input script is played only with --headless\n", program);
-  // A headless run is timed by the virtual clock, so that it repeats exactly.
-  if (o.headless) plat::clock_use_virtual(0);
+  // A headless run is timed by the virtual clock, so that it repeats exactly;
+  // one that meets another program over the network keeps the real clock,
+  // which the other program's replies follow.
+  if (o.headless && !o.real_clock) plat::clock_use_virtual(0);
   plat::window_use_backend(backend);
   // Ctrl-C, kill and a lost terminal end the game in order.
   plat::signals_install(winSignalled);

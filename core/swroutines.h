@@ -10,6 +10,11 @@ struct SwRoutines {
   void (*openview)(const ViewConfig* config);
   void (*beginframe)();  // clears and locks the draw surface (SWV_beginframe)
   void (*endframe)();    // draws the overlay and unlocks it (SWV_endframe)
+  // Starts the texture pages: kind 1 for 16-bit pages (the front end),
+  // anything else 8-bit ones. 1 ok, 0 failed.
+  int (*starttextures)(int kind);
+  // Gives the texture pages up (display shutdown).
+  void (*closetextures)();
 };
 
 extern SwRoutines swroutines;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/debug.h"
+#include "core/shelllog.h"
 #include "net/netgame.h"
 #include "render/images/font.h"
 #include "ui/msgfmt.h"
@@ -46,6 +47,8 @@ void chatstore(const char* text) {
   if (n == 0) line[0] = ' ';
   chat.cursor = (chat.cursor + 1) % static_cast<int>(chat.lines.size());
   chat.newline = true;
+  // The run's log keeps what was said (a network run is checked by it).
+  SHELL_logline("chat " + std::string(line.data(), n));
 }
 
 }  // namespace

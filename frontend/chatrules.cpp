@@ -52,6 +52,11 @@ void CHATS_frame(ChatScreenState& s) {
       s.redrawplayers = true;
       s.nextack = gameclock + CHATS_ACKPERIOD;
     }
+  } else if (static_cast<std::int32_t>(gameclock - s.nextack) >= 0) {
+    // Elsewhere the players come and go by the host's lists: the grid
+    // follows them every 3 seconds.
+    s.redrawplayers = true;
+    s.nextack = gameclock + CHATS_ACKPERIOD;
   }
   if (LOBBY_chatnewline()) {
     s.redrawchat = true;

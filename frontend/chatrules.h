@@ -10,7 +10,8 @@
 //   screen (message 75); with any other count they hide again.
 // - The acknowledgement and the players grid's redraw come every 3
 //   seconds of the game clock (176 units of 17 ms) and whenever the items
-//   changed.
+//   changed. A client (and a match's CHAT) redraws its players grid every
+//   3 seconds too: the host's player lists reach it after its entry.
 #pragma once
 
 #include <cstdint>

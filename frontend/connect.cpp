@@ -18,10 +18,15 @@ bool connectfoundgame(int n, NetAddress* address, char name[33]) {
   return true;
 }
 
+int connectsessionstate(int type) {
+  const NetGameSession* s = NETG_findsession(type);
+  return s ? s->state : -1;
+}
+
 const ConnectNet kConnectLayer{NETG_opentcp,        NETG_openipx,     NETG_openserial,  NETG_openmodem,
                                NETG_joingame,       NETG_closesessions, NETG_hostaddress, NETG_enumgames,
                                connectfoundgame,    NETG_countmodems, NETG_getmodemname, NETG_selectmodem,
-                               NETG_callinfo};
+                               NETG_callinfo,       connectsessionstate};
 const ConnectNet* connectnet = &kConnectLayer;
 
 // The game's network identity, the same on every machine.
@@ -53,6 +58,20 @@ int hexdigit(char c) {
 
 void CONNECT_usenet(const ConnectNet* net) { connectnet = net ? net : &kConnectLayer; }
 const ConnectNet& CONNECT_net() { return *connectnet; }
+
+bool CONNECT_ipxconnected() {
+  if (!connectnet->sessionstate) return false;
+  return connectnet->sessionstate(NETG_IPX) >= NETS_HOSTING;
+}
+
+bool CONNECT_confirmsession(bool (*ask)(const char* line1, const char* line2), void (*action)()) {
+  if (CONNECT_ipxconnected()) {
+    if (!ask || !ask("ALREADY CONNECTED", "DISCONNECT?")) return false;
+    connectnet->closesessions(NETS_OPEN);
+  }
+  if (action) action();
+  return true;
+}
 
 void CONNECT_settings(NetSettings* settings) {
   *settings = NetSettings{&kConnectAppId, NETG_checkabort, NETG_onconnectionlost, NETG_retrydelay, NETG_loopback, {}};
@@ -210,12 +229,27 @@ ConnectResult CONNECT_tcphost(TcpArea& a) {
   return connectok();
 }
 
+std::string CONNECT_hosttext(const std::string& text) {
+  std::string t = CONNECT_trimmed(text);
+  std::size_t first = 0;
+  while (first < t.size() && t[first] == ' ') first++;
+  t.erase(0, first);
+  const std::size_t gap = t.find(' ');
+  if (gap == std::string::npos) return t;
+  std::size_t port = gap;
+  while (port < t.size() && t[port] == ' ') port++;
+  const std::string digits = t.substr(port);
+  const bool number = !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+  // Anything else with a gap in it is no host text; the resolver refuses it.
+  return number ? t.substr(0, gap) + ":" + digits : t;
+}
+
 ConnectResult CONNECT_tcpjoin(TcpArea& a) {
   if (CONNECT_isblank(a.name)) return connectfail("ENTER A NAME");
   NetSettings settings{};
   CONNECT_settings(&settings);
   if (!connectnet->opentcp(&settings, 0)) return connectfail("CONNECT FAILED");
-  const std::string address = CONNECT_trimmed(a.address);
+  const std::string address = CONNECT_hosttext(a.address);
   const NetAddress* host = address.empty() ? nullptr : connectnet->hostaddress(NETG_TCP, address.c_str());
   if (!host) {
     connectnet->closesessions(0);

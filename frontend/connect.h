@@ -15,7 +15,15 @@
 //   and 4 hexadecimal digits (either case), nothing else.
 // - A text counts as empty when it holds only spaces; names, passwords and
 //   game names are sent without their trailing spaces.
+// - The entry pop-up's characters have no colon, so TCP/IPconnect takes a
+//   port other than the game's (4000) typed after the address and a
+//   space: "127.0.0.1 4001" joins port 4001 of 127.0.0.1 (a typed or
+//   saved "ADDR:PORT" is taken as it is).
 // - A modem's speed of 0 (the line cannot tell) counts as fast enough.
+// - The IPX session counts as already connected once it hosts a game or
+//   has players; the YES of "ALREADY CONNECTED" / "DISCONNECT?" closes that
+//   game (back to the open session, which the screen keeps) before the new
+//   host or join, as the question says.
 #pragma once
 
 #include <cstdint>
@@ -57,12 +65,24 @@ struct ConnectNet {
   const char* (*modemname)(int n);
   std::uint32_t (*selectmodem)(int n);
   std::uint32_t (*callinfo)();
+  // The state word of the session of a type (-1: none); null counts as
+  // none.
+  int (*sessionstate)(int type);
 };
 // The table in use; null restores the game message layer's.
 void CONNECT_usenet(const ConnectNet* net);
 const ConnectNet& CONNECT_net();
 // The settings every connect screen opens its session with.
 void CONNECT_settings(NetSettings* settings);
+
+// Whether the IPX session already holds a game (it hosts one or has
+// players).
+bool CONNECT_ipxconnected();
+// HOST and a join of the IPX screen: with a game already held, `ask` puts
+// "ALREADY CONNECTED" / "DISCONNECT?" (true for YES); YES closes that game
+// back to the open session and runs `action`, NO runs nothing (false).
+// Without one `action` runs at once.
+bool CONNECT_confirmsession(bool (*ask)(const char* line1, const char* line2), void (*action)());
 
 // ---- Texts ------------------------------------------------------------------------
 
@@ -73,6 +93,10 @@ std::string CONNECT_ipxaddresstext(const NetAddress& address);
 // The 20-byte address (12 bytes, the rest zero); false for anything but
 // the strict form.
 bool CONNECT_parseipxaddress(const std::string& text, NetAddress* address);
+// The host text TCP/IPconnect's address field gives the resolver: a port
+// typed after the address and a space ("10.0.0.5 4001") becomes
+// "10.0.0.5:4001"; leading and trailing spaces go.
+std::string CONNECT_hosttext(const std::string& text);
 // Whether a text holds only the phone field's characters.
 bool CONNECT_phoneok(const std::string& text);
 

@@ -14,7 +14,7 @@
 #include "core/random.h"
 #include "league/cteam.h"
 #include "league/franchise.h"
-#include "core/seams/frontend_seam.h"
+#include "core/gamemode.h"
 #include "frontend/netquit.h"
 #include "league/season.h"
 #include "league/statstore.h"
@@ -35,7 +35,6 @@
 #include "ui/screen.h"
 
 std::uint8_t FE_includecustom = 0;
-DisplayObject* FE_sprites[FE_SPRITECOUNT] = {};
 DisplayObject* FE_gridanim = nullptr;
 
 namespace {
@@ -311,8 +310,6 @@ void FE_freesprites() {
   PTR_popmode(PTRM_MENU);
   PTR_shutdown();
 }
-
-DisplayObject* FE_defaultobject(int slot) { return slot >= 0 && slot < FE_SPRITECOUNT ? FE_sprites[slot] : nullptr; }
 
 void FE_fillslots() {
   PrmTable* t = SCR_slots();

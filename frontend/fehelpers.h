@@ -21,6 +21,7 @@ struct DisplayLayer;
 struct DisplayObject;
 struct ScreenItem;
 #include "ui/control.h"
+#include "ui/fesprites.h"
 
 // Set by MAINmenu's EXHIBITION (and message 65 subtype 0), cleared by START
 // GAME: custom teams join the team stepping while it is set.
@@ -47,10 +48,8 @@ void FE_busyhide();
 int FE_busyup();
 int FE_confirmerase();
 
-// The common sprites: created once per stay in the front end, destroyed
-// when it is left.
-inline constexpr int FE_SPRITECOUNT = 33;
-extern DisplayObject* FE_sprites[FE_SPRITECOUNT];
+// The common sprites (FE_sprites, ui/fesprites.h): created once per stay in
+// the front end, destroyed when it is left.
 extern DisplayObject* FE_gridanim;
 // The screen-name banners and the menu grid animation are debug marks
 // here: the sample data draws the grid animation as a plain grid and the
@@ -61,8 +60,6 @@ extern DisplayObject* FE_gridanim;
 bool FE_debugmarks();
 void FE_initsprites();
 void FE_freesprites();
-// The common sprite of a node slot (null beyond 0-32 or outside a stay).
-DisplayObject* FE_defaultobject(int slot);
 // Fills every empty node slot 0-32 of the running screen run with its
 // common sprite.
 void FE_fillslots();

@@ -29,7 +29,7 @@
 #include "core/save/bram.h"
 #include "league/franchise.h"
 #include "core/seams/fieldplayer_seam.h"
-#include "core/seams/frontend_seam.h"
+#include "core/gamemode.h"
 #include "frontend/netquit.h"
 #include "frontend/netscreens.h"
 #include "leaguescreens/fantseason.h"
@@ -89,9 +89,6 @@
 #include "render/views.h"
 #include "ui/screen.h"
 #include "ui/widget.h"
-
-DisplayObject** FE_teamlogos = nullptr;
-int FE_teamlogocount = 0;
 
 namespace {
 
@@ -848,6 +845,7 @@ void FE_pickstarbowl() {
 namespace {
 [[maybe_unused]] const bool femain_appfrontfilled = [] {
   appfrontroutines.main = FE_main;
+  if (!gamefrontend) gamefrontend = FE_main;
   return true;
 }();
 }  // namespace

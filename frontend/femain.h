@@ -18,14 +18,14 @@
 #include <cstdint>
 
 #include "core/gamemode.h"
+#include "league/roster.h"
 
 struct DisplayLayer;
 struct DisplayObject;
 struct ScreenDesc;
 
-// The helmet object of every roster-file team (126), alive for one stay.
-extern DisplayObject** FE_teamlogos;
-extern int FE_teamlogocount;
+// The helmet object of every roster-file team (126), alive for one stay:
+// FE_teamlogos and FE_teamlogocount (league/roster.h).
 
 // Front-end picture bank entries and screen-package items of the front end.
 inline constexpr std::uint32_t FE_GRIDANIMENTRY = 166;

@@ -38,7 +38,6 @@
 #include "ui/menu.h"
 #include "ui/widget.h"
 
-std::uint8_t FE_modrosters = 0;
 
 namespace {
 

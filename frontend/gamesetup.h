@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/gamemode.h"
 #include "ui/screen.h"
 
 inline constexpr std::uint16_t FE_SETUPMENUITEM = 960;
@@ -52,8 +53,7 @@ enum SetupItem { SETUP_PLAY, SETUP_AWAY, SETUP_HOME, SETUP_STADIUM, SETUP_TIME, 
 extern ScreenDesc GAMEsetup;
 extern ScreenDesc STADIUMselect;
 extern ScreenItem FE_setupitems[FE_SETUPITEMS];
-// The MOD ROSTERS switch (an exhibition then loads all-star rosters).
-extern std::uint8_t FE_modrosters;
+// The MOD ROSTERS switch is FE_modrosters (core/gamemode.h).
 
 EventCode FE_playgame();
 EventCode FE_startpractice();

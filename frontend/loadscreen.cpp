@@ -538,3 +538,13 @@ void LOAD_capturescreen() {
     }
   }
 }
+
+// The shell pauses the loading screen and captures the screen through its
+// table (core/appstate.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool loadscreen_appfrontfilled = [] {
+  appfrontroutines.loadpause = LOAD_pause;
+  appfrontroutines.capturescreen = LOAD_capturescreen;
+  return true;
+}();
+}  // namespace

@@ -13,6 +13,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/ctrlconfig.h"
 #include "core/seams/flow_seam.h"
+#include "match/replay.h"
 #include "core/seams/lobby_seam.h"
 #include "core/gamemain.h"
 #include "match/celeb.h"
@@ -25,6 +26,7 @@
 #include "frontend/gamesetup.h"
 #include "frontend/mainmenu.h"
 #include "frontend/multisetup.h"
+#include "frontend/netscreens.h"
 #include "frontend/settings.h"
 #include "gamemenus/cointoss.h"
 #include "gamemenus/ctrlselect.h"
@@ -639,6 +641,7 @@ bool LOBBY_shownotice(NetConnection* conn, const std::uint8_t* m, std::uint32_t 
     const char* text = n > 5 ? reinterpret_cast<const char*>(m + 5) : "";
     std::snprintf(lobby.notice, sizeof lobby.notice, "%s", text);
     lobby.noticeshown = true;
+    SHELL_logline(std::string("notice ") + lobby.notice);
     LOBBYSEAM_showpanel(lobby.notice);
   } else if (mode == 1) {
     removenotice();
@@ -787,6 +790,7 @@ LobbyTrace LOBBY_settrace(LobbyTrace t) {
 
 void LOBBY_reset() {
   lobby = Lobby{};
+  LOBBYSEAM_state().menuowner = -1;
   lobbylinkbroken = false;
   lobbydropgame = false;
   LOBBY_resetpacingperiod();
@@ -797,6 +801,7 @@ void LOBBY_reset() {
 }
 
 void LOBBY_startsetup() {
+  SHELL_step("LOBBY_startsetup");
   if (SCR_manager()) SCR_replace(&MULTIsetup);
   LOBBY_sendnotice("HOST SETTING UP GAME", 0);
 }

@@ -151,10 +151,10 @@ EventCode continuemode(EventCode) {
   if (leaguerec()) return FRUI_continue();
   if (FE_seasonactive()) {
     // A season loaded from a file, or left through the week screen's BACK
-    // (which closes it), is opened again before its next PLAY: its rosters
-    // and statistics attached, the league list and injury list loaded and
-    // the roster date checked, as after a match.
-    SEAS_open(1);
+    // (which closes it), is opened again before its next PLAY on the roster
+    // file it names; a season whose file cannot be found stays closed and
+    // the user stays here.
+    if (!SEAS_continue()) return EV_NONE;
     FE_teamorderindex();
     return pushscreen(&WEEKscreen);
   }
@@ -288,6 +288,22 @@ void buildcontrollerlist() {
   }
   controllerlist.count = static_cast<std::uint8_t>(controllercount);
   controllerlist.current = 0;
+}
+
+// The quarter length and game style of the league mode in progress: the
+// franchise's or season's record, else the fantasy league's, else the
+// tournament's; unchanged without one.
+void leaguevalues(int* quarter, int* style) {
+  if (leaguerec() || FE_seasonactive()) {
+    *quarter = seasonrec.quarterlength;
+    *style = seasonrec.style;
+  } else if (FE_draftactive()) {
+    *quarter = fantasyrec.quarterlength;
+    *style = fantasyrec.style;
+  } else if (FE_tournamentactive()) {
+    *quarter = tourneyrec.quarterlength;
+    *style = tourneyrec.style;
+  }
 }
 
 // ---- MAINmenu ----
@@ -475,9 +491,11 @@ void FE_syncgamemode(int call, int init, Control* menu) {
     exquarter = 60 * (FE_mainquarterlist.current + 1);
     exstyle = FE_stylelist.current;
   }
-  // A league mode's own values; until its records exist, the exhibition
-  // values stand for them.
-  applyvalues(exquarter, exstyle, menu, !league);
+  // A league mode in progress shows (hidden) its own values, which its
+  // games play with; without one the exhibition values stand.
+  int quarter = exquarter, style = exstyle;
+  if (league) leaguevalues(&quarter, &style);
+  applyvalues(quarter, style, menu, !league);
   previousmode = FE_modelist.current;
 }
 

@@ -7,6 +7,8 @@
 
 #include "core/gamemode.h"
 #include "core/proc.h"
+#include "core/shelllog.h"
+#include "core/seams/lobby_seam.h"
 #include "frontend/chat.h"
 #include "frontend/chatrules.h"
 #include "frontend/femsg.h"
@@ -36,6 +38,7 @@ struct ChatScreen {
   PrmText linetexts[CHATS_CHATROWS + 1] = {};
   std::string draft;
   bool shown = false;
+  bool entryshown = true;
   bool ejectshown = false;
   bool startshown = false;
 };
@@ -44,6 +47,7 @@ bool chatfromgame = false;
 char chatplayernames[CHATS_PLAYERROWS][24];
 char chatdraftshown[CHAT_ENTRYCHARS + 3];
 char chatthird[12];
+char chateject[12] = "EJECT PLYR";
 
 void chatpoll(Process*) { NETG_pollpending(); }
 
@@ -67,7 +71,8 @@ EventCode chatmessage(EventCode) {
 
 void chatdisconnect() {
   if (FE_message("ARE YOU SURE YOU WANT", "TO DISCONNECT?", nullptr, "DISCONNECT", "NO") != 0) return;
-  PROC_removefn(chatpoll);
+  CHAT_hideentry();
+  CHAT_stopprocess();
   CHATS_disconnect(chats.rules);
 }
 EventCode chatdisconnectitem(ScreenItem*) {
@@ -82,7 +87,7 @@ EventCode chatejectitem(ScreenItem*) {
   return EV_NONE;
 }
 EventCode chatstartitem(ScreenItem*) {
-  if (LOBBY_checkversions()) PROC_removefn(chatpoll);
+  LOBBY_checkversions();
   return EV_NONE;
 }
 
@@ -91,7 +96,7 @@ OptionList chatdraftlist{1, 0, &chatdraftentry};
 ScreenItem chatitems[CHATROWS] = {
     {"MESSAGE", ITEMF_OPTIONS, 0, &chatdraftlist, nullptr},
     {"DISCONNECT", 0, 0, nullptr, chatdisconnectitem},
-    {"EJECT PLYR", 0, 0, nullptr, chatejectitem},
+    {chateject, 0, 0, nullptr, chatejectitem},
     {chatthird, 0, 0, nullptr, chatstartitem},
 };
 MenuSpec chatspec{MENUF_TWOCOLUMNS | MENUF_SOUNDS, 0, nullptr, 0, 1, CHATROWS + 1, CHATROWS, CHATROWS, chatitems,
@@ -104,11 +109,19 @@ DisplayObject* chatpanel(std::uint16_t item, PrmText* texts) {
   return OBJ_create(m->widgetlayer, 1, &c);
 }
 
+// A grid's texts are drawn once and kept: a changed row is let go so that
+// the panel draws it again from its text.
+void chatrelease(DisplayObject* panel, int rows) {
+  if (!panel) return;
+  for (int n = 1; n <= rows; n++) prmItemRelease(panel, static_cast<std::uint32_t>(n));
+}
+
 void chatplayersshow() {
   for (int n = 0; n < CHATS_PLAYERROWS; n++) {
     const std::string name = CHATS_playerrow(n);
     std::snprintf(chatplayernames[n], sizeof chatplayernames[n], "%s", name.empty() ? " " : name.c_str());
   }
+  chatrelease(chats.players, CHATS_PLAYERROWS);
 }
 
 // The chat grid shows the newest lines, the oldest of them on top.
@@ -119,13 +132,21 @@ void chatlinesshow() {
     const char* line = CHATS_chatrow(n);
     chats.linetexts[1 + r] = reinterpret_cast<PrmText>(line && *line ? line : " ");
   }
+  chatrelease(chats.lines, CHATS_CHATROWS);
 }
 
-// Shows or hides a menu row as the rules say.
+// Shows or hides a menu row as the rules say: a hidden row is blank and
+// the cursor passes it by.
 void chatrow(int row, bool want, bool* shown) {
   if (want == *shown || !chats.m.menu) return;
   *shown = want;
+  char* label = row == CHATROW_EJECT ? chateject : row == CHATROW_START ? chatthird : nullptr;
+  if (label) {
+    const char* text = !want ? " " : row == CHATROW_EJECT ? "EJECT PLYR" : CHATS_thirdlabel(chats.rules);
+    std::snprintf(label, sizeof chatthird, "%s", text);
+  }
   MENU_showitem(chats.m.menu, &chatitems[row], want ? 1 : 0);
+  MENU_redrawitem(chats.m.menu, &chatitems[row]);
 }
 
 void chatenter(void*) {
@@ -176,6 +197,8 @@ EventCode chatprocess(void*, Control*, EventCode code) {
 
 void chatleave(void*) {
   PROC_removefn(chatpoll);
+  // Back in the in-game menus the session reads whose menu it is.
+  if (chatfromgame) SCR_setresult(LOBBYSEAM_state().menuowner);
   LOBBY_freemenu(chats.m);
   ScreenManager* m = SCR_manager();
   if (m && m->widgetlayer) {
@@ -217,6 +240,7 @@ MenuSpec waitspec{MENUF_SOUNDS, 0, nullptr, 0, 1, 0, LOBBY_WAITROWS, LOBBY_WAITR
 void waitenter(void*) {
   waits.m = LobbyMenu{};
   WAIT_enter(waits.rules);
+  SCR_setresult(waits.rules.result);
   LOBBY_buildmenu(waits.m, waitspec, LOBBY_WAITMENU, LOBBY_WAITROWS, "PLEASE WAIT", true);
 }
 
@@ -225,7 +249,10 @@ EventCode waitprocess(void*, Control*, EventCode) {
   return EV_NONE;
 }
 
-void waitleave(void*) { LOBBY_freemenu(waits.m); }
+void waitleave(void*) {
+  SCR_setresult(WAIT_leave(waits.rules));
+  LOBBY_freemenu(waits.m);
+}
 
 }  // namespace
 
@@ -244,6 +271,22 @@ ScreenDesc CHATscreen{chatenter,
 
 ScreenDesc WAITmenu{waitenter, waitprocess, waitleave, nullptr, " ", SCR_NOARGUMENT, SCR_ANYSLOT, SCRF_OWNBACK, 0};
 
+void CHAT_stopprocess() {
+  PROC_removefn(chatpoll);
+  chats.rules.polling = false;
+}
+
+bool CHAT_polling() { return PROC_find(chatpoll) != nullptr; }
+
+// The outgoing window goes: its draft is dropped and its row hidden, so
+// nothing more is sent from a lobby that is being left.
+void CHAT_hideentry() {
+  chats.draft.clear();
+  chatdraftshow();
+  if (chats.m.menu && chats.entryshown) MENU_showitem(chats.m.menu, &chatitems[CHATROW_MESSAGE], 0);
+  chats.entryshown = false;
+}
+
 void LOBBY_chatscreen(int mode) {
   if (mode == 0) {
     chatfromgame = true;
@@ -251,6 +294,7 @@ void LOBBY_chatscreen(int mode) {
     return;
   }
   chatfromgame = false;
+  SHELL_step("LOBBY_chatscreen");
   LOBBY_linkbroken(nullptr);
   gameteams[0] = 19;
   gameteams[1] = 3;

@@ -6,12 +6,15 @@
 #include <cstring>
 #include <string>
 
+#include "audio/aud.h"
 #include "core/gameclock.h"
 #include "frontend/addrbook.h"
 #include "frontend/connect.h"
+#include "frontend/femsg.h"
 #include "frontend/netscrkit.h"
 #include "net/netgame.h"
 #include "net/tcp.h"
+#include "platform/clock.h"
 #include "render/2d/presenthelp.h"
 #include "ui/control.h"
 #include "ui/edit.h"
@@ -212,9 +215,12 @@ ConnectResult ipxstep(void* area, int host) {
   return host ? CONNECT_ipxhost(*a) : CONNECT_ipxjoin(*a);
 }
 void ipxhostnow() { connectandchat("WAITING FOR CONNECT", ipxstep, &ipxs.area, 1); }
-EventCode ipxhost(ScreenItem*) {
-  if (!connectcheck(CONNECT_ipxhostcheck(ipxs.area))) return EV_NONE;
+void ipxhostask() {
+  if (!connectcheck(CONNECT_ipxhostcheck(ipxs.area))) return;
   LOBBY_editfield("PLEASE ENTER A GAME NAME", &ipxs.area.gamename, kIpxGameNameChars, nullptr, ipxhostnow, "CONFIRM");
+}
+EventCode ipxhost(ScreenItem*) {
+  LOBBY_confirmsession(ipxhostask);
   return EV_NONE;
 }
 EventCode ipxjoin(ScreenItem*) {
@@ -224,6 +230,16 @@ EventCode ipxjoin(ScreenItem*) {
   if (ipxs.games.menu) CTL_setfocus(ipxs.games.menu);
   return EV_NONE;
 }
+void ipxjoinnow() {
+  ConnectCall call{ipxstep, &ipxs.area, 0, {}};
+  LOBBY_whileshowing("CONNECTING...", connectrun, &call);
+  if (call.result.ok) {
+    LOBBY_chatscreen(1);
+    return;
+  }
+  LOBBY_tell(call.result.lines);
+  ipxgamesshow();
+}
 // Select on a found game: its address is taken, then joined.
 EventCode ipxpick(ScreenItem*) {
   const int n = MENU_currentrow(ipxs.games.menu);
@@ -231,14 +247,7 @@ EventCode ipxpick(ScreenItem*) {
   ipxs.area.cursor = n;
   if (ipxs.m.menu) CTL_setfocus(ipxs.m.menu);
   if (!CONNECT_ipxpick(ipxs.area, n)) return EV_NONE;
-  ConnectCall call{ipxstep, &ipxs.area, 0, {}};
-  LOBBY_whileshowing("CONNECTING...", connectrun, &call);
-  if (call.result.ok) {
-    LOBBY_chatscreen(1);
-    return EV_NONE;
-  }
-  LOBBY_tell(call.result.lines);
-  ipxgamesshow();
+  LOBBY_confirmsession(ipxjoinnow);
   return EV_NONE;
 }
 
@@ -521,8 +530,28 @@ void connectpush(ScreenDesc* d) {
 }
 }  // namespace
 
+// The local address lookup below blocks the game thread; the select sound
+// of the menu entry is let finish first so that it is not cut off. The
+// wait is bounded: a voice that never reports its end holds nobody.
+bool LOBBY_waitselectsound() {
+  const std::uint32_t start = plat::clock_ms();
+  while (AUD_isplaying(LOBBY_SELECTEFFECT)) {
+    if (plat::clock_ms() - start >= LOBBY_SOUNDWAITMS) return false;
+    plat::sleep_ms(5);
+  }
+  return true;
+}
+
+void LOBBY_confirmsession(void (*action)()) {
+  struct Ask {
+    static bool yes(const char* line1, const char* line2) { return FE_message(line1, line2, nullptr, "YES", "NO") == 0; }
+  };
+  CONNECT_confirmsession(Ask::yes, action);
+}
+
 void LOBBY_opentcp() {
   LOBBY_loadentry();
+  LOBBY_waitselectsound();
   NetSettings settings{};
   CONNECT_settings(&settings);
   struct Test {

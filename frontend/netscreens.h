@@ -66,9 +66,26 @@ void LOBBY_openipx();
 void LOBBY_opentcp();
 void LOBBY_openmodem();
 void LOBBY_openserial();
+// The select sound (effect 36) is let finish before TCP/IPconnect's
+// blocking look-up of the local address, for at most LOBBY_SOUNDWAITMS
+// (false: it was still playing then).
+inline constexpr int LOBBY_SELECTEFFECT = 36;
+inline constexpr int LOBBY_NEWLINEEFFECT = 31;
+inline constexpr std::uint32_t LOBBY_SOUNDWAITMS = 2000;
+bool LOBBY_waitselectsound();
+// HOST and a join of IPXconnect: with the IPX session already holding a
+// game, "ALREADY CONNECTED" / "DISCONNECT?" first (frontend/connect.h).
+void LOBBY_confirmsession(void (*action)());
 // ADDRESSbook for the entries of a session type (modem 6, TCP/IP 1, IPX 0).
 void LOBBY_openbook(int sessiontype);
 // Mode 0 pushes CHAT (from the in-game menus and the waiting menu); mode 1
 // is the entry after a connect: the link-broken flag cleared, the match
 // teams preset (away 19, home 3) and the screen replaced by CHAT.
 void LOBBY_chatscreen(int mode);
+// The CHAT screen's polling of joiners (the host's, in the front end)
+// stops; whether it runs.
+void CHAT_stopprocess();
+bool CHAT_polling();
+// The CHAT screen's outgoing window empties and hides (the lobby is being
+// left for the game set-up or by DISCONNECT).
+void CHAT_hideentry();

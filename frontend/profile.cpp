@@ -10,6 +10,7 @@
 #include "core/gmem.h"
 #include "core/save/bram.h"
 #include "core/seams/frontend_seam.h"
+#include "core/gamemode.h"
 #include "frontend/lobby.h"
 #include "net/netgame.h"
 #include "sim/control.h"

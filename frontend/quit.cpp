@@ -11,7 +11,6 @@
 #include "core/gamemain.h"
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
-#include "core/seams/frontend_seam.h"
 #include "frontend/netquit.h"
 #include "frontend/lobby.h"
 #include "core/seams/gamemenus_seam.h"

@@ -52,7 +52,12 @@ void seasonwait(int show) {
 
 void seasonmessage(const char* first, const char* second) { FE_message(first, second); }
 
-void seasonapplyroster(int slot, int ask) { RAPPLY_season(slot, ask, 0); }
+// Without the question the loaded roster file is applied at once.
+void seasonapplyroster(int slot, int ask) { RAPPLY_season(slot, ask, ask ? 0 : 1); }
+
+void seasonnotice(const char* first, const char* second, const char* third) {
+  FE_message(first, second, third, "OK");
+}
 
 int seasonrosterask(const char* first, const char* second, const char* third, const char* yes, const char* no,
                     int preselect) {
@@ -67,7 +72,7 @@ int loadinjurylist() { return INJ_loadseasonlist(); }
 const SeasonRoutines kSeasonRoutines = {
     seasonslot,      injurylistloaded, loadinjurylist, INJ_saveseasonlist, INJ_clearseasonlist,
     FE_applyinjuries, INJ_advanceweek, FE_pump,        seasonwait,         seasonmessage,
-    seasonapplyroster,
+    seasonapplyroster, seasonnotice,
 };
 
 void franchisemessage(const char* a, const char* b, const char* c, const char* button) {

@@ -185,6 +185,18 @@ int VLIB_button(VideoTransport* t, int button) {
   return op;
 }
 
+int VLIB_buttonslot(int button, bool playimage) {
+  switch (button) {
+    case 2: return 39;  // the transport's label
+    case 3: return 36;
+    case 4: return 37;
+    case 5: return 38;
+    case 6: return playimage ? VLIB_PLAYSLOT : VLIB_PLAYINGSLOT;
+    case 7: return 35;
+    default: return -1;
+  }
+}
+
 VideoRect VLIB_rect(int window) {
   if (window) return {0, 0, VLIB_SCREENW, VLIB_SCREENH};
   return {VLIB_WINDOWX, VLIB_WINDOWY, VLIB_WINDOWW, VLIB_WINDOWH};

@@ -54,6 +54,31 @@ std::vector<std::string> VLIB_allfiles();
 // Where a video plays from: the disc's root + "UNIV\" + folder + file.
 std::string VLIB_path(const std::string& discroot, int category, const std::string& file);
 
+// The screen's pictures (sprites of the front end's picture bank) and the
+// node slots they live in: the caption over the video window (the screen's
+// picture object, hidden while a video plays) in slot 33, and the seven
+// transport images in slots 35-41. The grid frame places each slot's
+// picture; its sub-prims 2-7 are the buttons' hot spots.
+inline constexpr int VLIB_PICTURESPRITE = 271, VLIB_PICTURESLOT = 33;
+inline constexpr int VLIB_FIRSTBUTTONSLOT = 35, VLIB_BUTTONSLOTS = 7;
+inline constexpr int VLIB_FULLSPRITE = 278, VLIB_BACKSPRITE = 276, VLIB_PAUSESPRITE = 277, VLIB_FORWARDSPRITE = 272,
+                     VLIB_LABELSPRITE = 273, VLIB_PLAYSPRITE = 274, VLIB_PLAYINGSPRITE = 275;
+// Slot 35 + i holds sprite VLIB_BUTTONSPRITES[i].
+inline constexpr int VLIB_BUTTONSPRITES[VLIB_BUTTONSLOTS] = {VLIB_FULLSPRITE,    VLIB_BACKSPRITE,  VLIB_PAUSESPRITE,
+                                                             VLIB_FORWARDSPRITE, VLIB_LABELSPRITE, VLIB_PLAYSPRITE,
+                                                             VLIB_PLAYINGSPRITE};
+// The play button's two images: play (slot 40) until a click on it, then
+// the lit image (slot 41), and back at the next click.
+inline constexpr int VLIB_PLAYSLOT = 40, VLIB_PLAYINGSLOT = 41;
+// The first and last sub-prims of the grid frame that are buttons.
+inline constexpr int VLIB_FIRSTBUTTON = 2, VLIB_LASTBUTTON = 7;
+// The draw order of a button's image: its own (15, behind the frame's
+// shade over the buttons) and lit while the pointer is on it (2, in front).
+inline constexpr int VLIB_BUTTONDEPTH = 15, VLIB_BUTTONLIT = 2;
+// The node slot that shows button 2-7 now (the play button's image follows
+// `playimage`), or -1 for any other button.
+int VLIB_buttonslot(int button, bool playimage);
+
 // The operations a key or button gives the player (plat::MediaOperation),
 // and -1 for none.
 inline constexpr int VLIB_NOOPERATION = -1;

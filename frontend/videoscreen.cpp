@@ -17,11 +17,14 @@
 #include "league/records.h"
 #include "league/roster.h"
 #include "leaguescreens/recscrgrid.h"
+#include "render/2d/prm.h"
 #include "render/2d/presenthelp.h"
+#include "render/images/picobject.h"
 #include "render/objects.h"
 #include "ui/control.h"
 #include "ui/grid.h"
 #include "ui/menu.h"
+#include "ui/pointer.h"
 #include "ui/popup.h"
 
 namespace {
@@ -58,6 +61,8 @@ struct VlibScreen {
   VideoTransport transport;
   ControlConfig savedconfig{};
   bool configsaved = false;
+  bool picturehidden = false;
+  int lit = -1;  // the button the pointer is on (its image drawn in front)
   int leave = 0;
 };
 
@@ -159,6 +164,34 @@ void vlibplace(int window) {
   if (MovieTexture* m = vlibmovie()) DSVID_placequads(m, r.width, r.height, r.x, r.y);
 }
 
+// The screen's picture object (the caption over the window): hidden while
+// a video plays, so nothing of the screen's own shows through or over it.
+void vlibshowpicture(bool show) {
+  vlib.picturehidden = !show;
+  if (DisplayObject* o = SCR_slot(VLIB_PICTURESLOT)) {
+    if (show)
+      PIC_show(o);
+    else
+      PIC_hide(o);
+  }
+}
+
+// The play button shows the image of the transport's state; the other one
+// of the pair is hidden.
+void vlibplayimages() {
+  DisplayObject* play = SCR_slot(VLIB_PLAYSLOT);
+  DisplayObject* playing = SCR_slot(VLIB_PLAYINGSLOT);
+  if (play) vlib.transport.playimage ? PIC_show(play) : PIC_hide(play);
+  if (playing) vlib.transport.playimage ? PIC_hide(playing) : PIC_show(playing);
+}
+
+void vliblight(int button, bool lit) {
+  const int slot = VLIB_buttonslot(button, vlib.transport.playimage);
+  if (DisplayObject* o = slot >= 0 ? SCR_slot(slot) : nullptr)
+    PIC_setdepth(o, static_cast<std::uint16_t>(lit ? VLIB_BUTTONLIT : VLIB_BUTTONDEPTH));
+  vlib.lit = lit ? button : -1;
+}
+
 void vlibrestoreconfig() {
   if (!vlib.configsaved) return;
   CTRL_setconfig(0, &vlib.savedconfig, 1);
@@ -169,16 +202,64 @@ void vlibrestoreconfig() {
 // the grid and the picture to its window.
 void vlibforget() {
   vlibrestoreconfig();
+  vlibshowpicture(true);
   if (MovieTexture* m = vlibmovie()) DSVID_setplaying(m, 0);
   CINEMA_setvideo(nullptr, nullptr, nullptr);
+  const int lit = vlib.lit;
+  if (lit >= 0) vliblight(lit, false);
   vlib.transport = VideoTransport{};
+  vlibplayimages();
   vlibplace(0);
   if (vlib.grid.grid) CTL_setfocus(vlib.grid.grid);
 }
 
 void vlibended() { vlibforget(); }
 
-void vlibbuttons() { vlib.transport.playimage = true; }
+// Regaining the application's focus restarts the video paused: the play
+// and pause images go back to their first state.
+void vlibbuttons() {
+  vlib.transport.playimage = true;
+  vlibplayimages();
+}
+
+bool vlibbuttonsactive() { return vlib.video && CTL_focused() == vlib.video && vlib.transport.instance; }
+
+std::int32_t vlibbuttonenter(std::int32_t button, std::int32_t, void*) {
+  if (!vlibbuttonsactive()) return 1;
+  if (vlib.lit >= 0 && vlib.lit != button) vliblight(vlib.lit, false);
+  vliblight(button, true);
+  return 0;
+}
+
+std::int32_t vlibbuttonleave(std::int32_t button, std::int32_t, void*) {
+  // Leaving always puts the image back, even when the video went meanwhile.
+  if (vlib.lit == button) vliblight(button, false);
+  return 0;
+}
+
+std::int32_t vlibbuttonpress(std::int32_t button, std::int32_t, void*) {
+  if (!vlibbuttonsactive()) return 1;
+  const int lit = vlib.lit;
+  if (lit >= 0) vliblight(lit, false);  // the play button's image may change under it
+  const int window = vlib.transport.window;
+  const int op = VLIB_button(&vlib.transport, button);
+  if (button == 6) vlibplayimages();
+  if (vlib.transport.window != window) vlibplace(vlib.transport.window);
+  if (lit >= 0) vliblight(lit, true);
+  if (op != VLIB_NOOPERATION)
+    if (MovieTexture* m = vlibmovie()) DSVID_operation(m, op);
+  return 0;
+}
+
+// The grid frame's sub-prims 2-7 are the transport buttons: given after the
+// grid's own routines, which would take them for scroll arrows.
+void vlibattachbuttons() {
+  PrmInstance* frame = prmInstance(vlib.grid.frame);
+  if (!frame) return;
+  const HotSpotRoutines set{nullptr, vlibbuttonenter, vlibbuttonleave, vlibbuttonpress, nullptr, nullptr, 0, nullptr};
+  for (int b = VLIB_FIRSTBUTTON; b <= VLIB_LASTBUTTON; b++)
+    if (PrmRecord* r = prmSubPrimFind(frame, b); r && r != &frame->rec) PTR_attach(frame, b, &set);
+}
 
 void vlibresumesound() {
   if (SND_ispaused() == 1) SND_resumeoutput();
@@ -199,10 +280,12 @@ void vlibplay(int row) {
   if (row < 0 || u >= vlib.videos.size() || vlib.videos[u].file.empty() || !m) return;
   const std::string path = VLIB_path(vlibdiscroot(), vlibcategory, vlib.videos[u].file);
   CINEMA_setvideo(m, path.c_str(), vlibbuttons);
+  vlibshowpicture(false);
   DSVID_playfile(path.c_str(), m);
   DSVID_operation(m, plat::MEDIA_PLAY);
   vlib.transport = VideoTransport{};
   vlib.transport.instance = true;
+  vlibplayimages();
   vlibplace(0);
   if (vlib.video) CTL_setfocus(vlib.video);
   if (const ControlConfig* c = CTRL_config(0, 1)) {
@@ -219,6 +302,10 @@ void vlibenter(void*) {
     MovieRecord record{nullptr, VLIB_WINDOWX, VLIB_WINDOWY, VLIB_WINDOWW, VLIB_WINDOWH, vlibended};
     vlib.movie = OBJ_create(layer, DSVID_CLASS, &record);
   }
+  SCR_newsprite(VLIB_PICTURESPRITE, VLIB_PICTURESLOT, 7);
+  for (int i = 0; i < VLIB_BUTTONSLOTS; i++)
+    SCR_newsprite(static_cast<std::uint32_t>(VLIB_BUTTONSPRITES[i]), VLIB_FIRSTBUTTONSLOT + i, VLIB_BUTTONDEPTH);
+  vlibplayimages();
   vlib.gridtexts.fill(0);
   vlib.gridtexts[0] = kVlibRows;
   const RecscrGridLayout g{vlib.gridtexts.data(), kVlibGridItem, kVlibGridBar, kVlibRows,
@@ -226,6 +313,7 @@ void vlibenter(void*) {
                            vlibgridrow, GRIDF_ROWLIGHT | GRIDF_SOUND, 1};
   RECSCR_buildgrid(g, &vlib.grid, false);
   if (vlib.grid.grid) CTL_flags(vlib.grid.grid, CTLF_NOTAB, 1);
+  vlibattachbuttons();
   vlibbuildmenu(vlib.category, kVlibMenuItem, kVlibMenuBar, "CATEGORY", VLIB_CATEGORIES, vlibcategory, vlibcategoryname, 0);
   vlibsecondmenu();
   vlib.video = CTL_create(CTL_INERT, nullptr);
@@ -313,6 +401,8 @@ EventCode vlibprocess(void*, Control* from, EventCode code) {
 void vlibexit(void*) {
   CINEMA_setvideo(nullptr, nullptr, nullptr);
   vlibrestoreconfig();
+  SCR_freeslot(VLIB_PICTURESLOT);
+  for (int i = 0; i < VLIB_BUTTONSLOTS; i++) SCR_freeslot(VLIB_FIRSTBUTTONSLOT + i);
   DisplayLayer* layer = vliblayer();
   if (vlib.movie && layer) OBJ_destroy(layer, vlib.movie);
   vlib.movie = nullptr;
@@ -348,5 +438,5 @@ EventCode VLIB_open() {
 
 VideoScreenState VLIB_state() {
   return {vlibcategory, vlibchoice, static_cast<int>(vlib.videos.size()), vlib.transport.instance,
-          vlib.transport.window};
+          vlib.transport.window, !vlib.picturehidden, vlib.transport.playimage, vlib.lit};
 }

@@ -4,7 +4,12 @@
 // titles, cells local texts 1-10, row markers 21-30), the category menu
 // (6208) and the second menu of categories 2 and 3 (6216), one row each,
 // with cursor bars of their own (6224, 6232, 6240). The video plays in a
-// movie-in-texture object over the screen's 320 x 240 window.
+// movie-in-texture object over the screen's 320 x 240 window. The grid
+// frame also places the screen's pictures from the node table: the
+// caption over the window (slot 33) and the transport images (35-41) on
+// its sub-prims 2-7, the buttons' hot spots; a button's image is drawn
+// behind the frame's shade (depth 15) and in front of it (depth 2) while
+// the pointer is on it.
 //
 // Settled here:
 // - A video the user stops with BACK and forgets with a second BACK, or
@@ -14,8 +19,8 @@
 // - The screen keeps the menus' key configuration while a video plays:
 //   LEFT and RIGHT search, SELECT plays, TAB pauses, BACK stops, and the
 //   auto-repeating pair's first button (code 4) switches the whole screen.
-// - The on-screen transport buttons and the button sprites are not drawn
-//   yet; their rules are in VLIB_button.
+// - The on-screen buttons answer the pointer only while a video is in
+//   play (the video control has the focus and a video is remembered).
 #pragma once
 
 #include "ui/screen.h"
@@ -28,10 +33,14 @@ extern ScreenDesc VIDEOlibrary;
 EventCode VLIB_open();
 
 // The screen's state, for tests: the category, the second menu's choice,
-// the videos listed, whether a video is in play and its window mode.
+// the videos listed, whether a video is in play and its window mode,
+// whether the screen's picture object shows, the play button's image (true:
+// play) and the button the pointer lights (-1: none).
 struct VideoScreenState {
   int category, choice, videos;
   bool playing;
   int window;
+  bool picture, playimage;
+  int lit;
 };
 VideoScreenState VLIB_state();

@@ -1,6 +1,8 @@
 #include "frontend/waitmenu.h"
 
+#include "audio/aud.h"
 #include "core/gameclock.h"
+#include "core/seams/lobby_seam.h"
 #include "frontend/chat.h"
 #include "frontend/netscreens.h"
 #include "gamemenus/pause.h"
@@ -24,7 +26,10 @@ void WAIT_enter(WaitMenuState& s) {
 
 void WAIT_frame(WaitMenuState& s) {
   if (LOBBY_chatnewline()) {
-    if (!s.newline) s.sounds++;
+    if (!s.newline) {
+      s.sounds++;
+      AUD_playeffect(LOBBY_NEWLINEEFFECT, WAIT_NEWLINEVOLUME, WAIT_NEWLINEPAN);
+    }
     s.newline = true;
   } else {
     s.newline = false;
@@ -36,6 +41,11 @@ void WAIT_frame(WaitMenuState& s) {
     s.ended = true;
     if (SCR_manager()) SCR_push(nullptr);
   }
+}
+
+int WAIT_leave(WaitMenuState& s) {
+  s.result = LOBBYSEAM_state().menuowner;
+  return s.result;
 }
 
 int WAIT_pausecontroller(int asking) {

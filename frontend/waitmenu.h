@@ -15,6 +15,9 @@
 
 inline constexpr std::uint32_t WAIT_STEP = 176;
 inline constexpr std::uint32_t WAIT_TAKEOVER = 0x480000;  // the pause request and the holder flag
+// Effect 31 of a new chat line, as the in-game CHAT window plays it.
+inline constexpr int WAIT_NEWLINEVOLUME = 100;
+inline constexpr int WAIT_NEWLINEPAN = 16;
 
 struct WaitMenuState {
   int result = -1;
@@ -27,7 +30,11 @@ struct WaitMenuState {
   int menuteam = 0;
 };
 
+// Entry: the result -1 (nobody's) until the run ends.
 void WAIT_enter(WaitMenuState& s);
+// Exit: the result is the team that owns the in-game menu (the owner
+// value message 50 carries), which the menu session reads.
+int WAIT_leave(WaitMenuState& s);
 // Every frame while the focus is on the menu.
 void WAIT_frame(WaitMenuState& s);
 int WAIT_pausecontroller(int asking);

@@ -10,7 +10,7 @@
 #include "league/cteam.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "league/franchise.h"
-#include "core/seams/frontend_seam.h"
+#include "core/gamemode.h"
 #include "core/save/storeslots.h"
 #include "league/season.h"
 #include "league/statstore.h"

@@ -448,16 +448,7 @@ int FRAN_new() {
   return 1;
 }
 
-bool FRAN_plainname(std::span<const std::uint8_t> n) {
-  std::size_t len = 0;
-  while (len < n.size() && n[len]) len++;
-  if (len == 0 || len >= n.size()) return false;
-  const std::string s(reinterpret_cast<const char*>(n.data()), len);
-  if (s.find("..") != std::string::npos) return false;
-  for (unsigned char c : s)
-    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
-  return true;
-}
+bool FRAN_plainname(std::span<const std::uint8_t> n) { return SEAS_plainname(n); }
 
 namespace {
 
@@ -501,35 +492,25 @@ void upgradestore() {
 int openfranchise(int flag) {
   attachstorerecord();
   if (!leaguerec()) return 0;
-  SEAS_open(flag);
   int result = 1;
   const int slot = franstoreslot(STORE_FRANCHISE);
   std::array<std::uint8_t, 32> name{};
   BRAM_readchunk("RNAM", name.data(), slot);
-  name[31] = 0;
   if (name[0]) {
+    // The file RNAM names decides which rosters the franchise plays with,
+    // and it is looked for before anything changes: the season's own date
+    // check would otherwise switch to whatever file carries the stored
+    // date, and a franchise whose file is gone would be left on other
+    // rosters instead of the ones in use.
     std::string path;
-    std::vector<std::uint8_t> image;
-    std::string why;
     RosterSet set;
-    const bool plain = FRAN_plainname(name);
-    const char* plainname = reinterpret_cast<const char*>(name.data());
-    bool read = false;
-    if (plain) {
-      path = std::string("ROSTERS\\") + plainname;
-      read = ROSTER_readimage(path.c_str(), &image, &why);
-      // A franchise started on the shipped roster file names a file that
-      // is not among the user's: it is found where the start-up search
-      // finds roster files.
-      std::string listed;
-      if (!read && ROSTER_listedname(plainname, &listed)) {
-        path = listed;
-        read = ROSTER_readimage(path.c_str(), &image, &why);
-      }
-    }
-    if (!read || !ROSTERFILE_parse(image, true, &set, nullptr, &why)) {
+    const bool found = SEAS_findrosterfile(name, "openfranchise", &path, &set);
+    SEAS_open(found ? flag : 0);
+    if (!found) {
       // Only a name we would open is shown back.
-      franmessage("UNABLE TO OPEN FRANCHISE ROSTER FILE", plain ? plainname : "",
+      const bool plain = FRAN_plainname(name);
+      name[31] = 0;
+      franmessage("UNABLE TO OPEN FRANCHISE ROSTER FILE", plain ? reinterpret_cast<const char*>(name.data()) : "",
                   nullptr);
       result = 0;
     } else {
@@ -541,9 +522,14 @@ int openfranchise(int flag) {
         franmessage("FRANCHISE DATE AND ROSTER DATE DO NOT", "MATCH.  THE ROSTER USED BY THIS FRANCHISE",
                     "MAY CAUSE ERRORS.");
       ROSTER_closefile();
-      if (!ROSTER_openfile(path.c_str())) result = 0;
+      // The franchise plays with this file, and a save keeps its date.
+      if (!ROSTER_openfile(path.c_str()))
+        result = 0;
+      else
+        ROSTER_usefiledate();
     }
   } else {
+    SEAS_open(flag);
     upgradestore();
     if (!leaguerec()) return 0;
   }

@@ -108,11 +108,18 @@ void FRAN_swapcontracts(int team, int w, int a, int b) {
   }
   MatchTeam& m = matchteams[w];
   const PlayerId ia = m.ids[cz(a)], ib = m.ids[cz(b)];
+  // The statistics follow the players by id through the player maps: with
+  // none built the move found no record and each player kept the other's
+  // season statistics, so the maps are built for it when missing.
+  const int built = STAT_hasplayermap() ? 0 : STAT_buildplayermap();
   if (ia != PID_EMPTY && ib != PID_EMPTY) STAT_moveplayer(ia, ib, 1);
   std::swap(m.ids[cz(a)], m.ids[cz(b)]);
   std::swap(m.records[cz(a)], m.records[cz(b)]);
   ROSTER_storeteamrost(w);
-  if (STAT_hasplayermap()) STAT_buildplayermap();
+  if (built)
+    STAT_freeplayermap();
+  else
+    STAT_buildplayermap();
 }
 
 LineupPlan FRAN_lineupplan(int team) {

@@ -207,15 +207,24 @@ int FRAN_seasongrade(int team, int slot, const PlayerRecord& record) {
 namespace {
 
 void grade_ranking(int category, std::uint8_t out[LEAGUE_TEAMS]) {
-  // Without the league screens' lists: the season team statistics.
+  // The list the team rankings screen shows under the category's name,
+  // made here from the same season team statistics (yards passing and
+  // rushing; the defensive ones allowed, fewest first) and sorted the way
+  // that list is: an exchange sort that swaps only on a strictly better
+  // value, so equal teams come out in the same order as on the screen.
   static constexpr int stat[FRAN_CATEGORIES] = {1, 2, 24, 25};
-  std::array<int, LEAGUE_TEAMS> order{};
-  for (int t = 0; t < LEAGUE_TEAMS; t++) order[gz(t)] = t;
+  std::array<int, LEAGUE_TEAMS> order{}, value{};
+  for (int t = 0; t < LEAGUE_TEAMS; t++) {
+    order[gz(t)] = t;
+    value[gz(t)] = static_cast<std::int16_t>(STAT_seasonteamstat(t, stat[category]));
+  }
   const bool fewest = category >= 2;
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    const int va = STAT_seasonteamstat(a, stat[category]), vb = STAT_seasonteamstat(b, stat[category]);
-    return fewest ? va < vb : va > vb;
-  });
+  for (std::size_t i = 0; i < order.size(); i++)
+    for (std::size_t j = i + 1; j < order.size(); j++)
+      if (fewest ? value[i] > value[j] : value[i] < value[j]) {
+        std::swap(order[i], order[j]);
+        std::swap(value[i], value[j]);
+      }
   for (int t = 0; t < LEAGUE_TEAMS; t++) out[t] = static_cast<std::uint8_t>(order[gz(t)]);
 }
 

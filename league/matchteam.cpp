@@ -12,7 +12,6 @@
 #include "league/cteam.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "render/3d/playermodel.h"
-#include "core/seams/frontend_seam.h"
 #include "net/lobbywire.h"
 #include "core/seams/playbook_seam.h"
 #include "render/objmotion.h"

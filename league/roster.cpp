@@ -14,7 +14,6 @@
 #include "core/save/bram.h"
 #include "league/cteam.h"
 #include "league/franchise.h"
-#include "core/seams/frontend_seam.h"
 #include "core/save/storeslots.h"
 #include "league/season.h"
 #include "league/statstore.h"
@@ -363,6 +362,9 @@ void ROSTER_getteamplayers(int team, PlayerId* out) {
   }
   for (int i = 0; i < ROSTER_SLOTS; i++) out[i] = PID_EMPTY;
 }
+
+DisplayObject** FE_teamlogos = nullptr;
+int FE_teamlogocount = 0;
 
 DisplayObject* ROSTER_teamlogo(int team) {
   if (CTEAM_iscustom(team)) return CTEAM_previewobj();

@@ -95,6 +95,10 @@ void ROSTER_getteaminfo(int team, TeamInfo* out);
 // custom team), else from its team record.
 void ROSTER_getteamplayers(int team, PlayerId* out);
 DisplayObject* ROSTER_teamlogo(int team);
+// The helmet object of every roster-file team (126), alive for one stay in
+// the front end (which makes and frees them); ROSTER_teamlogo reads them.
+extern DisplayObject** FE_teamlogos;
+extern int FE_teamlogocount;
 // 1 for team numbers 9, 41, 51, 81 and 86 (the home side then wears the
 // second uniform set).
 int ROSTER_specialteamid(int team);

@@ -4,8 +4,11 @@
 #include <set>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "core/debug.h"
+#include "core/files/pack.h"
+#include "core/files/paths.h"
 #include "core/gamemain.h"
 #include "core/gamemode.h"
 #include "core/save/bram.h"
@@ -13,6 +16,7 @@
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "league/roster.h"
+#include "league/rosterfile.h"
 #include "league/rosttable.h"
 #include "league/statstore.h"
 
@@ -304,6 +308,19 @@ void SEAS_templateseason(int custom) {
 }
 
 namespace {
+// RNAM holds the current roster file's name, upper-cased.
+void writeseasonrnam(int slot) {
+  const char* name = ROSTER_filename();
+  if (!name || !*name) return;
+  auto* body = static_cast<std::uint8_t*>(BRAM_findchunk("RNAM", slot));
+  const std::uint32_t size = BRAM_chunksize("RNAM", slot);
+  if (!body || size == 0) return;
+  std::memset(body, 0, size);
+  for (std::uint32_t i = 0; i + 1 < size && name[i]; i++)
+    body[i] = static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(name[i])));
+  BRAM_touchchunk("RNAM", slot);
+}
+
 void newseason(int custom) {
   SEAS_templateseason(custom);
   namessaid.clear();
@@ -315,15 +332,7 @@ void newseason(int custom) {
   }
   attachstores(slot);
   if (custom || slot < 0) return;
-  const char* name = ROSTER_filename();
-  if (!name || !*name) return;
-  auto* body = static_cast<std::uint8_t*>(BRAM_findchunk("RNAM", slot));
-  const std::uint32_t size = BRAM_chunksize("RNAM", slot);
-  if (!body || size == 0) return;
-  std::memset(body, 0, size);
-  for (std::uint32_t i = 0; i + 1 < size && name[i]; i++)
-    body[i] = static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(name[i])));
-  BRAM_touchchunk("RNAM", slot);
+  writeseasonrnam(slot);
 }
 }  // namespace
 
@@ -331,16 +340,150 @@ void SEAS_attachnew() { attachstores(SEAS_storeslot()); }
 void SEAS_newseason() { newseason(0); }
 void SEAS_newcustomseason() { newseason(1); }
 
-void SEAS_open(int apply) {
+namespace {
+// Season play opened without the roster step: the store slot, -1 none.
+int openseasonplay() {
   if (seasonrec.loadmarker == SEAS_LOADED) seasonrec.loadmarker = 0;
   const int slot = SEAS_storeslot();
   leagueteams.count = SEAS_TEAMS;
   for (int i = 0; i < SEAS_TEAMS; i++) leagueteams.teams[static_cast<std::size_t>(i)] = seasonrec.order[static_cast<std::size_t>(i)];
-  if (slot < 0) return;
+  if (slot < 0) return -1;
   ROSTER_attachchunks(1, slot);
   STAT_attach(1);
   if (routines && routines->loadinjurylist) routines->loadinjurylist();
   if (routines && routines->applyinjuries) routines->applyinjuries();
+  return slot;
+}
+
+void seasonnotice(const char* a, const char* b, const char* c) {
+  if (routines && routines->notice)
+    routines->notice(a, b, c);
+  else if (routines && routines->message)
+    routines->message(a, b);
+}
+
+std::uint32_t seasonstoredate(int slot) {
+  std::uint8_t d[4] = {};
+  BRAM_readchunk("DATE", d, slot);
+  return static_cast<std::uint32_t>(d[0] | d[1] << 8 | d[2] << 16) | static_cast<std::uint32_t>(d[3]) << 24;
+}
+
+// The last part of a roster file's path.
+std::string seasonbasename(const char* path) {
+  const char* base = path ? path : "";
+  for (const char* c = base; *c; c++)
+    if (*c == '\\' || *c == '/') base = c + 1;
+  return base;
+}
+
+bool samefilename(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); i++)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+}  // namespace
+
+bool SEAS_plainname(std::span<const std::uint8_t> n) {
+  std::size_t len = 0;
+  while (len < n.size() && n[len]) len++;
+  if (len == 0 || len >= n.size()) return false;
+  const std::string s(reinterpret_cast<const char*>(n.data()), len);
+  if (s.find("..") != std::string::npos) return false;
+  for (unsigned char c : s)
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+  return true;
+}
+
+bool SEAS_findrosterfile(std::span<const std::uint8_t, 32> name, const char* who, std::string* path,
+                         RosterSet* set) {
+  if (!SEAS_plainname(name)) return false;
+  const char* plainname = reinterpret_cast<const char*>(name.data());
+  std::vector<std::uint8_t> image;
+  std::string why;
+  *path = std::string("ROSTERS\\") + plainname;
+  bool read = ROSTER_readimage(path->c_str(), &image, &why);
+  // A league started on the shipped roster file names a file that is not
+  // among the user's: it is found where the start-up search finds roster
+  // files.
+  std::string listed;
+  if (!read && ROSTER_listedname(plainname, &listed)) {
+    *path = listed;
+    read = ROSTER_readimage(path->c_str(), &image, &why);
+  }
+  if (read && ROSTERFILE_parse(image, true, set, nullptr, &why)) return true;
+  errorf("%s - roster file '%s' refused: %s\n", who ? who : "SEAS_findrosterfile", plainname,
+         read ? why.c_str() : "not found");
+  return false;
+}
+
+int SEAS_continue() {
+  const int slot = SEAS_storeslot();
+  std::array<std::uint8_t, 32> name{};
+  if (slot >= 0) BRAM_readchunk("RNAM", name.data(), slot);
+  if (slot < 0 || !name[0]) {
+    // A custom season names no file, and an older season file has no
+    // RNAM: both keep the roster date check, and from now on the season
+    // names the file it plays with. Only an older file is told to be
+    // saved again.
+    if (slot >= 0 && !seasonrec.custom)
+      seasonnotice("UPDATED SEASON FILE.  PLEASE", "OVERWRITE THE ORIGINAL WITH THIS", "UPDATED VERSION.");
+    SEAS_open(1);
+    if (slot >= 0) writeseasonrnam(slot);
+    return 1;
+  }
+  // The file RNAM names is looked for before anything opens: the roster
+  // date check would otherwise switch to whatever file carries the stored
+  // date, and a season whose file is gone cannot be continued.
+  std::string path;
+  RosterSet set;
+  if (!SEAS_findrosterfile(name, "SEAS_continue", &path, &set)) {
+    const bool plain = SEAS_plainname(name);
+    name[31] = 0;
+    seasonnotice("UNABLE TO OPEN SEASON ROSTER FILE", plain ? reinterpret_cast<const char*>(name.data()) : "",
+                 nullptr);
+    return 0;
+  }
+  openseasonplay();
+  // A roster file the user loaded in the meantime is offered to the
+  // season; the season's own file needs no question.
+  const std::string season(reinterpret_cast<const char*>(name.data()));
+  if (!samefilename(seasonbasename(ROSTER_filename()), season) && routines && routines->applyroster) {
+    routines->applyroster(slot, 1);
+    std::array<std::uint8_t, 32> now{};
+    BRAM_readchunk("RNAM", now.data(), slot);
+    // Taken: the loaded file is the season's file now and stays open.
+    if (now != name) return 1;
+  }
+  // The file is opened by its plain name when that name finds the same
+  // file, as the roster-files screen opens files: the season's applying
+  // stores the open file's name as RNAM and takes plain names only.
+  std::string open = path;
+  char byname[FILE_MAXPATH + 1], bypath[FILE_MAXPATH + 1];
+  if (PACK_findfile(season.c_str(), byname) && PACK_findfile(path.c_str(), bypath) && strcasecmp(byname, bypath) == 0)
+    open = season;
+  if (!samefilename(ROSTER_filename(), open)) {
+    ROSTER_closefile();
+    if (!ROSTER_openfile(open.c_str())) {
+      errorf("SEAS_continue - roster file '%s' cannot be opened\n", open.c_str());
+      SEAS_close();
+      seasonnotice("UNABLE TO OPEN SEASON ROSTER FILE", season.c_str(), nullptr);
+      return 0;
+    }
+    // The season plays with this file and its date is what a save keeps.
+    ROSTER_usefiledate();
+  }
+  if (set.info.date != seasonstoredate(slot)) {
+    seasonnotice("SEASON DATE AND ROSTER DATE DO NOT", "MATCH.  THE SEASON WILL BE UPDATED", "TO USE THE NEW ROSTER.");
+    if (routines && routines->applyroster) routines->applyroster(slot, 0);
+    ROSTER_savedate(slot, 0);
+  }
+  return 1;
+}
+
+void SEAS_open(int apply) {
+  const int slot = openseasonplay();
+  if (slot < 0) return;
   if (apply)
     ROSTER_matchdate(slot, 0);
   else if (routines && routines->applyroster)

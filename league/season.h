@@ -109,6 +109,8 @@ struct SeasonRoutines {
   // Offers the loaded roster file to the season of a store slot (ask: with
   // a question first).
   void (*applyroster)(int slot, int ask) = nullptr;
+  // A message box of up to three lines with OK (null lines are left out).
+  void (*notice)(const char* first, const char* second, const char* third) = nullptr;
 };
 // Installs the routines (null: none); returns the previous table.
 const SeasonRoutines* SEAS_setroutines(const SeasonRoutines* routines);
@@ -142,6 +144,27 @@ void SEAS_templateseason(int custom);
 void SEAS_attachnew();
 void SEAS_open(int apply);
 void SEAS_close();
+// Continues the season of the season store from the main menu. The roster
+// file its RNAM chunk names is looked for and checked before season play
+// opens: when it is missing, damaged or not a plain name the user is told,
+// nothing is opened and the answer is 0 (the caller stays where it is).
+// Otherwise season play opens on that file (after offering a differently
+// loaded roster file to the season), a file whose date is not the season's
+// is applied to the season with a notice, and the answer is 1. A season
+// without RNAM (a custom season, or an older file) opens with the roster
+// date check and gets the current file's name.
+int SEAS_continue();
+// The roster file a season or franchise names in its 32-byte RNAM chunk:
+// looked for among the user's files in ROSTERS\, then where the start-up
+// roster search finds files; true with its path and checked contents.
+// False (with a diagnostic naming `who`) when the name is not plain (see
+// SEAS_plainname) or no valid file of that name is found.
+struct RosterSet;
+bool SEAS_findrosterfile(std::span<const std::uint8_t, 32> name, const char* who, std::string* path,
+                         RosterSet* set);
+// A stored roster file name that may be opened: NUL-ended within its bytes,
+// not empty, no folder parts, no "..", no control characters.
+bool SEAS_plainname(std::span<const std::uint8_t> name);
 // Reads and places SEAS of a store slot; false (nothing changed, with a
 // diagnostic) when the chunk is refused. A missing chunk leaves no season.
 bool SEAS_load(int slot);

@@ -1,6 +1,6 @@
 #include "league/stadium.h"
 
-#include "core/seams/frontend_seam.h"
+#include "core/gamemode.h"
 
 std::uint16_t stadiumscene[STAD_SCENEVALUES] = {};
 

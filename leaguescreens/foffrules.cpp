@@ -17,6 +17,7 @@
 #include "league/season.h"
 #include "league/statstore.h"
 #include "sim/injury.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 
 std::uint16_t FOFF_team = 0;

@@ -13,6 +13,7 @@
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/fruirules.h"
 #include "leaguescreens/fruiscreens.h"
+#include "leaguescreens/frudraftscr.h"
 #include "leaguescreens/frunews.h"
 #include "leaguescreens/statscrattr.h"
 #include "leaguescreens/statscrtext.h"
@@ -233,6 +234,7 @@ void frucsubmit() {
       refused = FRAN_acceptoffer(n.record, offer, years, n.pick);
       if (!(refused & 1)) {
         signedresult = FRAN_signdraftee(team, 0, id, offer, years);
+        FRUI_picksigned(id, signedresult == 1);
         if (signedresult == 1) frucbook(FRT_SIGNED, id);
       }
       break;

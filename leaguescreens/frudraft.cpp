@@ -70,3 +70,36 @@ void FRUI_releaseunsignedpicks(DraftState& draft, int team, const FruiSignedPick
     if (index >= 0) draft.drafted[static_cast<std::size_t>(index)] = false;
   }
 }
+
+FruiDraftAction FRUI_drafttick(const FruiDraftClock& c, const std::array<std::uint8_t, LEAGUE_TEAMS>& order,
+                               int userteam, bool advancetoend, bool busy, bool told) {
+  if (busy) return FRUI_DRAFTIDLING;
+  if (FRUI_draftover(c)) {
+    if (advancetoend) return FRUI_DRAFTFINISH;
+    return told ? FRUI_DRAFTIDLING : FRUI_DRAFTENDED;
+  }
+  if (FRUI_draftteam(c, order) == userteam) return advancetoend ? FRUI_DRAFTPASS : FRUI_DRAFTWAIT;
+  return FRUI_DRAFTCPU;
+}
+
+bool FRUI_draftcanpick(const FruiDraftClock& c, const std::array<std::uint8_t, LEAGUE_TEAMS>& order, int userteam,
+                       bool listempty) {
+  return !listempty && !FRUI_draftover(c) && frudraftteamok(userteam) && FRUI_draftteam(c, order) == userteam;
+}
+
+std::string FRUI_draftquestion(const char* name, const char* position, std::size_t limit) {
+  std::string text = "DRAFT ";
+  text += name ? name : "";
+  text += " ";
+  text += position ? position : "";
+  text += "?";
+  if (text.size() > limit) text.resize(limit);
+  return text;
+}
+
+FruiDraftClock FRUI_draftendclock(const std::array<std::uint8_t, LEAGUE_TEAMS>& order, int userteam) {
+  FruiDraftClock c{FRAN_DRAFTROUNDS, 0};
+  for (int k = 0; k < LEAGUE_TEAMS; k++)
+    if (order[static_cast<std::size_t>(k)] == userteam) c.pick = k;
+  return c;
+}

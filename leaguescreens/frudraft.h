@@ -45,3 +45,27 @@ int FRUI_unsignedpicks(const DraftState& draft, int team, const FruiSignedPicks&
 // Clears the drafted bit of every unsigned pick of the team: they go back
 // to the class and never join the team.
 void FRUI_releaseunsignedpicks(DraftState& draft, int team, const FruiSignedPicks& set);
+
+// ---- The draft board's machine --------------------------------------------------
+// What one tick of the draft board does.
+enum FruiDraftAction : int {
+  FRUI_DRAFTWAIT,    // the franchise team is on the clock: wait for its pick
+  FRUI_DRAFTPASS,    // advancing to the end: the franchise team's pick is passed over
+  FRUI_DRAFTCPU,     // a computer team picks
+  FRUI_DRAFTFINISH,  // over, advancing to the end: the draft is closed
+  FRUI_DRAFTENDED,   // over while the user watches: the end box, then wait
+  FRUI_DRAFTIDLING,  // busy, or already told: nothing
+};
+// `told`: the end box was shown already.
+FruiDraftAction FRUI_drafttick(const FruiDraftClock& clock, const std::array<std::uint8_t, LEAGUE_TEAMS>& order,
+                               int userteam, bool advancetoend, bool busy, bool told);
+// The user may pick: the draft is running, the franchise team is on the
+// clock and somebody is left to pick.
+bool FRUI_draftcanpick(const FruiDraftClock& clock, const std::array<std::uint8_t, LEAGUE_TEAMS>& order,
+                       int userteam, bool listempty);
+// "DRAFT ~A ~B?" with the name and the position abbreviation, at most
+// `limit` characters.
+std::string FRUI_draftquestion(const char* name, const char* position, std::size_t limit);
+// The clock after the end box: on the franchise team's slot of the last
+// round, shown as over.
+FruiDraftClock FRUI_draftendclock(const std::array<std::uint8_t, LEAGUE_TEAMS>& order, int userteam);

@@ -17,6 +17,8 @@
 #include "leaguescreens/foffrules.h"
 #include "leaguescreens/foffscreens.h"
 #include "leaguescreens/frucontract.h"
+#include "leaguescreens/frudraftscr.h"
+#include "leaguescreens/frufascr.h"
 #include "leaguescreens/fruirules.h"
 #include "leaguescreens/frunews.h"
 #include "leaguescreens/frutradescr.h"
@@ -209,12 +211,15 @@ constexpr const char* kFruiEndHelp =
 ScreenDesc SEASONend{fruiendenter, fruiendprocess, fruiendexit, kFruiEndHelp, "SEASONend", SCR_NOARGUMENT,
                      SCR_ANYSLOT, SCRF_OWNBACK, 0};
 
-// ---- the step screens ---------------------------------------------------------------
+// ---- RETIREDplayers ------------------------------------------------------------------
 
-// What a step screen holds while it is shown.
+// What the retirements screen holds while it is shown.
+enum FruiRetiredItem : int { FRUI_RETNEWS, FRUI_RETROSTER, FRUI_RETITEMS };
 struct FruiStepWork {
   RosterSet55 retiring{};
   bool done = false;
+  int focus = 0;  // 0 the list, 1 the menu
+  int item = FRUI_RETNEWS;
 };
 FruiStepWork fruistepwork;
 ScrTextPage fruisteppage;
@@ -227,126 +232,69 @@ void fruistepdone(int step) {
 std::string fruiplayerline(PlayerId id, const PlayerRecord& p) {
   char line[64];
   const std::string name(p.name.data(), strnlen(p.name.data(), p.name.size()));
-  std::snprintf(line, sizeof line, "%-3d %-13s %-5s %2d", p.jersey, name.c_str(),
-                REC_positionname(p.position & POS_CODEMASK), FRAN_age(id, p));
+  std::snprintf(line, sizeof line, "%-3d %-13s %-5s AGE %2d YR %d", p.jersey, name.c_str(),
+                REC_positionname(p.position & POS_CODEMASK), FRAN_age(id, p), p.ratings[COL_YRS]);
   return line;
 }
 
-void fruisteplines(int step) {
+void fruisteplines() {
   SCRTEXT_clear(fruisteppage);
   const int team = fruiuserteam();
   std::vector<std::string> lines;
-  switch (step) {
-    case FRUI_STEPRETIRE: {
-      const FranTeamView view = FRAN_teamview(team);
-      for (int s = 0; s < view.size && s < ROSTER_SLOTS; s++)
-        if (fruistepwork.retiring[static_cast<std::size_t>(s)])
-          lines.push_back(fruiplayerline(view.ids[static_cast<std::size_t>(s)], view.recs[static_cast<std::size_t>(s)]));
-      break;
-    }
-    case FRUI_STEPFREEAGENT: {
-      const FreeAgentPool* pool = FRAN_freeagentpool();
-      lines.push_back("FREE AGENTS: " + std::to_string(pool ? pool->count : 0));
-      lines.push_back("DAYS LEFT: " + std::to_string(FRAN_PERIOD / FRAN_DAYUNITS));
-      lines.push_back("SALARY CAP: " + FOFF_money(FRAN_salarycap()));
-      break;
-    }
-    case FRUI_STEPDRAFT: {
-      const std::uint8_t* r = leaguerec();
-      // Every position (code 255 with the by-code filter); the items are
-      // the ids of the class's players.
-      const RatedList list = FRAN_draftlist(r ? r[franrec::SEASONS] : 0, nullptr, 255, 255, 0, false);
-      lines.push_back("ROUND 1/4");
-      if (list.items.empty()) lines.push_back("NO PLAYERS AVAILABLE.");
-      for (std::size_t i = 0; i < list.items.size() && i < 12; i++) {
-        PlayerRecord p{};
-        const PlayerId id = static_cast<PlayerId>(list.items[i]);
-        genplayer(&p, id);
-        lines.push_back(fruiplayerline(id, p));
-      }
-      break;
-    }
-    default: break;
-  }
+  const FranTeamView view = FRAN_teamview(team);
+  for (int s = 0; s < view.size && s < ROSTER_SLOTS; s++)
+    if (fruistepwork.retiring[static_cast<std::size_t>(s)])
+      lines.push_back(fruiplayerline(view.ids[static_cast<std::size_t>(s)], view.recs[static_cast<std::size_t>(s)]));
   if (lines.empty()) lines.push_back("NO PLAYERS AVAILABLE.");
-  SCRTEXT_add(fruisteppage, FRUI_steplabel(step), 60, 60, 0);
-  for (std::size_t i = 0; i < lines.size() && i < 16; i++)
+  SCRTEXT_add(fruisteppage, FRUI_steplabel(FRUI_STEPRETIRE), 60, 60, 0);
+  for (std::size_t i = 0; i < lines.size() && i < 14; i++)
     SCRTEXT_add(fruisteppage, lines[i], 60, 100 + 22 * static_cast<int>(i), 0);
+  const char* items[FRUI_RETITEMS] = {"LEAGUE NEWS", "VIEW ROSTER"};
+  for (int i = 0; i < FRUI_RETITEMS; i++)
+    SCRTEXT_add(fruisteppage, std::string(fruistepwork.focus == 1 && i == fruistepwork.item ? "> " : "  ") + items[i],
+                60 + 240 * i, 430, 0);
   SCRTEXT_show(fruisteppage);
-}
-
-int fruicurrentstep() {
-  const ScreenDesc* d = SCR_current();
-  return d ? d->argument : static_cast<int>(FRUI_STEPNEWSEASON);
 }
 
 void fruistepenter(void*) {
   fruistepwork.done = false;
-  fruisteplines(fruicurrentstep());
-}
-
-void fruifamessage(int code, PlayerId player) { FRUI_faperiodmessage(code, player); }
-
-// The period runs to its end: one day after another, the pending
-// signings, then the pool is freed.
-void fruifarun() {
-  fruibusy(1);
-  const FranFaMessage previous = FRAN_setfamessage(fruifamessage);
-  for (int left = FRAN_PERIOD - FRAN_DAYUNITS; left >= 0; left -= FRAN_DAYUNITS) {
-    FRAN_freeagencyday(left);
-    FOFF_pump();
-  }
-  FRAN_setfamessage(previous);
-  FRAN_completesignings();
-  FRAN_endfreeagency();
-  fruibusy(0);
-}
-
-// The draft to its end: the computer teams pick in draft order, the
-// franchise team's turns are passed over.
-void fruidraftrun() {
-  fruibusy(1);
-  const int team = fruiuserteam();
-  if (const DraftState* d = FRAN_draftstate()) {
-    const auto order = d->order;
-    for (int round = 0; round < FRAN_DRAFTROUNDS; round++)
-      for (int pick = 0; pick < LEAGUE_TEAMS; pick++)
-        if (order[static_cast<std::size_t>(pick)] != team) FRAN_draftpick(round, order[static_cast<std::size_t>(pick)]);
-  }
-  FRAN_cpudraft();
-  FRAN_enddraft();
-  fruibusy(0);
-}
-
-// Leaving a step screen: 1 when the step is over.
-bool fruistepleave(int step) {
-  switch (step) {
-    case FRUI_STEPRETIRE:
-      FRAN_retireplayers(fruiuserteam(), fruistepwork.retiring);
-      return true;
-    case FRUI_STEPFREEAGENT: {
-      FruiFaBox box;
-      FRUI_fabox(FRUI_FAADVANCE, &box);
-      if (FOFF_message(box.first, box.second, box.third, box.button1, box.button2, box.preselect) != 0) return false;
-      fruifarun();
-      return true;
-    }
-    case FRUI_STEPDRAFT:
-      if (FOFF_message("ARE YOU SURE YOU WANT TO ADVANCE", "TO THE END OF THE ZGR DRAFT?", nullptr, "YES", "NO", 1) != 0)
-        return false;
-      fruidraftrun();
-      return true;
-    default: return true;
-  }
+  fruisteplines();
 }
 
 EventCode fruistepprocess(void*, Control*, EventCode code) {
-  if (code != EV_BACK && code != EV_START) return EV_NONE;
+  switch (code) {
+    case EV_TAB:
+      fruistepwork.focus ^= 1;
+      fruisteplines();
+      return EV_NONE;
+    case EV_LEFT:
+    case EV_RIGHT: {
+      if (fruistepwork.focus != 1) return EV_NONE;
+      const int item = std::clamp(fruistepwork.item + (code == EV_LEFT ? -1 : 1), 0, FRUI_RETITEMS - 1);
+      if (item != fruistepwork.item) GFX_movesound();
+      fruistepwork.item = item;
+      fruisteplines();
+      return EV_NONE;
+    }
+    case EV_SELECT:
+      if (fruistepwork.focus != 1) return EV_NONE;
+      GFX_selectsound();
+      if (fruistepwork.item == FRUI_RETNEWS) {
+        FRUI_leaguenews(nullptr);
+      } else {
+        // The roster as it will be without the players who retire.
+        FRUI_setrosterfilter(fruistepwork.retiring);
+        SCR_push(FRUI_viewrosterscreen());
+      }
+      return EV_NONE;
+    case EV_BACK:
+    case EV_START: break;
+    default: return EV_NONE;
+  }
   GFX_selectsound();
-  const int step = fruicurrentstep();
-  if (!fruistepleave(step)) return EV_NONE;
+  FRAN_retireplayers(fruiuserteam(), fruistepwork.retiring);
   fruistepwork.done = true;
-  fruistepdone(step);
+  fruistepdone(FRUI_STEPRETIRE);
   FRUI_nextstep();
   return EV_NONE;
 }
@@ -354,15 +302,12 @@ EventCode fruistepprocess(void*, Control*, EventCode code) {
 void fruistepexit(void*) { SCRTEXT_clear(fruisteppage); }
 
 constexpr const char* kFruiStepHelp =
-    "SPACEBAR, ESC = SEASON END MENU.| |~2 OR ~3.@~4|   LEFT/~8 SEASON END MENU.|   ~6| |~1 OR ~3.@START, BUT3 = "
-    "SEASON END MENU.| |~1 OR ~2.";
+    "TAB = CHANGE FOCUS.|WHILE MENU:|   ~G ~I = MOVE CURSOR.|   ENTER = SELECT OPTION.|OTHERWISE:|   ~G ~I = SCROLL "
+    "PLAYERS.|SPACEBAR, ESC = SEASON END MENU.| |~2 OR ~3.@~4|   LEFT/~8 SEASON END MENU.|   ~6| |~1 OR ~3.@START, "
+    "BUT3 = SEASON END MENU.| |~1 OR ~2.";
 
-#define FRUI_STEPSCREEN(var, name, step) \
-  ScreenDesc var{fruistepenter, fruistepprocess, fruistepexit, kFruiStepHelp, name, step, SCR_ANYSLOT, SCRF_OWNBACK, 0}
-FRUI_STEPSCREEN(RETIREDplayers, "RETIREDplayers", FRUI_STEPRETIRE);
-FRUI_STEPSCREEN(FREEAGENTsigning, "FREEAGENTsigning", FRUI_STEPFREEAGENT);
-FRUI_STEPSCREEN(ZGRdraft, "ZGRdraft", FRUI_STEPDRAFT);
-#undef FRUI_STEPSCREEN
+ScreenDesc RETIREDplayers{fruistepenter, fruistepprocess, fruistepexit, kFruiStepHelp, "RETIREDplayers",
+                          FRUI_STEPRETIRE, SCR_ANYSLOT, SCRF_OWNBACK, 0};
 
 // An empty step shows its box and moves the stage on without leaving SEASONend.
 void fruiemptystep(int step) {
@@ -423,7 +368,7 @@ EventCode fruifreeagentstep(ScreenItem*) {
   FRAN_cpufaneeds();
   FRAN_buildfreeagents();
   fruibusy(0);
-  SCR_replace(&FREEAGENTsigning);
+  SCR_replace(FRUI_freeagentscreen());
   return EV_NONE;
 }
 
@@ -432,7 +377,7 @@ EventCode fruidraftstep(ScreenItem*) {
   FRAN_cpudraftneeds();
   FRAN_startdraft();
   fruibusy(0);
-  SCR_replace(&ZGRdraft);
+  SCR_replace(FRUI_draftscreen());
   return EV_NONE;
 }
 
@@ -744,6 +689,8 @@ void FRUI_resetscreens() {
   FRUI_resettradescreens();
   FRUI_resetcontractscreens();
   FRUI_resetnewsscreens();
+  FRUI_resetdraftscreens();
+  FRUI_resetfascreens();
   fruiyearremembered = -1;
   fruisteplabel = nullptr;
   fruisteproutine = nullptr;

@@ -1,6 +1,7 @@
 // INJURYreport. Drawn from the front-end package: the report (item 1808:
 // the grid's cells its local texts 1-16, row markers 21-24; jersey, name
-// and team texts 17-19) with the options menus' cursor bar (936).
+// and team texts 17-19; the portrait of node entry 34) with the options
+// menus' cursor bar (936).
 #include "leaguescreens/injrepscreen.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "league/roster.h"
 #include "league/season.h"
 #include "leaguescreens/injrep.h"
+#include "leaguescreens/port.h"
 #include "leaguescreens/recscrgrid.h"
 #include "render/2d/presenthelp.h"
 #include "render/objects.h"
@@ -56,6 +58,7 @@ void injshowpanel() {
   inj.texts[19] = reinterpret_cast<PrmText>(inj.panel[2].c_str());
   if (inj.grid.frame)
     for (std::uint32_t n = 17; n <= 19; n++) prmItemRelease(inj.grid.frame, n);
+  PORT_setslot(inj.portrait, 0);
 }
 
 void injrefresh() {
@@ -135,10 +138,12 @@ void RECSCR_injurypanel(InjuryScreen* w, int row) {
   w->row = row;
   w->panel[0].clear();
   w->panel[1].clear();
+  w->portrait = 0;
   if (row < 0 || row >= w->injured) return;
   if (const PlayerRecord* p = injplayer(*w, row)) {
     w->panel[0] = "#" + std::to_string(p->jersey);
     w->panel[1] = injtext(p->name);
+    w->portrait = p->portrait;
   }
 }
 
@@ -146,6 +151,7 @@ void RECSCR_injuryenter() {
   inj = InjuryScreen{};
   inj.from = injfrom;
   inj.slot = injremembered;
+  PORT_open(1);
   const int rows = RECSCR_injuryteam(&inj);
   inj.texts[0] = 19;
   const RecscrGridLayout g{inj.texts.data(), kInjList, RECSCR_CURSORBAR, INJREP_ROWS, rows, 4, kInjWidths,
@@ -187,4 +193,5 @@ EventCode RECSCR_injuryprocess(EventCode code) {
 void RECSCR_injuryexit() {
   if (inj.from != RECSCR_FROMMATCH) injremembered = inj.slot;
   WID_freegrid(&inj.grid);
+  PORT_close();
 }

@@ -9,6 +9,8 @@
 //   first); the team is loaded into match team 0 to be read.
 // - The team's name is shown in the panel's caption line in place of its
 //   logo.
+// - The face of the player under the cursor is portrait slot 0 (node
+//   entry 34), drawn by the report item beside his jersey and name.
 #pragma once
 
 #include <array>
@@ -27,6 +29,7 @@ struct InjuryScreen {
   int injured = 0;
   int row = 0;         // the panel's row
   std::array<std::string, 3> panel;  // jersey, name, team
+  std::uint16_t portrait = 0;        // the panel's face (0: none)
   std::array<PrmText, 20> texts{};
   GridWidget grid{};
 };

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "league/roster.h"
+#include "leaguescreens/port.h"
 #include "leaguescreens/recscrgrid.h"
 #include "render/2d/presenthelp.h"
 #include "render/objects.h"
@@ -21,6 +22,9 @@ namespace {
 
 constexpr std::uint16_t kAllList = 1784;
 constexpr std::uint16_t kAllPanel = 1008;
+// The holder's face: at the right end of the details panel (20, 330,
+// 600 x 140), below its caption bar.
+constexpr int kAllFaceX = 564, kAllFaceY = 362;
 constexpr std::uint8_t kAllWidths[4] = {20, 12, 12, 16};
 constexpr std::uint8_t kAllFirstCells[4] = {1, 1 + AREC_RECORDS, 1 + 2 * AREC_RECORDS, 1 + 3 * AREC_RECORDS};
 
@@ -75,6 +79,9 @@ void RECSCR_alltimepanel(int row) {
     all.panelstrings[3] = RECSCR_alltimevaluetext(row, r->values[u]);
     all.panelstrings[4] = RECSCR_alltimename(*r, row);
   }
+  // The holder's face (portrait 0 for a created player, one found nowhere
+  // or no row), while the screen's portrait slot is open.
+  if (PORT_count() > 0) PORT_setslot(all.holder.portrait, 0);
   all.paneltexts[0] = all.panelstrings.size();
   for (std::size_t i = 0; i < all.panelstrings.size(); i++) {
     all.paneltexts[i + 1] = reinterpret_cast<PrmText>(all.panelstrings[i].c_str());
@@ -131,6 +138,9 @@ void RECSCR_alltimeenter() {
   all.listtexts[0] = 4 * AREC_RECORDS;
   for (std::size_t i = 1; i < all.listtexts.size(); i++) all.listtexts[i] = 0;
   if (front && alllayer()) {
+    // The details panel, its holder's face at its right end.
+    PORT_open(1);
+    PORT_place(0, kAllFaceX, kAllFaceY);
     RECSCR_alltimepanel(-1);
     PrmCreate c{kAllPanel, all.paneltexts.data(), 0, 6};
     all.panel = OBJ_create(alllayer(), 1, &c);
@@ -166,6 +176,7 @@ EventCode RECSCR_alltimeprocess(EventCode code) {
 
 void RECSCR_alltimeexit() {
   WID_freegrid(&all.list);
+  PORT_close();
   if (all.panel && alllayer()) OBJ_destroy(alllayer(), all.panel);
   all.panel = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "render/2d/prm.h"
 #include "render/objects.h"
 #include "sim/penalty.h"
+#include "ui/pointer.h"
 
 namespace {
 
@@ -87,6 +88,31 @@ void penshowcursor(bool shown) {
   }
 }
 
+// The pointer's hot spots: each row's label spot on the panel (sub-object
+// 21 + row) and the arrows at the ends of the row's slider (41 + row,
+// 61 + row, sub-objects of the slider item). Like
+// the keys they answer "go on" (1), so the screen's other spots still see
+// the press.
+std::int32_t penrowpress(std::int32_t subobject, std::int32_t, void*) { return RECSCR_penaltyrow(subobject - 21); }
+std::int32_t penarrowpress(std::int32_t subobject, std::int32_t, void*) { return RECSCR_penaltyarrow(subobject); }
+
+void penattachspots() {
+  const HotSpotRoutines rowset{nullptr, nullptr, nullptr, penrowpress, nullptr, nullptr, 0, nullptr};
+  const HotSpotRoutines arrowset{nullptr, nullptr, nullptr, penarrowpress, nullptr, nullptr, 0, nullptr};
+  auto attach = [](DisplayObject* o, int ref, const HotSpotRoutines& set) {
+    // An item without the sub-object (older sample data) has no spot.
+    PrmInstance* p = o ? prmInstance(o) : nullptr;
+    if (!p) return;
+    if (PrmRecord* r = prmSubPrimFind(p, ref); r && r != &p->rec) PTR_attach(p, ref, &set);
+  };
+  for (int r = 0; r < RECSCR_PENALTYROWS; r++) {
+    DisplayObject* slider = pen.sliders[static_cast<std::size_t>(r)];
+    attach(pen.panel, 21 + r, rowset);
+    attach(slider, 41 + r, arrowset);
+    attach(slider, 61 + r, arrowset);
+  }
+}
+
 void penenter(void*) { RECSCR_penaltyenter(); }
 EventCode penprocess(void*, Control*, EventCode code) { return RECSCR_penaltyprocess(code); }
 void penexit(void*) { RECSCR_penaltyexit(); }
@@ -142,6 +168,7 @@ void RECSCR_penaltyenter() {
     pen.sliders[static_cast<std::size_t>(r)] = pencreate(static_cast<std::uint16_t>(RECSCR_sliderid(r)), nullptr, 3);
     penplaceslider(r);
   }
+  penattachspots();
   pen.row = 0;
   penplacecursor();
 }

@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "core/seams/atline_seam.h"
 #include "core/seams/flow_seam.h"
+#include "match/replay.h"
 #include "core/seams/humancontrol_seam.h"
 #include "core/gamemain.h"
 #include "core/seams/matchpresent_seam.h"

@@ -18,6 +18,7 @@
 #include "match/playbook.h"
 #include "match/playbyplay.h"
 #include "match/practiceframe.h"
+#include "match/replay.h"
 #include "match/playselect.h"
 #include "match/pointer.h"
 #include "match/scoresummary.h"
@@ -93,6 +94,7 @@ const SimPresentation matchpresentation = {
     .queuescorereplay = GAME_queuescorereplay,
     .queuereplay = GAME_queuereplay,
     .practicenextplay = GAME_practicenextplay,
+    .stoprecord = RPLY_stoprecord,
     .teamformation = PBOOK_teamformation,
     .formation = PBOOK_formation,
     .formationslots = PBOOK_formationslots,

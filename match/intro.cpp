@@ -18,6 +18,7 @@
 #include "core/random.h"
 #include "core/seams/camera_seam.h"
 #include "core/seams/flow_seam.h"
+#include "match/replay.h"
 #include "core/seams/matchintro_seam.h"
 #include "match/game.h"
 #include "core/seams/matchpresent_seam.h"

@@ -526,3 +526,13 @@ void RPLY_clientview() {
 }
 
 void RPLY_netreset() { N() = NetState{}; }
+
+// A camera view's set-up sends and applies the network snapshots through
+// the views' table (render/views.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool replaynet_viewsfilled = [] {
+  viewframeroutines.sendsnapshot = RPLY_sendsnapshot;
+  viewframeroutines.clientview = RPLY_clientview;
+  return true;
+}();
+}  // namespace

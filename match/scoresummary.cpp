@@ -13,6 +13,7 @@
 #include "core/proc.h"
 #include "core/seams/camera_seam.h"
 #include "core/seams/flow_seam.h"
+#include "match/replay.h"
 #include "core/seams/gamemenus_seam.h"
 #include "core/seams/matchintro_seam.h"
 #include "core/seams/matchpresent_seam.h"

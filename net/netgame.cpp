@@ -19,13 +19,14 @@
 #include "core/safediv.h"
 #include "audio/speech.h"
 #include "core/playstate.h"
-#include "core/seams/transports_seam.h"
 #include "net/ipx.h"
 #include "net/late.h"
 #include "net/netwait.h"
 #include "net/packetseq.h"
 #include "net/serial.h"
+#include "net/tapi.h"
 #include "net/tcp.h"
+#include "net/udp.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
 #include "render/3d/animcache.h"
@@ -150,6 +151,8 @@ std::string peertext(const NetPlayer* p) {
   std::uint16_t port = 0;
   if (p->conn->type == NETG_TCP && TCP_fromaddress(p->conn->address, &ip, &port))
     return plat::ipv4_text(ip) + ":" + std::to_string(port);
+  if (p->conn->type == NETG_UDP && TCP_fromaddress(p->conn->address, &ip, &port))
+    return "UDP " + plat::ipv4_text(ip) + ":" + std::to_string(port);
   return p->conn->type == NETG_IPX ? "AN IPX PEER" : "A PEER";
 }
 
@@ -450,7 +453,7 @@ int openprovider(const NetSettings* settings, int type, const NetId* (*registerp
     return 0;
   }
   s->state = NETS_OPENING;
-  if (type == NETG_IPX) s->flags = flags;
+  if (NETG_isdatagram(type)) s->flags = flags;
   if (!CONN_openbyprovider(&s->conn, accept, &s->appid, provider, port, "", "")) {
     NETG_closesessions(0);
     return 0;
@@ -472,6 +475,11 @@ int NETG_opentcp(const NetSettings* settings, int testonly) {
     return available ? 1 : 0;
   }
   return openprovider(settings, NETG_TCP, TCP_register, "TCP", TCP_GAMEPORT, 0, NETG_accept);
+}
+
+int NETG_openudp(const NetSettings* settings, std::uint32_t flags, std::uint16_t port) {
+  return openprovider(settings, NETG_UDP, UDP_register, "UDP", port ? port : TCP_GAMEPORT, flags,
+                      (flags & 1) ? NETG_accept : nullptr);
 }
 
 int NETG_openserial(const NetSettings* settings, std::uint32_t flags, int port) {
@@ -533,7 +541,7 @@ int NETG_joingame(int type, std::uint32_t flags, const char* name, const void* a
     NETG_closesessions(NETS_OPEN);
     return 0;
   };
-  if (type == NETG_IPX || type == NETG_TCP) {
+  if (NETG_isnetwork(type)) {
     if (host) {
       std::memset(s->game.name, 0, sizeof s->game.name);
       if (address) std::snprintf(s->game.name, sizeof s->game.name, "%s", static_cast<const char*>(address));
@@ -650,6 +658,7 @@ void NETG_closesessions(int level) {
 int NETG_enumgames() {
   emptyfound();
   NetGameSession* s = NETG_findsession(NETG_IPX);
+  if (!s) s = NETG_findsession(NETG_UDP);
   if (!s) return 0;
   CONN_enumgames(&s->conn, NETG_addfoundgame, 10, 0);
   ListLock l(&G().found);
@@ -666,7 +675,7 @@ FoundGame* NETG_getfoundgame(int n) {
 
 void NETG_enumcontrol(int op) {
   NetGameSession* s = firstsession();
-  if (!s || (s->type != NETG_IPX && s->type != NETG_TCP)) return;
+  if (!s || !NETG_isnetwork(s->type)) return;
   if (op == 0) {
     CONN_stophost(&s->conn, 0);
     emptyfound();
@@ -723,7 +732,7 @@ int NETG_pollpending() {
   NetPlayer* me = NETG_localplayer();
   if (!me || !(me->flags & NETP_HOST)) return 0;
   NetGameSession* s = firstsession();
-  if (s && (s->type == NETG_IPX || s->type == NETG_TCP)) {
+  if (s && NETG_isnetwork(s->type)) {
     reapjoiners();
     // A TCP host listens while a seat is free, and again when one frees; a
     // joiner still shaking hands holds no seat. The other transports stop
@@ -1222,7 +1231,7 @@ void NETG_syncpoll(Process*) {
 void NETG_settimeout(std::uint32_t flags, int type) {
   NetGlobals& g = G();
   if (flags & 1) {
-    g.waitmode = (type == NETG_IPX || type == NETG_TCP) ? 0 : 5;
+    g.waitmode = NETG_isnetwork(type) ? 0 : 5;
     return;
   }
   std::uint32_t seconds = 10;
@@ -1657,7 +1666,10 @@ int NETG_accept(NetConnection*, const NetAddress*) { return 1; }
 int NETG_onserverfound(NetConnection* session, const NetAddress* address, int, int) {
   if (!session || !session->descriptor || !session->descriptor->name || !address) return 0;
   const std::string_view name = session->descriptor->name;
-  const int type = name == "IPX" ? NETG_IPX : name == "TCP" ? NETG_TCP : -1;
+  const int type = name == "IPX"   ? NETG_IPX
+                   : name == "TCP" ? NETG_TCP
+                   : name == "UDP" ? NETG_UDP
+                                   : -1;
   if (type < 0) return 0;
   // The address goes in before the game thread can see the record.
   ListLock l(&G().players);

@@ -86,6 +86,12 @@ inline constexpr int NETG_IPX = 0;
 inline constexpr int NETG_TCP = 1;
 inline constexpr int NETG_CABLE = 3;
 inline constexpr int NETG_MODEM = 6;
+// UDP: a datagram session like IPX, over IP (the front end does not offer
+// it; test programs and matchmaking open it).
+inline constexpr int NETG_UDP = 8;
+// The datagram sessions (IPX, UDP) and the network ones (those and TCP).
+constexpr bool NETG_isdatagram(int type) { return type == NETG_IPX || type == NETG_UDP; }
+constexpr bool NETG_isnetwork(int type) { return NETG_isdatagram(type) || type == NETG_TCP; }
 inline constexpr int NETG_ANYSESSION = 255;
 
 // Session states.
@@ -211,11 +217,15 @@ void NETG_init();
 void NETG_shutdown();
 int NETG_openipx(const NetSettings* settings, std::uint32_t flags);
 int NETG_opentcp(const NetSettings* settings, int testonly);
+// A UDP session on `port` (0: the game port), bound to this instance's
+// local address; hosts are found by a broadcast "srv" on the same port, so
+// host and joiners use one port number.
+int NETG_openudp(const NetSettings* settings, std::uint32_t flags, std::uint16_t port);
 int NETG_openserial(const NetSettings* settings, std::uint32_t flags, int port);
 int NETG_openmodem(const NetSettings* settings, int modem, int tone, const char* initstring, const char* number);
 // Hosts (flags bit 0) or joins over the open session of `type` (255: the
-// first). Hosting over IPX or TCP: `address` is the game's name text.
-// Joining over IPX or TCP: `address` is the host's 20-byte address block
+// first). Hosting over IPX, UDP or TCP: `address` is the game's name text.
+// Joining over IPX, UDP or TCP: `address` is the host's 20-byte address block
 // (NETG_hostaddress). Cable and modem: not used. 1 on success; on failure
 // the sessions close to level 3 and 0 is returned.
 int NETG_joingame(int type, std::uint32_t flags, const char* name, const void* address, const char* password);

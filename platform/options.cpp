@@ -49,6 +49,8 @@ bool parse_options(int argc, const char* const* argv, std::string* error) {
       o.debug_overlay = true;
     } else if (a == "--draw-all") {
       o.draw_all = true;
+    } else if (a == "--real-clock") {
+      o.real_clock = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--root") {
@@ -99,6 +101,8 @@ std::string options_help(const char* program) {
          "                    (the first free number) under the program folder (--root)\n"
          "  --draw-all        headless: draw every frame (without it a headless run draws only\n"
          "                    the frames it shows: --snapshot-at, Alt+C shots and the last frame)\n"
+         "  --real-clock      headless: keep the real clock (a run that talks to another\n"
+         "                    program over the network; the virtual clock would outrun it)\n"
          "  --log FILE        write the start-up and shutdown steps and the diagnostics to FILE\n"
          "  --listen ADDR[:PORT]  the address (and port) network games are hosted on; also this\n"
          "                    machine's own address in them (default: any address, port 4000)\n"

@@ -20,6 +20,7 @@ struct RunOptions {
   std::string wav;                // record the sound output into this WAV file (null sound device)
   bool debug_overlay = false;     // the screens' debug marks (screen-name banners, the menu grid animation)
   bool draw_all = false;          // headless: draw every frame, not only those looked at
+  bool real_clock = false;        // headless: timed by the real clock (runs that meet another program)
   bool help = false;
 };
 

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/buildkind.h"
 #include "core/debug.h"
 #include "core/hardware.h"
 #include "platform/pages.h"
+#include "softrender/swpacket.h"
 
 namespace {
 
@@ -455,6 +457,12 @@ int REND_testbbox(float left, float top, float right, float bottom) {
 
 void REND_submitpacket(PrimPacket* pk) {
   if (!pk) return;
+  // The software program has no driver: its packets are drawn at once into
+  // the locked frame buffer.
+  if (buildkind == BuildKind::Software) {
+    SWPK_draw(pk);
+    return;
+  }
   switch (pk->ptype) {
     case 0: {
       auto* q = PRIM_as<PktLine>(pk);

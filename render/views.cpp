@@ -9,9 +9,7 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/hardware.h"
-#include "core/seams/frontend_seam.h"
 #include "render/textures/texman.h"
-#include "core/seams/match_seam.h"
 #include "render/3d/mathlib.h"
 #include "render/3d/matrix.h"
 #include "render/3d/proj.h"
@@ -215,8 +213,8 @@ void VIEW_setup(View* v) {
   if (!(v->flags2 & VIEWF2_CAMERA)) return;
   if (!viewpreviewscreen || !viewframeroutines.currentscreen ||
       viewframeroutines.currentscreen() != viewpreviewscreen) {
-    RPLY_sendsnapshot();
-    RPLY_clientview();
+    if (viewframeroutines.sendsnapshot) viewframeroutines.sendsnapshot();
+    if (viewframeroutines.clientview) viewframeroutines.clientview();
   }
   if (v->camera) v->camera(v);
   PROJ_setnearplane(225, 100.0f);

@@ -97,12 +97,16 @@ void VIEW_renderframe();
 // each entry filled by its owner when its module starts: the quit question
 // of a close request (frontend/quit.h, PAK_confirmquit), the lobby's drain
 // of network messages (frontend/lobby.h, LOBBY_pollmessages) and the screen
-// manager's current screen (ui/screen.h, SCR_current). An empty entry
-// answers 0, does nothing, or names no screen.
+// manager's current screen (ui/screen.h, SCR_current), and the network
+// snapshot hooks of a camera view's set-up (match/replaynet.h,
+// RPLY_sendsnapshot and RPLY_clientview). An empty entry answers 0, does
+// nothing, or names no screen.
 struct ViewFrameRoutines {
   int (*devicepoll)();
   void (*pollmessages)();
   const ScreenDesc* (*currentscreen)();
+  void (*sendsnapshot)();
+  void (*clientview)();
 };
 extern ViewFrameRoutines viewframeroutines;
 // The quit question through the table: 1 when the game is to quit.

@@ -51,8 +51,21 @@ fi
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   stage_end
-  echo "== starting tolvd3d in a window (close it, or Ctrl-C here, to end; sound library notes go to build/window.log)"
-  quiet_chatter build/window.log build/default/tolvd3d --window "$@"
+  # The window plays in a program folder of its own, made once and kept
+  # (its settings and saves stay between runs), with the start-up clips
+  # in its "cinema" folder so that the game opens with its intro as it
+  # should; the build folder itself keeps them aside for the tests.
+  play=build/play
+  if [ ! -f "$play/pix01.dat" ]; then
+    build/default/tools/mkdata/mkdata "$play" >/dev/null || exit 1
+  fi
+  if [ ! -d "$play/cinema" ] && [ -d "$play/samples/cinema" ]; then
+    cp -r "$play/samples/cinema" "$play/cinema"
+  fi
+  rootarg=(--root "$play")
+  for a in "$@"; do [ "$a" = "--root" ] && rootarg=(); done
+  echo "== starting tolvd3d in a window in $play (close it, or Ctrl-C here, to end; sound library notes go to build/window.log)"
+  quiet_chatter build/window.log build/default/tolvd3d --window "${rootarg[@]}" "$@"
   exit $?
 fi
 

@@ -343,7 +343,7 @@ void FLOW_whistlestep() {
   if (((playflags & (PF_POSSCHANGED | PF_POSSCHANGED2)) || down == -1) && (playflags & PF_GAMECLOCK))
     FLOW_stopgameclock(3);
   // 3.
-  RPLY_stoprecord();
+  pres::RPLY_stoprecord();
   if (!(playflags & PF_RULED)) {
     // 4. First pass.
     postkind(EVK_CLOSED);

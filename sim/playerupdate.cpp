@@ -9,7 +9,7 @@
 #include "audio/aud.h"
 #include "core/gameclock.h"
 #include "render/3d/anim.h"
-#include "core/seams/frontend_seam.h"
+#include "core/gamemode.h"
 #include "core/input/padwords.h"
 #include "core/seams/simplay_seam.h"
 #include "sim/ball.h"

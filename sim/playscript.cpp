@@ -8,7 +8,7 @@
 
 #include "core/debug.h"
 #include "core/random.h"
-#include "core/seams/frontend_seam.h"
+#include "core/gamemode.h"
 #include "sim/fatigue.h"
 #include "sim/penalty.h"
 #include "core/seams/simplay_seam.h"

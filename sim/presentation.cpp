@@ -99,6 +99,7 @@ const SimPresentation presneutral = {
     .queuescorereplay = presnothing,
     .queuereplay = presnoline,
     .practicenextplay = presnothing,
+    .stoprecord = presnothing,
     .teamformation = presnoformation,
     .formation = presnoformation,
     .formationslots = presnobytes,

@@ -103,6 +103,8 @@ struct SimPresentation {
   void (*queuescorereplay)();
   void (*queuereplay)(int team, int highlight, int slot);
   void (*practicenextplay)();
+  // The end of the play's replay recording (match/replay.h).
+  void (*stoprecord)();
   // The playbooks (match/playbook.h) and the play calling's formation of a
   // side (match/playselect.h; side 0 the offense's book, 1 the defense's).
   std::span<std::uint8_t> (*teamformation)(int team, int i);
@@ -210,6 +212,7 @@ inline void GAME_intro() { SIM_presentation().intro(); }
 inline void GAME_queuescorereplay() { SIM_presentation().queuescorereplay(); }
 inline void GAME_queuereplay(int team, int highlight, int slot) { SIM_presentation().queuereplay(team, highlight, slot); }
 inline void GAME_practicenextplay() { SIM_presentation().practicenextplay(); }
+inline void RPLY_stoprecord() { SIM_presentation().stoprecord(); }
 inline std::span<std::uint8_t> PBOOK_teamformation(int team, int i) { return SIM_presentation().teamformation(team, i); }
 inline std::span<std::uint8_t> PBOOK_formation(int side, int i) { return SIM_presentation().formation(side, i); }
 inline std::span<const std::uint8_t> PBOOK_formationslots(int side, int i) {

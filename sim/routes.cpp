@@ -6,7 +6,7 @@
 #include "core/debug.h"
 #include "core/gameclock.h"
 #include "core/random.h"
-#include "core/seams/frontend_seam.h"
+#include "core/gamemode.h"
 #include "core/seams/simplay_seam.h"
 #include "sim/seams/snap_seam.h"
 #include "render/objmotion.h"

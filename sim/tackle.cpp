@@ -8,7 +8,6 @@
 #include "core/gamemode.h"
 #include "core/random.h"
 #include "sim/seams/contact_seam.h"
-#include "core/seams/frontend_seam.h"
 #include "sim/seams/snap_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "sim/control.h"

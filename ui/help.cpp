@@ -1,10 +1,10 @@
 #include "ui/help.h"
+#include "ui/fesprites.h"
 
 #include <cstring>
 
 #include "core/debug.h"
 #include "core/input/ctrl.h"
-#include "core/seams/frontend_seam.h"
 #include "render/2d/presenthelp.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"

@@ -14,6 +14,7 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/seams/frontend_seam.h"
+#include "core/gamemode.h"
 #include "core/playstate.h"
 #include "platform/files.h"
 #include "render/2d/prm.h"

@@ -12,7 +12,7 @@
 #include "core/input/devices.h"
 #include "core/proc.h"
 #include "core/random.h"
-#include "core/seams/frontend_seam.h"
+#include "core/gamemode.h"
 #include "render/images/flic.h"
 #include "render/images/flicobject.h"
 #include "render/images/picobject.h"

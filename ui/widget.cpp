@@ -1,4 +1,5 @@
 #include "ui/widget.h"
+#include "ui/fesprites.h"
 
 #include <algorithm>
 #include <cstring>

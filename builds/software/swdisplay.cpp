@@ -6,6 +6,7 @@
 #include "core/shelllog.h"
 #include "core/threads.h"
 #include "core/winmain.h"
+#include "platform/options.h"
 #include "platform/sync.h"
 #include "platform/window.h"
 #include "render/ddraw/ddraw.h"
@@ -81,7 +82,8 @@ void SWV_endframe() {
   SWV_drawoverlay();
   SRAST_settarget(nullptr, 0, 0, 0, 16);
   winUnlock();
-  winDrawText(SWV_overlayline(), 8, 8);
+  // The line naming the mode is a debug mark, like the screens' banners.
+  if (plat::options().debug_overlay) winDrawText(SWV_overlayline(), 8, 8);
 }
 
 const char* SWV_overlayline() {

@@ -30,8 +30,8 @@ void SWV_modeonwindow();
 // Before the views: the root view's background fills the draw surface,
 // which is then locked for the drawing.
 void SWV_beginframe();
-// After the views: the draw surface is unlocked and the overlay line
-// drawn over the frame.
+// After the views: the draw surface is unlocked and, with the debug marks
+// shown (--debug-overlay), the line naming the mode drawn over the frame.
 void SWV_endframe();
 // The overlay line of the current mode.
 const char* SWV_overlayline();

@@ -2,10 +2,13 @@
 
 #include "builds/software/swdisplay.h"
 #include "core/swroutines.h"
+#include "softrender/swtextures.h"
 #include "softrender/swview.h"
 
 void SWV_install() {
   swroutines.openview = SWV_openview;
   swroutines.beginframe = SWV_beginframe;
   swroutines.endframe = SWV_endframe;
+  swroutines.starttextures = SWR_starttextures;
+  swroutines.closetextures = SWR_closetextures;
 }

@@ -17,7 +17,7 @@
 #include "core/files/paths.h"
 #include "core/gmem.h"
 #include "core/queue.h"
-#include "core/seams/frontend_seam.h"
+#include "core/appstate.h"
 #include "render/2d/package.h"
 #include "render/rend.h"
 #include "ui/msgbox.h"
@@ -902,7 +902,7 @@ int IO_errorbox(int kind, int code) {
     if (chosen == 1) answer = IO_ANSWERCANCEL;
   } else {
     const bool software = buildkind == BuildKind::Software;
-    LOAD_pause(0);
+    APP_loadpause(0);
     if (!software) REND_suspend();
     plat::MsgBox box;
     box.title = "Tolvar Football Error";
@@ -913,7 +913,7 @@ int IO_errorbox(int kind, int code) {
     const plat::MsgAnswer a = plat::message_box(box);
     answer = a == plat::MsgAnswer::Retry ? IO_ANSWERRETRY : IO_ANSWERCANCEL;
     if (!software) REND_resume();
-    LOAD_pause(1);
+    APP_loadpause(1);
   }
   g_lastanswer = answer;
   g_boxshowing.store(was);

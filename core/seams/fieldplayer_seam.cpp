@@ -1,20 +1,19 @@
 #include "core/seams/fieldplayer_seam.h"
 
-#include "sim/fieldplayer.h"
+#include <algorithm>
+#include <vector>
 
 namespace {
-bool linemanbox[2][11] = {};
-
-bool valid(int team, int slot) { return (team == 0 || team == 1) && slot >= 0 && slot <= 10; }
+// The players given the lineman box, by their fixed record.
+std::vector<const FieldPlayer*> linemanboxed;
 }  // namespace
 
 void COLL_setlinemanbox(FieldPlayer* player) {
-  if (player && valid(player->team, player->slot)) linemanbox[player->team][player->slot] = true;
+  if (player && !FIELDSEAM_linemanbox(player)) linemanboxed.push_back(player);
 }
 
-bool FIELDSEAM_linemanbox(int team, int slot) { return valid(team, slot) && linemanbox[team][slot]; }
-
-void FIELDSEAM_reset() {
-  for (auto& t : linemanbox)
-    for (bool& b : t) b = false;
+bool FIELDSEAM_linemanbox(const FieldPlayer* player) {
+  return player && std::find(linemanboxed.begin(), linemanboxed.end(), player) != linemanboxed.end();
 }
+
+void FIELDSEAM_reset() { linemanboxed.clear(); }

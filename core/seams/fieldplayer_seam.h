@@ -2,14 +2,11 @@
 // offer yet: the lineman collision box and the injury queries.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 struct FieldPlayer;
 
 // Sets the player's first collision box to the lineman box.
 void COLL_setlinemanbox(FieldPlayer* player);
 
 // Tests: whether a field player got the lineman box; clear everything.
-bool FIELDSEAM_linemanbox(int team, int slot);
+bool FIELDSEAM_linemanbox(const FieldPlayer* player);
 void FIELDSEAM_reset();

@@ -5,18 +5,6 @@
 #include <vector>
 #include <utility>
 
-#include "render/objects.h"
-#include "render/objmotion.h"
-#include "sim/ai.h"
-#include "sim/ball.h"
-#include "sim/collision.h"
-#include "sim/fieldplayer.h"
-#include "sim/officials.h"
-#include "sim/spots.h"
-#include "sim/playeranim.h"
-#include "sim/flow.h"
-#include "sim/injurycart.h"
-#include "sim/vocab.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "match/replay.h"
 
 struct DisplayLayer;
 struct FieldPlayer;

@@ -5,10 +5,6 @@
 
 #include <cstdint>
 
-#include "frontend/fehelpers.h"
-#include "frontend/femain.h"
-#include "frontend/gamesetup.h"
-#include "frontend/loadscreen.h"
 
 struct DisplayObject;
 

@@ -14,8 +14,6 @@ void LOBBYSEAM_reset() {
   answer = 1;
 }
 
-void CHAT_stopprocess() { note("CHAT_stopprocess"); }
-void CHAT_hideentry() { note("CHAT_hideentry"); }
 void LOBBYSEAM_showpanel(const char* text) { note("showpanel", text); }
 void LOBBYSEAM_removepanel() { note("removepanel"); }
 void LOBBYSEAM_brokenpanel(const char* text, int action) {

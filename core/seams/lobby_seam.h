@@ -1,9 +1,8 @@
 // Stand-in: what the game message dispatch (frontend/lobby.h) needs of
 // parts not built yet: the match's state word and the in-game menu's state
 // (open, a post-game session, a pending replay or celebration request, its
-// end flag, session word and owner team), the match's notice box, the
-// CHAT screen (its periodic process and text entry) and the lobby's pop-up
-// panels. The chat lines are real (frontend/chat.h). Each call is noted for tests.
+// end flag, session word and owner team), the match's notice box and the
+// lobby's pop-up panels. The chat lines are real (frontend/chat.h). Each call is noted for tests.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +26,6 @@ void LOBBYSEAM_reset();
 
 // Replay recording (view action bit 2) is match/replay.h, the snapshot
 // pacing (message 31) match/replaynet.h.
-// The CHAT screen's periodic process and its text-entry object.
-void CHAT_stopprocess();
-void CHAT_hideentry();
 // The lobby's pop-up panels: a one-line notice, and "CONNECTION BROKEN"
 // whose button does `action` (0 back to the root screen, 1 end the match's
 // screen run); the view of its own that shows the text for 120 ticks.

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "match/replaynet.h"
 
 // The network snapshot hooks of a camera view's set-up are
 // match/replaynet.h.

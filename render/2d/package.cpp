@@ -160,9 +160,6 @@ void drawshape(std::span<const std::uint8_t> cmd, std::int32_t bx, std::int32_t 
   const std::uint8_t c = cmd[0];
   const std::uint32_t kind = c & 0x1F;
   const std::size_t at = readcolours(cmd);
-  // The software-rendering program draws no shapes; the registers are read
-  // all the same, as later commands may keep their values.
-  if (buildkind == BuildKind::Software) return;
   std::uint8_t type = 0;
   switch (kind) {
     case 0: case 16: type = 9; break;

@@ -5,11 +5,13 @@
 #include <system_error>
 #include <vector>
 
+#include "core/buildkind.h"
 #include "core/hardware.h"
 #include "platform/device3d/device3d.h"
 #include "platform/dirs.h"
 #include "platform/options.h"
 #include "render/d3d/d3ddriver.h"
+#include "render/ddraw/ddraw.h"
 
 namespace {
 
@@ -57,6 +59,11 @@ int D3D_snapshot() {
   if (renderertype == 3) {
     const char* name = D3D_snapshotname();
     if (*name) D3D_requestsnapshot(name);
+  } else if (buildkind == BuildKind::Software) {
+    // The software program's frames are its own surfaces': a user pressing
+    // Alt+C there expects a screenshot as much as in the others.
+    const char* name = D3D_snapshotname();
+    if (*name) winRequestSnapshot(name);
   }
   return renderertype;
 }

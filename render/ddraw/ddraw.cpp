@@ -3,6 +3,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 #include "core/appstate.h"
 #include "core/buildkind.h"
@@ -56,6 +58,11 @@ struct Module {
   bool dropped = false;
   std::uint64_t snapshotframe = ~std::uint64_t{0};
 };
+
+// An Alt+C screenshot asked for on the window thread, written by the game
+// thread after the next frame shown.
+std::mutex snapshotlock;
+std::string snapshotpending;
 
 Module& M() {
   static Module* m = new Module;
@@ -379,11 +386,24 @@ int winFlip() {
   if (!shown && m.primary && appstatus.load() != APP_INACTIVE)
     errorf("winFlip - FRAME NOT SHOWN: %s\n", surf::result_name(result));
   m.dropped = false;
-  if (software()) SNAP_runoption(shown, writeshown, &m.snapshotframe);
+  if (software()) {
+    SNAP_runoption(shown, writeshown, &m.snapshotframe);
+    std::string name;
+    {
+      const std::lock_guard<std::mutex> hold(snapshotlock);
+      if (shown) name.swap(snapshotpending);
+    }
+    if (!name.empty() && !writeshown(name.c_str())) errorf("winFlip - SCREENSHOT NOT WRITTEN: %s\n", name.c_str());
+  }
   return shown ? 0 : result;
 }
 
 bool winFrameDropped() { return M().dropped; }
+
+void winRequestSnapshot(const char* name) {
+  const std::lock_guard<std::mutex> hold(snapshotlock);
+  snapshotpending = name ? name : "";
+}
 
 int winDrawText(const char* text, int x, int y) {
   const surf::Handle ds = drawsurface();

@@ -102,6 +102,9 @@ void winRestorePalette();
 // Whether the frame being drawn was given up (its surfaces were lost and
 // could not be restored in time).
 bool winFrameDropped();
+// Alt+C in the software program (any thread): the next frame shown is
+// written to the file as a screenshot.
+void winRequestSnapshot(const char* name);
 
 std::uint16_t winPixelFrom1555(std::uint16_t colour);
 std::uint16_t winPixelTo1555(std::uint16_t pixel);

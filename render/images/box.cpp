@@ -91,13 +91,10 @@ void BOX_render(DisplayObject* object, OrderingTable* table) {
   if (box->desc.kind == BOX_OUTLINE) routine = BOX_drawoutline;
   if (box->desc.kind == BOX_MARCHING) routine = BOX_drawmarching;
   if (!routine) return;
-  // The software-rendering program draws boxes on the pass their depth names.
-  std::uint32_t pass = 3;
-  if (buildkind == BuildKind::Software) {
-    pass = static_cast<std::uint32_t>(std::max<std::int32_t>(0, box->desc.depth));
-    if (pass >= table->passcount) pass = table->passcount - 1;
-  }
-  PRIM_addcallback(table, routine, object, pass);
+  // Every program, the software one too, orders the boxes' lines by their
+  // depth through the depth buckets of one pass (a pass chosen by depth
+  // could be one already drawn when the box is placed).
+  PRIM_addcallback(table, routine, object, 3);
 }
 
 void BOX_drawoutline(void* data) {

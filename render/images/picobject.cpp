@@ -179,13 +179,11 @@ std::int32_t PIC_update(DisplayObject*) { return 0; }
 
 void PIC_render(DisplayObject* object, OrderingTable* table) {
   if (!table) return;
-  std::uint32_t pass = kPicturePass;
-  if (buildkind == BuildKind::Software) {
-    // The software-rendering program orders pictures by their depth.
-    const PictureObject* pic = PIC_instance(object);
-    pass = pic ? std::min<std::uint32_t>(pic->depth, table->passcount ? table->passcount - 1 : 0) : 0;
-  }
-  PRIM_addcallback(table, PIC_draw, object, pass);
+  // Every program, the software one too, orders pictures by their depth
+  // through the depth buckets of one pass: a pass chosen by depth would put
+  // the pictures a screen object places while it is drawn (its texts) on a
+  // pass already drawn.
+  PRIM_addcallback(table, PIC_draw, object, kPicturePass);
 }
 
 void PIC_draw(void* data) {

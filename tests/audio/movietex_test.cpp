@@ -4,12 +4,14 @@
 // when a new one came, the end routine run from a frame pull, and the
 // player stopped when the object goes.
 #include "audio/movietex.h"
+#include "audio/sndoutput.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "core/appstate.h"
 #include "core/hardware.h"
 #include "platform/clock.h"
 #include "platform/mediaplay.h"
@@ -18,6 +20,8 @@
 #include "render/textures/texman.h"
 #include "render/views.h"
 #include "render/images/palobject.h"
+#include "platform/window.h"
+#include "tests/audio/engine_fixture.h"
 #include "tests/support/files_fixture.h"
 
 namespace {
@@ -206,13 +210,21 @@ TEST_F(MovieTextures, SearchesMoveFourTimesAsFastAndStopAtTheStart) {
 }
 
 TEST_F(MovieTextures, FreeingStopsThePlayerWithoutCallingTheEnd) {
+  // The sound output runs (over the stand-in library), so its pause shows.
+  soundtest::usefakelib();
+  soundtest::openwindow();
+  ASSERT_EQ(SND_init(0x808, -1), 0);
   put("cinema/show.mpg", {1});
   MovieRecord record{"cinema/show.mpg", 0, 0, 32, 32, countmovieend};
   DisplayObject* o = OBJ_create(layer_, DSVID_CLASS, &record);
   draw(o);
+  EXPECT_EQ(SND_ispaused(), 1) << "a playing movie pauses the sound output";
   OBJ_destroy(layer_, o);
   plat::clock_advance(5000);
   EXPECT_EQ(movieends, 0);
+  // Freeing leaves the sound paused: whoever started the movie resumes it.
+  EXPECT_EQ(SND_ispaused(), 1);
+  SND_resumeoutput();
   // Restarting a file in a live object opens it afresh.
   DisplayObject* again = OBJ_create(layer_, DSVID_CLASS, &record);
   MovieTexture* m = DSVID_instance(again);
@@ -220,6 +232,10 @@ TEST_F(MovieTextures, FreeingStopsThePlayerWithoutCallingTheEnd) {
   DSVID_playfile("cinema/show.mpg", m);
   DSVID_operation(m, plat::MEDIA_PLAY);
   EXPECT_EQ(plat::media_position(m->session), 0u);
+  SND_resumeoutput();
+  OBJ_destroy(layer_, again);
+  soundtest::closeall();
+  appfocushook = nullptr;
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "core/files/filedev.h"
 #include "core/files/io.h"
 #include "core/save/bram.h"
+#include "core/gamemode.h"
 #include "core/seams/frontend_seam.h"
 #include "frontend/pak.h"
 #include "match/game.h"

@@ -3,9 +3,14 @@
 // coach name, the year menu of year 1 and the coach rating; the whole
 // season simulated week by week through PLAYweek (the star bowl's mark
 // taken off so it is simulated too); SEASONend and every off-season step
-// in order (the retirements' list, the re-signing list left with its
-// players released, an empty trading step, the free-agency period run to
-// its end, the draft advanced to its end) up to START NEW SEASON; BACK
+// in order (the retirements' list with its league news and the roster
+// without the players who retire, the re-signing list left with its
+// players released, an empty trading step, the free-agency board with an
+// offer made, one day ended early and the rest of the period run a day a
+// frame, the draft board run by the computer teams up to the franchise
+// team's turn, its pick asked and made, the rest of the draft advanced to
+// its end and the pick left unsigned on SIGNdraft picks) up to START NEW
+// SEASON; BACK
 // suspends; continuing from the main menu answers the overwrite question
 // and opens the franchise again where it was left (its roster file, the
 // shipped one, is found), and START NEW SEASON begins year 2; the quit
@@ -81,6 +86,14 @@ TEST_F(FranchiseWalk, AYearFromTheMainMenuThroughTheOffSeasonAndBack) {
   shot("franchise_seasonend");
   press(kSpace, 200);  // RETIRE PLAYERS
   shot("franchise_retired");
+  press(kTab, 20);     // the menu: LEAGUE NEWS
+  press(kEnter, 100);
+  shot("franchise_retirednews");
+  press(kSpace, 60);
+  press(kRight, 20);   // VIEW ROSTER, without the players who retire
+  press(kEnter, 80);
+  shot("franchise_retiredroster");
+  press(kSpace, 60);
   press(kSpace, 100);
   press(kSpace, 200);  // RE-SIGN PLAYERS
   shot("franchise_resign");
@@ -92,12 +105,28 @@ TEST_F(FranchiseWalk, AYearFromTheMainMenuThroughTheOffSeasonAndBack) {
   press(kSpace, 200);  // PRE-SEASON TRADING: none proposed
   press(kEnter, 100);
   press(kSpace, 200);  // FREEAGENT SIGNING
+  press(kEnter, 30);   // an offer to the best free agent: for one year he
+  for (int i = 0; i < 10; i++) press(kRight, 5);  // wants more than he asks
+  press(kDown, 10);
+  press(kDown, 10);
+  press(kEnter, 30);   // SUBMIT OFFER
+  press(kTab, 10);     // ADVANCE 1 DAY
+  for (int i = 0; i < 3; i++) press(kDown, 10);
+  press(kEnter, 60);
+  shot("franchise_freeagency");
   press(kSpace, 60);
-  yes(400);            // to the end of the period
-  press(kSpace, 200);  // ZGR DRAFT
+  yes(400);            // to the end of the period, a day a frame
+  shot("franchise_freeagencyover");
+  press(kSpace, 200);  // ZGR DRAFT: the computer teams pick up to the franchise team's turn
   shot("franchise_draft");
+  press(kEnter, 40);   // the best prospect
+  shot("franchise_draftask");
+  yes(60);
   press(kSpace, 60);
-  yes(400);            // to the end of the draft
+  yes(400);            // to the end of the draft, the team's later picks passed over
+  shot("franchise_signpicks");
+  press(kSpace, 60);
+  yes(100);            // the pick left unsigned is released
   shot("franchise_newseasonstep");
   press(kEscape, 150);  // suspended at the new-season step: the main menu
   // The main menu offers CONT FRANCHSE now: START GAME, OK to the overwrite

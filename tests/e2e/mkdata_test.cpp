@@ -307,6 +307,8 @@ TEST_F(SampleData, TheFrontEndShellsPicturesReadAsTheirKinds) {
   PACK_close(st);
   const std::uint16_t pix = PACK_open("pix01.dat", 3384);
   for (std::uint32_t n : {121u, 164u, 165u, 191u, 192u}) EXPECT_EQ(PIC_readrecord(entry(pix, n), 0, scratch, &r), 1) << n;
+  // The video library's caption and transport images.
+  for (std::uint32_t n = 271; n <= 278; n++) EXPECT_EQ(PIC_readrecord(entry(pix, n), 0, scratch, &r), 1) << n;
   PACK_close(pix);
   const std::uint16_t holding = PACK_open("holding.dat", 1068);
   const Bytes package(entry(holding, PRM_FRONTENDENTRY).begin(), entry(holding, PRM_FRONTENDENTRY).end());

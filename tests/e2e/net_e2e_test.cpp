@@ -335,6 +335,50 @@ TEST_F(NetworkGame, TwoInstancesFindEachOtherOverIpxAndExchangeMessagesInputAndF
   for (const char* f : {"/a.out", "/b.out", "/a.err", "/b.err"}) EXPECT_EQ(read(dir + f).find("SECRET"), std::string::npos);
 }
 
+// UDP: A hosts on 127.0.0.1, B on 127.0.0.2 finds it by a broadcast over
+// both addresses on the session port and joins with the password; then
+// the exchange. The port is the test process's own.
+TEST_F(NetworkGame, TwoInstancesFindEachOtherOverUdpAndExchangeMessagesInputAndFlags) {
+  const std::string port = std::to_string(29000 + (getpid() % 400) * 4);
+  const std::vector<std::string> udp{"--udp", "--udp-port", port, "--udp-broadcast", "127.0.0.1*2"};
+  std::vector<std::string> aargs{"--listen", "127.0.0.1", "--host", "--name", "ALPHA", "--password", "SECRET"};
+  aargs.insert(aargs.end(), udp.begin(), udp.end());
+  const pid_t a = start("a", aargs,
+                        "wait players 2\n"
+                        "wait message 40\n"
+                        "wait input 0x12345678\n"
+                        "wait flag 0x40000\n"
+                        "flag 1 0x20000\n"
+                        "send 42 200\n"
+                        "wait message 44\n"
+                        "players\n");
+  ASSERT_GT(a, 0);
+  ASSERT_EQ(await("a", "hosting port "), "hosting port " + port) << read(out("a")) << read(dir + "/a.err");
+  std::vector<std::string> bargs{"--listen", "127.0.0.2", "--join", "any", "--name", "BRAVO", "--password", "SECRET"};
+  bargs.insert(bargs.end(), udp.begin(), udp.end());
+  const pid_t b = start("b", bargs,
+                        "wait players 2\n"
+                        "flag 1 0x180\n"
+                        "input 0 0x12345678\n"
+                        "send 40 200\n"
+                        "flag 1 0x40000\n"
+                        "wait message 42\n"
+                        "wait flag 0x20000\n"
+                        "send 44 2\n"
+                        "wait leave\n");
+  ASSERT_GT(b, 0);
+  EXPECT_EQ(finish(b), 0) << read(out("b")) << read(dir + "/b.err");
+  EXPECT_EQ(finish(a), 0) << read(out("a")) << read(dir + "/a.err");
+  EXPECT_TRUE(has("b", "found NETTEST")) << read(out("b"));
+  EXPECT_TRUE(has("a", messageline(40, 200))) << read(out("a"));
+  EXPECT_TRUE(has("b", messageline(42, 200))) << read(out("b"));
+  EXPECT_TRUE(has("a", messageline(44, 2))) << read(out("a"));
+  const std::vector<std::string> pa = firstplayers("a");
+  ASSERT_EQ(pa.size(), 2u) << read(out("a"));
+  EXPECT_NE(pa[1].find(" client"), std::string::npos) << pa[1];
+  for (const char* f : {"/a.out", "/b.out", "/a.err", "/b.err"}) EXPECT_EQ(read(dir + f).find("SECRET"), std::string::npos);
+}
+
 // A wrong password over IPX: the session admits the joiner (the game's own
 // handshake checks the password) and the join is refused.
 TEST_F(NetworkGame, AWrongPasswordIsRefusedOverIpx) {
@@ -467,6 +511,28 @@ TEST_F(NetworkGame, TwoInstancesPlayOverTheModem) {
   ASSERT_GT(b, 0);
   EXPECT_EQ(finish(b, 60), 0) << read(out("b")) << read(dir + "/b.err");
   EXPECT_EQ(finish(a, 60), 0) << read(out("a")) << read(dir + "/a.err");
+  EXPECT_TRUE(has("b", "dialling 5550100")) << read(out("b"));
+  expectlineexchange();
+}
+
+// Through the telephony device: each instance's telephony service has one
+// configured data modem; A answers on its line (a port of the test
+// process's own), B dials A's number through its phone book, and the same
+// exchange as over the cable goes through.
+TEST_F(NetworkGame, TwoInstancesPlayOverTheTelephonyDevice) {
+  const std::string line = "127.0.0.1:" + std::to_string(37000 + (getpid() % 400) * 4);
+  const pid_t a = start("a", {"--modem", "answer", "--tapi", "--modem-line", line, "--name", "ALPHA", "--password",
+                              "SECRET"},
+                        kLineHostScript);
+  ASSERT_GT(a, 0);
+  ASSERT_FALSE(await("a", "telephony line open").empty()) << read(out("a")) << read(dir + "/a.err");
+  const pid_t b = start("b", {"--modem", "5550100", "--tapi", "--phonebook", "5550100=" + line, "--name", "BRAVO",
+                              "--password", "SECRET"},
+                        kLineJoinScript);
+  ASSERT_GT(b, 0);
+  EXPECT_EQ(finish(b, 60), 0) << read(out("b")) << read(dir + "/b.err");
+  EXPECT_EQ(finish(a, 60), 0) << read(out("a")) << read(dir + "/a.err");
+  EXPECT_TRUE(has("a", "telephony modems 1, first NETTEST DATA MODEM")) << read(out("a"));
   EXPECT_TRUE(has("b", "dialling 5550100")) << read(out("b"));
   expectlineexchange();
 }

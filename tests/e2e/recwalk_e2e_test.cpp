@@ -4,7 +4,9 @@
 // (RATINGS, STATS, then POSITION on its QB group); the injury report and
 // its next team; the player awards of week 1; back to the week menu,
 // which closes the season, and the quit confirmation ends the program.
-// Each screen is a golden image.
+// A second walk plays a season through week 19 and opens PLAYER AWARDS on
+// the final's week: the league MVP, then week 17's awards by LEFT. Each
+// screen is a golden image.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -69,6 +71,48 @@ TEST_F(RecordsWalk, ScoutingInjuriesAndAwardsOfASeason) {
   press(kEscape, 50);  // the week menu closes the season
   press(kEscape, 50);
   script_ += "answer \"QUIT THE GAME?\" yes\n";
+  ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
+      << output();
+  std::string missing;
+  EXPECT_TRUE(inorder(steps(log), {"stateloop", "PAK_confirmquit", "shutdown"}, &missing)) << missing;
+  checkgoldens(root);
+}
+
+TEST_F(RecordsWalk, TheLeagueMvpAfterTheConferenceFinals) {
+  const std::string root = dir + "/root";
+  ASSERT_EQ(e2e::makedata(root), 0);
+  press(kDown);
+  press(kRight);
+  press(kUp);
+  press(kEnter, 60);
+  press(kEnter, 110);
+  // PLAYweek: every game through week 17, then weeks 18 and 19 (no team
+  // is the user's: each week is simulated).
+  auto simulate = [this](int wait) {
+    press(kSpace, 40);
+    yes(wait);
+  };
+  press(kSpace, 60);
+  for (int i = 0; i < 16; i++) press(kRight);
+  simulate(300);
+  press(kRight);
+  simulate(200);
+  press(kEscape, 50);
+  press(kSpace, 60);
+  simulate(200);
+  press(kRight);
+  simulate(200);
+  press(kEscape, 50);  // the week menu in week 20, on TEAM SELECT
+  for (int i = 0; i < 5; i++) press(kDown, 20);  // PLAYER AWARDS
+  press(kEnter, 80);
+  shot("recwalk_mvp");
+  press(kLeft, 80);  // back to a week: the last one, 17
+  shot("recwalk_mvpweek17");
+  press(kEscape, 60);
+  press(kEscape, 50);
+  press(kEscape, 50);
+  script_ += "answer \"QUIT THE GAME?\" yes\n";
+  const std::string log = dir + "/log";
   ASSERT_EQ(run("tolvd3d", {"--headless", "--root", root, "--input", write("script", script_), "--log", log}), 0)
       << output();
   std::string missing;

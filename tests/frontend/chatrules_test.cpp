@@ -85,6 +85,15 @@ TEST_F(ChatRules, AClientHidesEjectAndStartAndTellsTheHost) {
   EXPECT_FALSE(s.showeject);
   EXPECT_FALSE(s.showstart);
   EXPECT_FALSE(s.polling);
+  // The players the host's lists bring show within 3 seconds.
+  s.redrawplayers = false;
+  gameclock += CHATS_ACKPERIOD - 1;
+  CHATS_frame(s);
+  EXPECT_FALSE(s.redrawplayers);
+  gameclock += 1;
+  CHATS_frame(s);
+  EXPECT_TRUE(s.redrawplayers);
+  EXPECT_EQ(s.acks, 0) << "a client's acknowledgements are the message layer's own";
 }
 
 TEST_F(ChatRules, FromAMatchTheThirdItemIsContinue) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct ConnectFake {
   std::vector<NetAddress> games;
   NetAddress resolved{};
   bool resolves = true;
+  int ipxstate = -1;
 };
 ConnectFake connectfake;
 
@@ -79,6 +81,7 @@ const ConnectNet kConnectFakeNet{
     [](int) { return "MODEM"; },
     [](int) { return connectfake.speed; },
     []() { return connectfake.linespeed; },
+    [](int type) { return type == NETG_IPX ? connectfake.ipxstate : -1; },
 };
 
 const std::uint8_t kConnectSignature[8] = {'T', 'F', '9', '8', 0, 32, 0, 0};
@@ -192,6 +195,48 @@ TEST_F(Connect, AnIpxJoinNeedsTheGameUnderTheCursorToHaveThatAddress) {
   EXPECT_EQ(connectfake.calls.back(), "enum") << "the list is refreshed after a failed join";
 }
 
+// HOST and a join of the IPX screen ask first while the IPX session
+// already holds a game; YES closes it back to the open session and goes
+// on, NO does nothing.
+TEST_F(Connect, AnIpxSessionHoldingAGameAsksBeforeHostOrJoin) {
+  struct Case {
+    int state;
+    int answer;  // -1 no question expected
+    bool acted;
+    const char* close;
+  };
+  const Case cases[] = {
+      {-1, -1, true, ""},          {NETS_OPEN, -1, true, ""},
+      {NETS_HOSTING, 1, true, "close 3"}, {NETS_HOSTING, 0, false, ""},
+      {NETS_PLAYERS, 1, true, "close 3"},
+  };
+  static int asked, answer, acted;
+  static std::string lines;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    connectfake = ConnectFake{};
+    connectfake.ipxstate = c.state;
+    asked = acted = 0;
+    answer = c.answer;
+    lines.clear();
+    const bool went = CONNECT_confirmsession(
+        [](const char* a, const char* b) {
+          asked++;
+          lines = std::string(a) + "/" + b;
+          return answer == 1;
+        },
+        [] { acted++; });
+    EXPECT_EQ(went, c.acted);
+    EXPECT_EQ(acted, c.acted ? 1 : 0);
+    EXPECT_EQ(asked, c.answer < 0 ? 0 : 1);
+    if (c.answer >= 0) {
+      EXPECT_EQ(lines, "ALREADY CONNECTED/DISCONNECT?");
+    }
+    const bool closed = !connectfake.calls.empty() && connectfake.calls[0] == "close 3";
+    EXPECT_EQ(closed, *c.close != 0);
+  }
+}
+
 TEST_F(Connect, IpxHostingNeedsANameAndAGameName) {
   IpxArea a;
   EXPECT_EQ(CONNECT_ipxhostcheck(a).lines[1], "BEFORE HOSTING A GAME");
@@ -203,6 +248,24 @@ TEST_F(Connect, IpxHostingNeedsANameAndAGameName) {
   a.password = "PW ";
   EXPECT_TRUE(CONNECT_ipxhost(a).ok);
   EXPECT_EQ(connectfake.calls.back(), "join 0 1 [ANNA] [FRIDAY] [PW]");
+}
+
+TEST_F(Connect, APortTypedAfterTheAddressAndASpaceIsTheHostTextsPort) {
+  const struct {
+    const char* typed;
+    const char* host;
+  } cases[] = {
+      {"127.0.0.1", "127.0.0.1"},           {"127.0.0.1 4001  ", "127.0.0.1:4001"},
+      {"  HOST.NET   4001", "HOST.NET:4001"}, {"127.0.0.1:4001", "127.0.0.1:4001"},
+      {"127.0.0.1 PORT", "127.0.0.1 PORT"},  {"   ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CONNECT_hosttext(c.typed), c.host) << c.typed;
+  TcpArea a;
+  a.name = "ALICE";
+  a.address = "10.0.0.5 4001";
+  CONNECT_tcpjoin(a);
+  EXPECT_NE(std::find(connectfake.calls.begin(), connectfake.calls.end(), "resolve 10.0.0.5:4001"),
+            connectfake.calls.end());
 }
 
 TEST_F(Connect, TcpHostAndJoin) {

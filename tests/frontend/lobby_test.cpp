@@ -23,6 +23,7 @@
 #include "frontend/femain.h"
 #include "frontend/mainmenu.h"
 #include "frontend/multisetup.h"
+#include "frontend/netscreens.h"
 #include "frontend/settings.h"
 #include "league/matchteam.h"
 #include "match/replay.h"
@@ -668,7 +669,9 @@ TEST_F(Lobby, DifferingVersionsStopTheStartAndDifferingRosterDatesAsk) {
     if (*c.call) {
       EXPECT_TRUE(called(c.call));
     }
-    EXPECT_EQ(called("CHAT_stopprocess"), c.started == 1);
+    if (c.started) {
+      EXPECT_FALSE(CHAT_polling()) << "the lobby's polling of joiners stops for the set-up";
+    }
     // Going on sends the client the notice.
     bool notice = false;
     for (const netfake::Sent& s : netfake::takesends())

@@ -87,6 +87,37 @@ TEST_F(Screens, GameModeOffersSevenEntriesOrAnEighthThatContinues) {
   MAINmenu.exit(nullptr);
 }
 
+// While the eighth entry is current GAME STYLE and QTR LENGTH hold the
+// season's own values; EXHIBITION brings the exhibition values back.
+TEST_F(Screens, TheContinueEntryHoldsTheSeasonsOwnValues) {
+  FE_setexhibitionvalues(480, 2);
+  seasonrec.magic = SEAS_SEASONMAGIC;
+  seasonrec.quarterlength = 120;
+  seasonrec.style = 1;
+  MAINmenu.enter(nullptr);
+  Control* menu = CTL_focused();
+  EXPECT_EQ(FE_modelist.current, FE_CONTINUEENTRY);
+  EXPECT_EQ(FE_mainquarterlist.current, 1);
+  EXPECT_EQ(FE_stylelist.current, 1);
+  EXPECT_EQ(quarterlength, 120);
+  MAINmenu.process(nullptr, menu, EV_NONE);
+  EXPECT_EQ(quarterlength, 120) << "the menu's step keeps the season's value";
+  FE_choosegamemode(FE_EXHIBITIONENTRY);
+  MAINmenu.process(nullptr, menu, EV_OPTION);
+  EXPECT_EQ(FE_mainquarterlist.current, 7);
+  EXPECT_EQ(FE_stylelist.current, 2);
+  EXPECT_EQ(MENU_isitemshown(menu, &FE_mainitems[MAIN_QUARTER]), 1);
+  FE_choosegamemode(FE_CONTINUEENTRY);
+  MAINmenu.process(nullptr, menu, EV_OPTION);
+  EXPECT_EQ(FE_mainquarterlist.current, 1);
+  EXPECT_EQ(MENU_isitemshown(menu, &FE_mainitems[MAIN_STYLE]), 0);
+  FE_choosegamemode(FE_EXHIBITIONENTRY);
+  MAINmenu.process(nullptr, menu, EV_OPTION);
+  EXPECT_EQ(FE_mainquarterlist.current, 7) << "the exhibition values were not overwritten";
+  MAINmenu.exit(nullptr);
+  seasonrec = SeasonRecord{};
+}
+
 TEST_F(Screens, PracticeHidesTheQuarterLengthAndExhibitionValuesComeBack) {
   FE_setexhibitionvalues(480, 2);
   MAINmenu.enter(nullptr);

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "audio/soundtap.h"
 #include "core/debug.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "frontend/chat.h"
 #include "frontend/lobby.h"
+#include "frontend/netscreens.h"
 #include "gamemenus/pause.h"
 #include "net/netgame.h"
 #include "sim/control.h"
@@ -102,7 +104,31 @@ TEST_F(WaitMenu, PauseAndChatTakeTheMenuOverWithTheControllerTheRulesName) {
   EXPECT_EQ(me_->flags & WAIT_TAKEOVER, WAIT_TAKEOVER);
 }
 
+// The run's result is -1 until it ends, then the team that owns the
+// in-game menu as the peer's message 50 told it.
+TEST_F(WaitMenu, TheResultIsTheMenusOwner) {
+  WaitMenuState s;
+  WAIT_enter(s);
+  EXPECT_EQ(s.result, -1);
+  EXPECT_EQ(WAIT_leave(s), -1) << "nobody owns the menu yet";
+  std::vector<std::uint8_t> owner(LOBBY_MENUBYTES, 0);
+  owner[0] = LOBBYMSG_MENU;
+  owner[1] = 1;
+  owner[2] = 1;
+  fromPeer(owner);
+  WAIT_enter(s);
+  EXPECT_EQ(s.result, -1);
+  EXPECT_EQ(WAIT_leave(s), 1);
+  EXPECT_EQ(s.result, 1);
+}
+
+std::vector<std::vector<std::int32_t>> waitsounds;
+
 TEST_F(WaitMenu, DisconnectAndTheNewLineSound) {
+  waitsounds.clear();
+  const SoundTap kept = SOUND_settap([](const char* name, std::span<const std::int32_t> a) {
+    if (std::string(name) == "AUD_playeffect") waitsounds.emplace_back(a.begin(), a.end());
+  });
   WaitMenuState s;
   WAIT_enter(s);
   WAIT_disconnect(s, false);
@@ -112,6 +138,9 @@ TEST_F(WaitMenu, DisconnectAndTheNewLineSound) {
   WAIT_frame(s);
   EXPECT_TRUE(s.newline);
   EXPECT_EQ(s.sounds, 1) << "once per new line";
+  SOUND_settap(kept);
+  ASSERT_EQ(waitsounds.size(), 1u);
+  EXPECT_EQ(waitsounds[0], (std::vector<std::int32_t>{LOBBY_NEWLINEEFFECT, 100, 16}));
 }
 
 }  // namespace

@@ -261,6 +261,39 @@ TEST_F(FranchiseRecord, AskingSalaryStaysWithinFloorAndTop) {
   EXPECT_EQ(FRAN_askingsalary(wr, 0, 200), 200 + 200 * 10 / 100);
 }
 
+// A player asked to take less than he earns: a declining player of a
+// group rated above him settles at his worth but at least 85 % of his
+// salary; anyone else asks his salary grown by this season's growth.
+TEST_F(FranchiseRecord, ReSigningAsksByCareerStage) {
+  bytes_[3] = 0;
+  for (int g = 0; g < 17; g++) {
+    bytes_[7029 + static_cast<std::size_t>(g)] = 40;
+    bytes_[7046 + static_cast<std::size_t>(g)] = 180;
+  }
+  int p = 0, q = 0;
+  FRAN_careerpeak(0, &p, &q);
+  PlayerRecord declining = fran_rated(POS_WR, 100, 31, p + q + 1);
+  declining.careerrow = 0;
+  ASSERT_EQ(FRAN_careerstage(declining), 2);
+  const int r = RATE_player(&declining, 0, RATE_OVERALL);
+  ASSERT_LT(r, 180);
+  const int worth = 40 * r / 180;
+  struct Case {
+    int value, expected;
+  } cases[] = {
+      {200, 200 * 85 / 100},                            // far below: 85 %
+      {worth + 1, (worth + 1) * (worth * 100 / (worth + 1)) / 100},  // just below: his worth
+  };
+  for (const Case& c : cases) EXPECT_EQ(FRAN_askingsalary(declining, 0, c.value), c.expected) << c.value;
+  EXPECT_EQ(FRAN_askingsalary(declining, 1, 200), 170) << "free agency alike";
+  PlayerRecord peak = declining;
+  peak.ratings[COL_YRS] = static_cast<std::uint8_t>(p + q);
+  peak.age = 27;
+  EXPECT_EQ(FRAN_askingsalary(peak, 0, 200), 220) << "not declining: grown by 10 %";
+  bytes_[7046 + static_cast<std::size_t>(FRAN_posgroup(POS_WR))] = static_cast<std::uint8_t>(r);
+  EXPECT_EQ(FRAN_askingsalary(declining, 0, 200), 200 + 20) << "his group not above him: grown";
+}
+
 TEST_F(FranchiseRecord, ContractYearsByAgeRatingAndClass) {
   int lo = 0, hi = 0;
   EXPECT_EQ(FRAN_contractyears(fran_rated(POS_QB, 200, 30), 0, &lo, &hi), 5);
@@ -448,6 +481,39 @@ TEST_F(FranchiseWeek, CoachRecordCountsMarginsAndTitles) {
   EXPECT_EQ(FRANREC_le16(leaguerec(), franrec::POINTSAGAINST), 7 + 24 + 14 + 10);
 }
 
+// The last regular week counts a winning season and a playoff berth (a
+// wild card or a division title the standings have settled).
+TEST_F(FranchiseWeek, WinningSeasonsAndBerthsCountInTheLastRegularWeek) {
+  struct Case {
+    int wins, losses, ties, own, other, ownstanding, otherstanding, winseasons, berths;
+  } cases[] = {
+      {11, 4, 0, 21, 7, 12, 0, 1, 1},   // 12-4 and far ahead of everyone
+      {4, 11, 0, 7, 21, 4, 10, 0, 0},   // 4-12, out of the playoffs
+      {8, 7, 0, 10, 10, 8, 12, 1, 0},   // 8-7-1 is a winning season without a berth
+      {7, 8, 0, 24, 17, 8, 12, 0, 0},   // 8-8 is not a winning season
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    seasonrec.magic = SEAS_SEASONMAGIC;
+    for (int t = 0; t < SEAS_TEAMS; t++) {
+      StandingsEntry* e = SEAS_standings(t);
+      ASSERT_NE(e, nullptr);
+      *e = StandingsEntry{};
+      e->wins = static_cast<std::int8_t>(t == 7 ? c.ownstanding : c.otherstanding);
+      e->losses = static_cast<std::int8_t>(16 - e->wins);
+    }
+    FRAN_setseasonrecord(c.wins, c.ties, c.losses);
+    game(15, 0, 7, 1, c.own, c.other);
+    FRAN_updatecoachrecord(15);
+    EXPECT_EQ(bytes_[franrec::WINSEASONS], 0) << "only in week 16";
+    game(16, 0, 7, 1, c.own, c.other);
+    FRAN_setseasonrecord(c.wins, c.ties, c.losses);
+    FRAN_updatecoachrecord(16);
+    EXPECT_EQ(bytes_[franrec::WINSEASONS], c.winseasons) << c.wins << "-" << c.losses;
+    EXPECT_EQ(bytes_[franrec::BERTHS], c.berths) << c.wins << "-" << c.losses;
+  }
+}
+
 TEST_F(FranchiseWeek, OwnerGroupsByWeekResultAndClass) {
   struct Case {
     int week, own, other, security, seasons, group;
@@ -580,29 +646,94 @@ TEST_F(FranchiseFiles, ADateMismatchIsOnlyANotice) {
             "FRANCHISE DATE AND ROSTER DATE DO NOT / MATCH.  THE ROSTER USED BY THIS FRANCHISE / MAY CAUSE ERRORS.");
 }
 
+// A name that is missing, hostile or names a damaged file is reported as
+// missing and the rosters in use stay open under their date, even when
+// another roster file carries the franchise's stored date (continuing must
+// not switch to it).
 TEST_F(FranchiseFiles, MissingAndHostileNamesAreReportedAndTheRostersStay) {
-  for (const char* name : {"GONE.DAT", "../rostdata.dat", "ROSTERS\\MINE.DAT", "..", "MI\x01NE.DAT"}) {
-    SCOPED_TRACE(name);
-    franfile_said.clear();
-    FRAN_attachrecord(nullptr);
-    FranBytes body = fran_image();
-    BRAM_writechunk("FRAN", body.data(), slot_);
-    rnam(name);
-    const std::uint32_t before = ROSTER_currentdate();
-    EXPECT_EQ(openfranchise(1), 0);
-    ASSERT_EQ(franfile_said.size(), 1u);
-    EXPECT_EQ(franfile_said[0].rfind("UNABLE TO OPEN FRANCHISE ROSTER FILE", 0), 0u);
-    EXPECT_EQ(ROSTER_currentdate(), before);
-    EXPECT_STREQ(ROSTER_filename(), "rostdata.dat");
-  }
+  auto old = leaguetest::smallleague(60);
+  old.date = 0x07CE0505;
+  put("ROSTERS/rostold.dat", old.image());
+  put("ROSTERS/BAD.DAT", std::vector<std::uint8_t>(300, 0x5A));
+  const std::string longname(27, 'L');
+  put("ROSTERS/" + longname + ".DAT", old.image());
+  struct Case {
+    std::string rnam;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {
+      {"GONE.DAT", "GONE.DAT"},
+      {"BAD.DAT", "BAD.DAT"},
+      {"../rostdata.dat", ""},
+      {"..\\ROSTERS\\MINE.DAT", ""},
+      {"ROSTERS\\MINE.DAT", ""},
+      {"ROSTERS/MINE.DAT", ""},
+      {"..", ""},
+      {"MI\x01NE.DAT", ""},
+      {"C:MINE.DAT", ""},
+      // 31 letters naming a file, then a 32nd byte: no NUL within 32.
+      {longname + ".DATX", ""},
+  };
+  for (int flag : {1, 0})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.rnam + " flag " + std::to_string(flag));
+      franfile_said.clear();
+      FRAN_attachrecord(nullptr);
+      FranBytes body = fran_image();
+      BRAM_writechunk("FRAN", body.data(), slot_);
+      rnam(c.rnam);
+      putdate(slot_, 0x07CE0505);
+      const std::uint32_t before = ROSTER_currentdate();
+      EXPECT_EQ(openfranchise(flag), 0);
+      ASSERT_EQ(franfile_said.size(), 1u);
+      EXPECT_EQ(franfile_said[0], std::string("UNABLE TO OPEN FRANCHISE ROSTER FILE / ") + c.shown);
+      EXPECT_EQ(ROSTER_currentdate(), before);
+      EXPECT_STREQ(ROSTER_filename(), "rostdata.dat");
+      ASSERT_NE(leaguerec(), nullptr) << "the franchise stays loaded for the caller to suspend";
+      FRAN_suspend();
+    }
+  // The long name's first 31 letters do name a valid file.
+  std::array<std::uint8_t, 32> shortened{};
+  for (std::size_t i = 0; i < 31; i++) shortened[i] = static_cast<std::uint8_t>((longname + ".DAT")[i]);
+  rnam(longname + ".DAT");
+  putdate(slot_, 0x07CE0505);
+  FRAN_attachrecord(nullptr);
+  EXPECT_EQ(openfranchise(1), 1);
+  EXPECT_STREQ(ROSTER_filename(), ("ROSTERS\\" + longname + ".DAT").c_str());
   std::array<std::uint8_t, 32> full{};
   full.fill('A');
   EXPECT_FALSE(FRAN_plainname(full)) << "no NUL within 32 bytes";
+  EXPECT_TRUE(FRAN_plainname(shortened));
+}
+
+// The named file wins over a file that merely carries the stored date.
+TEST_F(FranchiseFiles, TheNamedFileIsOpenedNotTheFileOfTheStoredDate) {
+  auto old = leaguetest::smallleague(60);
+  old.date = 0x07CE0505;
+  put("ROSTERS/rostold.dat", old.image());
+  rnam("mine.dat");
+  putdate(slot_, 0x07CE0505);
+  EXPECT_EQ(openfranchise(1), 1);
+  ASSERT_EQ(franfile_said.size(), 1u) << "MINE.DAT is of another date: a notice only";
+  EXPECT_EQ(franfile_said[0].rfind("FRANCHISE DATE AND ROSTER DATE DO NOT", 0), 0u);
+  EXPECT_STREQ(ROSTER_filename(), "ROSTERS\\mine.dat");
 }
 
 TEST_F(FranchiseFiles, AFileWithoutARosterNameIsUpgraded) {
   putdate(slot_, 0x07CF0101);
   const int before = slot_;
+  // Marks in the chunks between FRAN and DATE, which the rebuilt store
+  // must carry over (SEAS is worked on by season play, so it is left).
+  const char* marked[] = {"STAT", "ROST", "CREA", "SINJ", "SVGM"};
+  std::vector<std::vector<std::uint8_t>> marks;
+  for (int i = 0; i < 5; i++) {
+    std::vector<std::uint8_t> b(BRAM_chunksize(marked[i], slot_));
+    ASSERT_GT(b.size(), 8u);
+    BRAM_readchunk(marked[i], b.data(), slot_);
+    b[b.size() - 1] = static_cast<std::uint8_t>(0xA0 + i);
+    BRAM_writechunk(marked[i], b.data(), slot_);
+    marks.push_back(b);
+  }
   EXPECT_EQ(openfranchise(1), 1);
   ASSERT_EQ(franfile_said.size(), 1u);
   EXPECT_EQ(franfile_said[0], "UPDATED FRANCHISE FILE.  PLEASE / OVERWRITE THE ORIGINAL WITH THIS / UPDATED VERSION.");
@@ -611,7 +742,34 @@ TEST_F(FranchiseFiles, AFileWithoutARosterNameIsUpgraded) {
   EXPECT_EQ(storedrnam(), "rostdata.dat");
   EXPECT_EQ(storedate(storeslots[STORE_FRANCHISE]), 0x07CF0101u) << "the chunks copied over";
   EXPECT_EQ(FRAN_security(5), -10);
+  for (int i = 0; i < 5; i++) {
+    std::vector<std::uint8_t> b(BRAM_chunksize(marked[i], storeslots[STORE_FRANCHISE]));
+    BRAM_readchunk(marked[i], b.data(), storeslots[STORE_FRANCHISE]);
+    EXPECT_EQ(b.back(), 0xA0 + i) << marked[i];
+  }
   (void)before;
+}
+
+// A record loaded from a file is used in place and saved back byte for
+// byte; what a setter changed is in the saved chunk and nothing else.
+TEST_F(FranchiseFiles, ALoadedRecordSavesBackByteForByte) {
+  quarterlength = 300;
+  SEAS_templateseason(0);
+  SEAS_save(slot_);
+  ASSERT_TRUE(FRAN_load());
+  ASSERT_NE(leaguerec(), nullptr);
+  FranBytes expected = fran_image();
+  expected[0] = 3;
+  expected[1] = 2;
+  FRAN_save();
+  FranBytes saved{};
+  BRAM_readchunk("FRAN", saved.data(), slot_);
+  EXPECT_EQ(saved, expected);
+  FRAN_setyears(2, 3, 6);
+  FRAN_save();
+  BRAM_readchunk("FRAN", saved.data(), slot_);
+  expected[103 + 220 * 2 + 4 * 3 + 2] = static_cast<std::uint8_t>((expected[103 + 220 * 2 + 4 * 3 + 2] & ~7) | 6);
+  EXPECT_EQ(saved, expected);
 }
 
 TEST_F(FranchiseFiles, ALoadedRecordIsCheckedBeforeUse) {

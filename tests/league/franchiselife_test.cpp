@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "league/roster.h"
 #include "league/rosttable.h"
 #include "league/statstore.h"
+#include "leaguescreens/seasonui.h"
+#include "leaguescreens/statlist.h"
 #include "tests/league/franleague_fixture.h"
 #include "tests/league/league_fixture.h"
 #include "tests/support/frantest.h"
@@ -416,6 +420,111 @@ TEST_F(FranLife, ResignAskFlooredBeforeTheDiscount) {
   EXPECT_EQ(FRAN_worktable(), nullptr);
 }
 
+// How often the computer lets the player of a slot go over many decisions
+// (each from the same payroll: a kept player's ask is added to it).
+int franlife_letgo(ResignList& list, int slot, int trials) {
+  const int payroll = list.payroll;
+  int gone = 0;
+  for (int i = 0; i < trials; i++) {
+    list.payroll = payroll;
+    FRAN_cpuresigndecide(list);
+    gone += list.release[static_cast<std::size_t>(slot)] ? 1 : 0;
+  }
+  return gone;
+}
+
+// The computer lets an expiring player go by chance (7, 9 or 2 % by career
+// stage; 3, 5 or 2 % for kickers and punters) while he has two years pro
+// and an IMP rating below 245; otherwise a declining player, or one at his
+// peak whose team ranks 20th or worse for his class, goes when 66 % or more
+// of the team's listed players of his class rate at least as high as he.
+TEST_F(FranLife, ComputerLetGoChancesAndTheTwoThirdsRule) {
+  int p = 0, q = 0;
+  FRAN_careerpeak(0, &p, &q);
+  ASSERT_GE(p, 2);
+  for (int s = 0; s < 20; s++) FRAN_setyears(0, s, 3);
+  FRAN_setyears(0, 0, 0);
+  ResignList* list = FRAN_resignlist(0);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->expiring[0]);
+  ASSERT_EQ(list->expiringcount, 1);
+  struct Chance {
+    int yearspro, percent;
+  } chances[] = {{2, 7}, {p + 1, 9}, {p + q + 1, 2}};
+  SYS_seedrandom(17);
+  constexpr int kTrials = 4000;
+  for (const Chance& c : chances) {
+    rec(0).ratings[COL_YRS] = static_cast<std::uint8_t>(c.yearspro);
+    rec(0).ratings[COL_IMP] = 200;
+    const int gone = franlife_letgo(*list, 0, kTrials);
+    EXPECT_NEAR(gone * 100.0 / kTrials, c.percent, 1.5) << "years pro " << c.yearspro;
+  }
+  // The two-thirds rule, with IMP at 245 (no chance draw).
+  rec(0).ratings[COL_IMP] = 245;
+  rec(0).ratings[COL_YRS] = static_cast<std::uint8_t>(p + q + 1);  // declining
+  const int v = FRAN_playerrating(rec(0));
+  TeamNeeds* w = FRAN_worktable();
+  ASSERT_NE(w, nullptr);
+  const int slot = FRAN_classslot(0, 0);  // QBs in PASSING
+  ASSERT_GE(slot, 0);
+  struct Rule {
+    std::array<int, 3> ratings;
+    int listed;
+    bool gone;
+  } rules[] = {
+      {{v + 10, v, v - 1}, 3, true},       // 2 of 3: 66 %
+      {{v + 10, v - 1, v - 2}, 3, false},  // 1 of 3
+      {{v, v - 1, v - 2}, 1, true},        // he alone, listed
+      {{0, 0, 0}, 0, false},               // nobody listed
+  };
+  const int payroll = list->payroll;
+  for (const Rule& r : rules) {
+    list->payroll = payroll;
+    w->counts[0][0][static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(r.listed);
+    for (int i = 0; i < 3; i++)
+      w->ratings[0][0][static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)] =
+          static_cast<std::int16_t>(r.ratings[static_cast<std::size_t>(i)]);
+    FRAN_cpuresigndecide(*list);
+    EXPECT_EQ(list->release[0], r.gone) << r.ratings[0] << "," << r.ratings[1] << " of " << r.listed;
+    EXPECT_EQ(list->resign[0], !r.gone);
+  }
+  // At his peak the rule applies only when the team ranks 20th or worse.
+  w->counts[0][0][static_cast<std::size_t>(slot)] = 3;
+  w->ratings[0][0][static_cast<std::size_t>(slot)] = {static_cast<std::int16_t>(v + 10), static_cast<std::int16_t>(v)};
+  rec(0).ratings[COL_YRS] = static_cast<std::uint8_t>(p + 1);
+  for (int place : {19, 20}) {
+    std::vector<int> order;
+    for (int t = 1; t < LEAGUE_TEAMS; t++) order.push_back(t);
+    order.insert(order.begin() + place, 0);
+    for (int c = 0; c < FRAN_CATEGORIES; c++)
+      for (int i = 0; i < LEAGUE_TEAMS; i++)
+        w->ranking[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(order[static_cast<std::size_t>(i)]);
+    list->payroll = payroll;
+    FRAN_cpuresigndecide(*list);
+    EXPECT_EQ(list->release[0], place >= 20) << "place " << place;
+  }
+  // Team 1's kicker (id 21 in slot 1), in no category: 3, 5 or 2 %, and a
+  // declining one whose grade is below 32 always goes.
+  for (int s = 0; s < 20; s++) FRAN_setyears(1, s, 3);
+  FRAN_setyears(1, 1, 0);
+  ResignList* kicker = FRAN_resignlist(1);
+  ASSERT_NE(kicker, nullptr);
+  ASSERT_EQ(kicker->expiringcount, 1);
+  ASSERT_EQ(FRAN_posclass(REC_code(rec(21))), 9);
+  FRAN_setgrade(1, 1, 40);
+  const Chance kicks[] = {{1, 3}, {p + 1, 5}, {p + q + 1, 2}};
+  for (const Chance& c : kicks) {
+    rec(21).ratings[COL_YRS] = static_cast<std::uint8_t>(c.yearspro);
+    rec(21).ratings[COL_IMP] = 250;
+    const int gone = franlife_letgo(*kicker, 1, kTrials);
+    EXPECT_NEAR(gone * 100.0 / kTrials, c.percent, 1.5) << "kicker, years pro " << c.yearspro;
+  }
+  FRAN_setgrade(1, 1, 31);
+  EXPECT_EQ(franlife_letgo(*kicker, 1, 50), 50) << "declining with a grade below 32";
+  FRAN_freeresignlist(kicker);
+  FRAN_freeresignlist(list);
+}
+
 TEST_F(FranLife, AKeptPlayerWhoBreaksTheCapIsReleased) {
   FRAN_setsalarycap(1);
   for (int s = 0; s < 20; s++) FRAN_setyears(0, s, 3);
@@ -559,6 +668,55 @@ TEST_F(FranLife, WorkTableFindsWhoPlayedEnoughWithoutPlayerMaps) {
   STAT_detach();
 }
 
+// Season statistics of team 0's players (slot = id) for the grade tests:
+// games played (statistic 0), then the totals of other statistics.
+struct FranLifeStats {
+  PlayerId id;
+  int games;
+  std::vector<std::pair<int, int>> totals;
+};
+void franlife_stats(const PlayerRecord* records, const std::vector<FranLifeStats>& rows) {
+  for (const FranLifeStats& row : rows) {
+    const int record = STAT_recordof(0, row.id);
+    ASSERT_GE(record, 0);
+    PlayerStatRecord& r = STAT_block()->players[static_cast<std::size_t>(record)];
+    STAT_setreckind(r, REC_code(records[row.id]));
+    for (int g = 0; g < std::max(row.games, 1); g++) {
+      std::array<std::int16_t, 54> game{};
+      game[0] = static_cast<std::int16_t>(g < row.games ? 1 : 0);
+      if (g == 0)
+        for (auto [stat, value] : row.totals) game[static_cast<std::size_t>(stat)] = static_cast<std::int16_t>(value);
+      STAT_recadd(r, game);
+    }
+  }
+}
+
+// Offensive linemen are graded by statistic 0 alone: the best who played
+// enough marks 64 (grade 63), the last who did marks 0 (grade -1, kept at
+// 0), and one below the minimum of 4 is held within 19-44. A column whose
+// listed players none played enough gives everyone mark 0 and still counts.
+TEST_F(FranLife, GradesOfLinemenAndOfAColumnNobodyPlayedEnough) {
+  STAT_attach(1);
+  ASSERT_NE(STAT_block(), nullptr);
+  const PlayerRecord* records = ROSTER_playerrecords();
+  franlife_stats(records, {{5, 40, {}}, {6, 25, {}}, {7, 10, {}}, {8, 2, {}}});
+  // DL: 10 played enough and leads statistic 19; 11 alone has statistic 20
+  // but did not play enough; 12 played enough and is last in 19.
+  franlife_stats(records, {{10, 10, {{19, 30}}}, {11, 1, {{19, 10}, {20, 5}}}, {12, 6, {{19, 20}}}});
+  ASSERT_EQ(STAT_buildplayermap(), 1);
+  FRAN_buildgraderanges();
+  struct Case {
+    PlayerId id;
+    int grade;
+  } cases[] = {{5, 63}, {6, 31}, {7, 0}, {8, 19}, {9, 19}, {10, 31}, {12, 0}, {11, 19}};
+  for (const Case& c : cases) EXPECT_EQ(FRAN_seasongrade(0, c.id, rec(c.id)), c.grade) << c.id;
+  EXPECT_TRUE(FRAN_graderange(6, 1).present) << "DL statistic 20";
+  EXPECT_FALSE(FRAN_graderange(6, 2).present) << "DL statistic 22: nobody";
+  FRAN_freegraderanges();
+  STAT_freeplayermap();
+  STAT_detach();
+}
+
 TEST_F(FranLife, GradesWithoutStatisticsStayBetween19And44) {
   FRAN_buildgraderanges();
   EXPECT_TRUE(FRAN_graderanges());
@@ -667,15 +825,30 @@ TEST_F(FranCpu, AfterTheLineUpTheQbSlotHoldsTheBestQb) {
   EXPECT_EQ(plan.order[0], r[1]);
 }
 
-TEST_F(FranCpu, SwapMovesContractsIdsAndPositions) {
+TEST_F(FranCpu, SwapMovesContractsStatisticsIdsAndPositions) {
   const std::vector<PlayerId> r = roster(3);
   FRAN_setsalary(3, 0, 11);
   FRAN_setsalary(3, 5, 22);
+  // The season statistics of slot 0's player: 100 pass attempts.
+  STAT_attach(1);
+  ASSERT_NE(STAT_block(), nullptr);
+  std::array<std::int16_t, 54> game{};
+  game[3] = 100;
+  const int record = STAT_recordof(3, 0);
+  ASSERT_GE(record, 0);
+  STAT_recadd(STAT_block()->players[static_cast<std::size_t>(record)], game);
+  auto attempts = [](int slot) {
+    return STAT_recget(STAT_block()->players[static_cast<std::size_t>(STAT_recordof(3, slot))], 3);
+  };
+  ASSERT_EQ(attempts(0), 100);
   FRAN_loadworkteam(3, 0);
   FRAN_swapcontracts(3, 0, 0, 5);
   const std::vector<PlayerId> now = roster(3);
   EXPECT_EQ(now[0], r[5]);
   EXPECT_EQ(now[5], r[0]);
+  EXPECT_EQ(attempts(5), 100) << "his statistics moved with him";
+  EXPECT_EQ(attempts(0), 0);
+  STAT_detach();
   EXPECT_EQ(FRAN_wordsalary(FRAN_contract(3, 0)), 22);
   EXPECT_EQ(FRAN_wordsalary(FRAN_contract(3, 5)), 11);
   const int row = ROSTER_tablerow(3);
@@ -699,6 +872,132 @@ TEST_F(FranCpu, RosterOkAndReleaseCandidates) {
   setroster(6, without(6, POS_K));
   FRAN_loadworkteam(6, 1);
   EXPECT_EQ(FRAN_rosterok(matchteams[1]), 0);
+}
+
+std::vector<std::string> francpu_said;
+void francpu_message(const char* a, const char* b, const char* c, const char*) {
+  francpu_said.push_back(std::string(a ? a : "") + " / " + (b ? b : "") + " / " + (c ? c : ""));
+}
+
+// The user's team may start a week only with every class at its minimum:
+// six offensive linemen refuse it even when every other class is full.
+TEST_F(FranCpu, SixOffensiveLinemenRefuseTheWeek) {
+  const FranchiseRoutines routines{nullptr, nullptr, nullptr, francpu_message, nullptr, nullptr, nullptr};
+  const FranchiseRoutines* before = FRAN_setroutines(&routines);
+  francpu_said.clear();
+  fran()[franrec::USERTEAM] = 5;
+  EXPECT_EQ(FRAN_checkroster(), 1);
+  EXPECT_TRUE(francpu_said.empty());
+  std::vector<PlayerId> r = roster(5);
+  const auto lineman = std::find_if(r.begin(), r.end(), [&](PlayerId id) { return REC_code(rec(id)) == POS_LT; });
+  ASSERT_NE(lineman, r.end());
+  r.erase(lineman);
+  for (PlayerId id = kSpare; r.size() < ROSTER_SLOTS; id++) r.push_back(id);  // every other class over-full
+  setroster(5, r);
+  EXPECT_EQ(FRAN_checkroster(), 0);
+  EXPECT_EQ(francpu_said, std::vector<std::string>{"INSUFFICIENT PLAYERS IN THE VARIOUS / POSITIONS TO START THE "
+                                                   "NEW WEEK. / PLEASE CHECK YOUR ROSTER BREAKDOWN."});
+  fran()[franrec::USERTEAM] = 6;
+  EXPECT_EQ(FRAN_checkroster(), 1) << "another team's roster is not the user's";
+  FRAN_setroutines(before);
+}
+
+// Building the record takes every rostered player's contract from his
+// salary column and contract-years byte, draws the free agents' grades and
+// the growth, and leaves 0 as the averages of groups nobody plays (the
+// thirty teams field no G, C, DT, ILB, FS or SS), whose players then ask
+// the floor.
+// The work table ranks the teams in each category as the team rankings
+// screen lists them under the category's name, equal values included.
+TEST_F(FranCpu, WorkTableRankingsAreTheRankingsScreensLists) {
+  STAT_attach(1);
+  ASSERT_NE(STAT_block(), nullptr);
+  const int stats[FRAN_CATEGORIES] = {1, 2, 24, 25};
+  const char* names[FRAN_CATEGORIES] = {"PASSING", "RUSHING", "DEF. PASSING", "DEF. RUSHING"};
+  for (int t = 0; t < LEAGUE_TEAMS; t++) {
+    const int ls = STAT_leagueslot(t);
+    ASSERT_GE(ls, 0);
+    for (int c = 0; c < FRAN_CATEGORIES; c++)  // few values: many teams tie
+      STAT_block()->teams[static_cast<std::size_t>(ls)][static_cast<std::size_t>(stats[c])] =
+          static_cast<std::int16_t>(1000 + 100 * ((t * (c + 3)) % 5));
+  }
+  FRAN_buildworktable();
+  const TeamNeeds* w = FRAN_worktable();
+  ASSERT_NE(w, nullptr);
+  for (int c = 0; c < FRAN_CATEGORIES; c++) {
+    SCOPED_TRACE(names[c]);
+    const auto it = std::find_if(SEASUI_rankcategories.begin(), SEASUI_rankcategories.end(),
+                                 [&](const RankCategory& r) { return std::string(r.name) == names[c]; });
+    ASSERT_NE(it, SEASUI_rankcategories.end());
+    StatList* list = STLIST_build(STLF_TEAMS | STLF_ALLTEAMS | STLF_TEAMSTAT, LEAGUE_TEAMS, it->column, 0, 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, LEAGUE_TEAMS);
+    std::vector<int> screen, table;
+    for (int p = 0; p < LEAGUE_TEAMS; p++) {
+      screen.push_back(STAT_slotteam(list->items[static_cast<std::size_t>(p)]));
+      table.push_back(w->ranking[static_cast<std::size_t>(c)][static_cast<std::size_t>(p)]);
+    }
+    STLIST_free(list);
+    EXPECT_EQ(table, screen);
+  }
+  FRAN_freeworktable();
+  STAT_detach();
+}
+
+TEST_F(FranCpu, BuildingTheRecordTakesContractsFromTheRoster) {
+  const PlayerId qb = 3 * 35;  // team 3's first player, a QB
+  rec(qb).ratings[COL_SAL] = 77;
+  rec(qb).contractyears = 5;
+  rec(qb + 1).contractyears = 2;
+  rec(kFirstFa).ratings[COL_SAL] = 33;
+  FRAN_setgrade(0, 0, 7);
+  FRANREC_set32(fran(), franrec::CONTRACTS, FRAN_contract(0, 0) | 0x155u << 19);
+  SYS_seedrandom(4);
+  FRAN_buildrecord();
+  EXPECT_EQ(fran()[franrec::STAGE], FRAN_NONE);
+  EXPECT_EQ(fran()[franrec::PREVSTAGE], FRAN_BUILDING);
+  EXPECT_EQ(fran()[franrec::USERTEAM], 255);
+  EXPECT_EQ(fran()[franrec::SEASONS], 0);
+  for (int t = 0; t < LEAGUE_TEAMS; t++) {
+    const std::vector<PlayerId> ids = roster(t);
+    for (std::size_t s = 0; s < ids.size(); s++) {
+      const std::uint32_t w = FRAN_contract(t, static_cast<int>(s));
+      EXPECT_EQ(FRAN_wordgrade(w), 31);
+      EXPECT_EQ(FRAN_wordsalary(w), rec(ids[s]).ratings[COL_SAL]);
+      EXPECT_EQ(FRAN_wordyears(w), rec(ids[s]).contractyears);
+    }
+  }
+  EXPECT_EQ(FRAN_wordsalary(FRAN_contract(3, 0)), 77);
+  EXPECT_EQ(FRAN_wordyears(FRAN_contract(3, 0)), 5);
+  EXPECT_EQ(FRAN_wordyears(FRAN_contract(3, 1)), 2);
+  EXPECT_EQ(FRAN_contract(0, 0) >> 19, 0x155u) << "the high bits kept through the build";
+  for (int i = 0; i < ROSTER_freeagentcount(); i++) {
+    const std::uint16_t w = FRAN_faword(i);
+    EXPECT_GE(FRAN_wordgrade(w), 19);
+    EXPECT_LE(FRAN_wordgrade(w), 31);
+    EXPECT_EQ(FRAN_wordsalary(w), rec(ROSTER_freeagent(i)).ratings[COL_SAL]);
+  }
+  for (int k = 0; k < franrec::CLASSES; k++) {
+    EXPECT_GE(fran()[franrec::GROWTH + static_cast<std::size_t>(k)], 8);
+    EXPECT_LE(fran()[franrec::GROWTH + static_cast<std::size_t>(k)], 15);
+  }
+  EXPECT_TRUE(FRAN_checkrecord({fran(), LEAGUERECORD_BYTES}).empty());
+  const int qbs = LEAGUE_TEAMS * FRAN_posquota(0);
+  EXPECT_EQ(fran()[franrec::AVGSALARY + 0], (20 * (qbs - 1) + 77) / qbs);
+  EXPECT_GT(fran()[franrec::AVGRATING + 0], 0);
+  for (int code : {POS_LG, POS_C, POS_DT, POS_LILB, POS_FS, POS_SS}) {
+    const auto g = static_cast<std::size_t>(FRAN_posgroup(code));
+    EXPECT_EQ(fran()[franrec::AVGSALARY + g], 0) << code;
+    EXPECT_EQ(fran()[franrec::AVGRATING + g], 0) << code;
+  }
+  PlayerRecord guard = rec(qb);
+  guard.position = POS_LG;
+  EXPECT_EQ(FRAN_askingsalary(guard, 0, 0), FRAN_minsalary()) << "no average: the floor";
+  // No historic table: every team scores alike and keeps its place.
+  EXPECT_GE(FRAN_security(0), 8);
+  EXPECT_LE(FRAN_security(0), 10);
+  EXPECT_GE(FRAN_security(29), 13);
+  EXPECT_LE(FRAN_security(29), 15);
 }
 
 }  // namespace
@@ -799,6 +1098,16 @@ TEST_F(FranTrade, AProposalForTheWeakSpotsOfBothTeams) {
   EXPECT_EQ(FRAN_isproposed(2, TRADE_OPEN), 0);
 }
 
+// A proposer that lists nobody in its weak category has no weakest
+// player (the last listed index would be -1): no proposal is made.
+TEST_F(FranTrade, AnEmptyListMakesNoProposal) {
+  FRAN_worktable()->counts[0][0][1] = 0;
+  FRAN_propose(0, 0, 1);
+  EXPECT_TRUE(open().empty());
+  FRAN_propose(2, 0, 1);  // team 2 lists nobody at all
+  EXPECT_TRUE(open().empty());
+}
+
 TEST_F(FranTrade, NoInjuredPlayerAndNoCapBreach) {
   struct Case {
     const char* what;
@@ -825,6 +1134,44 @@ TEST_F(FranTrade, NoInjuredPlayerAndNoCapBreach) {
     FRAN_propose(0, 0, 1);
     EXPECT_TRUE(open().empty()) << c.what;
   }
+}
+
+// A computer team proposes for one pair of categories per trading step:
+// team 0 is weak in PASSING and DEF. RUSHING and strong in RUSHING and
+// DEF. PASSING, and either pair would find team 1 a partner, yet all its
+// proposals come from one pair.
+TEST_F(FranTrade, OneCategoryPairPerStep) {
+  TeamNeeds* w = FRAN_worktable();
+  auto place = [&](int category, std::vector<std::pair<int, int>> fixed) {
+    std::vector<int> order;
+    for (int t = 0; t < LEAGUE_TEAMS; t++)
+      if (std::none_of(fixed.begin(), fixed.end(), [t](auto f) { return f.first == t; })) order.push_back(t);
+    std::sort(fixed.begin(), fixed.end(), [](auto a, auto b) { return a.second < b.second; });
+    for (auto [team, at] : fixed) order.insert(order.begin() + at, team);
+    for (int p = 0; p < LEAGUE_TEAMS; p++)
+      w->ranking[static_cast<std::size_t>(category)][static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(order[static_cast<std::size_t>(p)]);
+  };
+  place(2, {{0, 5}, {1, 29}});
+  place(3, {{1, 0}, {0, 25}});
+  // The lists the DEF. RUSHING / DEF. PASSING pair needs: team 0's weak
+  // LB (13), team 1's better LB (36), team 1's weak DL (33) and team 0's
+  // DL (10) to offer for him.
+  list(0, 3, 1, {{13, 100}}, 50);
+  list(1, 3, 1, {{36, 150}}, 150);
+  list(1, 2, 0, {{33, 90}}, 40);
+  list(0, 2, 0, {{10, 140}}, 140);
+  FRAN_propose(0, 3, 2);
+  FRAN_propose(0, 0, 1);
+  std::set<std::pair<int, int>> both;
+  for (const TradeProposal& p : open()) both.insert({p.x, p.y});
+  ASSERT_EQ(both.size(), 2u) << "each pair alone finds a trade";
+  FRAN_endtrades();
+  FRAN_proposetrades();
+  FRAN_tradestep();
+  std::set<std::pair<int, int>> pairs;
+  for (const TradeProposal& p : open())
+    if (p.a == 0) pairs.insert({p.x, p.y});
+  EXPECT_EQ(pairs.size(), 1u);
 }
 
 TEST_F(FranTrade, CarriedOutWithBothTransactions) {
@@ -855,11 +1202,14 @@ TEST_F(FranTrade, UserProposalsMadeInvalidAreWithdrawn) {
   FRAN_loadworkteam(1, 0);
   FRAN_releaseplayer(1, 0, 26, true);  // the wanted player leaves the user's team
   FRAN_tradestep();
+  int users = 0;
   for (const TradeProposal& p : open()) {
     if (p.b == 1) {
       EXPECT_EQ(p.state, TRADE_WITHDRAWN);
+      users++;
     }
   }
+  EXPECT_GE(users, 1) << "the user's proposal is still listed, withdrawn";
 }
 
 TEST_F(FranTrade, TheUsersRequest) {

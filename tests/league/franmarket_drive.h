@@ -54,15 +54,13 @@ inline std::string FRANMARKET_transactions() {
   return s.str();
 }
 
-// Free agency, then the draft, for the franchise's user team `user`.
-inline FranMarketResult FRANMARKET_run(int user) {
-  FranMarketResult out;
-  // Free agency.
+// Free agency for the franchise's user team `user`.
+inline void FRANMARKET_freeagency(int user, FranMarketResult& out) {
   leaguerec()[franrec::STAGE] = FRAN_FREEAGENCY;
   FRAN_cpufaneeds();
   FreeAgentPool* pool = FRAN_buildfreeagents();
   EXPECT_NE(pool, nullptr);
-  if (!pool) return out;
+  if (!pool) return;
   for (int left = FRAN_PERIOD - FRAN_DAYUNITS; left > 0; left -= FRAN_DAYUNITS) {
     if (left % (5 * FRAN_DAYUNITS) == 0) FRANMARKET_useroffer(*pool, user);
     FRAN_freeagencyday(left);
@@ -75,12 +73,15 @@ inline FranMarketResult FRANMARKET_run(int user) {
   for (int t = 0; t < LEAGUE_TEAMS; t++) out.signedfa[static_cast<std::size_t>(t)] = pool->agreementcount[static_cast<std::size_t>(t)];
   FRAN_completesignings();
   FRAN_endfreeagency();
-  // The draft: the user takes the best player of the class left.
+}
+
+// The draft: the user takes the best player of the class left.
+inline void FRANMARKET_draft(int user, FranMarketResult& out) {
   leaguerec()[franrec::STAGE] = FRAN_DRAFT;
   FRAN_cpudraftneeds();
   DraftState* d = FRAN_startdraft();
   EXPECT_NE(d, nullptr);
-  if (!d) return out;
+  if (!d) return;
   for (int round = 0; round < FRAN_DRAFTROUNDS; round++)
     for (std::uint8_t t : d->order) {
       if (t != user) {
@@ -106,5 +107,12 @@ inline FranMarketResult FRANMARKET_run(int user) {
     EXPECT_EQ(FRAN_signdraftee(user, 0, id, ask, years), 1);
   }
   FRAN_enddraft();
+}
+
+// Free agency, then the draft.
+inline FranMarketResult FRANMARKET_run(int user) {
+  FranMarketResult out;
+  FRANMARKET_freeagency(user, out);
+  FRANMARKET_draft(user, out);
   return out;
 }

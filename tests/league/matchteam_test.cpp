@@ -257,7 +257,7 @@ TEST_F(MatchTeamAccess, SeatingFillsTheFieldPlayer) {
   EXPECT_EQ(f->strength, 120);
   EXPECT_EQ(f->handedness, 1);
   EXPECT_EQ(f->awareness, 255);  // (255 - 85) x 3 / 2 = 255
-  EXPECT_TRUE(FIELDSEAM_linemanbox(0, 2));
+  EXPECT_TRUE(FIELDSEAM_linemanbox(f));
   EXPECT_GE(f->runblock, 105);
   EXPECT_LE(f->runblock, 134);
   const PlayerModel* d = MDL_instance(f->model);
@@ -289,7 +289,7 @@ TEST_F(MatchTeamAccess, SeatingFillsTheFieldPlayer) {
   g->formpos = POS_TE;
   LINEUP_setfieldplayer(0, 3, 4);
   EXPECT_STREQ(MDL_instance(g->model)->name, "KARVO");
-  EXPECT_FALSE(FIELDSEAM_linemanbox(0, 3));
+  EXPECT_FALSE(FIELDSEAM_linemanbox(g));
   // Nobody (255) only marks the seat.
   LINEUP_setfieldplayer(0, 5, SLOT_UNSET);
   EXPECT_EQ(matchteams[0].seat[5], SLOT_UNSET);

@@ -1,15 +1,18 @@
 // The player awards and MVP screens: a week's two players read through a
 // stand-in roster (a holder, "none" by 7999, an id past the roster), the
-// option row's stepping, and the remembered week kept while the screens
-// switch and forgotten when the awards screen is left.
+// option row's stepping, the remembered week kept while the screens
+// switch and forgotten when the awards screen is left, and the return
+// stack left as it was however often the two screens switch.
 #include "leaguescreens/awdscreen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "core/gmem.h"
 #include "league/statstore.h"
 #include "leaguescreens/port.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -86,6 +89,7 @@ class AwardsScreenTest : public ::testing::Test {
     PORT_setfiles(&kAwdTestPortraits);
   }
   void TearDown() override {
+    if (SCR_manager()) SCR_end();
     PORT_close();
     PORT_setfiles(nullptr);
     seasonrec = saved_;
@@ -130,6 +134,50 @@ TEST_F(AwardsScreenTest, TheWeekIsRememberedAcrossTheMvpAndForgottenOnLeaving) {
   PLAYERawards.enter(nullptr);
   EXPECT_EQ(RECSCR_awardsscreen().choice, 0);
   PLAYERawards.exit(nullptr);
+}
+
+// A screen run whose first screen is a stand-in: PLAYER AWARDS pushes onto
+// its return stack, and each switch between the two screens must replace
+// the shown one rather than push. The manager's switch is played by hand:
+// the screen it would go to is entered after the shown one is left.
+TEST_F(AwardsScreenTest, SwitchingTenTimesLeavesTheReturnStackAsItWas) {
+  ScreenDesc root{[](void*) {}, nullptr, nullptr, nullptr, "root", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
+  HeapDesc heap = gmemheap0;
+  GMEM_init(&heap);
+  ASSERT_NE(SCR_begin(nullptr, nullptr, &root, 0, 2048, 20), nullptr);
+  seasonrec.week = 21;
+  seasonrec.mvp = 7999;
+  const int before = SCR_stackdepth();
+  RECSCR_playerawards();
+  ASSERT_EQ(SCR_manager()->next, &LEAGUEmvp) << "from week 20 on the MVP screen opens";
+  const int opened = SCR_stackdepth();
+  EXPECT_EQ(opened, before + 1);
+  ScreenDesc* shown = &LEAGUEmvp;
+  shown->enter(nullptr);
+  for (int i = 0; i < 10; i++) {
+    SCOPED_TRACE(i);
+    SCR_manager()->next = nullptr;
+    // From the MVP screen RIGHT chooses week 1; from week 1 LEFT wraps to
+    // the MVP.
+    send(*shown, shown == &LEAGUEmvp ? EV_RIGHT : EV_LEFT);
+    ScreenDesc* next = shown == &LEAGUEmvp ? &PLAYERawards : &LEAGUEmvp;
+    ASSERT_EQ(SCR_manager()->next, next);
+    EXPECT_EQ(SCR_stackdepth(), opened);
+    shown->exit(nullptr);
+    shown = next;
+    shown->enter(nullptr);
+    if (shown == &PLAYERawards) {
+      EXPECT_EQ(RECSCR_awardsscreen().choice, 0) << "the chosen week";
+    }
+  }
+  EXPECT_EQ(shown, &LEAGUEmvp);
+  SCR_manager()->next = nullptr;
+  send(*shown, EV_START);
+  EXPECT_EQ(SCR_manager()->next, &root) << "back to where PLAYER AWARDS was chosen";
+  EXPECT_EQ(SCR_stackdepth(), before);
+  shown->exit(nullptr);
+  SCR_end();
+  GMEM_shutdown();
 }
 
 }  // namespace

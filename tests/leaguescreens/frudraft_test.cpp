@@ -83,4 +83,46 @@ TEST(FruiDraft, SignedPicksAndTheRelease) {
   EXPECT_EQ(FRUI_unsignedpicks(*draft, 99, set), 0);
 }
 
+
+TEST(FruiDraft, TheBoardsTickFollowsTheClock) {
+  const auto order = frudrafttestorder();  // team 29 first, team 0 last
+  struct Case {
+    FruiDraftClock clock;
+    bool advance, busy, told;
+    FruiDraftAction want;
+  };
+  const Case cases[] = {
+      {{0, 0}, false, false, false, FRUI_DRAFTWAIT},     // team 29, the franchise team, on the clock
+      {{0, 0}, true, false, false, FRUI_DRAFTPASS},      // advancing: its pick is passed over
+      {{0, 1}, false, false, false, FRUI_DRAFTCPU},      // a computer team picks
+      {{0, 1}, false, true, false, FRUI_DRAFTIDLING},    // nothing before the board is shown
+      {{4, 0}, false, false, false, FRUI_DRAFTENDED},    // over while watched: the end box
+      {{4, 0}, false, false, true, FRUI_DRAFTIDLING},    // ... once
+      {{4, 0}, true, false, false, FRUI_DRAFTFINISH},    // over while advancing: closed
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FRUI_drafttick(c.clock, order, 29, c.advance, c.busy, c.told), c.want)
+        << c.clock.round << "/" << c.clock.pick << " advance " << c.advance;
+}
+
+TEST(FruiDraft, TheUserPicksOnlyOnTheClockFromAListWithPlayers) {
+  const auto order = frudrafttestorder();
+  EXPECT_TRUE(FRUI_draftcanpick({1, 0}, order, 29, false));
+  EXPECT_FALSE(FRUI_draftcanpick({1, 0}, order, 29, true));  // "NO PLAYERS AVAILABLE.": select does nothing
+  EXPECT_FALSE(FRUI_draftcanpick({1, 1}, order, 29, false));  // another team's turn
+  EXPECT_FALSE(FRUI_draftcanpick({4, 0}, order, 29, false));  // over
+  EXPECT_FALSE(FRUI_draftcanpick({1, 0}, order, 255, false));
+  // The end clock stands on the team's slot and reads as over.
+  const FruiDraftClock end = FRUI_draftendclock(order, 27);
+  EXPECT_TRUE(FRUI_draftover(end));
+  EXPECT_EQ(end.pick, 2);
+  EXPECT_EQ(FRUI_draftroundtext(end), "-/-");
+}
+
+TEST(FruiDraft, TheQuestionNamesTheProspectWithinItsBound) {
+  EXPECT_EQ(FRUI_draftquestion("H. DULESK", "QB", 40), "DRAFT H. DULESK QB?");
+  EXPECT_EQ(FRUI_draftquestion(nullptr, nullptr, 40), "DRAFT  ?");
+  EXPECT_EQ(FRUI_draftquestion("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "LOLB", 12), "DRAFT ABCDEF");
+}
+
 }  // namespace

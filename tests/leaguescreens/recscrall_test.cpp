@@ -11,9 +11,23 @@
 #include "core/save/bram.h"
 #include "frontend/pak.h"
 #include "league/roster.h"
+#include "leaguescreens/port.h"
 #include "tests/league/league_fixture.h"
 
 namespace {
+
+// A portrait file that is open and holds no faces: requests are recorded
+// and nothing is read.
+const PortFiles kAllTestPortraits = {
+    [](const char*) -> std::uint16_t { return 3; },
+    [](const char*, std::uint32_t) -> std::uint16_t { return 3; },
+    [](std::uint16_t h) -> std::uint16_t { return h; },
+    [](std::uint16_t, std::uint32_t) -> std::uint32_t { return 0; },
+    [](std::uint16_t, std::uint32_t, void*) -> int { return 0; },
+    [](int) -> int { return 0; },
+    [](std::uint16_t, std::uint32_t) -> int { return 0; },
+    [](std::uint16_t, std::uint32_t, const void*) {},
+};
 
 class AllTimeScreenTest : public LeagueFilesTest {
  protected:
@@ -80,6 +94,18 @@ TEST_F(AllTimeScreenTest, DetailsPanel) {
   EXPECT_EQ(s.panelstrings[0], "1");  // P0 wears 1
   EXPECT_EQ(s.panelstrings[1], "P0");
   EXPECT_EQ(s.holder.portrait, 1);
+  // With the screen's portrait slot open the panel asks for the holder's
+  // face, and for none on a created holder.
+  PORT_setfiles(&kAllTestPortraits);
+  PORT_open(1);
+  ASSERT_EQ(PORT_count(), 1);
+  RECSCR_alltimepanel(0);
+  EXPECT_EQ(RECSCR_alltimescreen().holder.portrait, 1);
+  EXPECT_EQ(PORT_wanted(0), 1);
+  RECSCR_alltimepanel(2);
+  EXPECT_EQ(PORT_wanted(0), 0);
+  PORT_close();
+  PORT_setfiles(nullptr);
   RECSCR_alltimepanel(2);
   EXPECT_EQ(s.panelstrings[0], "") << "a created holder has no jersey";
   EXPECT_EQ(s.panelstrings[1], "CREATED PLAYER");

@@ -9,6 +9,10 @@
 #include "gamemenus/pause.h"
 #include "leaguescreens/recstats.h"
 #include "sim/penalty.h"
+#include "tests/render/2d/prm_fixture.h"
+#include "tools/mkdata/formats/screenwriters.h"
+#include "ui/pointer.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -101,19 +105,64 @@ TEST_F(PenaltyLevels, FromAMatchTheSettingsAreUntouched) {
   EXPECT_EQ(usersettings.penalties, settings);
 }
 
-TEST_F(PenaltyLevels, PointerArrowsAndRows) {
-  open(RECSCR_FROMMATCH);
-  const int start = level(3);
-  EXPECT_EQ(RECSCR_penaltyarrow(64), 1);  // right arrow of row 3
-  EXPECT_EQ(RECSCR_penaltyscreen().row, 3);
-  EXPECT_EQ(level(3), std::min(start + 1, 8));
-  RECSCR_penaltyarrow(44);
-  RECSCR_penaltyarrow(44);
-  EXPECT_EQ(level(3), std::max(std::min(start + 1, 8) - 2, 0));
-  EXPECT_EQ(RECSCR_penaltyrow(9), 1);
-  EXPECT_EQ(RECSCR_penaltyscreen().row, 9);
-  EXPECT_EQ(RECSCR_penaltyarrow(99), 1);
-  EXPECT_EQ(RECSCR_penaltyscreen().row, 9);
+// The pointer reaches the rows through hot spots: the sample data's panel,
+// made in a screen run's widget layer, carries a label spot per row, each
+// row's slider two arrows, each given its routine on entry.
+class PenaltySpots : public PrmTest {
+ protected:
+  void SetUp() override {
+    PrmTest::SetUp();
+    use(MKSCR_frontendpackage(), MKSCR_subprimpackage());
+    PEN_resetall();
+    PTR_init();
+    PTR_pushmode(0, PTRM_MENU);
+    ASSERT_NE(SCR_begin(nullptr, layer_, &root_, 0, 2048, 20), nullptr);
+  }
+  void TearDown() override {
+    if (SCR_manager()) SCR_end();
+    PEN_resetall();
+    PrmTest::TearDown();
+  }
+  // Presses the spot of a sub-object as the pointer's hot-spot test does.
+  static std::int32_t press(PrmInstance* sheet, int ref) {
+    HotSpotRoutines set{};
+    if (!PTR_routinesof(sheet, ref, &set) || !set.press) return -1;
+    return set.press(ref, 0, set.user);
+  }
+  static int level(int row) { return RECSCR_penaltyscreen().levels[static_cast<std::size_t>(row)]; }
+  ScreenDesc root_{[](void*) {}, nullptr, nullptr, nullptr, "root", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
+};
+
+TEST_F(PenaltySpots, ArrowsStepTheirRowAndLabelsChooseIt) {
+  RECSCR_penaltylevels(RECSCR_FROMMATCH);
+  RECSCR_penaltyenter();
+  PrmInstance* panel = prmInstance(RECSCR_penaltyscreen().panel);
+  ASSERT_NE(panel, nullptr);
+  for (int r = 0; r < RECSCR_PENALTYROWS; r++) {
+    SCOPED_TRACE(r);
+    PrmInstance* sheet = prmInstance(RECSCR_penaltyscreen().sliders[static_cast<std::size_t>(r)]);
+    ASSERT_NE(sheet, nullptr);
+    const int start = level(r);
+    EXPECT_EQ(press(sheet, 61 + r), 1) << "the right arrow";
+    EXPECT_EQ(RECSCR_penaltyscreen().row, r);
+    EXPECT_EQ(level(r), std::min(start + 1, 8));
+    EXPECT_EQ(press(sheet, 41 + r), 1) << "the left arrow";
+    EXPECT_EQ(press(sheet, 41 + r), 1);
+    EXPECT_EQ(level(r), std::max(std::min(start + 1, 8) - 2, 0));
+    EXPECT_EQ(press(panel, 21 + ((r + 5) % RECSCR_PENALTYROWS)), 1) << "another row's label";
+    EXPECT_EQ(RECSCR_penaltyscreen().row, (r + 5) % RECSCR_PENALTYROWS);
+    // Each label spot lies over its label line, the arrows at either end
+    // of the row's slider track.
+    const PrmRecord* label = prmSubPrimFind(panel, 21 + r);
+    const PrmRecord* left = prmSubPrimFind(sheet, 41 + r);
+    const PrmRecord* right = prmSubPrimFind(sheet, 61 + r);
+    ASSERT_TRUE(label && left && right);
+    EXPECT_EQ(label->y, 72 + 18 * r);
+    EXPECT_LT(left->x, 300);
+    EXPECT_GE(right->x, 480);
+  }
+  EXPECT_EQ(press(panel, 99), -1) << "no such spot";
+  EXPECT_EQ(RECSCR_penaltyarrow(99), 1) << "a sub-object that is no arrow changes nothing";
   RECSCR_penaltyexit();
 }
 

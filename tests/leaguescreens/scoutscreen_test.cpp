@@ -1,13 +1,20 @@
 // The scouting report's view switching and cells over match teams filled by
 // hand: VIEW to POSITION and back restores the MATCHUP choice and again the
 // group; outside a season one option and the eight ratings; group cells
-// summed over the season statistics.
+// summed over the season statistics; a custom team short of 22 players
+// keeps the screen shut.
 #include "leaguescreens/scoutscreen.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "league/cteam.h"
 #include "league/matchteam.h"
 #include "tests/league/league_fixture.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -72,6 +79,42 @@ TEST_F(ScoutScreenTest, QuarterbacksWithoutSeasonStatistics) {
   EXPECT_EQ(SCOUT_cell(work_, 2, 0), "N / A");
   EXPECT_EQ(SCOUT_cell(work_, 7, 2), "0.0");
   EXPECT_EQ(SCOUT_cell(work_, 7, 1), "RATING");
+}
+
+std::vector<std::string> scouttestbox;
+
+// A custom team of 21 players on either side keeps the report shut, with
+// the custom-team check's message; with 22 it opens.
+TEST_F(ScoutScreenTest, ACustomTeamOfTwentyOnePlayersKeepsTheScreenShut) {
+  // The match fixture's game heap holds the screen run.
+  ScreenDesc root{[](void*) {}, nullptr, nullptr, nullptr, "root", SCR_NOARGUMENT, SCR_ANYSLOT, 0, 0};
+  ASSERT_NE(SCR_begin(nullptr, nullptr, &root, 0, 2048, 20), nullptr);
+  CTEAM_startup();
+  CTEAM_setbox([](const char* const lines[3], const char*) { scouttestbox.emplace_back(lines[2]); });
+  // Two custom teams: one of 22 players, the other of 21.
+  ASSERT_NE(CTEAM_new(), nullptr);
+  ASSERT_NE(CTEAM_new(), nullptr);
+  const int full = CTEAM_lastteam() - 1, custom = CTEAM_lastteam();
+  CustomTeam* f = CTEAM_get(full);
+  CustomTeam* t = CTEAM_get(custom);
+  ASSERT_TRUE(f && t);
+  for (int i = 0; i < 22; i++) f->team.roster[static_cast<std::size_t>(i)] = static_cast<PlayerId>(200 + i);
+  for (int i = 0; i < 21; i++) t->team.roster[static_cast<std::size_t>(i)] = static_cast<PlayerId>(100 + i);
+  for (const auto& sides : {std::array<int, 2>{custom, full}, std::array<int, 2>{full, custom}}) {
+    scouttestbox.clear();
+    const int depth = SCR_stackdepth();
+    SCOUT_setteams(sides[0], sides[1]);
+    SCOUT_open();
+    EXPECT_EQ(SCR_manager()->next, nullptr) << sides[0] << " " << sides[1];
+    EXPECT_EQ(SCR_stackdepth(), depth);
+    EXPECT_EQ(scouttestbox, std::vector<std::string>{"THE TEAM MUST CONTAIN AT LEAST 22 PLAYERS."});
+  }
+  t->team.roster[21] = 121;
+  SCOUT_open();
+  EXPECT_EQ(SCR_manager()->next, &SCOUTINGreport) << "22 players: the report opens";
+  SCR_end();
+  CTEAM_setbox(nullptr);
+  CTEAM_startup();  // the list empty and the numbers as at program start
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/gmem.h"
 #include "core/proc.h"
 #include "core/seams/flow_seam.h"
+#include "match/replay.h"
 #include "core/gamemain.h"
 #include "core/seams/matchintro_seam.h"
 #include "core/seams/matchpresent_seam.h"

@@ -1,5 +1,6 @@
 // A test program of the network game layer (not one of the shipped
-// programs): hosts or joins a TCP or IPX game and works through a script
+// programs): hosts or joins a game over TCP, IPX, UDP, the cable or the
+// modem and works through a script
 // of messages, writing what happens to a report file. The end-to-end tests
 // run two of them side by side on the loopback addresses.
 //
@@ -7,12 +8,18 @@
 //           [--password TEXT] [--script FILE] [--out FILE]
 //           [--join-deadline MS] [--wait-timeout MS] [--chat]
 //   nettest --listen ADDR --ipx [--ipx-base PORT] (--host | --join any) ...
+//   nettest --listen ADDR --udp [--udp-port PORT] [--udp-broadcast ADDR[*COUNT]]
+//           (--host | --join any) ...
 //   nettest --cable PORT --line PATH (--host | --join any) ...
-//   nettest --modem NUMBER|answer [--modem-line ADDR:PORT] [--phonebook BOOK] ...
+//   nettest --modem NUMBER|answer [--modem-line ADDR:PORT] [--phonebook BOOK] [--tapi] ...
 //
 // --ipx: the game goes over IPX (emulated over UDP on the --listen
 // address); the joiner finds the host through service advertising and
-// joins the first game it finds. --ipx-base: the emulation's UDP port
+// joins the first game it finds. --udp: the same over UDP on the --listen
+// address and the session port --udp-port (the game port by default);
+// the joiner finds hosts by a broadcast to --udp-broadcast (a first
+// address and a count of addresses, 255.255.255.255 by default).
+// --ipx-base: the emulation's UDP port
 // base (IPX socket s is UDP port base + s). --cable: the game goes over
 // the serial cable on port PORT (1-16), whose line is the device PATH (a
 // tty or a pseudo-terminal). --modem: the game goes over a modem line: a
@@ -20,7 +27,11 @@
 // dials NUMBER (the joiner) or answers (the host) through it. Its modem
 // takes calls on --modem-line (default 127.0.0.1 on a port the system
 // chooses; the report says "modem line PORT"); --phonebook maps numbers
-// to other modems' lines ("NUMBER=ADDR:PORT[,...]").
+// to other modems' lines ("NUMBER=ADDR:PORT[,...]"). --tapi: the modem
+// game goes through the telephony device instead, on the platform's
+// telephony service configured with one data modem; --modem-line is then
+// where the answering line takes calls (give the port: it is not reported)
+// and --phonebook maps numbers to other instances' lines.
 // --join-deadline: the time a joiner has to announce itself to this host.
 // --wait-timeout: how long each of the script's waits may last (15000 ms).
 // --chat: the host waits as the game's CHAT screen does, where a player
@@ -65,7 +76,6 @@
 #include "core/proc.h"
 #include "core/tick.h"
 #include "core/seams/lobby_seam.h"
-#include "core/seams/transports_seam.h"
 #include "frontend/femain.h"
 #include "frontend/lobby.h"
 #include "net/ipx.h"
@@ -73,12 +83,15 @@
 #include "net/netwait.h"
 #include "net/packetseq.h"
 #include "net/serial.h"
+#include "net/tapi.h"
+#include "net/udp.h"
 #include "net/netgame.h"
 #include "tests/support/netannounce.h"
 #include "platform/ipxemu.h"
 #include "platform/clock.h"
 #include "platform/modememu.h"
 #include "platform/options.h"
+#include "platform/telephony.h"
 
 namespace {
 
@@ -125,7 +138,16 @@ void ontrace(std::uint8_t type, std::uint32_t length, std::uint8_t second) {
   (void)length;
 }
 
+// An answering telephony line says once that it is open, so that a test
+// dials only then.
+bool tapianswering = false;
+bool tapiopenreported = false;
+
 void frame(int) {
+  if (tapianswering && !tapiopenreported && TAPI_status() == TAPI_LINESETUP) {
+    tapiopenreported = true;
+    say("telephony line open");
+  }
   LOBBY_pollmessages();
   if (hosting) NETG_pollpending();
   plat::sleep_ms(5);
@@ -314,6 +336,40 @@ int openipx(const NetSettings& settings, const std::string& name, const std::str
   return 0;
 }
 
+// UDP: as IPX, with hosts found by a broadcast "srv" on the session port.
+int openudp(const NetSettings& settings, std::uint16_t port, const std::string& name, const std::string& password) {
+  TICK_start(100);
+  if (!NETG_openudp(&settings, hosting ? 1 : 0, port)) {
+    say("no UDP");
+    return 2;
+  }
+  if (hosting) {
+    if (!NETG_joingame(NETG_UDP, 1, name.c_str(), "NETTEST", password.empty() ? nullptr : password.c_str())) {
+      say("cannot host");
+      return 2;
+    }
+    say("hosting port %u", CONN_port(&NETG_findsession(NETG_UDP)->conn));
+    return 0;
+  }
+  const std::uint32_t start = plat::clock_ms();
+  FoundGame* found = nullptr;
+  while (!found && plat::clock_ms() - start < 20000) {
+    if (NETG_enumgames() > 0) found = NETG_getfoundgame(0);
+  }
+  if (!found) {
+    say("no game found");
+    return 2;
+  }
+  say("found %s", found->name);
+  const NetAddress address = found->address;
+  if (!NETG_joingame(NETG_UDP, 0, name.c_str(), &address, password.c_str())) {
+    say("join refused");
+    return 2;
+  }
+  say("joined");
+  return 0;
+}
+
 // The cable: both ends open the port; the host side says so in its hello.
 int opencable(const NetSettings& settings, int port, const std::string& name, const std::string& password) {
   TICK_start(100);
@@ -332,7 +388,7 @@ int opencable(const NetSettings& settings, int port, const std::string& name, co
 }
 
 // The modem: the modem game's link runs over the Hayes modem device on the
-// stand-in modem's port (this program has no telephony device).
+// stand-in modem's port, or (--tapi) over the telephony device.
 constexpr int kNettestModemPort = 1;
 
 int hayesopen(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windowflags) {
@@ -342,9 +398,11 @@ int hayesopen(NetConnection* link, std::uint32_t maxpayload, std::uint32_t windo
 }
 
 int openmodem(const NetSettings& settings, const std::string& number, const std::string& name,
-              const std::string& password) {
+              const std::string& password, bool tapi) {
   TICK_start(100);
-  TRANSPORTSEAM_settapiopen(hayesopen);
+  TAPI_useopener(tapi ? nullptr : hayesopen);
+  tapianswering = tapi && hosting;
+  if (tapi) say("telephony modems %d, first %s", NETG_countmodems(), NETG_getmodemname(0) ? NETG_getmodemname(0) : "none");
   if (!NETG_openmodem(&settings, 0, 1, "", hosting ? "" : number.c_str())) {
     say("no modem");
     return 2;
@@ -364,8 +422,10 @@ int usage() {
                "usage: nettest --listen ADDR[:PORT] (--host | --join ADDR[:PORT]) [--name NAME] [--password TEXT]\n"
                "               [--script FILE] [--out FILE] [--join-deadline MS] [--wait-timeout MS] [--chat]\n"
                "       nettest --listen ADDR --ipx [--ipx-base PORT] (--host | --join any) ...\n"
+               "       nettest --listen ADDR --udp [--udp-port PORT] [--udp-broadcast ADDR[*COUNT]]\n"
+               "               (--host | --join any) ...\n"
                "       nettest --cable PORT --line PATH (--host | --join any) ...\n"
-               "       nettest --modem NUMBER|answer [--modem-line ADDR:PORT] [--phonebook BOOK] ...\n");
+               "       nettest --modem NUMBER|answer [--modem-line ADDR:PORT] [--phonebook BOOK] [--tapi] ...\n");
   return 1;
 }
 
@@ -375,6 +435,9 @@ int main(int argc, char** argv) {
   std::string join, name = "PLAYER", password, scriptfile, out, deadline;
   bool chat = false;
   bool ipx = false;
+  bool udp = false;
+  bool tapi = false;
+  std::uint16_t udpport = 0;
   int cable = 0;
   std::string line, modem;
   plat::ModemEmuSettings modemsettings;
@@ -409,6 +472,21 @@ int main(int argc, char** argv) {
       chat = true;
     } else if (a == "--ipx") {
       ipx = true;
+    } else if (a == "--tapi") {
+      tapi = true;
+    } else if (a == "--udp") {
+      udp = true;
+    } else if (a == "--udp-port") {
+      std::string port;
+      if (!value(&port)) return usage();
+      const unsigned long n = std::strtoul(port.c_str(), nullptr, 10);
+      if (n < 1024 || n > 0xFFFF || port.find_first_not_of("0123456789") != std::string::npos) return usage();
+      udpport = static_cast<std::uint16_t>(n);
+    } else if (a == "--udp-broadcast") {
+      std::string where;
+      UdpBroadcast b;
+      if (!value(&where) || !UDP_parsebroadcast(where.c_str(), &b)) return usage();
+      UDP_setbroadcast(b);
     } else if (a == "--cable") {
       std::string port;
       if (!value(&port)) return usage();
@@ -475,7 +553,13 @@ int main(int argc, char** argv) {
   std::memcpy(settings.info, "VERSION 1.0", 12);
   if (cable) SERIAL_setportpath(cable, line);
   std::unique_ptr<plat::ModemEmu> modemline;
-  if (!modem.empty()) {
+  if (!modem.empty() && tapi) {
+    plat::TelSettings tel;
+    tel.modems = {"NETTEST DATA MODEM"};
+    tel.phonebook = modemsettings.phonebook;
+    tel.line = modemsettings.line;
+    plat::tel_configure(tel);
+  } else if (!modem.empty()) {
     modemline = std::make_unique<plat::ModemEmu>(modemsettings);
     if (!modemline->ok()) {
       say("no modem line");
@@ -484,9 +568,10 @@ int main(int argc, char** argv) {
     SERIAL_setportpath(kNettestModemPort, modemline->nearpath());
     say("modem line %u", modemline->line().port);
   }
-  int status = !modem.empty() ? openmodem(settings, modem, name, password)
+  int status = !modem.empty() ? openmodem(settings, modem, name, password, tapi)
                : cable ? opencable(settings, cable, name, password)
                : ipx ? openipx(settings, name, password)
+               : udp ? openudp(settings, udpport, name, password)
                      : opentcp(settings, name, password, join);
   if (status == 0 && !scriptfile.empty()) {
     std::ifstream script(scriptfile);
@@ -498,7 +583,7 @@ int main(int argc, char** argv) {
     }
   }
   LOBBY_netend();
-  if (ipx || cable || !modem.empty()) TICK_stop();
+  if (ipx || udp || cable || !modem.empty()) TICK_stop();
   PROC_shutdown();
   GMEM_shutdown();
   say("end %d", status);

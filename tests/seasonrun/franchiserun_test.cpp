@@ -10,6 +10,7 @@
 // equal golden files.
 #include <strings.h>
 
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -115,6 +116,116 @@ class FranchiseRun : public SeasonRunTest {
   }
 
   static Bytes textbytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+  // ---- The off-season's stages as the whole-year runs drive them ----
+
+  // Retirements: the computer teams', the user's (everyone the list
+  // offers) and the free agents'.
+  static void retirestage() {
+    FRAN_cpuretire();
+    bool any = false;
+    const RosterSet55 leaving = FRAN_retirelist(kYearUser, &any);
+    if (any) FRAN_retireplayers(kYearUser, leaving);
+    FRAN_faretire();
+  }
+
+  // Re-signing: the computer teams', then the user keeps his expiring
+  // players at their asks while his payroll allows. Gives how many he kept.
+  static int resignstage() {
+    FRAN_setstage(FRAN_RESIGN);
+    FRAN_cpuresign();
+    ResignList* list = FRAN_resignlist(kYearUser);
+    EXPECT_NE(list, nullptr);
+    if (!list) return 0;
+    const FranTeamView own = FRAN_teamview(kYearUser);
+    int kept = 0;
+    for (int s = 0; s < ROSTER_SLOTS; s++) {
+      const auto z = static_cast<std::size_t>(s);
+      if (!list->expiring[z]) continue;
+      if (list->payroll + list->ask[z] <= FRAN_salarycap()) {
+        FRAN_applycontract(*list, s, list->ask[z], FRAN_contractyears(own.recs[z], 0, nullptr, nullptr));
+        kept++;
+      } else {
+        list->release[z] = true;
+      }
+    }
+    FRAN_resignplayers(*list);
+    FRAN_freeresignlist(list);
+    return kept;
+  }
+
+  struct TradeOutcome {
+    bool requested = false;
+    int carried = 0;             // trades the computer teams carried out among themselves
+    std::size_t offered = 0;     // proposals that reached the user
+    PlayerId got = PID_EMPTY, gave = PID_EMPTY;  // the accepted one's players
+    bool accepteddone = false, othersrejected = true;
+  };
+  // Trading: the user's request, a round of proposals and his answers as
+  // the proposed-trades screen gives them: the first open proposal to him
+  // accepted (6), every other one rejected (7); on leaving, the accepted
+  // one is carried out.
+  static TradeOutcome tradestage() {
+    TradeOutcome o;
+    FRAN_setstage(FRAN_TRADING);
+    FRAN_proposetrades();
+    const FranTeamView mine = FRAN_teamview(kYearUser);
+    for (int t = 0; t < LEAGUE_TEAMS && !o.requested; t++) {
+      if (t == kYearUser) continue;
+      const FranTeamView theirs = FRAN_teamview(t);
+      for (int a = 0; a < ROSTER_SLOTS && !o.requested; a++)
+        for (int b = 0; b < ROSTER_SLOTS && !o.requested; b++) {
+          const auto za = static_cast<std::size_t>(a), zb = static_cast<std::size_t>(b);
+          if (theirs.ids[za] == PID_EMPTY || mine.ids[zb] == PID_EMPTY) continue;
+          if (theirs.recs[za].position != mine.recs[zb].position) continue;
+          o.requested = FRAN_usertrade(t, theirs.ids[za], mine.ids[zb]) == 1;
+        }
+    }
+    FRAN_tradestep();
+    std::vector<TradeProposal*> open;
+    for (TradeProposal& p : FRAN_tradeproposals()->proposals)
+      if (p.state == TRADE_FINAL && p.b == kYearUser) open.push_back(&p);
+    o.offered = open.size();
+    for (const TradeProposal& p : FRAN_tradeproposals()->proposals) o.carried += p.state == TRADE_DONE;
+    if (!open.empty()) {
+      TradeProposal* chosen = open.front();
+      // The proposer gives its player to the user and receives the user's.
+      o.got = FRAN_tradegiven(*chosen);
+      o.gave = FRAN_tradereceived(*chosen);
+      FRAN_setbyte(&chosen->state, kTradeAccepted);
+      for (TradeProposal* p : open)
+        if (p != chosen) FRAN_setbyte(&p->state, kTradeRejected);
+      for (TradeProposal& p : FRAN_tradeproposals()->proposals)
+        if (p.state == kTradeAccepted && p.b == kYearUser) FRAN_accepttrade(p);
+      o.accepteddone = chosen->state == TRADE_DONE;
+      for (TradeProposal* p : open)
+        if (p != chosen) o.othersrejected = o.othersrejected && p->state == kTradeRejected;
+    }
+    FRAN_endtrades();
+    return o;
+  }
+
+  static bool newseasonstage() {
+    FRAN_setstage(FRAN_NEWSEASON);
+    return FRAN_newseason();
+  }
+
+  // Saves the franchise under a title of its own.
+  void savetitled(const std::string& title) {
+    SaveDevice d = opened();
+    ASSERT_EQ(PAK_save(&d, 0, title.c_str(), SAVE_FRANCHISE), PAK_DONE) << title;
+    PAK_close(&d);
+  }
+
+  // Continues a saved franchise as a new program start does: the file
+  // loaded into emptied stores, then CONT SEASON's open.
+  void continuefile(const std::string& title) {
+    FRAN_close();
+    emptystores();
+    loadfile((title + ".FRA0").c_str());
+    ASSERT_NE(leaguerec(), nullptr);
+    ASSERT_EQ(openfranchise(1), 1);
+  }
 };
 
 TEST_F(FranchiseRun, SavedAfterWeekEightLoadedAndContinuedEndsAlike) {
@@ -264,77 +375,17 @@ TEST_F(FranchiseRun, AWholeYearKeepsTheLeagueSoundAfterEveryStage) {
   EXPECT_GT(high, 0) << "the season's best graded above what a bench player can reach";
   EXPECT_GT(low, 0);
 
-  // Retirements.
-  FRAN_cpuretire();
-  bool any = false;
-  const RosterSet55 leaving = FRAN_retirelist(kYearUser, &any);
-  if (any) FRAN_retireplayers(kYearUser, leaving);
-  FRAN_faretire();
+  retirestage();
   checkleague("retirements");
 
-  // Re-signing.
-  FRAN_setstage(FRAN_RESIGN);
-  FRAN_cpuresign();
-  ResignList* list = FRAN_resignlist(kYearUser);
-  ASSERT_NE(list, nullptr);
-  const FranTeamView own = FRAN_teamview(kYearUser);
-  int kept = 0;
-  for (int s = 0; s < ROSTER_SLOTS; s++) {
-    const auto z = static_cast<std::size_t>(s);
-    if (!list->expiring[z]) continue;
-    if (list->payroll + list->ask[z] <= FRAN_salarycap()) {
-      FRAN_applycontract(*list, s, list->ask[z], FRAN_contractyears(own.recs[z], 0, nullptr, nullptr));
-      kept++;
-    } else {
-      list->release[z] = true;
-    }
-  }
-  FRAN_resignplayers(*list);
-  FRAN_freeresignlist(list);
+  const int kept = resignstage();
   checkleague("re-signing");
 
-  // Trading: the user's request, a round of proposals and his answers.
-  FRAN_setstage(FRAN_TRADING);
-  FRAN_proposetrades();
-  const FranTeamView mine = FRAN_teamview(kYearUser);
-  bool requested = false;
-  for (int t = 0; t < LEAGUE_TEAMS && !requested; t++) {
-    if (t == kYearUser) continue;
-    const FranTeamView theirs = FRAN_teamview(t);
-    for (int a = 0; a < ROSTER_SLOTS && !requested; a++)
-      for (int b = 0; b < ROSTER_SLOTS && !requested; b++) {
-        const auto za = static_cast<std::size_t>(a), zb = static_cast<std::size_t>(b);
-        if (theirs.ids[za] == PID_EMPTY || mine.ids[zb] == PID_EMPTY) continue;
-        if (theirs.recs[za].position != mine.recs[zb].position) continue;
-        requested = FRAN_usertrade(t, theirs.ids[za], mine.ids[zb]) == 1;
-      }
-  }
-  // One trading step; then the user's answers as the proposed-trades
-  // screen gives them: the first open proposal to him accepted (6), every
-  // other one naming either of its players and the rest rejected (7); on
-  // leaving, the accepted one is carried out.
-  FRAN_tradestep();
-  std::vector<TradeProposal*> open;
-  for (TradeProposal& p : FRAN_tradeproposals()->proposals)
-    if (p.state == TRADE_FINAL && p.b == kYearUser) open.push_back(&p);
-  ASSERT_GE(open.size(), 2u) << "proposals reach the user";
-  int carried = 0;
-  for (const TradeProposal& p : FRAN_tradeproposals()->proposals) carried += p.state == TRADE_DONE;
-  EXPECT_GT(carried, 0) << "the computer teams trade among themselves";
-  TradeProposal* chosen = open.front();
-  // The proposer gives its player to the user and receives the user's.
-  const PlayerId got = FRAN_tradegiven(*chosen), gave = FRAN_tradereceived(*chosen);
-  FRAN_setbyte(&chosen->state, kTradeAccepted);
-  for (TradeProposal* p : open)
-    if (p != chosen) FRAN_setbyte(&p->state, kTradeRejected);
-  for (TradeProposal& p : FRAN_tradeproposals()->proposals)
-    if (p.state == kTradeAccepted && p.b == kYearUser) FRAN_accepttrade(p);
-  EXPECT_EQ(chosen->state, TRADE_DONE);
-  for (TradeProposal* p : open) {
-    if (p != chosen) {
-      EXPECT_EQ(p->state, kTradeRejected);
-    }
-  }
+  const TradeOutcome trade = tradestage();
+  ASSERT_GE(trade.offered, 2u) << "proposals reach the user";
+  EXPECT_GT(trade.carried, 0) << "the computer teams trade among themselves";
+  EXPECT_TRUE(trade.accepteddone);
+  EXPECT_TRUE(trade.othersrejected);
   std::set<PlayerId> ownafter;
   {
     std::array<PlayerId, ROSTER_SLOTS> ids{};
@@ -342,13 +393,12 @@ TEST_F(FranchiseRun, AWholeYearKeepsTheLeagueSoundAfterEveryStage) {
     ROSTER_getteamplayers(kYearUser, ids.data());
     ownafter.insert(ids.begin(), ids.end());
   }
-  EXPECT_EQ(ownafter.count(got), 1u) << "the accepted trade was carried out";
-  EXPECT_EQ(ownafter.count(gave), 0u);
+  EXPECT_EQ(ownafter.count(trade.got), 1u) << "the accepted trade was carried out";
+  EXPECT_EQ(ownafter.count(trade.gave), 0u);
   const Transaction* booked = FRAN_transaction(kYearUser, FRAN_transactioncount(kYearUser) - 1);
   ASSERT_NE(booked, nullptr);
   EXPECT_EQ(booked->type, FRT_TRADE);
-  EXPECT_EQ(booked->player, got);
-  FRAN_endtrades();
+  EXPECT_EQ(booked->player, trade.got);
   checkleague("trading");
 
   // Free agency and the draft.
@@ -362,12 +412,13 @@ TEST_F(FranchiseRun, AWholeYearKeepsTheLeagueSoundAfterEveryStage) {
   int tradenews = 0;
   for (int t = 0; t < LEAGUE_TEAMS; t++)
     for (int i = 0; i < FRAN_transactioncount(t); i++) tradenews += FRAN_transaction(t, i)->type == FRT_TRADE;
-  EXPECT_EQ(tradenews, 2 * (carried + 1));
+  EXPECT_EQ(tradenews, 2 * (trade.carried + 1));
 
   // The new season.
-  FRAN_setstage(FRAN_NEWSEASON);
-  ASSERT_TRUE(FRAN_newseason());
+  ASSERT_TRUE(newseasonstage());
   EXPECT_EQ(seasonrec.week, 0);
+  EXPECT_EQ(r[franrec::OWNERGROUP], 1) << "the owner's new-season message";
+  EXPECT_LT(r[franrec::OWNERCHOICE], 255) << "one of them picked";
   int games = 0;
   for (int w = 0; w < SEAS_REGULARWEEKS; w++) games += SEAS_weekgamecount(w);
   EXPECT_EQ(games, GEN_GAMES);
@@ -377,13 +428,80 @@ TEST_F(FranchiseRun, AWholeYearKeepsTheLeagueSoundAfterEveryStage) {
       << "the coach's season record starts anew";
   // The user kept expiring players and his request went through.
   EXPECT_GT(kept, 0);
-  EXPECT_TRUE(requested);
+  EXPECT_TRUE(trade.requested);
   const FranchiseRunEnd e = end();
   ASSERT_EQ(e.fran.size(), LEAGUERECORD_BYTES);
   ASSERT_FALSE(e.rost.empty());
   EXPECT_EQ(seasonrun::golden("year_fran", e.fran), "");
   EXPECT_EQ(seasonrun::golden("year_rost", e.rost), "");
   EXPECT_EQ(seasonrun::golden("year_transactions", textbytes(news)), "");
+  // The new season's record of the saved file: week 0, its generated
+  // schedule with nothing played and the standings empty.
+  for (int w = 0; w < SEAS_WEEKS; w++)
+    for (const ScheduleGame& g : seasonrec.games[static_cast<std::size_t>(w)]) {
+      EXPECT_EQ(g.state(), GS_UNPLAYED) << "week " << w;
+      EXPECT_EQ(g.homescore + g.awayscore, 0) << "week " << w;
+    }
+  for (const StandingsEntry& st : seasonrec.standings) EXPECT_EQ(st.played(), 0);
+  EXPECT_EQ(seasonrun::golden("year_seas", e.seas), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The whole year again, saved as a franchise file after every stage as a
+// user does who leaves the off-season menu (the franchise suspended),
+// saves, and continues: once going straight on after each save, once
+// loading each file into emptied stores first (a new program start), the
+// generator reseeded at the same points in both. Both runs start from the
+// same file saved after the season and end with the same bytes.
+TEST_F(FranchiseRun, AWholeYearSavedAndReloadedAfterEveryStageEndsAlike) {
+  startfranchise(kYearUser);
+  ASSERT_TRUE(playon(-1));
+  FRAN_suspend();
+  savetitled("YEAR START");
+  FranMarketResult market;
+  const std::vector<std::pair<const char*, std::function<void()>>> stages = {
+      {"year end", [] { FRAN_nextyear(); }},
+      {"retirements", [] { retirestage(); }},
+      {"re-signing", [] { EXPECT_GT(resignstage(), 0); }},
+      {"trading", [] { EXPECT_GT(tradestage().offered, 0u); }},
+      {"free agency", [&] { FRANMARKET_freeagency(kYearUser, market); }},
+      {"the draft", [&] { FRANMARKET_draft(kYearUser, market); }},
+      {"the new season", [] { EXPECT_TRUE(newseasonstage()); }},
+  };
+  std::array<FranchiseRunEnd, 2> ends;
+  std::array<std::string, 2> stagesafter;
+  for (int run = 0; run < 2; run++) {
+    SCOPED_TRACE(run == 0 ? "straight on" : "reloaded");
+    continuefile("YEAR START");
+    for (std::size_t i = 0; i < stages.size(); i++) {
+      SYS_seedrandom(kMarketSeed + static_cast<std::uint32_t>(i));
+      stages[i].second();
+      checkleague(stages[i].first);
+      stagesafter[static_cast<std::size_t>(run)] += std::to_string(leaguerec()[franrec::STAGE]) + " ";
+      FRAN_suspend();
+      const std::string title = std::string("YEAR ") + (run == 0 ? "A" : "B") + std::to_string(i);
+      savetitled(title);
+      if (run == 1) {
+        continuefile(title);
+      } else {
+        ASSERT_EQ(openfranchise(1), 1);
+      }
+    }
+    ends[static_cast<std::size_t>(run)] = end();
+    EXPECT_EQ(seasonrec.week, 0);
+  }
+  EXPECT_EQ(stagesafter[1], stagesafter[0]);
+  const FranchiseRunEnd& straight = ends[0];
+  const FranchiseRunEnd& reloaded = ends[1];
+  ASSERT_EQ(straight.fran.size(), LEAGUERECORD_BYTES);
+  EXPECT_EQ(seasonrun::firstdifference(reloaded.fran, straight.fran), -1);
+  EXPECT_EQ(seasonrun::firstdifference(reloaded.seas, straight.seas), -1);
+  EXPECT_EQ(seasonrun::firstdifference(reloaded.stat, straight.stat), -1);
+  EXPECT_EQ(seasonrun::firstdifference(reloaded.sinj, straight.sinj), -1);
+  EXPECT_EQ(seasonrun::firstdifference(reloaded.rost, straight.rost), -1);
 }
 
 }  // namespace

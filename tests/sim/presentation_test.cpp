@@ -27,6 +27,7 @@
 #include "match/playbook.h"
 #include "match/playbyplay.h"
 #include "match/practiceframe.h"
+#include "match/replay.h"
 #include "match/playselect.h"
 #include "match/pointer.h"
 #include "match/scoresummary.h"
@@ -178,6 +179,7 @@ TEST_F(Presentation, TheMatchFillsItWithItsOwnRoutines) {
   EXPECT_EQ(t.queuescorereplay, &GAME_queuescorereplay);
   EXPECT_EQ(t.queuereplay, &GAME_queuereplay);
   EXPECT_EQ(t.practicenextplay, &GAME_practicenextplay);
+  EXPECT_EQ(t.stoprecord, &RPLY_stoprecord);
   EXPECT_EQ(t.teamformation, &PBOOK_teamformation);
   EXPECT_EQ(t.formation, &PBOOK_formation);
   EXPECT_EQ(t.formationslots, &PBOOK_formationslots);

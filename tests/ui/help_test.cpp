@@ -15,6 +15,7 @@
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
 #include "core/seams/frontend_seam.h"
+#include "ui/fesprites.h"
 #include "render/2d/prm.h"
 #include "render/images/font.h"
 #include "render/objects.h"

@@ -12,6 +12,7 @@
 #include "render/2d/presenthelp.h"
 #include "core/debug.h"
 #include "core/hardware.h"
+#include "core/gamemode.h"
 #include "core/seams/frontend_seam.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"

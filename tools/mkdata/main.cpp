@@ -120,6 +120,8 @@ std::vector<Section> sectionsof(const PackSpec& p) {
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::fieldtextentries(p.name))
     if (entry < count) s[entry] = std::move(section);
+  for (auto& [entry, section] : mkdata::videolibraryentries(p.name))
+    if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::replaypictureentries(p.name))
     if (entry < count) s[entry] = std::move(section);
   for (auto& [entry, section] : mkdata::figureentries(p.name))

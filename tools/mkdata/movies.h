@@ -15,8 +15,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "tools/mkdata/pictures.h"
 #include "tools/mkdata/writers.h"
 
 namespace mkdata {
@@ -58,5 +60,8 @@ bool writemovies(const std::filesystem::path& programfolder, const std::filesyst
 // The video disc beside the data disc: a file for every video of the
 // library (tools/mkdata/videodisc.cpp).
 bool writevideodisc(const std::filesystem::path& dir);
+// The library's caption and transport button pictures (frontend/videolib.h:
+// VLIB_PICTURESPRITE and the button sprites) for pix01.dat.
+EntryMap videolibraryentries(const std::string& pack);
 
 }  // namespace mkdata

@@ -51,6 +51,22 @@ std::vector<std::uint8_t> lobbyquitbar() {
   return lobbymarked(l, x, y, 3 * 116, 24);
 }
 
+// The in-game CHAT window: one plate in the bottom right corner, its
+// title local text 0 on hot zone 24; the new-line picture a lit lamp to
+// the plate's left.
+constexpr int kLobbyChatX = 640 - 116 - 8, kLobbyChatY = 480 - 24 - 8;
+std::vector<std::uint8_t> lobbychatwindow() {
+  ScreenList l;
+  l.tabletext(1, 0, 0, kLobbyChatX + 56, kLobbyChatY + 17, false, 0);
+  l.subprim(kLobbyButton, 24, kLobbyChatX, kLobbyChatY);
+  return lobbymarked(l, kLobbyChatX, kLobbyChatY, 116, 24);
+}
+std::vector<std::uint8_t> lobbychatlamp() {
+  ScreenList l;
+  l.rect(0, kLobbyChatX - 22, kLobbyChatY + 4, kLobbyChatX - 6, kLobbyChatY + 20, ScreenRgb{96, 224, 96});
+  return MKSCR_item(l.bytes());
+}
+
 // A see-through cursor bar over a row's marker.
 std::vector<std::uint8_t> lobbybar(int w) {
   ScreenList l;
@@ -76,6 +92,8 @@ std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_lobbyitem
       {MKSCR_LOBBYCHATLINES, lobbytextpanel(230, 390, 70, 22, 9, "MESSAGES")},
       {MKSCR_LOBBYWAIT, lobbymenu({200, 240, 210, 30, 3, 0})},
       {MKSCR_LOBBYNARROWBAR, lobbybar(250)},
+      {MKSCR_LOBBYCHATWINDOW, lobbychatwindow()},
+      {MKSCR_LOBBYCHATNEWLINE, lobbychatlamp()},
   };
 }
 
@@ -95,6 +113,8 @@ const std::vector<ScreenItemInfo>& MKSCR_lobbyitemnames() {
       {MKSCR_LOBBYCHATLINES, "CHAT lines (9 rows)"},
       {MKSCR_LOBBYWAIT, "waiting menu of a network match (3 rows, title 7, row markers 21-23)"},
       {MKSCR_LOBBYNARROWBAR, "the lobby's narrow cursor bar (the address book's panels)"},
+      {MKSCR_LOBBYCHATWINDOW, "in-game CHAT window (text 1 on zone 24)"},
+      {MKSCR_LOBBYCHATNEWLINE, "in-game CHAT window's new-line picture"},
   };
   return names;
 }

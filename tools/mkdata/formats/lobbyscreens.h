@@ -1,7 +1,8 @@
 // The screen-package items of the network lobby (frontend/netscreens.h and
 // frontend/netquit.h): the QUIT pop-up's bar, the connect screens' menus,
 // the address book's menu, list and detail grid, the CHAT screen's menu,
-// players and lines, and the waiting menu. The menus are laid out as the
+// players and lines, the waiting menu, and the in-game CHAT window with
+// its new-line picture (frontend/chatwindow.h). The menus are laid out as the
 // option screens': labels in local texts from 1, values after them, the
 // title after the values, row markers sub-objects 21 + row.
 #pragma once
@@ -26,6 +27,8 @@ inline constexpr std::uint16_t MKSCR_LOBBYCHATPLAYERS = 4480;
 inline constexpr std::uint16_t MKSCR_LOBBYCHATLINES = 4488;
 inline constexpr std::uint16_t MKSCR_LOBBYWAIT = 4496;
 inline constexpr std::uint16_t MKSCR_LOBBYNARROWBAR = 4504;
+inline constexpr std::uint16_t MKSCR_LOBBYCHATWINDOW = 4512;
+inline constexpr std::uint16_t MKSCR_LOBBYCHATNEWLINE = 4520;
 
 std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> MKSCR_lobbyitems();
 const std::vector<ScreenItemInfo>& MKSCR_lobbyitemnames();

@@ -413,11 +413,15 @@ std::vector<std::uint8_t> rowcursor() {
   return MKSCR_item(l.bytes());
 }
 
+// A penalty-levels slider: knob, track and the arrows at the track's ends
+// (41 + row left, 61 + row right: the pointer's steps of the level).
 std::vector<std::uint8_t> slider(int row) {
   ScreenList l;
   const int y = 92 + 26 * row;
   l.subprim(SP_KNOB, 2, 300, y);
   l.subprim(SP_TRACK, 1, 300, y + 7);
+  l.subprim(MKSCR_RECORDSUBPRIMS + 1, static_cast<std::uint8_t>(41 + row), 300 - 16, y + 2);
+  l.subprim(MKSCR_RECORDSUBPRIMS + 2, static_cast<std::uint8_t>(61 + row), 480 + 6, y + 2);
   return withmarker(l, 300, y, 12, 20);
 }
 
@@ -454,7 +458,6 @@ std::vector<std::uint8_t> unused() { return MKSCR_item(ScreenList().bytes()); }
 const std::vector<Panel>& frontpanels() {
   static const std::vector<Panel> panels = {
       {1008, "RECORD", 20, 330, 600, 140, 5, 0, 0, false, "record details panel of the records screens"},
-      {1408, "PENALTY LEVELS", 40, 40, 560, 400, 12, 0, 0, false, "penalty-levels screen panel"},
       {1416, "LEVEL", 290, 64, 300, 366, 0, 0, 0, false, "penalty-levels slider column"},
       {3000, "FORMATIONS", 176, 190, 416, 155, 2, 1, 0, true, "playbook editor formation panel"},
       {3008, "SOURCE PLAYS", 40, 211, 560, 100, 3, 1, 0, true, "playbook editor source row"},
@@ -575,6 +578,7 @@ const std::vector<ScreenItemInfo>& MKSCR_subprimitems() {
   static const std::vector<ScreenItemInfo> all = [] {
     std::vector<ScreenItemInfo> out = list;
     for (const ScreenItemInfo& i : MKSCR_playcallsubprimnames()) out.push_back(i);
+    for (const ScreenItemInfo& i : MKSCR_recordsubprimnames()) out.push_back(i);
     return out;
   }();
   return all;
@@ -730,5 +734,7 @@ std::vector<std::uint8_t> MKSCR_subprimpackage() {
     items[SP_ROWMARK] = MKSCR_item(l.bytes(), {ScreenMarker{1, 0, 0, kOptionsRowW, kOptionsRowH}});
   }
   for (auto& item : MKSCR_playcallsubprims()) items.push_back(std::move(item));
+  if (items.size() != MKSCR_RECORDSUBPRIMS) return {};  // the records screens' sub-prims would be misnumbered
+  for (auto& item : MKSCR_recordsubprims()) items.push_back(std::move(item));
   return MKSCR_package(items);
 }

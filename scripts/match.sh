@@ -9,9 +9,9 @@
 set -euo pipefail
 build=${1:-build/default}
 folder=${2:-build/match}
-# The one-minute match ends near frame 38,500 of the virtual clock; the run
+# The one-minute match ends near frame 56,800 of the virtual clock; the run
 # ends at its frame limit, several thousand frames after (MATCH_FRAMES sets it).
-frames=${MATCH_FRAMES:-46000}
+frames=${MATCH_FRAMES:-64000}
 
 rm -rf "$folder"
 mkdir -p "$folder"

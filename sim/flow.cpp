@@ -77,6 +77,11 @@ constexpr std::uint32_t kClearedAtWhistleEnd = PF_PASTLINE | PF_PASSPLAY | PF_RU
 
 bool live() { return (playflags & PF_LIVE) != 0; }
 
+// The huddle spot's limit along the field: the offense's deepest huddle
+// place (200 units behind it) and the defense's (84 beyond it) stay inside
+// the end lines at 960.
+constexpr std::int32_t kHuddleLimit = 744;
+
 void postkind(std::uint8_t kind) {
   curlogevent.kind = kind;
   EVT_post();
@@ -100,7 +105,29 @@ void whistlefront() {
   if (pres::CAM_getfocuscode() == 9) pres::CAM_setfocuscode(0);
 }
 
+// The huddles form about the dead ball: the offense's huddle places lie 9
+// to 12 yards behind this spot and the defense's 2 to 5 yards beyond it, so
+// the players who drift there after the whistle stay near the next line.
+// Left at the centre of the field, every whistle sent both teams walking
+// toward midfield; near a goal line the walk back to the line outlasted the
+// play clock, and the offense's computer, which snaps only with every
+// defender on his side, was flagged for delay of game again and again. The
+// spot stays far enough inside the end lines for both huddles to fit.
+void sethuddlespot() {
+  std::int32_t x = scrimmagex, y = scrimmagey;
+  if (ballcarrier && ballcarrier->model) {
+    x = ballcarrier->model->x;
+    y = ballcarrier->model->y;
+  } else if (ballobject) {
+    x = ballobject->x;
+    y = ballobject->y;
+  }
+  huddlex = x;
+  huddley = std::clamp(y, -UNITS(kHuddleLimit), UNITS(kHuddleLimit));
+}
+
 void whistleset(int countdown, int code) {
+  sethuddlespot();
   playover = static_cast<std::int16_t>(code);
   whistle = static_cast<std::int16_t>(std::clamp(countdown, -32768, 32767));
   if (ballstate != BS_PLACED) ballstate = BS_DEAD;

@@ -826,8 +826,15 @@ void FLOW_clearspace(std::int32_t x, std::int32_t y, std::int32_t, int, int push
       const std::int32_t tx = p->model->x + (dx < 0 ? -1 : 1) * UNITS(pushx * 4);
       const std::int32_t ty = p->model->y + (dy < 0 ? -1 : 1) * UNITS(pushy * 4);
       if (!AI_settargetspot(p, &c, tx, ty)) continue;
-      if (p->flags & PL_INACTIVE) AI_pushcommand(p, &c);
-      else AI_insertcommand(p, &c);
+      // The measurement and the injury cart clear their space at every
+      // frame. An inactive player keeps his running command, so the walk
+      // waits behind it; one waiting walk is enough (it reads the spot just
+      // set), where a push at every frame filled his queue within ten.
+      if (p->flags & PL_INACTIVE) {
+        if (p->queue[1].id != CMD_GOTOTARGET) AI_pushcommand(p, &c);
+      } else {
+        AI_insertcommand(p, &c);
+      }
     }
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-// The one-minute match ends at about frame 40,000 (the run is the same
+// The one-minute match ends at about frame 56,800 (the run is the same
 // every time: the virtual clock and the seeded match). The close request
 // comes at kAfterTheMatch, with a margin either way for changes to the
 // match; from kKeepAwake on, a key press and its undo every 600 frames keep
@@ -28,7 +28,7 @@ namespace {
 // keyboard is nobody's controller in this match, so the presses change
 // nothing while it plays.
 constexpr int kKeepAwake = 30000;
-constexpr int kAfterTheMatch = 48000;
+constexpr int kAfterTheMatch = 66000;
 
 class Match : public e2e::ScriptedWalk {
  protected:

@@ -187,23 +187,26 @@ TEST(SamplePlaybooks, KickingPlaysGiveTheKickBehaviours) {
 // The sample coach's offensive call: the try and a fourth down in range go
 // to the field-goal group, any other fourth down to the punt group, a
 // kick-off to the return group, the other downs to the scrimmage plays.
-// Its defensive call: the kick-off group on a kick-off, else the scrimmage
-// defenses.
+// Its defensive call answers it: the kick-off group on a kick-off, the punt
+// return on every fourth down the offense punts (without it the receivers
+// stood in their scrimmage defense, nobody deeper than 12 yards, and every
+// punt rolled on after it landed), else the scrimmage defenses.
 TEST(SamplePlaybooks, TheCoachKicksOnTheTryAndInFieldGoalRange) {
   struct Case {
     const char* name;
     int down;
     int line;  // whole units; the goal line at 800
     int group;
+    int defense;  // the defense's group
   };
   const Case cases[] = {
-      {"first down", 1, 0, 0},
-      {"third down near the goal", 3, 700, 0},
-      {"fourth down in range", 4, 800 - 16 * 30, 4},
-      {"fourth down just out of range", 4, 800 - 16 * 31, 3},
-      {"fourth down deep in his own half", 4, -480, 3},
-      {"the try", 0, 768, 4},
-      {"a kick-off", -1, -320, 5},
+      {"first down", 1, 0, 0, 0},
+      {"third down near the goal", 3, 700, 0, 0},
+      {"fourth down in range", 4, 800 - 16 * 30, 4, 0},
+      {"fourth down just out of range", 4, 800 - 16 * 31, 3, 4},
+      {"fourth down deep in his own half", 4, -480, 3, 4},
+      {"the try", 0, 768, 4, 0},
+      {"a kick-off", -1, -320, 5, 3},
   };
   const std::vector<std::uint8_t> block = MKBOOK_coachscripts();
   ASSERT_EQ(COACH_init(block), COACH_SCRIPTS);
@@ -219,12 +222,9 @@ TEST(SamplePlaybooks, TheCoachKicksOnTheTryAndInFieldGoalRange) {
     COACH_fillvector(0, 0);
     EXPECT_EQ(COACH_runscript(0), CR_GROUP) << c.name;
     EXPECT_EQ(coachanswer, c.group) << c.name;
-  }
-  for (const auto& [kickdown, group] : {std::pair{-1, 3}, std::pair{1, 0}, std::pair{0, 0}}) {
-    down = static_cast<std::int16_t>(kickdown);
     COACH_fillvector(1, 0);
-    EXPECT_EQ(COACH_runscript(5), CR_GROUP) << "defense, down " << kickdown;
-    EXPECT_EQ(coachanswer, group) << "defense, down " << kickdown;
+    EXPECT_EQ(COACH_runscript(5), CR_GROUP) << "defense, " << c.name;
+    EXPECT_EQ(coachanswer, c.defense) << "defense, " << c.name;
   }
   offenseteam = savedoffense;
   defenseteam = saveddefense;
@@ -315,6 +315,47 @@ TEST(SamplePlaybooks, QuickPassesAndScreensThrowShort) {
   }
   EXPECT_GT(quick, 0);
   EXPECT_GT(screens, 0);
+}
+
+// The base defenses play two deep: each COVER call sends exactly two men
+// into the deep halves (zone 0 left, zone 1 right), so that a receiver
+// caught underneath still meets a safety; the blitzes keep man coverage
+// and put nobody in a zone.
+TEST(SamplePlaybooks, BaseDefensesKeepTwoSafetiesDeep) {
+  int covers = 0;
+  for (std::uint32_t e = MKBOOK_FIRST; e <= MKBOOK_LAST; e++) {
+    const bool offense = e < 103 || (e >= 105 && e <= 136);
+    if (offense) continue;
+    PBOOK_install(MKBOOK_playbook(e), 1, 1, 1);
+    ASSERT_EQ(PBOOK_state(1), PbookState::Ready);
+    for (int id = 0; id < static_cast<int>(PBOOK_playcount(1)); id++) {
+      const std::span<const std::uint8_t> play = PBOOK_play(1, id);
+      if (play.size() < PLAY_HEADERBYTES) continue;
+      const std::string name(PBOOK_text(1, play[0] | play[1] << 8));
+      const bool cover = name.ends_with(" COVER"), blitz = name.ends_with(" BLITZ");
+      if (!cover && !blitz) continue;
+      SCOPED_TRACE("entry " + std::to_string(e) + " " + name);
+      AI_setplaydata(1, play);
+      std::array<int, 2> halves{};
+      int zones = 0;
+      for (int s = 0; s < 11; s++) {
+        std::uint8_t cmd[4] = {};
+        if (AI_getplaycommand(1, s, CMD_ZONE, 0, cmd) != 0) continue;
+        zones++;
+        if (cmd[2] < 2) halves[cmd[2]]++;
+      }
+      if (cover) {
+        EXPECT_EQ(zones, 2);
+        EXPECT_EQ(halves, (std::array<int, 2>{1, 1}));
+        covers++;
+      } else {
+        EXPECT_EQ(zones, 0);
+      }
+    }
+    AI_setplaydata(1, {});
+    PBOOK_free();
+  }
+  EXPECT_GT(covers, 0);
 }
 
 }  // namespace

@@ -304,9 +304,9 @@ int main(int argc, char** argv) {
   // The injuries are drawn by chance at each hard contact, so a case's
   // story hangs on its seed and on where every man stands when the play
   // starts: the seeds are ones whose week holds at least two injuries, one
-  // of them serious (69 since the defenders arrive on their spots instead
-  // of circling them).
-  const std::vector<Case> cases = {{"constant", 69u, {2}}, {"recorded", 11u, recorded}};
+  // of them serious (1 and 16 since the players drift toward huddles about
+  // the dead ball between plays instead of toward midfield).
+  const std::vector<Case> cases = {{"constant", 1u, {2}}, {"recorded", 16u, recorded}};
   std::string result;
   bool ok = true;
   for (const Case& c : cases) {

@@ -470,6 +470,38 @@ TEST_F(Flow, TheFirstWhistleOfAPlayWins) {
   EXPECT_EQ(ballstate, BS_PLACED);
 }
 
+// Every whistle puts the huddle spot at the dead ball (the carrier, else
+// the ball), inside the limit that keeps both huddles within the end lines:
+// left at the field's centre it sent the players toward midfield after
+// every play, and near a goal line they were not back by the snap.
+TEST_F(Flow, TheHuddlesFormAboutTheDeadBall) {
+  struct Case {
+    bool carrier;
+    std::int32_t x, y;
+    std::int32_t huddley;
+  };
+  const Case cases[] = {
+      {true, 40, -300, -300}, {false, -20, 100, 100}, {true, 12, -798, -744}, {false, 0, 790, 744}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    playover = whistle = 0;
+    huddlex = huddley = 0;
+    scrimmagex = 0;
+    scrimmagey = UNITS(-500);
+    putball(c.x, c.y, 0);
+    FieldPlayer* p = PLYR_get(0, 3);
+    if (c.carrier) {
+      putball(0, 0, 0);
+      putplayer(p, c.x, c.y);
+      ballcarrier = p;
+    }
+    FLOW_stopplay(40, 210);
+    EXPECT_EQ(huddlex, UNITS(c.x));
+    EXPECT_EQ(huddley, UNITS(c.huddley));
+    ballcarrier = nullptr;
+  }
+}
+
 TEST_F(Flow, AWhistleDuringPlayCallingClosesItAndWaits) {
   struct Case {
     bool stop;

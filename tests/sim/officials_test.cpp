@@ -12,6 +12,7 @@
 #include "sim/ball.h"
 #include "sim/flow.h"
 #include "sim/playeranim.h"
+#include "sim/spots.h"
 #include "sim/penalty.h"
 #include "tests/sim/sim_fixture.h"
 
@@ -464,6 +465,35 @@ TEST_F(Officials, ShowingTheOfficialsMakesThemSolidAndSlow) {
   EXPECT_EQ(officialsinplay, 0);
   EXPECT_EQ(X(2)->speed, 128);
   EXPECT_FALSE(X(2)->model->flags & DF_COLLIDES);
+}
+
+// The measurement and the injury cart clear their space at every frame: an
+// out-of-play player gets one walk waiting behind his running command, and
+// its spot follows the latest clearing; an active one walks at once and is
+// left alone while he walks. Neither queue overflows.
+TEST_F(Officials, ClearingSpaceEveryFrameQueuesOneWalkAPlayer) {
+  FieldPlayer* out = P(0, 1);
+  FieldPlayer* in = P(1, 5);
+  SimWorld::place(out, -8, 0);
+  SimWorld::place(in, 8, 0);
+  for (FieldPlayer* p : {out, in}) AI_clearcommands(p);
+  out->flags |= PL_INACTIVE;
+  out->queue[0] = AiCommand{CMD_WAIT, 200, 0, 0};
+  const AiCommand wait{CMD_WAIT, 200, 0, 0};
+  AI_setcommand(in, &wait);
+  ASSERT_EQ(AI_running(in), CMD_WAIT);
+  for (int frame = 0; frame < 30; frame++) FLOW_clearspace(0, U(frame - 15), 0, 0, 8, 8, 4, nullptr);
+  EXPECT_EQ(out->queue[0].id, CMD_WAIT);
+  EXPECT_EQ(out->queue[1].id, CMD_GOTOTARGET);
+  EXPECT_EQ(out->queue[2].id, 0) << "one walk waits behind the running command";
+  std::int32_t x = 0, y = 0;
+  AI_targetspot(out, &x, &y);
+  EXPECT_EQ(x, U(-8 - 32));
+  EXPECT_EQ(y, U(-32)) << "the walk goes to the latest clearing's spot (the first sent him to +32)";
+  EXPECT_EQ(AI_running(in), CMD_GOTOTARGET);
+  EXPECT_EQ(in->queue[1].id, CMD_WAIT);
+  EXPECT_EQ(in->queue[2].id, 0);
+  EXPECT_FALSE(said("is full")) << diagnostics.size();
 }
 
 }  // namespace

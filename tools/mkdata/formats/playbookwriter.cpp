@@ -50,6 +50,8 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 }
 // Man coverage of receiver k (1-5) named by the play.
 Bytes man(int k) { return {25, static_cast<std::uint8_t>(k), 8, 0}; }
+// Zone coverage of a deep zone (0 left half, 1 right half of the field).
+Bytes deepzone(int z) { return {43, 0, static_cast<std::uint8_t>(z), 0}; }
 // The kicking plays' men: the kick-off kicker (also the free kick after a
 // safety), the place kicker and his holder, the punter (a plain punt, no
 // direction) and the lanes {36, length in 4-unit steps, direction x 32,
@@ -71,7 +73,7 @@ int argcount(std::uint8_t id) {
   switch (id) {
     case 1: case 30: case 35: return 1;
     case 11: case 16: case 22: return 2;
-    case 4: case 10: case 25: case 36: case 47: return 3;
+    case 4: case 10: case 25: case 36: case 43: case 47: return 3;
     default: return 0;
   }
 }
@@ -324,6 +326,14 @@ Bytes defend(const FormDef& f, bool blitz, int i, std::uint8_t* glyph) {
   *glyph = 6;
   if (p == RCB) return man(o == 0 ? 2 : 3);
   if (p == LCB) return man(4);
+  // The base calls play two deep: the free safety takes the left deep
+  // half and the first strong safety the right one, so that a receiver
+  // caught underneath still has a safety over the top. With every back
+  // in man coverage the safety in help picked up a receiver once the
+  // routes went past 7 yards, nobody stayed deep, and a catch at 15 yards
+  // ran on for 40 or more. The blitzes keep man coverage with the free
+  // safety in help.
+  if (!blitz && (p == FS || (p == SS && o == 0))) return deepzone(p == FS ? 0 : 1);
   if (p == SS && o == 0) {
     bool nickel = false;
     for (const Pair& q : f.slots) nickel = nickel || (q.pos == RCB && q.order == 1);
@@ -662,7 +672,9 @@ std::vector<std::uint8_t> MKBOOK_coachscripts() {
   // (variable 17 is 1) the field-goal group 4, a kick; on fourth down with
   // the goal line at most 30 yards away (variable 5) group 4 too, on any
   // other fourth down the punt group 3; else group 0), 1-3 no answer, 4
-  // accept a penalty (255); defense 5 (on a kick-off the kick-off group 3,
+  // accept a penalty (255); defense 5 (on a kick-off the kick-off group 3;
+  // on a fourth down the offense will punt, the goal line more than 30
+  // yards away, the punt-return group 4, so that a returner waits deep;
   // else group 0), 6-8 no answer; 9-13 unused.
   constexpr std::uint8_t kGoalRange = 30;
   const std::vector<Bytes> scripts = {
@@ -672,7 +684,10 @@ std::vector<std::uint8_t> MKBOOK_coachscripts() {
        0x11, 0x00, 0x09, 0x83, 0x00, 0x00, 0x04, 0x40, 0x03,
        0x40, 0x00},
       {0x30}, {0x30}, {0x30}, {0x50, 0xFF, 0x00},
-      {0x11, 0x00, 0x09, 0x90, 0x00, 0x00, 0x01, 0x40, 0x03, 0x40, 0x00}, {0x30}, {0x30}, {0x30},
+      {0x11, 0x00, 0x09, 0x90, 0x00, 0x00, 0x01, 0x40, 0x03,
+       0x12, 0x00, 0x0D, 0x83, 0x00, 0x00, 0x04, 0x85, 0x03, 0x00, kGoalRange, 0x40, 0x04,
+       0x40, 0x00},
+      {0x30}, {0x30}, {0x30},
       {0x30}, {0x30}, {0x30}, {0x30}, {0x30},
   };
   Bytes b(4 * scripts.size(), 0);

@@ -15,6 +15,13 @@ struct SwRoutines {
   int (*starttextures)(int kind);
   // Gives the texture pages up (display shutdown).
   void (*closetextures)();
+  // The display mode: a switch (1 done, 0 failed), whether the display
+  // offers a mode, and the switch's second half carried out on the window
+  // thread (SWV_setmode, SWV_hasdisplaymode, SWV_modeonwindow). Until the
+  // software build installs them, no mode is offered and a switch fails.
+  int (*setmode)(int width, int height, int depth);
+  int (*hasdisplaymode)(int width, int height, int depth);
+  void (*modeonwindow)();
 };
 
 extern SwRoutines swroutines;

@@ -11,4 +11,7 @@ void SWV_install() {
   swroutines.endframe = SWV_endframe;
   swroutines.starttextures = SWR_starttextures;
   swroutines.closetextures = SWR_closetextures;
+  swroutines.setmode = SWV_setmode;
+  swroutines.hasdisplaymode = SWV_hasdisplaymode;
+  swroutines.modeonwindow = SWV_modeonwindow;
 }

@@ -18,9 +18,9 @@
 #include "core/files/io.h"
 #include "core/files/pack.h"
 #include "core/gmem.h"
+#include "core/shellroutines.h"
 #include "render/2d/presenthelp.h"
 
-std::int32_t musicstream = -1;
 
 namespace {
 
@@ -646,3 +646,13 @@ void AUD_reset() {
   std::copy(std::begin(kMatchSet), std::end(kMatchSet), std::begin(matchset));
   musicstream = -1;
 }
+
+// The game shell detects the sound device at start-up and services the
+// music every frame through its table, filled when this module starts.
+namespace {
+[[maybe_unused]] const bool aud_shellfilled = [] {
+  shellsound.detect = AUD_detect;
+  shellsound.servicemusic = AUD_servicemusic;
+  return true;
+}();
+}  // namespace

@@ -34,6 +34,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/files/pack.h"
+
 inline constexpr int AUD_EFFECTS = 66;
 inline constexpr int AUD_BANKS = 16;
 inline constexpr int AUD_SONGS = 16;
@@ -53,8 +55,7 @@ inline constexpr int AUD_MATCHSETENTRIES = 7;  // six entries and the end
 // The match's row (row 0), as AUD_loadsoundset(0) will load it.
 std::span<SoundSetEntry, AUD_MATCHSETENTRIES> AUD_matchsoundset();
 
-// The background music stream (-1 when none is open).
-extern std::int32_t musicstream;
+// The background music stream, musicstream, is in core/files/pack.h.
 
 // Start-up and settings.
 std::int32_t AUD_detect();

@@ -19,6 +19,7 @@
 #include "core/appstate.h"
 #include "core/fixed.h"
 #include "core/shelllog.h"
+#include "core/shellroutines.h"
 #include "core/tick.h"
 #include "core/winmain.h"
 #include "platform/window.h"
@@ -625,3 +626,12 @@ int SND_stopvoiceoutput(int v) {
   SND_mixvoicestop(v);
   return 0;
 }
+
+// The window procedure hands the sound output's start and stop requests on
+// through the game shell's table, filled when this module starts.
+namespace {
+[[maybe_unused]] const bool sndoutput_shellfilled = [] {
+  shellsound.windowstartstop = SND_windowstartstop;
+  return true;
+}();
+}  // namespace

@@ -19,6 +19,7 @@
 #include "core/files/pack.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
+#include "core/shellroutines.h"
 #include "core/seams/commentary_seam.h"
 
 CommentarySettings commentarysettings{};
@@ -479,3 +480,12 @@ SpeechView SPEECH_view() {
 SpeechCueRoutines speechcueroutines{};
 
 int CUE_optionalsample(const std::int32_t* list) { return list && list[0] > 291 && list[0] < 2091 ? 1 : 0; }
+
+// The game shell services the commentary's clips every frame through its
+// table, filled when this module starts.
+namespace {
+[[maybe_unused]] const bool speech_shellfilled = [] {
+  shellsound.clipservice = SPEECH_clipservice;
+  return true;
+}();
+}  // namespace

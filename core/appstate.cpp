@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "core/buildkind.h"
-#include "net/netgame.h"
-#include "render/textures/texman.h"
+#include "core/netlink.h"
+#include "core/shellroutines.h"
 #include "core/cinemaroutines.h"
 
 BuildKind buildkind = BuildKind::Direct3D;
@@ -42,30 +42,30 @@ constexpr std::uint32_t kPauseSetFlags = 0x404000;
 
 // Marks the local network player as paused (or not) for the other machine.
 void netpause(bool pause) {
-  NetPlayer* me = NETG_localplayer();
+  NetPlayer* me = NETL_localplayer();
   if (!me) return;
-  const bool host = NETG_playerflags(me) & 0x1;
-  if (host && NETG_countplayers() != 2) NETG_enumcontrol(pause ? 0 : 1);
+  const bool host = NETL_playerflags(me) & NETP_HOST;
+  if (host && NETL_countplayers() != 2) NETL_enumcontrol(pause ? 0 : 1);
   if (pause) {
-    NETG_pushflags(me, kPausedFlag);
-    NETG_setflags(me, kPauseSetFlags, 1);
-    NETG_setflags(me, ~kPausedFlag, 2);
+    NETL_pushflags(me, kPausedFlag);
+    NETL_setflags(me, kPauseSetFlags, 1);
+    NETL_setflags(me, ~kPausedFlag, 2);
   } else {
-    NETG_popflags(me, kPausedFlag);
+    NETL_popflags(me, kPausedFlag);
   }
 }
 
 }  // namespace
 
 void apppause() {
-  if (buildkind != BuildKind::Software) TEX_syncpages();
+  if (buildkind != BuildKind::Software) SHL_syncpages();
   APP_loadpause(0);
   cinemaroutines.onfocus(0);
   netpause(true);
 }
 
 void appresume() {
-  if (buildkind != BuildKind::Software) TEX_syncpages();
+  if (buildkind != BuildKind::Software) SHL_syncpages();
   APP_loadpause(1);
   cinemaroutines.onfocus(1);
   netpause(false);

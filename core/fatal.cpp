@@ -7,8 +7,8 @@
 
 #include "core/appstate.h"
 #include "core/buildkind.h"
-#include "render/rend.h"
 #include "core/shelllog.h"
+#include "core/shellroutines.h"
 #include "core/winmain.h"
 #include "platform/msgbox.h"
 #include "platform/thread.h"
@@ -89,7 +89,7 @@ void winFatal(const char* format, ...) {
   const bool display = buildkind != BuildKind::Software;
   if (display) {
     SHELL_step("REND_suspend");
-    REND_suspend();
+    SHL_suspend();
   }
   plat::Thread box;
   if (box.start([] { winFatalBoxThread(g_fataltext); }))
@@ -98,7 +98,7 @@ void winFatal(const char* format, ...) {
     showbox(g_fataltext);
   if (display) {
     SHELL_step("REND_resume");
-    REND_resume();
+    SHL_resume();
   }
   APP_quit();
   plat::window_send(plat::WMSG_DESTROY, text, 0);

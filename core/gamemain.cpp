@@ -16,32 +16,18 @@
 #include "core/files/pack.h"
 #include "core/input/ctrl.h"
 #include "core/save/bram.h"
+#include "core/save/storeslots.h"
 #include "core/gamemode.h"
-#include "frontend/lobby.h"
-#include "frontend/pak.h"
-#include "frontend/profile.h"
 #include "core/seams/gamemenus_seam.h"
-#include "render/images/picobject.h"
-#include "render/textures/texman.h"
 #include "core/seams/leaguescreens_seam.h"
-#include "render/objects.h"
-#include "render/rend.h"
-#include "render/views.h"
-#include "audio/aud.h"
-#include "core/swroutines.h"
 #include "core/shelllog.h"
+#include "core/shellroutines.h"
 #include "core/tick.h"
-#include "render/images/palobject.h"
-#include "ui/menu.h"
 #include "platform/clock.h"
 #include "platform/processor.h"
 #include "platform/window.h"
 
 namespace {
-
-// The standard view configuration: 640 x 480 reference size, 7 views,
-// projection distance 600.
-const ViewConfig kViewConfig = {640, 480, 16, 7, {56, 72}, 600, {3, 255, 255, 255, 0, 14336, 0}};
 
 constexpr std::uint32_t kSplashMs = 3000;
 constexpr std::uint32_t kEdgeMask = 0xC080000;
@@ -65,7 +51,7 @@ namespace {
 
 void syncpages() {
   SHELL_step("TEX_syncpages");
-  TEX_syncpages();
+  SHL_syncpages();
 }
 
 }  // namespace
@@ -79,7 +65,7 @@ void appinactivecheck(bool afterframe) {
   if (appstatus.load() != APP_INACTIVE) return;
   SHELL_step("paused");
   SHELL_step("REND_suspend");
-  REND_suspend();
+  SHL_suspend();
   if (FocusHook hook = appfocushook.load()) hook(0);
   SHELL_step("apppause");
   apppause();
@@ -88,61 +74,12 @@ void appinactivecheck(bool afterframe) {
   SYS_waitactive(true);
   if (FocusHook hook = appfocushook.load()) hook(1);
   SHELL_step("REND_resume");
-  REND_resume();
+  SHL_resume();
   if (!afterframe) syncpages();
   SHELL_step("appresume");
   appresume();
   if (afterframe) syncpages();
   SHELL_step("resumed");
-}
-
-void showsplash(int first) {
-  SHELL_step("showsplash");
-  PROC_removeall();
-  if (buildkind == BuildKind::Software && swroutines.openview)
-    swroutines.openview(&kViewConfig);
-  else {
-    SHELL_step("VIEW_init");
-    VIEW_init(&kViewConfig);
-  }
-  VIEW_setbackground(viewlist, 0, 0, 0);
-  View* view = VIEW_create(4, 5);
-  VIEW_setorigin(view, 0, 0);
-  VIEW_setsize(view, 640, 480);
-  SHELL_step("OBJ_init");
-  OBJ_init(&frontendconfig);
-  DisplayLayer* layer = OBJ_createlayer(0, 0, nullptr);
-  modelayer = layer;
-  VIEW_setlayer(view, layer);
-
-  SHELL_step("PIC_openbank pix01.dat");
-  PIC_openbank(0, "pix01.dat", 3384);
-  if (gameloadsharedpix) gameloadsharedpix();
-  GMEM_flushdeferred();
-
-  // Eight tiles, four across and two down.
-  DisplayObject* tiles[8];
-  for (int k = 0; k < 8; k++) {
-    PictureSpec picture{};
-    picture.entry = static_cast<std::uint32_t>(first + k);
-    picture.x = static_cast<std::int16_t>((k % 4) * (SYS_screenwidth() / 4));
-    picture.y = static_cast<std::int16_t>((k / 4) * (SYS_screenheight() / 2));
-    tiles[k] = OBJ_create(layer, 0, &picture);
-    PIC_show(tiles[k]);
-  }
-  for (int f = 0; f < 4; f++) VIEW_renderframe();
-
-  for (DisplayObject* t : tiles) OBJ_destroy(layer, t);
-  SHELL_step("PIC_closebank");
-  PIC_closebank();
-  SHELL_step("OBJ_shutdown");
-  OBJ_shutdown();
-  VIEW_destroy(view);
-  SHELL_step("VIEW_shutdown");
-  VIEW_shutdown();
-  modelayer = nullptr;
-  GMEM_flushdeferred();
-  // The last frame stays on the screen while the caller sleeps.
 }
 
 void initsignature() {
@@ -212,7 +149,7 @@ void gamemain() {
   // Running, unless the window went inactive or was asked to close meanwhile.
   APP_setrunning(true);
   SHELL_step("PIXF_initpalettes");
-  PIXF_initpalettes();
+  SHL_initpalettes();
   SHELL_step("PROC_init");
   PROC_init(16);
   SHELL_step("SYS_inithardware");
@@ -221,7 +158,7 @@ void gamemain() {
   TICK_start(100);
   if (tickrate.load() == 0) winFatal("MM Timer failed - try restarting.\n");
   SHELL_step("AUD_detect");
-  AUD_detect();
+  SHL_sounddetect();
   initfolders();
   SHELL_step("CTEAM_startup");
   cteamroutines.startup();
@@ -229,17 +166,17 @@ void gamemain() {
   PACK_init(32);
   gameclock = 0;
 
-  showsplash(247);
+  SHL_splash(247);
   plat::sleep_ms(kSplashMs);
   appinactivecheck();
-  showsplash(239);
+  SHL_splash(239);
   plat::sleep_ms(kSplashMs);
   appinactivecheck();
 
   initsignature();
-  PROF_loadall();
+  SHL_loadprofiles();
   SHELL_step("MENU_setstyle");
-  MENU_setstyle(kMenuStyle);
+  SHL_menustyle(kMenuStyle);
   appinactivecheck();
   SHELL_step("CTRL_init");
   CTRL_init();
@@ -261,8 +198,8 @@ void gamemain() {
   appmode.current = gamefrontend;
   FE_gamemode = 0;
 
-  PAK_loadsettingsfile();
-  LOBBY_netbegin();
+  SHL_loadsettings();
+  SHL_netbegin();
   SHELL_step("CINEMA_startup");
   cinemaroutines.startup();
   SHELL_step("CINEMA_playclips");
@@ -280,8 +217,8 @@ void gamemain() {
   }
 
   SHELL_step("shutdown");
-  LOBBY_netend();
-  PAK_savesettingsfile();
+  SHL_netend();
+  SHL_savesettings();
   SHELL_step("CTEAM_shutdown");
   cteamroutines.shutdown();
   SHELL_step("IO_shutdown");
@@ -289,7 +226,7 @@ void gamemain() {
   SHELL_step("SYS_shutdownhardware");
   SYS_shutdownhardware();
   SHELL_step("PIXF_freepalettes");
-  PIXF_freepalettes();
+  SHL_freepalettes();
   // The process list lives in the game heap: it goes (with its clean-up
   // entry) before the heap does, so that a normal end leaves no clean-up
   // registered.
@@ -298,7 +235,7 @@ void gamemain() {
   SHELL_step("GMEM_flushdeferred");
   GMEM_flushdeferred();
   // The profiles' block goes with the heap it lives in.
-  PROF_shutdown();
+  SHL_shutdownprofiles();
   SHELL_step("GMEM_shutdown");
   GMEM_shutdown();
   SHELL_step("TICK_stop");

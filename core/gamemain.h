@@ -1,6 +1,6 @@
 // The game thread: start-up in a fixed order, the state loop, shutdown in a
-// fixed order, the pause while the window is inactive, the splash pictures,
-// the save-store signature, the search folders and the movie interlude.
+// fixed order, the pause while the window is inactive, the save-store
+// signature, the search folders and the movie interlude.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +52,6 @@ void appinactivecheck(bool afterframe = false);
 // the large heap from GMEM_LARGEMACHINE bytes up, else the stored size.
 std::uintptr_t gameheapsize(std::uint64_t physicalmemory, std::uintptr_t stored);
 
-void showsplash(int first);
 void initsignature();
 void initfolders();
 void moviestate();

@@ -9,18 +9,13 @@
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
 #include "core/safediv.h"
-#include "audio/aud.h"
-#include "audio/speech.h"
 #include "core/swroutines.h"
 #include "core/appstate.h"
-#include "builds/software/swdisplay.h"
-#include "render/ddraw/ddraw.h"
 #include "core/shelllog.h"
+#include "core/shellroutines.h"
 #include "platform/clock.h"
 #include "platform/options.h"
 #include "platform/window.h"
-#include "render/d3d/d3ddriver.h"
-#include "render/rend.h"
 
 std::uint32_t lasttickcount = 0;
 std::uint8_t tickremainder = 0;
@@ -36,6 +31,15 @@ std::uint16_t screendepth = 16;
 std::uint64_t SYS_framecount = 0;
 DisplaySettings displaysettings = {3};
 
+namespace {
+
+// The software program's mode switch, through the table its build fills.
+int hardware_swsetmode(int width, int height, int depth) {
+  return swroutines.setmode ? swroutines.setmode(width, height, depth) : 0;
+}
+
+}  // namespace
+
 int SYS_inithardware(DisplaySettings* settings) {
   frameflag = 1;
   fixedstepunits = 3;
@@ -43,14 +47,14 @@ int SYS_inithardware(DisplaySettings* settings) {
   fixedstepmode = 0;
   if (buildkind == BuildKind::Software) {
     renderertype = settings ? settings->rendererkind : 0;
-    if (!winDDrawStart()) {
+    if (!SHL_plainstart()) {
       winFatal("Unable to Initialize Hardware.\n");
       return 0;
     }
     screendepth = 16;
     screenwidth = 640;
     screenheight = 480;
-    if (!SWV_setmode(640, 480, 16)) {
+    if (!hardware_swsetmode(640, 480, 16)) {
       winFatal("Unable to Initialize Display.\n");
       return 0;
     }
@@ -63,7 +67,7 @@ int SYS_inithardware(DisplaySettings* settings) {
     renderertype = glide ? 1 : 3;
     SHELL_step("REND_init");
     messagef(0, 0, "SYS_inithardware - RENDER BACK END %d, RENDERER KIND %d\n", glide ? 3 : 1, renderertype);
-    if (!REND_init(glide ? 3 : 1)) {
+    if (!SHL_rendinit(glide ? 3 : 1)) {
       winFatal("Unable to Initialize Hardware.\n");
       return 0;
     }
@@ -71,7 +75,7 @@ int SYS_inithardware(DisplaySettings* settings) {
     screenwidth = 640;
     screenheight = 480;
     SHELL_step("REND_setmode");
-    if (!REND_setmode(DisplayMode{1, 640, 480, 16})) {
+    if (!SHL_setmode(640, 480, 16)) {
       winFatal("Unable to Initialize Display.\n");
       return 0;
     }
@@ -84,11 +88,11 @@ int SYS_inithardware(DisplaySettings* settings) {
 void SYS_shutdownhardware() {
   if (buildkind != BuildKind::Software) {
     SHELL_step("REND_shutdown");
-    REND_shutdown();
+    SHL_rendshutdown();
   } else {
     // The pages live in the game heap, which goes after this.
     if (swroutines.closetextures) swroutines.closetextures();
-    winDDrawStop();
+    SHL_plainstop();
   }
   SHELL_step("INPUT_shutdown");
   INPUT_shutdown();
@@ -98,15 +102,14 @@ int SYS_setdisplaymode(int width, int height, int depth) {
   screendepth = static_cast<std::uint16_t>(depth);
   screenwidth = width;
   screenheight = height;
-  if (buildkind == BuildKind::Software) return SWV_setmode(width, height, depth) ? 1 : 0;
-  const DisplayMode mode{1, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                         static_cast<std::uint32_t>(depth)};
-  return REND_setmode(mode) & 0xFF;
+  if (buildkind == BuildKind::Software) return hardware_swsetmode(width, height, depth) ? 1 : 0;
+  return SHL_setmode(width, height, depth) & 0xFF;
 }
 
 int SYS_hasdisplaymode(int width, int height, int depth) {
-  if (buildkind == BuildKind::Software) return SWV_hasdisplaymode(width, height, depth);
-  return REND_modeavailable(width, height, depth);
+  if (buildkind == BuildKind::Software)
+    return swroutines.hasdisplaymode ? swroutines.hasdisplaymode(width, height, depth) : 0;
+  return SHL_modeavailable(width, height, depth);
 }
 
 namespace {
@@ -125,7 +128,7 @@ void SYS_displayguid(std::uint8_t out[16]) {
     std::memcpy(out, testguid, 16);
     return;
   }
-  if (renderertype == 3) D3D_chosendevice(out);
+  if (renderertype == 3) SHL_chosendevice(out);
 }
 
 int SYS_isnullguid(const std::uint8_t guid[16]) {
@@ -191,12 +194,12 @@ int SYS_waitframe() {
       }
     }
   }
-  SPEECH_clipservice();
-  AUD_servicemusic();
+  SHL_clipservice();
+  SHL_servicemusic();
   if (buildkind == BuildKind::Software)
-    winFlip();
+    SHL_plainflip();
   else
-    REND_endframe();
+    SHL_endframe();
   if (fixedstepmode) {
     framecounter++;
     frameflag = SAFE_umod(framecounter, frameflagperiod) == 0 ? 1 : 0;

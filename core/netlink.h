@@ -34,6 +34,16 @@ struct NetLinkRoutines {
   int (*ishost)(int def);                                        // NETG_ishost
   int (*broadcast)(const void* message, int length, std::uint32_t mask);  // NETG_broadcast
   int (*setflags)(NetPlayer* player, std::uint32_t value, int op);        // NETG_setflags
+  // What the application's pause asks of a network game: the player count,
+  // the host's enumeration switch and the saved flag bits of a player.
+  int (*countplayers)();                                              // NETG_countplayers
+  void (*enumcontrol)(int op);                                        // NETG_enumcontrol
+  std::uint32_t (*pushflags)(NetPlayer* player, std::uint32_t mask);  // NETG_pushflags
+  std::uint32_t (*popflags)(NetPlayer* player, std::uint32_t mask);   // NETG_popflags
+  // The controller words of a network game: a mirrored slot's word sent to
+  // the players, a remote slot's word as last received.
+  void (*sendinput)(std::uint32_t word, int controller, NetPlayer* player);  // NETG_sendinput
+  std::uint32_t (*getinput)(int slot, NetPlayer* player);                    // NETG_getinput
 };
 extern NetLinkRoutines netlinkroutines;
 
@@ -44,3 +54,9 @@ std::uint32_t NETL_playerflags(const NetPlayer* player);
 int NETL_ishost(int def);
 int NETL_broadcast(const void* message, int length, std::uint32_t mask);
 int NETL_setflags(NetPlayer* player, std::uint32_t value, int op);
+int NETL_countplayers();
+void NETL_enumcontrol(int op);
+std::uint32_t NETL_pushflags(NetPlayer* player, std::uint32_t mask);
+std::uint32_t NETL_popflags(NetPlayer* player, std::uint32_t mask);
+void NETL_sendinput(std::uint32_t word, int controller, NetPlayer* player);
+std::uint32_t NETL_getinput(int slot, NetPlayer* player);

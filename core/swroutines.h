@@ -23,6 +23,13 @@ struct SwRoutines {
   // Shows one movie picture of width x height (the movie decoder's form)
   // through the video window and presents the frame.
   void (*movieframe)(const std::uint8_t* picture, int width, int height);
+  // The display mode: a switch (1 done, 0 failed), whether the display
+  // offers a mode, and the switch's second half carried out on the window
+  // thread (SWV_setmode, SWV_hasdisplaymode, SWV_modeonwindow). Until the
+  // software build installs them, no mode is offered and a switch fails.
+  int (*setmode)(int width, int height, int depth);
+  int (*hasdisplaymode)(int width, int height, int depth);
+  void (*modeonwindow)();
 };
 
 extern SwRoutines swroutines;

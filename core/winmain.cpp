@@ -11,12 +11,9 @@
 #include "core/fatal.h"
 #include "core/gamemain.h"
 #include "core/hardware.h"
-#include "render/glide2/glidedriver.h"
-#include "render/d3d/snapshot.h"
-#include "render/rend.h"
-#include "audio/sndoutput.h"
-#include "builds/software/swdisplay.h"
 #include "core/shelllog.h"
+#include "core/shellroutines.h"
+#include "core/swroutines.h"
 #include "core/threads.h"
 #include "platform/clock.h"
 #include "platform/fault.h"
@@ -116,7 +113,7 @@ void winSetGameThread(std::uint64_t id) { g_gamethreadid = id; }
 int WinMain() {
   if (buildkind == BuildKind::Software) {
     displaysettings.rendererkind = 0;
-  } else if (buildkind == BuildKind::Glide3 ? !(glide3window.load && glide3window.load()) : !GLIDE_load()) {
+  } else if (buildkind == BuildKind::Glide3 ? !(glide3window.load && glide3window.load()) : !SHL_boardload()) {
     displaysettings.rendererkind = 3;
   }
   APP_reset();
@@ -213,7 +210,7 @@ std::intptr_t winProc(unsigned message, std::uintptr_t wparam, std::intptr_t lpa
     case plat::WMSG_SYSKEYDOWN:
       if (wparam == plat::SCAN_C) {
         SHELL_step("D3D_snapshot");
-        D3D_snapshot();
+        SHL_snapshot();
         return 0;
       }
       plat::window_default(message, wparam, lparam);
@@ -236,10 +233,10 @@ std::intptr_t winProc(unsigned message, std::uintptr_t wparam, std::intptr_t lpa
       }
       return 0;
     case WINMSG_SOUND:
-      return SND_windowstartstop(message, wparam, lparam);
+      return SHL_soundwindow(message, wparam, lparam);
     case WINMSG_SOFTWAREMODE:
       if (!software) return plat::window_default(message, wparam, lparam);
-      SWV_modeonwindow();
+      if (swroutines.modeonwindow) swroutines.modeonwindow();
       return 0;
     default:
       if (message >= plat::WMSG_MOUSEFIRST && message <= plat::WMSG_MOUSELAST) return 0;
@@ -297,7 +294,7 @@ int winFatalBoxThread(const char* text) {
   plat::fault_prepare_thread();
   if (buildkind != BuildKind::Software) {
     SHELL_step("REND_suspend");
-    REND_suspend();
+    SHL_suspend();
   }
   plat::MsgBox box;
   box.title = "Fatal Error";
@@ -307,7 +304,7 @@ int winFatalBoxThread(const char* text) {
   plat::message_box(box);
   if (buildkind != BuildKind::Software) {
     SHELL_step("REND_resume");
-    REND_resume();
+    SHL_resume();
   }
   plat::window_show(true);
   return 1;

@@ -27,6 +27,7 @@
 #include "core/proc.h"
 #include "core/random.h"
 #include "core/save/bram.h"
+#include "core/shellroutines.h"
 #include "league/franchise.h"
 #include "core/seams/fieldplayer_seam.h"
 #include "core/gamemode.h"
@@ -57,6 +58,7 @@
 #include "frontend/mainmenu.h"
 #include "frontend/pak.h"
 #include "frontend/profile.h"
+#include "frontend/lobby.h"
 #include "frontend/profscreens.h"
 #include "frontend/detail.h"
 #include "frontend/settings.h"
@@ -846,6 +848,14 @@ namespace {
 [[maybe_unused]] const bool femain_appfrontfilled = [] {
   appfrontroutines.main = FE_main;
   if (!gamefrontend) gamefrontend = FE_main;
+  return true;
+}();
+
+// The game thread loads the profiles and the settings file and begins the
+// network session before its state loop, and ends them after it, through
+// the shell's table (core/shellroutines.h), filled when this module starts.
+[[maybe_unused]] const bool femain_shellfilled = [] {
+  shellfront = {PROF_loadall, PROF_shutdown, PAK_loadsettingsfile, PAK_savesettingsfile, LOBBY_netbegin, LOBBY_netend};
   return true;
 }();
 }  // namespace

@@ -29,37 +29,6 @@ std::uint8_t PAK_deviceseen = 0;
 
 namespace {
 
-constexpr BramItem item(const char* tag, std::uint32_t size) { return BramItem{tag, size, 0, nullptr, nullptr, nullptr, 0}; }
-
-const BramItem kSeason[] = {item("SEAS", 2944), item("STAT", 52368), item("ROST", 5208), item("CREA", 6912),
-                            item("SINJ", 484),  item("SVGM", 23098), item("DATE", 4),     item("RNAM", 32)};
-const BramItem kFranchise[] = {item("FRAN", 7064), item("SEAS", 2944), item("STAT", 52368),
-                               item("ROST", 5208), item("CREA", 6912), item("SINJ", 484),
-                               item("SVGM", 23098), item("DATE", 4),   item("RNAM", 32)};
-const BramItem kSettings[] = {item("AREC", 252), item("ROST", 5208), item("CREA", 6912), item("USET", 6740),
-                              item("CODE", 184), item("DATE", 4),    item("ADDR", 1512), item("VERS", 6)};
-const BramItem kProfile[] = {item("USPR", 3972)};
-const BramItem kSavedGame[] = {item("SVGM", 23098), item("DATE", 4)};
-const BramItem kReplay[] = {item("IRSV", 117902), item("DATE", 4)};
-const BramItem kCustomTeam[] = {item("CTEM", 5255), item("DATE", 4)};
-
-template <std::size_t N>
-constexpr BramLayout layout(const BramItem (&items)[N]) {
-  return BramLayout{0, N, nullptr, nullptr, items};
-}
-
-}  // namespace
-
-const BramLayout storelayout_season = layout(kSeason);
-const BramLayout storelayout_settings = layout(kSettings);
-const BramLayout storelayout_savedgame = layout(kSavedGame);
-const BramLayout storelayout_replay = layout(kReplay);
-const BramLayout storelayout_customteam = layout(kCustomTeam);
-const BramLayout storelayout_franchise = layout(kFranchise);
-const BramLayout storelayout_profile = layout(kProfile);
-
-namespace {
-
 struct KindRow {
   const char* label;
   const char* tag;

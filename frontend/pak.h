@@ -95,13 +95,7 @@ inline constexpr const char* PAK_SETTINGSTITLE = "TOLV99 SETTINGS";
 inline constexpr int PAK_TITLESIZE = 64;   // buffers for titles
 inline constexpr int PAK_BASEMAX = 27;     // characters of a cleaned base name
 
-extern const BramLayout storelayout_season;
-extern const BramLayout storelayout_settings;
-extern const BramLayout storelayout_savedgame;
-extern const BramLayout storelayout_replay;
-extern const BramLayout storelayout_customteam;
-extern const BramLayout storelayout_franchise;
-extern const BramLayout storelayout_profile;
+// The stores' layouts (storelayout_*) are in core/save/storeslots.h.
 
 // The device record of a screen or operation; the owner clears it to zero
 // before the first open and closes it before dropping it.

@@ -1820,7 +1820,9 @@ NetSendHook NETG_setsendhook(NetSendHook hook) { return G().sendhook.exchange(ho
 // (core/netlink.h), filled when this module starts.
 namespace {
 [[maybe_unused]] const bool netgame_linkfilled = [] {
-  netlinkroutines = {NETG_localplayer, NETG_playerflags, NETG_ishost, NETG_broadcast, NETG_setflags};
+  netlinkroutines = {NETG_localplayer, NETG_playerflags, NETG_ishost,    NETG_broadcast,
+                     NETG_setflags,    NETG_countplayers, NETG_enumcontrol, NETG_pushflags,
+                     NETG_popflags,    NETG_sendinput,    NETG_getinput};
   return true;
 }();
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/debug.h"
 #include "core/hardware.h"
+#include "core/shellroutines.h"
 #include "render/textures/texman.h"
 #include "platform/clock.h"
 #include "platform/dbgout.h"
@@ -12,6 +13,10 @@
 #include "render/batch.h"
 #include "render/d3d/d3ddriver.h"
 #include "render/glide2/glidedriver.h"
+#include "render/d3d/snapshot.h"
+#include "render/ddraw/ddraw.h"
+#include "render/images/palobject.h"
+#include "render/splash.h"
 
 std::uint32_t renderstate = RS_NONE;
 StateSet pendingstates{};
@@ -368,3 +373,31 @@ void REND_setrenderflag(std::uint32_t mask, int on) {
   if (on) renderflags |= mask;
   else renderflags &= ~mask;
 }
+
+// The game shell reaches the display through its table
+// (core/shellroutines.h), filled when this module starts.
+namespace {
+[[maybe_unused]] const bool rend_shellfilled = [] {
+  shelldisplay.init = REND_init;
+  shelldisplay.setmode = [](int width, int height, int depth) {
+    return REND_setmode(DisplayMode{1, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                                    static_cast<std::uint32_t>(depth)});
+  };
+  shelldisplay.modeavailable = REND_modeavailable;
+  shelldisplay.shutdown = REND_shutdown;
+  shelldisplay.endframe = REND_endframe;
+  shelldisplay.suspend = REND_suspend;
+  shelldisplay.resume = REND_resume;
+  shelldisplay.syncpages = TEX_syncpages;
+  shelldisplay.chosendevice = D3D_chosendevice;
+  shelldisplay.snapshot = D3D_snapshot;
+  shelldisplay.boardload = GLIDE_load;
+  shelldisplay.plainstart = winDDrawStart;
+  shelldisplay.plainstop = winDDrawStop;
+  shelldisplay.plainflip = winFlip;
+  shelldisplay.initpalettes = PIXF_initpalettes;
+  shelldisplay.freepalettes = PIXF_freepalettes;
+  shelldisplay.splash = showsplash;
+  return true;
+}();
+}  // namespace

@@ -21,8 +21,6 @@
 #include "sim/lineup.h"
 #include "sim/presentation.h"
 
-std::uint8_t matchcontrollers[17] = {0xFF};
-std::uint8_t controllerteam[16] = {};
 std::uint8_t pendingcontrollers[17] = {0xFF};
 std::uint8_t pendingteam[16] = {};
 std::uint8_t controllerchange = 0;
@@ -113,17 +111,6 @@ int offensecontroller() {
 }  // namespace
 
 // ---- The controller list ---------------------------------------------------------------------
-void UCTL_sethumansides() {
-  bool offense = false, defense = false;
-  formatchcontrollers([&](int, int s) {
-    if (!validslot(s)) return;
-    offense = offense || controllerteam[s] == offenseteam;
-    defense = defense || controllerteam[s] == defenseteam;
-  });
-  playflags = (playflags & ~(PF_HUMANOFFENSE | PF_HUMANDEFENSE)) | (offense ? PF_HUMANOFFENSE : 0) |
-              (defense ? PF_HUMANDEFENSE : 0);
-}
-
 int UCTL_countcontrollers() {
   int n = 0;
   while (n < CTL_SLOTS && matchcontrollers[n] != 0xFF) n++;

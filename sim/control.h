@@ -35,13 +35,13 @@
 #include <span>
 #include <string>
 
+#include "core/input/ctrlteam.h"
+
 struct FieldPlayer;
 
 // ---- The controller list -----------------------------------------------------------
-// The controller slots that play the match, ending with 0xFF (-1).
-extern std::uint8_t matchcontrollers[17];
-// The match team (0 or 1) each controller slot plays for.
-extern std::uint8_t controllerteam[16];
+// The controller slots that play the match and their teams
+// (matchcontrollers, controllerteam) are in core/input/ctrlteam.h.
 // The list chosen in an in-game menu, applied before the next play.
 extern std::uint8_t pendingcontrollers[17];
 extern std::uint8_t pendingteam[16];
@@ -53,9 +53,7 @@ extern std::uint8_t controllerchange;
 // switching rules below the menus read it.
 extern std::uint8_t playercamera;
 
-// Sets the play flags PF_HUMANOFFENSE and PF_HUMANDEFENSE from the match
-// controller list.
-void UCTL_sethumansides();
+// UCTL_sethumansides is in core/input/ctrlteam.h.
 int UCTL_countcontrollers();
 void UCTL_requestcontrollerchange();
 void UCTL_applycontrollerchange();

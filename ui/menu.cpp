@@ -6,6 +6,7 @@
 
 #include "core/debug.h"
 #include "core/gmem.h"
+#include "core/shellroutines.h"
 #include "ui/pointer.h"
 #include "ui/slider.h"
 #include "render/2d/prm.h"
@@ -657,3 +658,12 @@ Slider* MENU_attachslider(Control* control, int row, SliderSpec* desc) {
 
 void MENU_updateslider(Slider* slider) { SLIDER_update(slider); }
 void MENU_freeslider(Slider* slider) { SLIDER_destroy(slider); }
+
+// The game shell sets the menus' style at start-up through its table,
+// filled when this module starts.
+namespace {
+[[maybe_unused]] const bool menu_shellfilled = [] {
+  shelltoolkit.menustyle = MENU_setstyle;
+  return true;
+}();
+}  // namespace

@@ -11,8 +11,10 @@
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
 #include "core/proc.h"
+#include "core/shellroutines.h"
 #include "ui/framestep.h"
 #include "ui/lobbyhooks.h"
+#include "render/2d/package.h"
 #include "render/2d/prm.h"
 #include "render/objects.h"
 #include "render/views.h"
@@ -375,3 +377,24 @@ bool MSGBOX_waiting() { return waitpanel != nullptr; }
 void MSGBOX_setframehook(MsgBoxFrame hook) { framehook = hook; }
 
 int MSGBOX_currentbutton() { return runningbox && runningbox->buttons ? runningbox->current : -1; }
+
+// The file error box of the game shell (core/files/io.cpp) is this box when
+// a screen package and a control are up; the shell reaches it through its
+// table, filled when this module starts.
+namespace {
+int msgbox_shellerrorbox(const char* line0, const char* line1) {
+  if (!prmPackageLoaded() || !CTL_present()) return -2;
+  MessageBox box;
+  MSGBOX_clear(&box);
+  box.lines[0] = line0;
+  if (line1) box.lines[1] = line1;
+  box.buttons[0] = "RETRY";
+  box.buttons[1] = "CANCEL";
+  return MSGBOX_show(&box);
+}
+
+[[maybe_unused]] const bool msgbox_shellfilled = [] {
+  shelltoolkit.errorbox = msgbox_shellerrorbox;
+  return true;
+}();
+}  // namespace

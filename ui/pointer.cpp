@@ -13,6 +13,7 @@
 #include "core/hardware.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
+#include "core/input/ptrlink.h"
 #include "core/seams/frontend_seam.h"
 #include "core/gamemode.h"
 #include "core/playstate.h"
@@ -999,6 +1000,16 @@ void PTR_firegrab(GrabObject* object) {
 namespace {
 [[maybe_unused]] const bool pointer_prmstackfilled = [] {
   prmstackroutines.removehotspot = PTR_removehotspot;
+  return true;
+}();
+}  // namespace
+
+// The controller layer steps the pointer, reads its edge scroll and sets
+// the slot that drives it through its table (core/input/ptrlink.h),
+// filled when this module starts.
+namespace {
+[[maybe_unused]] const bool pointer_ctrlfilled = [] {
+  ctrlpointer = {PTR_update, PTR_edgescroll, PTR_setslot, PTR_slot, PTR_mode};
   return true;
 }();
 }  // namespace

@@ -14,4 +14,7 @@ void SWV_install() {
   swroutines.closetextures = SWR_closetextures;
   swroutines.matchdepth = SWV_matchdepth;
   swroutines.movieframe = SWV_movieframe;
+  swroutines.setmode = SWV_setmode;
+  swroutines.hasdisplaymode = SWV_hasdisplaymode;
+  swroutines.modeonwindow = SWV_modeonwindow;
 }

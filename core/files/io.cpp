@@ -18,10 +18,7 @@
 #include "core/gmem.h"
 #include "core/queue.h"
 #include "core/appstate.h"
-#include "render/2d/package.h"
-#include "render/rend.h"
-#include "ui/msgbox.h"
-#include "ui/control.h"
+#include "core/shellroutines.h"
 #include "core/threads.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -881,29 +878,25 @@ int IO_errorbox(int kind, int code) {
   const char* text = full.c_str();
   if (was) winFatal("%s", text);
   int answer = IO_ANSWERNONE;
-  if (prmPackageLoaded() && CTL_present()) {
-    std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    MessageBox box;
-    MSGBOX_clear(&box);
-    // The message, and what was missing on a line of its own.
-    const std::size_t cut = upper.find('\n');
-    std::string second;
-    if (cut != std::string::npos) {
-      second = upper.substr(cut + 1);
-      upper.resize(cut);
-    }
-    box.lines[0] = upper.c_str();
-    if (!second.empty()) box.lines[1] = second.c_str();
-    box.buttons[0] = "RETRY";
-    box.buttons[1] = "CANCEL";
-    const int chosen = MSGBOX_show(&box);
+  // The toolkit's own box when a screen package and a control are up; the
+  // system's box otherwise.
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // The message, and what was missing on a line of its own.
+  const std::size_t cut = upper.find('\n');
+  std::string second;
+  if (cut != std::string::npos) {
+    second = upper.substr(cut + 1);
+    upper.resize(cut);
+  }
+  const int chosen = SHL_errorbox(upper.c_str(), second.empty() ? nullptr : second.c_str());
+  if (chosen != -2) {
     if (chosen == 0) answer = IO_ANSWERRETRY;
     if (chosen == 1) answer = IO_ANSWERCANCEL;
   } else {
     const bool software = buildkind == BuildKind::Software;
     APP_loadpause(0);
-    if (!software) REND_suspend();
+    if (!software) SHL_suspend();
     plat::MsgBox box;
     box.title = "Tolvar Football Error";
     box.text = text;
@@ -912,7 +905,7 @@ int IO_errorbox(int kind, int code) {
     box.topmost = true;
     const plat::MsgAnswer a = plat::message_box(box);
     answer = a == plat::MsgAnswer::Retry ? IO_ANSWERRETRY : IO_ANSWERCANCEL;
-    if (!software) REND_resume();
+    if (!software) SHL_resume();
     APP_loadpause(1);
   }
   g_lastanswer = answer;

@@ -16,9 +16,10 @@
 #include "core/files/lz.h"
 #include "core/files/paths.h"
 #include "core/gmem.h"
-#include "audio/aud.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+
+std::int32_t musicstream = -1;
 
 namespace {
 

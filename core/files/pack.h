@@ -85,3 +85,8 @@ std::int32_t PACK_openfile(const char* name, int mode);
 // origin (they stay offsets, never addresses).
 void relocatepointers(void* records, std::uint32_t base, std::uint32_t stride, std::uint32_t count,
                       std::uint32_t offset);
+
+// The background music's stream handle of the sound manager (-1 when none
+// is open). It lives with the packs because resetting them (PACK_init)
+// forgets it: the stream's file goes with them.
+extern std::int32_t musicstream;

@@ -5,8 +5,8 @@
 #include "core/debug.h"
 #include "core/gameclock.h"
 #include "core/input/devices.h"
-#include "net/netgame.h"
-#include "ui/pointer.h"
+#include "core/netlink.h"
+#include "core/input/ptrlink.h"
 
 ControllerSlot controllerslots[CTRL_SLOTS];
 std::uint16_t slotcount = 0;
@@ -47,7 +47,7 @@ std::uint32_t readslot(int index) {
   ControllerSlot& s = controllerslots[index];
   std::uint32_t word;
   if (s.kind == SLOT_PEER || s.kind == SLOT_PEERANNOUNCED) {
-    word = NETG_getinput(index, s.player);
+    word = NETL_getinput(index, s.player);
   } else if (s.flags & SLOT_BINDINGS) {
     InputState state;
     INPUT_getstate(s.device, &state);
@@ -64,7 +64,7 @@ std::uint32_t readslot(int index) {
   } else {
     word = s.buttons;
   }
-  if (s.flags & SLOT_MIRRORED) NETG_sendinput(word, index, s.player);
+  if (s.flags & SLOT_MIRRORED) NETL_sendinput(word, index, s.player);
   return word;
 }
 
@@ -103,7 +103,7 @@ std::uint32_t autorepeat(ControllerSlot& s, std::uint32_t word) {
 
 void pollslots(PollMode mode) {
   if (later(gameclock, controllerslots[0].lastread)) INPUT_pollall();
-  PTR_update();
+  CTRLP_update();
   for (int i = 0; i < slotcount && i < CTRL_SLOTS; i++) {
     ControllerSlot& s = controllerslots[i];
     if (mode == PollMode::Raw || later(gameclock, s.lastread)) {
@@ -132,7 +132,7 @@ void analogof(int index, std::uint8_t* x, std::uint8_t* y) {
   ControllerSlot& s = controllerslots[index];
   if (s.kind == INPUT_MOUSE) {
     int ex = 0, ey = 0;
-    PTR_edgescroll(&ex, &ey);
+    CTRLP_edgescroll(&ex, &ey);
     *x = magnitude(ex);
     *y = magnitude(ey);
     return;
@@ -166,7 +166,7 @@ int CTRL_init() {
   }
   repeatdelay = 16;
   INPUT_init();
-  PTR_setslot(-1);
+  CTRLP_setslot(-1);
   CTRL_binddevices();
   return slotcount;
 }

@@ -7,9 +7,9 @@
 #include "core/gameclock.h"
 #include "core/input/ctrl.h"
 #include "core/input/devices.h"
-#include "sim/control.h"
+#include "core/input/ctrlteam.h"
 #include "core/playstate.h"
-#include "ui/pointer.h"
+#include "core/input/ptrlink.h"
 
 namespace {
 
@@ -174,7 +174,7 @@ int CTRL_bindslot(int slot, int device) {
   s->active = 1;
   switch (s->kind) {
     case INPUT_MOUSE:
-      PTR_setslot(slot);
+      CTRLP_setslot(slot);
       break;
     case INPUT_KEYBOARD:
       s->flags = SLOT_LOCAL | SLOT_BINDINGS;

@@ -1,8 +1,8 @@
 #include "core/input/padwords.h"
 
 #include "core/input/ctrl.h"
-#include "sim/control.h"
-#include "ui/pointer.h"
+#include "core/input/ctrlteam.h"
+#include "core/input/ptrlink.h"
 
 std::uint32_t padinput[16] = {};
 std::uint32_t padprevious[16] = {};
@@ -67,7 +67,7 @@ void UCTL_readcontrollers() {
       }
     }
     // The controller that moves the pointer does not play meanwhile.
-    if (PTR_mode() >= 0 && PTR_slot() == slot) word = 0;
+    if (CTRLP_mode() >= 0 && CTRLP_slot() == slot) word = 0;
     padinput[slot] = word;
   }
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/save/bram.h"
+
 // Store slots: the five made at start-up, then the franchise and profile
 // stores, which their owners create and close. STORE_NONE marks a store
 // that is not open.
@@ -13,3 +15,14 @@ enum StoreSlotIndex { STORE_SEASON, STORE_SETTINGS, STORE_SAVEDGAME, STORE_REPLA
                       STORE_FRANCHISE, STORE_PROFILE };
 inline constexpr std::uint16_t STORE_NONE = 0xFFFF;
 extern std::uint16_t storeslots[7];
+
+// The layouts of the stores: the chunks each kind of saved data holds, in
+// order, with their body sizes. The game shell creates the first five
+// stores from them at start-up; the front end saves and loads through them.
+extern const BramLayout storelayout_season;
+extern const BramLayout storelayout_settings;
+extern const BramLayout storelayout_savedgame;
+extern const BramLayout storelayout_replay;
+extern const BramLayout storelayout_customteam;
+extern const BramLayout storelayout_franchise;
+extern const BramLayout storelayout_profile;

@@ -20,9 +20,9 @@
 #include "core/gameclock.h"
 #include "core/gmem.h"
 #include "core/shellroutines.h"
-#include "core/seams/commentary_seam.h"
 
 CommentarySettings commentarysettings{};
+std::uint8_t loadflags = 0;
 
 void SPEECH_setvolume(int volume) { commentarysettings.volume = static_cast<std::uint8_t>(std::clamp(volume, 0, 127)); }
 int SPEECH_volume() { return commentarysettings.volume; }

@@ -78,6 +78,13 @@ struct CommentarySettings {
   std::uint8_t volume = 127;  // 0-127
 };
 extern CommentarySettings commentarysettings;
+
+// The shared flags byte of streamed loads: bit 0x02 marks a chained
+// background load in progress (the player's own bank chain, or a
+// celebration bank of the match); other streamed loads keep out while it
+// is set, and whoever set it clears it when its chain ends.
+extern std::uint8_t loadflags;
+inline constexpr std::uint8_t backgroundloadflag = 0x02;
 // The commentary volume, 0-127 (kept in range).
 void SPEECH_setvolume(int volume);
 int SPEECH_volume();

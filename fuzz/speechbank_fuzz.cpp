@@ -20,7 +20,6 @@
 #include "audio/speech.h"
 #include "core/fatal.h"
 #include "core/files/pack.h"
-#include "core/seams/commentary_seam.h"
 #include "fuzz/fuzz_setup.h"
 #include "fuzz/soundwindow.h"
 #include "platform/msgbox.h"

@@ -4,7 +4,7 @@
 #include "core/shelllog.h"
 #include "core/proc.h"
 #include "core/random.h"
-#include "core/seams/commentary_seam.h"
+#include "audio/speech.h"
 #include "core/seams/simplay_seam.h"
 #include "match/gsprite.h"
 #include "net/netgame.h"

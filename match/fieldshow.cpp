@@ -23,6 +23,7 @@
 #include "match/pointer.h"
 #include "match/scoresummary.h"
 #include "match/snap.h"
+#include "core/files/pack.h"
 #include "render/objects.h"
 #include "sim/presentation.h"
 
@@ -31,6 +32,7 @@ void showcallformation(int side, int formation) {
   pcallformation[side == 0 ? PCALL_OFFENSE : PCALL_DEFENSE] = static_cast<std::uint16_t>(formation);
 }
 DisplayLayer* showfieldlayer() { return fieldlayer; }
+std::uint16_t showholdingpack() { return holdingpack ? holdingpack : PACK_NONE; }
 DisplayObject* shownewlabel(DisplayLayer* layer) { return OBJ_create(layer, LABEL_CLASS, nullptr); }
 DisplayObject* shownewpointer(DisplayLayer* layer) { return OBJ_create(layer, POINTER_CLASS, nullptr); }
 void showlabeltext(DisplayObject* object, const char* text) { LABEL_settext(object, text, LABELF_FONTB); }
@@ -104,6 +106,7 @@ const SimPresentation matchpresentation = {
     .findplay = PBOOK_findplay,
     .callformation = showcallformation,
     .fieldlayer = showfieldlayer,
+    .holdingpack = showholdingpack,
     .labelfonts = LABEL_init,
     .labelreset = LABEL_reset,
     .newlabel = shownewlabel,

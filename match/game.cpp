@@ -35,7 +35,6 @@
 #include "core/random.h"
 #include "core/shelllog.h"
 #include "core/seams/flow_seam.h"
-#include "core/seams/matchintro_seam.h"
 #include "match/seams/matchstart_seam.h"
 #include "match/snap.h"
 #include "match/stadium.h"

@@ -116,6 +116,10 @@ extern DisplayLayer* fieldlayer;
 extern DisplayLayer* overlaylayer;
 extern std::uint16_t modelpack;
 extern std::uint16_t picturebank;  // "ig.dat" (PACK_NONE: not open)
+// The holding archive "holding.dat" (0: not open): the intro's camera
+// paths, the play-call font and palettes, the overlay's fonts and the
+// replay overlay's pictures; open for the whole match.
+extern std::uint16_t holdingpack;
 // The layer of players, officials and bench: the nested layer of the
 // stadium scene's sideline group (null outside a match).
 extern DisplayLayer* playerlayer;

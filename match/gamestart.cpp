@@ -42,7 +42,6 @@
 #include "core/shelllog.h"
 #include "core/seams/atline_seam.h"
 #include "core/gamemain.h"
-#include "core/seams/matchintro_seam.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/matchscene_seam.h"
 #include "match/seams/matchstart_seam.h"
@@ -113,6 +112,7 @@ DisplayLayer* fieldlayer = nullptr;
 DisplayLayer* overlaylayer = nullptr;
 std::uint16_t modelpack = 0;
 std::uint16_t picturebank = PACK_NONE;
+std::uint16_t holdingpack = 0;
 DisplayLayer* playerlayer = nullptr;
 View* fieldview = nullptr;
 View* overlayview = nullptr;

@@ -19,7 +19,6 @@
 #include "core/seams/camera_seam.h"
 #include "core/seams/flow_seam.h"
 #include "match/replay.h"
-#include "core/seams/matchintro_seam.h"
 #include "match/game.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/officials_seam.h"
@@ -273,7 +272,7 @@ void GAME_intro() {
     intropathcount = 0;
     startpath(0);
     CAM_setmodesnap(&matchcamera, 0, 10, 0);
-    viewuserword = 2;
+    VIEW_setuserword(2);
   } else {
     FTXT_closeresult();
     FTXT_closemessage();
@@ -393,7 +392,7 @@ void GAME_introphase5(Process* process) {
 
 void GAME_introend() {
   const bool practice = FE_gamemode == FEMODE_PRACTICE;
-  viewuserword = 1;
+  VIEW_setuserword(1);
   CAM_setpreset(&matchcamera, 0);
   CAM_setbasefocus(ballobject);
   CAM_setmode(&matchcamera, 0, 2, 3071);

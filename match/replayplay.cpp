@@ -14,7 +14,6 @@
 #include "core/gameclock.h"
 #include "core/hardware.h"
 #include "core/proc.h"
-#include "core/seams/matchintro_seam.h"
 #include "match/seams/matchstart_seam.h"
 #include "core/fixed.h"
 #include "core/input/ctrl.h"

@@ -275,5 +275,6 @@ void VIEW_flushframelayer() {
 }
 
 void VIEW_setuserword(std::uint16_t value) { userword = value; }
+std::uint16_t VIEW_userword() { return userword; }
 std::int32_t VIEW_stub(std::int32_t value) { return value; }
 void emptyhook() {}

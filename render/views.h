@@ -112,6 +112,9 @@ extern ViewFrameRoutines viewframeroutines;
 // The quit question through the table: 1 when the game is to quit.
 int VIEW_devicepoll();
 void VIEW_flushframelayer();
+// The view's user word: 2 while the front end or the match intro's fly-by
+// owns the display, 1 otherwise. Nothing in the renderer reads it yet.
 void VIEW_setuserword(std::uint16_t value);
+std::uint16_t VIEW_userword();
 std::int32_t VIEW_stub(std::int32_t value);
 void emptyhook();

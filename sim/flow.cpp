@@ -25,6 +25,7 @@
 #include "league/matchteam.h"
 #include "net/netgame.h"
 #include "render/objects.h"
+#include "render/views.h"
 #include "sim/ball.h"
 #include "sim/blocking.h"
 #include "sim/fatigue.h"
@@ -39,6 +40,8 @@
 #include "audio/aud.h"
 #include "sim/fieldmsg.h"
 #include "sim/presentation.h"
+#include "ui/pointer.h"
+#include "ui/popup.h"
 
 std::uint8_t passmode = 0;
 
@@ -101,7 +104,9 @@ void closeplaycalling(int extra, int* countdown) {
 // The steps all three whistles share before they differ.
 void whistlefront() {
   UCTL_stopwind();
-  UI_closepointer();
+  // The pre-snap pointer goes, and an open pop-up list closes.
+  if (PTR_isfreemode()) PTR_popmode(PTRM_ANY);
+  if (OptionPopup* open = POPUP_active()) POPUP_closelist(open);
   if (pres::CAM_getfocuscode() == 9) pres::CAM_setfocuscode(0);
 }
 
@@ -484,8 +489,13 @@ void FLOW_endperiod() {
   periodendsignalled = 0;
   INJ_periodupdate();
   const FlowSeamAnswers& a = FLOWSEAM_answers();
-  const bool seasongame = a.gamekind == FG_SEASON || a.gamekind == FG_POSTSEASON;
-  const bool regular = a.gamekind == FG_SEASON && a.seasonweek < 17;
+  // A season game is regular up to week 16 of the schedule, postseason
+  // after; the demo match never goes to overtime.
+  const bool seasongame = FE_gamemode == FEMODE_SEASON;
+  const bool regular = seasongame && seasonrec.week < 17;
+  const bool postseason = seasongame && !regular;
+  const bool demo = FE_gamemode == FEMODE_DEMO;
+  const bool exhibition = FE_gamemode == FEMODE_EXHIBITION;
   if (seasongame) {
     // The week's other games on the scores ticker move on a quarter (and
     // after the fourth also through overtime).
@@ -495,9 +505,9 @@ void FLOW_endperiod() {
   const int old = period;
   int next = period + 1;
   if (old == 4)
-    next = (matchteams[0].score == matchteams[1].score && !a.demo) ? 5 : 6;
+    next = (matchteams[0].score == matchteams[1].score && !demo) ? 5 : 6;
   else if (old == 5)
-    next = (regular || a.gamekind == FG_EXHIBITION || a.demo) ? 6 : 5;
+    next = (regular || exhibition || demo) ? 6 : 5;
   else if (old >= 7)
     next = old;
   period = static_cast<std::uint16_t>(next);
@@ -527,11 +537,11 @@ void FLOW_endperiod() {
     FLOW_netsendperiod(3);
     if (old != 5) {
       playflags &= ~PF_SAFETYKICK;
-      if (a.viewreversed) pres::CAM_mirrorfield();
+      if (fieldview && VIEW_isreversed(fieldview)) pres::CAM_mirrorfield();
       if (offenseteam == 1) switchsides();
       FLOW_queuetext(FieldRoutine::OvertimeToss, 175);
       down = -1;
-      const int t = a.gamekind == FG_POSTSEASON ? 3 : 2;
+      const int t = postseason ? 3 : 2;
       matchteams[0].timeouts = matchteams[1].timeouts = static_cast<std::uint16_t>(t);
     }
   } else if (period == 2 || period == 4) {

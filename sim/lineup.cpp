@@ -1,4 +1,5 @@
 #include "sim/lineup.h"
+#include "sim/routes.h"
 
 #include <utility>
 
@@ -402,6 +403,7 @@ void LINEUP_placeteam(int team) {
   if (!validteam(team)) return;
   const bool offense = team == offenseteam;
   if (offense) {
+    motionfirststep = 1;
     lineup.receiverready = 1;
     lineup.receiverheld = 0;
     lineup.controlledreceiver = -1;

@@ -11,7 +11,6 @@
 #include "core/input/devices.h"
 #include "core/input/padwords.h"
 #include "core/seams/gamemenus_seam.h"
-#include "core/seams/matchintro_seam.h"
 #include "core/seams/simplay_seam.h"
 #include "league/matchteam.h"
 #include "render/objects.h"
@@ -113,7 +112,7 @@ void UCTL_initoverlay() {
   overlayready = 1;
   for (OverlayLabel& l : overlaylabels) l = OverlayLabel{};
   overlaytype = 0;
-  UCTL_openoverlay(pres::GAME_fieldlayer(), holdingpack ? holdingpack : PACK_NONE);
+  UCTL_openoverlay(pres::GAME_fieldlayer(), pres::GAME_holdingpack());
 }
 
 void UCTL_openoverlay(DisplayLayer* layer, std::uint16_t pack) {

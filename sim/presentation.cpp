@@ -1,5 +1,7 @@
 #include "sim/presentation.h"
 
+#include "core/files/pack.h"
+
 namespace {
 void presnocue(int, int, std::int32_t, std::int32_t) {}
 void presnohit(DisplayObject*, int, int, int) {}
@@ -29,6 +31,7 @@ std::uint32_t presnocount(int) { return 0; }
 int presnofixed(int, int) { return 0; }
 std::uint32_t presnofind(int, int) { return 0; }
 DisplayLayer* presnolayer() { return nullptr; }
+std::uint16_t presnopack() { return PACK_NONE; }
 void presnofonts(std::span<const std::uint8_t>, std::span<const std::uint8_t>) {}
 DisplayObject* presnoobjectmade(DisplayLayer*) { return nullptr; }
 void presnotext(DisplayObject*, const char*) {}
@@ -109,6 +112,7 @@ const SimPresentation presneutral = {
     .findplay = presnofind,
     .callformation = presnobanner,
     .fieldlayer = presnolayer,
+    .holdingpack = presnopack,
     .labelfonts = presnofonts,
     .labelreset = presnothing,
     .newlabel = presnoobjectmade,

@@ -120,6 +120,8 @@ struct SimPresentation {
   // are in the second font), the player pointers (match/pointer.h) and the
   // button icons' symbols (match/playart.h).
   DisplayLayer* (*fieldlayer)();
+  // The match's holding archive ("holding.dat"; PACK_NONE when not open).
+  std::uint16_t (*holdingpack)();
   void (*labelfonts)(std::span<const std::uint8_t> fonta, std::span<const std::uint8_t> fontb);
   void (*labelreset)();
   DisplayObject* (*newlabel)(DisplayLayer* layer);
@@ -225,6 +227,7 @@ inline std::uint32_t PBOOK_findplay(int side, int formation) { return SIM_presen
 // The play calling's chosen formation of a playbook side.
 inline void PCALL_callformation(int side, int formation) { SIM_presentation().callformation(side, formation); }
 inline DisplayLayer* GAME_fieldlayer() { return SIM_presentation().fieldlayer(); }
+inline std::uint16_t GAME_holdingpack() { return SIM_presentation().holdingpack(); }
 inline void LABEL_init(std::span<const std::uint8_t> fonta, std::span<const std::uint8_t> fontb) {
   SIM_presentation().labelfonts(fonta, fontb);
 }

@@ -25,6 +25,7 @@
 
 std::int16_t motionslot = -1;
 std::uint8_t motionpending = 0;
+std::uint8_t motionfirststep = 0;
 
 namespace {
 
@@ -307,4 +308,5 @@ void ROUTE_install() {
 void ROUTE_reset() {
   motionslot = -1;
   motionpending = 0;
+  motionfirststep = 0;
 }

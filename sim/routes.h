@@ -24,6 +24,10 @@ struct AiCommand;
 // appended that have not started yet.
 extern std::int16_t motionslot;
 extern std::uint8_t motionpending;
+// The motion first-step mark: set to 1 when the line-up places the offense
+// (LINEUP_placeteam); the man in motion's first step along his path clears
+// it and sends the other men in motion off with him.
+extern std::uint8_t motionfirststep;
 
 // Installs behaviours 10, 16, 29 and 56.
 void ROUTE_install();

@@ -1,7 +1,5 @@
 #include "core/seams/commentary_seam.h"
 
-std::uint8_t loadflags = 0;
-
 std::uint8_t cueseamstatus = 0;
 std::int16_t tallypasslength = 0;
 std::uint8_t throwquality = 0;

@@ -1,16 +1,12 @@
-// Stand-in: what the commentary player (audio/speech.h) needs of
-// subsystems that are not built yet, or whose Parts do not name it:
-// - the shared flags byte whose bit 0x02 marks a chained background load
-//   in progress (streamed loads of other modules keep out while it is set).
+// Stand-in: what the commentary cues (match/cue.h) read of a play that no
+// module keeps yet. The shared flags byte of chained background loads is
+// the speech player's (loadflags, audio/speech.h).
 #pragma once
 
 #include <cstdint>
 
 struct FieldPlayer;
 
-
-extern std::uint8_t loadflags;
-inline constexpr std::uint8_t backgroundloadflag = 0x02;
 
 // What the announcer cues read of a play that no module keeps yet: the
 // status byte of a field player (low six bits; 0 a player standing free),

@@ -19,7 +19,6 @@ void note(const char* name, std::initializer_list<long> args = {}) {
 
 }  // namespace
 
-void UI_closepointer() { note("UI_closepointer"); }
 void ANIM_loadsignal(int signal) { note("ANIM_loadsignal", {signal}); }
 
 void GAME_clearword(int which) { note("GAME_clearword", {which}); }

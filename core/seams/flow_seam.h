@@ -25,8 +25,8 @@ struct FieldPlayer;
 // (match/playbyplay.h).
 // The change of ends is the camera module's (match/camera.h); replay
 // recording is match/replay.h.
-// The pointer's free mode left and an open pop-up list closed.
-void UI_closepointer();
+// The whistle's pointer and pop-up list are the pointer's and the pop-up's
+// own (ui/pointer.h, ui/popup.h).
 void ANIM_loadsignal(int signal);
 
 // ---- The flow between plays, services ------------------------------------------
@@ -35,12 +35,12 @@ void GAME_setselection(int value);
 void COACH_maytimeout();
 
 // ---- Tests ----------------------------------------------------------------------------------
-enum FlowGameKind { FG_EXHIBITION = 0, FG_SEASON, FG_POSTSEASON, FG_OTHER };
+// The kind of game (season, postseason, exhibition, demo) is the front
+// end's game mode (FE_gamemode, core/gamemode.h) with the season's week
+// (seasonrec.week, league/season.h).
+// Whether the main view is reversed is the view's (VIEW_isreversed of the
+// match start's fieldview).
 struct FlowSeamAnswers {
-  int gamekind = FG_EXHIBITION;
-  int seasonweek = 0;
-  int demo = 0;
-  int viewreversed = 0;
   int secondhalfchoice = 0;  // 0: team 0 receives the second-half kick-off
   int kickedtry = 0;         // the offense's try held the kick command
 };

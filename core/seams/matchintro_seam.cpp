@@ -2,8 +2,6 @@
 
 #include "core/proc.h"
 
-std::uint16_t holdingpack = 0;
-int viewuserword = 0;
 
 namespace {
 
@@ -32,6 +30,4 @@ std::vector<std::string> INTROSEAM_takecalls() {
 }
 void INTROSEAM_reset() {
   S() = IntroSeam{};
-  holdingpack = 0;
-  viewuserword = 0;
 }

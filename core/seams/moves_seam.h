@@ -7,9 +7,8 @@
 
 #include <cstdint>
 
-// Set to 1 by the line-up when it places the offense; the man in motion's
-// first step along his path clears it.
-extern std::uint8_t motionfirststep;
+// The motion first-step mark is the line-up's and the routes'
+// (motionfirststep, sim/routes.h).
 // The match flow's second flag byte (bit 2: the man in motion was steered
 // by a stick) and its pre-snap cadence countdown (above 0 while the
 // quarterback calls the signals).

@@ -18,7 +18,6 @@
 #include "audio/speechadpcm.h"
 #include "core/files/pack.h"
 #include "core/gameclock.h"
-#include "core/seams/commentary_seam.h"
 #include "match/cue.h"
 #include "net/netgame.h"
 #include "tests/support/netfake.h"

@@ -25,7 +25,6 @@
 #include "core/files/pack.h"
 #include "core/gameclock.h"
 #include "core/gmem.h"
-#include "core/seams/commentary_seam.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/options.h"

@@ -14,7 +14,7 @@
 
 #include "core/gameclock.h"
 #include "core/proc.h"
-#include "core/seams/commentary_seam.h"
+#include "audio/speech.h"
 #include "core/seams/matchpresent_seam.h"
 #include "core/seams/moves_seam.h"
 #include "match/seams/playcall_seam.h"

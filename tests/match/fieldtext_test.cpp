@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gamemode.h"
 #include "core/gameclock.h"
 #include "core/random.h"
 #include "core/seams/fieldtext_seam.h"
@@ -725,6 +726,9 @@ TEST_F(FieldText, EndOfPeriodBanner) {
   } cases[] = {{1, 0, 0, "END OF 1ST QUARTER"}, {2, 7, 0, "HALFTIME"},    {3, 0, 0, "END OF 3RD QUARTER"},
                {4, 7, 7, "END OF 4TH QUARTER"}, {4, 10, 7, "END OF GAME"}, {5, 3, 0, "END OF GAME"},
                {5, 3, 3, "END OF OT PERIOD"}};
+  // An exhibition: one overtime period ends the game whatever the score.
+  const std::uint16_t savedmode = FE_gamemode;
+  FE_gamemode = FEMODE_EXHIBITION;
   for (const auto& k : cases) {
     matchteams[0].score = static_cast<std::uint16_t>(k.home);
     matchteams[1].score = static_cast<std::uint16_t>(k.away);
@@ -750,6 +754,7 @@ TEST_F(FieldText, EndOfPeriodBanner) {
     FTXT_closeeventbanner();
     FTXT_setcurrent(0);
   }
+  FE_gamemode = savedmode;
 }
 
 TEST_F(FieldText, ScoreboardCellsRedrawOnlyOnChange) {

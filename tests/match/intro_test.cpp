@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "render/views.h"
 #include "core/gameclock.h"
 #include "core/input/ctrl.h"
 #include "core/proc.h"
@@ -96,6 +97,7 @@ class Intro : public ::testing::Test {
     savedslots_ = slotcount;
     savedbuttons_ = controllerslots[0].buttons;
     savedclock_ = gameclock;
+    savedviewword_ = VIEW_userword();
     FE_gamemode = FEMODE_EXHIBITION;
     gameclock = 1000;
     slotcount = std::max<std::uint16_t>(slotcount, 1);
@@ -106,6 +108,7 @@ class Intro : public ::testing::Test {
     GAME_weatherreset();
     INTROSEAM_reset();
     FTXT_exit();
+    VIEW_setuserword(savedviewword_);
     FE_gamemode = savedmode_;
     slotcount = savedslots_;
     controllerslots[0].buttons = savedbuttons_;
@@ -160,6 +163,7 @@ class Intro : public ::testing::Test {
   SimWorld world;
   std::uint16_t savedmode_ = 0, savedslots_ = 0;
   std::uint32_t savedbuttons_ = 0, savedclock_ = 0;
+  std::uint16_t savedviewword_ = 0;
 };
 
 TEST_F(Intro, PhasesWaitForTheirTimeAndTheFlyBy) {
@@ -167,7 +171,7 @@ TEST_F(Intro, PhasesWaitForTheirTimeAndTheFlyBy) {
   start();
   EXPECT_EQ(down, -1);
   EXPECT_EQ(playflags, 0x10000u);
-  EXPECT_EQ(viewuserword, 2);
+  EXPECT_EQ(VIEW_userword(), 2);
   EXPECT_STREQ(titleline, "EXHIBITION GAME");
   EXPECT_NE(std::string(weatherlines[WEATHERLINE_TEMPERATURE]).find("DEGREE"), std::string::npos);
   // The teams stand on the sidelines: team 0 at x -432 - r, team 1 at 432 + r.
@@ -240,7 +244,7 @@ TEST_F(Intro, PhasesWaitForTheirTimeAndTheFlyBy) {
   frame();
   EXPECT_EQ(phase(), 0);
   EXPECT_NE(PROC_find(GAME_waitsettle), nullptr);
-  EXPECT_EQ(viewuserword, 1);
+  EXPECT_EQ(VIEW_userword(), 1);
 }
 
 TEST_F(Intro, SkipPutsEveryPlayerOnHisCoinTossSpot) {

@@ -13,7 +13,6 @@
 #include "core/input/ctrl.h"
 #include "core/appstate.h"
 #include "core/files/pack.h"
-#include "core/seams/matchintro_seam.h"
 #include "match/game.h"
 #include "match/gamestart.h"
 #include "match/replay.h"

@@ -107,7 +107,6 @@
 #include "core/hardware.h"
 #include "core/proc.h"
 #include "core/random.h"
-#include "core/seams/matchintro_seam.h"
 #include "core/seams/matchpresent_seam.h"
 #include "league/season.h"
 #include "core/shellmain.h"
@@ -286,9 +285,9 @@ std::string ownend(const GameCamera& c) {
 void watchflyby(int frame) {
   const GameCamera& c = matchcamera;
   if (flyby.told >= INTRO_PATHS) return;
-  if (viewuserword == 2) flyby.seen = true;
+  if (VIEW_userword() == 2) flyby.seen = true;
   if (!flyby.seen) return;
-  if (flyby.path < 0 && viewuserword == 2 && intropathcount == flyby.told) {
+  if (flyby.path < 0 && VIEW_userword() == 2 && intropathcount == flyby.told) {
     if (c.mode == 10 && c.script.empty() && (c.flags2 & CAMF2_SCRIPTEND)) {
       tellpath(frame, "not held, or shorter than a script's head: counted as flown");
       return;
@@ -311,7 +310,7 @@ void watchflyby(int frame) {
     return;
   }
   // The intro ended with paths never flown.
-  if (viewuserword != 2)
+  if (VIEW_userword() != 2)
     while (flyby.told < INTRO_PATHS)
       tellpath(frame, introskip ? "not flown: the intro was skipped" : "not flown: the intro ended first");
 }

@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/gamemode.h"
 #include "core/proc.h"
 #include "core/random.h"
 #include "core/seams/flow_seam.h"
 #include "core/gamemain.h"
 #include "sim/seams/snap_seam.h"
+#include "league/season.h"
 #include "league/bytes.h"
 #include "league/matchteam.h"
 #include "league/statdrive.h"
@@ -502,6 +504,27 @@ TEST_F(Flow, TheHuddlesFormAboutTheDeadBall) {
   }
 }
 
+// The whistle takes the pre-snap pointer away; a pointer of another mode
+// (a menu's) is left as it is.
+TEST_F(Flow, TheWhistleLeavesThePreSnapPointerOnly) {
+  struct Case {
+    int mode;
+    int after;
+  };
+  PTR_init();
+  for (const Case& c : {Case{PTRM_PRESNAP, -1}, Case{4, 4}}) {
+    SCOPED_TRACE(c.mode);
+    PTR_popall();
+    PTR_pushmode(0, c.mode);
+    ASSERT_EQ(PTR_mode(), c.mode);
+    playover = whistle = 0;
+    FLOW_endplay(40, 210);
+    EXPECT_EQ(PTR_mode(), c.after);
+    PTR_popall();
+  }
+  PTR_shutdown();
+}
+
 TEST_F(Flow, AWhistleDuringPlayCallingClosesItAndWaits) {
   struct Case {
     bool stop;
@@ -793,30 +816,36 @@ TEST_F(Flow, OvertimeRulesByMode) {
     const char* name;
     int from;
     int s0, s1;
-    int kind, week, demo;
+    std::uint16_t mode;  // the front end's game mode
+    int week;            // the season's week
     int next;
     int timeouts;
   };
+  // The kind of game is the front end's mode and the season's week, as the
+  // front end leaves them for the match.
   const Case cases[] = {
-      {"fourth period level goes to overtime", 4, 7, 7, FG_EXHIBITION, 0, 0, 5, 2},
-      {"fourth period with a winner ends", 4, 7, 3, FG_EXHIBITION, 0, 0, 6, 3},
-      {"the demo never goes to overtime", 4, 7, 7, FG_EXHIBITION, 0, 1, 6, 3},
-      {"postseason overtime gives 3 timeouts", 4, 3, 3, FG_POSTSEASON, 18, 0, 5, 3},
-      {"regular season: one overtime period", 5, 3, 3, FG_SEASON, 10, 0, 6, 3},
-      {"exhibition: one overtime period", 5, 3, 3, FG_EXHIBITION, 0, 0, 6, 3},
-      {"postseason overtime continues", 5, 3, 3, FG_POSTSEASON, 18, 0, 5, 3},
-      {"first to second period", 1, 0, 0, FG_EXHIBITION, 0, 0, 2, 3},
-      {"to the second half", 2, 0, 0, FG_EXHIBITION, 0, 0, 3, 3},
+      {"fourth period level goes to overtime", 4, 7, 7, FEMODE_EXHIBITION, 0, 5, 2},
+      {"fourth period with a winner ends", 4, 7, 3, FEMODE_EXHIBITION, 0, 6, 3},
+      {"the demo never goes to overtime", 4, 7, 7, FEMODE_DEMO, 0, 6, 3},
+      {"postseason overtime gives 3 timeouts", 4, 3, 3, FEMODE_SEASON, 18, 5, 3},
+      {"regular season overtime gives 2", 4, 3, 3, FEMODE_SEASON, 16, 5, 2},
+      {"regular season: one overtime period", 5, 3, 3, FEMODE_SEASON, 10, 6, 3},
+      {"exhibition: one overtime period", 5, 3, 3, FEMODE_EXHIBITION, 0, 6, 3},
+      {"postseason overtime continues", 5, 3, 3, FEMODE_SEASON, 18, 5, 3},
+      {"a tournament's overtime continues", 5, 3, 3, FEMODE_TOURNAMENT, 18, 5, 3},
+      {"first to second period", 1, 0, 0, FEMODE_EXHIBITION, 0, 2, 3},
+      {"to the second half", 2, 0, 0, FEMODE_EXHIBITION, 0, 3, 3},
   };
+  const std::uint16_t savedmode = FE_gamemode;
+  const std::uint8_t savedweek = seasonrec.week;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     period = static_cast<std::uint16_t>(c.from);
     matchteams[0].score = static_cast<std::uint16_t>(c.s0);
     matchteams[1].score = static_cast<std::uint16_t>(c.s1);
     matchteams[0].timeouts = matchteams[1].timeouts = 3;
-    FLOWSEAM_answers().gamekind = c.kind;
-    FLOWSEAM_answers().seasonweek = c.week;
-    FLOWSEAM_answers().demo = c.demo;
+    FE_gamemode = c.mode;
+    seasonrec.week = static_cast<std::uint8_t>(c.week);
     offenseteam = 1;
     defenseteam = 0;
     FLOW_endperiod();
@@ -830,6 +859,8 @@ TEST_F(Flow, OvertimeRulesByMode) {
       EXPECT_EQ(clockseconds, quarterlength);
     }
   }
+  FE_gamemode = savedmode;
+  seasonrec.week = savedweek;
   // Game over stays over.
   period = 6;
   FLOW_endperiod();

@@ -1,6 +1,7 @@
 // The play set-up at the snap: scripts into queues (both script forms), the
 // mirroring of flipped plays for both teams, the receiver values, the start
 // delays, the placement and message 44.
+#include "sim/routes.h"
 #include "sim/lineup.h"
 #include "sim/blocking.h"
 #include "sim/humancontrol.h"
@@ -423,9 +424,13 @@ TEST_F(Lineup, PlacingATeamWalksToItsSpotsAndStances) {
   ROSTER_setplaydata(0, 0, 0);
   ASSERT_NE(matchteams[0].formationdata, nullptr);
   lineup.controlledreceiver = 3;
+  motionfirststep = 0;
+  LINEUP_placeteam(1);
+  EXPECT_EQ(motionfirststep, 0) << "placing the defense leaves the first-step mark";
   LINEUP_placeteam(0);
   EXPECT_EQ(lineup.controlledreceiver, -1);
   EXPECT_EQ(lineup.receiverready, 1);
+  EXPECT_EQ(motionfirststep, 1) << "placing the offense sets the first-step mark";
   const auto q0 = queue(P(0, 0));
   ASSERT_EQ(q0.size(), 3u);
   EXPECT_EQ(q0[0], (AiCommand{CMD_WAIT, 6, 0, 0}));

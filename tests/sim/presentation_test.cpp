@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/pack.h"
 #include "match/banners.h"
 #include "match/betweenplays.h"
 #include "match/camera.h"
@@ -80,6 +81,7 @@ TEST_F(Presentation, AloneEveryCallIsNeutral) {
   EXPECT_TRUE(pres::PBOOK_play(0, 0).empty());
   EXPECT_EQ(pres::PBOOK_playcount(0), 0u);
   EXPECT_EQ(pres::GAME_fieldlayer(), nullptr);
+  EXPECT_EQ(pres::GAME_holdingpack(), PACK_NONE);
   EXPECT_EQ(pres::INJ_sceneplayer(), nullptr);
   EXPECT_EQ(pres::LABEL_newobject(nullptr), nullptr);
   EXPECT_EQ(pres::POINTER_newobject(nullptr), nullptr);
@@ -201,6 +203,13 @@ TEST_F(Presentation, TheMatchFillsItWithItsOwnRoutines) {
   fieldlayer = reinterpret_cast<DisplayLayer*>(&presheard);
   EXPECT_EQ(pres::GAME_fieldlayer(), fieldlayer);
   fieldlayer = before;
+  // The holding archive: 0 in the match is no archive to the overlay.
+  const std::uint16_t held = holdingpack;
+  holdingpack = 0;
+  EXPECT_EQ(pres::GAME_holdingpack(), PACK_NONE);
+  holdingpack = 5;
+  EXPECT_EQ(pres::GAME_holdingpack(), 5);
+  holdingpack = held;
 }
 
 // The kick-off's formations: playbook side 0 is the offense's call, side 1

@@ -209,12 +209,22 @@ int host(int topeer, int frompeer) {
   // A last good message behind them: once the client shows it, it has
   // read every hostile one before it.
   FTXT_sidemarker(1);
-  if (!NETDUO_puttext(topeer, "hostile\n" + picture()) || !get(frompeer, &answer) || answer != "same") return 3;
-  // The client's own banner and an answer nobody asked for.
+  // The client's own banner and an answer nobody asked for: the client
+  // sends them right after its last answer, and the link is pumped while
+  // the host waits for that answer on the pipe, so they may be read and
+  // dropped before the wait ends; count and look from before it.
   const std::string before = picture();
   const int seen = diagnostics;
+  if (!NETDUO_puttext(topeer, "hostile\n" + picture()) || !get(frompeer, &answer) || answer != "same") return 3;
   if (!until("the client's messages", [seen] { return diagnostics >= seen + 2; })) return 3;
-  return picture() == before ? 0 : 3;
+  const std::string after = picture();
+  if (after != before)
+    std::fprintf(stderr, "host: the client's messages changed the field from\n%s-- to\n%s", before.c_str(),
+                 after.c_str());
+  // The client stays until the host has looked: its leave would put
+  // "CONNECTION BROKEN" over the field.
+  if (!NETDUO_puttext(topeer, "looked")) return 3;
+  return after == before ? 0 : 3;
 }
 
 int client(int topeer, int frompeer) {
@@ -239,7 +249,8 @@ int client(int topeer, int frompeer) {
   const Bytes answer = {54, 12, 0x81, 0, 0, 0};
   NETG_broadcast(banner.data(), static_cast<int>(banner.size()), NETG_ALLCLIENTS);
   NETG_broadcast(answer.data(), static_cast<int>(answer.size()), NETG_ALLCLIENTS);
-  return 0;
+  std::string looked;
+  return get(frompeer, &looked) ? 0 : 3;
 }
 
 int run(int port, int reportfd, int topeer, int frompeer) {
